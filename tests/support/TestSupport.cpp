@@ -1,0 +1,186 @@
+#include "support/TestSupport.h"
+
+#include "framework/AfxMessageBox.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace testing_support {
+
+PixelCanvas::PixelCanvas(int width, int height, COLORREF background)
+    : m_width(width), m_height(height)
+{
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = -height;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    m_dc = CreateCompatibleDC(nullptr);
+    m_bitmap = CreateDIBSection(m_dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    m_bits = static_cast<const DWORD*>(bits);
+    m_old = SelectObject(m_dc, m_bitmap);
+    RECT rc = {0, 0, width, height};
+    HBRUSH brush = CreateSolidBrush(background);
+    FillRect(m_dc, &rc, brush);
+    DeleteObject(brush);
+}
+
+PixelCanvas::~PixelCanvas()
+{
+    SelectObject(m_dc, m_old);
+    DeleteObject(m_bitmap);
+    DeleteDC(m_dc);
+}
+
+COLORREF PixelCanvas::Pixel(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height || m_bits == nullptr)
+        return CLR_INVALID;
+    GdiFlush();
+    DWORD v = m_bits[static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x)];
+    return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+}
+
+int PixelCanvas::CountNot(COLORREF colour, const RECT& rc) const
+{
+    int n = 0;
+    for (int y = rc.top; y < rc.bottom; ++y)
+        for (int x = rc.left; x < rc.right; ++x)
+            if (Pixel(x, y) != colour)
+                ++n;
+    return n;
+}
+
+int PixelCanvas::CountNot(COLORREF colour) const
+{
+    RECT all = {0, 0, m_width, m_height};
+    return CountNot(colour, all);
+}
+
+bool PixelCanvas::SaveBmp(const std::string& path) const
+{
+    GdiFlush();
+    BITMAPFILEHEADER fh = {};
+    BITMAPINFOHEADER ih = {};
+    ih.biSize = sizeof(ih);
+    ih.biWidth = m_width;
+    ih.biHeight = -m_height;
+    ih.biPlanes = 1;
+    ih.biBitCount = 32;
+    ih.biCompression = BI_RGB;
+    const DWORD size = static_cast<DWORD>(m_width) * static_cast<DWORD>(m_height) * 4;
+    fh.bfType = 0x4D42;
+    fh.bfOffBits = sizeof(fh) + sizeof(ih);
+    fh.bfSize = fh.bfOffBits + size;
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(&fh), sizeof(fh));
+    out.write(reinterpret_cast<const char*>(&ih), sizeof(ih));
+    out.write(reinterpret_cast<const char*>(m_bits), size);
+    return static_cast<bool>(out);
+}
+
+TempDir::TempDir()
+{
+    char base[MAX_PATH];
+    GetTempPathA(MAX_PATH, base);
+    static unsigned counter = 0;
+    char name[MAX_PATH];
+    std::snprintf(name, sizeof(name), "%squillmere-test-%lu-%u", base,
+                  static_cast<unsigned long>(GetCurrentProcessId()), ++counter);
+    m_path = name;
+    CreateDirectoryA(m_path.c_str(), nullptr);
+}
+
+static void RemoveTree(const std::string& dir)
+{
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((dir + "\\*").c_str(), &fd);
+    if (h != INVALID_HANDLE_VALUE) {
+        do {
+            if (std::strcmp(fd.cFileName, ".") == 0 || std::strcmp(fd.cFileName, "..") == 0)
+                continue;
+            std::string p = dir + "\\" + fd.cFileName;
+            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveTree(p);
+            else {
+                SetFileAttributesA(p.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileA(p.c_str());
+            }
+        } while (FindNextFileA(h, &fd));
+        FindClose(h);
+    }
+    RemoveDirectoryA(dir.c_str());
+}
+
+TempDir::~TempDir()
+{
+    RemoveTree(m_path);
+}
+
+std::string OutputPath(const char* fileName)
+{
+    const char* dir = std::getenv("QUILLMERE_TEST_OUT");
+    std::string base;
+    if (dir != nullptr && *dir != '\0') {
+        base = dir;
+    } else {
+        char tmp[MAX_PATH];
+        GetTempPathA(MAX_PATH, tmp);
+        base = tmp;
+    }
+    if (!base.empty() && base.back() != '\\' && base.back() != '/')
+        base += '\\';
+    return base + fileName;
+}
+
+std::vector<unsigned char> ReadFileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+}
+
+bool WriteFileBytes(const std::string& path, const void* data, size_t size)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+    return static_cast<bool>(out);
+}
+
+namespace {
+std::vector<ShownMessageBox>& Shown()
+{
+    static std::vector<ShownMessageBox> shown;
+    return shown;
+}
+int g_answer = IDOK;
+}  // namespace
+
+std::vector<ShownMessageBox> TakeMessageBoxes()
+{
+    std::vector<ShownMessageBox> out;
+    out.swap(Shown());
+    return out;
+}
+
+void SetMessageBoxAnswer(int answer)
+{
+    g_answer = answer;
+}
+
+void InstallTestHooks()
+{
+    AfxSetMessageBoxHook([](HWND, LPCSTR text, LPCSTR caption, UINT type) {
+        Shown().push_back({text ? text : "", caption ? caption : "", type});
+        return g_answer;
+    });
+    // A test that wants a file dialog installs its own answer.
+    AfxSetFileDialogHook([](bool, OPENFILENAMEA*) { return FALSE; });
+}
+
+}  // namespace testing_support

@@ -1,0 +1,65 @@
+// Helpers shared by the test programs.
+#pragma once
+
+#include "framework/AfxTypes.h"
+
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// A 32-bit top-down DIB section with a memory DC selected into it, filled
+// with one colour; the pixels are readable directly.
+class PixelCanvas {
+public:
+    PixelCanvas(int width, int height, COLORREF background = RGB(255, 255, 255));
+    ~PixelCanvas();
+    PixelCanvas(const PixelCanvas&) = delete;
+    PixelCanvas& operator=(const PixelCanvas&) = delete;
+
+    HDC dc() const { return m_dc; }
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    COLORREF Pixel(int x, int y) const;
+    // How many pixels of the rectangle differ from the colour.
+    int CountNot(COLORREF colour, const RECT& rc) const;
+    int CountNot(COLORREF colour) const;
+    // Writes the pixels as a BMP file, to look at while working.
+    bool SaveBmp(const std::string& path) const;
+
+private:
+    int m_width, m_height;
+    HDC m_dc = nullptr;
+    HBITMAP m_bitmap = nullptr;
+    HGDIOBJ m_old = nullptr;
+    const DWORD* m_bits = nullptr;
+};
+
+// A fresh, empty folder under the temporary folder, removed by the destructor.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::string& path() const { return m_path; }
+    std::string File(const char* name) const { return m_path + "\\" + name; }
+
+private:
+    std::string m_path;
+};
+
+// Where test output (pictures to look at) goes: %QUILLMERE_TEST_OUT% or the temp folder.
+std::string OutputPath(const char* fileName);
+
+std::vector<unsigned char> ReadFileBytes(const std::string& path);
+bool WriteFileBytes(const std::string& path, const void* data, size_t size);
+
+// The message boxes shown since the last call (the test hook records them).
+struct ShownMessageBox {
+    std::string text, caption;
+    UINT type;
+};
+std::vector<ShownMessageBox> TakeMessageBoxes();
+// The answer the test hook gives to the next message boxes (IDOK by default).
+void SetMessageBoxAnswer(int answer);
+
+}  // namespace testing_support

@@ -1,0 +1,51 @@
+# Shared by the run and test commands: installs what is missing, builds the
+# dependencies when needed, configures and builds the project in build/.
+# Sourced, not run.
+
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${QUILLMERE_BUILD:-$top/build}
+
+quillmere_build() {
+  local prefix
+  prefix=$("$top/deps/build-deps.sh")
+  # Wine reports code page 936 only when the zh_CN.UTF-8 locale exists.
+  if ! locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; then
+    echo "[setup] generating the zh_CN.UTF-8 locale" >&2
+    localedef -i zh_CN -f UTF-8 zh_CN.UTF-8
+  fi
+  cmake -S "$top" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" \
+    -DQUILLMERE_DEPS_PREFIX="$prefix" >/dev/null
+  cmake --build "$build" -j"$(nproc)"
+}
+
+# Starts an Xvfb of our own when there is no display; quillmere_stop_display ends it.
+xvfb_pid=
+quillmere_display() {
+  if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+    return
+  fi
+  local fdfile
+  fdfile=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fdfile" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 50); do
+    [ -s "$fdfile" ] && break
+    sleep 0.1
+  done
+  export DISPLAY=":$(head -n1 "$fdfile")"
+  rm -f "$fdfile"
+  echo "[setup] started Xvfb on $DISPLAY" >&2
+}
+
+quillmere_stop_display() {
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=
+  fi
+}
+
+# The Wine server of this build tree's prefix.
+quillmere_wine_env() {
+  export WINEPREFIX=$build/wineprefix WINEDEBUG=-all LANG=zh_CN.UTF-8
+}

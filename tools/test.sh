@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test under Wine (with an Xvfb of its own
+# when there is no display). Extra arguments go to ctest, e.g. -L headless.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+quillmere_build
+
+cleanup() {
+  quillmere_wine_env
+  wineserver -k 2>/dev/null || true
+  quillmere_stop_display
+}
+trap cleanup EXIT
+
+quillmere_display
+quillmere_wine_env
+# Make the prefix and keep one Wine server up for the whole run: otherwise
+# Wine's background processes can hold ctest's output pipe open.
+"$build/wine-run" wineboot </dev/null >/dev/null 2>&1
+wineserver -w
+wineserver -p
+"$build/wine-run" wineboot </dev/null >/dev/null 2>&1
+export QUILLMERE_TEST_OUT=${QUILLMERE_TEST_OUT:-$build/test-output}
+mkdir -p "$QUILLMERE_TEST_OUT"
+cd "$build"
+ctest --output-on-failure -j"$(nproc)" "$@" </dev/null
