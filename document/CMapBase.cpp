@@ -255,6 +255,6 @@ CString CMapBase::WriteSnapshot()
 
 void CMapBase::InvalidateMap()
 {
-    // TODO: redraw the whole window (invalidate, update, erase) once this
-    // class is a CWnd; without a window there is nothing to do.
+    if (GetSafeHwnd() != nullptr)
+        ::RedrawWindow(GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
 }

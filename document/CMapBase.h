@@ -20,15 +20,14 @@
 #include "document/CMapTreeNode.h"
 #include "document/CTextCodec.h"
 #include "framework/CStringArray.h"
+#include "framework/CWnd.h"
 
-// TODO: derive from CWnd once the framework's window classes exist; the only
-// window work here is InvalidateMap.
-class CMapBase {
+class CMapBase : public CWnd {
 public:
     enum { MAX_LINKS = 100, MAX_CURVES = 100, MAX_PICTURE_SLOTS = 100, PALETTE_SIZE = 16 };
     static constexpr COLORREF ROOT_TEXT_COLOR = 0x00008B;
 
-    virtual ~CMapBase();
+    ~CMapBase() override;
     CMapBase(const CMapBase&) = delete;
     CMapBase& operator=(const CMapBase&) = delete;
 
@@ -190,6 +189,7 @@ private:
     void DestroyTreeTopic(CMapTreeNode* pTopic);
     void AppendIndentedText(CString& buffer, const CString& strText, int nLevel, bool bIndentLines);
 
+    // Redraws the whole window, when there is one.
     void InvalidateMap();
     void RepaintIf(BOOL bRepaint)
     {
