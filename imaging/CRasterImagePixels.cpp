@@ -207,7 +207,7 @@ void CRasterImage::RGBtoBGR(BYTE* buffer, long length) const
     if (!buffer || IsIndexed())
         return;
     const long n = std::min(length, static_cast<long>(m_info.effWidth));
-    // whole groups only, so nothing past the caller's length is touched
-    for (long i = 0; i + 2 < n; i += 3)
+    // a group that would run past the caller's length is left alone
+    for (long i = 0; i < n && i + 2 < length; i += 3)
         std::swap(buffer[i], buffer[i + 2]);
 }
