@@ -3,6 +3,7 @@
 #include "document/CMapBase.h"
 
 #include "document/ColorText.h"
+#include "document/FileBytes.h"
 #include "framework/AfxMessageBox.h"
 
 #include <algorithm>
@@ -321,6 +322,7 @@ CMapPicture* CMapBase::AddPicture(int x, int y, int nSlot)
     // A damaged snapshot may name any number: only a real slot is used.
     if (IsSlotIndex(nSlot)) {
         picture->m_image = m_pictureSlots[nSlot].m_image;
+        picture->m_fileBytes = m_pictureSlots[nSlot].m_fileBytes;
         picture->m_nSlot = nSlot;
     }
     return EnterPicture(picture);
@@ -333,11 +335,14 @@ CMapPicture* CMapBase::AddPictureFromData(int x, int y, BYTE* pData, DWORD nSize
         if (strType == type.name)
             picture->m_image.Decode(pData, nSize, type.format);
     }
+    if (nSize > 0)
+        picture->m_fileBytes.assign(pData, pData + nSize);
     const int slot = FindFreePictureSlot();
     if (slot >= 0) {
         m_pictureSlots[slot].m_bInUse = 1;
         m_pictureSlots[slot].m_strType = strType;
         m_pictureSlots[slot].m_image = picture->m_image;
+        m_pictureSlots[slot].m_fileBytes = picture->m_fileBytes;
         picture->m_nSlot = slot;
     }
     return EnterPicture(picture);
@@ -368,7 +373,9 @@ CMapPicture* CMapBase::AddPictureFromFile(int x, int y)
     target.m_strSourcePath = path;
     target.m_strType = type;
     target.m_image.Load(path, 0);
+    ReadFileContents(path, target.m_fileBytes);
     picture->m_image = target.m_image;
+    picture->m_fileBytes = target.m_fileBytes;
     picture->m_nSlot = slot;
     return EnterPicture(picture);
 }
@@ -391,13 +398,6 @@ void CMapBase::DeleteAllPictures(BOOL bRepaint)
     DeleteAllObjects(m_pictureIndex);
     m_pDraggedPicture = nullptr;
     RepaintIf(bRepaint);
-}
-
-// TODO: the undo snapshot writer comes with the native file format; until
-// then the first snapshot of a map is empty.
-CString CMapBase::WriteSnapshot()
-{
-    return CString();
 }
 
 void CMapBase::InvalidateMap()

@@ -20,9 +20,14 @@
 #include "document/CMapPicture.h"
 #include "document/CMapPictureSlot.h"
 #include "document/CMapTreeNode.h"
+#include "document/CPictureArchive.h"
 #include "document/CTextCodec.h"
 #include "framework/CStringArray.h"
 #include "framework/CWnd.h"
+
+#include <string>
+
+class TiXmlElement;
 
 class CMapBase : public CWnd {
 public:
@@ -219,4 +224,88 @@ private:
         if (bRepaint)
             InvalidateMap();
     }
+
+    // ---- The map's XML forms: the native file (CMapBaseNative.cpp), undo
+    // snapshots (CMapBaseSnapshot.cpp), the history and the recovery file
+    // (CMapBaseHistory.cpp) and topic clips (CMapBaseClip.cpp).
+public:
+    // Writes the native file through a temporary file in the same folder;
+    // false, with an existing file left as it was, when that fails.
+    bool SaveMapFile(const CString& strPath);
+    // Reads a native file into a map that ResetMap has just emptied. A file
+    // that cannot be read or parsed is reported in a message box.
+    bool LoadMapFile(const CString& strPath);
+    // The children of "Map" in the native file, and their reading.
+    void WriteMapContent(TiXmlElement* pMap);
+    void ReadMapContent(const TiXmlElement* pMap);
+    // Reads a "Node" under the parent; with none, it fills the root that its
+    // "Direct" names.
+    void ReadMapNode(const TiXmlElement* pNode, CMapTreeNode* pParent);
+
+    // Undo snapshots: the whole map as text. Pictures are named by their key
+    // in the picture archive instead of carrying their bytes.
+    void WriteSnapshotContent(TiXmlElement* pMap);
+    // Rebuilds the map from a snapshot after ResetMap; false when the text
+    // does not parse or has no "Map".
+    bool LoadSnapshot(const CString& strText);
+    void ReadSnapshotContent(const TiXmlElement* pMap);
+    void ReadSnapshotNode(const TiXmlElement* pNode);
+
+    // The history: a snapshot after every edit, undo and redo reload one.
+    void PushSnapshot();
+    void ClearHistory();
+    bool CanUndo() const;
+    bool CanRedo() const;
+    // Changed since the first snapshot (the last load or save).
+    bool IsModified() const;
+    // Each resets the map and reloads the snapshot; false when there is
+    // nothing to undo or redo.
+    bool Undo();
+    bool Redo();
+    // Where the recovery file goes; empty while the frame has set no folder.
+    CString GetRecoveryPath() const;
+    // Replaces the recovery file with the text (the native file's); best
+    // effort, false when it could not be written.
+    bool WriteRecoveryFile(const std::string& strFileText);
+
+    // Topic clips: a topic alone or a branch, as XML in m_strClipXml.
+    bool CopyTopic(CMapTreeNode* pTopic);
+    bool CopyBranch(CMapTreeNode* pTopic);
+    void WriteTopicClip(const CMapTreeNode* pTopic);
+    void WriteBranchClip(CMapTreeNode* pTopic);
+    // Adds the clip's topics under the selected topic; false, the map
+    // unchanged, when the text does not parse or has no "Map".
+    bool PasteClip(const CString& strText);
+    void ReadClipContent(const TiXmlElement* pMap);
+    void ReadClipNode(const TiXmlElement* pNode, CMapTreeNode* pTarget);
+
+    CPictureArchive m_pictureArchive;  // every picture a snapshot of the history may name
+
+private:
+    enum class NodeForm { File, Snapshot, Clip };
+    // The native file's whole text.
+    std::string PrintMapFile();
+    void SetMapAttributes(TiXmlElement* pMap) const;
+    void ReadMapTexts(const TiXmlElement* pMap);
+    TiXmlElement* NewNodeElement(const CMapNode& topic, int nDirect, NodeForm form) const;
+    // The branch of pTop as nested "Node" elements appended to pParent.
+    void AppendBranchNodes(TiXmlElement* pParent, CMapTreeNode* pTop, int nDirect, NodeForm form) const;
+    void WriteLinkSet(TiXmlElement* pMap) const;
+    void WriteCurvSet(TiXmlElement* pMap) const;
+    void WriteFloatSet(TiXmlElement* pMap) const;
+    // Everything a "Node" carries but its text, side and children.
+    void ReadNodeAttributes(const TiXmlElement* pNode, CMapNode* pTopic, bool bMarkerImages);
+    void ReadMarkerImage(const TiXmlElement* pNode, int nId);
+    // Fills a root from a top-level "Node" and reads the Nodes inside it.
+    void FillRoot(const TiXmlElement* pNode, bool bMarkerImages);
+    // Each returns false when its set is absent, which ends the reading.
+    bool ReadLinkSet(const TiXmlElement* pMap);
+    bool ReadCurvSet(const TiXmlElement* pMap);
+    bool ReadFloatSet(const TiXmlElement* pMap);
+    bool ReadFileImageSet(const TiXmlElement* pMap);
+    void ReadDigests(const TiXmlElement* pMap);
+    bool ReadSnapshotImageSet(const TiXmlElement* pMap);
+    // A picture from the archive, in its old slot when that is free, else in
+    // the lowest free slot, else in none.
+    CMapPicture* RestorePicture(int x, int y, int nSlot, int nKey, const CPictureArchive::Entry& entry);
 };

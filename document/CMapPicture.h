@@ -4,6 +4,8 @@
 #include "document/CMapNode.h"
 #include "document/RasterImageStandIn.h"
 
+#include <vector>
+
 class CMapPicture : public CMapNode {
 public:
     ~CMapPicture() override { m_image.Destroy(); }
@@ -15,4 +17,8 @@ public:
     int m_nYRef = 0;
     int m_nDragX = 0;      // absolute position while it is dragged
     int m_nDragY = 0;
+    // The file the image was read from, byte for byte: saved as it is, so a
+    // picture that cannot be encoded again (WMF) is not lost.
+    std::vector<BYTE> m_fileBytes;
+    int m_nArchiveKey = -1;  // its entry in the map's picture archive, -1 before the first snapshot
 };

@@ -7,6 +7,8 @@
 #include "document/RasterImageStandIn.h"
 #include "framework/CString.h"
 
+#include <vector>
+
 class CMapPictureSlot {
 public:
     CMapPictureSlot() = default;
@@ -18,4 +20,5 @@ public:
     CRasterImage m_image;
     CString m_strSourcePath;  // the file the image came from
     CString m_strType;        // "ICO", "BMP", "GIF", "WMF" or "PNG"
+    std::vector<BYTE> m_fileBytes;  // the image's file, byte for byte
 };

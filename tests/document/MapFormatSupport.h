@@ -1,0 +1,231 @@
+// Helpers for the tests of the map's XML forms: a map whose pane texts are
+// its own fields, a fake marker store, a map that uses every field, and a
+// full description of a map's content to compare maps by.
+#pragma once
+
+#include "MapTestSupport.h"
+
+#include "document/CMarkerImageStore.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// The frame hands the map its panels' texts; here the map's own fields stand
+// in for the panels.
+class PaneMap : public TestMap {
+public:
+    using CMapBase::WriteSnapshot;
+
+    CString GetPaneText(int nKind) override { return nKind == 1 ? m_strNotebookText : m_strNoteHtml; }
+    void SetPaneText(int nKind, const CString& strText) override
+    {
+        if (nKind == 1)
+            m_strNotebookText = strText;
+        else
+            m_strNoteHtml = strText;
+    }
+};
+
+// A marker store with image slots for some ids; installed while it lives.
+class FakeMarkerStore : public CMarkerImageStore {
+public:
+    explicit FakeMarkerStore(std::map<int, std::vector<BYTE>> icons) : m_icons(std::move(icons))
+    {
+        m_previous = Install(this);
+    }
+    ~FakeMarkerStore() override { Install(m_previous); }
+
+    bool HasMarkerImage(int nId) const override { return m_icons.count(nId) != 0; }
+    bool GetMarkerIcon(int nId, std::vector<BYTE>& icon) const override
+    {
+        auto found = m_icons.find(nId);
+        if (found == m_icons.end())
+            return false;
+        icon = found->second;
+        return true;
+    }
+    bool SetMarkerIcon(int nId, const std::vector<BYTE>& icon) override
+    {
+        m_setIds.push_back(nId);
+        if (!HasMarkerImage(nId))
+            return false;
+        m_icons[nId] = icon;
+        return true;
+    }
+
+    std::map<int, std::vector<BYTE>> m_icons;
+    std::vector<int> m_setIds;  // every id SetMarkerIcon was called with
+
+private:
+    CMarkerImageStore* m_previous;
+};
+
+inline std::string Hex(const std::vector<BYTE>& bytes)
+{
+    std::string hex;
+    char pair[3];
+    for (BYTE b : bytes) {
+        snprintf(pair, sizeof(pair), "%02X", b);
+        hex += pair;
+    }
+    return hex;
+}
+
+inline std::string DescribeTopic(const CMapNode& t)
+{
+    std::ostringstream out;
+    out << "[" << t.m_text.m_strText.str() << "] code=" << t.GetCode().str()
+        << " memo=" << (t.m_pMemo ? "[" + t.m_pMemo->GetText().str() + "]" : std::string("none"))
+        << " hgap=" << t.m_nHgap << " vshift=" << t.m_nVshift << " type=" << t.m_nBranchStyle
+        << " color=" << t.m_crText << " edge=" << t.m_crEdge << " border=" << t.m_crBranch
+        << " open=" << t.m_bExpanded << " conn=" << t.m_nConn << " round=" << t.m_nBoundary
+        << " size=" << t.m_nSize << " password=" << t.m_nPassword << " blink=" << t.m_nBlink
+        << " font=" << t.m_strFont.str() << " side=" << t.m_nSide << " icon=" << t.m_icon.m_nFlag << "/"
+        << t.m_icon.m_nValue << " tach=" << t.m_attachment.m_nFlag;
+    if (t.m_attachment.m_nFlag)
+        out << "/" << t.m_attachment.m_nValue << "/[" << t.m_attachment.m_strText.str() << "]";
+    return out.str();
+}
+
+// Everything a load, an undo or a paste restores, in a stable order.
+inline std::string DescribeMap(const CMapBase& map)
+{
+    std::ostringstream out;
+    out << "State=" << map.m_nState << " MTime=[" << map.m_strMTime.str() << "] MAddr=[" << map.m_strMAddr.str()
+        << "] MMemo=[" << map.m_strMMemo.str() << "]\n";
+    for (CMapTreeNode* root : {map.m_pRightRoot, map.m_pLeftRoot}) {
+        for (CMapTreeNode* t = root; t != nullptr; t = map.NextTopicPreorder(t, root)) {
+            out << std::string(map.GetDepth(t, nullptr), ' ') << DescribeTopic(*t)
+                << " decorated=" << t->m_nDecorated << " indexed=" << (map.FindTopicEntry(t) != nullptr) << "\n";
+        }
+    }
+    for (int i = 0; i < CMapBase::MAX_LINKS; ++i) {
+        const CMapLink& l = map.m_links[i];
+        if (l.m_bInUse)
+            out << "link " << i << " " << l.m_pStart->GetCode().str() << "->" << l.m_pEnd->GetCode().str() << " "
+                << l.m_nStartGap << "," << l.m_nStartShift << "," << l.m_nEndGap << "," << l.m_nEndShift << " "
+                << l.m_crColor << " [" << l.m_strLabel.str() << "] " << l.m_nStyle << " " << l.m_strFont.str()
+                << " " << l.m_nSize << "\n";
+    }
+    for (int i = 0; i < CMapBase::MAX_CURVES; ++i) {
+        const CMapCurve& c = map.m_curves[i];
+        if (c.m_bInUse)
+            out << "curve " << i << " " << c.m_pTopic->GetCode().str() << " [" << c.m_strLabel.str() << "]\n";
+    }
+    // Floating topics and pictures are kept in no particular order.
+    std::vector<std::string> objects;
+    POSITION pos = map.m_floatIndex.GetStartPosition();
+    while (pos != nullptr) {
+        CMapNode* object;
+        CLayoutRecord* record;
+        map.m_floatIndex.GetNextAssoc(pos, object, record);
+        auto* f = static_cast<CMapFloatNode*>(object);
+        std::ostringstream line;
+        line << "float [" << f->m_text.m_strText.str() << "] " << f->m_nXRef << "," << f->m_nYRef << " "
+             << f->m_strFont.str() << " " << f->m_nSize;
+        objects.push_back(line.str());
+    }
+    pos = map.m_pictureIndex.GetStartPosition();
+    while (pos != nullptr) {
+        CMapNode* object;
+        CLayoutRecord* record;
+        map.m_pictureIndex.GetNextAssoc(pos, object, record);
+        auto* p = static_cast<CMapPicture*>(object);
+        std::ostringstream line;
+        line << "picture " << p->m_strType.str() << " " << p->m_nXRef << "," << p->m_nYRef << " "
+             << Hex(p->m_fileBytes);
+        objects.push_back(line.str());
+    }
+    std::sort(objects.begin(), objects.end());
+    for (const std::string& line : objects)
+        out << line << "\n";
+    return out.str();
+}
+
+inline CMapPicture* AddPictureBytes(CMapBase& map, int x, int y, const char* type, std::vector<BYTE> bytes)
+{
+    return map.AddPictureFromData(x, y, bytes.data(), static_cast<DWORD>(bytes.size()), type);
+}
+
+inline void SetText(CMapBase& map, CMapTreeNode* pTopic, const CString& strText)
+{
+    map.SetTopicText(pTopic, strText, CMapBase::EncodeTopicText(strText, 0));
+}
+
+// A map that uses every attribute, set and object of the native file.
+inline void BuildRichMap(PaneMap& map)
+{
+    map.m_strMTime = "2024-05-06 07:08";
+    map.m_strMAddr = "会议室 \"A\"";
+    map.m_strMMemo = "memo <&> 'x'";
+    map.m_strNotebookText = "笔记\r\n第二行";
+    map.m_strNoteHtml = "<p>注释 &amp; 100%</p>";
+
+    CMapTreeNode* right = map.m_pRightRoot;
+    CMapTreeNode* left = map.m_pLeftRoot;
+    SetText(map, right, "中心\n主题");
+    for (CMapTreeNode* root : {right, left}) {
+        root->m_pMemo.reset(new CTopicMemo("中心备注"));
+        root->m_strFont = "黑体";
+        root->m_nSize = 150;
+        root->m_nBoundary = 1;
+        root->m_nHgap = 5;
+    }
+
+    CMapTreeNode* a = map.AppendChild(right, "两行\r\n文本", 0, FALSE);
+    a->m_pMemo.reset(new CTopicMemo("备注 \"引号\"\n第二行"));
+    a->m_icon.m_nFlag = 1;
+    a->m_icon.m_nValue = 1801;
+    a->m_attachment.m_nFlag = 1;
+    a->m_attachment.m_nValue = 158;
+    a->m_attachment.m_strText = "c:\\docs\\a&b.doc";
+    a->m_nHgap = -12;
+    a->m_nVshift = 34;
+    a->m_nBranchStyle = 3;
+    a->m_crText = RGB(255, 128, 0);
+    a->m_crEdge = RGB(1, 2, 3);
+    a->m_bExpanded = 0;
+    a->m_nConn = 1;
+    a->m_nBoundary = 1;
+    a->m_nSize = 80;
+    a->m_nPassword = 1;
+    a->m_nBlink = 1;
+    a->m_strFont = "楷体";
+    CMapTreeNode* a1 = map.AppendChild(a, "a < b & c > d", 0, FALSE);
+    a1->m_icon.m_nFlag = 1;
+    a1->m_icon.m_nValue = 7;
+    CMapTreeNode* a11 = map.AppendChild(a1, "say \"hi\" it's", 0, FALSE);
+    CMapTreeNode* a2 = map.AppendChild(a, "&#x41; stays as typed\ttab", 0, FALSE);
+    CMapTreeNode* b = map.AppendChild(left, "左边", 0, FALSE);
+    CMapTreeNode* b1 = map.AppendChild(b, "100% done", 0, FALSE);
+    b1->m_attachment.m_nFlag = 1;
+    b1->m_attachment.m_nValue = 158;
+    b1->m_attachment.m_strText = "http://example.org/?a=1&b=2";
+
+    CMapLink* link = AddLink(map, a11, b1);
+    link->m_nStartGap = 10;
+    link->m_nStartShift = -20;
+    link->m_nEndGap = 30;
+    link->m_nEndShift = -40;
+    link->m_crColor = RGB(10, 20, 30);
+    link->m_strLabel = "关联\n两行";
+    link->m_nStyle = 2;
+    link->m_strFont = "宋体";
+    link->m_nSize = 120;
+    AddLink(map, right, a2);
+    AddCurve(map, a)->m_strLabel = "修饰 <1>";
+    AddCurve(map, b1);
+
+    CMapFloatNode* f = map.AddFloatingTopic(-50, 60, "浮动\n节点", 0);
+    f->m_strFont = "隶书";
+    f->m_nSize = 90;
+    map.AddFloatingTopic(5, 6, "", 0);
+
+    const char* types[] = {"BMP", "GIF", "PNG", "ICO", "WMF"};
+    for (int i = 0; i < 5; ++i)
+        AddPictureBytes(map, 100 + i, -100 - i, types[i], {static_cast<BYTE>(i), 0x00, 0xFF, 0x7F, 0x80});
+}

@@ -1,0 +1,317 @@
+// The native map file: its exact bytes, round trips of every field, the
+// reader's defaults and its handling of damaged files, and saves that fail.
+#include "MapFormatSupport.h"
+
+#include "support/TestSupport.h"
+#include "document/FileBytes.h"
+
+#include <gtest/gtest.h>
+
+#include <tinyxml.h>
+
+#include <string>
+#include <vector>
+
+using namespace testing_support;
+
+namespace {
+
+std::string DataFile(const char* name)
+{
+    std::string folder = __FILE__;
+    folder.erase(folder.find_last_of("/\\") + 1);
+    return FromHostPath(folder + "data/" + name);
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::vector<unsigned char> bytes = ReadFileBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+void WriteText(const std::string& path, const std::string& text)
+{
+    ASSERT_TRUE(WriteFileBytes(path, text.data(), text.size()));
+}
+
+// Saves the map and returns the file's text.
+std::string SavedText(PaneMap& map, const TempDir& dir)
+{
+    const std::string path = dir.File("saved.qlmr");
+    EXPECT_TRUE(map.SaveMapFile(path.c_str()));
+    return ReadText(path);
+}
+
+// Loads a file's text into the map the way the frame does: reset, then load.
+bool LoadText(PaneMap& map, const TempDir& dir, const std::string& text)
+{
+    const std::string path = dir.File("loaded.qlmr");
+    WriteText(path, text);
+    map.ResetMap();
+    return map.LoadMapFile(path.c_str());
+}
+
+// A file with one topic under the right root and the given sets after the NodeSet.
+std::string FileWith(const std::string& node, const std::string& sets)
+{
+    return "<?xml version=\"1.0\" encoding=\"GB2312\" ?>\n<Map><NodeSet>"
+           "<Node Name=\"R\" Code=\"NR\" Direct=\"1\" Type=\"1\" Open=\"1\" Conn=\"0\" Unit=\"0\">" +
+           node + "</Node><Node Name=\"L\" Code=\"NL\" Direct=\"0\" Type=\"1\" Open=\"1\" Conn=\"0\" Unit=\"0\"/>"
+           "</NodeSet>" + sets + "</Map>";
+}
+
+}  // namespace
+
+TEST(NativeFileTest, NewMapIsWrittenByteForByte)
+{
+    TempDir dir;
+    PaneMap map;
+    map.m_pRightRoot->m_strCode = "N1000";
+    map.m_pLeftRoot->m_strCode = "N1001";
+    EXPECT_EQ(SavedText(map, dir), ReadText(DataFile("new-map.qlmr")));
+}
+
+TEST(NativeFileTest, EveryFieldSurvivesSaveAndLoad)
+{
+    TempDir dir;
+    FakeMarkerStore store({{1801, {0x00, 0x00, 0x01, 0x00, 0xAB}}});
+    PaneMap source;
+    BuildRichMap(source);
+    const std::string text = SavedText(source, dir);
+
+    store.m_icons[1801] = {0x11};
+    PaneMap copy;
+    ASSERT_TRUE(LoadText(copy, dir, text));
+    EXPECT_EQ(DescribeMap(copy), DescribeMap(source));
+    EXPECT_EQ(copy.m_strNotebookText, source.m_strNotebookText);
+    EXPECT_EQ(copy.m_strNoteHtml, source.m_strNoteHtml);
+    // The custom marker's image travelled with the map.
+    EXPECT_EQ(store.m_icons[1801], std::vector<BYTE>({0x00, 0x00, 0x01, 0x00, 0xAB}));
+    EXPECT_EQ(store.m_setIds, std::vector<int>({1801}));
+    // What was loaded is saved again unchanged, pictures included.
+    EXPECT_EQ(SavedText(copy, dir), text);
+}
+
+TEST(NativeFileTest, ValuesAreWrittenInTheirFileForms)
+{
+    TempDir dir;
+    FakeMarkerStore store({{1801, {0xDE, 0xAD}}});
+    PaneMap map;
+    BuildRichMap(map);
+    const std::string text = SavedText(map, dir);
+    const char* const expected[] = {
+        // line breaks as character references, as the text holds them
+        "Name=\"两行&#x0D;&#x0A;文本\"",
+        // a value with a double quote goes into single quotes
+        "Name='say &quot;hi&quot; it&apos;s'",
+        "Name=\"a &lt; b &amp; c &gt; d\"",
+        // a typed "&#x" is text like any other
+        "Name=\"&amp;#x41; stays as typed&#x09;tab\"",
+        // a custom marker carries its image, a built-in one does not
+        "Direct=\"1\" Unit=\"6\" Icon=\"1801\" ImageBin=\"DEAD\" Tach=\"c:\\docs\\a&amp;b.doc\"",
+        "Direct=\"1\" Unit=\"2\" Icon=\"7\">",
+        "Color=\"#FF8000\" Edge=\"#010203\"",
+        "<Link Start=\"",
+        "SGap=\"10\" SSht=\"-20\" EGap=\"30\" ESht=\"-40\" Color=\"#0A141E\" Text=\"关联&#x0A;两行\" Type=\"2\" "
+        "Font=\"宋体\" Size=\"120\" />",
+        "Text=\"修饰 &lt;1&gt;\" />",
+        "<Float Text=\"浮动&#x0A;节点\" XRef=\"-50\" YRef=\"60\" Font=\"隶书\" Size=\"90\" />",
+        // every picture keeps its file's bytes, WMF too
+        "<Image Type=\"WMF\" XRef=\"104\" YRef=\"-104\" XBin=\"0400FF7F80\" />",
+        "<Image Type=\"BMP\" XRef=\"100\" YRef=\"-100\" XBin=\"0000FF7F80\" />",
+        "<Digest Text=\"笔记&#x0D;&#x0A;第二行\" />",
+        "\r\n            <Node Memo='备注 &quot;引号&quot;&#x0A;第二行' Name=",
+    };
+    for (const char* form : expected)
+        EXPECT_NE(text.find(form), std::string::npos) << "not written: " << form;
+    EXPECT_EQ(text.find("\n", text.find("\r\n") + 2), text.find("\r\n", text.find("\r\n") + 2) + 1)
+        << "every line ends in CR LF";
+}
+
+TEST(NativeFileTest, SetsInAnotherOrderReadTheSame)
+{
+    TempDir dir;
+    PaneMap source;
+    BuildRichMap(source);
+    TiXmlDocument document;
+    ASSERT_TRUE(document.Parse(SavedText(source, dir).c_str()));
+    TiXmlElement* map = document.FirstChildElement("Map");
+    // Move NodeSet, then LinkSet, to the end: the order becomes CurvSet,
+    // FloatSet, ImageSet, Digest1, Digest2, NodeSet, LinkSet.
+    for (const char* name : {"NodeSet", "LinkSet"}) {
+        TiXmlElement* set = map->FirstChildElement(name);
+        map->InsertEndChild(*set);
+        map->RemoveChild(set);
+    }
+    TiXmlPrinter printer;
+    document.Accept(&printer);
+    ASSERT_GT(printer.Str().find("<NodeSet"), printer.Str().find("<Digest2"));
+
+    PaneMap copy;
+    ASSERT_TRUE(LoadText(copy, dir, printer.Str()));
+    EXPECT_EQ(DescribeMap(copy), DescribeMap(source));
+    EXPECT_EQ(copy.m_strNoteHtml, source.m_strNoteHtml);
+}
+
+TEST(NativeFileTest, TheHundredAndFirstLinkIsIgnored)
+{
+    std::string links;
+    for (int i = 0; i < 101; ++i)
+        links += "<Link Start=\"NA\" End=\"NL\" SGap=\"" + std::to_string(i) + "\" SSht=\"0\" EGap=\"0\" ESht=\"0\"/>";
+    TempDir dir;
+    PaneMap map;
+    ASSERT_TRUE(LoadText(map, dir, FileWith("<Node Name=\"A\" Code=\"NA\" Direct=\"1\"/>",
+                                            "<LinkSet>" + links + "</LinkSet><CurvSet/><FloatSet/><ImageSet/>")));
+    EXPECT_EQ(LinksInUse(map), 100);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(map.m_links[i].m_nStartGap, i);
+}
+
+TEST(NativeFileTest, RecordsThatNameNoTopicAreSkipped)
+{
+    TempDir dir;
+    PaneMap map;
+    ASSERT_TRUE(LoadText(map, dir,
+                         FileWith("<Node Name=\"A\" Code=\"NA\" Direct=\"1\"/>",
+                                  "<LinkSet>"
+                                  "<Link Start=\"NA\" End=\"N404\" SGap=\"1\"/>"
+                                  "<Link End=\"NA\"/>"
+                                  "<Link Start=\"NA\" End=\"NL\" SGap=\"3\"/>"
+                                  "</LinkSet><CurvSet>"
+                                  "<Curv CvTo=\"N404\" Text=\"lost\"/><Curv Text=\"no topic\"/>"
+                                  "<Curv CvTo=\"NA\" Text=\"kept\"/>"
+                                  "</CurvSet><FloatSet/><ImageSet/>")));
+    EXPECT_EQ(LinksInUse(map), 1);
+    EXPECT_EQ(map.m_links[0].m_nStartGap, 3);
+    EXPECT_STREQ(map.m_links[0].m_pEnd->GetCode(), "NL");
+    EXPECT_EQ(CurvesInUse(map), 1);
+    EXPECT_EQ(map.m_curves[0].m_strLabel, "kept");
+    EXPECT_EQ(map.m_curves[0].m_pTopic->m_nDecorated, 1);
+}
+
+TEST(NativeFileTest, MissingAttributesTakeTheirDefaults)
+{
+    TempDir dir;
+    PaneMap map;
+    ASSERT_TRUE(LoadText(map, dir,
+                         FileWith("<Node Name=\"A\" Code=\"NA\" Color=\"#C0C0\" Border=\"#0000FF\" Round=\"2\" "
+                                  "Unit=\"6\"/><Node/>",
+                                  "<LinkSet><Link Start=\"NA\" End=\"NA\"/></LinkSet><CurvSet/>"
+                                  "<FloatSet><Float/></FloatSet><ImageSet><Image Type=\"PNG\"/></ImageSet>")));
+    CMapTreeNode* a = map.m_pRightRoot->m_pFirstChild;
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->m_nHgap, 0);
+    EXPECT_EQ(a->m_nVshift, 0);
+    EXPECT_EQ(a->m_nBranchStyle, 1);
+    EXPECT_EQ(a->m_bExpanded, 1);
+    EXPECT_EQ(a->m_nBoundary, 0);
+    EXPECT_EQ(a->m_nBlink, 0);
+    EXPECT_EQ(a->m_nPassword, 0);
+    EXPECT_EQ(a->m_nSize, 100);
+    EXPECT_EQ(a->m_strFont, "新宋体");
+    EXPECT_EQ(a->m_crText, 0xC0C0C0u);
+    EXPECT_EQ(a->m_crBranch, 0xFF0000u);  // blue
+    EXPECT_EQ(a->m_nSide, CMapNode::SIDE_RIGHT);
+    // Unit asks for an icon that is not there: no marker; the attachment is empty.
+    EXPECT_EQ(a->m_icon.m_nFlag, 0);
+    EXPECT_EQ(a->m_attachment.m_nFlag, 1);
+    EXPECT_EQ(a->m_attachment.m_nValue, 158);
+    EXPECT_EQ(a->m_attachment.m_strText, "");
+    // A Node without anything still becomes a topic with a code of its own.
+    ASSERT_NE(a->m_pNextSibling, nullptr);
+    EXPECT_FALSE(a->m_pNextSibling->GetCode().IsEmpty());
+
+    EXPECT_EQ(map.m_links[0].m_strLabel, "");
+    EXPECT_EQ(map.m_links[0].m_strFont, "新宋体");
+    EXPECT_EQ(map.m_links[0].m_nSize, 100);
+    EXPECT_EQ(map.m_links[0].m_nStyle, 0);
+    EXPECT_EQ(map.m_floatIndex.GetCount(), 1);
+    EXPECT_EQ(map.m_pictureIndex.GetCount(), 1);
+}
+
+TEST(NativeFileTest, AMissingSetEndsTheReading)
+{
+    TempDir dir;
+    PaneMap map;
+    ASSERT_TRUE(LoadText(map, dir, FileWith("", "<LinkSet/><FloatSet><Float Text=\"f\"/></FloatSet>")));
+    EXPECT_EQ(map.m_floatIndex.GetCount(), 0);
+    EXPECT_EQ(map.m_pRightRoot->m_text.m_strText, "R");
+}
+
+TEST(NativeFileTest, MarkerImagesOnlyForSlotsTheStoreHas)
+{
+    TempDir dir;
+    FakeMarkerStore store({{1801, {0x01}}, {1802, {0x02}}});
+    PaneMap map;
+    ASSERT_TRUE(LoadText(map, dir,
+                         FileWith("<Node Name=\"A\" Unit=\"2\" Icon=\"1900\" ImageBin=\"0A0B\"/>"
+                                  "<Node Name=\"B\" Unit=\"2\" Icon=\"1801\" ImageBin=\"0C0D\"/>"
+                                  "<Node Name=\"C\" Unit=\"2\" Icon=\"1802\" ImageBin=\"0G\"/>"
+                                  "<Node Name=\"D\" Unit=\"2\" Icon=\"9\" ImageBin=\"0E\"/>",
+                                  "<LinkSet/><CurvSet/><FloatSet/><ImageSet/>")));
+    EXPECT_EQ(store.m_setIds, std::vector<int>({1801}));
+    EXPECT_EQ(store.m_icons[1801], std::vector<BYTE>({0x0C, 0x0D}));
+    EXPECT_EQ(store.m_icons[1802], std::vector<BYTE>({0x02}));
+    EXPECT_EQ(map.m_pRightRoot->m_pFirstChild->m_icon.m_nValue, 1900);
+}
+
+TEST(NativeFileTest, UnreadableFilesAreReported)
+{
+    TempDir dir;
+    PaneMap map;
+    TakeMessageBoxes();
+    const std::string damaged = dir.File("damaged.qlmr");
+    WriteText(damaged, "<?xml version=\"1.0\" encoding=\"GB2312\" ?>\r\n<Map State=\"1\">\r\n    <NodeSet>\r\n    <No");
+    const std::string missing = dir.File("missing.qlmr");
+    for (const std::string& path : {damaged, missing}) {
+        map.ResetMap();
+        EXPECT_FALSE(map.LoadMapFile(path.c_str()));
+        std::vector<ShownMessageBox> boxes = TakeMessageBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "Error for: " + path);
+        EXPECT_EQ(boxes[0].type & 0xF, static_cast<UINT>(MB_OK));
+    }
+    // Parsed, but no map in it: refused without a message.
+    const std::string other = dir.File("other.xml");
+    WriteText(other, "<?xml version=\"1.0\" ?><Other/>");
+    EXPECT_FALSE(map.LoadMapFile(other.c_str()));
+    EXPECT_TRUE(TakeMessageBoxes().empty());
+}
+
+TEST(NativeFileTest, AFailedSaveLeavesThePreviousFile)
+{
+    TempDir dir;
+    PaneMap map;
+    const std::string path = dir.File("map.qlmr");
+    ASSERT_TRUE(map.SaveMapFile(path.c_str()));
+    const std::vector<unsigned char> before = ReadFileBytes(path);
+    map.AppendChild(map.m_pRightRoot, "changed", 0, FALSE);
+
+    SimulateDiskSpace(before.size() + 10);
+    EXPECT_FALSE(map.SaveMapFile(path.c_str()));
+    SimulateDiskSpace(-1);
+    EXPECT_EQ(ReadFileBytes(path), before);
+
+    {
+        // Another program holds the file open and lets nobody replace it.
+        HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        EXPECT_FALSE(map.SaveMapFile(path.c_str()));
+        CloseHandle(held);
+    }
+    EXPECT_EQ(ReadFileBytes(path), before);
+    EXPECT_FALSE(map.SaveMapFile(dir.File("no such folder\\map.qlmr").c_str()));
+
+    // No temporary file is left behind.
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(dir.File("*").c_str(), &found);
+    int files = 0;
+    do {
+        files += (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? 0 : 1;
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    EXPECT_EQ(files, 1);
+
+    EXPECT_TRUE(map.SaveMapFile(path.c_str()));
+    EXPECT_NE(ReadFileBytes(path), before);
+}
