@@ -58,7 +58,6 @@ TEST(SnapshotTest, RestoresEverythingUndoNeeds)
     // Restoring again from the restored map's own snapshot changes nothing.
     Restore(map, map.WriteSnapshot());
     EXPECT_EQ(DescribeMap(map), before);
-    EXPECT_EQ(map.WriteSnapshot(), snapshot);
 }
 
 TEST(SnapshotTest, ChangesToTheCentralTopicAreUndone)

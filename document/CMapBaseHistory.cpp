@@ -1,0 +1,89 @@
+// The undo history: one snapshot per edit, oldest first; the position counts
+// steps back from the newest. After every snapshot the recovery file is
+// rewritten as a native map file, so that the next start can open it like any
+// map, pictures, decorations and pane texts included, even though the
+// process that wrote it, and with it the picture archive, is gone.
+#include "document/CMapBase.h"
+
+#include "document/FileBytes.h"
+
+#include <set>
+
+void CMapBase::PushSnapshot()
+{
+    const CString snapshot = WriteSnapshot();
+    if (m_nHistoryPos > 0) {
+        m_history.SetSize(m_history.GetSize() - m_nHistoryPos);
+        m_nHistoryPos = 0;
+    }
+    if (m_history.IsEmpty()) {
+        // After a clear only the pictures on the map can still be named.
+        std::set<int> keys;
+        POSITION pos = m_pictureIndex.GetStartPosition();
+        while (pos != nullptr) {
+            CMapNode* object;
+            CLayoutRecord* record;
+            m_pictureIndex.GetNextAssoc(pos, object, record);
+            keys.insert(static_cast<CMapPicture*>(object)->m_nArchiveKey);
+        }
+        m_pictureArchive.Keep(keys);
+    }
+    m_history.Add(snapshot);
+    WriteRecoveryFile(PrintMapFile());
+}
+
+void CMapBase::ClearHistory()
+{
+    m_history.RemoveAll();
+    m_nHistoryPos = 0;
+}
+
+bool CMapBase::CanUndo() const
+{
+    return m_history.GetSize() - 1 > m_nHistoryPos;
+}
+
+bool CMapBase::CanRedo() const
+{
+    return m_nHistoryPos >= 1;
+}
+
+bool CMapBase::IsModified() const
+{
+    return m_history.GetSize() - 1 > m_nHistoryPos || m_nHistoryPos > 0;
+}
+
+bool CMapBase::Undo()
+{
+    if (!CanUndo())
+        return false;
+    ++m_nHistoryPos;
+    ResetMap();
+    LoadSnapshot(m_history[m_history.GetSize() - 1 - m_nHistoryPos]);
+    return true;
+}
+
+bool CMapBase::Redo()
+{
+    if (!CanRedo())
+        return false;
+    --m_nHistoryPos;
+    ResetMap();
+    LoadSnapshot(m_history[m_history.GetSize() - 1 - m_nHistoryPos]);
+    return true;
+}
+
+CString CMapBase::GetRecoveryPath() const
+{
+    // Without a folder the name alone ("\f....qxx") would point at the root
+    // of the current drive.
+    if (m_strRecoveryFolder.IsEmpty() || m_strRecoveryName.IsEmpty())
+        return CString();
+    return m_strRecoveryFolder + m_strRecoveryName;
+}
+
+bool CMapBase::WriteRecoveryFile(const std::string& strFileText)
+{
+    const CString path = GetRecoveryPath();
+    return !path.IsEmpty() && ReplaceFileContents(path, strFileText.data(), strFileText.size());
+}

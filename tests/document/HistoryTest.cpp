@@ -1,0 +1,163 @@
+// The undo history: enabled states, position and "modified" after edits,
+// undos and redos; the recovery file written after every snapshot.
+#include "MapFormatSupport.h"
+
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace testing_support;
+
+namespace {
+
+// One edit as the canvas makes it: change the model, then push a snapshot.
+void Edit(CMapBase& map)
+{
+    map.AppendChild(map.m_pRightRoot, "步骤", 0, FALSE);
+    map.PushSnapshot();
+}
+
+int ChildCount(const CMapBase& map)
+{
+    return static_cast<int>(ChildTexts(map.m_pRightRoot).size());
+}
+
+// A map whose recovery file goes into a temporary folder.
+class RecoveringMap : public PaneMap {
+public:
+    explicit RecoveringMap(const TempDir& dir)
+    {
+        m_strRecoveryFolder = dir.path().c_str();
+        m_strRecoveryName = "\\f1234567890.qxx";
+    }
+};
+
+// What a fresh process reads from the recovery file.
+std::string RecoveredDescription(const CMapBase& map)
+{
+    PaneMap recovered;
+    recovered.ResetMap();
+    if (!recovered.LoadMapFile(map.GetRecoveryPath()))
+        return "(unreadable)";
+    return DescribeMap(recovered);
+}
+
+struct HistoryCase {
+    const char* steps;  // E edit, U undo, R redo
+    bool canUndo, canRedo;
+    int position;
+    bool modified;
+    int snapshots;
+    int shownEdits;  // how many edits the shown state holds
+};
+
+}  // namespace
+
+TEST(HistoryTest, StatesAfterEditsUndosAndRedos)
+{
+    const HistoryCase cases[] = {
+        {"", false, false, 0, false, 1, 0},
+        {"R", false, false, 0, false, 1, 0},
+        {"U", false, false, 0, false, 1, 0},
+        {"E", true, false, 0, true, 2, 1},
+        {"EU", false, true, 1, true, 2, 0},
+        {"EUR", true, false, 0, true, 2, 1},
+        {"EURR", true, false, 0, true, 2, 1},
+        {"EEU", true, true, 1, true, 3, 1},
+        {"EEUUU", false, true, 2, true, 3, 0},
+        {"EEUUR", true, true, 1, true, 3, 1},
+        // a new edit drops the undone snapshots
+        {"EUE", true, false, 0, true, 2, 1},
+        {"EUEU", false, true, 1, true, 2, 0},
+        {"EEUUE", true, false, 0, true, 2, 1},
+        {"EEEUUEU", true, true, 1, true, 3, 1},
+    };
+    for (const HistoryCase& c : cases) {
+        PaneMap map;
+        for (const char* step = c.steps; *step != '\0'; ++step) {
+            if (*step == 'E')
+                Edit(map);
+            else if (*step == 'U')
+                map.Undo();
+            else
+                map.Redo();
+        }
+        SCOPED_TRACE(c.steps);
+        EXPECT_EQ(map.CanUndo(), c.canUndo);
+        EXPECT_EQ(map.CanRedo(), c.canRedo);
+        EXPECT_EQ(map.m_nHistoryPos, c.position);
+        EXPECT_EQ(map.IsModified(), c.modified);
+        EXPECT_EQ(map.m_history.GetSize(), c.snapshots);
+        EXPECT_EQ(ChildCount(map), c.shownEdits);
+    }
+}
+
+TEST(HistoryTest, ClearingAfterASaveStartsAnUnmodifiedHistory)
+{
+    PaneMap map;
+    AddPictureBytes(map, 0, 0, "PNG", {1});
+    Edit(map);
+    map.DeleteAllPictures(FALSE);
+    AddPictureBytes(map, 0, 0, "GIF", {2});
+    Edit(map);
+    map.Undo();
+    EXPECT_EQ(map.m_pictureArchive.GetCount(), 2u);
+
+    map.ClearHistory();
+    EXPECT_EQ(map.m_history.GetSize(), 0);
+    map.PushSnapshot();
+    EXPECT_FALSE(map.CanUndo());
+    EXPECT_FALSE(map.CanRedo());
+    EXPECT_FALSE(map.IsModified());
+    // Only the picture on the map can still be named.
+    EXPECT_EQ(map.m_pictureArchive.GetCount(), 1u);
+}
+
+TEST(HistoryTest, RecoveryFileHoldsTheNewestState)
+{
+    TempDir dir;
+    RecoveringMap map(dir);
+    EXPECT_TRUE(ReadFileBytes(map.GetRecoveryPath().GetString()).empty()) << "a new map writes none";
+
+    std::string newest;
+    for (char step : std::string("EEUERUUE")) {
+        if (step == 'E') {
+            Edit(map);
+            newest = DescribeMap(map);
+        } else if (step == 'U') {
+            map.Undo();
+        } else {
+            map.Redo();
+        }
+        SCOPED_TRACE(step);
+        EXPECT_EQ(RecoveredDescription(map), newest);
+    }
+}
+
+TEST(HistoryTest, RecoveryFileRestoresEverythingInAnotherProcess)
+{
+    TempDir dir;
+    FakeMarkerStore store({{1801, {0x42, 0x43}}});
+    RecoveringMap map(dir);
+    BuildRichMap(map);
+    map.PushSnapshot();
+    // A fresh map stands for the next start: it knows nothing of this map's
+    // picture archive or slots.
+    EXPECT_EQ(RecoveredDescription(map), DescribeMap(map));
+    const std::vector<unsigned char> bytes = ReadFileBytes(map.GetRecoveryPath().GetString());
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_NE(text.find("Name=\"100% done\""), std::string::npos);
+    EXPECT_NE(text.find("<Digest Text=\"&lt;p&gt;"), std::string::npos);
+}
+
+TEST(HistoryTest, NoRecoveryFileWithoutAFolder)
+{
+    PaneMap map;
+    map.m_strRecoveryName = "\\f1.qxx";
+    EXPECT_TRUE(map.GetRecoveryPath().IsEmpty());
+    EXPECT_FALSE(map.WriteRecoveryFile("text"));
+    Edit(map);
+    EXPECT_TRUE(map.CanUndo());
+}
