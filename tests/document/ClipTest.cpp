@@ -1,0 +1,170 @@
+// Topic clips: the XML of a copied topic or branch and pasting it.
+#include "MapFormatSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+TEST(ClipTest, TopicClipHoldsTheTopicAlone)
+{
+    PaneMap map;
+    map.m_nState = 0;
+    map.m_strMTime = "time";
+    CMapTreeNode* topic = map.AppendChild(map.m_pLeftRoot, "主题", 0, FALSE);
+    topic->m_pMemo.reset(new CTopicMemo("备注"));
+    topic->m_icon.m_nFlag = 1;
+    topic->m_icon.m_nValue = 1801;
+    topic->m_crBranch = RGB(255, 0, 0);
+    map.AppendChild(topic, "child", 0, FALSE);
+    EXPECT_TRUE(map.CopyTopic(topic));
+    EXPECT_EQ(map.m_strClipXml,
+              "<?xml version=\"1.0\" encoding=\"GB2312\" ?>\n"
+              "<Map State=\"0\">\n"
+              "\t<NodeSet>\n"
+              "\t\t<Node Memo=\"备注\" Name=\"主题\" Code=\"\" Hgap=\"0\" Vshift=\"0\" Type=\"1\" Color=\"#800080\" "
+              "Edge=\"#C0C0C0\" Border=\"#FF0000\" Open=\"1\" Conn=\"0\" Round=\"0\" Size=\"100\" Password=\"0\" "
+              "Blink=\"0\" Font=\"新宋体\" Direct=\"0\" Unit=\"2\" Icon=\"1801\" />\n"
+              "\t</NodeSet>\n"
+              "</Map>\n");
+}
+
+TEST(ClipTest, BranchClipNestsTheBranchInPreOrder)
+{
+    PaneMap map;
+    map.m_strMTime = "t";
+    map.m_strMAddr = "a";
+    map.m_strMMemo = "m";
+    CMapTreeNode* top = map.AppendChild(map.m_pRightRoot, "top", 0, FALSE);
+    CMapTreeNode* a = map.AppendChild(top, "a", 0, FALSE);
+    map.AppendChild(a, "a1", 0, FALSE);
+    map.AppendChild(top, "b", 0, FALSE);
+    map.AppendChild(map.m_pRightRoot, "not copied", 0, FALSE);
+    EXPECT_TRUE(map.CopyBranch(top));
+    const std::string& clip = map.m_strClipXml.str();
+    EXPECT_EQ(clip.rfind("<?xml version=\"1.0\" encoding=\"GB2312\" ?>\n"
+                         "<Map State=\"1\" MTime=\"t\" MAddr=\"a\" MMemo=\"m\">\n\t<NodeSet>\n\t\t<Node Name=\"top\"",
+                         0),
+              0u);
+    const size_t posA = clip.find("\n\t\t\t<Node Name=\"a\"");
+    const size_t posA1 = clip.find("\n\t\t\t\t<Node Name=\"a1\"");
+    const size_t posB = clip.find("\n\t\t\t<Node Name=\"b\"");
+    EXPECT_LT(posA, posA1);
+    EXPECT_LT(posA1, posB);
+    EXPECT_NE(posB, std::string::npos);
+    EXPECT_EQ(clip.find("not copied"), std::string::npos);
+    EXPECT_EQ(clip.find("Code=\"N"), std::string::npos);
+}
+
+TEST(ClipTest, TopicAndBranchClipsRoundTrip)
+{
+    PaneMap source;
+    BuildRichMap(source);
+    CMapTreeNode* branch = source.m_pRightRoot->m_pFirstChild;
+    for (bool whole : {false, true}) {
+        SCOPED_TRACE(whole ? "branch" : "topic");
+        if (whole)
+            source.CopyBranch(branch);
+        else
+            source.CopyTopic(branch);
+        PaneMap target;
+        ASSERT_TRUE(target.PasteClip(source.m_strClipXml));
+        CMapTreeNode* pasted = target.m_pRightRoot->m_pFirstChild;
+        ASSERT_NE(pasted, nullptr);
+        // The same topic but for its code.
+        std::string expected = DescribeTopic(*branch);
+        std::string actual = DescribeTopic(*pasted);
+        expected.erase(expected.find(" code="), expected.find(" memo=") - expected.find(" code="));
+        actual.erase(actual.find(" code="), actual.find(" memo=") - actual.find(" code="));
+        EXPECT_EQ(actual, expected);
+        EXPECT_EQ(ChildTexts(pasted), whole ? ChildTexts(branch) : Texts({}));
+        if (whole) {
+            EXPECT_EQ(ChildTexts(pasted->m_pFirstChild), ChildTexts(branch->m_pFirstChild));
+            EXPECT_EQ(pasted->m_pFirstChild->m_icon.m_nValue, 7);
+        }
+    }
+}
+
+TEST(ClipTest, PastingTwiceGivesNewCodes)
+{
+    PaneMap map;
+    CMapTreeNode* topic = map.AppendChild(map.m_pRightRoot, "t", 0, FALSE);
+    map.AppendChild(topic, "c", 0, FALSE);
+    map.CopyBranch(topic);
+    ASSERT_TRUE(map.PasteClip(map.m_strClipXml));
+    ASSERT_TRUE(map.PasteClip(map.m_strClipXml));
+    EXPECT_EQ(ChildTexts(map.m_pRightRoot), Texts({"t", "t", "t"}));
+    std::vector<std::string> codes;
+    for (CMapTreeNode* t = map.m_pRightRoot; t != nullptr; t = map.NextTopicPreorder(t, map.m_pRightRoot))
+        codes.push_back(t->GetCode().str());
+    std::sort(codes.begin(), codes.end());
+    EXPECT_EQ(std::unique(codes.begin(), codes.end()), codes.end());
+    EXPECT_EQ(codes.size(), 7u);
+}
+
+TEST(ClipTest, PastedTopicsTakeTheTargetsSide)
+{
+    PaneMap source;
+    CMapTreeNode* topic = source.AppendChild(source.m_pRightRoot, "right", 0, FALSE);
+    source.AppendChild(topic, "below", 0, FALSE);
+    source.CopyBranch(topic);
+
+    PaneMap target;
+    CMapTreeNode* left = target.AppendChild(target.m_pLeftRoot, "left", 0, FALSE);
+    target.m_pSelectedTopic = left;
+    ASSERT_TRUE(target.PasteClip(source.m_strClipXml));
+    CMapTreeNode* pasted = left->m_pFirstChild;
+    ASSERT_NE(pasted, nullptr);
+    for (CMapTreeNode* t : {pasted, pasted->m_pFirstChild}) {
+        EXPECT_EQ(t->m_nSide, CMapNode::SIDE_LEFT);
+        EXPECT_TRUE(target.m_leftIndex.Contains(t));
+        EXPECT_FALSE(target.m_rightIndex.Contains(t));
+    }
+}
+
+TEST(ClipTest, MapTextsComeOnlyWithABranchClip)
+{
+    PaneMap source;
+    source.m_strMTime = "source time";
+    source.m_strMAddr = "source address";
+    source.m_strMMemo = "source memo";
+    CMapTreeNode* topic = source.AppendChild(source.m_pRightRoot, "t", 0, FALSE);
+
+    PaneMap target;
+    target.m_strMTime = "own time";
+    target.m_strMAddr = "own address";
+    target.m_strMMemo = "own memo";
+    source.CopyTopic(topic);
+    ASSERT_TRUE(target.PasteClip(source.m_strClipXml));
+    EXPECT_EQ(target.m_strMTime, "own time");
+    EXPECT_EQ(target.m_strMAddr, "own address");
+    EXPECT_EQ(target.m_strMMemo, "own memo");
+
+    source.CopyBranch(topic);
+    ASSERT_TRUE(target.PasteClip(source.m_strClipXml));
+    EXPECT_EQ(target.m_strMTime, "source time");
+    EXPECT_EQ(target.m_strMAddr, "source address");
+    EXPECT_EQ(target.m_strMMemo, "source memo");
+}
+
+TEST(ClipTest, BadClipsChangeNothing)
+{
+    PaneMap map;
+    map.m_strMMemo = "kept";
+    for (const char* text : {"", "plain text", "<Map><NodeSet>", "<Other><NodeSet><Node Name=\"x\"/></NodeSet></Other>"}) {
+        EXPECT_FALSE(map.PasteClip(text)) << text;
+        EXPECT_EQ(map.m_pRightRoot->m_pFirstChild, nullptr);
+        EXPECT_EQ(map.m_strMMemo, "kept");
+    }
+}
+
+TEST(ClipTest, MissingAttributesPasteWithDefaults)
+{
+    PaneMap map;
+    ASSERT_TRUE(map.PasteClip("<Map State=\"1\"><NodeSet><Node Name=\"x\" Code=\"\" Unit=\"0\"/></NodeSet></Map>"));
+    CMapTreeNode* pasted = map.m_pRightRoot->m_pFirstChild;
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_EQ(pasted->m_nBoundary, 0);
+    EXPECT_EQ(pasted->m_nSize, 100);
+    EXPECT_EQ(pasted->m_strFont, "新宋体");
+    EXPECT_FALSE(pasted->GetCode().IsEmpty());
+}
