@@ -16,6 +16,6 @@ public:
 
     int m_bInUse = 0;
     CRasterImage m_image;
-    CString m_strSourcePath;  // the file the image came from
-    CString m_strType;        // "ICO", "BMP", "GIF", "WMF" or "PNG"
+    CString m_strSourcePath; // the file the image came from
+    CString m_strType;       // "ICO", "BMP", "GIF", "WMF" or "PNG"
 };

@@ -22,6 +22,6 @@ public:
     DWORD GetHeight() const { return 0; }
 };
 
-}  // namespace raster_stand_in
+} // namespace raster_stand_in
 
 using raster_stand_in::CRasterImage;

@@ -34,7 +34,7 @@ private:
     AfxFileDialogHook m_previous;
 };
 
-}  // namespace
+} // namespace
 
 TEST(PictureTest, PicturesFromDataTakeTheLowestFreeSlot)
 {
