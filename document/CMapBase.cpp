@@ -259,9 +259,13 @@ namespace {
 
 struct PictureType {
     const char* name;
-    DWORD format; // the raster image library's codec number
+    DWORD format;
 };
-const PictureType PICTURE_TYPES[] = {{"BMP", 1}, {"ICO", 4}, {"GIF", 2}, {"WMF", 8}, {"PNG", 3}};
+const PictureType PICTURE_TYPES[] = {{"BMP", RASTER_FORMAT_BMP},
+                                     {"ICO", RASTER_FORMAT_ICO},
+                                     {"GIF", RASTER_FORMAT_GIF},
+                                     {"WMF", RASTER_FORMAT_WMF},
+                                     {"PNG", RASTER_FORMAT_PNG}};
 
 // The open-file dialog's filter entries, in order, and the type each stands for.
 const char* const PICTURE_FILTER =
@@ -367,7 +371,7 @@ CMapPicture* CMapBase::AddPictureFromFile(int x, int y)
     target.m_bInUse = 1;
     target.m_strSourcePath = path;
     target.m_strType = type;
-    target.m_image.Load(path, 0);
+    target.m_image.Load(path, RASTER_FORMAT_UNKNOWN);
     picture->m_image = target.m_image;
     picture->m_nSlot = slot;
     return EnterPicture(picture);

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "document/CMapNode.h"
-#include "document/RasterImageStandIn.h"
+#include "imaging/CRasterImage.h"
 
 class CMapPicture : public CMapNode {
 public:

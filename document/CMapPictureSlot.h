@@ -4,7 +4,7 @@
 // after its picture is gone.
 #pragma once
 
-#include "document/RasterImageStandIn.h"
+#include "imaging/CRasterImage.h"
 #include "framework/CString.h"
 
 class CMapPictureSlot {
