@@ -5,7 +5,7 @@
 // was freed and taken by another picture, or when it never had a slot.
 #pragma once
 
-#include "document/RasterImageStandIn.h"
+#include "imaging/CRasterImage.h"
 #include "framework/CString.h"
 
 #include <map>
