@@ -282,7 +282,7 @@ public:
     void ReadClipContent(const TiXmlElement* pMap);
     void ReadClipNode(const TiXmlElement* pNode, CMapTreeNode* pTarget);
 
-    CPictureArchive m_pictureArchive;  // every picture a snapshot of the history may name
+    CPictureArchive m_pictureArchive; // every picture a snapshot of the history may name
 
 private:
     enum class NodeForm { File, Snapshot, Clip };

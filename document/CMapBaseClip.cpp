@@ -68,7 +68,8 @@ void CMapBase::ReadClipContent(const TiXmlElement* pMap)
     const TiXmlElement* nodes = pMap->FirstChildElement("NodeSet");
     if (nodes == nullptr)
         return;
-    for (const TiXmlElement* e = nodes->FirstChildElement("Node"); e != nullptr; e = e->NextSiblingElement("Node"))
+    for (const TiXmlElement* e = nodes->FirstChildElement("Node"); e != nullptr;
+         e = e->NextSiblingElement("Node"))
         ReadClipNode(e, m_pSelectedTopic);
 }
 
@@ -80,6 +81,7 @@ void CMapBase::ReadClipNode(const TiXmlElement* pNode, CMapTreeNode* pTarget)
     }
     CMapTreeNode* topic = AppendChild(pTarget, ReadText(pNode, "Name"), 0, FALSE);
     ReadNodeAttributes(pNode, topic, false);
-    for (const TiXmlElement* e = pNode->FirstChildElement("Node"); e != nullptr; e = e->NextSiblingElement("Node"))
+    for (const TiXmlElement* e = pNode->FirstChildElement("Node"); e != nullptr;
+         e = e->NextSiblingElement("Node"))
         ReadClipNode(e, topic);
 }

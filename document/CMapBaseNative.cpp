@@ -52,14 +52,14 @@ private:
 };
 
 // The children of a set element with the given name, in document order.
-template <class Visit>
-void ForEachChild(const TiXmlElement* pSet, const char* pszName, Visit visit)
+template <class Visit> void ForEachChild(const TiXmlElement* pSet, const char* pszName, Visit visit)
 {
-    for (const TiXmlElement* e = pSet->FirstChildElement(pszName); e != nullptr; e = e->NextSiblingElement(pszName))
+    for (const TiXmlElement* e = pSet->FirstChildElement(pszName); e != nullptr;
+         e = e->NextSiblingElement(pszName))
         visit(e);
 }
 
-}  // namespace
+} // namespace
 
 bool CMapBase::SaveMapFile(const CString& strPath)
 {
@@ -110,7 +110,8 @@ void CMapBase::WriteMapContent(TiXmlElement* pMap)
         // The bytes of the file the picture came from: what was inserted is
         // what is saved, also for types that cannot be encoded again.
         std::string hex(picture->m_fileBytes.size() * 2, '\0');
-        m_codec.BytesToHex(picture->m_fileBytes.data(), &hex[0], static_cast<int>(picture->m_fileBytes.size()));
+        m_codec.BytesToHex(picture->m_fileBytes.data(), &hex[0],
+                           static_cast<int>(picture->m_fileBytes.size()));
         image->SetAttribute("XBin", hex);
         images->LinkEndChild(image);
     }
@@ -152,7 +153,8 @@ TiXmlElement* CMapBase::NewNodeElement(const CMapNode& topic, int nDirect, NodeF
         node->SetAttribute("Icon", id);
         CMarkerImageStore* store = CMarkerImageStore::Installed();
         std::vector<BYTE> icon;
-        if (form == NodeForm::File && id >= FIRST_CUSTOM_MARKER && store != nullptr && store->GetMarkerIcon(id, icon)) {
+        if (form == NodeForm::File && id >= FIRST_CUSTOM_MARKER && store != nullptr &&
+            store->GetMarkerIcon(id, icon)) {
             std::string hex(icon.size() * 2, '\0');
             m_codec.BytesToHex(icon.data(), &hex[0], static_cast<int>(icon.size()));
             node->SetAttribute("ImageBin", hex);
@@ -357,7 +359,8 @@ bool CMapBase::ReadLinkSet(const TiXmlElement* pMap)
     ForEachChild(set, "Link", [this, &topics](const TiXmlElement* e) {
         CMapTreeNode* start = topics.Find(ReadText(e, "Start"));
         CMapTreeNode* end = topics.Find(ReadText(e, "End"));
-        CMapLink* link = std::find_if(std::begin(m_links), std::end(m_links), [](const CMapLink& l) { return !l.m_bInUse; });
+        CMapLink* link = std::find_if(std::begin(m_links), std::end(m_links),
+                                      [](const CMapLink& l) { return !l.m_bInUse; });
         if (start == nullptr || end == nullptr || link == std::end(m_links))
             return;
         link->Free();
@@ -388,7 +391,8 @@ bool CMapBase::ReadCurvSet(const TiXmlElement* pMap)
     const CodeLookup topics(m_rightIndex, m_leftIndex);
     ForEachChild(set, "Curv", [this, &topics](const TiXmlElement* e) {
         CMapTreeNode* topic = topics.Find(ReadText(e, "CvTo"));
-        CMapCurve* curve = std::find_if(std::begin(m_curves), std::end(m_curves), [](const CMapCurve& c) { return !c.m_bInUse; });
+        CMapCurve* curve = std::find_if(std::begin(m_curves), std::end(m_curves),
+                                        [](const CMapCurve& c) { return !c.m_bInUse; });
         if (topic == nullptr || curve == std::end(m_curves))
             return;
         curve->m_bInUse = 1;
@@ -405,7 +409,8 @@ bool CMapBase::ReadFloatSet(const TiXmlElement* pMap)
     if (set == nullptr)
         return false;
     ForEachChild(set, "Float", [this](const TiXmlElement* e) {
-        CMapFloatNode* topic = AddFloatingTopic(ReadInt(e, "XRef", 0), ReadInt(e, "YRef", 0), ReadText(e, "Text"), 0);
+        CMapFloatNode* topic =
+            AddFloatingTopic(ReadInt(e, "XRef", 0), ReadInt(e, "YRef", 0), ReadText(e, "Text"), 0);
         topic->m_strFont = ReadText(e, "Font", DEFAULT_FONT);
         topic->m_nSize = ReadInt(e, "Size", 100);
     });
@@ -420,9 +425,10 @@ bool CMapBase::ReadFileImageSet(const TiXmlElement* pMap)
     ForEachChild(set, "Image", [this](const TiXmlElement* e) {
         const char* hex = e->Attribute("XBin");
         std::vector<BYTE> bytes(hex != nullptr ? strlen(hex) / 2 + 1 : 1);
-        const int count = hex != nullptr ? m_codec.HexToBytes(hex, bytes.data(), static_cast<int>(bytes.size())) : 0;
-        AddPictureFromData(ReadInt(e, "XRef", 0), ReadInt(e, "YRef", 0), bytes.data(), static_cast<DWORD>(count),
-                           ReadText(e, "Type"));
+        const int count =
+            hex != nullptr ? m_codec.HexToBytes(hex, bytes.data(), static_cast<int>(bytes.size())) : 0;
+        AddPictureFromData(ReadInt(e, "XRef", 0), ReadInt(e, "YRef", 0), bytes.data(),
+                           static_cast<DWORD>(count), ReadText(e, "Type"));
     });
     return true;
 }

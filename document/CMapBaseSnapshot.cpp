@@ -72,7 +72,8 @@ void CMapBase::ReadSnapshotContent(const TiXmlElement* pMap)
     const TiXmlElement* nodes = pMap->FirstChildElement("NodeSet");
     if (nodes == nullptr)
         return;
-    for (const TiXmlElement* e = nodes->FirstChildElement("Node"); e != nullptr; e = e->NextSiblingElement("Node"))
+    for (const TiXmlElement* e = nodes->FirstChildElement("Node"); e != nullptr;
+         e = e->NextSiblingElement("Node"))
         ReadSnapshotNode(e);
     if (!ReadLinkSet(pMap))
         return;
@@ -92,7 +93,8 @@ bool CMapBase::ReadSnapshotImageSet(const TiXmlElement* pMap)
     const TiXmlElement* set = pMap->FirstChildElement("ImageSet");
     if (set == nullptr)
         return false;
-    for (const TiXmlElement* e = set->FirstChildElement("Image"); e != nullptr; e = e->NextSiblingElement("Image")) {
+    for (const TiXmlElement* e = set->FirstChildElement("Image"); e != nullptr;
+         e = e->NextSiblingElement("Image")) {
         const int x = ReadInt(e, "XRef", 0);
         const int y = ReadInt(e, "YRef", 0);
         const int slot = ReadInt(e, "PBin", -1);

@@ -20,5 +20,5 @@ public:
     // The file the image was read from, byte for byte: saved as it is, so a
     // picture that cannot be encoded again (WMF) is not lost.
     std::vector<BYTE> m_fileBytes;
-    int m_nArchiveKey = -1;  // its entry in the map's picture archive, -1 before the first snapshot
+    int m_nArchiveKey = -1; // its entry in the map's picture archive, -1 before the first snapshot
 };

@@ -5,8 +5,8 @@
 // was freed and taken by another picture, or when it never had a slot.
 #pragma once
 
-#include "imaging/CRasterImage.h"
 #include "framework/CString.h"
+#include "imaging/CRasterImage.h"
 
 #include <map>
 #include <memory>

@@ -55,7 +55,7 @@ bool WriteAll(HANDLE file, const void* pData, size_t nSize)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool ReadFileContents(LPCSTR pszPath, std::vector<BYTE>& bytes)
 {
@@ -67,8 +67,9 @@ bool ReadFileContents(LPCSTR pszPath, std::vector<BYTE>& bytes)
         return false;
     bytes.resize(static_cast<size_t>(size.QuadPart));
     DWORD read = 0;
-    if (!bytes.empty() && (!ReadFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) ||
-                           read != bytes.size())) {
+    if (!bytes.empty() &&
+        (!ReadFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) ||
+         read != bytes.size())) {
         bytes.clear();
         return false;
     }
@@ -80,7 +81,8 @@ bool ReplaceFileContents(LPCSTR pszPath, const void* pData, size_t nSize)
     char temp[MAX_PATH];
     if (GetTempFileNameA(FolderOf(pszPath).c_str(), "qlm", 0, temp) == 0)
         return false;
-    FileHandle file(CreateFileA(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    FileHandle file(
+        CreateFileA(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     const bool written = file.IsValid() && WriteAll(file.Get(), pData, nSize) && FlushFileBuffers(file.Get());
     if (!file.Close() || !written ||
         !MoveFileExA(temp, pszPath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {

@@ -17,15 +17,17 @@ TEST(ClipTest, TopicClipHoldsTheTopicAlone)
     topic->m_crBranch = RGB(255, 0, 0);
     map.AppendChild(topic, "child", 0, FALSE);
     EXPECT_TRUE(map.CopyTopic(topic));
-    EXPECT_EQ(map.m_strClipXml,
-              "<?xml version=\"1.0\" encoding=\"GB2312\" ?>\n"
-              "<Map State=\"0\">\n"
-              "\t<NodeSet>\n"
-              "\t\t<Node Memo=\"备注\" Name=\"主题\" Code=\"\" Hgap=\"0\" Vshift=\"0\" Type=\"1\" Color=\"#800080\" "
-              "Edge=\"#C0C0C0\" Border=\"#FF0000\" Open=\"1\" Conn=\"0\" Round=\"0\" Size=\"100\" Password=\"0\" "
-              "Blink=\"0\" Font=\"新宋体\" Direct=\"0\" Unit=\"2\" Icon=\"1801\" />\n"
-              "\t</NodeSet>\n"
-              "</Map>\n");
+    EXPECT_EQ(
+        map.m_strClipXml,
+        "<?xml version=\"1.0\" encoding=\"GB2312\" ?>\n"
+        "<Map State=\"0\">\n"
+        "\t<NodeSet>\n"
+        "\t\t<Node Memo=\"备注\" Name=\"主题\" Code=\"\" Hgap=\"0\" Vshift=\"0\" Type=\"1\" "
+        "Color=\"#800080\" "
+        "Edge=\"#C0C0C0\" Border=\"#FF0000\" Open=\"1\" Conn=\"0\" Round=\"0\" Size=\"100\" Password=\"0\" "
+        "Blink=\"0\" Font=\"新宋体\" Direct=\"0\" Unit=\"2\" Icon=\"1801\" />\n"
+        "\t</NodeSet>\n"
+        "</Map>\n");
 }
 
 TEST(ClipTest, BranchClipNestsTheBranchInPreOrder)
@@ -41,10 +43,12 @@ TEST(ClipTest, BranchClipNestsTheBranchInPreOrder)
     map.AppendChild(map.m_pRightRoot, "not copied", 0, FALSE);
     EXPECT_TRUE(map.CopyBranch(top));
     const std::string& clip = map.m_strClipXml.str();
-    EXPECT_EQ(clip.rfind("<?xml version=\"1.0\" encoding=\"GB2312\" ?>\n"
-                         "<Map State=\"1\" MTime=\"t\" MAddr=\"a\" MMemo=\"m\">\n\t<NodeSet>\n\t\t<Node Name=\"top\"",
-                         0),
-              0u);
+    EXPECT_EQ(
+        clip.rfind(
+            "<?xml version=\"1.0\" encoding=\"GB2312\" ?>\n"
+            "<Map State=\"1\" MTime=\"t\" MAddr=\"a\" MMemo=\"m\">\n\t<NodeSet>\n\t\t<Node Name=\"top\"",
+            0),
+        0u);
     const size_t posA = clip.find("\n\t\t\t<Node Name=\"a\"");
     const size_t posA1 = clip.find("\n\t\t\t\t<Node Name=\"a1\"");
     const size_t posB = clip.find("\n\t\t\t<Node Name=\"b\"");
@@ -150,7 +154,8 @@ TEST(ClipTest, BadClipsChangeNothing)
 {
     PaneMap map;
     map.m_strMMemo = "kept";
-    for (const char* text : {"", "plain text", "<Map><NodeSet>", "<Other><NodeSet><Node Name=\"x\"/></NodeSet></Other>"}) {
+    for (const char* text :
+         {"", "plain text", "<Map><NodeSet>", "<Other><NodeSet><Node Name=\"x\"/></NodeSet></Other>"}) {
         EXPECT_FALSE(map.PasteClip(text)) << text;
         EXPECT_EQ(map.m_pRightRoot->m_pFirstChild, nullptr);
         EXPECT_EQ(map.m_strMMemo, "kept");
@@ -160,7 +165,8 @@ TEST(ClipTest, BadClipsChangeNothing)
 TEST(ClipTest, MissingAttributesPasteWithDefaults)
 {
     PaneMap map;
-    ASSERT_TRUE(map.PasteClip("<Map State=\"1\"><NodeSet><Node Name=\"x\" Code=\"\" Unit=\"0\"/></NodeSet></Map>"));
+    ASSERT_TRUE(
+        map.PasteClip("<Map State=\"1\"><NodeSet><Node Name=\"x\" Code=\"\" Unit=\"0\"/></NodeSet></Map>"));
     CMapTreeNode* pasted = map.m_pRightRoot->m_pFirstChild;
     ASSERT_NE(pasted, nullptr);
     EXPECT_EQ(pasted->m_nBoundary, 0);

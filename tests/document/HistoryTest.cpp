@@ -45,15 +45,15 @@ std::string RecoveredDescription(const CMapBase& map)
 }
 
 struct HistoryCase {
-    const char* steps;  // E edit, U undo, R redo
+    const char* steps; // E edit, U undo, R redo
     bool canUndo, canRedo;
     int position;
     bool modified;
     int snapshots;
-    int shownEdits;  // how many edits the shown state holds
+    int shownEdits; // how many edits the shown state holds
 };
 
-}  // namespace
+} // namespace
 
 TEST(HistoryTest, StatesAfterEditsUndosAndRedos)
 {

@@ -58,7 +58,7 @@ public:
     }
 
     std::map<int, std::vector<BYTE>> m_icons;
-    std::vector<int> m_setIds;  // every id SetMarkerIcon was called with
+    std::vector<int> m_setIds; // every id SetMarkerIcon was called with
 
 private:
     CMarkerImageStore* m_previous;
@@ -95,21 +95,22 @@ inline std::string DescribeTopic(const CMapNode& t)
 inline std::string DescribeMap(const CMapBase& map)
 {
     std::ostringstream out;
-    out << "State=" << map.m_nState << " MTime=[" << map.m_strMTime.str() << "] MAddr=[" << map.m_strMAddr.str()
-        << "] MMemo=[" << map.m_strMMemo.str() << "]\n";
+    out << "State=" << map.m_nState << " MTime=[" << map.m_strMTime.str() << "] MAddr=["
+        << map.m_strMAddr.str() << "] MMemo=[" << map.m_strMMemo.str() << "]\n";
     for (CMapTreeNode* root : {map.m_pRightRoot, map.m_pLeftRoot}) {
         for (CMapTreeNode* t = root; t != nullptr; t = map.NextTopicPreorder(t, root)) {
             out << std::string(map.GetDepth(t, nullptr), ' ') << DescribeTopic(*t)
-                << " decorated=" << t->m_nDecorated << " indexed=" << (map.FindTopicEntry(t) != nullptr) << "\n";
+                << " decorated=" << t->m_nDecorated << " indexed=" << (map.FindTopicEntry(t) != nullptr)
+                << "\n";
         }
     }
     for (int i = 0; i < CMapBase::MAX_LINKS; ++i) {
         const CMapLink& l = map.m_links[i];
         if (l.m_bInUse)
-            out << "link " << i << " " << l.m_pStart->GetCode().str() << "->" << l.m_pEnd->GetCode().str() << " "
-                << l.m_nStartGap << "," << l.m_nStartShift << "," << l.m_nEndGap << "," << l.m_nEndShift << " "
-                << l.m_crColor << " [" << l.m_strLabel.str() << "] " << l.m_nStyle << " " << l.m_strFont.str()
-                << " " << l.m_nSize << "\n";
+            out << "link " << i << " " << l.m_pStart->GetCode().str() << "->" << l.m_pEnd->GetCode().str()
+                << " " << l.m_nStartGap << "," << l.m_nStartShift << "," << l.m_nEndGap << ","
+                << l.m_nEndShift << " " << l.m_crColor << " [" << l.m_strLabel.str() << "] " << l.m_nStyle
+                << " " << l.m_strFont.str() << " " << l.m_nSize << "\n";
     }
     for (int i = 0; i < CMapBase::MAX_CURVES; ++i) {
         const CMapCurve& c = map.m_curves[i];

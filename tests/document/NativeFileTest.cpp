@@ -2,8 +2,8 @@
 // reader's defaults and its handling of damaged files, and saves that fail.
 #include "MapFormatSupport.h"
 
-#include "support/TestSupport.h"
 #include "document/FileBytes.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -56,11 +56,13 @@ std::string FileWith(const std::string& node, const std::string& sets)
 {
     return "<?xml version=\"1.0\" encoding=\"GB2312\" ?>\n<Map><NodeSet>"
            "<Node Name=\"R\" Code=\"NR\" Direct=\"1\" Type=\"1\" Open=\"1\" Conn=\"0\" Unit=\"0\">" +
-           node + "</Node><Node Name=\"L\" Code=\"NL\" Direct=\"0\" Type=\"1\" Open=\"1\" Conn=\"0\" Unit=\"0\"/>"
-           "</NodeSet>" + sets + "</Map>";
+           node +
+           "</Node><Node Name=\"L\" Code=\"NL\" Direct=\"0\" Type=\"1\" Open=\"1\" Conn=\"0\" Unit=\"0\"/>"
+           "</NodeSet>" +
+           sets + "</Map>";
 }
 
-}  // namespace
+} // namespace
 
 TEST(NativeFileTest, NewMapIsWrittenByteForByte)
 {
@@ -112,7 +114,8 @@ TEST(NativeFileTest, ValuesAreWrittenInTheirFileForms)
         "Direct=\"1\" Unit=\"2\" Icon=\"7\">",
         "Color=\"#FF8000\" Edge=\"#010203\"",
         "<Link Start=\"",
-        "SGap=\"10\" SSht=\"-20\" EGap=\"30\" ESht=\"-40\" Color=\"#0A141E\" Text=\"关联&#x0A;两行\" Type=\"2\" "
+        "SGap=\"10\" SSht=\"-20\" EGap=\"30\" ESht=\"-40\" Color=\"#0A141E\" Text=\"关联&#x0A;两行\" "
+        "Type=\"2\" "
         "Font=\"宋体\" Size=\"120\" />",
         "Text=\"修饰 &lt;1&gt;\" />",
         "<Float Text=\"浮动&#x0A;节点\" XRef=\"-50\" YRef=\"60\" Font=\"隶书\" Size=\"90\" />",
@@ -157,11 +160,13 @@ TEST(NativeFileTest, TheHundredAndFirstLinkIsIgnored)
 {
     std::string links;
     for (int i = 0; i < 101; ++i)
-        links += "<Link Start=\"NA\" End=\"NL\" SGap=\"" + std::to_string(i) + "\" SSht=\"0\" EGap=\"0\" ESht=\"0\"/>";
+        links += "<Link Start=\"NA\" End=\"NL\" SGap=\"" + std::to_string(i) +
+                 "\" SSht=\"0\" EGap=\"0\" ESht=\"0\"/>";
     TempDir dir;
     PaneMap map;
-    ASSERT_TRUE(LoadText(map, dir, FileWith("<Node Name=\"A\" Code=\"NA\" Direct=\"1\"/>",
-                                            "<LinkSet>" + links + "</LinkSet><CurvSet/><FloatSet/><ImageSet/>")));
+    ASSERT_TRUE(LoadText(map, dir,
+                         FileWith("<Node Name=\"A\" Code=\"NA\" Direct=\"1\"/>",
+                                  "<LinkSet>" + links + "</LinkSet><CurvSet/><FloatSet/><ImageSet/>")));
     EXPECT_EQ(LinksInUse(map), 100);
     for (int i = 0; i < 100; ++i)
         EXPECT_EQ(map.m_links[i].m_nStartGap, i);
@@ -193,11 +198,12 @@ TEST(NativeFileTest, MissingAttributesTakeTheirDefaults)
 {
     TempDir dir;
     PaneMap map;
-    ASSERT_TRUE(LoadText(map, dir,
-                         FileWith("<Node Name=\"A\" Code=\"NA\" Color=\"#C0C0\" Border=\"#0000FF\" Round=\"2\" "
-                                  "Unit=\"6\"/><Node/>",
-                                  "<LinkSet><Link Start=\"NA\" End=\"NA\"/></LinkSet><CurvSet/>"
-                                  "<FloatSet><Float/></FloatSet><ImageSet><Image Type=\"PNG\"/></ImageSet>")));
+    ASSERT_TRUE(
+        LoadText(map, dir,
+                 FileWith("<Node Name=\"A\" Code=\"NA\" Color=\"#C0C0\" Border=\"#0000FF\" Round=\"2\" "
+                          "Unit=\"6\"/><Node/>",
+                          "<LinkSet><Link Start=\"NA\" End=\"NA\"/></LinkSet><CurvSet/>"
+                          "<FloatSet><Float/></FloatSet><ImageSet><Image Type=\"PNG\"/></ImageSet>")));
     CMapTreeNode* a = map.m_pRightRoot->m_pFirstChild;
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->m_nHgap, 0);
@@ -210,7 +216,7 @@ TEST(NativeFileTest, MissingAttributesTakeTheirDefaults)
     EXPECT_EQ(a->m_nSize, 100);
     EXPECT_EQ(a->m_strFont, "新宋体");
     EXPECT_EQ(a->m_crText, 0xC0C0C0u);
-    EXPECT_EQ(a->m_crBranch, 0xFF0000u);  // blue
+    EXPECT_EQ(a->m_crBranch, 0xFF0000u); // blue
     EXPECT_EQ(a->m_nSide, CMapNode::SIDE_RIGHT);
     // Unit asks for an icon that is not there: no marker; the attachment is empty.
     EXPECT_EQ(a->m_icon.m_nFlag, 0);
@@ -261,7 +267,9 @@ TEST(NativeFileTest, UnreadableFilesAreReported)
     PaneMap map;
     TakeMessageBoxes();
     const std::string damaged = dir.File("damaged.qlmr");
-    WriteText(damaged, "<?xml version=\"1.0\" encoding=\"GB2312\" ?>\r\n<Map State=\"1\">\r\n    <NodeSet>\r\n    <No");
+    WriteText(
+        damaged,
+        "<?xml version=\"1.0\" encoding=\"GB2312\" ?>\r\n<Map State=\"1\">\r\n    <NodeSet>\r\n    <No");
     const std::string missing = dir.File("missing.qlmr");
     for (const std::string& path : {damaged, missing}) {
         map.ResetMap();

@@ -28,7 +28,7 @@ std::vector<BYTE> PictureBytes(const CMapBase& map)
     return static_cast<CMapPicture*>(object)->m_fileBytes;
 }
 
-}  // namespace
+} // namespace
 
 TEST(SnapshotTest, TextUsesTabsAndLineFeedsAndNamesPicturesByKey)
 {
@@ -44,7 +44,8 @@ TEST(SnapshotTest, TextUsesTabsAndLineFeedsAndNamesPicturesByKey)
     EXPECT_EQ(text.find("Digest"), std::string::npos);
     EXPECT_EQ(text.find("XBin"), std::string::npos);
     EXPECT_EQ(text.find("ImageBin"), std::string::npos);
-    EXPECT_NE(text.find("<Image Type=\"PNG\" XRef=\"102\" YRef=\"-102\" PBin=\"2\" PKey="), std::string::npos);
+    EXPECT_NE(text.find("<Image Type=\"PNG\" XRef=\"102\" YRef=\"-102\" PBin=\"2\" PKey="),
+              std::string::npos);
 }
 
 TEST(SnapshotTest, RestoresEverythingUndoNeeds)
@@ -148,7 +149,8 @@ TEST(SnapshotTest, LoadFromStringReadsLineEndsAsTheFileLoaderDoes)
 
     for (const char* lineEnd : {"\n", "\r\n", "\r"}) {
         const std::string text = std::string("<?xml version=\"1.0\" encoding=\"GB2312\" ?>") + lineEnd +
-                                 "<Map A=\"one" + lineEnd + "two\">" + lineEnd + "\t<NodeSet />" + lineEnd + "</Map>";
+                                 "<Map A=\"one" + lineEnd + "two\">" + lineEnd + "\t<NodeSet />" + lineEnd +
+                                 "</Map>";
         ASSERT_TRUE(document.LoadFromString(text.c_str())) << document.ErrorDesc();
         const TiXmlElement* map = document.FindMapElement();
         ASSERT_NE(map, nullptr);
