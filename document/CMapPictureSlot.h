@@ -4,8 +4,8 @@
 // after its picture is gone.
 #pragma once
 
-#include "framework/CString.h"
 #include "imaging/CRasterImage.h"
+#include "framework/CString.h"
 
 #include <vector>
 
@@ -18,7 +18,8 @@ public:
 
     int m_bInUse = 0;
     CRasterImage m_image;
-    CString m_strSourcePath;       // the file the image came from
-    CString m_strType;             // "ICO", "BMP", "GIF", "WMF" or "PNG"
-    std::vector<BYTE> m_fileBytes; // the image's file, byte for byte
+    CString m_strSourcePath; // the file the image came from
+    CString m_strType;       // "ICO", "BMP", "GIF", "WMF" or "PNG"
+    // The image's file, byte for byte.
+    std::vector<BYTE> m_fileBytes;
 };
