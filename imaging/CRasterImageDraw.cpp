@@ -22,7 +22,8 @@ public:
         bi.bmiHeader.biCompression = BI_RGB;
         m_dc = CreateCompatibleDC(target);
         if (m_dc)
-            m_bitmap = CreateDIBSection(m_dc, &bi, DIB_RGB_COLORS, reinterpret_cast<void**>(&m_bits), nullptr, 0);
+            m_bitmap =
+                CreateDIBSection(m_dc, &bi, DIB_RGB_COLORS, reinterpret_cast<void**>(&m_bits), nullptr, 0);
         if (m_bitmap)
             m_old = SelectObject(m_dc, m_bitmap);
     }
@@ -127,14 +128,14 @@ long CRasterImage::Draw(HDC hdc, long x, long y, long cx, long cy, RECT* clip, b
         BitBlt(section.dc(), 0, 0, destWidth, destHeight, hdc, area.left, area.top, SRCCOPY);
 
     // the source pixel of every destination column and row (section rows bottom-up)
+    auto within = [](long long value, long size) {
+        return static_cast<long>(std::max(0LL, std::min<long long>(value, size - 1)));
+    };
     std::vector<long> sourceX(destWidth), sourceY(destHeight);
     for (long col = 0; col < destWidth; ++col)
-        sourceX[col] = std::min(width - 1, static_cast<long>(std::max(
-                                               0LL, (static_cast<long long>(col) + area.left - x) * width / cx)));
+        sourceX[col] = within((static_cast<long long>(col) + area.left - x) * width / cx, width);
     for (long row = 0; row < destHeight; ++row)
-        sourceY[row] = std::min(
-            height - 1,
-            static_cast<long>(std::max(0LL, height - (static_cast<long long>(area.bottom) - row - y) * height / cy)));
+        sourceY[row] = within(height - (static_cast<long long>(area.bottom) - row - y) * height / cy, height);
 
     for (long row = 0; row < destHeight; ++row) {
         for (long col = 0; col < destWidth; ++col) {
