@@ -24,10 +24,10 @@
 class CColorRuns {
 public:
     // 0x800000: red 0, green 0, blue 128 (written 000080).
-    static const COLORREF DefaultColor = RGB(0, 0, 128);
-    static const int RecordLength = 13;
+    static constexpr COLORREF DefaultColor = RGB(0, 0, 128);
+    static constexpr int RecordLength = 13;
     // The highest column a three-digit field can hold.
-    static const int MaxColumn = 999;
+    static constexpr int MaxColumn = 999;
 
     // The record of a line without runs: [0, length - 1] in the default
     // colour. An empty line gives "000-01#000080", which matches no column.

@@ -81,16 +81,18 @@ TEST(ColorRunsTest, EditsFollowTheText)
          Rec(0, 3, kRed)},
         {"a letter typed at a run's end takes that run's colour, later runs move",
          CColorRuns::Insert(redBlue.c_str(), 6, 2, 1, 1), Rec(0, 2, kRed) + Rec(3, 6, kBlue)},
-        {"pasted text before a run takes the colour after it", CColorRuns::Insert(redBlue.c_str(), 6, 2, 2, 2),
-         Rec(0, 1, kRed) + Rec(2, 7, kBlue)},
-        {"pasting at the end colours like the last character", CColorRuns::Insert(redBlue.c_str(), 6, 6, 2, 5),
-         Rec(0, 1, kRed) + Rec(2, 7, kBlue)},
+        {"pasted text before a run takes the colour after it",
+         CColorRuns::Insert(redBlue.c_str(), 6, 2, 2, 2), Rec(0, 1, kRed) + Rec(2, 7, kBlue)},
+        {"pasting at the end colours like the last character",
+         CColorRuns::Insert(redBlue.c_str(), 6, 6, 2, 5), Rec(0, 1, kRed) + Rec(2, 7, kBlue)},
         {"a line without runs stays without runs", CColorRuns::Insert("", 3, 0, 2, -1), ""},
-        {"deleting column 1", CColorRuns::Delete(redBlue.c_str(), 6, 1, 2), Rec(0, 0, kRed) + Rec(1, 4, kBlue)},
+        {"deleting column 1", CColorRuns::Delete(redBlue.c_str(), 6, 1, 2),
+         Rec(0, 0, kRed) + Rec(1, 4, kBlue)},
         {"deleting columns 1 and 2",
          CColorRuns::Delete((Rec(0, 3, kRed) + Rec(4, 5, kBlue)).c_str(), 6, 1, 3),
          Rec(0, 1, kRed) + Rec(2, 3, kBlue)},
-        {"a run left without bytes disappears", CColorRuns::Delete(redBlue.c_str(), 6, 0, 2), Rec(0, 3, kBlue)},
+        {"a run left without bytes disappears", CColorRuns::Delete(redBlue.c_str(), 6, 0, 2),
+         Rec(0, 3, kBlue)},
         {"an empty deletion changes nothing", CColorRuns::Delete(redBlue.c_str(), 6, 3, 3), redBlue},
         {"split: the old line keeps what lies before", broken, Rec(0, 2, kRed)},
         {"split: the new line starts with the run that held the column", tail,
@@ -106,7 +108,8 @@ TEST(ColorRunsTest, EditsFollowTheText)
          Rec(0, 0, kRed) + Rec(1, 3, kGreen) + Rec(4, 5, kBlue)},
         {"colouring a line without runs keeps the rest in the default colour",
          CColorRuns::SetColor("", 6, 2, 3, kBlue), Rec(0, 1, kNavy) + Rec(2, 3, kBlue) + Rec(4, 5, kNavy)},
-        {"an empty selection colours nothing", CColorRuns::SetColor(redBlue.c_str(), 6, 3, 2, kGreen), redBlue},
+        {"an empty selection colours nothing", CColorRuns::SetColor(redBlue.c_str(), 6, 3, 2, kGreen),
+         redBlue},
     };
     for (const auto& c : cases)
         EXPECT_EQ(S(c.got), c.want) << c.what;
@@ -116,8 +119,7 @@ TEST(ColorRunsTest, WholeTextJoinsLinesWithDefaults)
 {
     const std::vector<CString> lines = {"abc", "", "xy"};
     const std::vector<CString> runs = {"", "", Rec(0, 1, kRed).c_str()};
-    EXPECT_EQ(S(CColorRuns::JoinLines(lines, runs)),
-              "000002#000080\n000-01#000080\n" + Rec(0, 1, kRed));
+    EXPECT_EQ(S(CColorRuns::JoinLines(lines, runs)), "000002#000080\n000-01#000080\n" + Rec(0, 1, kRed));
     const std::vector<CString> pieces = CColorRuns::SplitLines("000002#000080\n\n000001#FF0000");
     ASSERT_EQ(pieces.size(), 3u);
     EXPECT_EQ(S(pieces[1]), "");
@@ -284,8 +286,8 @@ TEST_F(ColorRunsEditTest, RandomEditsKeepRunsInStep)
             if (HasFatalFailure())
                 return;
         }
-        ASSERT_EQ(CColorRuns::GetColor(lines[i].runs, 1500), lines[i].length() > 999
-                  ? lines[i].colors[999] : kNavy);
+        ASSERT_EQ(CColorRuns::GetColor(lines[i].runs, 1500),
+                  lines[i].length() > 999 ? lines[i].colors[999] : kNavy);
     }
     const std::vector<CString> runs = CColorRuns::SplitLines(CColorRuns::JoinLines(
         [&] {
