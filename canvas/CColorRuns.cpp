@@ -4,8 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
-namespace {
+namespace
+{
 
 struct Run {
     int first;
@@ -53,11 +55,11 @@ Runs ParseLine(LPCSTR text, int length)
 
 // Writes the runs of a line of the given length: nothing past the line's end
 // or past the last writable column, so every record is 13 characters.
-CString Write(const Runs& runs, int length)
+CString Write(const Runs &runs, int length)
 {
     const int limit = std::min(length, CColorRuns::MaxColumn + 1) - 1;
     CString out;
-    for (const Run& run : runs) {
+    for (const Run &run : runs) {
         const int first = std::max(run.first, 0);
         const int last = std::min(run.last, limit);
         if (first > last)
@@ -68,15 +70,15 @@ CString Write(const Runs& runs, int length)
     return out;
 }
 
-void Shift(Run& run, int by)
+void Shift(Run &run, int by)
 {
     run.first += by;
     run.last += by;
 }
 
-const Run* FindRun(const Runs& runs, int column)
+const Run *FindRun(const Runs &runs, int column)
 {
-    for (const Run& run : runs)
+    for (const Run &run : runs)
         if (run.first <= column && column <= run.last)
             return &run;
     return nullptr;
@@ -89,7 +91,7 @@ int AfterDelete(int column, int from, int to)
     return column < to ? column : column - (to - from);
 }
 
-}  // namespace
+} // namespace
 
 CString CColorRuns::DefaultRecord(int length)
 {
@@ -101,7 +103,7 @@ CString CColorRuns::DefaultRecord(int length)
 COLORREF CColorRuns::GetColor(LPCSTR runs, int column)
 {
     const Runs parsed = Parse(runs);
-    const Run* run = FindRun(parsed, std::min(column, MaxColumn));
+    const Run *run = FindRun(parsed, std::min(column, MaxColumn));
     return run != nullptr ? run->color : DefaultColor;
 }
 
@@ -111,17 +113,17 @@ CString CColorRuns::Insert(LPCSTR runs, int length, int column, int count, int r
     if (parsed.empty() || count <= 0)
         return Write(parsed, length);
     if (column <= 0) {
-        for (Run& run : parsed)
+        for (Run &run : parsed)
             Shift(run, count);
         parsed.insert(parsed.begin(), Run{0, count - 1, DefaultColor});
         return Write(parsed, length + count);
     }
     // The bytes go to the end of the run that holds the reference; without
     // one they fall where they are inserted, inside whatever run is there.
-    const Run* holder = FindRun(parsed, reference);
+    const Run *holder = FindRun(parsed, reference);
     const int growsAt = holder != nullptr ? holder->last : column;
     const int movesFrom = holder != nullptr ? holder->last + 1 : column;
-    for (Run& run : parsed) {
+    for (Run &run : parsed) {
         if (run.first >= movesFrom)
             Shift(run, count);
         else if (run.last >= growsAt)
@@ -138,17 +140,17 @@ CString CColorRuns::Delete(LPCSTR runs, int length, int from, int to)
     if (to <= from)
         return Write(parsed, length);
     Runs kept;
-    for (const Run& run : parsed) {
+    for (const Run &run : parsed) {
         const int first = run.first >= from && run.first < to ? to : run.first;
         const int last = run.last >= from && run.last < to ? from - 1 : run.last;
         if (first > last)
-            continue;  // nothing of the run is left
+            continue; // nothing of the run is left
         kept.push_back(Run{AfterDelete(first, from, to), AfterDelete(last, from, to), run.color});
     }
     return Write(kept, length - (to - from));
 }
 
-CString CColorRuns::Split(CString& runs, int length, int column)
+CString CColorRuns::Split(CString &runs, int length, int column)
 {
     column = std::max(0, std::min(column, length));
     CString tail = Delete(runs, length, 0, column);
@@ -172,7 +174,7 @@ CString CColorRuns::SetColor(LPCSTR runs, int length, int first, int last, COLOR
         parsed.push_back(Run{0, length - 1, DefaultColor});
     Runs out;
     bool placed = false;
-    for (const Run& run : parsed) {
+    for (const Run &run : parsed) {
         if (run.first < first)
             out.push_back(Run{run.first, std::min(run.last, first - 1), run.color});
         if (!placed && run.last >= first) {
@@ -187,12 +189,12 @@ CString CColorRuns::SetColor(LPCSTR runs, int length, int first, int last, COLOR
     return Write(out, length);
 }
 
-CString CColorRuns::JoinLines(const std::vector<CString>& lines, const std::vector<CString>& runs)
+CString CColorRuns::JoinLines(const CStringArray &lines, const CStringArray &runs)
 {
     CString out;
-    for (size_t i = 0; i < lines.size(); ++i) {
+    for (INT_PTR i = 0; i < lines.GetSize(); ++i) {
         const int length = lines[i].GetLength();
-        CString line = Write(ParseLine(i < runs.size() ? runs[i].GetString() : "", length), length);
+        CString line = Write(ParseLine(i < runs.GetSize() ? runs[i].GetString() : "", length), length);
         if (i > 0)
             out += '\n';
         out += line.IsEmpty() ? DefaultRecord(length) : line;
@@ -200,17 +202,17 @@ CString CColorRuns::JoinLines(const std::vector<CString>& lines, const std::vect
     return out;
 }
 
-std::vector<CString> CColorRuns::SplitLines(LPCSTR text)
+CStringArray CColorRuns::SplitLines(LPCSTR text)
 {
-    std::vector<CString> pieces;
+    CStringArray pieces;
     LPCSTR start = text != nullptr ? text : "";
     for (;;) {
         LPCSTR end = std::strchr(start, '\n');
         if (end == nullptr) {
-            pieces.emplace_back(start);
+            pieces.Add(start);
             return pieces;
         }
-        pieces.emplace_back(start, static_cast<int>(end - start));
+        pieces.Add(CString(start, static_cast<int>(end - start)));
         start = end + 1;
     }
 }

@@ -18,10 +18,10 @@
 #pragma once
 
 #include "framework/CString.h"
+#include "framework/CStringArray.h"
 
-#include <vector>
-
-class CColorRuns {
+class CColorRuns
+{
 public:
     // 0x800000: red 0, green 0, blue 128 (written 000080).
     static constexpr COLORREF DefaultColor = RGB(0, 0, 128);
@@ -46,7 +46,7 @@ public:
     static CString Delete(LPCSTR runs, int length, int from, int to);
     // The line broken at column: runs keeps what lies before the column, the
     // result is the run text of the new line (what lay after, from column 0).
-    static CString Split(CString& runs, int length, int column);
+    static CString Split(CString &runs, int length, int column);
     // A line of lowerLength bytes appended to one of upperLength bytes: the
     // appended bytes take the colour of the upper line's last byte.
     static CString Join(LPCSTR upperRuns, int upperLength, int lowerLength);
@@ -55,7 +55,7 @@ public:
 
     // The run texts of all lines joined by line feeds, each line without
     // runs written as its default record; no line feed after the last.
-    static CString JoinLines(const std::vector<CString>& lines, const std::vector<CString>& runs);
+    static CString JoinLines(const CStringArray &lines, const CStringArray &runs);
     // The pieces of a whole run text between line feeds, one per line.
-    static std::vector<CString> SplitLines(LPCSTR text);
+    static CStringArray SplitLines(LPCSTR text);
 };

@@ -6,7 +6,8 @@
 #include <random>
 #include <string>
 
-namespace {
+namespace
+{
 
 const COLORREF kRed = RGB(255, 0, 0);
 const COLORREF kBlue = RGB(0, 0, 255);
@@ -22,14 +23,14 @@ std::string Rec(int first, int last, COLORREF c)
     return buf;
 }
 
-std::string S(const CString& s)
+std::string S(const CString &s)
 {
     return s.GetString();
 }
 
 // Every record is 13 characters: three digits (or -01 for an empty line's
 // default record), three digits, '#', six upper-case hex digits.
-bool WellFormed(const std::string& runs)
+bool WellFormed(const std::string &runs)
 {
     if (runs.size() % 13 != 0)
         return false;
@@ -46,7 +47,7 @@ bool WellFormed(const std::string& runs)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 TEST(ColorRunsTest, ReadingRecordsAndDefaults)
 {
@@ -71,7 +72,7 @@ TEST(ColorRunsTest, EditsFollowTheText)
     CString broken(Rec(0, 3, kRed) + Rec(4, 6, kBlue));
     CString tail = CColorRuns::Split(broken, 7, 3);
     struct {
-        const char* what;
+        const char *what;
         CString got;
         std::string want;
     } cases[] = {
@@ -111,20 +112,26 @@ TEST(ColorRunsTest, EditsFollowTheText)
         {"an empty selection colours nothing", CColorRuns::SetColor(redBlue.c_str(), 6, 3, 2, kGreen),
          redBlue},
     };
-    for (const auto& c : cases)
+    for (const auto &c : cases)
         EXPECT_EQ(S(c.got), c.want) << c.what;
 }
 
 TEST(ColorRunsTest, WholeTextJoinsLinesWithDefaults)
 {
-    const std::vector<CString> lines = {"abc", "", "xy"};
-    const std::vector<CString> runs = {"", "", Rec(0, 1, kRed).c_str()};
+    CStringArray lines, runs;
+    for (LPCSTR line : {"abc", "", "xy"})
+        lines.Add(line);
+    runs.Add("");
+    runs.Add("");
+    runs.Add(Rec(0, 1, kRed).c_str());
     EXPECT_EQ(S(CColorRuns::JoinLines(lines, runs)), "000002#000080\n000-01#000080\n" + Rec(0, 1, kRed));
-    const std::vector<CString> pieces = CColorRuns::SplitLines("000002#000080\n\n000001#FF0000");
-    ASSERT_EQ(pieces.size(), 3u);
+    runs.SetSize(1); // lines without an element read as having no runs
+    EXPECT_EQ(S(CColorRuns::JoinLines(lines, runs)), "000002#000080\n000-01#000080\n000001#000080");
+    const CStringArray pieces = CColorRuns::SplitLines("000002#000080\n\n000001#FF0000");
+    ASSERT_EQ(pieces.GetSize(), 3);
     EXPECT_EQ(S(pieces[1]), "");
     EXPECT_EQ(S(pieces[2]), "000001#FF0000");
-    EXPECT_EQ(CColorRuns::SplitLines("").size(), 1u);
+    EXPECT_EQ(CColorRuns::SplitLines("").GetSize(), 1);
 }
 
 // Three digits hold columns up to 999: records past that are never written
@@ -153,7 +160,7 @@ TEST(ColorRunsTest, LongLinesKeepEveryRecordWellFormed)
     CString tail = CColorRuns::Split(head, 1200, 1100);
     EXPECT_EQ(S(tail), Rec(0, 99, kRed));
     EXPECT_EQ(S(CColorRuns::DefaultRecord(1500)), "000999#000080");
-    for (const CString* s : {&grown, &typed, &shortened, &coloured, &head, &tail})
+    for (const CString *s : {&grown, &typed, &shortened, &coloured, &head, &tail})
         EXPECT_TRUE(WellFormed(S(*s))) << S(*s);
 }
 
@@ -161,7 +168,8 @@ TEST(ColorRunsTest, LongLinesKeepEveryRecordWellFormed)
 // way the in-place editor does, while the run texts follow. After every step
 // each byte reads the model's colour and the records cover the line (up to
 // column 999) without gaps.
-class ColorRunsEditTest : public ::testing::Test {
+class ColorRunsEditTest : public ::testing::Test
+{
 protected:
     struct Line {
         std::vector<COLORREF> colors;
@@ -175,13 +183,13 @@ protected:
     int Pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
 
     // Columns past the last writable one show the colour of that column.
-    static void Clip(Line& line)
+    static void Clip(Line &line)
     {
         for (int c = CColorRuns::MaxColumn + 1; c < line.length(); ++c)
             line.colors[c] = line.colors[CColorRuns::MaxColumn];
     }
 
-    void Type(Line& line)
+    void Type(Line &line)
     {
         const int c = Pick(0, line.length());
         const int n = Pick(1, line.length() > 900 ? 150 : 40);
@@ -192,7 +200,7 @@ protected:
         line.colors.insert(line.colors.begin() + c, n, color);
     }
 
-    void Erase(Line& line)
+    void Erase(Line &line)
     {
         const int from = Pick(0, line.length());
         const int to = Pick(from, std::min(line.length(), from + 60));
@@ -200,7 +208,7 @@ protected:
         line.colors.erase(line.colors.begin() + from, line.colors.begin() + to);
     }
 
-    void Paint(Line& line)
+    void Paint(Line &line)
     {
         const int a = Pick(0, line.length());
         const int b = Pick(a - 1, line.length() - 1);
@@ -211,7 +219,7 @@ protected:
 
     void Break(size_t i)
     {
-        Line& line = lines[i];
+        Line &line = lines[i];
         const int c = Pick(0, line.length());
         Line next;
         next.runs = CColorRuns::Split(line.runs, line.length(), c);
@@ -222,8 +230,8 @@ protected:
 
     void JoinNext(size_t i)
     {
-        Line& upper = lines[i];
-        const Line& lower = lines[i + 1];
+        Line &upper = lines[i];
+        const Line &lower = lines[i + 1];
         const COLORREF color = upper.length() > 0 ? upper.colors.back() : kNavy;
         upper.runs = CColorRuns::Join(upper.runs, upper.length(), lower.length());
         upper.colors.insert(upper.colors.end(), lower.colors.size(), color);
@@ -232,7 +240,7 @@ protected:
 
     // Reads the records the way a painter does, one colour per column, and
     // checks that they run from column 0 to the line's end without gaps.
-    void Check(const Line& line, int step)
+    void Check(const Line &line, int step)
     {
         const std::string runs = S(line.runs);
         ASSERT_TRUE(WellFormed(runs)) << "step " << step << ": " << runs;
@@ -280,7 +288,7 @@ TEST_F(ColorRunsEditTest, RandomEditsKeepRunsInStep)
                 JoinNext(i);
             break;
         }
-        for (Line& line : lines) {
+        for (Line &line : lines) {
             Clip(line);
             Check(line, step);
             if (HasFatalFailure())
@@ -289,21 +297,14 @@ TEST_F(ColorRunsEditTest, RandomEditsKeepRunsInStep)
         ASSERT_EQ(CColorRuns::GetColor(lines[i].runs, 1500),
                   lines[i].length() > 999 ? lines[i].colors[999] : kNavy);
     }
-    const std::vector<CString> runs = CColorRuns::SplitLines(CColorRuns::JoinLines(
-        [&] {
-            std::vector<CString> texts;
-            for (const Line& line : lines)
-                texts.emplace_back('x', line.length());
-            return texts;
-        }(),
-        [&] {
-            std::vector<CString> all;
-            for (const Line& line : lines)
-                all.push_back(line.runs);
-            return all;
-        }()));
-    ASSERT_EQ(runs.size(), lines.size());
+    CStringArray texts, all;
+    for (const Line &line : lines) {
+        texts.Add(CString('x', line.length()));
+        all.Add(line.runs);
+    }
+    const CStringArray runs = CColorRuns::SplitLines(CColorRuns::JoinLines(texts, all));
+    ASSERT_EQ(runs.GetSize(), static_cast<INT_PTR>(lines.size()));
     for (size_t i = 0; i < lines.size(); ++i)
         for (int c = 0; c < lines[i].length(); ++c)
-            ASSERT_EQ(CColorRuns::GetColor(runs[i], c), lines[i].colors[c]);
+            ASSERT_EQ(CColorRuns::GetColor(runs[static_cast<INT_PTR>(i)], c), lines[i].colors[c]);
 }

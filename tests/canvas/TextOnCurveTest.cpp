@@ -7,7 +7,8 @@
 #include <cmath>
 #include <string>
 
-namespace {
+namespace
+{
 
 struct Vec {
     double x, y;
@@ -32,12 +33,13 @@ struct Cubic {
     }
 };
 
-class MemoryDC {
+class MemoryDC
+{
 public:
     MemoryDC() : m_dc(CreateCompatibleDC(nullptr)) {}
     ~MemoryDC() { DeleteDC(m_dc); }
-    MemoryDC(const MemoryDC&) = delete;
-    MemoryDC& operator=(const MemoryDC&) = delete;
+    MemoryDC(const MemoryDC &) = delete;
+    MemoryDC &operator=(const MemoryDC &) = delete;
     operator HDC() const { return m_dc; }
 
 private:
@@ -46,7 +48,7 @@ private:
 
 const char kFace[] = "宋体";
 
-std::string Repeat(const char* s, int n)
+std::string Repeat(const char *s, int n)
 {
     std::string out;
     for (int i = 0; i < n; ++i)
@@ -55,14 +57,14 @@ std::string Repeat(const char* s, int n)
 }
 
 // Ink pixels in the 9 x 9 box round a point.
-int InkAround(const CanvasBitmap& bmp, Vec p)
+int InkAround(const CanvasBitmap &bmp, Vec p)
 {
     const int x = static_cast<int>(std::lround(p.x)), y = static_cast<int>(std::lround(p.y));
     return bmp.CountInk(x - 4, y - 4, x + 5, y + 5);
 }
 
 // The rows [top, bottom] that hold ink.
-std::pair<int, int> InkRows(const CanvasBitmap& bmp)
+std::pair<int, int> InkRows(const CanvasBitmap &bmp)
 {
     int top = bmp.height(), bottom = -1;
     for (int y = 0; y < bmp.height(); ++y)
@@ -73,7 +75,7 @@ std::pair<int, int> InkRows(const CanvasBitmap& bmp)
     return {top, bottom};
 }
 
-void Draw(CanvasBitmap& bmp, const Cubic& c, const std::string& text, std::vector<int> widths, HDC dc,
+void Draw(CanvasBitmap &bmp, const Cubic &c, const std::string &text, std::vector<int> widths, HDC dc,
           double opacity = 1.0)
 {
     bmp.canvas().DrawTextOnBezier(c.p1.x, c.p1.y, c.p2.x, c.p2.y, c.p3.x, c.p3.y, c.p4.x, c.p4.y, 256, 0, 0,
@@ -87,7 +89,7 @@ Cubic Straight(double length)
     return {{10, 100}, {10 + length / 3, 100}, {10 + 2 * length / 3, 100}, {10 + length, 100}};
 }
 
-}  // namespace
+} // namespace
 
 // On an arch, the glyphs near each end stand on the outside of the curve,
 // turned with it: left of the rising start, right of the falling end.
@@ -95,7 +97,7 @@ TEST(TextOnCurveTest, ChineseGlyphsFollowTheCurve)
 {
     MemoryDC dc;
     CanvasBitmap bmp(320, 200);
-    bmp.canvas().SetTextScale(300);  // 30-pixel glyphs
+    bmp.canvas().SetTextScale(300); // 30-pixel glyphs
     const Cubic arch = {{20, 180}, {60, 20}, {260, 20}, {300, 180}};
     Draw(bmp, arch, Repeat("思维导图", 4), {}, dc);
     bmp.Save("text-on-arch");
@@ -104,7 +106,7 @@ TEST(TextOnCurveTest, ChineseGlyphsFollowTheCurve)
         EXPECT_GT(InkAround(bmp, {p.x + 15 * up.x, p.y + 15 * up.y}), 5) << "no glyph over t = " << t;
         EXPECT_EQ(InkAround(bmp, {p.x - 15 * up.x, p.y - 15 * up.y}), 0) << "ink under t = " << t;
     }
-    EXPECT_LT(arch.Up(0.08).x, -0.9);  // the probes really are beside the curve, not above it
+    EXPECT_LT(arch.Up(0.08).x, -0.9); // the probes really are beside the curve, not above it
     EXPECT_GT(arch.Up(0.92).x, 0.9);
     bool full = false;
     for (int y = 0; y < bmp.height() && !full; ++y)
@@ -121,8 +123,8 @@ TEST(TextOnCurveTest, LongLabelsConvertInFull)
     Draw(bmp, Straight(1100), Repeat("图", 100), {}, dc);
     bmp.Save("text-long-label");
     EXPECT_GT(bmp.CountInk(10, 0, 110, 160), 50);
-    EXPECT_GT(bmp.CountInk(10 + 640, 0, 10 + 990, 160), 50);  // past the 63rd character
-    EXPECT_GT(bmp.CountInk(10 + 990, 0, 10 + 1000, 160), 5);  // the 100th
+    EXPECT_GT(bmp.CountInk(10 + 640, 0, 10 + 990, 160), 50); // past the 63rd character
+    EXPECT_GT(bmp.CountInk(10 + 990, 0, 10 + 1000, 160), 5); // the 100th
     EXPECT_EQ(bmp.CountInk(10 + 1002, 0, 1200, 160), 0);
 }
 
@@ -185,7 +187,7 @@ TEST(TextOnCurveTest, NothingWithoutTextDCOrHeight)
     CanvasBitmap bmp(200, 160);
     Draw(bmp, Straight(180), "", {}, dc);
     Draw(bmp, Straight(180), "图", {}, nullptr);
-    bmp.canvas().SetTextScale(5);  // under one pixel high
+    bmp.canvas().SetTextScale(5); // under one pixel high
     Draw(bmp, Straight(180), "图", {}, dc);
     EXPECT_EQ(bmp.CountInk(0, 0, 200, 160), 0);
 }
