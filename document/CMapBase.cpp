@@ -1,0 +1,411 @@
+// The map holder: construction, reset, floating topics and the queries over
+// the whole map. The tree operations are in CMapBaseTree.cpp.
+#include "document/CMapBase.h"
+
+#include "document/ColorText.h"
+#include "framework/AfxMessageBox.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <string>
+
+namespace {
+
+const char* const CENTRAL_TEXT = "我的思维导图";
+
+// Colours handed to new main branches in turn.
+const COLORREF BRANCH_PALETTE[CMapBase::PALETTE_SIZE] = {
+    0x8080FF, 0x80FF00, 0xFF8000, 0x4080FF, 0x808000, 0x400080, 0x008000, 0xFF0000,
+    0x800080, 0x004080, 0xFF8080, 0xFF0080, 0x404080, 0x408000, 0x800040, 0x808040,
+};
+
+} // namespace
+
+CMapBase::CMapBase()
+{
+    std::copy(std::begin(BRANCH_PALETTE), std::end(BRANCH_PALETTE), m_palette);
+    InitMap();
+}
+
+CMapBase::~CMapBase()
+{
+    for (CMapTreeNode* root : {m_pLeftRoot, m_pRightRoot}) {
+        DeleteBranch(root, FALSE);
+        delete root;
+    }
+    DeleteAllFloatingTopics(FALSE);
+    DeleteAllPictures(FALSE);
+}
+
+CString CMapBase::GetPaneText(int /*nKind*/)
+{
+    return "CALL ERROR";
+}
+
+void CMapBase::SetPaneText(int /*nKind*/, const CString& /*strText*/) {}
+
+void CMapBase::InitMap()
+{
+    m_nPaletteCounter = 0;
+    m_history.RemoveAll();
+    m_nHistoryPos = 0;
+    m_pSelectedLink = nullptr;
+    m_pDraggedFloatTopic = nullptr;
+    m_pDraggedPicture = nullptr;
+    for (CMapLink& link : m_links)
+        link.Free();
+    m_nState = 1;
+    m_nViewWord0 = 0;
+    m_nViewWord1 = 1;
+    m_nZoom = 100;
+    m_strNotebookText.Empty();
+    m_strNoteHtml.Empty();
+    m_pLeftRoot = CreateRoot(CMapNode::SIDE_LEFT);
+    m_pRightRoot = CreateRoot(CMapNode::SIDE_RIGHT);
+    m_pSelectedTopic = m_pRightRoot;
+    m_history.Add(WriteSnapshot());
+}
+
+CMapTreeNode* CMapBase::CreateRoot(int nSide)
+{
+    auto* root = new CMapTreeNode;
+    root->m_crText = ROOT_TEXT_COLOR;
+    ResetRoot(root, nSide);
+    return root;
+}
+
+// What a reset gives a root back; the root keeps its code, text colour,
+// font, size, offsets, memo and flags.
+void CMapBase::ResetRoot(CMapTreeNode* pRoot, int nSide)
+{
+    StoreText(pRoot, CENTRAL_TEXT, EncodeTopicText(CENTRAL_TEXT, ROOT_TEXT_COLOR));
+    pRoot->m_nVisiblePhase = 1;
+    pRoot->m_nSide = nSide;
+    pRoot->m_icon.m_nFlag = 0;
+    pRoot->m_attachment.m_nFlag = 0;
+    pRoot->m_pParent = pRoot->m_pNextSibling = pRoot->m_pFirstChild = nullptr;
+    pRoot->m_nDecorated = 0;
+    pRoot->m_crBranch = CMapNode::DEFAULT_BRANCH_COLOR;
+    IndexOfSide(nSide).Add(pRoot);
+}
+
+void CMapBase::ResetMap()
+{
+    m_nPaletteCounter = 0;
+    for (CMapLink& link : m_links)
+        FreeLink(link);
+    for (CMapCurve& curve : m_curves)
+        curve.Free();
+    m_nZoom = 100;
+    m_nViewWord0 = 0;
+    m_nViewWord1 = 1;
+    DeleteBranch(m_pRightRoot, FALSE);
+    DeleteBranch(m_pLeftRoot, FALSE);
+    DeleteAllFloatingTopics(FALSE);
+    DeleteAllPictures(FALSE);
+    FreeIndexEntries();
+    m_strNotebookText.Empty();
+    m_strNoteHtml.Empty();
+    m_pSelectedLink = nullptr;
+    m_pDraggedFloatTopic = nullptr;
+    m_nState = 1;
+    m_strMTime.Empty();
+    m_strMAddr.Empty();
+    m_strMMemo.Empty();
+    ResetRoot(m_pLeftRoot, CMapNode::SIDE_LEFT);
+    ResetRoot(m_pRightRoot, CMapNode::SIDE_RIGHT);
+    m_pSelectedTopic = m_pRightRoot;
+    InvalidateMap();
+}
+
+CString CMapBase::EncodeTopicText(const CString& strText, COLORREF color)
+{
+    return EncodeColorRuns(strText, color);
+}
+
+CString CMapBase::GetTextLine(const CString& strText, int n)
+{
+    return ::GetTextLine(strText, n);
+}
+
+void CMapBase::SetTopicText(CMapTreeNode* pTopic, const CString& strText, const CString& strEncoded)
+{
+    if (!IsRootTopic(pTopic)) {
+        StoreText(pTopic, strText, strEncoded);
+        return;
+    }
+    StoreText(m_pLeftRoot, strText, strEncoded);
+    StoreText(m_pRightRoot, strText, strEncoded);
+}
+
+void CMapBase::StoreText(CMapNode* pTopic, const CString& strText, const CString& strEncoded)
+{
+    pTopic->m_text.m_strText = strText;
+    pTopic->m_text.m_strExtra = strEncoded;
+    pTopic->m_text.m_nFlag = 1;
+}
+
+COLORREF CMapBase::TakePaletteColor()
+{
+    return m_palette[m_nPaletteCounter++ % PALETTE_SIZE];
+}
+
+int CMapBase::GetTopicState(const CMapNode* pTopic) const
+{
+    return (pTopic == m_pSelectedTopic ? 1 : 0) | (pTopic->m_bExpanded ? 2 : 0);
+}
+
+CString CMapBase::GetTopicText(const CMapNode* pTopic) const
+{
+    return pTopic != nullptr ? pTopic->m_text.m_strText : CString();
+}
+
+CString CMapBase::GetMapTitle() const
+{
+    return GetTopicText(m_nState == 1 ? m_pRightRoot : m_pLeftRoot);
+}
+
+CMapTreeNode* CMapBase::FindTopicByCode(LPCSTR pszCode) const
+{
+    for (const CLayoutIndex* index : {&m_rightIndex, &m_leftIndex}) {
+        POSITION pos = index->GetStartPosition();
+        while (pos != nullptr) {
+            CMapNode* topic;
+            CLayoutRecord* record;
+            index->GetNextAssoc(pos, topic, record);
+            if (strcmp(topic->GetCode(), pszCode) == 0)
+                return static_cast<CMapTreeNode*>(topic);
+        }
+    }
+    return nullptr;
+}
+
+CLayoutRecord* CMapBase::FindTopicEntry(const CMapTreeNode* pTopic) const
+{
+    CLayoutRecord* record = m_rightIndex.Find(pTopic);
+    return record != nullptr ? record : m_leftIndex.Find(pTopic);
+}
+
+void CMapBase::ResetTopicOffsets()
+{
+    for (const CLayoutIndex* index : {&m_rightIndex, &m_leftIndex}) {
+        POSITION pos = index->GetStartPosition();
+        while (pos != nullptr) {
+            CMapNode* topic;
+            CLayoutRecord* record;
+            index->GetNextAssoc(pos, topic, record);
+            topic->m_nHgap = topic->m_nVshift = 0;
+        }
+    }
+}
+
+void CMapBase::ClearClipTexts()
+{
+    m_strClipXml.Empty();
+    m_strClipOutline.Empty();
+}
+
+void CMapBase::FreeIndexEntries()
+{
+    m_leftIndex.RemoveAll();
+    m_rightIndex.RemoveAll();
+    m_floatIndex.RemoveAll();
+    m_pictureIndex.RemoveAll();
+}
+
+CMapFloatNode* CMapBase::AddFloatingTopic(int x, int y, const CString& strText, COLORREF color)
+{
+    auto* topic = new CMapFloatNode;
+    topic->m_nXRef = x;
+    topic->m_nYRef = y;
+    StoreText(topic, strText, EncodeTopicText(strText, color));
+    m_floatIndex.Add(topic);
+    InvalidateMap();
+    return topic;
+}
+
+void CMapBase::DeleteFloatingTopic(CMapFloatNode* pTopic, BOOL bRepaint)
+{
+    if (pTopic == nullptr)
+        return;
+    if (m_pDraggedFloatTopic == pTopic)
+        m_pDraggedFloatTopic = nullptr;
+    m_floatIndex.Remove(pTopic);
+    delete pTopic;
+    RepaintIf(bRepaint);
+}
+
+void CMapBase::DeleteAllFloatingTopics(BOOL bRepaint)
+{
+    DeleteAllObjects(m_floatIndex);
+    m_pDraggedFloatTopic = nullptr;
+    RepaintIf(bRepaint);
+}
+
+void CMapBase::DeleteAllObjects(CLayoutIndex& index)
+{
+    POSITION pos = index.GetStartPosition();
+    while (pos != nullptr) {
+        CMapNode* object;
+        CLayoutRecord* record;
+        index.GetNextAssoc(pos, object, record);
+        delete object;
+    }
+    index.RemoveAll();
+}
+
+namespace {
+
+struct PictureType {
+    const char* name;
+    DWORD format;
+};
+const PictureType PICTURE_TYPES[] = {{"BMP", RASTER_FORMAT_BMP},
+                                     {"ICO", RASTER_FORMAT_ICO},
+                                     {"GIF", RASTER_FORMAT_GIF},
+                                     {"WMF", RASTER_FORMAT_WMF},
+                                     {"PNG", RASTER_FORMAT_PNG}};
+
+// The open-file dialog's filter entries, in order, and the type each stands for.
+const char* const PICTURE_FILTER =
+    "图像格式文件(*.wmf)|*.wmf|图像格式文件(*.bmp)|*.bmp|图像格式文件(*.ico)|*.ico|"
+    "图像格式文件(*.gif)|*.gif|图像格式文件(*.png)|*.png||";
+const char* const FILTER_TYPES[] = {"WMF", "BMP", "ICO", "GIF", "PNG"};
+
+bool IsSlotIndex(int n)
+{
+    return n >= 0 && n < CMapBase::MAX_PICTURE_SLOTS;
+}
+
+// The framework's "|"-separated filter as the dialog wants it: zero-separated.
+std::string DialogFilter(const char* pszFilter)
+{
+    std::string filter(pszFilter);
+    for (size_t i = 0; i < filter.size(); ++i) {
+        if (AfxIsLeadByte(static_cast<unsigned char>(filter[i])))
+            ++i;
+        else if (filter[i] == '|')
+            filter[i] = '\0';
+    }
+    return filter;
+}
+
+} // namespace
+
+int CMapBase::FindFreePictureSlot() const
+{
+    for (int i = 0; i < MAX_PICTURE_SLOTS; ++i) {
+        if (!m_pictureSlots[i].m_bInUse)
+            return i;
+    }
+    return -1;
+}
+
+CMapPicture* CMapBase::NewPicture(int x, int y, const CString& strType)
+{
+    auto* picture = new CMapPicture;
+    picture->m_nXRef = x;
+    picture->m_nYRef = y;
+    picture->m_strType = strType;
+    return picture;
+}
+
+CMapPicture* CMapBase::EnterPicture(CMapPicture* pPicture)
+{
+    m_pictureIndex.Add(pPicture);
+    InvalidateMap();
+    return pPicture;
+}
+
+CMapPicture* CMapBase::AddPicture(int x, int y, int nSlot)
+{
+    CMapPicture* picture = NewPicture(x, y, CString());
+    // A damaged snapshot may name any number: only a real slot is used.
+    if (IsSlotIndex(nSlot)) {
+        picture->m_image = m_pictureSlots[nSlot].m_image;
+        picture->m_nSlot = nSlot;
+    }
+    return EnterPicture(picture);
+}
+
+CMapPicture* CMapBase::AddPictureFromData(int x, int y, BYTE* pData, DWORD nSize, const CString& strType)
+{
+    CMapPicture* picture = NewPicture(x, y, strType);
+    for (const PictureType& type : PICTURE_TYPES) {
+        if (strType == type.name)
+            picture->m_image.Decode(pData, nSize, type.format);
+    }
+    const int slot = FindFreePictureSlot();
+    if (slot >= 0) {
+        m_pictureSlots[slot].m_bInUse = 1;
+        m_pictureSlots[slot].m_strType = strType;
+        m_pictureSlots[slot].m_image = picture->m_image;
+        picture->m_nSlot = slot;
+    }
+    return EnterPicture(picture);
+}
+
+CMapPicture* CMapBase::AddPictureFromFile(int x, int y)
+{
+    const int slot = FindFreePictureSlot();
+    if (slot < 0)
+        return nullptr;
+    const std::string filter = DialogFilter(PICTURE_FILTER);
+    char path[MAX_PATH] = {};
+    OPENFILENAMEA ofn = {};
+    ofn.lStructSize = sizeof(ofn);
+    ofn.hwndOwner = GetSafeHwnd();
+    ofn.lpstrFilter = filter.c_str();
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = path;
+    ofn.nMaxFile = MAX_PATH;
+    ofn.Flags = OFN_NOCHANGEDIR | OFN_HIDEREADONLY | OFN_EXPLORER;
+    if (!AfxRunFileDialog(true, &ofn))
+        return nullptr;
+    const int entry = static_cast<int>(ofn.nFilterIndex) - 1;
+    const CString type =
+        entry >= 0 && entry < static_cast<int>(std::size(FILTER_TYPES)) ? FILTER_TYPES[entry] : "";
+    CMapPicture* picture = NewPicture(x, y, type);
+    CMapPictureSlot& target = m_pictureSlots[slot];
+    target.m_bInUse = 1;
+    target.m_strSourcePath = path;
+    target.m_strType = type;
+    target.m_image.Load(path, RASTER_FORMAT_UNKNOWN);
+    picture->m_image = target.m_image;
+    picture->m_nSlot = slot;
+    return EnterPicture(picture);
+}
+
+void CMapBase::DeletePicture(CMapPicture* pPicture, BOOL bRepaint)
+{
+    if (pPicture == nullptr)
+        return;
+    if (IsSlotIndex(pPicture->m_nSlot))
+        m_pictureSlots[pPicture->m_nSlot].m_bInUse = 0;
+    if (m_pDraggedPicture == pPicture)
+        m_pDraggedPicture = nullptr;
+    m_pictureIndex.Remove(pPicture);
+    delete pPicture;
+    RepaintIf(bRepaint);
+}
+
+void CMapBase::DeleteAllPictures(BOOL bRepaint)
+{
+    DeleteAllObjects(m_pictureIndex);
+    m_pDraggedPicture = nullptr;
+    RepaintIf(bRepaint);
+}
+
+// TODO: the undo snapshot writer comes with the native file format; until
+// then the first snapshot of a map is empty.
+CString CMapBase::WriteSnapshot()
+{
+    return CString();
+}
+
+void CMapBase::InvalidateMap()
+{
+    if (GetSafeHwnd() != nullptr)
+        ::RedrawWindow(GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+}

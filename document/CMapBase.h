@@ -1,0 +1,225 @@
+// CMapBase: one map: the two trees of topics around the central topic, the
+// relationship lines, decorations, picture library, floating topics and
+// pictures, the layout indexes, the selection, the map's texts and the undo
+// history. The map window derives from it, so one object is the model and its
+// window; every operation here also works without a window.
+//
+// The central topic is held as two roots that share its text: the left root
+// owns the branches drawn to the left (side 0), the right root those drawn to
+// the right (side 1). Whatever changes the central topic writes both.
+//
+// Edit the trees only through the operations below: they keep every tree
+// topic reachable from one root and entered once in the index of its side,
+// and free every line, decoration and selection that names a deleted topic.
+#pragma once
+
+#include "document/CLayoutIndex.h"
+#include "document/CMapCurve.h"
+#include "document/CMapFloatNode.h"
+#include "document/CMapLink.h"
+#include "document/CMapPicture.h"
+#include "document/CMapPictureSlot.h"
+#include "document/CMapTreeNode.h"
+#include "document/CTextCodec.h"
+#include "framework/CStringArray.h"
+#include "framework/CWnd.h"
+
+class CMapBase : public CWnd {
+public:
+    enum { MAX_LINKS = 100, MAX_CURVES = 100, MAX_PICTURE_SLOTS = 100, PALETTE_SIZE = 16 };
+    static constexpr COLORREF ROOT_TEXT_COLOR = 0x00008B;
+
+    ~CMapBase() override;
+    CMapBase(const CMapBase&) = delete;
+    CMapBase& operator=(const CMapBase&) = delete;
+
+    // Texts the map window fetches from and hands to the frame's panels
+    // (kind 1 the notebook, 2 the note); the base answers "CALL ERROR".
+    virtual CString GetPaneText(int nKind);
+    virtual void SetPaneText(int nKind, const CString& strText);
+
+    // Empties the map for a load or a close; both root objects stay.
+    void ResetMap();
+
+    // Topic text and its colour-run form.
+    static CString EncodeTopicText(const CString& strText, COLORREF color);
+    static CString GetTextLine(const CString& strText, int n);
+    // Stores a topic's text and colour runs; for either root in both roots.
+    void SetTopicText(CMapTreeNode* pTopic, const CString& strText, const CString& strEncoded);
+
+    // Queries.
+    CMapTreeNode* GetSelectedTopic() const { return m_pSelectedTopic; }
+    // 1 when the topic is the selected one, plus 2 when it is expanded.
+    int GetTopicState(const CMapNode* pTopic) const;
+    CString GetTopicText(const CMapNode* pTopic) const;
+    // The central text of the main side (State), the default name of the map's files.
+    CString GetMapTitle() const;
+    // Tree topics only, the right tree first.
+    CMapTreeNode* FindTopicByCode(LPCSTR pszCode) const;
+    CLayoutRecord* FindTopicEntry(const CMapTreeNode* pTopic) const;
+    void ResetTopicOffsets();
+    void ClearClipTexts();
+    // Frees every layout record and empties the four indexes; the objects stay.
+    void FreeIndexEntries();
+
+    // Floating topics.
+    CMapFloatNode* AddFloatingTopic(int x, int y, const CString& strText, COLORREF color);
+    void DeleteFloatingTopic(CMapFloatNode* pTopic, BOOL bRepaint);
+    void DeleteAllFloatingTopics(BOOL bRepaint);
+
+    // Pictures. Each takes a copy of its image from its picture slot; slots
+    // stay in use until their picture is deleted one by one.
+    CMapPicture* AddPicture(int x, int y, int nSlot);
+    // Decodes the image from memory by its type text and stores it in the
+    // lowest free slot; with none free the picture has no slot (-1).
+    CMapPicture* AddPictureFromData(int x, int y, BYTE* pData, DWORD nSize, const CString& strType);
+    // Asks for an image file; null when every slot is in use or the user
+    // cancels.
+    CMapPicture* AddPictureFromFile(int x, int y);
+    void DeletePicture(CMapPicture* pPicture, BOOL bRepaint);
+    void DeleteAllPictures(BOOL bRepaint);
+
+    // Navigation (tree operations).
+    CMapTreeNode* GetParentTopic(const CMapTreeNode* pTopic) const { return pTopic->m_pParent; }
+    CMapTreeNode* GetNextSibling(const CMapTreeNode* pTopic) const { return pTopic->m_pNextSibling; }
+    CMapTreeNode* GetFirstChild(const CMapTreeNode* pTopic) const { return pTopic->m_pFirstChild; }
+    CMapTreeNode* GetFirstChildOf(const CMapTreeNode* pTopic) const { return pTopic->m_pFirstChild; }
+    int HasChildren(const CMapTreeNode* pTopic) const { return pTopic->m_pFirstChild != nullptr; }
+    // The first child of the parent; a root is its own first sibling.
+    CMapTreeNode* GetFirstSibling(CMapTreeNode* pTopic) const;
+    CMapTreeNode* GetLastSibling(CMapTreeNode* pTopic) const;
+    CMapTreeNode* GetPrevSibling(const CMapTreeNode* pTopic) const;
+    CMapTreeNode* GetPrevSiblingOrSelf(CMapTreeNode* pTopic) const;
+    // Parent steps up to the ancestor, or with none the number of ancestors.
+    int GetDepth(const CMapTreeNode* pTopic, const CMapTreeNode* pAncestor) const;
+    // The next topic in pre-order inside the branch of pBound (a whole tree
+    // with no bound), or null.
+    CMapTreeNode* NextTopicPreorder(const CMapTreeNode* pTopic, const CMapTreeNode* pBound) const;
+    int IsDescendant(const CMapTreeNode* pBranch, const CMapTreeNode* pTopic) const;
+    int IsRootTopic(const CMapNode* pTopic) const { return pTopic == m_pLeftRoot || pTopic == m_pRightRoot; }
+    int IsTopicVisible(const CMapTreeNode* pTopic) const;
+    CMapTreeNode* FirstVisibleLeaf(CMapTreeNode* pTopic) const;
+    CMapTreeNode* LastVisibleLeaf(CMapTreeNode* pTopic) const;
+
+    // Inserts: a new topic with the text, its colour runs in the colour, the
+    // reference's side and a branch colour (the next palette colour below a
+    // root). The selection is the caller's business. Null reference: null.
+    CMapTreeNode* InsertFirstChild(CMapTreeNode* pParent, const CString& strText, COLORREF color,
+                                   BOOL bRepaint);
+    CMapTreeNode* AppendChild(CMapTreeNode* pParent, const CString& strText, COLORREF color, BOOL bRepaint);
+    // A root has no siblings: null.
+    CMapTreeNode* InsertSiblingAfter(CMapTreeNode* pRef, const CString& strText, COLORREF color,
+                                     BOOL bRepaint);
+    CMapTreeNode* InsertSiblingBefore(CMapTreeNode* pRef, const CString& strText, COLORREF color,
+                                      BOOL bRepaint);
+    // The new topic takes the reference's place and colour; a root is
+    // returned as it is.
+    CMapTreeNode* InsertParent(CMapTreeNode* pRef, const CString& strText, COLORREF color, BOOL bRepaint);
+
+    // Deletes one topic; its children take its place. Roots stay.
+    void DeleteTopic(CMapTreeNode* pTopic, BOOL bRepaint);
+    // Deletes a topic with its branch; of a root only the branch goes.
+    void DeleteBranch(CMapTreeNode* pTopic, BOOL bRepaint);
+    // Deletes the sibling chain that starts at the topic, with all branches.
+    void DeleteSubtree(CMapTreeNode* pTopic);
+
+    // Makes the topic the last child of the new parent, on the parent's side.
+    // Roots and moves into the moved branch itself are refused.
+    void MoveTopic(CMapTreeNode* pTopic, CMapTreeNode* pNewParent, BOOL bDetachOnly);
+    void SetBranchSide(CMapTreeNode* pTopic, int nSide);
+    // Moves the branch's layout records into the right (1) or left (0) index.
+    void IndexBranchSide1(CMapTreeNode* pTopic);
+    void IndexBranchSide0(CMapTreeNode* pTopic);
+    // Exchanges what a topic shows (text, icon, attachment, text colour,
+    // style, Conn) and the lines drawn from it; codes and formats stay.
+    void SwapTopicContents(CMapTreeNode* pA, CMapTreeNode* pB);
+
+    // Text walks over a branch; level counts TABs.
+    void AppendBranchText(const CMapTreeNode* pTopic, int nLevel);
+    void AppendOutlineText(const CMapTreeNode* pTopic, int nLevel);
+    void AppendMpxTasks(const CMapTreeNode* pTopic, int nLevel);
+
+    // The model. Change it through the operations above; the fields are open
+    // for the formats, the canvas and the frame to read and fill in.
+    CString m_strRecoveryName;   // the recovery file's name, set by the map window
+    CString m_strRecoveryFolder; // set by the frame
+    CString m_strNotebookText;   // Digest1
+    CString m_strNoteHtml;       // Digest2
+    COLORREF m_palette[PALETTE_SIZE];
+    int m_nPaletteCounter = 0; // main branches that took a palette colour
+    CMapLink m_links[MAX_LINKS];
+    CMapCurve m_curves[MAX_CURVES];
+    CMapPictureSlot m_pictureSlots[MAX_PICTURE_SLOTS];
+    CMapLink* m_pSelectedLink = nullptr;           // one of m_links
+    CMapFloatNode* m_pDraggedFloatTopic = nullptr; // owned by the floating index
+    CMapPicture* m_pDraggedPicture = nullptr;      // owned by the picture index
+    CMapTreeNode* m_pLeftRoot = nullptr;           // owned
+    CMapTreeNode* m_pRightRoot = nullptr;          // owned
+    CMapTreeNode* m_pSelectedTopic = nullptr;      // the topic of every command
+    CLayoutIndex m_leftIndex;                      // every topic of side 0, which the map owns
+    CLayoutIndex m_rightIndex;                     // every topic of side 1
+    CLayoutIndex m_floatIndex;                     // floating topics, owned through it
+    CLayoutIndex m_pictureIndex;                   // pictures, owned through it
+    CString m_strClipOutline;                      // tab text of the last copy
+    CString m_strClipXml;                          // clipboard XML of the last copy
+    CString m_strMpxBuffer;                        // MPX export: task records
+    int m_nMpxTaskId = 0;                          //   and the next task id
+    CString m_strOutlineBuffer;                    // outline export
+    int m_nState = 1;                              // State: 1 the right root is the main one
+    CString m_strMMemo;                            // MMemo, MTime, MAddr: map texts
+    CString m_strMTime;
+    CString m_strMAddr;
+    int m_nZoom = 100;    // percent
+    int m_nViewWord0 = 0; // view words kept for the canvas, reset with the map
+    int m_nViewWord1 = 1;
+    CStringArray m_history; // undo snapshots, oldest first
+    int m_nHistoryPos = 0;  // steps back from the newest snapshot
+    CTextCodec m_codec;
+
+protected:
+    // Builds the first map: two roots and the first snapshot.
+    CMapBase();
+
+    // The undo snapshot text of the whole map.
+    CString WriteSnapshot();
+
+private:
+    void InitMap();
+    // The lowest free picture slot, -1 when all are in use.
+    int FindFreePictureSlot() const;
+    CMapPicture* NewPicture(int x, int y, const CString& strType);
+    CMapPicture* EnterPicture(CMapPicture* pPicture);
+    // Deletes every object of a floating or picture index and empties it.
+    static void DeleteAllObjects(CLayoutIndex& index);
+    CMapTreeNode* CreateRoot(int nSide);
+    void ResetRoot(CMapTreeNode* pRoot, int nSide);
+    static void StoreText(CMapNode* pTopic, const CString& strText, const CString& strEncoded);
+    COLORREF TakePaletteColor();
+    CLayoutIndex& IndexOfSide(int nSide) { return nSide == CMapNode::SIDE_LEFT ? m_leftIndex : m_rightIndex; }
+    void IndexBranch(CMapTreeNode* pTopic, int nSide);
+
+    // The branch colour of a new topic under the parent: the next palette
+    // colour below a root, else the reference topic's.
+    COLORREF BranchColorBelow(const CMapTreeNode* pParent, const CMapTreeNode* pRef);
+    CMapTreeNode* NewTreeTopic(const CMapTreeNode* pRef, const CString& strText, COLORREF color);
+    CMapTreeNode* LastChild(const CMapTreeNode* pParent) const;
+    // The pointer that leads to the topic: its predecessor's next-sibling link
+    // or its parent's first-child link.
+    CMapTreeNode** LinkTo(CMapTreeNode* pTopic);
+    void Unlink(CMapTreeNode* pTopic);
+
+    void FreeLink(CMapLink& link);
+    void FreeLinksOf(const CMapTreeNode* pTopic);
+    void FreeCurvesOf(const CMapTreeNode* pTopic);
+    // Removes a tree topic from every record, index and selection, then deletes it.
+    void DestroyTreeTopic(CMapTreeNode* pTopic);
+    void AppendIndentedText(CString& buffer, const CString& strText, int nLevel, bool bIndentLines);
+
+    // Redraws the whole window, when there is one.
+    void InvalidateMap();
+    void RepaintIf(BOOL bRepaint)
+    {
+        if (bRepaint)
+            InvalidateMap();
+    }
+};

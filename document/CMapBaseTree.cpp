@@ -1,0 +1,423 @@
+// The tree operations of the map: navigation, inserts, deletes, moves, the
+// content swap and the text walks that copies and exports use.
+#include "document/CMapBase.h"
+
+#include <utility>
+
+// ---- navigation ----
+
+CMapTreeNode* CMapBase::GetFirstSibling(CMapTreeNode* pTopic) const
+{
+    return pTopic->m_pParent != nullptr ? pTopic->m_pParent->m_pFirstChild : pTopic;
+}
+
+CMapTreeNode* CMapBase::GetLastSibling(CMapTreeNode* pTopic) const
+{
+    while (pTopic->m_pNextSibling != nullptr)
+        pTopic = pTopic->m_pNextSibling;
+    return pTopic;
+}
+
+CMapTreeNode* CMapBase::GetPrevSibling(const CMapTreeNode* pTopic) const
+{
+    if (pTopic->m_pParent == nullptr)
+        return nullptr;
+    CMapTreeNode* prev = nullptr;
+    for (CMapTreeNode* p = pTopic->m_pParent->m_pFirstChild; p != nullptr && p != pTopic;
+         p = p->m_pNextSibling)
+        prev = p;
+    return prev;
+}
+
+CMapTreeNode* CMapBase::GetPrevSiblingOrSelf(CMapTreeNode* pTopic) const
+{
+    CMapTreeNode* prev = GetPrevSibling(pTopic);
+    return prev != nullptr ? prev : pTopic;
+}
+
+int CMapBase::GetDepth(const CMapTreeNode* pTopic, const CMapTreeNode* pAncestor) const
+{
+    int depth = 0;
+    for (const CMapTreeNode* t = pTopic; t != pAncestor && t->m_pParent != nullptr; t = t->m_pParent)
+        ++depth;
+    return depth;
+}
+
+CMapTreeNode* CMapBase::NextTopicPreorder(const CMapTreeNode* pTopic, const CMapTreeNode* pBound) const
+{
+    if (pTopic->m_pFirstChild != nullptr)
+        return pTopic->m_pFirstChild;
+    // A childless bound is a branch of one topic: nothing follows inside it.
+    if (pTopic == pBound)
+        return nullptr;
+    if (pTopic->m_pNextSibling != nullptr)
+        return pTopic->m_pNextSibling;
+    for (const CMapTreeNode* p = pTopic->m_pParent; p != nullptr && p != pBound; p = p->m_pParent) {
+        if (p->m_pNextSibling != nullptr)
+            return p->m_pNextSibling;
+    }
+    return nullptr;
+}
+
+int CMapBase::IsDescendant(const CMapTreeNode* pBranch, const CMapTreeNode* pTopic) const
+{
+    if (pBranch == nullptr)
+        return 0;
+    for (const CMapTreeNode* t = pTopic; t != nullptr; t = t->m_pParent) {
+        if (t == pBranch)
+            return 1;
+    }
+    return 0;
+}
+
+int CMapBase::IsTopicVisible(const CMapTreeNode* pTopic) const
+{
+    if (pTopic == nullptr)
+        return 0;
+    for (const CMapTreeNode* p = pTopic->m_pParent; p != nullptr; p = p->m_pParent) {
+        if (!p->m_bExpanded)
+            return 0;
+    }
+    return 1;
+}
+
+CMapTreeNode* CMapBase::FirstVisibleLeaf(CMapTreeNode* pTopic) const
+{
+    while (pTopic != nullptr && pTopic->m_bExpanded && pTopic->m_pFirstChild != nullptr)
+        pTopic = pTopic->m_pFirstChild;
+    return pTopic;
+}
+
+CMapTreeNode* CMapBase::LastVisibleLeaf(CMapTreeNode* pTopic) const
+{
+    while (pTopic != nullptr && pTopic->m_bExpanded && pTopic->m_pFirstChild != nullptr)
+        pTopic = LastChild(pTopic);
+    return pTopic;
+}
+
+CMapTreeNode* CMapBase::LastChild(const CMapTreeNode* pParent) const
+{
+    return pParent->m_pFirstChild != nullptr ? GetLastSibling(pParent->m_pFirstChild) : nullptr;
+}
+
+CMapTreeNode** CMapBase::LinkTo(CMapTreeNode* pTopic)
+{
+    if (pTopic->m_pParent == nullptr)
+        return nullptr;
+    CMapTreeNode** link = &pTopic->m_pParent->m_pFirstChild;
+    while (*link != nullptr && *link != pTopic)
+        link = &(*link)->m_pNextSibling;
+    return *link == pTopic ? link : nullptr;
+}
+
+void CMapBase::Unlink(CMapTreeNode* pTopic)
+{
+    if (CMapTreeNode** link = LinkTo(pTopic))
+        *link = pTopic->m_pNextSibling;
+    pTopic->m_pNextSibling = nullptr;
+}
+
+// ---- inserts ----
+
+CMapTreeNode* CMapBase::NewTreeTopic(const CMapTreeNode* pRef, const CString& strText, COLORREF color)
+{
+    auto* topic = new CMapTreeNode;
+    IndexOfSide(pRef->m_nSide).Add(topic);
+    StoreText(topic, strText, EncodeTopicText(strText, color));
+    topic->m_nVisiblePhase = 1;
+    topic->m_nSide = pRef->m_nSide;
+    return topic;
+}
+
+CMapTreeNode* CMapBase::InsertFirstChild(CMapTreeNode* pParent, const CString& strText, COLORREF color,
+                                         BOOL bRepaint)
+{
+    if (pParent == nullptr)
+        return nullptr;
+    CMapTreeNode* topic = NewTreeTopic(pParent, strText, color);
+    topic->m_crBranch = BranchColorBelow(pParent, pParent);
+    topic->m_pParent = pParent;
+    topic->m_pNextSibling = pParent->m_pFirstChild;
+    pParent->m_pFirstChild = topic;
+    RepaintIf(bRepaint);
+    return topic;
+}
+
+CMapTreeNode* CMapBase::AppendChild(CMapTreeNode* pParent, const CString& strText, COLORREF color,
+                                    BOOL bRepaint)
+{
+    if (pParent == nullptr)
+        return nullptr;
+    CMapTreeNode* last = LastChild(pParent);
+    CMapTreeNode* topic = NewTreeTopic(pParent, strText, color);
+    topic->m_crBranch = BranchColorBelow(pParent, pParent);
+    topic->m_pParent = pParent;
+    (last != nullptr ? last->m_pNextSibling : pParent->m_pFirstChild) = topic;
+    RepaintIf(bRepaint);
+    return topic;
+}
+
+CMapTreeNode* CMapBase::InsertSiblingAfter(CMapTreeNode* pRef, const CString& strText, COLORREF color,
+                                           BOOL bRepaint)
+{
+    if (pRef == nullptr || pRef->m_pParent == nullptr)
+        return nullptr;
+    CMapTreeNode* topic = NewTreeTopic(pRef, strText, color);
+    topic->m_crBranch = BranchColorBelow(pRef->m_pParent, pRef);
+    topic->m_pParent = pRef->m_pParent;
+    topic->m_pNextSibling = pRef->m_pNextSibling;
+    pRef->m_pNextSibling = topic;
+    RepaintIf(bRepaint);
+    return topic;
+}
+
+CMapTreeNode* CMapBase::InsertSiblingBefore(CMapTreeNode* pRef, const CString& strText, COLORREF color,
+                                            BOOL bRepaint)
+{
+    if (pRef == nullptr || pRef->m_pParent == nullptr)
+        return nullptr;
+    CMapTreeNode** link = LinkTo(pRef);
+    if (link == nullptr)
+        return nullptr;
+    CMapTreeNode* topic = NewTreeTopic(pRef, strText, color);
+    topic->m_crBranch = BranchColorBelow(pRef->m_pParent, pRef);
+    topic->m_pParent = pRef->m_pParent;
+    topic->m_pNextSibling = pRef;
+    *link = topic;
+    RepaintIf(bRepaint);
+    return topic;
+}
+
+CMapTreeNode* CMapBase::InsertParent(CMapTreeNode* pRef, const CString& strText, COLORREF color,
+                                     BOOL bRepaint)
+{
+    if (pRef == nullptr || pRef->m_pParent == nullptr)
+        return pRef;
+    CMapTreeNode** link = LinkTo(pRef);
+    if (link == nullptr)
+        return pRef;
+    CMapTreeNode* topic = NewTreeTopic(pRef, strText, color);
+    // The new topic carries on the branch it takes over, so it keeps its colour.
+    topic->m_crBranch = pRef->m_crBranch;
+    topic->m_pParent = pRef->m_pParent;
+    topic->m_pNextSibling = pRef->m_pNextSibling;
+    topic->m_pFirstChild = pRef;
+    *link = topic;
+    pRef->m_pParent = topic;
+    pRef->m_pNextSibling = nullptr;
+    RepaintIf(bRepaint);
+    return topic;
+}
+
+COLORREF CMapBase::BranchColorBelow(const CMapTreeNode* pParent, const CMapTreeNode* pRef)
+{
+    return IsRootTopic(pParent) ? TakePaletteColor() : pRef->m_crBranch;
+}
+
+// ---- deletes ----
+
+void CMapBase::DeleteTopic(CMapTreeNode* pTopic, BOOL bRepaint)
+{
+    if (pTopic == nullptr || IsRootTopic(pTopic))
+        return;
+    CMapTreeNode** link = LinkTo(pTopic);
+    if (link == nullptr)
+        return;
+    if (CMapTreeNode* first = pTopic->m_pFirstChild) {
+        CMapTreeNode* last = first;
+        for (CMapTreeNode* child = first; child != nullptr; child = child->m_pNextSibling) {
+            child->m_pParent = pTopic->m_pParent;
+            last = child;
+        }
+        *link = first;
+        last->m_pNextSibling = pTopic->m_pNextSibling;
+        m_pSelectedTopic = first;
+    } else {
+        *link = pTopic->m_pNextSibling;
+        m_pSelectedTopic = pTopic->m_pParent;
+    }
+    pTopic->m_pFirstChild = pTopic->m_pNextSibling = nullptr;
+    DestroyTreeTopic(pTopic);
+    RepaintIf(bRepaint);
+}
+
+void CMapBase::DeleteBranch(CMapTreeNode* pTopic, BOOL bRepaint)
+{
+    if (pTopic == nullptr)
+        return;
+    const bool selectionInside = IsDescendant(pTopic, m_pSelectedTopic) != 0;
+    CMapTreeNode* next = pTopic->m_pNextSibling;
+    if (next == nullptr)
+        next = GetPrevSibling(pTopic);
+    if (next == nullptr)
+        next = pTopic->m_pParent;
+    DeleteSubtree(pTopic->m_pFirstChild);
+    if (IsRootTopic(pTopic)) {
+        if (selectionInside)
+            m_pSelectedTopic = pTopic;
+        RepaintIf(bRepaint);
+        return;
+    }
+    Unlink(pTopic);
+    m_pSelectedTopic = next;
+    DestroyTreeTopic(pTopic);
+    RepaintIf(bRepaint);
+}
+
+void CMapBase::DeleteSubtree(CMapTreeNode* pTopic)
+{
+    if (pTopic == nullptr)
+        return;
+    // Cut the chain off where it hangs, so nothing points at deleted topics.
+    if (CMapTreeNode** link = LinkTo(pTopic))
+        *link = nullptr;
+    while (pTopic != nullptr) {
+        CMapTreeNode* next = pTopic->m_pNextSibling;
+        DeleteSubtree(pTopic->m_pFirstChild);
+        DestroyTreeTopic(pTopic);
+        pTopic = next;
+    }
+}
+
+void CMapBase::DestroyTreeTopic(CMapTreeNode* pTopic)
+{
+    FreeLinksOf(pTopic);
+    FreeCurvesOf(pTopic);
+    // Both sides: a reader may have given the topic another side than its index.
+    m_leftIndex.Remove(pTopic);
+    m_rightIndex.Remove(pTopic);
+    if (m_pSelectedTopic == pTopic)
+        m_pSelectedTopic = nullptr;
+    delete pTopic;
+}
+
+void CMapBase::FreeLink(CMapLink& link)
+{
+    link.Free();
+    if (m_pSelectedLink == &link)
+        m_pSelectedLink = nullptr;
+}
+
+void CMapBase::FreeLinksOf(const CMapTreeNode* pTopic)
+{
+    for (CMapLink& link : m_links) {
+        if (link.m_bInUse && (link.m_pStart == pTopic || link.m_pEnd == pTopic))
+            FreeLink(link);
+    }
+}
+
+void CMapBase::FreeCurvesOf(const CMapTreeNode* pTopic)
+{
+    for (CMapCurve& curve : m_curves) {
+        if (curve.m_bInUse && curve.m_pTopic == pTopic)
+            curve.Free();
+    }
+}
+
+// ---- moves and swaps ----
+
+void CMapBase::MoveTopic(CMapTreeNode* pTopic, CMapTreeNode* pNewParent, BOOL bDetachOnly)
+{
+    if (pTopic == nullptr || pNewParent == nullptr || IsRootTopic(pTopic) || IsDescendant(pTopic, pNewParent))
+        return;
+    if (pTopic->m_nSide != pNewParent->m_nSide) {
+        SetBranchSide(pTopic, pNewParent->m_nSide);
+        if (pNewParent->m_nSide == CMapNode::SIDE_RIGHT)
+            IndexBranchSide1(pTopic);
+        else
+            IndexBranchSide0(pTopic);
+    }
+    Unlink(pTopic);
+    if (bDetachOnly)
+        return; // the caller links the topic in again
+    CMapTreeNode* last = LastChild(pNewParent);
+    pTopic->m_pParent = pNewParent;
+    (last != nullptr ? last->m_pNextSibling : pNewParent->m_pFirstChild) = pTopic;
+}
+
+void CMapBase::SetBranchSide(CMapTreeNode* pTopic, int nSide)
+{
+    for (CMapTreeNode* t = pTopic; t != nullptr; t = NextTopicPreorder(t, pTopic))
+        t->m_nSide = nSide;
+}
+
+void CMapBase::IndexBranchSide1(CMapTreeNode* pTopic)
+{
+    IndexBranch(pTopic, CMapNode::SIDE_RIGHT);
+}
+
+void CMapBase::IndexBranchSide0(CMapTreeNode* pTopic)
+{
+    IndexBranch(pTopic, CMapNode::SIDE_LEFT);
+}
+
+void CMapBase::IndexBranch(CMapTreeNode* pTopic, int nSide)
+{
+    CLayoutIndex& from =
+        IndexOfSide(nSide == CMapNode::SIDE_LEFT ? CMapNode::SIDE_RIGHT : CMapNode::SIDE_LEFT);
+    for (CMapTreeNode* t = pTopic; t != nullptr; t = NextTopicPreorder(t, pTopic)) {
+        from.Remove(t);
+        IndexOfSide(nSide).Add(t);
+    }
+}
+
+void CMapBase::SwapTopicContents(CMapTreeNode* pA, CMapTreeNode* pB)
+{
+    if (pA == nullptr || pB == nullptr || pA == pB)
+        return;
+    std::swap(pA->m_crText, pB->m_crText);
+    std::swap(pA->m_nBranchStyle, pB->m_nBranchStyle);
+    std::swap(pA->m_nConn, pB->m_nConn);
+    std::swap(pA->m_icon, pB->m_icon);
+    std::swap(pA->m_text, pB->m_text);
+    std::swap(pA->m_attachment, pB->m_attachment);
+    auto other = [pA, pB](CMapTreeNode* t) { return t == pA ? pB : t == pB ? pA : t; };
+    for (CMapLink& link : m_links) {
+        if (link.m_bInUse) {
+            link.m_pStart = other(link.m_pStart);
+            link.m_pEnd = other(link.m_pEnd);
+        }
+    }
+}
+
+// ---- text walks ----
+
+void CMapBase::AppendIndentedText(CString& buffer, const CString& strText, int nLevel, bool bIndentLines)
+{
+    const CString indent('\t', nLevel);
+    CString text = strText;
+    if (bIndentLines)
+        text.Replace("\n", "\r\n" + indent);
+    buffer += "\r\n" + indent + text;
+}
+
+void CMapBase::AppendBranchText(const CMapTreeNode* pTopic, int nLevel)
+{
+    if (pTopic == nullptr)
+        return;
+    AppendIndentedText(m_strClipOutline, pTopic->m_text.m_strText, nLevel, false);
+    for (const CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr; child = child->m_pNextSibling)
+        AppendBranchText(child, nLevel + 1);
+}
+
+void CMapBase::AppendOutlineText(const CMapTreeNode* pTopic, int nLevel)
+{
+    if (pTopic == nullptr)
+        return;
+    // The left root is the central topic a second time.
+    if (pTopic != m_pLeftRoot)
+        AppendIndentedText(m_strOutlineBuffer, pTopic->m_text.m_strText, nLevel, true);
+    for (const CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr; child = child->m_pNextSibling)
+        AppendOutlineText(child, nLevel + 1);
+}
+
+void CMapBase::AppendMpxTasks(const CMapTreeNode* pTopic, int nLevel)
+{
+    if (pTopic == nullptr)
+        return;
+    m_strMpxBuffer.AppendFormat("70,%d,%d,", m_nMpxTaskId, nLevel);
+    m_strMpxBuffer += pTopic->m_text.m_strText + "\r\n";
+    ++m_nMpxTaskId;
+    for (const CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr; child = child->m_pNextSibling)
+        AppendMpxTasks(child, nLevel + 1);
+}

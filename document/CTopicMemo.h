@@ -1,0 +1,25 @@
+// CTopicMemo: the memo (note) of a topic, owned by the topic.
+#pragma once
+
+#include "framework/CString.h"
+
+class CTopicMemo {
+public:
+    // The encoded form is made once here, in the memo colour; SetText does not
+    // renew it.
+    explicit CTopicMemo(const CString& strText);
+    virtual ~CTopicMemo() = default;
+
+    CString GetText() const { return m_strText; }
+    void SetText(const CString& strText) { m_strText = strText; }
+    CString GetEncodedText() const { return m_strEncoded; }
+
+    static CString EncodeText(const CString& strText, COLORREF color);
+    static CString GetLine(const CString& strText, int n);
+
+    static constexpr COLORREF MEMO_COLOR = 0x0000FF;
+
+private:
+    CString m_strText;
+    CString m_strEncoded;
+};

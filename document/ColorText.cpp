@@ -1,0 +1,114 @@
+#include "document/ColorText.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+CString ColorToHex(COLORREF color)
+{
+    CString s;
+    s.Format("#%02X%02X%02X", GetRValue(color), GetGValue(color), GetBValue(color));
+    return s;
+}
+
+COLORREF ParseColorHex(LPCSTR pszText)
+{
+    if (pszText == nullptr || strlen(pszText) < 7)
+        return RGB(0xC0, 0xC0, 0xC0);
+    // Blue, green, red as one number puts red in the low byte.
+    const char swapped[7] = {pszText[5], pszText[6], pszText[3], pszText[4], pszText[1], pszText[2], 0};
+    // A stray sign must not set the fourth byte: it is no part of a colour.
+    return static_cast<COLORREF>(strtol(swapped, nullptr, 16)) & 0x00FFFFFF;
+}
+
+CString FormatNumber3(int n)
+{
+    CString s;
+    s.Format("%03d", n);
+    return s;
+}
+
+CString GetTextLine(const CString& strText, int n)
+{
+    if (n < 0)
+        return CString();
+    int start = 0;
+    for (int i = 0; i < n; ++i) {
+        const int lf = strText.Find('\n', start);
+        if (lf < 0)
+            return CString();
+        start = lf + 1;
+    }
+    const int end = strText.Find('\n', start);
+    return end < 0 ? strText.Mid(start) : strText.Mid(start, end - start);
+}
+
+CString EncodeColorRuns(const CString& strText, COLORREF color)
+{
+    const CString colorText = ColorToHex(color);
+    CString result;
+    int start = 0;
+    for (;;) {
+        const int lf = strText.Find('\n', start);
+        const int length = (lf < 0 ? strText.GetLength() : lf) - start;
+        result +=
+            "000" + FormatNumber3(std::min(length - 1, static_cast<int>(COLOR_RUN_MAX_COLUMN))) + colorText;
+        if (lf < 0)
+            return result;
+        result += '\n';
+        start = lf + 1;
+    }
+}
+
+namespace {
+
+bool IsDigits(LPCSTR p, int n)
+{
+    return std::all_of(p, p + n, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool IsHexDigits(LPCSTR p, int n)
+{
+    return std::all_of(p, p + n, [](char c) { return isxdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
+bool ReadColumn(LPCSTR p, bool bAllowMinusOne, int& value)
+{
+    if (bAllowMinusOne && p[0] == '-' && p[1] == '0' && p[2] == '1') {
+        value = -1;
+        return true;
+    }
+    if (!IsDigits(p, 3))
+        return false;
+    value = (p[0] - '0') * 100 + (p[1] - '0') * 10 + (p[2] - '0');
+    return true;
+}
+
+bool ReadRecord(LPCSTR p, ColorRun& run)
+{
+    if (!ReadColumn(p, false, run.nFirst) || !ReadColumn(p + 3, true, run.nLast) || p[6] != '#' ||
+        !IsHexDigits(p + 7, 6))
+        return false;
+    run.color = ParseColorHex(p + 6);
+    return true;
+}
+
+} // namespace
+
+bool ReadColorRuns(const CString& strLineRuns, CArray<ColorRun>& runs)
+{
+    runs.RemoveAll();
+    const int length = strLineRuns.GetLength();
+    if (length % COLOR_RUN_RECORD_LENGTH != 0)
+        return false;
+    for (int at = 0; at < length; at += COLOR_RUN_RECORD_LENGTH) {
+        ColorRun run;
+        if (!ReadRecord(strLineRuns.GetString() + at, run)) {
+            runs.RemoveAll();
+            return false;
+        }
+        runs.Add(run);
+    }
+    return true;
+}

@@ -1,0 +1,238 @@
+// The map holder: a new map, the branch palette, reset, the central topic,
+// floating topics and the lookups.
+#include "MapTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const COLORREF PALETTE[16] = {0x8080FF, 0x80FF00, 0xFF8000, 0x4080FF, 0x808000, 0x400080, 0x008000, 0xFF0000,
+                              0x800080, 0x004080, 0xFF8080, 0xFF0080, 0x404080, 0x408000, 0x800040, 0x808040};
+
+void ExpectCentralTopic(const CMapTreeNode* root, int side)
+{
+    EXPECT_EQ(root->m_text.m_strText, "我的思维导图");
+    EXPECT_EQ(root->m_text.m_strExtra, "000011#8B0000"); // twelve GBK bytes
+    EXPECT_EQ(root->m_crText, 0x00008Bu);
+    EXPECT_EQ(root->m_crBranch, 0xC0C0C0u);
+    EXPECT_EQ(root->m_nSide, side);
+    EXPECT_EQ(root->m_nVisiblePhase, 1);
+    EXPECT_EQ(root->m_pParent, nullptr);
+    EXPECT_EQ(root->m_pNextSibling, nullptr);
+    EXPECT_EQ(root->m_pFirstChild, nullptr);
+}
+
+} // namespace
+
+TEST(MapModelTest, NewMap)
+{
+    TestMap map;
+    EXPECT_EQ(map.m_history.GetSize(), 1);
+    EXPECT_EQ(map.m_nHistoryPos, 0);
+    EXPECT_EQ(map.GetSelectedTopic(), map.m_pRightRoot);
+    EXPECT_EQ(map.m_nState, 1);
+    EXPECT_EQ(map.m_nZoom, 100);
+    EXPECT_EQ(map.m_nViewWord0, 0);
+    EXPECT_EQ(map.m_nViewWord1, 1);
+    EXPECT_EQ(map.m_nPaletteCounter, 0);
+    ExpectCentralTopic(map.m_pLeftRoot, 0);
+    ExpectCentralTopic(map.m_pRightRoot, 1);
+    EXPECT_NE(map.m_pLeftRoot->GetCode(), map.m_pRightRoot->GetCode());
+    EXPECT_TRUE(map.m_leftIndex.Contains(map.m_pLeftRoot));
+    EXPECT_TRUE(map.m_rightIndex.Contains(map.m_pRightRoot));
+    EXPECT_EQ(map.m_leftIndex.GetCount() + map.m_rightIndex.GetCount(), 2);
+    EXPECT_EQ(LinksInUse(map), 0);
+    EXPECT_EQ(CurvesInUse(map), 0);
+    EXPECT_EQ(map.GetPaneText(1), "CALL ERROR");
+    EXPECT_EQ(map.GetMapTitle(), "我的思维导图");
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(map.m_palette[i], PALETTE[i]) << i;
+}
+
+TEST(MapModelTest, MainBranchesTakeThePaletteOnBothSides)
+{
+    TestMap map;
+    for (int i = 0; i < 17; ++i) {
+        CMapTreeNode* root = i % 2 ? map.m_pLeftRoot : map.m_pRightRoot;
+        CMapTreeNode* branch = i % 3 ? map.InsertFirstChild(root, "新的思考分支", 0, FALSE)
+                                     : map.AppendChild(root, "新的思考分支", 0, FALSE);
+        EXPECT_EQ(branch->m_crBranch, PALETTE[i % 16]) << i;
+    }
+    EXPECT_EQ(map.m_nPaletteCounter, 17);
+
+    CMapTreeNode* main = map.m_pRightRoot->m_pFirstChild;
+    CMapTreeNode* child = map.InsertFirstChild(main, "新的思考分支", 0, FALSE);
+    CMapTreeNode* grandchild = map.AppendChild(child, "新的思考分支", 0, FALSE);
+    EXPECT_EQ(child->m_crBranch, main->m_crBranch);
+    EXPECT_EQ(grandchild->m_crBranch, main->m_crBranch);
+    EXPECT_EQ(map.m_nPaletteCounter, 17);
+}
+
+TEST(MapModelTest, ChangesToTheCentreReachBothRoots)
+{
+    TestMap map;
+    map.SetTopicText(map.m_pLeftRoot, "中心", "000003#8B0000");
+    for (CMapTreeNode* root : {map.m_pLeftRoot, map.m_pRightRoot}) {
+        EXPECT_EQ(root->m_text.m_strText, "中心");
+        EXPECT_EQ(root->m_text.m_strExtra, "000003#8B0000");
+    }
+    CMapTreeNode* branch = map.InsertFirstChild(map.m_pRightRoot, "新的思考分支", 0, FALSE);
+    map.SetTopicText(branch, "分支", "000003#000000");
+    EXPECT_EQ(branch->m_text.m_strText, "分支");
+    EXPECT_EQ(map.m_pRightRoot->m_text.m_strText, "中心");
+
+    map.m_nState = 0;
+    map.m_pLeftRoot->m_text.m_strText = "左";
+    EXPECT_EQ(map.GetMapTitle(), "左");
+}
+
+TEST(MapModelTest, ResetKeepsTheRootsAndRestartsThePalette)
+{
+    TestMap map;
+    CMapTreeNode* left = map.m_pLeftRoot;
+    CMapTreeNode* right = map.m_pRightRoot;
+    const CString leftCode = left->GetCode();
+    const CString rightCode = right->GetCode();
+    CMapTreeNode* a = map.InsertFirstChild(right, "a", 0, FALSE);
+    CMapTreeNode* b = map.InsertFirstChild(left, "b", 0, FALSE);
+    map.InsertFirstChild(a, "a1", 0, FALSE);
+    AddLink(map, a, b);
+    map.m_pSelectedLink = AddLink(map, right, a);
+    AddCurve(map, b);
+    AddCurve(map, right);
+    map.AddFloatingTopic(5, 6, "新浮动节点", 0);
+    map.m_pSelectedTopic = a;
+    map.SetTopicText(right, "中心", "000003#8B0000");
+    right->m_icon.m_nFlag = 1;
+    right->m_attachment.m_nFlag = 1;
+    right->m_nSize = 130;
+    right->m_strFont = "宋体";
+    right->m_nHgap = 7;
+    map.m_nZoom = 140;
+    map.m_nState = 0;
+    map.m_strMTime = "t";
+    map.m_strMAddr = "a";
+    map.m_strMMemo = "m";
+    map.m_strNotebookText = "n";
+    map.m_strNoteHtml = "h";
+
+    map.ResetMap();
+
+    EXPECT_EQ(map.m_pLeftRoot, left);
+    EXPECT_EQ(map.m_pRightRoot, right);
+    EXPECT_EQ(left->GetCode(), leftCode);
+    EXPECT_EQ(right->GetCode(), rightCode);
+    ExpectCentralTopic(left, 0);
+    ExpectCentralTopic(right, 1);
+    EXPECT_EQ(right->m_icon.m_nFlag, 0);
+    EXPECT_EQ(right->m_attachment.m_nFlag, 0);
+    EXPECT_EQ(right->m_nDecorated, 0);
+    // What a reset leaves to the roots.
+    EXPECT_EQ(right->m_nSize, 130);
+    EXPECT_EQ(right->m_strFont, "宋体");
+    EXPECT_EQ(right->m_nHgap, 7);
+
+    EXPECT_EQ(LinksInUse(map), 0);
+    EXPECT_EQ(CurvesInUse(map), 0);
+    EXPECT_EQ(map.m_pSelectedLink, nullptr);
+    EXPECT_EQ(map.m_floatIndex.GetCount(), 0);
+    EXPECT_EQ(map.m_leftIndex.GetCount(), 1);
+    EXPECT_EQ(map.m_rightIndex.GetCount(), 1);
+    EXPECT_TRUE(map.m_leftIndex.Contains(left));
+    EXPECT_TRUE(map.m_rightIndex.Contains(right));
+    EXPECT_EQ(map.GetSelectedTopic(), right);
+    EXPECT_EQ(map.m_nZoom, 100);
+    EXPECT_EQ(map.m_nState, 1);
+    EXPECT_TRUE(map.m_strMTime.IsEmpty() && map.m_strMAddr.IsEmpty() && map.m_strMMemo.IsEmpty());
+    EXPECT_TRUE(map.m_strNotebookText.IsEmpty() && map.m_strNoteHtml.IsEmpty());
+
+    EXPECT_EQ(map.InsertFirstChild(left, "新的思考分支", 0, FALSE)->m_crBranch, 0x8080FFu);
+}
+
+TEST(MapModelTest, LinkSlotsStartFreshAfterUse)
+{
+    TestMap map;
+    CMapTreeNode* a = map.InsertFirstChild(map.m_pRightRoot, "a", 0, FALSE);
+    CMapLink* link = AddLink(map, map.m_pRightRoot, a);
+    link->m_strLabel = "旧的";
+    link->m_nStyle = 1;
+    map.DeleteTopic(a, FALSE);
+    EXPECT_FALSE(link->m_bInUse);
+    EXPECT_EQ(link->m_strLabel, "新关联线");
+    EXPECT_EQ(link->m_nStyle, 0);
+    EXPECT_EQ(link->m_pStart, nullptr);
+    EXPECT_EQ(link->GetColorText(), "#C0C0C0");
+}
+
+TEST(MapModelTest, FindTopicByCodeSearchesTheTreesOnly)
+{
+    TestMap map;
+    CMapTreeNode* right = map.InsertFirstChild(map.m_pRightRoot, "r", 0, FALSE);
+    CMapTreeNode* left =
+        map.AppendChild(map.InsertFirstChild(map.m_pLeftRoot, "l", 0, FALSE), "ll", 0, FALSE);
+    CMapFloatNode* floating = map.AddFloatingTopic(0, 0, "f", 0);
+
+    EXPECT_EQ(map.FindTopicByCode(right->GetCode()), right);
+    EXPECT_EQ(map.FindTopicByCode(left->GetCode()), left);
+    EXPECT_EQ(map.FindTopicByCode(map.m_pLeftRoot->GetCode()), map.m_pLeftRoot);
+    EXPECT_EQ(map.FindTopicByCode(floating->GetCode()), nullptr);
+    EXPECT_EQ(map.FindTopicByCode("N1"), nullptr);
+    EXPECT_EQ(map.FindTopicByCode(""), nullptr);
+
+    // Both sides hold a topic with the code: the right tree wins.
+    left->m_strCode = right->GetCode();
+    EXPECT_EQ(map.FindTopicByCode(right->GetCode()), right);
+
+    EXPECT_EQ(map.FindTopicEntry(left)->m_pObject, left);
+    EXPECT_EQ(map.FindTopicEntry(right)->m_pObject, right);
+    CMapTreeNode stranger;
+    EXPECT_EQ(map.FindTopicEntry(&stranger), nullptr);
+}
+
+TEST(MapModelTest, TopicStateTextAndOffsets)
+{
+    TestMap map;
+    CMapTreeNode* a = map.InsertFirstChild(map.m_pRightRoot, "a", 0, FALSE);
+    a->m_nHgap = 4;
+    a->m_nVshift = -3;
+    map.m_pLeftRoot->m_nVshift = 9;
+    EXPECT_EQ(map.GetTopicState(map.m_pRightRoot), 3);
+    EXPECT_EQ(map.GetTopicState(a), 2);
+    a->m_bExpanded = 0;
+    EXPECT_EQ(map.GetTopicState(a), 0);
+    EXPECT_EQ(map.GetTopicText(a), "a");
+    EXPECT_EQ(map.GetTopicText(nullptr), "");
+
+    map.ResetTopicOffsets();
+    EXPECT_EQ(a->m_nHgap, 0);
+    EXPECT_EQ(a->m_nVshift, 0);
+    EXPECT_EQ(map.m_pLeftRoot->m_nVshift, 0);
+
+    map.m_strClipXml = "x";
+    map.m_strClipOutline = "y";
+    map.ClearClipTexts();
+    EXPECT_TRUE(map.m_strClipXml.IsEmpty());
+    EXPECT_TRUE(map.m_strClipOutline.IsEmpty());
+}
+
+TEST(MapModelTest, FloatingTopics)
+{
+    TestMap map;
+    CMapFloatNode* first = map.AddFloatingTopic(10, -20, "新浮动节点", RGB(255, 0, 0));
+    EXPECT_EQ(first->m_nXRef, 10);
+    EXPECT_EQ(first->m_nYRef, -20);
+    EXPECT_EQ(first->m_text.m_strText, "新浮动节点");
+    EXPECT_EQ(first->m_text.m_strExtra, "000009#FF0000");
+    EXPECT_EQ(first->m_nBranchStyle, 2);
+    EXPECT_TRUE(map.m_floatIndex.Contains(first));
+
+    CMapFloatNode* second = map.AddFloatingTopic(0, 0, "b", 0);
+    map.m_pDraggedFloatTopic = second;
+    map.DeleteFloatingTopic(second, FALSE);
+    EXPECT_EQ(map.m_pDraggedFloatTopic, nullptr);
+    EXPECT_EQ(map.m_floatIndex.GetCount(), 1);
+
+    map.AddFloatingTopic(0, 0, "c", 0);
+    map.DeleteAllFloatingTopics(FALSE);
+    EXPECT_EQ(map.m_floatIndex.GetCount(), 0);
+}

@@ -1,0 +1,391 @@
+// Inserting, deleting, moving and swapping topics, navigation and the text walks.
+#include "MapTestSupport.h"
+
+#include "document/ColorText.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+// Right root
+//   M (main branch)
+//     P
+//     T
+//       X1
+//       X2
+//       X3
+//     N
+// Left root
+//   L
+class TreeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        M = map.InsertFirstChild(map.m_pRightRoot, "M", 0, FALSE);
+        P = map.AppendChild(M, "P", 0, FALSE);
+        T = map.AppendChild(M, "T", 0, FALSE);
+        N = map.AppendChild(M, "N", 0, FALSE);
+        X1 = map.AppendChild(T, "X1", 0, FALSE);
+        X2 = map.AppendChild(T, "X2", 0, FALSE);
+        X3 = map.AppendChild(T, "X3", 0, FALSE);
+        L = map.InsertFirstChild(map.m_pLeftRoot, "L", 0, FALSE);
+    }
+
+    TestMap map;
+    CMapTreeNode *M, *P, *T, *N, *X1, *X2, *X3, *L;
+};
+
+} // namespace
+
+TEST_F(TreeTest, InsertKinds)
+{
+    enum Kind { FIRST_CHILD, APPEND, AFTER, BEFORE, PARENT };
+    struct Case {
+        Kind kind;
+        const char* text;
+        std::vector<std::string> childrenOfM; // after the insert
+    } cases[] = {
+        {FIRST_CHILD, "新的思考分支", Texts({"新的思考分支", "P", "T", "N"})},
+        {APPEND, "新的思考分支", Texts({"P", "T", "N", "新的思考分支"})},
+        {AFTER, "下平行思考分支", Texts({"P", "T", "下平行思考分支", "N"})},
+        {BEFORE, "上平行思考分支", Texts({"P", "上平行思考分支", "T", "N"})},
+        {PARENT, "前个思考分支", Texts({"P", "前个思考分支", "N"})},
+    };
+    for (const Case& c : cases) {
+        TestMap m;
+        CMapTreeNode* main = m.InsertFirstChild(m.m_pLeftRoot, "M", 0, FALSE);
+        main->m_crBranch = RGB(1, 2, 3);
+        m.AppendChild(main, "P", 0, FALSE);
+        CMapTreeNode* t = m.AppendChild(main, "T", 0, FALSE);
+        m.AppendChild(main, "N", 0, FALSE);
+        t->m_crBranch = RGB(4, 5, 6);
+        m.m_pSelectedTopic = t;
+        const int counter = m.m_nPaletteCounter;
+
+        CMapTreeNode* topic = nullptr;
+        switch (c.kind) {
+        case FIRST_CHILD: topic = m.InsertFirstChild(main, c.text, RGB(255, 0, 0), FALSE); break;
+        case APPEND: topic = m.AppendChild(main, c.text, RGB(255, 0, 0), FALSE); break;
+        case AFTER: topic = m.InsertSiblingAfter(t, c.text, RGB(255, 0, 0), FALSE); break;
+        case BEFORE: topic = m.InsertSiblingBefore(t, c.text, RGB(255, 0, 0), FALSE); break;
+        case PARENT: topic = m.InsertParent(t, c.text, RGB(255, 0, 0), FALSE); break;
+        }
+        ASSERT_NE(topic, nullptr) << c.text;
+        EXPECT_EQ(ChildTexts(main), c.childrenOfM) << c.text;
+        EXPECT_EQ(topic->m_pParent, main);
+        EXPECT_EQ(topic->m_text.m_strText, c.text);
+        EXPECT_EQ(topic->m_text.m_strExtra, "000" + FormatNumber3(int(strlen(c.text)) - 1) + "#FF0000");
+        EXPECT_EQ(topic->m_nSide, 0);
+        EXPECT_EQ(topic->m_nVisiblePhase, 1);
+        EXPECT_TRUE(m.m_leftIndex.Contains(topic));
+        EXPECT_FALSE(m.m_rightIndex.Contains(topic));
+        // Below a main branch the colour comes from the reference topic.
+        EXPECT_EQ(topic->m_crBranch, c.kind == FIRST_CHILD || c.kind == APPEND ? RGB(1, 2, 3) : RGB(4, 5, 6))
+            << c.text;
+        EXPECT_EQ(m.m_nPaletteCounter, counter);
+        EXPECT_EQ(m.GetSelectedTopic(), t) << "an insert leaves the selection to its caller";
+        if (c.kind == PARENT) {
+            EXPECT_EQ(ChildTexts(topic), Texts({"T"}));
+            EXPECT_EQ(t->m_pParent, topic);
+            EXPECT_EQ(t->m_pNextSibling, nullptr);
+        }
+    }
+}
+
+TEST_F(TreeTest, InsertParentOfAMainBranchKeepsItsColourAndThePalette)
+{
+    const int counter = map.m_nPaletteCounter;
+    CMapTreeNode* parent = map.InsertParent(M, "前个思考分支", 0, FALSE);
+    EXPECT_EQ(parent->m_crBranch, M->m_crBranch);
+    EXPECT_EQ(map.m_nPaletteCounter, counter);
+    EXPECT_EQ(ChildTexts(map.m_pRightRoot), Texts({"前个思考分支"}));
+
+    map.InsertFirstChild(map.m_pRightRoot, "新的思考分支", 0, FALSE);
+    EXPECT_EQ(map.m_nPaletteCounter, counter + 1);
+}
+
+TEST_F(TreeTest, RootsRefuseSiblingsAndParents)
+{
+    EXPECT_EQ(map.InsertSiblingAfter(map.m_pRightRoot, "x", 0, FALSE), nullptr);
+    EXPECT_EQ(map.InsertSiblingBefore(map.m_pLeftRoot, "x", 0, FALSE), nullptr);
+    EXPECT_EQ(map.InsertParent(map.m_pRightRoot, "x", 0, FALSE), map.m_pRightRoot);
+    EXPECT_EQ(map.InsertFirstChild(nullptr, "x", 0, FALSE), nullptr);
+    EXPECT_EQ(map.AppendChild(nullptr, "x", 0, FALSE), nullptr);
+    EXPECT_EQ(map.InsertParent(nullptr, "x", 0, FALSE), nullptr);
+    EXPECT_EQ(map.m_rightIndex.GetCount(), 8);
+}
+
+TEST_F(TreeTest, DeleteTopicSplicesChildrenIntoItsPlace)
+{
+    CMapLink* onT = AddLink(map, P, T);
+    CMapLink* onChild = AddLink(map, X1, N);
+    map.m_pSelectedLink = onT;
+    AddCurve(map, T);
+
+    map.DeleteTopic(T, FALSE);
+
+    EXPECT_EQ(ChildTexts(M), Texts({"P", "X1", "X2", "X3", "N"}));
+    for (CMapTreeNode* x : {X1, X2, X3})
+        EXPECT_EQ(x->m_pParent, M);
+    EXPECT_EQ(map.GetSelectedTopic(), X1);
+    EXPECT_FALSE(onT->m_bInUse);
+    EXPECT_TRUE(onChild->m_bInUse);
+    EXPECT_EQ(map.m_pSelectedLink, nullptr);
+    EXPECT_EQ(CurvesInUse(map), 0);
+    EXPECT_EQ(map.m_rightIndex.GetCount(), 7);
+}
+
+TEST_F(TreeTest, DeleteTopicWithoutChildren)
+{
+    map.DeleteTopic(P, FALSE);
+    EXPECT_EQ(ChildTexts(M), Texts({"T", "N"}));
+    EXPECT_EQ(map.GetSelectedTopic(), M);
+    map.DeleteTopic(N, FALSE);
+    EXPECT_EQ(ChildTexts(M), Texts({"T"}));
+}
+
+TEST_F(TreeTest, DeleteTopicLeavesRootsAlone)
+{
+    map.DeleteTopic(map.m_pRightRoot, FALSE);
+    map.DeleteTopic(map.m_pLeftRoot, FALSE);
+    map.DeleteTopic(nullptr, FALSE);
+    EXPECT_EQ(ChildTexts(map.m_pRightRoot), Texts({"M"}));
+    EXPECT_EQ(ChildTexts(map.m_pLeftRoot), Texts({"L"}));
+    EXPECT_EQ(map.GetSelectedTopic(), map.m_pRightRoot);
+}
+
+TEST_F(TreeTest, DeleteBranchSelectsNextThenPreviousThenParent)
+{
+    struct Case {
+        const char* victim;
+        const char* selected;
+        std::vector<std::string> left;
+    } cases[] = {
+        {"X2", "X3", Texts({"X1", "X3"})}, // middle child: the next sibling
+        {"X3", "X2", Texts({"X1", "X2"})}, // last child: the previous one
+        {"X1", "X2", Texts({"X2", "X3"})},
+    };
+    for (const Case& c : cases) {
+        TestMap m;
+        CMapTreeNode* t = m.InsertFirstChild(m.m_pRightRoot, "T", 0, FALSE);
+        for (const char* text : {"X1", "X2", "X3"})
+            m.AppendChild(t, text, 0, FALSE);
+        CMapTreeNode* victim = nullptr;
+        for (CMapTreeNode* x = t->m_pFirstChild; x != nullptr; x = x->m_pNextSibling)
+            if (x->m_text.m_strText == c.victim)
+                victim = x;
+        m.DeleteBranch(victim, FALSE);
+        EXPECT_EQ(ChildTexts(t), c.left) << c.victim;
+        EXPECT_EQ(m.GetTopicText(m.GetSelectedTopic()), c.selected) << c.victim;
+    }
+
+    TestMap m;
+    CMapTreeNode* only = m.InsertFirstChild(m.m_pLeftRoot, "only", 0, FALSE);
+    CMapTreeNode* below = m.InsertFirstChild(only, "below", 0, FALSE);
+    m.DeleteBranch(below, FALSE);
+    EXPECT_EQ(m.GetSelectedTopic(), only);
+}
+
+TEST_F(TreeTest, DeleteBranchFreesEverythingOfTheBranch)
+{
+    CMapLink* inside = AddLink(map, X1, X2);
+    CMapLink* across = AddLink(map, N, X3);
+    CMapLink* outside = AddLink(map, P, N);
+    AddCurve(map, X2);
+    AddCurve(map, P);
+
+    map.DeleteBranch(T, FALSE);
+
+    EXPECT_EQ(ChildTexts(M), Texts({"P", "N"}));
+    EXPECT_EQ(map.GetSelectedTopic(), N);
+    EXPECT_FALSE(inside->m_bInUse);
+    EXPECT_FALSE(across->m_bInUse);
+    EXPECT_TRUE(outside->m_bInUse);
+    EXPECT_EQ(CurvesInUse(map), 1);
+    EXPECT_EQ(map.m_rightIndex.GetCount(), 4);
+}
+
+TEST_F(TreeTest, DeleteBranchClearsASelectedLineOnADescendant)
+{
+    map.m_pSelectedLink = AddLink(map, X2, N);
+    map.DeleteBranch(T, FALSE);
+    EXPECT_EQ(map.m_pSelectedLink, nullptr);
+}
+
+TEST_F(TreeTest, DeleteBranchOfARootKeepsTheRootAndTheOtherSide)
+{
+    CMapLink* right = AddLink(map, X1, map.m_pRightRoot);
+    CMapLink* left = AddLink(map, L, map.m_pLeftRoot);
+    map.m_pSelectedTopic = X2;
+
+    map.DeleteBranch(map.m_pRightRoot, FALSE);
+
+    EXPECT_EQ(map.m_pRightRoot->m_pFirstChild, nullptr);
+    EXPECT_EQ(map.m_rightIndex.GetCount(), 1);
+    EXPECT_FALSE(right->m_bInUse);
+    EXPECT_TRUE(left->m_bInUse);
+    EXPECT_EQ(ChildTexts(map.m_pLeftRoot), Texts({"L"}));
+    EXPECT_EQ(map.GetSelectedTopic(), map.m_pRightRoot);
+}
+
+TEST_F(TreeTest, MoveAcrossSidesKeepsTheIndexesConsistent)
+{
+    map.MoveTopic(T, L, FALSE);
+
+    EXPECT_EQ(ChildTexts(M), Texts({"P", "N"}));
+    EXPECT_EQ(ChildTexts(L), Texts({"T"}));
+    EXPECT_EQ(T->m_pParent, L);
+    for (CMapTreeNode* t : {T, X1, X2, X3}) {
+        EXPECT_EQ(t->m_nSide, 0);
+        EXPECT_TRUE(map.m_leftIndex.Contains(t));
+        EXPECT_FALSE(map.m_rightIndex.Contains(t));
+        ASSERT_NE(map.FindTopicEntry(t), nullptr);
+        EXPECT_EQ(map.FindTopicEntry(t)->m_pObject, t);
+        EXPECT_EQ(map.FindTopicByCode(t->GetCode()), t);
+    }
+    EXPECT_EQ(map.m_leftIndex.GetCount(), 6);
+    EXPECT_EQ(map.m_rightIndex.GetCount(), 4);
+
+    map.MoveTopic(L, map.m_pRightRoot, FALSE);
+    EXPECT_EQ(ChildTexts(map.m_pRightRoot), Texts({"M", "L"}));
+    EXPECT_EQ(map.m_leftIndex.GetCount(), 1);
+    EXPECT_EQ(X3->m_nSide, 1);
+    EXPECT_TRUE(map.m_rightIndex.Contains(X3));
+}
+
+TEST_F(TreeTest, MoveWithinASideAppendsAsLastChild)
+{
+    map.MoveTopic(P, T, FALSE);
+    EXPECT_EQ(ChildTexts(T), Texts({"X1", "X2", "X3", "P"}));
+    EXPECT_EQ(ChildTexts(M), Texts({"T", "N"}));
+    EXPECT_EQ(P->m_nSide, 1);
+}
+
+TEST_F(TreeTest, MovesThatWouldBreakTheTreeAreRefused)
+{
+    map.MoveTopic(T, X2, FALSE); // into its own branch
+    map.MoveTopic(T, T, FALSE);
+    map.MoveTopic(map.m_pRightRoot, L, FALSE);
+    EXPECT_EQ(ChildTexts(M), Texts({"P", "T", "N"}));
+    EXPECT_EQ(ChildTexts(T), Texts({"X1", "X2", "X3"}));
+    EXPECT_EQ(map.m_pRightRoot->m_pParent, nullptr);
+}
+
+TEST_F(TreeTest, SwapExchangesContentsButKeepsCodes)
+{
+    const CString codeP = P->GetCode();
+    const CString codeN = N->GetCode();
+    P->m_crText = RGB(1, 1, 1);
+    P->m_icon.m_nFlag = 1;
+    P->m_icon.m_nValue = 12;
+    P->m_attachment.m_strText = "c:\\a.txt";
+    P->m_nConn = 1;
+    P->m_nBranchStyle = 3;
+    P->m_nSize = 150;
+    CMapLink* fromP = AddLink(map, P, X1);
+    CMapLink* toN = AddLink(map, X2, N);
+
+    map.SwapTopicContents(P, N);
+
+    EXPECT_EQ(P->GetCode(), codeP);
+    EXPECT_EQ(N->GetCode(), codeN);
+    EXPECT_EQ(P->m_text.m_strText, "N");
+    EXPECT_EQ(N->m_text.m_strText, "P");
+    EXPECT_EQ(N->m_crText, RGB(1, 1, 1));
+    EXPECT_EQ(N->m_icon.m_nValue, 12);
+    EXPECT_EQ(N->GetUnitFlags(), 2);
+    EXPECT_EQ(P->GetUnitFlags(), 0);
+    EXPECT_EQ(N->m_attachment.m_strText, "c:\\a.txt");
+    EXPECT_EQ(N->m_nConn, 1);
+    EXPECT_EQ(N->m_nBranchStyle, 3);
+    EXPECT_EQ(P->m_nSize, 150); // the format stays
+    EXPECT_EQ(fromP->m_pStart, N);
+    EXPECT_EQ(fromP->m_pEnd, X1);
+    EXPECT_EQ(toN->m_pEnd, P);
+}
+
+TEST_F(TreeTest, Navigation)
+{
+    EXPECT_EQ(map.GetParentTopic(T), M);
+    EXPECT_EQ(map.GetNextSibling(T), N);
+    EXPECT_EQ(map.GetFirstChild(T), X1);
+    EXPECT_EQ(map.GetFirstChildOf(M), P);
+    EXPECT_EQ(map.HasChildren(T), 1);
+    EXPECT_EQ(map.HasChildren(P), 0);
+    EXPECT_EQ(map.GetFirstSibling(N), P);
+    EXPECT_EQ(map.GetLastSibling(P), N);
+    EXPECT_EQ(map.GetPrevSibling(N), T);
+    EXPECT_EQ(map.GetPrevSibling(P), nullptr);
+    EXPECT_EQ(map.GetPrevSibling(map.m_pRightRoot), nullptr);
+    EXPECT_EQ(map.GetPrevSiblingOrSelf(P), P);
+    EXPECT_EQ(map.GetPrevSiblingOrSelf(T), P);
+    EXPECT_EQ(map.GetPrevSiblingOrSelf(map.m_pLeftRoot), map.m_pLeftRoot);
+    EXPECT_EQ(map.GetDepth(X2, nullptr), 3);
+    EXPECT_EQ(map.GetDepth(X2, M), 2);
+    EXPECT_EQ(map.GetDepth(X2, X2), 0);
+    EXPECT_EQ(map.GetDepth(map.m_pRightRoot, nullptr), 0);
+    EXPECT_EQ(map.IsDescendant(T, X3), 1);
+    EXPECT_EQ(map.IsDescendant(T, T), 1);
+    EXPECT_EQ(map.IsDescendant(T, N), 0);
+    EXPECT_EQ(map.IsDescendant(nullptr, T), 0);
+    EXPECT_EQ(map.IsRootTopic(map.m_pLeftRoot), 1);
+    EXPECT_EQ(map.IsRootTopic(M), 0);
+}
+
+TEST_F(TreeTest, VisibilityFollowsCollapsedAncestors)
+{
+    EXPECT_EQ(map.IsTopicVisible(X1), 1);
+    EXPECT_EQ(map.IsTopicVisible(nullptr), 0);
+    EXPECT_EQ(map.FirstVisibleLeaf(map.m_pRightRoot), P);
+    EXPECT_EQ(map.LastVisibleLeaf(map.m_pRightRoot), N);
+    EXPECT_EQ(map.LastVisibleLeaf(T), X3);
+    EXPECT_EQ(map.FirstVisibleLeaf(nullptr), nullptr);
+    T->m_bExpanded = 0;
+    EXPECT_EQ(map.IsTopicVisible(X1), 0);
+    EXPECT_EQ(map.IsTopicVisible(T), 1);
+    EXPECT_EQ(map.LastVisibleLeaf(T), T);
+    M->m_bExpanded = 0;
+    EXPECT_EQ(map.FirstVisibleLeaf(map.m_pRightRoot), M);
+}
+
+TEST_F(TreeTest, PreorderWalks)
+{
+    std::vector<std::string> walk;
+    for (CMapTreeNode* t = map.m_pRightRoot; t != nullptr; t = map.NextTopicPreorder(t, nullptr))
+        walk.push_back(t->m_text.m_strText.str());
+    EXPECT_EQ(walk, Texts({"我的思维导图", "M", "P", "T", "X1", "X2", "X3", "N"}));
+
+    walk.clear();
+    for (CMapTreeNode* t = T; t != nullptr; t = map.NextTopicPreorder(t, T))
+        walk.push_back(t->m_text.m_strText.str());
+    EXPECT_EQ(walk, Texts({"T", "X1", "X2", "X3"}));
+
+    // A branch of one topic holds that topic only, wherever it stands.
+    EXPECT_EQ(map.NextTopicPreorder(X3, X3), nullptr);
+    EXPECT_EQ(map.NextTopicPreorder(P, P), nullptr);
+    EXPECT_EQ(map.NextTopicPreorder(N, nullptr), nullptr);
+}
+
+TEST_F(TreeTest, TextWalks)
+{
+    X2->m_text.m_strText = "two\nlines";
+    map.AppendBranchText(T, 0);
+    EXPECT_EQ(map.m_strClipOutline, "\r\nT\r\n\tX1\r\n\ttwo\nlines\r\n\tX3");
+
+    map.AppendOutlineText(T, 1);
+    EXPECT_EQ(map.m_strOutlineBuffer, "\r\n\tT\r\n\t\tX1\r\n\t\ttwo\r\n\t\tlines\r\n\t\tX3");
+    map.m_strOutlineBuffer.Empty();
+    map.AppendOutlineText(map.m_pLeftRoot, 0);
+    EXPECT_EQ(map.m_strOutlineBuffer, "\r\n\tL");
+
+    map.m_nMpxTaskId = 5;
+    map.AppendMpxTasks(M, 1);
+    EXPECT_EQ(map.m_strMpxBuffer.Left(30), "70,5,1,M\r\n70,6,2,P\r\n70,7,2,T\r\n");
+    EXPECT_EQ(map.m_nMpxTaskId, 12);
+
+    map.AppendBranchText(nullptr, 0);
+    map.AppendMpxTasks(nullptr, 0);
+    EXPECT_EQ(map.m_nMpxTaskId, 12);
+}
