@@ -128,7 +128,7 @@ std::string OutputPath(const char* fileName)
     const char* dir = std::getenv("QUILLMERE_TEST_OUT");
     std::string base;
     if (dir != nullptr && *dir != '\0') {
-        base = dir;
+        base = FromHostPath(dir);
     } else {
         char tmp[MAX_PATH];
         GetTempPathA(MAX_PATH, tmp);
@@ -137,6 +137,11 @@ std::string OutputPath(const char* fileName)
     if (!base.empty() && base.back() != '\\' && base.back() != '/')
         base += '\\';
     return base + fileName;
+}
+
+std::string FromHostPath(const std::string& path)
+{
+    return !path.empty() && path[0] == '/' ? "Z:" + path : path;
 }
 
 std::vector<unsigned char> ReadFileBytes(const std::string& path)

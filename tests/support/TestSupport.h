@@ -47,8 +47,14 @@ private:
     std::string m_path;
 };
 
-// Where test output (pictures to look at) goes: %QUILLMERE_TEST_OUT% or the temp folder.
+// Where test output (pictures to look at, files for outside checkers) goes:
+// %QUILLMERE_TEST_OUT% or the temp folder.
 std::string OutputPath(const char* fileName);
+
+// A path from the Linux side (an environment variable, __FILE__) in a form
+// the program opens: an absolute Linux path goes through Wine's drive Z:,
+// which is the Linux root. Other paths are returned unchanged.
+std::string FromHostPath(const std::string& path);
 
 std::vector<unsigned char> ReadFileBytes(const std::string& path);
 bool WriteFileBytes(const std::string& path, const void* data, size_t size);

@@ -1,0 +1,6 @@
+#include "imaging/CRasterFile.h"
+
+bool CRasterFile::PutC(unsigned char c)
+{
+    return Write(&c, 1, 1) == 1;
+}
