@@ -3,10 +3,12 @@
 #include "document/CMapBase.h"
 
 #include "document/ColorText.h"
+#include "framework/AfxMessageBox.h"
 
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <string>
 
 namespace {
 
@@ -33,6 +35,7 @@ CMapBase::~CMapBase()
         delete root;
     }
     DeleteAllFloatingTopics(FALSE);
+    DeleteAllPictures(FALSE);
 }
 
 CString CMapBase::GetPaneText(int /*nKind*/)
@@ -51,6 +54,7 @@ void CMapBase::InitMap()
     m_nHistoryPos = 0;
     m_pSelectedLink = nullptr;
     m_pDraggedFloatTopic = nullptr;
+    m_pDraggedPicture = nullptr;
     for (CMapLink& link : m_links)
         link.Free();
     m_nState = 1;
@@ -101,6 +105,7 @@ void CMapBase::ResetMap()
     DeleteBranch(m_pRightRoot, FALSE);
     DeleteBranch(m_pLeftRoot, FALSE);
     DeleteAllFloatingTopics(FALSE);
+    DeleteAllPictures(FALSE);
     FreeIndexEntries();
     m_strNotebookText.Empty();
     m_strNoteHtml.Empty();
@@ -208,6 +213,7 @@ void CMapBase::FreeIndexEntries()
     m_leftIndex.RemoveAll();
     m_rightIndex.RemoveAll();
     m_floatIndex.RemoveAll();
+    m_pictureIndex.RemoveAll();
 }
 
 CMapFloatNode* CMapBase::AddFloatingTopic(int x, int y, const CString& strText, COLORREF color)
@@ -234,15 +240,156 @@ void CMapBase::DeleteFloatingTopic(CMapFloatNode* pTopic, BOOL bRepaint)
 
 void CMapBase::DeleteAllFloatingTopics(BOOL bRepaint)
 {
-    POSITION pos = m_floatIndex.GetStartPosition();
-    while (pos != nullptr) {
-        CMapNode* topic;
-        CLayoutRecord* record;
-        m_floatIndex.GetNextAssoc(pos, topic, record);
-        delete topic;
-    }
-    m_floatIndex.RemoveAll();
+    DeleteAllObjects(m_floatIndex);
     m_pDraggedFloatTopic = nullptr;
+    RepaintIf(bRepaint);
+}
+
+void CMapBase::DeleteAllObjects(CLayoutIndex& index)
+{
+    POSITION pos = index.GetStartPosition();
+    while (pos != nullptr) {
+        CMapNode* object;
+        CLayoutRecord* record;
+        index.GetNextAssoc(pos, object, record);
+        delete object;
+    }
+    index.RemoveAll();
+}
+
+namespace {
+
+struct PictureType {
+    const char* name;
+    DWORD format;  // the raster image library's codec number
+};
+const PictureType PICTURE_TYPES[] = {{"BMP", 1}, {"ICO", 4}, {"GIF", 2}, {"WMF", 8}, {"PNG", 3}};
+
+// The open-file dialog's filter entries, in order, and the type each stands for.
+const char* const PICTURE_FILTER = "图像格式文件(*.wmf)|*.wmf|图像格式文件(*.bmp)|*.bmp|图像格式文件(*.ico)|*.ico|"
+                                   "图像格式文件(*.gif)|*.gif|图像格式文件(*.png)|*.png||";
+const char* const FILTER_TYPES[] = {"WMF", "BMP", "ICO", "GIF", "PNG"};
+
+bool IsSlotIndex(int n)
+{
+    return n >= 0 && n < CMapBase::MAX_PICTURE_SLOTS;
+}
+
+// The framework's "|"-separated filter as the dialog wants it: zero-separated.
+std::string DialogFilter(const char* pszFilter)
+{
+    std::string filter(pszFilter);
+    for (size_t i = 0; i < filter.size(); ++i) {
+        if (AfxIsLeadByte(static_cast<unsigned char>(filter[i])))
+            ++i;
+        else if (filter[i] == '|')
+            filter[i] = '\0';
+    }
+    return filter;
+}
+
+}  // namespace
+
+int CMapBase::FindFreePictureSlot() const
+{
+    for (int i = 0; i < MAX_PICTURE_SLOTS; ++i) {
+        if (!m_pictureSlots[i].m_bInUse)
+            return i;
+    }
+    return -1;
+}
+
+CMapPicture* CMapBase::NewPicture(int x, int y, const CString& strType)
+{
+    auto* picture = new CMapPicture;
+    picture->m_nXRef = x;
+    picture->m_nYRef = y;
+    picture->m_strType = strType;
+    return picture;
+}
+
+CMapPicture* CMapBase::EnterPicture(CMapPicture* pPicture)
+{
+    m_pictureIndex.Add(pPicture);
+    InvalidateMap();
+    return pPicture;
+}
+
+CMapPicture* CMapBase::AddPicture(int x, int y, int nSlot)
+{
+    CMapPicture* picture = NewPicture(x, y, CString());
+    // A damaged snapshot may name any number: only a real slot is used.
+    if (IsSlotIndex(nSlot)) {
+        picture->m_image = m_pictureSlots[nSlot].m_image;
+        picture->m_nSlot = nSlot;
+    }
+    return EnterPicture(picture);
+}
+
+CMapPicture* CMapBase::AddPictureFromData(int x, int y, BYTE* pData, DWORD nSize, const CString& strType)
+{
+    CMapPicture* picture = NewPicture(x, y, strType);
+    for (const PictureType& type : PICTURE_TYPES) {
+        if (strType == type.name)
+            picture->m_image.Decode(pData, nSize, type.format);
+    }
+    const int slot = FindFreePictureSlot();
+    if (slot >= 0) {
+        m_pictureSlots[slot].m_bInUse = 1;
+        m_pictureSlots[slot].m_strType = strType;
+        m_pictureSlots[slot].m_image = picture->m_image;
+        picture->m_nSlot = slot;
+    }
+    return EnterPicture(picture);
+}
+
+CMapPicture* CMapBase::AddPictureFromFile(int x, int y)
+{
+    const int slot = FindFreePictureSlot();
+    if (slot < 0)
+        return nullptr;
+    const std::string filter = DialogFilter(PICTURE_FILTER);
+    char path[MAX_PATH] = {};
+    OPENFILENAMEA ofn = {};
+    ofn.lStructSize = sizeof(ofn);
+    ofn.hwndOwner = GetSafeHwnd();
+    ofn.lpstrFilter = filter.c_str();
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = path;
+    ofn.nMaxFile = MAX_PATH;
+    ofn.Flags = OFN_NOCHANGEDIR | OFN_HIDEREADONLY | OFN_EXPLORER;
+    if (!AfxRunFileDialog(true, &ofn))
+        return nullptr;
+    const int entry = static_cast<int>(ofn.nFilterIndex) - 1;
+    const CString type = entry >= 0 && entry < static_cast<int>(std::size(FILTER_TYPES)) ? FILTER_TYPES[entry] : "";
+    CMapPicture* picture = NewPicture(x, y, type);
+    CMapPictureSlot& target = m_pictureSlots[slot];
+    target.m_bInUse = 1;
+    target.m_strSourcePath = path;
+    target.m_strType = type;
+    target.m_image.Load(path, 0);
+    picture->m_image = target.m_image;
+    picture->m_nSlot = slot;
+    return EnterPicture(picture);
+}
+
+void CMapBase::DeletePicture(CMapPicture* pPicture, BOOL bRepaint)
+{
+    if (pPicture == nullptr)
+        return;
+    if (IsSlotIndex(pPicture->m_nSlot))
+        m_pictureSlots[pPicture->m_nSlot].m_bInUse = 0;
+    if (m_pDraggedPicture == pPicture)
+        m_pDraggedPicture = nullptr;
+    m_pictureIndex.Remove(pPicture);
+    delete pPicture;
+    RepaintIf(bRepaint);
+}
+
+void CMapBase::DeleteAllPictures(BOOL bRepaint)
+{
+    DeleteAllObjects(m_pictureIndex);
+    m_pDraggedPicture = nullptr;
     RepaintIf(bRepaint);
 }
 

@@ -17,6 +17,8 @@
 #include "document/CMapCurve.h"
 #include "document/CMapFloatNode.h"
 #include "document/CMapLink.h"
+#include "document/CMapPicture.h"
+#include "document/CMapPictureSlot.h"
 #include "document/CMapTreeNode.h"
 #include "document/CTextCodec.h"
 #include "framework/CStringArray.h"
@@ -64,6 +66,18 @@ public:
     CMapFloatNode* AddFloatingTopic(int x, int y, const CString& strText, COLORREF color);
     void DeleteFloatingTopic(CMapFloatNode* pTopic, BOOL bRepaint);
     void DeleteAllFloatingTopics(BOOL bRepaint);
+
+    // Pictures. Each takes a copy of its image from its picture slot; slots
+    // stay in use until their picture is deleted one by one.
+    CMapPicture* AddPicture(int x, int y, int nSlot);
+    // Decodes the image from memory by its type text and stores it in the
+    // lowest free slot; with none free the picture has no slot (-1).
+    CMapPicture* AddPictureFromData(int x, int y, BYTE* pData, DWORD nSize, const CString& strType);
+    // Asks for an image file; null when every slot is in use or the user
+    // cancels.
+    CMapPicture* AddPictureFromFile(int x, int y);
+    void DeletePicture(CMapPicture* pPicture, BOOL bRepaint);
+    void DeleteAllPictures(BOOL bRepaint);
 
     // Navigation (tree operations).
     CMapTreeNode* GetParentTopic(const CMapTreeNode* pTopic) const { return pTopic->m_pParent; }
@@ -132,14 +146,17 @@ public:
     int m_nPaletteCounter = 0;     // main branches that took a palette colour
     CMapLink m_links[MAX_LINKS];
     CMapCurve m_curves[MAX_CURVES];
+    CMapPictureSlot m_pictureSlots[MAX_PICTURE_SLOTS];
     CMapLink* m_pSelectedLink = nullptr;            // one of m_links
     CMapFloatNode* m_pDraggedFloatTopic = nullptr;  // owned by the floating index
+    CMapPicture* m_pDraggedPicture = nullptr;       // owned by the picture index
     CMapTreeNode* m_pLeftRoot = nullptr;            // owned
     CMapTreeNode* m_pRightRoot = nullptr;           // owned
     CMapTreeNode* m_pSelectedTopic = nullptr;       // the topic of every command
     CLayoutIndex m_leftIndex;      // every topic of side 0, which the map owns
     CLayoutIndex m_rightIndex;     // every topic of side 1
     CLayoutIndex m_floatIndex;     // floating topics, owned through it
+    CLayoutIndex m_pictureIndex;   // pictures, owned through it
     CString m_strClipOutline;      // tab text of the last copy
     CString m_strClipXml;          // clipboard XML of the last copy
     CString m_strMpxBuffer;        // MPX export: task records
@@ -165,6 +182,12 @@ protected:
 
 private:
     void InitMap();
+    // The lowest free picture slot, -1 when all are in use.
+    int FindFreePictureSlot() const;
+    CMapPicture* NewPicture(int x, int y, const CString& strType);
+    CMapPicture* EnterPicture(CMapPicture* pPicture);
+    // Deletes every object of a floating or picture index and empties it.
+    static void DeleteAllObjects(CLayoutIndex& index);
     CMapTreeNode* CreateRoot(int nSide);
     void ResetRoot(CMapTreeNode* pRoot, int nSide);
     static void StoreText(CMapNode* pTopic, const CString& strText, const CString& strEncoded);

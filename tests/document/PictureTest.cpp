@@ -1,0 +1,145 @@
+// Pictures on the map and the picture library of 100 slots.
+#include "MapTestSupport.h"
+
+#include "framework/AfxMessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+int SlotsInUse(const CMapBase& map)
+{
+    int n = 0;
+    for (const CMapPictureSlot& slot : map.m_pictureSlots)
+        n += slot.m_bInUse ? 1 : 0;
+    return n;
+}
+
+CMapPicture* AddFromData(CMapBase& map, const char* type)
+{
+    BYTE data[4] = {1, 2, 3, 4};
+    return map.AddPictureFromData(3, 4, data, sizeof(data), type);
+}
+
+// Answers the file dialog for the length of a test.
+class FileDialogAnswer {
+public:
+    explicit FileDialogAnswer(AfxFileDialogHook hook) : m_previous(AfxSetFileDialogHook(std::move(hook))) {}
+    ~FileDialogAnswer() { AfxSetFileDialogHook(m_previous); }
+
+private:
+    AfxFileDialogHook m_previous;
+};
+
+}  // namespace
+
+TEST(PictureTest, PicturesFromDataTakeTheLowestFreeSlot)
+{
+    TestMap map;
+    CMapPicture* first = AddFromData(map, "PNG");
+    CMapPicture* second = AddFromData(map, "GIF");
+    EXPECT_EQ(first->m_nSlot, 0);
+    EXPECT_EQ(second->m_nSlot, 1);
+    EXPECT_EQ(first->m_nXRef, 3);
+    EXPECT_EQ(first->m_nYRef, 4);
+    EXPECT_EQ(first->m_strType, "PNG");
+    EXPECT_EQ(map.m_pictureSlots[1].m_strType, "GIF");
+    EXPECT_TRUE(map.m_pictureIndex.Contains(second));
+
+    map.m_pDraggedPicture = first;
+    map.DeletePicture(first, FALSE);
+    EXPECT_EQ(map.m_pDraggedPicture, nullptr);
+    EXPECT_FALSE(map.m_pictureSlots[0].m_bInUse);
+    EXPECT_EQ(AddFromData(map, "BMP")->m_nSlot, 0);
+    EXPECT_EQ(map.m_pictureIndex.GetCount(), 2);
+}
+
+TEST(PictureTest, SlotsOutliveTheirPicturesThroughResets)
+{
+    TestMap map;
+    AddFromData(map, "PNG");
+    AddFromData(map, "ICO");
+    map.ResetMap();
+    EXPECT_EQ(map.m_pictureIndex.GetCount(), 0);
+    EXPECT_EQ(SlotsInUse(map), 2);
+    AddFromData(map, "BMP");
+    map.DeleteAllPictures(FALSE);
+    EXPECT_EQ(SlotsInUse(map), 3);
+
+    // An undo snapshot rebuilds a picture from its slot.
+    CMapPicture* picture = map.AddPicture(7, 8, 1);
+    EXPECT_EQ(picture->m_nSlot, 1);
+    EXPECT_EQ(picture->m_nXRef, 7);
+    EXPECT_TRUE(map.m_pictureIndex.Contains(picture));
+}
+
+TEST(PictureTest, AHundredSlotsAndNoMore)
+{
+    TestMap map;
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(AddFromData(map, "PNG")->m_nSlot, i);
+    map.m_curves[99].m_strLabel = "kept";
+    map.m_curves[99].m_bInUse = 1;
+
+    CMapPicture* extra = AddFromData(map, "PNG");
+    EXPECT_EQ(extra->m_nSlot, -1);
+    EXPECT_EQ(extra->m_strType, "PNG");
+    map.DeletePicture(extra, FALSE);
+    EXPECT_EQ(SlotsInUse(map), 100);
+    EXPECT_EQ(map.m_curves[99].m_bInUse, 1);
+    EXPECT_EQ(map.m_curves[99].m_strLabel, "kept");
+
+    for (int slot : {-1, 100, 5000, -7}) {
+        CMapPicture* picture = map.AddPicture(0, 0, slot);
+        EXPECT_EQ(picture->m_nSlot, -1) << slot;
+        map.DeletePicture(picture, FALSE);
+    }
+    EXPECT_EQ(SlotsInUse(map), 100);
+
+    int dialogs = 0;
+    FileDialogAnswer answer([&dialogs](bool, OPENFILENAMEA*) {
+        ++dialogs;
+        return TRUE;
+    });
+    EXPECT_EQ(map.AddPictureFromFile(0, 0), nullptr);
+    EXPECT_EQ(dialogs, 0);
+}
+
+TEST(PictureTest, PictureFromAChosenFile)
+{
+    TestMap map;
+    std::string filter;
+    DWORD flags = 0;
+    FileDialogAnswer answer([&](bool bOpen, OPENFILENAMEA* ofn) {
+        EXPECT_TRUE(bOpen);
+        for (const char* p = ofn->lpstrFilter; *p != 0; p += strlen(p) + 1)
+            filter += std::string(p) + "|";
+        flags = ofn->Flags;
+        strcpy(ofn->lpstrFile, "c:\\pictures\\flag.ico");
+        ofn->nFilterIndex = 3;
+        return TRUE;
+    });
+    CMapPicture* picture = map.AddPictureFromFile(10, 20);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(filter, "图像格式文件(*.wmf)|*.wmf|图像格式文件(*.bmp)|*.bmp|图像格式文件(*.ico)|*.ico|"
+                      "图像格式文件(*.gif)|*.gif|图像格式文件(*.png)|*.png|");
+    EXPECT_TRUE(flags & OFN_NOCHANGEDIR);
+    EXPECT_EQ(picture->m_strType, "ICO");
+    EXPECT_EQ(picture->m_nSlot, 0);
+    EXPECT_EQ(picture->m_nXRef, 10);
+    EXPECT_EQ(map.m_pictureSlots[0].m_strSourcePath, "c:\\pictures\\flag.ico");
+    EXPECT_EQ(map.m_pictureSlots[0].m_strType, "ICO");
+    EXPECT_TRUE(map.m_pictureIndex.Contains(picture));
+}
+
+TEST(PictureTest, CancelledFileDialogAddsNothing)
+{
+    TestMap map;
+    FileDialogAnswer answer([](bool, OPENFILENAMEA*) { return FALSE; });
+    EXPECT_EQ(map.AddPictureFromFile(0, 0), nullptr);
+    EXPECT_EQ(SlotsInUse(map), 0);
+    EXPECT_EQ(map.m_pictureIndex.GetCount(), 0);
+}
