@@ -24,6 +24,7 @@
 #include "framework/CStringArray.h"
 #include "framework/CWnd.h"
 
+class CTopicCodeTable;
 class TiXmlElement;
 
 class CMapBase : public CWnd {
@@ -168,7 +169,7 @@ public:
     bool ExportFreeMind(LPCSTR pszFileName);
     void ReadFreeMindNodes(const TiXmlElement* pMap);
     void ReadFreeMindNode(const TiXmlElement* pNode, CMapTreeNode* pParent, int nSide);
-    void ReadFreeMindArrowLinks(const TiXmlElement* pNode);
+    void ReadFreeMindArrowLinks(const TiXmlElement* pNode, const CTopicCodeTable& codes);
     void WriteFreeMindNodes(TiXmlElement* pMap);
 
     // MindManager .mmap: a zip archive holding Document.xml.

@@ -8,10 +8,11 @@
 enum : int {
     // The deepest topic (parent steps below a root) a reader builds. Tree walks
     // of the program, deletion among them, recurse once per level.
-    MAX_TOPIC_DEPTH = 1000,
+    MAX_TOPIC_DEPTH = 500,
     // The deepest element nesting of an XML document that is parsed at all:
-    // the XML parser recurses once per level. A MindManager topic takes two
-    // levels (topic and subtopic list), plus the elements around the map.
+    // the XML parser recurses once per level (on the default 2 MB stack it
+    // fails somewhere between 4000 and 8000 levels). A MindManager topic takes
+    // two levels (topic and subtopic list), plus the elements around the map.
     MAX_XML_NESTING = 2 * MAX_TOPIC_DEPTH + 64,
 };
 
