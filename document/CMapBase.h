@@ -262,6 +262,9 @@ private:
     void SetCentralText(const CString& strText);
     // The first free relationship-line slot, or null.
     CMapLink* FreeLinkSlot();
+    // The "PlainText" of a MindManager topic's "ap:Text", or the default
+    // when it has none.
+    CString MindManagerText(const TiXmlElement* pTopic, LPCSTR pszDefault) const;
 
     // Redraws the whole window, when there is one.
     void InvalidateMap();
