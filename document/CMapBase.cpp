@@ -20,7 +20,7 @@ const COLORREF BRANCH_PALETTE[CMapBase::PALETTE_SIZE] = {
     0x800080, 0x004080, 0xFF8080, 0xFF0080, 0x404080, 0x408000, 0x800040, 0x808040,
 };
 
-}  // namespace
+} // namespace
 
 CMapBase::CMapBase()
 {
@@ -43,9 +43,7 @@ CString CMapBase::GetPaneText(int /*nKind*/)
     return "CALL ERROR";
 }
 
-void CMapBase::SetPaneText(int /*nKind*/, const CString& /*strText*/)
-{
-}
+void CMapBase::SetPaneText(int /*nKind*/, const CString& /*strText*/) {}
 
 void CMapBase::InitMap()
 {
@@ -261,13 +259,18 @@ namespace {
 
 struct PictureType {
     const char* name;
-    DWORD format;  // the raster image library's codec number
+    DWORD format;
 };
-const PictureType PICTURE_TYPES[] = {{"BMP", 1}, {"ICO", 4}, {"GIF", 2}, {"WMF", 8}, {"PNG", 3}};
+const PictureType PICTURE_TYPES[] = {{"BMP", RASTER_FORMAT_BMP},
+                                     {"ICO", RASTER_FORMAT_ICO},
+                                     {"GIF", RASTER_FORMAT_GIF},
+                                     {"WMF", RASTER_FORMAT_WMF},
+                                     {"PNG", RASTER_FORMAT_PNG}};
 
 // The open-file dialog's filter entries, in order, and the type each stands for.
-const char* const PICTURE_FILTER = "图像格式文件(*.wmf)|*.wmf|图像格式文件(*.bmp)|*.bmp|图像格式文件(*.ico)|*.ico|"
-                                   "图像格式文件(*.gif)|*.gif|图像格式文件(*.png)|*.png||";
+const char* const PICTURE_FILTER =
+    "图像格式文件(*.wmf)|*.wmf|图像格式文件(*.bmp)|*.bmp|图像格式文件(*.ico)|*.ico|"
+    "图像格式文件(*.gif)|*.gif|图像格式文件(*.png)|*.png||";
 const char* const FILTER_TYPES[] = {"WMF", "BMP", "ICO", "GIF", "PNG"};
 
 bool IsSlotIndex(int n)
@@ -288,7 +291,7 @@ std::string DialogFilter(const char* pszFilter)
     return filter;
 }
 
-}  // namespace
+} // namespace
 
 int CMapBase::FindFreePictureSlot() const
 {
@@ -361,13 +364,14 @@ CMapPicture* CMapBase::AddPictureFromFile(int x, int y)
     if (!AfxRunFileDialog(true, &ofn))
         return nullptr;
     const int entry = static_cast<int>(ofn.nFilterIndex) - 1;
-    const CString type = entry >= 0 && entry < static_cast<int>(std::size(FILTER_TYPES)) ? FILTER_TYPES[entry] : "";
+    const CString type =
+        entry >= 0 && entry < static_cast<int>(std::size(FILTER_TYPES)) ? FILTER_TYPES[entry] : "";
     CMapPicture* picture = NewPicture(x, y, type);
     CMapPictureSlot& target = m_pictureSlots[slot];
     target.m_bInUse = 1;
     target.m_strSourcePath = path;
     target.m_strType = type;
-    target.m_image.Load(path, 0);
+    target.m_image.Load(path, RASTER_FORMAT_UNKNOWN);
     picture->m_image = target.m_image;
     picture->m_nSlot = slot;
     return EnterPicture(picture);

@@ -107,11 +107,14 @@ public:
     // Inserts: a new topic with the text, its colour runs in the colour, the
     // reference's side and a branch colour (the next palette colour below a
     // root). The selection is the caller's business. Null reference: null.
-    CMapTreeNode* InsertFirstChild(CMapTreeNode* pParent, const CString& strText, COLORREF color, BOOL bRepaint);
+    CMapTreeNode* InsertFirstChild(CMapTreeNode* pParent, const CString& strText, COLORREF color,
+                                   BOOL bRepaint);
     CMapTreeNode* AppendChild(CMapTreeNode* pParent, const CString& strText, COLORREF color, BOOL bRepaint);
     // A root has no siblings: null.
-    CMapTreeNode* InsertSiblingAfter(CMapTreeNode* pRef, const CString& strText, COLORREF color, BOOL bRepaint);
-    CMapTreeNode* InsertSiblingBefore(CMapTreeNode* pRef, const CString& strText, COLORREF color, BOOL bRepaint);
+    CMapTreeNode* InsertSiblingAfter(CMapTreeNode* pRef, const CString& strText, COLORREF color,
+                                     BOOL bRepaint);
+    CMapTreeNode* InsertSiblingBefore(CMapTreeNode* pRef, const CString& strText, COLORREF color,
+                                      BOOL bRepaint);
     // The new topic takes the reference's place and colour; a root is
     // returned as it is.
     CMapTreeNode* InsertParent(CMapTreeNode* pRef, const CString& strText, COLORREF color, BOOL bRepaint);
@@ -181,39 +184,39 @@ public:
 
     // The model. Change it through the operations above; the fields are open
     // for the formats, the canvas and the frame to read and fill in.
-    CString m_strRecoveryName;     // the recovery file's name, set by the map window
-    CString m_strRecoveryFolder;   // set by the frame
-    CString m_strNotebookText;     // Digest1
-    CString m_strNoteHtml;         // Digest2
+    CString m_strRecoveryName;   // the recovery file's name, set by the map window
+    CString m_strRecoveryFolder; // set by the frame
+    CString m_strNotebookText;   // Digest1
+    CString m_strNoteHtml;       // Digest2
     COLORREF m_palette[PALETTE_SIZE];
-    int m_nPaletteCounter = 0;     // main branches that took a palette colour
+    int m_nPaletteCounter = 0; // main branches that took a palette colour
     CMapLink m_links[MAX_LINKS];
     CMapCurve m_curves[MAX_CURVES];
     CMapPictureSlot m_pictureSlots[MAX_PICTURE_SLOTS];
-    CMapLink* m_pSelectedLink = nullptr;            // one of m_links
-    CMapFloatNode* m_pDraggedFloatTopic = nullptr;  // owned by the floating index
-    CMapPicture* m_pDraggedPicture = nullptr;       // owned by the picture index
-    CMapTreeNode* m_pLeftRoot = nullptr;            // owned
-    CMapTreeNode* m_pRightRoot = nullptr;           // owned
-    CMapTreeNode* m_pSelectedTopic = nullptr;       // the topic of every command
-    CLayoutIndex m_leftIndex;      // every topic of side 0, which the map owns
-    CLayoutIndex m_rightIndex;     // every topic of side 1
-    CLayoutIndex m_floatIndex;     // floating topics, owned through it
-    CLayoutIndex m_pictureIndex;   // pictures, owned through it
-    CString m_strClipOutline;      // tab text of the last copy
-    CString m_strClipXml;          // clipboard XML of the last copy
-    CString m_strMpxBuffer;        // MPX export: task records
-    int m_nMpxTaskId = 0;          //   and the next task id
-    CString m_strOutlineBuffer;    // outline export
-    int m_nState = 1;              // State: 1 the right root is the main one
-    CString m_strMMemo;            // MMemo, MTime, MAddr: map texts
+    CMapLink* m_pSelectedLink = nullptr;           // one of m_links
+    CMapFloatNode* m_pDraggedFloatTopic = nullptr; // owned by the floating index
+    CMapPicture* m_pDraggedPicture = nullptr;      // owned by the picture index
+    CMapTreeNode* m_pLeftRoot = nullptr;           // owned
+    CMapTreeNode* m_pRightRoot = nullptr;          // owned
+    CMapTreeNode* m_pSelectedTopic = nullptr;      // the topic of every command
+    CLayoutIndex m_leftIndex;                      // every topic of side 0, which the map owns
+    CLayoutIndex m_rightIndex;                     // every topic of side 1
+    CLayoutIndex m_floatIndex;                     // floating topics, owned through it
+    CLayoutIndex m_pictureIndex;                   // pictures, owned through it
+    CString m_strClipOutline;                      // tab text of the last copy
+    CString m_strClipXml;                          // clipboard XML of the last copy
+    CString m_strMpxBuffer;                        // MPX export: task records
+    int m_nMpxTaskId = 0;                          //   and the next task id
+    CString m_strOutlineBuffer;                    // outline export
+    int m_nState = 1;                              // State: 1 the right root is the main one
+    CString m_strMMemo;                            // MMemo, MTime, MAddr: map texts
     CString m_strMTime;
     CString m_strMAddr;
-    int m_nZoom = 100;             // percent
-    int m_nViewWord0 = 0;          // view words kept for the canvas, reset with the map
+    int m_nZoom = 100;    // percent
+    int m_nViewWord0 = 0; // view words kept for the canvas, reset with the map
     int m_nViewWord1 = 1;
-    CStringArray m_history;        // undo snapshots, oldest first
-    int m_nHistoryPos = 0;         // steps back from the newest snapshot
+    CStringArray m_history; // undo snapshots, oldest first
+    int m_nHistoryPos = 0;  // steps back from the newest snapshot
     CTextCodec m_codec;
 
 protected:

@@ -25,7 +25,8 @@ CMapTreeNode* CMapBase::GetPrevSibling(const CMapTreeNode* pTopic) const
     if (pTopic->m_pParent == nullptr)
         return nullptr;
     CMapTreeNode* prev = nullptr;
-    for (CMapTreeNode* p = pTopic->m_pParent->m_pFirstChild; p != nullptr && p != pTopic; p = p->m_pNextSibling)
+    for (CMapTreeNode* p = pTopic->m_pParent->m_pFirstChild; p != nullptr && p != pTopic;
+         p = p->m_pNextSibling)
         prev = p;
     return prev;
 }
@@ -144,7 +145,8 @@ CMapTreeNode* CMapBase::InsertFirstChild(CMapTreeNode* pParent, const CString& s
     return topic;
 }
 
-CMapTreeNode* CMapBase::AppendChild(CMapTreeNode* pParent, const CString& strText, COLORREF color, BOOL bRepaint)
+CMapTreeNode* CMapBase::AppendChild(CMapTreeNode* pParent, const CString& strText, COLORREF color,
+                                    BOOL bRepaint)
 {
     if (pParent == nullptr)
         return nullptr;
@@ -188,7 +190,8 @@ CMapTreeNode* CMapBase::InsertSiblingBefore(CMapTreeNode* pRef, const CString& s
     return topic;
 }
 
-CMapTreeNode* CMapBase::InsertParent(CMapTreeNode* pRef, const CString& strText, COLORREF color, BOOL bRepaint)
+CMapTreeNode* CMapBase::InsertParent(CMapTreeNode* pRef, const CString& strText, COLORREF color,
+                                     BOOL bRepaint)
 {
     if (pRef == nullptr || pRef->m_pParent == nullptr)
         return pRef;
@@ -328,7 +331,7 @@ void CMapBase::MoveTopic(CMapTreeNode* pTopic, CMapTreeNode* pNewParent, BOOL bD
     }
     Unlink(pTopic);
     if (bDetachOnly)
-        return;  // the caller links the topic in again
+        return; // the caller links the topic in again
     CMapTreeNode* last = LastChild(pNewParent);
     pTopic->m_pParent = pNewParent;
     (last != nullptr ? last->m_pNextSibling : pNewParent->m_pFirstChild) = pTopic;
@@ -352,7 +355,8 @@ void CMapBase::IndexBranchSide0(CMapTreeNode* pTopic)
 
 void CMapBase::IndexBranch(CMapTreeNode* pTopic, int nSide)
 {
-    CLayoutIndex& from = IndexOfSide(nSide == CMapNode::SIDE_LEFT ? CMapNode::SIDE_RIGHT : CMapNode::SIDE_LEFT);
+    CLayoutIndex& from =
+        IndexOfSide(nSide == CMapNode::SIDE_LEFT ? CMapNode::SIDE_RIGHT : CMapNode::SIDE_LEFT);
     for (CMapTreeNode* t = pTopic; t != nullptr; t = NextTopicPreorder(t, pTopic)) {
         from.Remove(t);
         IndexOfSide(nSide).Add(t);

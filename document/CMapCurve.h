@@ -13,7 +13,7 @@ public:
 
     void Free() { *this = CMapCurve(); }
 
-    CMapTreeNode* m_pTopic = nullptr;  // CvTo (saved as the topic's code); the map owns it
-    CString m_strLabel = "修饰";        // Text
+    CMapTreeNode* m_pTopic = nullptr; // CvTo (saved as the topic's code); the map owns it
+    CString m_strLabel = "修饰";      // Text
     int m_bInUse = 0;
 };

@@ -7,8 +7,8 @@ class CMapFloatNode : public CMapNode {
 public:
     CMapFloatNode() { m_nBranchStyle = 2; }
 
-    int m_nXRef = 0;   // XRef, YRef: position relative to the left root
+    int m_nXRef = 0; // XRef, YRef: position relative to the left root
     int m_nYRef = 0;
-    int m_nDragX = 0;  // absolute position while it is dragged
+    int m_nDragX = 0; // absolute position while it is dragged
     int m_nDragY = 0;
 };

@@ -16,17 +16,17 @@ public:
     void Free() { *this = CMapLink(); }
     CString GetColorText() const;
 
-    CMapTreeNode* m_pStart = nullptr;  // Start (saved as the topic's code); the map owns it
-    CMapTreeNode* m_pEnd = nullptr;    // End
-    int m_nDrawState[4] = {};          // kept by the canvas
-    int m_nStartShift = 0;             // SSht: control point offsets
-    int m_nStartGap = 0;               // SGap
-    int m_nEndShift = 0;               // ESht
-    int m_nEndGap = 0;                 // EGap
+    CMapTreeNode* m_pStart = nullptr; // Start (saved as the topic's code); the map owns it
+    CMapTreeNode* m_pEnd = nullptr;   // End
+    int m_nDrawState[4] = {};         // kept by the canvas
+    int m_nStartShift = 0;            // SSht: control point offsets
+    int m_nStartGap = 0;              // SGap
+    int m_nEndShift = 0;              // ESht
+    int m_nEndGap = 0;                // EGap
     int m_bInUse = 0;
-    int m_nStyle = 0;                  // Type
-    CString m_strFont = "新宋体";       // Font of the label
-    int m_nSize = 100;                 // Size of the label, percent
-    COLORREF m_crColor = 0xC0C0C0;     // Color
-    CString m_strLabel = "新关联线";    // Text
+    int m_nStyle = 0;                // Type
+    CString m_strFont = "新宋体";    // Font of the label
+    int m_nSize = 100;               // Size of the label, percent
+    COLORREF m_crColor = 0xC0C0C0;   // Color
+    CString m_strLabel = "新关联线"; // Text
 };

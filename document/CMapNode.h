@@ -34,31 +34,31 @@ public:
     static constexpr COLORREF DEFAULT_TEXT_COLOR = 0x800080;
     static constexpr COLORREF DEFAULT_BRANCH_COLOR = 0xC0C0C0;
 
-    CString m_strFont;            // Font
-    int m_nIconWidth = 16;        // marker icon size, for layout
+    CString m_strFont;     // Font
+    int m_nIconWidth = 16; // marker icon size, for layout
     int m_nIconHeight = 16;
-    CString m_strCode;            // Code: links and decorations name topics by it in files
-    int m_nBranchStyle = 1;       // Type: 1 an underlined topic, otherwise framed
-    CMapNodeItem m_icon;          // Icon (value), Unit bit 2 (flag)
-    CMapNodeItem m_text;          // Name (text), with its colour-run form
-    CMapNodeItem m_attachment;    // Tach (text), Unit bit 4 (flag)
-    int m_bExpanded = 1;          // Open
-    int m_nConn = 0;              // Conn: set by the FreeMind reader only
-    int m_nSide = SIDE_RIGHT;     // Direct: the side of the branch's root
-    int m_nBoundary = 0;          // Round: a boundary around the branch
-    int m_nVisiblePhase = 1;      // the text is drawn while 1 (blinking turns it)
-    int m_nBlink = 0;             // Blink
-    COLORREF m_crText = DEFAULT_TEXT_COLOR;      // Color
-    COLORREF m_crBranch = DEFAULT_BRANCH_COLOR;  // Border: connector and frame
-    COLORREF m_crEdge = DEFAULT_BRANCH_COLOR;    // Edge: kept with the format, never drawn
-    int m_nHgap = 0;              // Hgap: manual offsets added by layout
-    int m_nVshift = 0;            // Vshift
-    int m_x = 0;                  // position in map coordinates, written by layout
+    CString m_strCode;                          // Code: links and decorations name topics by it in files
+    int m_nBranchStyle = 1;                     // Type: 1 an underlined topic, otherwise framed
+    CMapNodeItem m_icon;                        // Icon (value), Unit bit 2 (flag)
+    CMapNodeItem m_text;                        // Name (text), with its colour-run form
+    CMapNodeItem m_attachment;                  // Tach (text), Unit bit 4 (flag)
+    int m_bExpanded = 1;                        // Open
+    int m_nConn = 0;                            // Conn: set by the FreeMind reader only
+    int m_nSide = SIDE_RIGHT;                   // Direct: the side of the branch's root
+    int m_nBoundary = 0;                        // Round: a boundary around the branch
+    int m_nVisiblePhase = 1;                    // the text is drawn while 1 (blinking turns it)
+    int m_nBlink = 0;                           // Blink
+    COLORREF m_crText = DEFAULT_TEXT_COLOR;     // Color
+    COLORREF m_crBranch = DEFAULT_BRANCH_COLOR; // Border: connector and frame
+    COLORREF m_crEdge = DEFAULT_BRANCH_COLOR;   // Edge: kept with the format, never drawn
+    int m_nHgap = 0;                            // Hgap: manual offsets added by layout
+    int m_nVshift = 0;                          // Vshift
+    int m_x = 0;                                // position in map coordinates, written by layout
     int m_y = 0;
-    int m_nIconPlacement = 0;     // 0: marker icon left of the text, else above it
-    std::unique_ptr<CTopicMemo> m_pMemo;  // Memo
-    int m_nSize = 100;            // Size: font size in percent
-    int m_nPassword = 0;          // Password: the text is drawn masked
+    int m_nIconPlacement = 0;            // 0: marker icon left of the text, else above it
+    std::unique_ptr<CTopicMemo> m_pMemo; // Memo
+    int m_nSize = 100;                   // Size: font size in percent
+    int m_nPassword = 0;                 // Password: the text is drawn masked
 
 private:
     static long long s_nCodeCounter;

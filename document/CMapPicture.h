@@ -2,17 +2,17 @@
 #pragma once
 
 #include "document/CMapNode.h"
-#include "document/RasterImageStandIn.h"
+#include "imaging/CRasterImage.h"
 
 class CMapPicture : public CMapNode {
 public:
     ~CMapPicture() override { m_image.Destroy(); }
 
-    int m_nSlot = -1;      // index of its picture slot, -1 for none
-    CRasterImage m_image;  // its own copy of the slot's image
-    CString m_strType;     // "ICO", "BMP", "GIF", "WMF" or "PNG"
-    int m_nXRef = 0;       // XRef, YRef: position relative to the left root
+    int m_nSlot = -1;     // index of its picture slot, -1 for none
+    CRasterImage m_image; // its own copy of the slot's image
+    CString m_strType;    // "ICO", "BMP", "GIF", "WMF" or "PNG"
+    int m_nXRef = 0;      // XRef, YRef: position relative to the left root
     int m_nYRef = 0;
-    int m_nDragX = 0;      // absolute position while it is dragged
+    int m_nDragX = 0; // absolute position while it is dragged
     int m_nDragY = 0;
 };

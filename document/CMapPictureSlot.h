@@ -4,7 +4,7 @@
 // after its picture is gone.
 #pragma once
 
-#include "document/RasterImageStandIn.h"
+#include "imaging/CRasterImage.h"
 #include "framework/CString.h"
 
 class CMapPictureSlot {
@@ -16,6 +16,6 @@ public:
 
     int m_bInUse = 0;
     CRasterImage m_image;
-    CString m_strSourcePath;  // the file the image came from
-    CString m_strType;        // "ICO", "BMP", "GIF", "WMF" or "PNG"
+    CString m_strSourcePath; // the file the image came from
+    CString m_strType;       // "ICO", "BMP", "GIF", "WMF" or "PNG"
 };

@@ -7,8 +7,8 @@
 
 class CMapTreeNode : public CMapNode {
 public:
-    int m_nDecorated = 0;                    // 1 while a decoration record names the topic
-    CMapTreeNode* m_pParent = nullptr;       // null for a root
+    int m_nDecorated = 0;              // 1 while a decoration record names the topic
+    CMapTreeNode* m_pParent = nullptr; // null for a root
     CMapTreeNode* m_pNextSibling = nullptr;
     CMapTreeNode* m_pFirstChild = nullptr;
 };

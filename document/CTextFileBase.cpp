@@ -21,7 +21,8 @@ std::string CTextFileBase::WideToAnsi(const std::wstring& text)
     const int units = static_cast<int>(text.size());
     LPCSTR defaultChar = m_chDefault != 0 ? &m_chDefault : nullptr;
     BOOL usedDefault = FALSE;
-    const int bytes = WideCharToMultiByte(m_nCodePage, 0, text.data(), units, nullptr, 0, defaultChar, nullptr);
+    const int bytes =
+        WideCharToMultiByte(m_nCodePage, 0, text.data(), units, nullptr, 0, defaultChar, nullptr);
     std::string ansi(static_cast<size_t>(bytes > 0 ? bytes : 0), '\0');
     if (bytes > 0)
         WideCharToMultiByte(m_nCodePage, 0, text.data(), units, &ansi[0], bytes, defaultChar, &usedDefault);

@@ -30,12 +30,12 @@ protected:
     std::string WideToAnsi(const std::wstring& text);
 
     int m_nEncoding = ENCODING_ANSI;
-    std::unique_ptr<CFile> m_pFile;  // null while closed
+    std::unique_ptr<CFile> m_pFile; // null while closed
     bool m_bEof = false;
     BYTE m_buffer[BUFFER_SIZE] = {};
-    int m_nPos = -1;     // the last byte written or handed out; -1: buffer empty
-    int m_nFilled = 0;   // reader: valid bytes in the buffer
-    char m_chDefault = 0;  // default character of conversions to ANSI; 0: the code page's
+    int m_nPos = -1;      // the last byte written or handed out; -1: buffer empty
+    int m_nFilled = 0;    // reader: valid bytes in the buffer
+    char m_chDefault = 0; // default character of conversions to ANSI; 0: the code page's
     bool m_bUsedDefault = false;
     UINT m_nCodePage = CP_ACP;
 };

@@ -9,7 +9,7 @@ bool IsContinuation(BYTE b)
     return (b & 0xC0) == 0x80;
 }
 
-}  // namespace
+} // namespace
 
 CTextFileReader::CTextFileReader(LPCSTR pszPath)
 {
@@ -67,8 +67,7 @@ CString CTextFileReader::ReadWideLine()
     return CString(WideToAnsi(ReadRawLine<wchar_t>([this] { return ReadUnit(); })));
 }
 
-template <class Char, class Next>
-std::basic_string<Char> CTextFileReader::ReadRawLine(Next next)
+template <class Char, class Next> std::basic_string<Char> CTextFileReader::ReadRawLine(Next next)
 {
     WORD c = next();
     if (!m_bFirstLine) {

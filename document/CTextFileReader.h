@@ -29,8 +29,7 @@ private:
     CString ReadWideLine();
     // The line steps shared by bytes and units: skip the end of the previous
     // line, gather up to the next line end, keep the character that ended it.
-    template <class Char, class Next>
-    std::basic_string<Char> ReadRawLine(Next next);
+    template <class Char, class Next> std::basic_string<Char> ReadRawLine(Next next);
     WORD ReadUtf8Unit();
     bool TakePushedBack(WORD& value);
     // Hands the byte just read out again.

@@ -67,9 +67,7 @@ void CTextFileWriter::WriteUnit(WORD unit)
             WriteByte(static_cast<BYTE>(0x80 | (unit & 0x3F)));
         }
         break;
-    default:
-        WriteByte(static_cast<BYTE>(unit));
-        break;
+    default: WriteByte(static_cast<BYTE>(unit)); break;
     }
 }
 

@@ -2,7 +2,8 @@
 
 #include "document/ColorText.h"
 
-CTopicMemo::CTopicMemo(const CString& strText) : m_strText(strText), m_strEncoded(EncodeText(strText, MEMO_COLOR))
+CTopicMemo::CTopicMemo(const CString& strText)
+    : m_strText(strText), m_strEncoded(EncodeText(strText, MEMO_COLOR))
 {
 }
 

@@ -52,7 +52,8 @@ CString EncodeColorRuns(const CString& strText, COLORREF color)
     for (;;) {
         const int lf = strText.Find('\n', start);
         const int length = (lf < 0 ? strText.GetLength() : lf) - start;
-        result += "000" + FormatNumber3(std::min(length - 1, static_cast<int>(COLOR_RUN_MAX_COLUMN))) + colorText;
+        result +=
+            "000" + FormatNumber3(std::min(length - 1, static_cast<int>(COLOR_RUN_MAX_COLUMN))) + colorText;
         if (lf < 0)
             return result;
         result += '\n';
@@ -93,7 +94,7 @@ bool ReadRecord(LPCSTR p, ColorRun& run)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool ReadColorRuns(const CString& strLineRuns, CArray<ColorRun>& runs)
 {

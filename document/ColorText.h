@@ -13,7 +13,10 @@
 
 // "#%02X%02X%02X" of red, green and blue.
 CString ColorToHex(COLORREF color);
-inline CString FormatColorHex(COLORREF color) { return ColorToHex(color); }
+inline CString FormatColorHex(COLORREF color)
+{
+    return ColorToHex(color);
+}
 
 // Reads the colour text back; a text shorter than 7 characters gives 0xC0C0C0.
 COLORREF ParseColorHex(LPCSTR pszText);
@@ -34,8 +37,8 @@ CString EncodeColorRuns(const CString& strText, COLORREF color);
 enum { COLOR_RUN_RECORD_LENGTH = 13, COLOR_RUN_MAX_COLUMN = 999 };
 
 struct ColorRun {
-    int nFirst;  // first column (byte) of the run
-    int nLast;   // last column, inclusive; -1 for the run of an empty line
+    int nFirst; // first column (byte) of the run
+    int nLast;  // last column, inclusive; -1 for the run of an empty line
     COLORREF color;
 };
 

@@ -12,7 +12,7 @@ const COLORREF PALETTE[16] = {0x8080FF, 0x80FF00, 0xFF8000, 0x4080FF, 0x808000, 
 void ExpectCentralTopic(const CMapTreeNode* root, int side)
 {
     EXPECT_EQ(root->m_text.m_strText, "我的思维导图");
-    EXPECT_EQ(root->m_text.m_strExtra, "000011#8B0000");  // twelve GBK bytes
+    EXPECT_EQ(root->m_text.m_strExtra, "000011#8B0000"); // twelve GBK bytes
     EXPECT_EQ(root->m_crText, 0x00008Bu);
     EXPECT_EQ(root->m_crBranch, 0xC0C0C0u);
     EXPECT_EQ(root->m_nSide, side);
@@ -22,7 +22,7 @@ void ExpectCentralTopic(const CMapTreeNode* root, int side)
     EXPECT_EQ(root->m_pFirstChild, nullptr);
 }
 
-}  // namespace
+} // namespace
 
 TEST(MapModelTest, NewMap)
 {
@@ -168,7 +168,8 @@ TEST(MapModelTest, FindTopicByCodeSearchesTheTreesOnly)
 {
     TestMap map;
     CMapTreeNode* right = map.InsertFirstChild(map.m_pRightRoot, "r", 0, FALSE);
-    CMapTreeNode* left = map.AppendChild(map.InsertFirstChild(map.m_pLeftRoot, "l", 0, FALSE), "ll", 0, FALSE);
+    CMapTreeNode* left =
+        map.AppendChild(map.InsertFirstChild(map.m_pLeftRoot, "l", 0, FALSE), "ll", 0, FALSE);
     CMapFloatNode* floating = map.AddFloatingTopic(0, 0, "f", 0);
 
     EXPECT_EQ(map.FindTopicByCode(right->GetCode()), right);

@@ -31,7 +31,7 @@ HWND CreateCountingWindow()
                            wc.hInstance, nullptr);
 }
 
-}  // namespace
+} // namespace
 
 TEST(MapRepaintWindowTest, RedrawsOnRequestOnly)
 {

@@ -34,7 +34,7 @@ private:
     AfxFileDialogHook m_previous;
 };
 
-}  // namespace
+} // namespace
 
 TEST(PictureTest, PicturesFromDataTakeTheLowestFreeSlot)
 {
@@ -69,10 +69,15 @@ TEST(PictureTest, SlotsOutliveTheirPicturesThroughResets)
     map.DeleteAllPictures(FALSE);
     EXPECT_EQ(SlotsInUse(map), 3);
 
-    // An undo snapshot rebuilds a picture from its slot.
+    // An undo snapshot rebuilds a picture from its slot, with a copy of its image.
+    ASSERT_NE(map.m_pictureSlots[1].m_image.Create(4, 3, 24), nullptr);
     CMapPicture* picture = map.AddPicture(7, 8, 1);
     EXPECT_EQ(picture->m_nSlot, 1);
     EXPECT_EQ(picture->m_nXRef, 7);
+    EXPECT_EQ(picture->m_image.GetWidth(), 4u);
+    EXPECT_EQ(picture->m_image.GetHeight(), 3u);
+    map.m_pictureSlots[1].m_image.Destroy();
+    EXPECT_EQ(picture->m_image.GetWidth(), 4u);
     EXPECT_TRUE(map.m_pictureIndex.Contains(picture));
 }
 

@@ -17,7 +17,7 @@ CString Utf8ToAnsi(const std::string& utf8, int length = -1)
     return result;
 }
 
-}  // namespace
+} // namespace
 
 TEST(TextCodecTest, BytesToHex)
 {
@@ -25,7 +25,7 @@ TEST(TextCodecTest, BytesToHex)
     char out[11] = {};
     memset(out, '*', 10);
     CTextCodec().BytesToHex(bytes, out, 3);
-    EXPECT_EQ(std::string(out), "00AB0F****");  // no terminator is written
+    EXPECT_EQ(std::string(out), "00AB0F****"); // no terminator is written
     CTextCodec().BytesToHex(bytes, out, 5);
     EXPECT_EQ(std::string(out), "00AB0FF099");
 }
@@ -40,9 +40,9 @@ TEST(TextCodecTest, HexToBytes)
         {"00ab0f", 3, {0x00, 0xAB, 0x0F}},
         {"00AB0F", 3, {0x00, 0xAB, 0x0F}},
         {"", 0, {}},
-        {"ABC", 2, {0xAB, 0xC0}},  // an odd last digit is a high nibble
+        {"ABC", 2, {0xAB, 0xC0}}, // an odd last digit is a high nibble
         {"0G", 0, {}},
-        {"11zz", 0, {0x11}},  // bytes before the bad pair stay
+        {"11zz", 0, {0x11}}, // bytes before the bad pair stay
     };
     for (const Case& c : cases) {
         BYTE out[8] = {};
@@ -66,8 +66,8 @@ TEST(TextCodecTest, HexDigitValue)
     struct Case {
         char ch;
         int value;
-    } cases[] = {{'0', 0}, {'9', 9}, {'A', 10}, {'a', 10}, {'F', 15}, {'f', 15},
-                 {'G', 255}, {'z', 255}, {'#', 0}, {' ', 0}};
+    } cases[] = {{'0', 0},  {'9', 9},   {'A', 10},  {'a', 10}, {'F', 15},
+                 {'f', 15}, {'G', 255}, {'z', 255}, {'#', 0},  {' ', 0}};
     for (const Case& c : cases)
         EXPECT_EQ(CTextCodec::HexDigitValue(c.ch), c.value) << c.ch;
 }
@@ -78,8 +78,12 @@ TEST(TextCodecTest, Base64)
         const char* text;
         const char* base64;
     } cases[] = {
-        {"abc", "YWJj"}, {"ab", "YWI="}, {"a", "YQ=="}, {"", ""},
-        {"foobar", "Zm9vYmFy"}, {"\xff\xfe\xfd", "//79"},
+        {"abc", "YWJj"},
+        {"ab", "YWI="},
+        {"a", "YQ=="},
+        {"", ""},
+        {"foobar", "Zm9vYmFy"},
+        {"\xff\xfe\xfd", "//79"},
         {"               1", "ICAgICAgICAgICAgICAgMQ=="},
     };
     for (const Case& c : cases)
@@ -100,13 +104,15 @@ TEST(TextCodecTest, Utf8ToGbk)
         const char* ansi;
     } cases[] = {
         {"\xE4\xB8\xAD", "中"},
-        {"A\xE4\xB8\xAD" "B", "A中B"},
+        {"A\xE4\xB8\xAD"
+         "B",
+         "A中B"},
         {"\xE6\x88\x91\xE7\x9A\x84\xE6\x80\x9D\xE7\xBB\xB4\xE5\xAF\xBC\xE5\x9B\xBE", "我的思维导图"},
         {"plain ascii", "plain ascii"},
-        {"\xC3\xA9", "\xA8\xA6"},  // two-byte sequences: é and the middle dot
+        {"\xC3\xA9", "\xA8\xA6"}, // two-byte sequences: é and the middle dot
         {"\xC2\xB7", "\xA1\xA4"},
-        {"\xD8\xA8", "?"},         // an Arabic letter has no GBK form
-        {"\xED\x95\x9C", "?"},     // nor has a Hangul syllable
+        {"\xD8\xA8", "?"},     // an Arabic letter has no GBK form
+        {"\xED\x95\x9C", "?"}, // nor has a Hangul syllable
         {"", ""},
     };
     for (const Case& c : cases)

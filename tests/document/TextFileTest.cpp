@@ -60,7 +60,7 @@ void WriteLines(const std::string& path, int encoding, const std::vector<std::st
     EXPECT_TRUE(writer.Close());
 }
 
-}  // namespace
+} // namespace
 
 TEST(TextFileTest, EveryEncodingReadsBackTheSameLines)
 {
@@ -89,8 +89,11 @@ TEST(TextFileTest, ExactBytesOfEachEncoding)
     } cases[] = {
         {0, std::string("ab\r\ncd")},
         {1, std::string("\xFE\xFF\0a\0b\0\r\0\n\0c\0d", 14)},
-        {2, std::string("\xFF\xFE" "a\0b\0\r\0\n\0c\0d\0", 14)},
-        {3, std::string("\xEF\xBB\xBF" "ab\r\ncd")},
+        {2, std::string("\xFF\xFE"
+                        "a\0b\0\r\0\n\0c\0d\0",
+                        14)},
+        {3, std::string("\xEF\xBB\xBF"
+                        "ab\r\ncd")},
     };
     for (const Case& c : cases) {
         const std::string path = dir.File("exact.txt");
@@ -126,13 +129,17 @@ TEST(TextFileTest, LineEnds)
         std::string bytes;
         std::vector<std::string> lines;
     } cases[] = {
-        {"a\rb\nc\r\nd\n\re", {"a", "b", "c", "d", "", "e"}},  // LF then CR: two line ends
+        {"a\rb\nc\r\nd\n\re", {"a", "b", "c", "d", "", "e"}}, // LF then CR: two line ends
         {"last\r\n", {"last", ""}},
         {"", {""}},
         {"\r\n", {"", ""}},
         {"no end", {"no end"}},
-        {"\xEF\xBB\xBF" "x\ny", {"x", "y"}},
-        {"\xEF\xBB" "x", {"\xEF\xBBx"}},  // not a whole mark: ANSI from the first byte
+        {"\xEF\xBB\xBF"
+         "x\ny",
+         {"x", "y"}},
+        {"\xEF\xBB"
+         "x",
+         {"\xEF\xBBx"}}, // not a whole mark: ANSI from the first byte
         {"\xFF\xFE", {""}},
     };
     for (const Case& c : cases)
@@ -156,7 +163,9 @@ TEST(TextFileTest, Utf8ThatGbkCannotHold)
 {
     TempDir dir;
     const std::string path = dir.File("emoji.txt");
-    const std::string bytes = "\xEF\xBB\xBF" "a\xF0\x9F\x98\x80" "b\r\nc";
+    const std::string bytes = "\xEF\xBB\xBF"
+                              "a\xF0\x9F\x98\x80"
+                              "b\r\nc";
     WriteFileBytes(path, bytes.data(), bytes.size());
     CTextFileReader reader(path.c_str());
     CString line;
@@ -175,10 +184,18 @@ TEST(TextFileTest, DamagedUtf8KeepsItsLineEnds)
         std::string bytes;
         std::vector<std::string> lines;
     } cases[] = {
-        {"\xEF\xBB\xBF" "a\xE4\r\nb", {"a?", "b"}},       // a sequence cut short by CR LF
-        {"\xEF\xBB\xBF" "a\xE4\xB8\nb", {"a?", "b"}},
-        {"\xEF\xBB\xBF" "\x80x\xC3", {"?x"}},              // a stray continuation; a cut lead at the end
-        {"\xEF\xBB\xBF" "\xE4\xB8\xAD\xC3\xA9", {"中\xA8\xA6"}},
+        {"\xEF\xBB\xBF"
+         "a\xE4\r\nb",
+         {"a?", "b"}}, // a sequence cut short by CR LF
+        {"\xEF\xBB\xBF"
+         "a\xE4\xB8\nb",
+         {"a?", "b"}},
+        {"\xEF\xBB\xBF"
+         "\x80x\xC3",
+         {"?x"}}, // a stray continuation; a cut lead at the end
+        {"\xEF\xBB\xBF"
+         "\xE4\xB8\xAD\xC3\xA9",
+         {"中\xA8\xA6"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(LinesOfBytes(dir, c.bytes), c.lines) << c.bytes;

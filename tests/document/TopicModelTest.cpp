@@ -18,7 +18,7 @@ TEST(ColorTextTest, ColorTextsBothWays)
         const char* text;
     } cases[] = {
         {0x00008B, "#8B0000"}, {RGB(255, 128, 0), "#FF8000"}, {0x000000, "#000000"},
-        {0xFFFFFF, "#FFFFFF"}, {0xC0C0C0, "#C0C0C0"},          {RGB(1, 2, 3), "#010203"},
+        {0xFFFFFF, "#FFFFFF"}, {0xC0C0C0, "#C0C0C0"},         {RGB(1, 2, 3), "#010203"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ColorToHex(c.color), c.text);
@@ -66,8 +66,8 @@ TEST(ColorTextTest, EncodesOneRunPerLine)
         {"ab\ncdef", "000001#FF0000\n000003#FF0000"},
         {"", "000-01#FF0000"},
         {"x\n", "000000#FF0000\n000-01#FF0000"},
-        {"a\r\nb", "000001#FF0000\n000000#FF0000"},  // the CR counts
-        {"中", "000001#FF0000"},                      // two GBK bytes
+        {"a\r\nb", "000001#FF0000\n000000#FF0000"}, // the CR counts
+        {"中", "000001#FF0000"},                    // two GBK bytes
     };
     for (const Case& c : cases) {
         EXPECT_EQ(EncodeColorRuns(c.text, 255), c.encoded) << c.text;
@@ -106,12 +106,12 @@ TEST(ColorTextTest, ReadsWellFormedRunsAndRejectsTheRest)
     EXPECT_EQ(runs.GetSize(), 0);
 
     const char* malformed[] = {
-        "0001499#FF0000",              // a column of four digits shifts the record
-        "0001499#FF0000000001#FF000",  // ...and every later one
-        "000001#FF000",                // short
-        "000001FF00000",               // no #
-        "000001#GG0000",               // not hex
-        "-01001#FF0000",               // a first column of -1
+        "0001499#FF0000",             // a column of four digits shifts the record
+        "0001499#FF0000000001#FF000", // ...and every later one
+        "000001#FF000",               // short
+        "000001FF00000",              // no #
+        "000001#GG0000",              // not hex
+        "-01001#FF0000",              // a first column of -1
         "0 1001#FF0000",
     };
     for (const char* text : malformed) {

@@ -37,7 +37,7 @@ protected:
     CMapTreeNode *M, *P, *T, *N, *X1, *X2, *X3, *L;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(TreeTest, InsertKinds)
 {
@@ -45,7 +45,7 @@ TEST_F(TreeTest, InsertKinds)
     struct Case {
         Kind kind;
         const char* text;
-        std::vector<std::string> childrenOfM;  // after the insert
+        std::vector<std::string> childrenOfM; // after the insert
     } cases[] = {
         {FIRST_CHILD, "新的思考分支", Texts({"新的思考分支", "P", "T", "N"})},
         {APPEND, "新的思考分支", Texts({"P", "T", "N", "新的思考分支"})},
@@ -163,8 +163,8 @@ TEST_F(TreeTest, DeleteBranchSelectsNextThenPreviousThenParent)
         const char* selected;
         std::vector<std::string> left;
     } cases[] = {
-        {"X2", "X3", Texts({"X1", "X3"})},  // middle child: the next sibling
-        {"X3", "X2", Texts({"X1", "X2"})},  // last child: the previous one
+        {"X2", "X3", Texts({"X1", "X3"})}, // middle child: the next sibling
+        {"X3", "X2", Texts({"X1", "X2"})}, // last child: the previous one
         {"X1", "X2", Texts({"X2", "X3"})},
     };
     for (const Case& c : cases) {
@@ -265,7 +265,7 @@ TEST_F(TreeTest, MoveWithinASideAppendsAsLastChild)
 
 TEST_F(TreeTest, MovesThatWouldBreakTheTreeAreRefused)
 {
-    map.MoveTopic(T, X2, FALSE);  // into its own branch
+    map.MoveTopic(T, X2, FALSE); // into its own branch
     map.MoveTopic(T, T, FALSE);
     map.MoveTopic(map.m_pRightRoot, L, FALSE);
     EXPECT_EQ(ChildTexts(M), Texts({"P", "T", "N"}));
@@ -300,7 +300,7 @@ TEST_F(TreeTest, SwapExchangesContentsButKeepsCodes)
     EXPECT_EQ(N->m_attachment.m_strText, "c:\\a.txt");
     EXPECT_EQ(N->m_nConn, 1);
     EXPECT_EQ(N->m_nBranchStyle, 3);
-    EXPECT_EQ(P->m_nSize, 150);  // the format stays
+    EXPECT_EQ(P->m_nSize, 150); // the format stays
     EXPECT_EQ(fromP->m_pStart, N);
     EXPECT_EQ(fromP->m_pEnd, X1);
     EXPECT_EQ(toN->m_pEnd, P);
