@@ -91,7 +91,7 @@ std::string FreeMindNodeText(const TiXmlElement* pNode)
     return text;
 }
 
-}  // namespace
+} // namespace
 
 bool CMapBase::ImportFreeMind(LPCSTR pszFileName)
 {
@@ -162,7 +162,8 @@ void CMapBase::ReadFreeMindArrowLinks(const TiXmlElement* pNode, const CTopicCod
         start->m_nConn = 1;
         for (; arrow != nullptr; arrow = arrow->NextSiblingElement("arrowlink")) {
             CMapLink* link = FreeLinkSlot();
-            CMapTreeNode* end = link != nullptr ? codes.Find(AttributeOrEmpty(arrow, "DESTINATION")) : nullptr;
+            CMapTreeNode* end =
+                link != nullptr ? codes.Find(AttributeOrEmpty(arrow, "DESTINATION")) : nullptr;
             if (end == nullptr)
                 continue;
             const char* startInclination = AttributeOrEmpty(arrow, "STARTINCLINATION");
@@ -204,7 +205,7 @@ bool CMapBase::ExportFreeMind(LPCSTR pszFileName)
 void CMapBase::WriteFreeMindNodes(TiXmlElement* pMap)
 {
     int counter = 0;
-    std::vector<TiXmlElement*> open;  // the last node element written at each depth
+    std::vector<TiXmlElement*> open; // the last node element written at each depth
     ForEachExportedTopic(*this, [&](const CMapTreeNode* topic, int depth) {
         auto* node = new TiXmlElement("node");
         node->SetAttribute("ID", ++counter);

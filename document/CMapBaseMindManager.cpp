@@ -81,7 +81,7 @@ const char* ReferenceOf(const TiXmlElement* pConnection)
     return ref != nullptr ? ref->Attribute("OIdRef") : nullptr;
 }
 
-}  // namespace
+} // namespace
 
 bool CMapBase::ImportMindManager(LPCSTR pszFileName)
 {
@@ -162,7 +162,8 @@ void CMapBase::ReadMindManagerTopic(const TiXmlElement* pTopic, CMapTreeNode* pP
         if (*oid != 0)
             topic->m_strCode = oid;
         const TiXmlElement* floating = element->FirstChildElement("ap:FloatingTopics");
-        if (const TiXmlElement* memo = floating != nullptr ? floating->FirstChildElement("ap:Topic") : nullptr)
+        if (const TiXmlElement* memo =
+                floating != nullptr ? floating->FirstChildElement("ap:Topic") : nullptr)
             topic->m_pMemo = std::make_unique<CTopicMemo>(MindManagerText(memo, DEFAULT_TOPIC_TEXT));
         ReadMindManagerTopic(element, topic, nFlag);
     }
@@ -190,10 +191,11 @@ void CMapBase::WriteMindManagerTopics(TiXmlElement* pMap)
     auto* oneTopic = new TiXmlElement("ap:OneTopic");
     pMap->LinkEndChild(oneTopic);
     int counter = 0;
-    std::vector<TiXmlElement*> subTopics;  // the subtopic list of the last topic written at each depth
+    std::vector<TiXmlElement*> subTopics; // the subtopic list of the last topic written at each depth
     ForEachExportedTopic(*this, [&](const CMapTreeNode* topic, int depth) {
         auto* element = new TiXmlElement("ap:Topic");
-        element->SetAttribute("OId", AnsiToUtf8(m_codec.Base64Encode(CTextCodec::FormatInt16(++counter))).c_str());
+        element->SetAttribute("OId",
+                              AnsiToUtf8(m_codec.Base64Encode(CTextCodec::FormatInt16(++counter))).c_str());
         (depth == 0 ? oneTopic : subTopics[depth - 1])->LinkEndChild(element);
         auto* children = new TiXmlElement("ap:SubTopics");
         element->LinkEndChild(children);

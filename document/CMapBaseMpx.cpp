@@ -32,7 +32,7 @@ bool ReadRecord(CTextFileReader& reader, const CTextLineUtil& util, CString& rec
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool CMapBase::ExportMpx(LPCSTR pszFileName)
 {

@@ -14,7 +14,8 @@ int CMapBase::CountOutlineLines(const CString& strText)
     return static_cast<int>(std::count(strText.str().begin(), strText.str().end(), '\n')) + 1;
 }
 
-void CMapBase::SplitOutlineLines(const CString& strText, CStringArray& lines, CArray<int>& tabs, int nCount) const
+void CMapBase::SplitOutlineLines(const CString& strText, CStringArray& lines, CArray<int>& tabs,
+                                 int nCount) const
 {
     lines.RemoveAll();
     tabs.RemoveAll();
@@ -64,7 +65,7 @@ void CMapBase::InsertOutlineEntries(const CStringArray& texts, const CArray<int>
     for (INT_PTR i = 0; i < texts.GetSize(); ++i) {
         const int depth = std::min(std::max(depths[i] - base, 0), maxDepth);
         if (depth > previous + 1)
-            return;  // a jump of levels: what follows has no parent
+            return; // a jump of levels: what follows has no parent
         CMapTreeNode* topic = InsertTopicByKind(parents[depth], texts[i], 9);
         parents.resize(depth + 2);
         parents[depth + 1] = topic;
@@ -77,12 +78,23 @@ CMapTreeNode* CMapBase::InsertTopicByKind(CMapTreeNode* pRef, const CString& str
     const bool siblingAllowed = m_pSelectedTopic != nullptr && !IsRootTopic(m_pSelectedTopic);
     CMapTreeNode* topic = nullptr;
     switch (nKind) {
-    case 0: topic = InsertFirstChild(pRef, strText, 0, FALSE); break;
-    case 1: topic = siblingAllowed ? InsertSiblingAfter(pRef, strText, 0, FALSE) : nullptr; break;
-    case 2: topic = InsertParent(pRef, strText, 0, FALSE); break;
-    case 3: topic = siblingAllowed ? InsertSiblingBefore(pRef, strText, 0, FALSE) : nullptr; break;
-    case 9: topic = AppendChild(pRef, strText, 0, FALSE); break;
-    default: return nullptr;
+    case 0:
+        topic = InsertFirstChild(pRef, strText, 0, FALSE);
+        break;
+    case 1:
+        topic = siblingAllowed ? InsertSiblingAfter(pRef, strText, 0, FALSE) : nullptr;
+        break;
+    case 2:
+        topic = InsertParent(pRef, strText, 0, FALSE);
+        break;
+    case 3:
+        topic = siblingAllowed ? InsertSiblingBefore(pRef, strText, 0, FALSE) : nullptr;
+        break;
+    case 9:
+        topic = AppendChild(pRef, strText, 0, FALSE);
+        break;
+    default:
+        return nullptr;
     }
     if (topic != nullptr)
         m_pSelectedTopic = topic;
@@ -100,7 +112,7 @@ bool CMapBase::ImportTabText(LPCSTR pszFileName)
     if (!reader.IsOpen())
         return false;
     CString line;
-    reader.ReadLine(line);  // the first line is no part of the outline
+    reader.ReadLine(line); // the first line is no part of the outline
     enum { BEFORE_CENTRAL, RIGHT_BLOCK, LEFT_BLOCK } state = BEFORE_CENTRAL;
     CString central, rightBlock, leftBlock;
     while (reader.ReadLine(line)) {

@@ -18,9 +18,9 @@ public:
     // The folder of the program, without the final backslash.
     void GetProgramDir(LPSTR pszBuffer, int nSize) const;
 
-    bool IsMpxHeader(LPCSTR pszLine) const;         // begins with "MPX"
-    bool IsTaskRecord(LPCSTR pszLine) const;        // "70"
-    bool IsTaskFieldsRecord(LPCSTR pszLine) const;  // "61"
+    bool IsMpxHeader(LPCSTR pszLine) const;        // begins with "MPX"
+    bool IsTaskRecord(LPCSTR pszLine) const;       // "70"
+    bool IsTaskFieldsRecord(LPCSTR pszLine) const; // "61"
 
     // Field n; past the last field the last one answers. An empty line gives "".
     CString GetField(LPCSTR pszLine, char chSep, int n) const;

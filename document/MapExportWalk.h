@@ -6,8 +6,7 @@
 
 #include "document/CMapBase.h"
 
-template <class Visit>
-void ForEachExportedTopic(const CMapBase& map, Visit visit)
+template <class Visit> void ForEachExportedTopic(const CMapBase& map, Visit visit)
 {
     for (CMapTreeNode* root : {map.m_pRightRoot, map.m_pLeftRoot}) {
         for (CMapTreeNode* t = root; t != nullptr; t = map.NextTopicPreorder(t, nullptr)) {

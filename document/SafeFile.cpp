@@ -13,7 +13,7 @@ CString FolderOf(LPCSTR pszPath)
     return slash >= 0 ? path.Left(slash + 1) : CString(".");
 }
 
-}  // namespace
+} // namespace
 
 bool ReadWholeFile(LPCSTR pszPath, size_t nMaxBytes, std::string& content)
 {

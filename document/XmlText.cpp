@@ -53,7 +53,8 @@ std::string FoldSupplementaryCharacters(const std::string& text)
     out.reserve(text.size());
     const auto at = [&text](size_t i) { return static_cast<unsigned char>(text[i]); };
     const auto isHalf = [&](size_t i, unsigned char mask) {
-        return i + 2 < text.size() && at(i) == 0xED && (at(i + 1) & 0xF0) == mask && IsContinuation(at(i + 2));
+        return i + 2 < text.size() && at(i) == 0xED && (at(i + 1) & 0xF0) == mask &&
+               IsContinuation(at(i + 2));
     };
     for (size_t i = 0; i < text.size();) {
         if (at(i) >= 0xF0 && at(i) <= 0xF4 && i + 3 < text.size() && IsContinuation(at(i + 1)) &&
@@ -75,7 +76,10 @@ std::string FoldSupplementaryCharacters(const std::string& text)
 // parser's switch for it is global.
 class KeepWhiteSpace {
 public:
-    KeepWhiteSpace() : m_bCondensed(TiXmlBase::IsWhiteSpaceCondensed()) { TiXmlBase::SetCondenseWhiteSpace(false); }
+    KeepWhiteSpace() : m_bCondensed(TiXmlBase::IsWhiteSpaceCondensed())
+    {
+        TiXmlBase::SetCondenseWhiteSpace(false);
+    }
     ~KeepWhiteSpace() { TiXmlBase::SetCondenseWhiteSpace(m_bCondensed); }
     KeepWhiteSpace(const KeepWhiteSpace&) = delete;
     KeepWhiteSpace& operator=(const KeepWhiteSpace&) = delete;
@@ -84,7 +88,7 @@ private:
     bool m_bCondensed;
 };
 
-}  // namespace
+} // namespace
 
 int MeasureXmlNesting(const char* pszText, int nLimit)
 {
@@ -206,8 +210,8 @@ int NestedElementDepth(const TiXmlElement* pElement, const char* pszName, const 
 {
     const TiXmlElement* holder = pszThrough != nullptr ? pElement->FirstChildElement(pszThrough) : pElement;
     int deepest = 0;
-    for (const TiXmlElement* c = holder != nullptr ? holder->FirstChildElement(pszName) : nullptr; c != nullptr;
-         c = c->NextSiblingElement(pszName))
+    for (const TiXmlElement* c = holder != nullptr ? holder->FirstChildElement(pszName) : nullptr;
+         c != nullptr; c = c->NextSiblingElement(pszName))
         deepest = std::max(deepest, 1 + NestedElementDepth(c, pszName, pszThrough));
     return deepest;
 }

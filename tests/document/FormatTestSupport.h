@@ -25,6 +25,15 @@ inline std::string Shape(const CMapTreeNode* pParent)
     return shape;
 }
 
+// The n-th child (from 0), or null.
+inline CMapTreeNode* Child(const CMapTreeNode* pParent, int n)
+{
+    CMapTreeNode* c = pParent->m_pFirstChild;
+    while (c != nullptr && n-- > 0)
+        c = c->m_pNextSibling;
+    return c;
+}
+
 // Number of topics below the topic.
 inline int CountBelow(const CMapTreeNode* pParent)
 {
@@ -61,11 +70,20 @@ inline void Build(CMapBase& map, CMapTreeNode* pParent, const std::string& shape
             ++at;
         } else {
             const size_t end = shape.find_first_of("(),", at);
-            const std::string text = shape.substr(at, end == std::string::npos ? std::string::npos : end - at);
+            const std::string text =
+                shape.substr(at, end == std::string::npos ? std::string::npos : end - at);
             last = map.AppendChild(parents.back(), text.c_str(), 0, FALSE);
             at += text.size();
         }
     }
+}
+
+// A file of tests/document/data/.
+inline std::string FixturePath(const char* name)
+{
+    std::string folder = __FILE__;
+    folder.erase(folder.find_last_of("/\\") + 1);
+    return testing_support::FromHostPath(folder + "data/" + name);
 }
 
 inline void WriteText(const std::string& path, const std::string& bytes)

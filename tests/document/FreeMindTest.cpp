@@ -12,21 +12,6 @@ using testing_support::TempDir;
 
 namespace {
 
-std::string FixturePath(const char* name)
-{
-    std::string folder = __FILE__;
-    folder.erase(folder.find_last_of("/\\") + 1);
-    return testing_support::FromHostPath(folder + "data/" + name);
-}
-
-CMapTreeNode* Child(const CMapTreeNode* parent, int n)
-{
-    CMapTreeNode* c = parent->m_pFirstChild;
-    while (c != nullptr && n-- > 0)
-        c = c->m_pNextSibling;
-    return c;
-}
-
 const CMapLink* LinkFrom(const CMapBase& map, const CMapTreeNode* start)
 {
     for (const CMapLink& link : map.m_links) {
@@ -36,7 +21,7 @@ const CMapLink* LinkFrom(const CMapBase& map, const CMapTreeNode* start)
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 TEST(FreeMindTest, ImportsWhatFreeMindWrites)
 {
@@ -50,7 +35,8 @@ TEST(FreeMindTest, ImportsWhatFreeMindWrites)
     // Text outside GBK becomes "?", the rest of the text and the map stay.
     EXPECT_EQ(Shape(map.m_pRightRoot), "右一(日本語????,smile ? end)");
     // A rich-text node's text comes from its HTML; only "right" is the right side.
-    EXPECT_EQ(Shape(map.m_pLeftRoot), "Rich bold text\n第二行(two\nlines,code point ? and raw ? end),upper LEFT");
+    EXPECT_EQ(Shape(map.m_pLeftRoot),
+              "Rich bold text\n第二行(two\nlines,code point ? and raw ? end),upper LEFT");
 
     const CMapTreeNode* right1 = Child(map.m_pRightRoot, 0);
     EXPECT_EQ(right1->m_strCode.str(), "ID_101");
@@ -105,7 +91,8 @@ TEST(FreeMindTest, ExportWritesNestedNodes)
     ASSERT_TRUE(map.ExportFreeMind(dir.File("empty.mm").c_str()));
     EXPECT_EQ(ReadText(dir.File("empty.mm")),
               "<?xml version=\"1.0\" encoding=\"UTF8\" ?>\n<map>\n"
-              "    <node ID=\"1\" TEXT=\"\xE6\x88\x91\xE7\x9A\x84\xE6\x80\x9D\xE7\xBB\xB4\xE5\xAF\xBC\xE5\x9B\xBE\" />\n"
+              "    <node ID=\"1\" "
+              "TEXT=\"\xE6\x88\x91\xE7\x9A\x84\xE6\x80\x9D\xE7\xBB\xB4\xE5\xAF\xBC\xE5\x9B\xBE\" />\n"
               "</map>\n");
 
     Build(map, map.m_pRightRoot, "a(b(c)),d");
@@ -114,7 +101,8 @@ TEST(FreeMindTest, ExportWritesNestedNodes)
     const std::string text = ReadText(dir.File("m.mm"));
     const size_t d = text.find("<node ID=\"5\" TEXT=\"d\" POSITION=\"right\" />");
     const size_t e = text.find("<node ID=\"6\" TEXT=\"e\" POSITION=\"left\" />");
-    EXPECT_NE(text.find("            <node ID=\"4\" TEXT=\"c\" POSITION=\"right\" />"), std::string::npos) << text;
+    EXPECT_NE(text.find("            <node ID=\"4\" TEXT=\"c\" POSITION=\"right\" />"), std::string::npos)
+        << text;
     EXPECT_NE(d, std::string::npos);
     EXPECT_LT(d, e);
 }
@@ -156,8 +144,8 @@ TEST(FreeMindTest, ImportsALargeMap)
                 xml += "<arrowlink DESTINATION=\"n1\" STARTINCLINATION=\"1;2;\" ENDINCLINATION=\"3;4;\"/>";
             for (int leaf = 0; leaf < 2; ++leaf) {
                 const std::string leafId = std::to_string(++id);
-                xml += "<node ID=\"n" + leafId + "\"><richcontent TYPE=\"NODE\"><html><body><p>rich " + leafId +
-                       "</p></body></html></richcontent></node>";
+                xml += "<node ID=\"n" + leafId + "\"><richcontent TYPE=\"NODE\"><html><body><p>rich " +
+                       leafId + "</p></body></html></richcontent></node>";
             }
             xml += "</node>\n";
             expected += 3;
@@ -204,8 +192,8 @@ TEST(FreeMindTest, DeepNestingIsBounded)
     divs += "deep";
     for (int i = 0; i < MAX_XML_NESTING - 6; ++i)
         divs += "</div>";
-    WriteText(dir.File("divs.mm"), "<map><node TEXT=\"c\"><node><richcontent TYPE=\"NODE\"><html><body>" + divs +
-                                       "</body></html></richcontent></node></node></map>");
+    WriteText(dir.File("divs.mm"), "<map><node TEXT=\"c\"><node><richcontent TYPE=\"NODE\"><html><body>" +
+                                       divs + "</body></html></richcontent></node></node></map>");
     TestMap divMap;
     ASSERT_TRUE(divMap.ImportFreeMind(dir.File("divs.mm").c_str()));
     EXPECT_EQ(Shape(divMap.m_pLeftRoot), "deep");
@@ -235,9 +223,10 @@ TEST(FreeMindTest, DamagedInput)
         {"mismatched tags", "<map><node TEXT=\"a\"></map></node>", false},
         {"unclosed comment", "<map><!-- <node TEXT=\"a\"/>", false},
         {"map without node", "<map version=\"1.0.1\"/>", true},
-        {"absurd numbers", "<map><node TEXT=\"c\"><node POSITION=\"right\" HGAP=\"99999999999999999999\" "
-                           "VSHIFT=\"-\" Color=\"#zz\" TEXT=\"a\"><arrowlink DESTINATION=\"\" "
-                           "STARTINCLINATION=\";;;;\"/></node></node></map>",
+        {"absurd numbers",
+         "<map><node TEXT=\"c\"><node POSITION=\"right\" HGAP=\"99999999999999999999\" "
+         "VSHIFT=\"-\" Color=\"#zz\" TEXT=\"a\"><arrowlink DESTINATION=\"\" "
+         "STARTINCLINATION=\";;;;\"/></node></node></map>",
          true},
         {"bad entity", "<map><node TEXT=\"&#xFFFFFFFF;&#0;&bogus;x\"/></map>", true},
     };
@@ -272,7 +261,8 @@ TEST(FreeMindTest, FailedExportLeavesTheOldFile)
     TempDir dir;
     const std::string path = dir.File("old.mm");
     WriteText(path, "old");
-    HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE held =
+        CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     EXPECT_FALSE(map.ExportFreeMind(path.c_str()));
     CloseHandle(held);

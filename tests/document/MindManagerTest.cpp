@@ -14,19 +14,12 @@ using testing_support::TempDir;
 
 namespace {
 
-std::string FixturePath(const char* name)
-{
-    std::string folder = __FILE__;
-    folder.erase(folder.find_last_of("/\\") + 1);
-    return testing_support::FromHostPath(folder + "data/" + name);
-}
-
 // Packs the text as the archive's document entry.
-void WriteArchive(const std::string& path, const std::string& document, const char* entry = "Document.xml")
+void WriteArchive(const std::string& path, const std::string& document)
 {
     ZipHandle zip = CreateZip(path.c_str(), nullptr);
     ASSERT_NE(zip, nullptr);
-    EXPECT_EQ(ZipAdd(zip, entry, document.data(), static_cast<DWORD>(document.size())), ZRC_OK);
+    EXPECT_EQ(ZipAdd(zip, "Document.xml", document.data(), static_cast<DWORD>(document.size())), ZRC_OK);
     EXPECT_EQ(CloseZipWriter(zip), ZRC_OK);
 }
 
@@ -43,14 +36,6 @@ std::string ReadDocument(const std::string& path)
     return text;
 }
 
-CMapTreeNode* Child(const CMapTreeNode* parent, int n)
-{
-    CMapTreeNode* c = parent->m_pFirstChild;
-    while (c != nullptr && n-- > 0)
-        c = c->m_pNextSibling;
-    return c;
-}
-
 std::string Memo(const CMapTreeNode* topic)
 {
     return topic->m_pMemo ? topic->m_pMemo->GetText().str() : "(none)";
@@ -61,7 +46,7 @@ const char MAP_START[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                          "<ap:OneTopic><ap:Topic OId=\"c\"><ap:Text PlainText=\"c\"/>";
 const char MAP_END[] = "</ap:Topic></ap:OneTopic></ap:Map>";
 
-}  // namespace
+} // namespace
 
 TEST(MindManagerTest, ImportsTheVendorsDocument)
 {
@@ -111,14 +96,15 @@ TEST(MindManagerTest, SmallDocuments)
 {
     struct Case {
         const char* name;
-        std::string body;  // inside the central topic
+        std::string body; // inside the central topic
         const char* shape;
     } cases[] = {
         {"no subtopics", "", ""},
         {"topic without text", "<ap:SubTopics><ap:Topic/></ap:SubTopics>", "新的思考分支"},
-        {"nested", "<ap:SubTopics><ap:Topic><ap:Text PlainText=\"a\"/><ap:SubTopics><ap:Topic>"
-                   "<ap:Text PlainText=\"b\"/></ap:Topic></ap:SubTopics></ap:Topic><ap:Topic>"
-                   "<ap:Text/></ap:Topic></ap:SubTopics>",
+        {"nested",
+         "<ap:SubTopics><ap:Topic><ap:Text PlainText=\"a\"/><ap:SubTopics><ap:Topic>"
+         "<ap:Text PlainText=\"b\"/></ap:Topic></ap:SubTopics></ap:Topic><ap:Topic>"
+         "<ap:Text/></ap:Topic></ap:SubTopics>",
          "a(b),"},
     };
     TempDir dir;
@@ -156,11 +142,13 @@ TEST(MindManagerTest, ExportWritesUtf8Topics)
     ASSERT_TRUE(map.ExportMindManager(dir.File("e.mmap").c_str()));
     EXPECT_EQ(ReadDocument(dir.File("e.mmap")),
               "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
-              "<ap:Map OId=\"LlF1aWxsbWVyZQ==\" xmlns:ap=\"http://schemas.mindjet.com/MindManager/Application/2003\">\n"
+              "<ap:Map OId=\"LlF1aWxsbWVyZQ==\" "
+              "xmlns:ap=\"http://schemas.mindjet.com/MindManager/Application/2003\">\n"
               "\t<ap:OneTopic>\n"
               "\t\t<ap:Topic OId=\"ICAgICAgICAgICAgICAgMQ==\">\n"
               "\t\t\t<ap:SubTopics />\n"
-              "\t\t\t<ap:Text PlainText=\"\xE6\x88\x91\xE7\x9A\x84\xE6\x80\x9D\xE7\xBB\xB4\xE5\xAF\xBC\xE5\x9B\xBE\">\n"
+              "\t\t\t<ap:Text "
+              "PlainText=\"\xE6\x88\x91\xE7\x9A\x84\xE6\x80\x9D\xE7\xBB\xB4\xE5\xAF\xBC\xE5\x9B\xBE\">\n"
               "\t\t\t\t<ap:Font />\n"
               "\t\t\t</ap:Text>\n"
               "\t\t</ap:Topic>\n"
@@ -189,7 +177,7 @@ TEST(MindManagerTest, DamagedArchivesAndDocuments)
 {
     struct Case {
         const char* name;
-        std::string archive;  // a fixture, or empty to pack the document
+        std::string archive; // a fixture, or empty to pack the document
         std::string document;
     } cases[] = {
         {"declared size near 4 GB", "mmap-huge-declared-size.mmap", ""},
@@ -203,7 +191,8 @@ TEST(MindManagerTest, DamagedArchivesAndDocuments)
         {"wrong root", "", "<?xml version=\"1.0\"?><map><node TEXT=\"a\"/></map>"},
         {"not XML", "", std::string("\x89PNG\r\n\x1a\n\0\0", 10)},
         {"truncated document", "", std::string(MAP_START) + "<ap:SubTopics><ap:Topic><ap:Te"},
-        {"deep nesting", "", [] {
+        {"deep nesting", "",
+         [] {
              std::string d = MAP_START;
              for (int i = 0; i <= MAX_TOPIC_DEPTH; ++i)
                  d += "<ap:SubTopics><ap:Topic>";
@@ -211,13 +200,15 @@ TEST(MindManagerTest, DamagedArchivesAndDocuments)
                  d += "</ap:Topic></ap:SubTopics>";
              return d + MAP_END;
          }()},
-        {"hostile nesting", "", [] {
+        {"hostile nesting", "",
+         [] {
              std::string d = MAP_START;
              for (int i = 0; i < 300000; ++i)
                  d += "<a>";
              return d;
          }()},
-        {"unknown declared encoding", "", "<?xml version=\"1.0\" encoding=\"x-bogus\"?><ap:Map><ap:OneTopic>"},
+        {"unknown declared encoding", "",
+         "<?xml version=\"1.0\" encoding=\"x-bogus\"?><ap:Map><ap:OneTopic>"},
     };
     TempDir dir;
     for (const Case& c : cases) {
@@ -258,7 +249,8 @@ TEST(MindManagerTest, FailedExportLeavesTheOldFile)
     TempDir dir;
     const std::string path = dir.File("old.mmap");
     WriteText(path, "old");
-    HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE held =
+        CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     EXPECT_FALSE(map.ExportMindManager(path.c_str()));
     CloseHandle(held);

@@ -10,14 +10,13 @@ using testing_support::TempDir;
 
 namespace {
 
-const char MPX_HEADER[] =
-    "MPX,Quillmere 0.04.08,4.0\r\n"
-    "0,Quillmere (C) Brackenfold. All rights reserved.\r\n"
-    "0,https://quillmere.example/\r\n"
-    "60,ID,Outline Level,Name\r\n"
-    "61,90,3,1\r\n";
+const char MPX_HEADER[] = "MPX,Quillmere 0.04.08,4.0\r\n"
+                          "0,Quillmere (C) Brackenfold. All rights reserved.\r\n"
+                          "0,https://quillmere.example/\r\n"
+                          "60,ID,Outline Level,Name\r\n"
+                          "61,90,3,1\r\n";
 
-}  // namespace
+} // namespace
 
 TEST(MpxTest, ExportWritesTheTaskOutline)
 {
@@ -30,29 +29,27 @@ TEST(MpxTest, ExportWritesTheTaskOutline)
     Build(map, map.m_pLeftRoot, "c");
     map.AppendChild(map.m_pLeftRoot, "x, \"y\"\nz", 0, FALSE);
     ASSERT_TRUE(map.ExportMpx(dir.File("m.mpx").c_str()));
-    EXPECT_EQ(ReadText(dir.File("m.mpx")), std::string(MPX_HEADER) +
-                                               "70,1,1,我的思维导图\r\n"
-                                               "70,2,2,a\r\n"
-                                               "70,3,3,b\r\n"
-                                               "70,4,2,c\r\n"
-                                               "70,5,2,\"x, \"\"y\"\"\nz\"\r\n");
+    EXPECT_EQ(ReadText(dir.File("m.mpx")), std::string(MPX_HEADER) + "70,1,1,我的思维导图\r\n"
+                                                                     "70,2,2,a\r\n"
+                                                                     "70,3,3,b\r\n"
+                                                                     "70,4,2,c\r\n"
+                                                                     "70,5,2,\"x, \"\"y\"\"\nz\"\r\n");
 }
 
 TEST(MpxTest, ImportsAFileOfAnotherProgram)
 {
     // Field order of its own, other records, an ID-less task list.
     TempDir dir;
-    WriteText(dir.File("p.mpx"),
-              "MPX,Microsoft Project for Windows,4.0,ANSI\r\n"
-              "10,$,0,\",\",.,0\r\n"
-              "30,Project\r\n"
-              "60,Name,Outline Level,ID\r\n"
-              "61,1,3,90\r\n"
-              "70,项目,1,1\r\n"
-              "70,\"设计, 评审\",2,2\r\n"
-              "70,原型,3,3\r\n"
-              "71,some note\r\n"
-              "70,发布,2,4\r\n");
+    WriteText(dir.File("p.mpx"), "MPX,Microsoft Project for Windows,4.0,ANSI\r\n"
+                                 "10,$,0,\",\",.,0\r\n"
+                                 "30,Project\r\n"
+                                 "60,Name,Outline Level,ID\r\n"
+                                 "61,1,3,90\r\n"
+                                 "70,项目,1,1\r\n"
+                                 "70,\"设计, 评审\",2,2\r\n"
+                                 "70,原型,3,3\r\n"
+                                 "71,some note\r\n"
+                                 "70,发布,2,4\r\n");
     TestMap map;
     ASSERT_TRUE(map.ImportMpx(dir.File("p.mpx").c_str()));
     EXPECT_EQ(map.m_pRightRoot->m_text.m_strText.str(), "项目");
@@ -93,8 +90,10 @@ TEST(MpxTest, DamagedInput)
         {"header only", "MPX", true, ""},
         // Without a "61" record every field is read from field 0: level 70.
         {"task before field numbers", "MPX\r\n70,1,1,a\r\n", true, "70"},
-        {"absurd level", std::string(MPX_HEADER) + "70,2,2,a\r\n70,3,2147483647,b\r\n70,4,2,c\r\n", true, "a"},
-        {"unclosed quote", std::string(MPX_HEADER) + "70,2,2,a\r\n70,3,2,\"b\r\n70,4,2,c", true, "a,b\n70,4,2,c"},
+        {"absurd level", std::string(MPX_HEADER) + "70,2,2,a\r\n70,3,2147483647,b\r\n70,4,2,c\r\n", true,
+         "a"},
+        {"unclosed quote", std::string(MPX_HEADER) + "70,2,2,a\r\n70,3,2,\"b\r\n70,4,2,c", true,
+         "a,b\n70,4,2,c"},
         // Fields past the end of a record read as its last field.
         {"truncated record", std::string(MPX_HEADER) + "70,2,2,a\r\n70,3", true, "a(3)"},
     };
@@ -129,7 +128,8 @@ TEST(MpxTest, FailedExportLeavesTheOldFile)
     TempDir dir;
     const std::string path = dir.File("old.mpx");
     WriteText(path, "old");
-    HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE held =
+        CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     EXPECT_FALSE(map.ExportMpx(path.c_str()));
     CloseHandle(held);

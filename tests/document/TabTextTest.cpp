@@ -96,7 +96,8 @@ TEST(OutlineTest, InsertsLinesUnderTheSelectedTopic)
         map.m_pSelectedTopic = main;
         map.InsertOutlineLines(c.text);
         EXPECT_EQ(Shape(main), c.shape) << c.text;
-        EXPECT_EQ(Shape(map.m_pRightRoot), std::string("M") + (*c.shape ? "(" + std::string(c.shape) + ")" : ""));
+        EXPECT_EQ(Shape(map.m_pRightRoot),
+                  std::string("M") + (*c.shape ? "(" + std::string(c.shape) + ")" : ""));
     }
 }
 
@@ -162,19 +163,18 @@ TEST(OutlineTest, DepthIsBoundedForHostileText)
 
 namespace {
 
-const char TAB_TEXT_FILE[] =
-    "header line, not read\r\n"
-    "# a comment\r\n"
-    "中心主题\r\n"
-    "\t右一\r\n"
-    "\t\t右一之子\r\n"
-    "\r\n"
-    "\t右二\r\n"
-    "left block\r\n"
-    "\t左一\r\n"
-    "\t\t左一之子";
+const char TAB_TEXT_FILE[] = "header line, not read\r\n"
+                             "# a comment\r\n"
+                             "中心主题\r\n"
+                             "\t右一\r\n"
+                             "\t\t右一之子\r\n"
+                             "\r\n"
+                             "\t右二\r\n"
+                             "left block\r\n"
+                             "\t左一\r\n"
+                             "\t\t左一之子";
 
-}  // namespace
+} // namespace
 
 TEST(TabTextTest, ImportsBothBlocks)
 {
@@ -260,7 +260,8 @@ TEST(TabTextTest, FailedExportLeavesTheOldFile)
     const std::string path = dir.File("old.txt");
     WriteText(path, "old content");
     // Another program holds the file open and lets nobody replace it.
-    HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE held =
+        CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     EXPECT_FALSE(map.ExportText(path.c_str()));
     CloseHandle(held);
