@@ -171,7 +171,9 @@ public:
     bool ImportFreeMind(LPCSTR pszFileName);
     bool ExportFreeMind(LPCSTR pszFileName);
     void ReadFreeMindNodes(const TiXmlElement* pMap);
-    void ReadFreeMindNode(const TiXmlElement* pNode, CMapTreeNode* pParent, int nSide);
+    // Adds the node as the parent's last child, after pPrevious (the parent's
+    // last child, when the caller knows it), and returns the new topic.
+    CMapTreeNode* ReadFreeMindNode(const TiXmlElement* pNode, CMapTreeNode* pParent, CMapTreeNode* pPrevious);
     void ReadFreeMindArrowLinks(const TiXmlElement* pNode, const CTopicCodeTable& codes);
     void WriteFreeMindNodes(TiXmlElement* pMap);
 
@@ -265,6 +267,10 @@ private:
     void SetCentralText(const CString& strText);
     // The first free relationship-line slot, or null.
     CMapLink* FreeLinkSlot();
+    // A new last child of the parent as the readers add them. pPrevious is
+    // null or the parent's last child, which spares the walk along a long
+    // chain of children.
+    CMapTreeNode* AppendReadTopic(CMapTreeNode* pParent, CMapTreeNode* pPrevious, const CString& strText);
     // The "PlainText" of a MindManager topic's "ap:Text", or the default
     // when it has none.
     CString MindManagerText(const TiXmlElement* pTopic, LPCSTR pszDefault) const;

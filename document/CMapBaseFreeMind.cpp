@@ -121,27 +121,29 @@ void CMapBase::ReadFreeMindNodes(const TiXmlElement* pMap)
     const char* id = AttributeOrEmpty(central, "ID");
     if (*id != 0)
         m_pRightRoot->m_strCode = m_pLeftRoot->m_strCode = id;
+    // First-level nodes go to the right tree when their POSITION says so,
+    // else to the left.
+    CMapTreeNode* lastOf[2] = {nullptr, nullptr};
     for (const TiXmlElement* node = central->FirstChildElement("node"); node != nullptr;
-         node = node->NextSiblingElement("node"))
-        ReadFreeMindNode(node, nullptr, CMapNode::SIDE_LEFT);
+         node = node->NextSiblingElement("node")) {
+        const int side = strcmp(AttributeOrEmpty(node, "POSITION"), "right") == 0 ? CMapNode::SIDE_RIGHT
+                                                                                  : CMapNode::SIDE_LEFT;
+        lastOf[side] =
+            ReadFreeMindNode(node, side == CMapNode::SIDE_RIGHT ? m_pRightRoot : m_pLeftRoot, lastOf[side]);
+    }
     const CTopicCodeTable codes(*this);
     for (const TiXmlElement* node = central->FirstChildElement("node"); node != nullptr;
          node = node->NextSiblingElement("node"))
         ReadFreeMindArrowLinks(node, codes);
 }
 
-void CMapBase::ReadFreeMindNode(const TiXmlElement* pNode, CMapTreeNode* pParent, int nSide)
+CMapTreeNode* CMapBase::ReadFreeMindNode(const TiXmlElement* pNode, CMapTreeNode* pParent,
+                                         CMapTreeNode* pPrevious)
 {
-    if (pParent == nullptr) {
-        nSide = strcmp(AttributeOrEmpty(pNode, "POSITION"), "right") == 0 ? CMapNode::SIDE_RIGHT
-                                                                          : CMapNode::SIDE_LEFT;
-        pParent = nSide == CMapNode::SIDE_RIGHT ? m_pRightRoot : m_pLeftRoot;
-    }
-    CMapTreeNode* topic = AppendChild(pParent, Utf8ToAnsi(m_codec, FreeMindNodeText(pNode)), 0, FALSE);
+    CMapTreeNode* topic = AppendReadTopic(pParent, pPrevious, Utf8ToAnsi(m_codec, FreeMindNodeText(pNode)));
     const char* id = AttributeOrEmpty(pNode, "ID");
     if (*id != 0)
         topic->m_strCode = id;
-    topic->m_nSide = nSide;
     topic->m_nHgap = atoi(AttributeOrEmpty(pNode, "HGAP"));
     topic->m_nVshift = atoi(AttributeOrEmpty(pNode, "VSHIFT"));
     topic->m_nBranchStyle = strcmp(AttributeOrEmpty(pNode, "STYLE"), "bubble") == 0 ? 2 : 1;
@@ -149,9 +151,11 @@ void CMapBase::ReadFreeMindNode(const TiXmlElement* pNode, CMapTreeNode* pParent
     topic->m_bExpanded = strcmp(AttributeOrEmpty(pNode, "FOLDED"), "true") == 0 ? 0 : 1;
     if (const TiXmlElement* edge = pNode->FirstChildElement("edge"))
         topic->m_crEdge = ParseColorHex(AttributeOrEmpty(edge, "Color"));
+    CMapTreeNode* previous = nullptr;
     for (const TiXmlElement* child = pNode->FirstChildElement("node"); child != nullptr;
          child = child->NextSiblingElement("node"))
-        ReadFreeMindNode(child, topic, nSide);
+        previous = ReadFreeMindNode(child, topic, previous);
+    return topic;
 }
 
 void CMapBase::ReadFreeMindArrowLinks(const TiXmlElement* pNode, const CTopicCodeTable& codes)
@@ -180,6 +184,13 @@ void CMapBase::ReadFreeMindArrowLinks(const TiXmlElement* pNode, const CTopicCod
     for (const TiXmlElement* child = pNode->FirstChildElement("node"); child != nullptr;
          child = child->NextSiblingElement("node"))
         ReadFreeMindArrowLinks(child, codes);
+}
+
+CMapTreeNode* CMapBase::AppendReadTopic(CMapTreeNode* pParent, CMapTreeNode* pPrevious,
+                                        const CString& strText)
+{
+    return pPrevious != nullptr ? InsertSiblingAfter(pPrevious, strText, 0, FALSE)
+                                : AppendChild(pParent, strText, 0, FALSE);
 }
 
 CMapLink* CMapBase::FreeLinkSlot()

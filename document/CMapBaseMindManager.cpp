@@ -152,10 +152,11 @@ void CMapBase::ReadMindManagerTopic(const TiXmlElement* pTopic, CMapTreeNode* pP
     const TiXmlElement* subTopics = pTopic->FirstChildElement("ap:SubTopics");
     if (subTopics == nullptr)
         return;
+    CMapTreeNode* topic = nullptr;
     for (const TiXmlElement* element = subTopics->FirstChildElement("ap:Topic"); element != nullptr;
          element = element->NextSiblingElement("ap:Topic")) {
-        CMapTreeNode* topic = AppendChild(pParent != nullptr ? pParent : m_pRightRoot,
-                                          MindManagerText(element, DEFAULT_TOPIC_TEXT), 0, FALSE);
+        topic = AppendReadTopic(pParent != nullptr ? pParent : m_pRightRoot, topic,
+                                MindManagerText(element, DEFAULT_TOPIC_TEXT));
         // A topic without an OId keeps its own code: topics sharing an empty
         // one would make lines saved by code point at the wrong topic.
         const char* oid = AttributeOrEmpty(element, "OId");

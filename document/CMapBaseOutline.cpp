@@ -60,15 +60,23 @@ void CMapBase::InsertOutlineEntries(const CStringArray& texts, const CArray<int>
     // limit joins the deepest allowed level.
     const int maxDepth = std::max(0, MAX_TOPIC_DEPTH - 1 - GetDepth(m_pSelectedTopic, nullptr));
     std::vector<CMapTreeNode*> parents(1, m_pSelectedTopic);
+    std::vector<CMapTreeNode*> lastChildren(1, nullptr); // of each parent, once this insertion gave it one
     const int base = depths[0];
     int previous = 0;
     for (INT_PTR i = 0; i < texts.GetSize(); ++i) {
         const int depth = std::min(std::max(depths[i] - base, 0), maxDepth);
         if (depth > previous + 1)
             return; // a jump of levels: what follows has no parent
-        CMapTreeNode* topic = InsertTopicByKind(parents[depth], texts[i], 9);
+        // After a sibling (the selected topic, never a root) or as the first
+        // child this insertion gives the parent; either way the last child.
+        CMapTreeNode* topic = lastChildren[depth] != nullptr
+                                  ? InsertTopicByKind(lastChildren[depth], texts[i], 1)
+                                  : InsertTopicByKind(parents[depth], texts[i], 9);
+        lastChildren[depth] = topic;
         parents.resize(depth + 2);
         parents[depth + 1] = topic;
+        lastChildren.resize(depth + 2);
+        lastChildren[depth + 1] = nullptr;
         previous = depth;
     }
 }

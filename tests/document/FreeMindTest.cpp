@@ -164,6 +164,21 @@ TEST(FreeMindTest, ImportsALargeMap)
     EXPECT_EQ(LinksInUse(map), 100);
 }
 
+// A long chain of siblings is built without walking it for every topic.
+TEST(FreeMindTest, ImportsAVeryWideMap)
+{
+    const int wide = 100000;
+    std::string xml = "<map><node TEXT=\"c\"><node POSITION=\"right\" TEXT=\"p\">";
+    for (int i = 0; i < wide; ++i)
+        xml += "<node TEXT=\"x\"/>";
+    xml += "</node></node></map>";
+    TempDir dir;
+    WriteText(dir.File("wide.mm"), xml);
+    TestMap map;
+    ASSERT_TRUE(map.ImportFreeMind(dir.File("wide.mm").c_str()));
+    EXPECT_EQ(CountBelow(map.m_pRightRoot), wide + 1);
+}
+
 TEST(FreeMindTest, DeepNestingIsBounded)
 {
     auto nested = [](int depth) {

@@ -148,6 +148,18 @@ TEST(OutlineTest, CopiedBranchPastesBackAsTheSameTopics)
     EXPECT_EQ(Shape(map.m_pLeftRoot), "主干(甲(子一,子二(孙)),乙)");
 }
 
+TEST(OutlineTest, WideTextIsInsertedWithoutWalkingTheSiblings)
+{
+    const int wide = 100000;
+    std::string text = "p\n";
+    for (int i = 0; i < wide; ++i)
+        text += "\tx\n";
+    TestMap map;
+    map.InsertOutlineLines(text.c_str());
+    EXPECT_EQ(CountBelow(map.m_pRightRoot->m_pFirstChild), wide);
+    EXPECT_EQ(map.m_pSelectedTopic, map.GetLastSibling(map.m_pRightRoot->m_pFirstChild->m_pFirstChild));
+}
+
 TEST(OutlineTest, DepthIsBoundedForHostileText)
 {
     std::string text;
