@@ -3,7 +3,7 @@
 #include "document/CMapBase.h"
 
 #include "document/ColorText.h"
-#include "document/FileBytes.h"
+#include "document/SafeFile.h"
 #include "framework/AfxMessageBox.h"
 
 #include <algorithm>
@@ -274,6 +274,9 @@ const char* const PICTURE_FILTER =
     "图像格式文件(*.gif)|*.gif|图像格式文件(*.png)|*.png||";
 const char* const FILTER_TYPES[] = {"WMF", "BMP", "ICO", "GIF", "PNG"};
 
+// The largest picture file kept with the map (its file carries it as hex).
+constexpr size_t MAX_PICTURE_FILE_BYTES = 64u * 1024 * 1024;
+
 bool IsSlotIndex(int n)
 {
     return n >= 0 && n < CMapBase::MAX_PICTURE_SLOTS;
@@ -377,7 +380,9 @@ CMapPicture* CMapBase::AddPictureFromFile(int x, int y)
     target.m_strSourcePath = path;
     target.m_strType = type;
     target.m_image.Load(path, RASTER_FORMAT_UNKNOWN);
-    ReadFileContents(path, target.m_fileBytes);
+    std::string bytes;
+    if (ReadWholeFile(path, MAX_PICTURE_FILE_BYTES, bytes))
+        target.m_fileBytes.assign(bytes.begin(), bytes.end());
     picture->m_image = target.m_image;
     picture->m_fileBytes = target.m_fileBytes;
     picture->m_nSlot = slot;

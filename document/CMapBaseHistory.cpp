@@ -5,7 +5,7 @@
 // process that wrote it, and with it the picture archive, is gone.
 #include "document/CMapBase.h"
 
-#include "document/FileBytes.h"
+#include "document/SafeFile.h"
 
 #include <set>
 
@@ -85,5 +85,5 @@ CString CMapBase::GetRecoveryPath() const
 bool CMapBase::WriteRecoveryFile(const std::string& strFileText)
 {
     const CString path = GetRecoveryPath();
-    return !path.IsEmpty() && ReplaceFileContents(path, strFileText.data(), strFileText.size());
+    return !path.IsEmpty() && WriteWholeFile(path, strFileText.data(), strFileText.size());
 }

@@ -6,14 +6,14 @@
 
 #include "document/CMapXmlDocument.h"
 #include "document/CMarkerImageStore.h"
-#include "document/FileBytes.h"
+#include "document/CTopicCodeTable.h"
 #include "document/MapXmlAttributes.h"
+#include "document/SafeFile.h"
 #include "framework/AfxMessageBox.h"
 
 #include <algorithm>
 #include <cstring>
 #include <iterator>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -24,32 +24,8 @@ const int FIRST_CUSTOM_MARKER = 1024;
 // What a reader gives an attachment: the attachment mark icon.
 const int ATTACHMENT_MARK = 158;
 const char* const DEFAULT_FONT = "新宋体";
-
-// Tree topics by code, for the links and decorations of one reading: the
-// right tree first, and the first topic found wins, as FindTopicByCode does.
-class CodeLookup {
-public:
-    CodeLookup(const CLayoutIndex& right, const CLayoutIndex& left)
-    {
-        for (const CLayoutIndex* index : {&right, &left}) {
-            POSITION pos = index->GetStartPosition();
-            while (pos != nullptr) {
-                CMapNode* topic;
-                CLayoutRecord* record;
-                index->GetNextAssoc(pos, topic, record);
-                m_topics.emplace(topic->GetCode().str(), static_cast<CMapTreeNode*>(topic));
-            }
-        }
-    }
-    CMapTreeNode* Find(const CString& strCode) const
-    {
-        auto found = m_topics.find(strCode.str());
-        return found != m_topics.end() ? found->second : nullptr;
-    }
-
-private:
-    std::unordered_map<std::string, CMapTreeNode*> m_topics;
-};
+// The largest native file read: pictures travel inside it as hex.
+constexpr size_t MAX_MAP_FILE_BYTES = 512u * 1024 * 1024;
 
 // The children of a set element with the given name, in document order.
 template <class Visit> void ForEachChild(const TiXmlElement* pSet, const char* pszName, Visit visit)
@@ -64,7 +40,7 @@ template <class Visit> void ForEachChild(const TiXmlElement* pSet, const char* p
 bool CMapBase::SaveMapFile(const CString& strPath)
 {
     const std::string text = PrintMapFile();
-    return ReplaceFileContents(strPath, text.data(), text.size());
+    return WriteWholeFile(strPath, text.data(), text.size());
 }
 
 std::string CMapBase::PrintMapFile()
@@ -238,10 +214,9 @@ void CMapBase::WriteFloatSet(TiXmlElement* pMap) const
 
 bool CMapBase::LoadMapFile(const CString& strPath)
 {
-    std::vector<BYTE> bytes;
+    std::string text;
     CMapXmlDocument document;
-    if (!ReadFileContents(strPath, bytes) ||
-        !document.LoadFromString(std::string(bytes.begin(), bytes.end()).c_str())) {
+    if (!ReadWholeFile(strPath, MAX_MAP_FILE_BYTES, text) || !document.LoadFromString(text.c_str())) {
         AfxMessageBox(CString("Error for: ") + strPath, MB_OK);
         return false;
     }
@@ -355,7 +330,7 @@ bool CMapBase::ReadLinkSet(const TiXmlElement* pMap)
         return false;
     if (set->FirstChildElement("Link") == nullptr)
         return true;
-    const CodeLookup topics(m_rightIndex, m_leftIndex);
+    const CTopicCodeTable topics(*this);
     ForEachChild(set, "Link", [this, &topics](const TiXmlElement* e) {
         CMapTreeNode* start = topics.Find(ReadText(e, "Start"));
         CMapTreeNode* end = topics.Find(ReadText(e, "End"));
@@ -388,7 +363,7 @@ bool CMapBase::ReadCurvSet(const TiXmlElement* pMap)
         return false;
     if (set->FirstChildElement("Curv") == nullptr)
         return true;
-    const CodeLookup topics(m_rightIndex, m_leftIndex);
+    const CTopicCodeTable topics(*this);
     ForEachChild(set, "Curv", [this, &topics](const TiXmlElement* e) {
         CMapTreeNode* topic = topics.Find(ReadText(e, "CvTo"));
         CMapCurve* curve = std::find_if(std::begin(m_curves), std::end(m_curves),

@@ -1,6 +1,7 @@
 #include "document/CMapXmlDocument.h"
 
-#include <cstring>
+#include "document/XmlText.h"
+
 
 bool CMapXmlDocument::LoadFromString(const char* pszText, TiXmlEncoding encoding)
 {
@@ -11,20 +12,12 @@ bool CMapXmlDocument::LoadFromString(const char* pszText, TiXmlEncoding encoding
         SetError(TIXML_ERROR_DOCUMENT_EMPTY, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
         return false;
     }
-    const size_t length = strlen(pszText);
-    std::string text;
-    text.reserve(length);
-    for (size_t i = 0; i < length; ++i) {
-        if (pszText[i] != '\r') {
-            text += pszText[i];
-            continue;
-        }
-        text += '\n';
-        if (pszText[i + 1] == '\n')
-            ++i;
-    }
-    Parse(text.c_str(), nullptr, encoding);
-    return !Error();
+    if (ParseXmlText(*this, pszText, encoding))
+        return true;
+    // Refused before parsing (nested too deep for the recursive parser).
+    if (!Error())
+        SetError(TIXML_ERROR, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
+    return false;
 }
 
 void CMapXmlDocument::AppendDeclaration()

@@ -13,8 +13,9 @@ class CMapXmlDocument : public TiXmlDocument {
 public:
     // Clears the document and parses the text. CR LF and a lone CR read as LF,
     // as when TinyXML loads a file. An empty (or null) text fails with
-    // TIXML_ERROR_DOCUMENT_EMPTY; otherwise the error id and text are
-    // TinyXML's. True when the document records no error.
+    // TIXML_ERROR_DOCUMENT_EMPTY, a text nested too deeply for the parser
+    // with TIXML_ERROR; otherwise the error id and text are TinyXML's. True
+    // when the document records no error.
     bool LoadFromString(const char* pszText, TiXmlEncoding encoding = TIXML_DEFAULT_ENCODING);
 
     // Appends the declaration every map document starts with: version 1.0,

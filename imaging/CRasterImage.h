@@ -102,8 +102,8 @@ public:
 
     // Drawing on a device context; 1 after drawing, 0 when nothing could be drawn.
     long Draw(HDC hdc, long x = 0, long y = 0, long cx = -1, long cy = -1, RECT* clip = nullptr,
-              bool smooth = false);
-    long Draw(HDC hdc, const RECT& rect, RECT* clip = nullptr, bool smooth = false);
+              bool smooth = false) const;
+    long Draw(HDC hdc, const RECT& rect, RECT* clip = nullptr, bool smooth = false) const;
 
     // Attributes
     bool IsValid() const { return m_dib != nullptr; }

@@ -234,15 +234,14 @@ RGBQUAD CRasterImage::BilinearColor(float x, float y, OverflowMethod overflow,
         const long w11 = (ax * ay) >> 8, w10 = ax - w11, w01 = ay - w11, w00 = 256 - ax - ay + w11;
         const BYTE* p00 = BlindGetPixelPointer(xi, yi);
         const BYTE* p01 = BlindGetPixelPointer(xi, yi + 1);
-        auto mix = [&](int i) {
-            return static_cast<BYTE>((w00 * p00[i] + w10 * p00[i + 3] + w01 * p01[i] + w11 * p01[i + 3]) >> 8);
+        // step: bytes from a sample to its right-hand neighbour
+        auto mix = [&](const BYTE* below, const BYTE* above, int step) {
+            const long sum = w00 * below[0] + w10 * below[step] + w01 * above[0] + w11 * above[step];
+            return static_cast<BYTE>(sum >> 8);
         };
-        result = RGBQUAD{mix(0), mix(1), mix(2), 0};
-        if (m_alpha) {
-            const BYTE* a00 = m_alpha + PlaneOffset(xi, yi);
-            const BYTE* a01 = m_alpha + PlaneOffset(xi, yi + 1);
-            result.rgbReserved = static_cast<BYTE>((w00 * a00[0] + w10 * a00[1] + w01 * a01[0] + w11 * a01[1]) >> 8);
-        }
+        result = RGBQUAD{mix(p00, p01, 3), mix(p00 + 1, p01 + 1, 3), mix(p00 + 2, p01 + 2, 3), 0};
+        if (m_alpha)
+            result.rgbReserved = mix(m_alpha + PlaneOffset(xi, yi), m_alpha + PlaneOffset(xi, yi + 1), 1);
         return result;
     }
     const RGBQUAD c00 = GetPixelColorWithOverflow(xi, yi, overflow, replacement);
@@ -283,16 +282,17 @@ RGBQUAD CRasterImage::KernelColor(float x, float y, InterpolationMethod method, 
     for (long yy = yi - before; yy <= yi + before + 1; ++yy) {
         const float ky = Kernel(method, yy - y);
         for (long xx = xi - before; xx <= xi + before + 1; ++xx) {
-            const RGBQUAD c =
-                direct ? BlindGetPixelColor(xx, yy) : GetPixelColorWithOverflow(xx, yy, overflow, replacement);
+            const RGBQUAD c = direct ? BlindGetPixelColor(xx, yy)
+                                     : GetPixelColorWithOverflow(xx, yy, overflow, replacement);
             AddAveragingCont(c, Kernel(method, xx - x) * ky, r, g, b, a);
         }
     }
     return RGBQUAD{ClampChannel(b), ClampChannel(g), ClampChannel(r), m_alpha ? ClampChannel(a) : BYTE(0)};
 }
 
-RGBQUAD CRasterImage::GetAreaColorInterpolated(float xc, float yc, float w, float h, InterpolationMethod method,
-                                               OverflowMethod overflow, const RGBQUAD* replacement) const
+RGBQUAD CRasterImage::GetAreaColorInterpolated(float xc, float yc, float w, float h,
+                                               InterpolationMethod method, OverflowMethod overflow,
+                                               const RGBQUAD* replacement) const
 {
     if (w <= 1 && h <= 1)
         return GetPixelColorInterpolated(xc, yc, method, overflow, replacement);
@@ -338,7 +338,8 @@ RGBQUAD CRasterImage::GetAreaColorInterpolated(float xc, float yc, float w, floa
                    ClampChannel(a / surface)};
 }
 
-void CRasterImage::AddAveragingCont(const RGBQUAD& color, float weight, float& r, float& g, float& b, float& a)
+void CRasterImage::AddAveragingCont(const RGBQUAD& color, float weight, float& r, float& g, float& b,
+                                    float& a)
 {
     r += color.rgbRed * weight;
     g += color.rgbGreen * weight;

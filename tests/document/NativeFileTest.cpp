@@ -1,9 +1,9 @@
 // The native map file: its exact bytes, round trips of every field, the
 // reader's defaults and its handling of damaged files, and saves that fail.
+#include "FormatTestSupport.h"
 #include "MapFormatSupport.h"
 
-#include "document/FileBytes.h"
-#include "support/TestSupport.h"
+#include "document/SafeFile.h"
 
 #include <gtest/gtest.h>
 
@@ -15,24 +15,6 @@
 using namespace testing_support;
 
 namespace {
-
-std::string DataFile(const char* name)
-{
-    std::string folder = __FILE__;
-    folder.erase(folder.find_last_of("/\\") + 1);
-    return FromHostPath(folder + "data/" + name);
-}
-
-std::string ReadText(const std::string& path)
-{
-    std::vector<unsigned char> bytes = ReadFileBytes(path);
-    return std::string(bytes.begin(), bytes.end());
-}
-
-void WriteText(const std::string& path, const std::string& text)
-{
-    ASSERT_TRUE(WriteFileBytes(path, text.data(), text.size()));
-}
 
 // Saves the map and returns the file's text.
 std::string SavedText(PaneMap& map, const TempDir& dir)
@@ -70,7 +52,7 @@ TEST(NativeFileTest, NewMapIsWrittenByteForByte)
     PaneMap map;
     map.m_pRightRoot->m_strCode = "N1000";
     map.m_pLeftRoot->m_strCode = "N1001";
-    EXPECT_EQ(SavedText(map, dir), ReadText(DataFile("new-map.qlmr")));
+    EXPECT_EQ(SavedText(map, dir), ReadText(FixturePath("new-map.qlmr")));
 }
 
 TEST(NativeFileTest, EveryFieldSurvivesSaveAndLoad)
@@ -271,7 +253,13 @@ TEST(NativeFileTest, UnreadableFilesAreReported)
         damaged,
         "<?xml version=\"1.0\" encoding=\"GB2312\" ?>\r\n<Map State=\"1\">\r\n    <NodeSet>\r\n    <No");
     const std::string missing = dir.File("missing.qlmr");
-    for (const std::string& path : {damaged, missing}) {
+    // Nested deeper than the recursive parser can take.
+    const std::string deep = dir.File("deep.qlmr");
+    std::string nodes;
+    for (int i = 0; i < 20000; ++i)
+        nodes += "<Node Direct=\"1\">";
+    WriteText(deep, FileWith(nodes, ""));
+    for (const std::string& path : {damaged, missing, deep}) {
         map.ResetMap();
         EXPECT_FALSE(map.LoadMapFile(path.c_str()));
         std::vector<ShownMessageBox> boxes = TakeMessageBoxes();

@@ -347,7 +347,7 @@ TEST(RasterImageTest, Bitfield16UsesEachMasksOwnWidth)
         image.Bitfield2RGB(bits, 0xFC00, 0x03E0, 0x001F, 16);
         for (long y = 0; y < 2; ++y)
             for (long x = 0; x < 3; ++x)
-                EXPECT_EQ(image.GetPixelColor(x, y), c.want) << std::hex << c.pixel << " at " << x << "," << y;
+                EXPECT_EQ(image.GetPixelColor(x, y), c.want) << std::hex << c.pixel << " at " << x << y;
     }
 
     TestImage standard(1, 1, 24);

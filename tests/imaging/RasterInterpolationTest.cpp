@@ -118,8 +118,8 @@ TEST(RasterInterpolationTest, NearestAndBilinear)
     EXPECT_EQ(image.GetPixelColorInterpolated(-5, 0, bilinear, CRasterImage::OM_COLOR, &blue), blue);
     EXPECT_EQ(image.GetPixelColorInterpolated(12, 0, bilinear, CRasterImage::OM_WRAP), Rgb(40, 0, 7));
     // unknown methods sample bilinearly
-    EXPECT_EQ(image.GetPixelColorInterpolated(3.5f, 0, static_cast<CRasterImage::InterpolationMethod>(99), repeat),
-              Rgb(70, 0, 7));
+    const auto unknown = static_cast<CRasterImage::InterpolationMethod>(99);
+    EXPECT_EQ(image.GetPixelColorInterpolated(3.5f, 0, unknown, repeat), Rgb(70, 0, 7));
 
     CRasterImage alpha(2, 1, 24);
     alpha.AlphaCreate();

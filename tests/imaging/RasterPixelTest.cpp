@@ -79,7 +79,8 @@ TEST(RasterPixelTest, ColoursPerDepth)
         CRasterImage image(9, 3, bpp);
         image.SetPaletteColor(1, Rgb(10, 20, 30, 40));
         image.SetPixelIndex(8, 2, 1);
-        EXPECT_EQ(image.GetPixelColor(8, 2), Rgb(10, 20, 30, 40)) << bpp;  // the palette entry, alpha included
+        // the palette entry, alpha included
+        EXPECT_EQ(image.GetPixelColor(8, 2), Rgb(10, 20, 30, 40)) << bpp;
         image.SetPixelColor(0, 0, Rgb(10, 20, 31));  // nearest palette colour
         EXPECT_EQ(image.GetPixelIndex(0, 0), 1) << bpp;
     }

@@ -1,0 +1,437 @@
+#include "canvas/CAggCanvas.h"
+
+#include "canvas/CGlyphSource.h"
+
+#include <agg_arrowhead.h>
+#include <agg_conv_curve.h>
+#include <agg_conv_dash.h>
+#include <agg_conv_marker.h>
+#include <agg_conv_segmentator.h>
+#include <agg_conv_stroke.h>
+#include <agg_conv_transform.h>
+#include <agg_ellipse.h>
+#include <agg_gamma_functions.h>
+#include <agg_path_storage.h>
+#include <agg_pixfmt_rgba.h>
+#include <agg_rasterizer_scanline_aa.h>
+#include <agg_renderer_base.h>
+#include <agg_renderer_scanline.h>
+#include <agg_rendering_buffer.h>
+#include <agg_rounded_rect.h>
+#include <agg_scanline_u.h>
+#include <agg_trans_single_path.h>
+#include <agg_vcgen_markers_term.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace
+{
+
+const double kDash = 6.0;
+const double kGap = 3.0;
+
+// A component on the 0..256 scale as an 8-bit channel.
+agg::int8u Channel(double c)
+{
+    return static_cast<agg::int8u>(std::clamp(std::floor(c / 256.0 * 255.0 + 0.5), 0.0, 255.0));
+}
+
+// 255 means full intensity on the workers' 0..256 scale.
+int Widen(BYTE c)
+{
+    return c == 255 ? 256 : c;
+}
+
+// One glyph outline, moved to (x, y), as an AGG vertex source.
+class GlyphPath
+{
+public:
+    GlyphPath(const CGlyphSource::Glyph &glyph, double x, double y) : m_glyph(glyph), m_x(x), m_y(y) {}
+    void rewind(unsigned) { m_next = 0; }
+    unsigned vertex(double *x, double *y)
+    {
+        if (m_next >= m_glyph.outline.size())
+            return agg::path_cmd_stop;
+        const CGlyphSource::Vertex &v = m_glyph.outline[m_next++];
+        *x = v.x + m_x;
+        *y = v.y + m_y;
+        switch (v.cmd) {
+        case CGlyphSource::Command::MoveTo:
+            return agg::path_cmd_move_to;
+        case CGlyphSource::Command::LineTo:
+            return agg::path_cmd_line_to;
+        case CGlyphSource::Command::CurveTo:
+            return agg::path_cmd_curve4;
+        case CGlyphSource::Command::Close:
+            break;
+        }
+        return agg::path_cmd_end_poly | agg::path_flags_close;
+    }
+
+private:
+    const CGlyphSource::Glyph &m_glyph;
+    double m_x, m_y;
+    size_t m_next = 0;
+};
+
+agg::path_storage CubicPath(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                            double y4)
+{
+    agg::path_storage path;
+    path.move_to(x1, y1);
+    path.curve4(x2, y2, x3, y3, x4, y4);
+    return path;
+}
+
+std::vector<wchar_t> ToWide(LPCSTR text)
+{
+    const int n = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+    std::vector<wchar_t> wide(static_cast<size_t>(std::max(n, 1)), L'\0');
+    if (n > 0)
+        MultiByteToWideChar(CP_ACP, 0, text, -1, wide.data(), n);
+    return wide;
+}
+
+} // namespace
+
+struct CAggCanvas::Impl {
+    using PixelFormat = agg::pixfmt_bgra32;
+    using Renderer = agg::renderer_base<PixelFormat>;
+
+    agg::rendering_buffer buffer;
+    PixelFormat pixels{buffer};
+    Renderer renderer{pixels};
+    // Clipped in doubles: far-off map coordinates would overflow the integer
+    // subpixel form before an integer clipper saw them.
+    agg::rasterizer_scanline_aa<agg::rasterizer_sl_clip_dbl> raster;
+    agg::scanline_u8 scanline;
+    agg::rgba8 color;
+    CGlyphSource glyphs;
+
+    Impl() { raster.gamma(agg::gamma_none()); }
+
+    void SetColor(int r, int g, int b, double opacity)
+    {
+        color = agg::rgba8(Channel(r), Channel(g), Channel(b), Channel(opacity * 256.0));
+    }
+
+    void Render() { agg::render_scanlines_aa_solid(raster, scanline, renderer, color); }
+
+    // The rasteriser's add_path, with the coordinates set before the first
+    // read: sources such as agg::ellipse leave them alone on their closing
+    // command, which GCC reports once the loop is inlined here.
+    template <class Source> void Add(Source &source)
+    {
+        double x = 0, y = 0;
+        source.rewind(0);
+        for (unsigned cmd = source.vertex(&x, &y); !agg::is_stop(cmd); cmd = source.vertex(&x, &y))
+            raster.add_vertex(x, y, cmd);
+    }
+
+    template <class Source> void Fill(Source &source)
+    {
+        raster.reset();
+        Add(source);
+        Render();
+    }
+
+    template <class Source> void Stroke(Source &source, double width)
+    {
+        agg::conv_stroke<Source> stroke(source);
+        stroke.width(width);
+        Fill(stroke);
+    }
+
+    template <class Source> void StrokeDashed(Source &source, double width)
+    {
+        agg::conv_dash<Source> dash(source);
+        dash.add_dash(kDash, kGap);
+        Stroke(dash, width);
+    }
+
+    void DrawTextLines(const agg::trans_single_path &curve, const std::vector<wchar_t> &text,
+                       const int *lineWidths, int lineCount, int lineStep, HDC dc);
+};
+
+CAggCanvas::CAggCanvas() : m_pImpl(new Impl) {}
+
+CAggCanvas::~CAggCanvas() = default;
+
+void CAggCanvas::Attach(void *pPixels, unsigned nWidth, unsigned nHeight)
+{
+    Impl &d = *m_pImpl;
+    if (pPixels == nullptr || nWidth == 0 || nHeight == 0) {
+        d.buffer.attach(nullptr, 0, 0, 0);
+        d.renderer.reset_clipping(true);
+        return;
+    }
+    d.buffer.attach(static_cast<agg::int8u *>(pPixels), nWidth, nHeight, -static_cast<int>(nWidth) * 4);
+    d.renderer.reset_clipping(true);
+    // Far-off geometry is cut before it makes cells.
+    d.raster.clip_box(0, 0, nWidth, nHeight);
+    std::fill_n(static_cast<agg::int32u *>(pPixels), static_cast<size_t>(nWidth) * nHeight, 0xFFFFFFFFu);
+}
+
+void CAggCanvas::DrawLine(double x1, double y1, double x2, double y2, double width, COLORREF color,
+                          double opacity)
+{
+    DrawLineRgb(x1, y1, x2, y2, width, Widen(GetRValue(color)), Widen(GetGValue(color)),
+                Widen(GetBValue(color)), opacity);
+}
+
+void CAggCanvas::DrawLineRgb(double x1, double y1, double x2, double y2, double width, int r, int g, int b,
+                             double opacity)
+{
+    agg::path_storage path;
+    path.move_to(x1, y1);
+    path.line_to(x2, y2);
+    m_pImpl->SetColor(r, g, b, opacity);
+    m_pImpl->Stroke(path, width);
+}
+
+void CAggCanvas::DrawRoundRect(double x1, double y1, double x2, double y2, double radius, double width,
+                               COLORREF color, double opacity)
+{
+    DrawRoundRectRgb(x1, y1, x2, y2, radius, width, Widen(GetRValue(color)), Widen(GetGValue(color)),
+                     Widen(GetBValue(color)), opacity);
+}
+
+void CAggCanvas::DrawRoundRectRgb(double x1, double y1, double x2, double y2, double radius, double width,
+                                  int r, int g, int b, double opacity)
+{
+    agg::rounded_rect shape(x1, y1, x2, y2, radius);
+    shape.normalize_radius();
+    m_pImpl->SetColor(r, g, b, opacity);
+    m_pImpl->Stroke(shape, width);
+}
+
+void CAggCanvas::DrawDashedRoundRect(double x1, double y1, double x2, double y2, double radius, double width,
+                                     COLORREF color, double opacity)
+{
+    DrawDashedRoundRectRgb(x1, y1, x2, y2, radius, width, Widen(GetRValue(color)), Widen(GetGValue(color)),
+                           Widen(GetBValue(color)), opacity);
+}
+
+void CAggCanvas::DrawDashedRoundRectRgb(double x1, double y1, double x2, double y2, double radius,
+                                        double width, int r, int g, int b, double opacity)
+{
+    agg::rounded_rect shape(x1, y1, x2, y2, radius);
+    shape.normalize_radius();
+    m_pImpl->SetColor(r, g, b, opacity);
+    m_pImpl->StrokeDashed(shape, width);
+}
+
+void CAggCanvas::FillRoundRect(double x1, double y1, double x2, double y2, double radius, COLORREF color,
+                               double opacity)
+{
+    FillRoundRectRgb(x1, y1, x2, y2, radius, Widen(GetRValue(color)), Widen(GetGValue(color)),
+                     Widen(GetBValue(color)), opacity);
+}
+
+void CAggCanvas::FillRoundRectRgb(double x1, double y1, double x2, double y2, double radius, int r, int g,
+                                  int b, double opacity)
+{
+    agg::rounded_rect shape(x1, y1, x2, y2, radius);
+    shape.normalize_radius();
+    m_pImpl->SetColor(r, g, b, opacity);
+    m_pImpl->Fill(shape);
+}
+
+void CAggCanvas::DrawDashedLineRgb(double x1, double y1, double x2, double y2, double width, int r, int g,
+                                   int b, double opacity)
+{
+    agg::path_storage path;
+    path.move_to(x1, y1);
+    path.line_to(x2, y2);
+    m_pImpl->SetColor(r, g, b, opacity);
+    m_pImpl->StrokeDashed(path, width);
+}
+
+void CAggCanvas::DrawDashedPolylineRgb(double x1, double y1, double x2, double y2, double x3, double y3,
+                                       double x4, double y4, double width, int r, int g, int b,
+                                       double opacity)
+{
+    // One sub-path per segment: the dash pattern starts afresh at each.
+    agg::path_storage path;
+    path.move_to(x1, y1);
+    path.line_to(x2, y2);
+    path.move_to(x2, y2);
+    path.line_to(x3, y3);
+    path.move_to(x3, y3);
+    path.line_to(x4, y4);
+    m_pImpl->SetColor(r, g, b, opacity);
+    m_pImpl->StrokeDashed(path, width);
+}
+
+void CAggCanvas::DrawEllipseRgb(double cx, double cy, double rx, double ry, unsigned steps, double width,
+                                int r, int g, int b, double opacity)
+{
+    agg::ellipse shape(cx, cy, rx, ry, steps);
+    m_pImpl->SetColor(r, g, b, opacity);
+    m_pImpl->Stroke(shape, width);
+}
+
+void CAggCanvas::FillEllipseRgb(double cx, double cy, double rx, double ry, unsigned steps, int r, int g,
+                                int b, double opacity)
+{
+    agg::ellipse shape(cx, cy, rx, ry, steps);
+    m_pImpl->SetColor(r, g, b, opacity);
+    m_pImpl->Fill(shape);
+}
+
+void CAggCanvas::DrawBezier(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                            double y4, double width, COLORREF color, double opacity)
+{
+    DrawBezierRgb(x1, y1, x2, y2, x3, y3, x4, y4, width, Widen(GetRValue(color)), Widen(GetGValue(color)),
+                  Widen(GetBValue(color)), opacity);
+}
+
+void CAggCanvas::DrawBezierRgb(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                               double y4, double width, int r, int g, int b, double opacity)
+{
+    agg::path_storage path = CubicPath(x1, y1, x2, y2, x3, y3, x4, y4);
+    agg::conv_curve<agg::path_storage> curve(path);
+    m_pImpl->SetColor(r, g, b, opacity);
+    m_pImpl->Stroke(curve, width);
+}
+
+void CAggCanvas::FillTaperedBezierRgb(double x1, double y1, double x2, double y2, double x3, double y3,
+                                      double x4, double y4, int r, int g, int b, double opacity)
+{
+    // The steeper the chord, the further the return curve's control point is
+    // moved, so the body looks about as thick whatever its direction. A
+    // vertical chord has no slope; it gets the thinnest body.
+    const double slope = x1 != x4 ? std::trunc((y1 - y4) / (x1 - x4)) : 0.0;
+    const double shift = 10.0 * (std::fabs(slope) + 1.0);
+    const double offset = y1 >= y4 ? -shift : shift;
+    agg::path_storage path = CubicPath(x1, y1, x2, y2, x3, y3, x4, y4);
+    path.curve4(x3, y3, x2, y2 + offset, x1, y1);
+    path.close_polygon();
+    agg::conv_curve<agg::path_storage> body(path);
+    m_pImpl->SetColor(r, g, b, opacity);
+    m_pImpl->Fill(body);
+}
+
+void CAggCanvas::DrawDashedBezierArrow(double x1, double y1, double x2, double y2, double x3, double y3,
+                                       double x4, double y4, double width, int r, int g, int b,
+                                       double opacity)
+{
+    using Curve = agg::conv_curve<agg::path_storage>;
+    using Dash = agg::conv_dash<Curve, agg::vcgen_markers_term>;
+    agg::path_storage path = CubicPath(x1, y1, x2, y2, x3, y3, x4, y4);
+    Curve curve(path);
+    Dash dash(curve);
+    dash.add_dash(kDash, kGap);
+    dash.shorten(2.0 * width); // the last dash stops short of the arrowhead
+    agg::conv_stroke<Dash> stroke(dash);
+    stroke.width(width);
+    agg::arrowhead head;
+    head.head(0, 10, 5, 0);
+    agg::conv_marker<agg::vcgen_markers_term, agg::arrowhead> arrow(dash.markers(), head);
+
+    Impl &d = *m_pImpl;
+    d.SetColor(r, g, b, opacity);
+    d.raster.reset();
+    d.Add(stroke); // fills the markers that place the head
+    d.Add(arrow);
+    d.Render();
+}
+
+void CAggCanvas::DrawCurvedBox(double x, double y, double w, double h, double tail, double width,
+                               COLORREF color, double opacity)
+{
+    DrawCurvedBoxRgb(x, y, w, h, tail, width, Widen(GetRValue(color)), Widen(GetGValue(color)),
+                     Widen(GetBValue(color)), opacity);
+}
+
+void CAggCanvas::DrawCurvedBoxRgb(double x, double y, double w, double h, double tail, double width, int r,
+                                  int g, int b, double opacity)
+{
+    const double left = x - 4, top = y - 4, right = x + w + 4, bottom = y + h + 4;
+    const double tailLeft = x + tail - 5, tailRight = x + tail + 5;
+    agg::path_storage path;
+    path.move_to(left, y);
+    path.curve4(left, top, left, top, x, top);
+    path.line_to(x + w, top);
+    path.curve4(right, top, right, top, right, y);
+    path.line_to(right, y + h);
+    path.curve4(right, bottom, right, bottom, x + w, bottom);
+    path.line_to(tailRight, bottom);
+    path.line_to(tailLeft - 2.5, bottom + 5);
+    path.line_to(tailLeft, bottom);
+    path.line_to(x, bottom);
+    path.curve4(left, bottom, left, bottom, left, y + h);
+    path.close_polygon();
+    agg::conv_curve<agg::path_storage> outline(path);
+    m_pImpl->SetColor(r, g, b, opacity);
+    m_pImpl->Stroke(outline, width);
+}
+
+void CAggCanvas::DrawTextOnBezier(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                                  double y4, double r, double g, double b, double opacity, LPCSTR pszText,
+                                  const int *pLineWidths, int nLineWidths, HDC hDC, LPCSTR pszFace)
+{
+    Impl &d = *m_pImpl;
+    const int height = m_nTextScale / 10;
+    if (pszText == nullptr || *pszText == '\0' || hDC == nullptr || !d.glyphs.SetFont(pszFace, height))
+        return;
+    agg::path_storage path = CubicPath(x1, y1, x2, y2, x3, y3, x4, y4);
+    agg::conv_curve<agg::path_storage> flat(path);
+    agg::trans_single_path curve;
+    curve.add_path(flat);
+    d.color = agg::rgba8(Channel(r), Channel(g), Channel(b), Channel(opacity * 256.0));
+    d.raster.reset();
+    d.DrawTextLines(curve, ToWide(pszText), pLineWidths, pLineWidths != nullptr ? nLineWidths : 0, height,
+                    hDC);
+    d.Render();
+}
+
+// Adds the glyphs of every line to the rasteriser, placed along the curve:
+// x runs along it, y across it (negative is to the left of its direction).
+void CAggCanvas::Impl::DrawTextLines(const agg::trans_single_path &curve, const std::vector<wchar_t> &text,
+                                     const int *lineWidths, int lineCount, int lineStep, HDC dc)
+{
+    using Curves = agg::conv_curve<GlyphPath>;
+    using Segments = agg::conv_segmentator<Curves>;
+    using Placed = agg::conv_transform<Segments, const agg::trans_single_path>;
+
+    const int length = static_cast<int>(curve.total_length());
+    // A line without a measured width starts at the curve's start.
+    auto lineStart = [&](int line) {
+        const int width = line < lineCount ? lineWidths[line] : length;
+        return length > width ? static_cast<double>((length - width) / 2) : 0.0;
+    };
+    int line = 0;
+    double x = lineStart(0), y = -3.0;
+    wchar_t previous = 0;
+    for (wchar_t ch : text) {
+        if (ch == L'\0')
+            break;
+        if (ch == L'\n') {
+            ++line;
+            x = lineStart(line);
+            y = line * lineStep - 1.0;
+            previous = 0;
+            continue;
+        }
+        const CGlyphSource::Glyph *glyph = glyphs.GetGlyph(dc, ch);
+        if (glyph == nullptr)
+            continue;
+        if (x > length)
+            break;
+        if (previous != 0)
+            x += glyphs.GetKerning(dc, previous, ch);
+        GlyphPath source(*glyph, x, y);
+        Curves curves(source);
+        curves.approximation_scale(2.0);
+        Segments segments(curves);
+        segments.approximation_scale(3.0);
+        Placed placed(segments, curve);
+        Add(placed);
+        x += glyph->advanceX;
+        y += glyph->advanceY;
+        previous = ch;
+    }
+}
