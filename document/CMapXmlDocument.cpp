@@ -2,7 +2,6 @@
 
 #include "document/XmlText.h"
 
-
 bool CMapXmlDocument::LoadFromString(const char* pszText, TiXmlEncoding encoding)
 {
     Clear();
