@@ -3,6 +3,7 @@
 
 #include "document/ZipWriter.h"
 
+#include "document/SafeFile.h"
 #include "framework/CString.h"
 
 #include <stdlib.h>
@@ -53,14 +54,6 @@ unsigned char RandomByte()
     rand_s(&value);
     return static_cast<unsigned char>(value >> 7);
 }
-
-std::string FolderOf(LPCSTR fileName)
-{
-    const CString path(fileName);
-    const int slash = std::max(path.ReverseFind('\\'), path.ReverseFind('/'));
-    return slash >= 0 ? std::string(path.Left(slash + 1)) : std::string(".");
-}
-
 }  // namespace
 
 bool HasStoredSuffix(LPCSTR name)
@@ -95,8 +88,8 @@ DWORD ZipWriter::Create(LPCSTR fileName, LPCSTR password)
 {
     if (fileName == nullptr || *fileName == '\0')
         return ZRC_OPEN_FAILED;
-    char temporary[MAX_PATH];
-    if (GetTempFileNameA(FolderOf(fileName).c_str(), "qzp", 0, temporary) == 0)
+    const CString temporary = CreateTemporaryBeside(fileName);
+    if (temporary.IsEmpty())
         return ZRC_OPEN_FAILED;
     m_file = CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (m_file == INVALID_HANDLE_VALUE) {
@@ -104,7 +97,7 @@ DWORD ZipWriter::Create(LPCSTR fileName, LPCSTR password)
         return ZRC_OPEN_FAILED;
     }
     m_target = fileName;
-    m_temporary = temporary;
+    m_temporary = temporary.GetString();
     m_hasPassword = password != nullptr;
     if (m_hasPassword)
         m_password = password;
@@ -358,9 +351,9 @@ DWORD ZipWriter::Close()
     if (!CloseHandle(m_file) && rc == ZRC_OK)
         rc = ZRC_WRITE_FAILED;
     m_file = INVALID_HANDLE_VALUE;
-    if (rc == ZRC_OK && !MoveFileExA(m_temporary.c_str(), m_target.c_str(), MOVEFILE_REPLACE_EXISTING))
-        rc = ZRC_WRITE_FAILED;
     if (rc != ZRC_OK)
         DeleteFileA(m_temporary.c_str());
+    else if (!ReplaceWithTemporary(m_temporary.c_str(), m_target.c_str()))
+        rc = ZRC_WRITE_FAILED;
     return rc;
 }
