@@ -15,4 +15,6 @@ public:
     int m_nYRef = 0;
     int m_nDragX = 0; // absolute position while it is dragged
     int m_nDragY = 0;
+    int m_nWidth = 0; // the size the last paint drew it at
+    int m_nHeight = 0;
 };
