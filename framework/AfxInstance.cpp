@@ -1,7 +1,6 @@
 #include "framework/AfxInstance.h"
 
-namespace
-{
+namespace {
 HINSTANCE g_hResource = nullptr;
 }
 

@@ -10,7 +10,7 @@ BOOL CBitmap::LoadBitmap(LPCSTR lpszResourceName)
     return Attach(::LoadBitmapA(AfxGetResourceHandle(), lpszResourceName));
 }
 
-BOOL CBitmap::CreateCompatibleBitmap(CDC *pDC, int nWidth, int nHeight)
+BOOL CBitmap::CreateCompatibleBitmap(CDC* pDC, int nWidth, int nHeight)
 {
     return pDC != nullptr && Attach(::CreateCompatibleBitmap(pDC->m_hDC, nWidth, nHeight));
 }

@@ -5,15 +5,14 @@
 
 class CDC;
 
-class CBitmap : public CGdiObject
-{
+class CBitmap : public CGdiObject {
     DECLARE_DYNAMIC(CBitmap)
 public:
     CBitmap() = default;
 
-    static CBitmap *FromHandle(HBITMAP hBitmap)
+    static CBitmap* FromHandle(HBITMAP hBitmap)
     {
-        return static_cast<CBitmap *>(CGdiObject::FromHandle(hBitmap));
+        return static_cast<CBitmap*>(CGdiObject::FromHandle(hBitmap));
     }
     operator HBITMAP() const { return static_cast<HBITMAP>(m_hObject); }
 
@@ -21,11 +20,11 @@ public:
     BOOL LoadBitmap(LPCSTR lpszResourceName);
     BOOL LoadBitmap(UINT nIDResource) { return LoadBitmap(MAKEINTRESOURCEA(nIDResource)); }
     BOOL LoadOEMBitmap(UINT nIDBitmap) { return Attach(::LoadBitmapA(nullptr, MAKEINTRESOURCEA(nIDBitmap))); }
-    BOOL CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitcount, const void *lpBits)
+    BOOL CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitcount, const void* lpBits)
     {
         return Attach(::CreateBitmap(nWidth, nHeight, nPlanes, nBitcount, lpBits));
     }
     BOOL CreateBitmapIndirect(LPBITMAP lpBitmap) { return Attach(::CreateBitmapIndirect(lpBitmap)); }
-    BOOL CreateCompatibleBitmap(CDC *pDC, int nWidth, int nHeight);
-    int GetBitmap(BITMAP *pBitMap) const { return GetObject(sizeof(BITMAP), pBitMap); }
+    BOOL CreateCompatibleBitmap(CDC* pDC, int nWidth, int nHeight);
+    int GetBitmap(BITMAP* pBitMap) const { return GetObject(sizeof(BITMAP), pBitMap); }
 };

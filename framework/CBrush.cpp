@@ -4,7 +4,7 @@
 
 IMPLEMENT_DYNAMIC(CBrush, CGdiObject)
 
-BOOL CBrush::CreatePatternBrush(CBitmap *pBitmap)
+BOOL CBrush::CreatePatternBrush(CBitmap* pBitmap)
 {
     return pBitmap != nullptr && Attach(::CreatePatternBrush(static_cast<HBITMAP>(pBitmap->m_hObject)));
 }

@@ -5,16 +5,15 @@
 
 class CBitmap;
 
-class CBrush : public CGdiObject
-{
+class CBrush : public CGdiObject {
     DECLARE_DYNAMIC(CBrush)
 public:
     CBrush() = default;
     explicit CBrush(COLORREF crColor) { CreateSolidBrush(crColor); }
     CBrush(int nIndex, COLORREF crColor) { CreateHatchBrush(nIndex, crColor); }
-    explicit CBrush(CBitmap *pBitmap) { CreatePatternBrush(pBitmap); }
+    explicit CBrush(CBitmap* pBitmap) { CreatePatternBrush(pBitmap); }
 
-    static CBrush *FromHandle(HBRUSH hBrush) { return static_cast<CBrush *>(CGdiObject::FromHandle(hBrush)); }
+    static CBrush* FromHandle(HBRUSH hBrush) { return static_cast<CBrush*>(CGdiObject::FromHandle(hBrush)); }
     operator HBRUSH() const { return static_cast<HBRUSH>(m_hObject); }
 
     BOOL CreateSolidBrush(COLORREF crColor) { return Attach(::CreateSolidBrush(crColor)); }
@@ -22,8 +21,8 @@ public:
     {
         return Attach(::CreateHatchBrush(nIndex, crColor));
     }
-    BOOL CreateBrushIndirect(const LOGBRUSH *lpLogBrush) { return Attach(::CreateBrushIndirect(lpLogBrush)); }
-    BOOL CreatePatternBrush(CBitmap *pBitmap);
+    BOOL CreateBrushIndirect(const LOGBRUSH* lpLogBrush) { return Attach(::CreateBrushIndirect(lpLogBrush)); }
+    BOOL CreatePatternBrush(CBitmap* pBitmap);
     BOOL CreateSysColorBrush(int nIndex) { return Attach(::GetSysColorBrush(nIndex)); }
-    int GetLogBrush(LOGBRUSH *pLogBrush) const { return GetObject(sizeof(LOGBRUSH), pLogBrush); }
+    int GetLogBrush(LOGBRUSH* pLogBrush) const { return GetObject(sizeof(LOGBRUSH), pLogBrush); }
 };

@@ -4,11 +4,10 @@
 
 #include "framework/CDC.h"
 
-class CClientDC : public CDC
-{
+class CClientDC : public CDC {
     DECLARE_DYNAMIC(CClientDC)
 public:
-    explicit CClientDC(CWnd *pWnd);
+    explicit CClientDC(CWnd* pWnd);
     ~CClientDC() override;
 
 protected:

@@ -5,8 +5,7 @@
 
 IMPLEMENT_DYNAMIC(CDC, CObject)
 
-namespace
-{
+namespace {
 
 std::unique_ptr<CDC> MakeTemporary(HDC hDC)
 {
@@ -15,23 +14,23 @@ std::unique_ptr<CDC> MakeTemporary(HDC hDC)
     return p;
 }
 
-void ReleaseTemporary(CDC *p)
+void ReleaseTemporary(CDC* p)
 {
     p->m_hDC = p->m_hAttribDC = nullptr;
 }
 
-CHandleMap<CDC, HDC> &DCMap()
+CHandleMap<CDC, HDC>& DCMap()
 {
     thread_local CHandleMap<CDC, HDC> map(MakeTemporary, ReleaseTemporary);
     return map;
 }
 
-HGDIOBJ HandleOf(const CGdiObject *pObject)
+HGDIOBJ HandleOf(const CGdiObject* pObject)
 {
     return pObject != nullptr ? pObject->m_hObject : nullptr;
 }
 
-HBRUSH BrushOf(const CBrush *pBrush)
+HBRUSH BrushOf(const CBrush* pBrush)
 {
     return static_cast<HBRUSH>(HandleOf(pBrush));
 }
@@ -43,7 +42,7 @@ CDC::~CDC()
     DeleteDC();
 }
 
-CDC *CDC::FromHandle(HDC hDC)
+CDC* CDC::FromHandle(HDC hDC)
 {
     return DCMap().FromHandle(hDC);
 }
@@ -77,13 +76,13 @@ HDC CDC::Detach()
     return hDC;
 }
 
-BOOL CDC::CreateDC(LPCSTR lpszDriverName, LPCSTR lpszDeviceName, LPCSTR lpszOutput, const void *lpInitData)
+BOOL CDC::CreateDC(LPCSTR lpszDriverName, LPCSTR lpszDeviceName, LPCSTR lpszOutput, const void* lpInitData)
 {
     return Attach(
-        ::CreateDCA(lpszDriverName, lpszDeviceName, lpszOutput, static_cast<const DEVMODEA *>(lpInitData)));
+        ::CreateDCA(lpszDriverName, lpszDeviceName, lpszOutput, static_cast<const DEVMODEA*>(lpInitData)));
 }
 
-BOOL CDC::CreateCompatibleDC(CDC *pDC)
+BOOL CDC::CreateCompatibleDC(CDC* pDC)
 {
     return Attach(::CreateCompatibleDC(pDC != nullptr ? pDC->m_hDC : nullptr));
 }
@@ -95,7 +94,7 @@ BOOL CDC::DeleteDC()
     return ::DeleteDC(Detach());
 }
 
-CWnd *CDC::GetWindow() const
+CWnd* CDC::GetWindow() const
 {
     return CWnd::FromHandle(::WindowFromDC(m_hDC));
 }
@@ -108,63 +107,63 @@ HGDIOBJ CDC::SelectHandle(HGDIOBJ hObject)
     return ::SelectObject(m_hDC, hObject);
 }
 
-CPen *CDC::SelectObject(CPen *pPen)
+CPen* CDC::SelectObject(CPen* pPen)
 {
-    return static_cast<CPen *>(SelectObject(static_cast<CGdiObject *>(pPen)));
+    return static_cast<CPen*>(SelectObject(static_cast<CGdiObject*>(pPen)));
 }
 
-CBrush *CDC::SelectObject(CBrush *pBrush)
+CBrush* CDC::SelectObject(CBrush* pBrush)
 {
-    return static_cast<CBrush *>(SelectObject(static_cast<CGdiObject *>(pBrush)));
+    return static_cast<CBrush*>(SelectObject(static_cast<CGdiObject*>(pBrush)));
 }
 
-CFont *CDC::SelectObject(CFont *pFont)
+CFont* CDC::SelectObject(CFont* pFont)
 {
-    return static_cast<CFont *>(SelectObject(static_cast<CGdiObject *>(pFont)));
+    return static_cast<CFont*>(SelectObject(static_cast<CGdiObject*>(pFont)));
 }
 
-CBitmap *CDC::SelectObject(CBitmap *pBitmap)
+CBitmap* CDC::SelectObject(CBitmap* pBitmap)
 {
-    return static_cast<CBitmap *>(SelectObject(static_cast<CGdiObject *>(pBitmap)));
+    return static_cast<CBitmap*>(SelectObject(static_cast<CGdiObject*>(pBitmap)));
 }
 
-int CDC::SelectObject(CRgn *pRgn)
+int CDC::SelectObject(CRgn* pRgn)
 {
     return SelectClipRgn(pRgn);
 }
 
-CGdiObject *CDC::SelectObject(CGdiObject *pObject)
+CGdiObject* CDC::SelectObject(CGdiObject* pObject)
 {
     return CGdiObject::FromHandle(SelectHandle(HandleOf(pObject)));
 }
 
-CGdiObject *CDC::SelectStockObject(int nIndex)
+CGdiObject* CDC::SelectStockObject(int nIndex)
 {
     return CGdiObject::FromHandle(SelectHandle(::GetStockObject(nIndex)));
 }
 
-CPalette *CDC::SelectPalette(CPalette *pPalette, BOOL bForceBackground)
+CPalette* CDC::SelectPalette(CPalette* pPalette, BOOL bForceBackground)
 {
     HPALETTE hPalette = static_cast<HPALETTE>(HandleOf(pPalette));
     return CPalette::FromHandle(::SelectPalette(m_hDC, hPalette, bForceBackground));
 }
 
-CPen *CDC::GetCurrentPen() const
+CPen* CDC::GetCurrentPen() const
 {
     return CPen::FromHandle(static_cast<HPEN>(::GetCurrentObject(m_hDC, OBJ_PEN)));
 }
 
-CBrush *CDC::GetCurrentBrush() const
+CBrush* CDC::GetCurrentBrush() const
 {
     return CBrush::FromHandle(static_cast<HBRUSH>(::GetCurrentObject(m_hDC, OBJ_BRUSH)));
 }
 
-CFont *CDC::GetCurrentFont() const
+CFont* CDC::GetCurrentFont() const
 {
     return CFont::FromHandle(static_cast<HFONT>(::GetCurrentObject(m_hDC, OBJ_FONT)));
 }
 
-CBitmap *CDC::GetCurrentBitmap() const
+CBitmap* CDC::GetCurrentBitmap() const
 {
     return CBitmap::FromHandle(static_cast<HBITMAP>(::GetCurrentObject(m_hDC, OBJ_BITMAP)));
 }
@@ -263,12 +262,12 @@ void CDC::LPtoDP(LPSIZE lpSize) const
     lpSize->cy = pts[1].y - pts[0].y;
 }
 
-int CDC::SelectClipRgn(CRgn *pRgn)
+int CDC::SelectClipRgn(CRgn* pRgn)
 {
     return ::SelectClipRgn(m_hDC, static_cast<HRGN>(HandleOf(pRgn)));
 }
 
-int CDC::SelectClipRgn(CRgn *pRgn, int nMode)
+int CDC::SelectClipRgn(CRgn* pRgn, int nMode)
 {
     return ::ExtSelectClipRgn(m_hDC, static_cast<HRGN>(HandleOf(pRgn)), nMode);
 }
@@ -287,22 +286,22 @@ CPoint CDC::MoveTo(int x, int y)
     return old;
 }
 
-void CDC::FillRect(LPCRECT lpRect, CBrush *pBrush)
+void CDC::FillRect(LPCRECT lpRect, CBrush* pBrush)
 {
     ::FillRect(m_hDC, lpRect, BrushOf(pBrush));
 }
 
-void CDC::FrameRect(LPCRECT lpRect, CBrush *pBrush)
+void CDC::FrameRect(LPCRECT lpRect, CBrush* pBrush)
 {
     ::FrameRect(m_hDC, lpRect, BrushOf(pBrush));
 }
 
-BOOL CDC::FillRgn(CRgn *pRgn, CBrush *pBrush)
+BOOL CDC::FillRgn(CRgn* pRgn, CBrush* pBrush)
 {
     return ::FillRgn(m_hDC, static_cast<HRGN>(HandleOf(pRgn)), BrushOf(pBrush));
 }
 
-BOOL CDC::FrameRgn(CRgn *pRgn, CBrush *pBrush, int nWidth, int nHeight)
+BOOL CDC::FrameRgn(CRgn* pRgn, CBrush* pBrush, int nWidth, int nHeight)
 {
     return ::FrameRgn(m_hDC, static_cast<HRGN>(HandleOf(pRgn)), BrushOf(pBrush), nWidth, nHeight);
 }
@@ -333,13 +332,13 @@ void CDC::Draw3dRect(int x, int y, int cx, int cy, COLORREF clrTopLeft, COLORREF
     FillSolidRect(x, y + cy, cx, -1, clrBottomRight);
 }
 
-BOOL CDC::BitBlt(int x, int y, int nWidth, int nHeight, CDC *pSrcDC, int xSrc, int ySrc, DWORD dwRop)
+BOOL CDC::BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, DWORD dwRop)
 {
     HDC hSrc = pSrcDC != nullptr ? pSrcDC->m_hDC : nullptr;
     return ::BitBlt(m_hDC, x, y, nWidth, nHeight, hSrc, xSrc, ySrc, dwRop);
 }
 
-BOOL CDC::StretchBlt(int x, int y, int nWidth, int nHeight, CDC *pSrcDC, int xSrc, int ySrc, int nSrcWidth,
+BOOL CDC::StretchBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, int nSrcWidth,
                      int nSrcHeight, DWORD dwRop)
 {
     HDC hSrc = pSrcDC != nullptr ? pSrcDC->m_hDC : nullptr;

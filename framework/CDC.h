@@ -15,14 +15,13 @@
 
 class CWnd;
 
-class CDC : public CObject
-{
+class CDC : public CObject {
     DECLARE_DYNAMIC(CDC)
 public:
     CDC() = default;
     ~CDC() override;
-    CDC(const CDC &) = delete;
-    CDC &operator=(const CDC &) = delete;
+    CDC(const CDC&) = delete;
+    CDC& operator=(const CDC&) = delete;
 
     HDC m_hDC = nullptr;
     HDC m_hAttribDC = nullptr;
@@ -34,35 +33,35 @@ public:
     BOOL IsPrinting() const { return m_bPrinting; }
 
     // The object that wraps the DC; a temporary one when nobody owns it.
-    static CDC *FromHandle(HDC hDC);
+    static CDC* FromHandle(HDC hDC);
     static void DeleteTempMap();
     static size_t TempMapCount();
 
     BOOL Attach(HDC hDC);
     HDC Detach();
-    BOOL CreateDC(LPCSTR lpszDriverName, LPCSTR lpszDeviceName, LPCSTR lpszOutput, const void *lpInitData);
-    BOOL CreateCompatibleDC(CDC *pDC);
+    BOOL CreateDC(LPCSTR lpszDriverName, LPCSTR lpszDeviceName, LPCSTR lpszOutput, const void* lpInitData);
+    BOOL CreateCompatibleDC(CDC* pDC);
     BOOL DeleteDC();
     int SaveDC() { return ::SaveDC(m_hDC); }
     BOOL RestoreDC(int nSavedDC) { return ::RestoreDC(m_hDC, nSavedDC); }
     int GetDeviceCaps(int nIndex) const { return ::GetDeviceCaps(m_hAttribDC, nIndex); }
-    CWnd *GetWindow() const;
+    CWnd* GetWindow() const;
 
     // Selection returns the object that was selected before (possibly a
     // temporary wrapper, valid until the thread is next idle).
-    CPen *SelectObject(CPen *pPen);
-    CBrush *SelectObject(CBrush *pBrush);
-    CFont *SelectObject(CFont *pFont);
-    CBitmap *SelectObject(CBitmap *pBitmap);
-    int SelectObject(CRgn *pRgn);
-    CGdiObject *SelectObject(CGdiObject *pObject);
-    CGdiObject *SelectStockObject(int nIndex);
-    CPalette *SelectPalette(CPalette *pPalette, BOOL bForceBackground);
+    CPen* SelectObject(CPen* pPen);
+    CBrush* SelectObject(CBrush* pBrush);
+    CFont* SelectObject(CFont* pFont);
+    CBitmap* SelectObject(CBitmap* pBitmap);
+    int SelectObject(CRgn* pRgn);
+    CGdiObject* SelectObject(CGdiObject* pObject);
+    CGdiObject* SelectStockObject(int nIndex);
+    CPalette* SelectPalette(CPalette* pPalette, BOOL bForceBackground);
     UINT RealizePalette() { return ::RealizePalette(m_hDC); }
-    CPen *GetCurrentPen() const;
-    CBrush *GetCurrentBrush() const;
-    CFont *GetCurrentFont() const;
-    CBitmap *GetCurrentBitmap() const;
+    CPen* GetCurrentPen() const;
+    CBrush* GetCurrentBrush() const;
+    CFont* GetCurrentFont() const;
+    CBitmap* GetCurrentBitmap() const;
 
     COLORREF GetBkColor() const { return ::GetBkColor(m_hAttribDC); }
     COLORREF SetBkColor(COLORREF crColor) { return ::SetBkColor(m_hDC, crColor); }
@@ -107,8 +106,8 @@ public:
 
     // Clipping
     int GetClipBox(LPRECT lpRect) const { return ::GetClipBox(m_hDC, lpRect); }
-    int SelectClipRgn(CRgn *pRgn);
-    int SelectClipRgn(CRgn *pRgn, int nMode);
+    int SelectClipRgn(CRgn* pRgn);
+    int SelectClipRgn(CRgn* pRgn, int nMode);
     int ExcludeClipRect(int x1, int y1, int x2, int y2) { return ::ExcludeClipRect(m_hDC, x1, y1, x2, y2); }
     int ExcludeClipRect(LPCRECT lpRect)
     {
@@ -131,9 +130,9 @@ public:
     CPoint MoveTo(POINT point) { return MoveTo(point.x, point.y); }
     BOOL LineTo(int x, int y) { return ::LineTo(m_hDC, x, y); }
     BOOL LineTo(POINT point) { return LineTo(point.x, point.y); }
-    BOOL Polyline(const POINT *lpPoints, int nCount) { return ::Polyline(m_hDC, lpPoints, nCount); }
-    BOOL PolyBezier(const POINT *lpPoints, int nCount) { return ::PolyBezier(m_hDC, lpPoints, nCount); }
-    BOOL Polygon(const POINT *lpPoints, int nCount) { return ::Polygon(m_hDC, lpPoints, nCount); }
+    BOOL Polyline(const POINT* lpPoints, int nCount) { return ::Polyline(m_hDC, lpPoints, nCount); }
+    BOOL PolyBezier(const POINT* lpPoints, int nCount) { return ::PolyBezier(m_hDC, lpPoints, nCount); }
+    BOOL Polygon(const POINT* lpPoints, int nCount) { return ::Polygon(m_hDC, lpPoints, nCount); }
     BOOL Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
     {
         return ::Arc(m_hDC, x1, y1, x2, y2, x3, y3, x4, y4);
@@ -161,11 +160,11 @@ public:
     COLORREF SetPixel(int x, int y, COLORREF crColor) { return ::SetPixel(m_hDC, x, y, crColor); }
 
     // Areas
-    void FillRect(LPCRECT lpRect, CBrush *pBrush);
-    void FrameRect(LPCRECT lpRect, CBrush *pBrush);
+    void FillRect(LPCRECT lpRect, CBrush* pBrush);
+    void FrameRect(LPCRECT lpRect, CBrush* pBrush);
     void InvertRect(LPCRECT lpRect) { ::InvertRect(m_hDC, lpRect); }
-    BOOL FillRgn(CRgn *pRgn, CBrush *pBrush);
-    BOOL FrameRgn(CRgn *pRgn, CBrush *pBrush, int nWidth, int nHeight);
+    BOOL FillRgn(CRgn* pRgn, CBrush* pBrush);
+    BOOL FrameRgn(CRgn* pRgn, CBrush* pBrush, int nWidth, int nHeight);
     // Fills with a colour through ExtTextOut: leaves that colour as the DC's
     // background colour, which callers rely on.
     void FillSolidRect(LPCRECT lpRect, COLORREF clr);
@@ -184,8 +183,8 @@ public:
     {
         return ::PatBlt(m_hDC, x, y, nWidth, nHeight, dwRop);
     }
-    BOOL BitBlt(int x, int y, int nWidth, int nHeight, CDC *pSrcDC, int xSrc, int ySrc, DWORD dwRop);
-    BOOL StretchBlt(int x, int y, int nWidth, int nHeight, CDC *pSrcDC, int xSrc, int ySrc, int nSrcWidth,
+    BOOL BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, DWORD dwRop);
+    BOOL StretchBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, int nSrcWidth,
                     int nSrcHeight, DWORD dwRop);
 
     // Text
@@ -193,13 +192,13 @@ public:
     {
         return ::TextOutA(m_hDC, x, y, lpszString, nCount);
     }
-    BOOL TextOut(int x, int y, const CString &str) { return TextOut(x, y, str, str.GetLength()); }
+    BOOL TextOut(int x, int y, const CString& str) { return TextOut(x, y, str, str.GetLength()); }
     BOOL ExtTextOut(int x, int y, UINT nOptions, LPCRECT lpRect, LPCSTR lpszString, UINT nCount,
                     LPINT lpDxWidths)
     {
         return ::ExtTextOutA(m_hDC, x, y, nOptions, lpRect, lpszString, nCount, lpDxWidths);
     }
-    BOOL ExtTextOut(int x, int y, UINT nOptions, LPCRECT lpRect, const CString &str, LPINT lpDxWidths)
+    BOOL ExtTextOut(int x, int y, UINT nOptions, LPCRECT lpRect, const CString& str, LPINT lpDxWidths)
     {
         return ExtTextOut(x, y, nOptions, lpRect, str, str.GetLength(), lpDxWidths);
     }
@@ -207,14 +206,14 @@ public:
     {
         return ::DrawTextA(m_hDC, lpszString, nCount, lpRect, nFormat);
     }
-    int DrawText(const CString &str, LPRECT lpRect, UINT nFormat)
+    int DrawText(const CString& str, LPRECT lpRect, UINT nFormat)
     {
         return DrawText(str, str.GetLength(), lpRect, nFormat);
     }
     CSize GetTextExtent(LPCSTR lpszString, int nCount) const;
-    CSize GetTextExtent(const CString &str) const { return GetTextExtent(str, str.GetLength()); }
+    CSize GetTextExtent(const CString& str) const { return GetTextExtent(str, str.GetLength()); }
     CSize GetOutputTextExtent(LPCSTR lpszString, int nCount) const;
-    CSize GetOutputTextExtent(const CString &str) const { return GetOutputTextExtent(str, str.GetLength()); }
+    CSize GetOutputTextExtent(const CString& str) const { return GetOutputTextExtent(str, str.GetLength()); }
     BOOL GetTextMetrics(LPTEXTMETRICA lpMetrics) const { return ::GetTextMetricsA(m_hAttribDC, lpMetrics); }
     int GetTextFace(int nCount, LPSTR lpszFacename) const
     {

@@ -15,7 +15,7 @@ BOOL CFont::CreateFont(int nHeight, int nWidth, int nEscapement, int nOrientatio
                                 nPitchAndFamily, lpszFacename));
 }
 
-BOOL CFont::CreatePointFont(int nPointSize, LPCSTR lpszFaceName, CDC *pDC)
+BOOL CFont::CreatePointFont(int nPointSize, LPCSTR lpszFaceName, CDC* pDC)
 {
     LOGFONTA lf = {};
     lf.lfCharSet = DEFAULT_CHARSET;
@@ -25,7 +25,7 @@ BOOL CFont::CreatePointFont(int nPointSize, LPCSTR lpszFaceName, CDC *pDC)
     return CreatePointFontIndirect(&lf, pDC);
 }
 
-BOOL CFont::CreatePointFontIndirect(const LOGFONTA *lpLogFont, CDC *pDC)
+BOOL CFont::CreatePointFontIndirect(const LOGFONTA* lpLogFont, CDC* pDC)
 {
     HDC hScreen = pDC == nullptr ? ::GetDC(nullptr) : nullptr;
     HDC hDC = pDC != nullptr ? pDC->m_hAttribDC : hScreen;

@@ -10,8 +10,7 @@
 
 IMPLEMENT_DYNAMIC(CGdiObject, CObject)
 
-namespace
-{
+namespace {
 
 template <class T> std::unique_ptr<CGdiObject> Wrap(HGDIOBJ h)
 {
@@ -43,12 +42,12 @@ std::unique_ptr<CGdiObject> MakeTemporary(HGDIOBJ h)
     }
 }
 
-void ReleaseTemporary(CGdiObject *p)
+void ReleaseTemporary(CGdiObject* p)
 {
     p->m_hObject = nullptr;
 }
 
-CHandleMap<CGdiObject, HGDIOBJ> &GdiMap()
+CHandleMap<CGdiObject, HGDIOBJ>& GdiMap()
 {
     thread_local CHandleMap<CGdiObject, HGDIOBJ> map(MakeTemporary, ReleaseTemporary);
     return map;
@@ -61,7 +60,7 @@ CGdiObject::~CGdiObject()
     DeleteObject();
 }
 
-CGdiObject *CGdiObject::FromHandle(HGDIOBJ hObject)
+CGdiObject* CGdiObject::FromHandle(HGDIOBJ hObject)
 {
     return GdiMap().FromHandle(hObject);
 }

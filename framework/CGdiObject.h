@@ -4,14 +4,13 @@
 
 #include "framework/CObject.h"
 
-class CGdiObject : public CObject
-{
+class CGdiObject : public CObject {
     DECLARE_DYNAMIC(CGdiObject)
 public:
     CGdiObject() = default;
     ~CGdiObject() override;
-    CGdiObject(const CGdiObject &) = delete;
-    CGdiObject &operator=(const CGdiObject &) = delete;
+    CGdiObject(const CGdiObject&) = delete;
+    CGdiObject& operator=(const CGdiObject&) = delete;
 
     HGDIOBJ m_hObject = nullptr;
 
@@ -20,7 +19,7 @@ public:
 
     // The object that wraps the handle; a temporary one of the class that
     // fits the handle's kind (CPen for a pen...) when nobody owns it.
-    static CGdiObject *FromHandle(HGDIOBJ hObject);
+    static CGdiObject* FromHandle(HGDIOBJ hObject);
     static void DeleteTempMap();
     static size_t TempMapCount();
 

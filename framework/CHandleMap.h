@@ -12,48 +12,47 @@
 #include <memory>
 #include <unordered_map>
 
-template <class T, class H> class CHandleMap
-{
+template <class T, class H> class CHandleMap {
 public:
     // Makes a temporary wrapper for a handle that nobody wraps.
     using Factory = std::unique_ptr<T> (*)(H);
     // Lets go of a temporary's handle so that deleting the wrapper leaves it alone.
-    using Release = void (*)(T *);
+    using Release = void (*)(T*);
 
     CHandleMap(Factory make, Release release) : m_make(make), m_release(release) {}
-    CHandleMap(const CHandleMap &) = delete;
-    CHandleMap &operator=(const CHandleMap &) = delete;
+    CHandleMap(const CHandleMap&) = delete;
+    CHandleMap& operator=(const CHandleMap&) = delete;
     ~CHandleMap() { DeleteTemp(); }
 
-    T *FromHandle(H h)
+    T* FromHandle(H h)
     {
         if (h == nullptr)
             return nullptr;
-        if (T *p = LookupPermanent(h))
+        if (T* p = LookupPermanent(h))
             return p;
         auto temp = m_temporary.find(h);
         if (temp != m_temporary.end())
             return temp->second.get();
         std::unique_ptr<T> made = m_make(h);
-        T *p = made.get();
+        T* p = made.get();
         m_temporary.emplace(h, std::move(made));
         return p;
     }
 
-    T *LookupPermanent(H h) const
+    T* LookupPermanent(H h) const
     {
         auto found = m_permanent.find(h);
         return found == m_permanent.end() ? nullptr : found->second;
     }
 
-    void SetPermanent(H h, T *p)
+    void SetPermanent(H h, T* p)
     {
         if (h != nullptr)
             m_permanent[h] = p;
     }
 
     // Forgets the owner of a handle, if it is still p.
-    void RemoveHandle(H h, const T *p)
+    void RemoveHandle(H h, const T* p)
     {
         auto found = m_permanent.find(h);
         if (found != m_permanent.end() && found->second == p)
@@ -68,14 +67,14 @@ public:
         // list is taken out first.
         auto temporaries = std::move(m_temporary);
         m_temporary.clear();
-        for (auto &entry : temporaries)
+        for (auto& entry : temporaries)
             m_release(entry.second.get());
     }
 
 private:
     Factory m_make;
     Release m_release;
-    std::unordered_map<H, T *> m_permanent;
+    std::unordered_map<H, T*> m_permanent;
     std::unordered_map<H, std::unique_ptr<T>> m_temporary;
 };
 

@@ -4,7 +4,7 @@
 
 IMPLEMENT_DYNAMIC(CPaintDC, CDC)
 
-CPaintDC::CPaintDC(CWnd *pWnd) : m_hWnd(pWnd->m_hWnd)
+CPaintDC::CPaintDC(CWnd* pWnd) : m_hWnd(pWnd->m_hWnd)
 {
     Attach(::BeginPaint(m_hWnd, &m_ps));
 }

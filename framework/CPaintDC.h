@@ -3,11 +3,10 @@
 
 #include "framework/CDC.h"
 
-class CPaintDC : public CDC
-{
+class CPaintDC : public CDC {
     DECLARE_DYNAMIC(CPaintDC)
 public:
-    explicit CPaintDC(CWnd *pWnd);
+    explicit CPaintDC(CWnd* pWnd);
     ~CPaintDC() override;
 
     PAINTSTRUCT m_ps = {};

@@ -4,7 +4,7 @@
 
 IMPLEMENT_DYNAMIC(CPalette, CGdiObject)
 
-BOOL CPalette::CreateHalftonePalette(CDC *pDC)
+BOOL CPalette::CreateHalftonePalette(CDC* pDC)
 {
     return pDC != nullptr && Attach(::CreateHalftonePalette(pDC->m_hDC));
 }

@@ -3,13 +3,12 @@
 
 #include "framework/CGdiObject.h"
 
-class CRgn : public CGdiObject
-{
+class CRgn : public CGdiObject {
     DECLARE_DYNAMIC(CRgn)
 public:
     CRgn() = default;
 
-    static CRgn *FromHandle(HRGN hRgn) { return static_cast<CRgn *>(CGdiObject::FromHandle(hRgn)); }
+    static CRgn* FromHandle(HRGN hRgn) { return static_cast<CRgn*>(CGdiObject::FromHandle(hRgn)); }
     operator HRGN() const { return static_cast<HRGN>(m_hObject); }
 
     BOOL CreateRectRgn(int x1, int y1, int x2, int y2) { return Attach(::CreateRectRgn(x1, y1, x2, y2)); }
@@ -23,15 +22,15 @@ public:
     {
         return Attach(::CreateRoundRectRgn(x1, y1, x2, y2, x3, y3));
     }
-    BOOL CreatePolygonRgn(const POINT *lpPoints, int nCount, int nMode)
+    BOOL CreatePolygonRgn(const POINT* lpPoints, int nCount, int nMode)
     {
         return Attach(::CreatePolygonRgn(lpPoints, nCount, nMode));
     }
 
     // Region operations (RGN_AND, RGN_OR, ...); return the region type or ERROR.
-    int CombineRgn(const CRgn *pRgn1, const CRgn *pRgn2, int nCombineMode);
-    int CopyRgn(const CRgn *pRgnSrc) { return CombineRgn(pRgnSrc, nullptr, RGN_COPY); }
-    BOOL EqualRgn(const CRgn *pRgn) const { return ::EqualRgn(*this, *pRgn); }
+    int CombineRgn(const CRgn* pRgn1, const CRgn* pRgn2, int nCombineMode);
+    int CopyRgn(const CRgn* pRgnSrc) { return CombineRgn(pRgnSrc, nullptr, RGN_COPY); }
+    BOOL EqualRgn(const CRgn* pRgn) const { return ::EqualRgn(*this, *pRgn); }
     int OffsetRgn(int x, int y) { return ::OffsetRgn(*this, x, y); }
     int OffsetRgn(POINT point) { return OffsetRgn(point.x, point.y); }
     int GetRgnBox(LPRECT lpRect) const { return ::GetRgnBox(*this, lpRect); }

@@ -4,7 +4,7 @@
 
 IMPLEMENT_DYNAMIC(CWindowDC, CDC)
 
-CWindowDC::CWindowDC(CWnd *pWnd) : m_hWnd(pWnd != nullptr ? pWnd->m_hWnd : nullptr)
+CWindowDC::CWindowDC(CWnd* pWnd) : m_hWnd(pWnd != nullptr ? pWnd->m_hWnd : nullptr)
 {
     Attach(::GetWindowDC(m_hWnd));
 }

@@ -4,11 +4,10 @@
 
 #include "framework/CDC.h"
 
-class CWindowDC : public CDC
-{
+class CWindowDC : public CDC {
     DECLARE_DYNAMIC(CWindowDC)
 public:
-    explicit CWindowDC(CWnd *pWnd);
+    explicit CWindowDC(CWnd* pWnd);
     ~CWindowDC() override;
 
 protected:

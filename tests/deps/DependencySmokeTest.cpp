@@ -7,14 +7,6 @@
 #include <string>
 #include <vector>
 
-#include <zlib.h>
-#include <minizip/unzip.h>
-#include <minizip/zip.h>
-#include <png.h>
-#include <cstdio>
-#include <jpeglib.h>
-#include <tiffio.h>
-#include <tinyxml.h>
 #include <agg_ellipse.h>
 #include <agg_pixfmt_rgba.h>
 #include <agg_rasterizer_scanline_aa.h>
@@ -22,6 +14,14 @@
 #include <agg_renderer_scanline.h>
 #include <agg_rendering_buffer.h>
 #include <agg_scanline_u.h>
+#include <cstdio>
+#include <jpeglib.h>
+#include <minizip/unzip.h>
+#include <minizip/zip.h>
+#include <png.h>
+#include <tiffio.h>
+#include <tinyxml.h>
+#include <zlib.h>
 
 using testing_support::TempDir;
 
@@ -31,7 +31,8 @@ TEST(DependencySmokeTest, ZlibDeflatesAndInflates)
     uLongf packedLen = compressBound(static_cast<uLong>(text.size()));
     std::vector<Bytef> packed(packedLen);
     ASSERT_EQ(compress(packed.data(), &packedLen, reinterpret_cast<const Bytef*>(text.data()),
-                       static_cast<uLong>(text.size())), Z_OK);
+                       static_cast<uLong>(text.size())),
+              Z_OK);
     EXPECT_LT(packedLen, 200u);
     std::vector<char> out(text.size());
     uLongf outLen = static_cast<uLongf>(out.size());
@@ -46,15 +47,16 @@ TEST(DependencySmokeTest, MinizipWritesAndReadsAnEntry)
     const char payload[] = "<ap:Map/>";
     zipFile zf = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
     ASSERT_NE(zf, nullptr);
-    ASSERT_EQ(zipOpenNewFileInZip(zf, "Document.xml", nullptr, nullptr, 0, nullptr, 0, nullptr,
-                                  Z_DEFLATED, Z_DEFAULT_COMPRESSION), ZIP_OK);
+    ASSERT_EQ(zipOpenNewFileInZip(zf, "Document.xml", nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                  Z_DEFAULT_COMPRESSION),
+              ZIP_OK);
     ASSERT_EQ(zipWriteInFileInZip(zf, payload, sizeof(payload) - 1), ZIP_OK);
     zipCloseFileInZip(zf);
     zipClose(zf, nullptr);
 
     unzFile uf = unzOpen(path.c_str());
     ASSERT_NE(uf, nullptr);
-    ASSERT_EQ(unzLocateFile(uf, "document.xml", 2), UNZ_OK);  // 2: case-insensitive
+    ASSERT_EQ(unzLocateFile(uf, "document.xml", 2), UNZ_OK); // 2: case-insensitive
     ASSERT_EQ(unzOpenCurrentFile(uf), UNZ_OK);
     char buf[64] = {};
     int n = unzReadCurrentFile(uf, buf, sizeof(buf));
@@ -77,7 +79,8 @@ TEST(DependencySmokeTest, LibpngWritesAndReadsAnImage)
                  PNG_FILTER_TYPE_DEFAULT);
     png_write_info(w, wi);
     unsigned char row[12];
-    for (int i = 0; i < 12; ++i) row[i] = static_cast<unsigned char>(i * 20);
+    for (int i = 0; i < 12; ++i)
+        row[i] = static_cast<unsigned char>(i * 20);
     png_write_row(w, row);
     png_write_row(w, row);
     png_write_end(w, wi);
@@ -174,7 +177,8 @@ TEST(DependencySmokeTest, LibtiffWritesAndReadsRgb)
 
 TEST(DependencySmokeTest, TinyXmlKeepsGb2312BytesAsTheyAre)
 {
-    std::string xml = "<?xml version=\"1.0\" encoding=\"GB2312\" ?>\n<Map><Node Text=\"我的思维导图\"/></Map>";
+    std::string xml =
+        "<?xml version=\"1.0\" encoding=\"GB2312\" ?>\n<Map><Node Text=\"我的思维导图\"/></Map>";
     TiXmlDocument doc;
     doc.Parse(xml.c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
     ASSERT_FALSE(doc.Error()) << doc.ErrorDesc();
@@ -199,14 +203,14 @@ TEST(DependencySmokeTest, AggDrawsAnAntiAliasedCircle)
     ras.add_path(circle);
     agg::render_scanlines_aa_solid(ras, sl, ren, agg::rgba8(0, 0, 255, 255));
     auto px = [&](int x, int y) { return &pixels[(y * w + x) * 4]; };
-    EXPECT_EQ(px(20, 20)[0], 255);  // blue inside
+    EXPECT_EQ(px(20, 20)[0], 255); // blue inside
     EXPECT_EQ(px(20, 20)[2], 0);
-    EXPECT_EQ(px(1, 1)[2], 255);  // white outside
+    EXPECT_EQ(px(1, 1)[2], 255); // white outside
     int partial = 0;
     for (int x = 0; x < w; ++x) {
         int red = px(x, 20)[2];
         if (red > 0 && red < 255)
             ++partial;
     }
-    EXPECT_GE(partial, 2);  // anti-aliased edge pixels on both sides
+    EXPECT_GE(partial, 2); // anti-aliased edge pixels on both sides
 }

@@ -7,8 +7,8 @@
 TEST(ScintillaWindowTest, HoldsGbkText)
 {
     ASSERT_TRUE(Scintilla_RegisterClasses(GetModuleHandle(nullptr)));
-    HWND sci = CreateWindowExA(0, "Scintilla", "", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr,
-                               nullptr, GetModuleHandle(nullptr), nullptr);
+    HWND sci = CreateWindowExA(0, "Scintilla", "", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr,
+                               GetModuleHandle(nullptr), nullptr);
     ASSERT_NE(sci, nullptr);
     SendMessageA(sci, SCI_SETCODEPAGE, 936, 0);
     const char text[] = "我的思维导图 notes";

@@ -15,7 +15,7 @@ int InkOf(const char* text, PixelCanvas& canvas)
     DrawTextA(canvas.dc(), text, -1, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     return canvas.CountNot(RGB(255, 255, 255));
 }
-}  // namespace
+} // namespace
 
 TEST(StartWindowTest, CentralTextIsDrawnWithCjkGlyphs)
 {

@@ -7,16 +7,14 @@
 
 using testing_support::PixelCanvas;
 
-namespace
-{
+namespace {
 
 const COLORREF kWhite = RGB(255, 255, 255);
 const COLORREF kRed = RGB(255, 0, 0);
 const COLORREF kBlue = RGB(0, 0, 255);
 
 // A CDC that borrows a PixelCanvas's DC for one test.
-class CDCTest : public testing::Test
-{
+class CDCTest : public testing::Test {
 protected:
     CDCTest() : canvas(64, 48) { dc.Attach(canvas.dc()); }
     ~CDCTest() override
@@ -33,7 +31,7 @@ TEST_F(CDCTest, SelectObjectReturnsThePreviousWrapper)
 {
     CPen red(PS_SOLID, 1, kRed);
     CPen blue(PS_SOLID, 1, kBlue);
-    CPen *stock = dc.SelectObject(&red);
+    CPen* stock = dc.SelectObject(&red);
     ASSERT_NE(stock, nullptr);
     EXPECT_EQ(stock->m_hObject, GetStockObject(BLACK_PEN));
     EXPECT_EQ(dc.SelectObject(&blue), &red);
@@ -45,7 +43,7 @@ TEST_F(CDCTest, TemporaryWrappersHaveTheClassOfTheirHandle)
 {
     struct Case {
         HGDIOBJ handle;
-        const CRuntimeClass *cls;
+        const CRuntimeClass* cls;
     };
     LOGPALETTE pal = {0x300, 1, {{1, 2, 3, 0}}};
     const Case cases[] = {
@@ -56,8 +54,8 @@ TEST_F(CDCTest, TemporaryWrappersHaveTheClassOfTheirHandle)
         {CreateRectRgn(0, 0, 2, 2), RUNTIME_CLASS(CRgn)},
         {CreatePalette(&pal), RUNTIME_CLASS(CPalette)},
     };
-    for (const Case &c : cases) {
-        CGdiObject *p = CGdiObject::FromHandle(c.handle);
+    for (const Case& c : cases) {
+        CGdiObject* p = CGdiObject::FromHandle(c.handle);
         ASSERT_NE(p, nullptr);
         EXPECT_STREQ(p->GetRuntimeClass()->m_lpszClassName, c.cls->m_lpszClassName);
         EXPECT_EQ(CGdiObject::FromHandle(c.handle), p) << "one temporary per handle";
@@ -66,7 +64,7 @@ TEST_F(CDCTest, TemporaryWrappersHaveTheClassOfTheirHandle)
     AfxDeleteTempMaps();
     EXPECT_EQ(CGdiObject::TempMapCount(), 0u);
     // Deleting the temporaries left the handles alone: they still exist.
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         EXPECT_NE(GetObjectType(c.handle), 0u);
         DeleteObject(c.handle);
     }
@@ -97,7 +95,7 @@ TEST_F(CDCTest, DcHandleMapKnowsOwnersAndMakesTemporaries)
     CDC memory;
     ASSERT_TRUE(memory.CreateCompatibleDC(&dc));
     HDC other = CreateCompatibleDC(nullptr);
-    CDC *temp = CDC::FromHandle(other);
+    CDC* temp = CDC::FromHandle(other);
     ASSERT_NE(temp, nullptr);
     EXPECT_NE(temp, &memory);
     EXPECT_EQ(temp->GetSafeHdc(), other);
@@ -125,8 +123,8 @@ TEST_F(CDCTest, ShapesUseTheSelectedPenAndBrush)
 {
     CPen pen(PS_SOLID, 1, kBlue);
     CBrush brush(kRed);
-    CPen *oldPen = dc.SelectObject(&pen);
-    CBrush *oldBrush = dc.SelectObject(&brush);
+    CPen* oldPen = dc.SelectObject(&pen);
+    CBrush* oldBrush = dc.SelectObject(&brush);
     dc.Rectangle(CRect(2, 2, 12, 12));
     EXPECT_EQ(canvas.Pixel(2, 2), kBlue);
     EXPECT_EQ(canvas.Pixel(6, 6), kRed);
@@ -215,7 +213,7 @@ TEST_F(CDCTest, BlitsCopyAndStretchFromAnotherDc)
     BITMAP bm = {};
     ASSERT_NE(bitmap.GetBitmap(&bm), 0);
     EXPECT_EQ(bm.bmWidth, 4);
-    CBitmap *old = memory.SelectObject(&bitmap);
+    CBitmap* old = memory.SelectObject(&bitmap);
     ASSERT_NE(old, nullptr);
     memory.FillSolidRect(0, 0, 4, 4, kBlue);
     EXPECT_TRUE(dc.BitBlt(1, 1, 4, 4, &memory, 0, 0, SRCCOPY));
@@ -234,7 +232,7 @@ TEST_F(CDCTest, TextIsMeasuredAndDrawn)
     LOGFONTA lf = {};
     font.GetLogFont(&lf);
     EXPECT_EQ(lf.lfHeight, -MulDiv(dc.GetDeviceCaps(LOGPIXELSY), 10, 72));
-    CFont *old = dc.SelectObject(&font);
+    CFont* old = dc.SelectObject(&font);
     CSize one = dc.GetTextExtent("W", 1);
     CSize three = dc.GetTextExtent(CString("WWW"));
     EXPECT_GT(one.cx, 0);

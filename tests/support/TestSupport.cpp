@@ -178,6 +178,15 @@ void SetMessageBoxAnswer(int answer)
     g_answer = answer;
 }
 
+void PumpMessages()
+{
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
 void InstallTestHooks()
 {
     AfxSetMessageBoxHook([](HWND, LPCSTR text, LPCSTR caption, UINT type) {

@@ -59,6 +59,10 @@ std::string FromHostPath(const std::string& path);
 std::vector<unsigned char> ReadFileBytes(const std::string& path);
 bool WriteFileBytes(const std::string& path, const void* data, size_t size);
 
+// Dispatches every message waiting for this thread (sent, posted, paint and
+// timer messages that are due), so that posted work has run when it returns.
+void PumpMessages();
+
 // The message boxes shown since the last call (the test hook records them).
 struct ShownMessageBox {
     std::string text, caption;
