@@ -6,6 +6,10 @@
 
 #include "canvas/CSectionBitmap.h"
 #include "canvas/MapMessages.h"
+#include "framework/AfxMsgMap.h"
+#include "framework/CFrameWnd.h"
+#include "framework/CPaintDC.h"
+#include "framework/CWinThread.h"
 #include "resources/resource.h"
 
 #include <atomic>
@@ -14,7 +18,6 @@
 
 namespace {
 
-const char* const WINDOW_CLASS = "QuillmereMapView";
 const char* const FULL_SCREEN_TITLE = "Quillmere 1.0.7.4";
 const int ZOOM_STEP = 20;
 const int ZOOM_MAX_BEFORE_STEP = 300; // zoom in stops at 320
@@ -25,21 +28,6 @@ const int RECOVERY_NAME_TRIES = 1000;
 
 // Makes each recovery name of the process differ from the one before.
 std::atomic<unsigned> g_recoverySequence{0};
-
-bool RegisterViewClass()
-{
-    WNDCLASSA wc = {};
-    HINSTANCE hInstance = ::GetModuleHandleA(nullptr);
-    if (::GetClassInfoA(hInstance, WINDOW_CLASS, &wc))
-        return true;
-    wc.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
-    wc.lpfnWndProc = ::DefWindowProcA;
-    wc.hInstance = hInstance;
-    wc.hCursor = ::LoadCursorA(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    wc.lpszClassName = WINDOW_CLASS;
-    return ::RegisterClassA(&wc) != 0;
-}
 
 } // namespace
 
@@ -55,7 +43,7 @@ CMapView::CMapView()
 CMapView::~CMapView()
 {
     if (m_hWnd != nullptr)
-        ::DestroyWindow(m_hWnd);
+        DestroyWindow();
     if (m_hEmptyIcon != nullptr)
         ::DestroyIcon(m_hEmptyIcon);
 }
@@ -89,88 +77,58 @@ void CMapView::SetRecoveryFolder(const CString& strFolder)
     }
 }
 
-BOOL CMapView::Create(CWnd* pParent, const RECT& rect, UINT nID)
+BEGIN_MESSAGE_MAP(CMapView, CMapBase)
+ON_WM_ERASEBKGND()
+ON_WM_PAINT()
+ON_WM_SIZE()
+ON_WM_HSCROLL()
+ON_WM_VSCROLL()
+ON_WM_MOUSEWHEEL()
+ON_WM_NCDESTROY()
+END_MESSAGE_MAP()
+
+BOOL CMapView::PreCreateWindow(CREATESTRUCTA& cs)
 {
-    if (!RegisterViewClass())
+    if (!CMapBase::PreCreateWindow(cs))
         return FALSE;
-    HWND hWnd = ::CreateWindowExA(
-        WS_EX_CLIENTEDGE, WINDOW_CLASS, "", WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL, rect.left,
-        rect.top, rect.right - rect.left, rect.bottom - rect.top,
-        pParent != nullptr ? pParent->m_hWnd : nullptr, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nID)),
-        ::GetModuleHandleA(nullptr), nullptr);
-    if (hWnd == nullptr || !Attach(hWnd))
-        return FALSE;
-    ::SetWindowLongPtrA(hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    ::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CMapView::WindowProc));
-    UpdateScrollBars();
-    return TRUE;
+    cs.dwExStyle |= WS_EX_CLIENTEDGE;
+    cs.style &= ~WS_BORDER;
+    cs.lpszClass =
+        AfxRegisterWndClass(CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS, ::LoadCursorA(nullptr, IDC_ARROW),
+                            reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
+    return cs.lpszClass != nullptr;
 }
 
-LRESULT CALLBACK CMapView::WindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+// The paint covers the whole client area.
+BOOL CMapView::OnEraseBkgnd(CDC* /*pDC*/)
 {
-    auto* view = reinterpret_cast<CMapView*>(::GetWindowLongPtrA(hWnd, GWLP_USERDATA));
-    if (view == nullptr)
-        return ::DefWindowProcA(hWnd, message, wParam, lParam);
-    return view->OnMessage(message, wParam, lParam);
-}
-
-LRESULT CMapView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    switch (message) {
-    case WM_ERASEBKGND:
-        return 0; // the paint covers the whole client area
-    case WM_PAINT:
-        OnPaint();
-        return 0;
-    case WM_SIZE:
-        OnSize();
-        return 0;
-    case WM_HSCROLL:
-        OnHScroll(LOWORD(wParam), HIWORD(wParam));
-        return 0;
-    case WM_VSCROLL:
-        OnVScroll(LOWORD(wParam), HIWORD(wParam));
-        return 0;
-    case WM_MOUSEWHEEL:
-        OnMouseWheel(GET_WHEEL_DELTA_WPARAM(wParam));
-        return 0;
-    case WM_NCDESTROY: {
-        HWND hWnd = m_hWnd;
-        OnNcDestroy();
-        return ::DefWindowProcA(hWnd, message, wParam, lParam);
-    }
-    default:
-        return ::DefWindowProcA(m_hWnd, message, wParam, lParam);
-    }
+    return FALSE;
 }
 
 // Everything is drawn off screen and copied in one transfer.
 void CMapView::OnPaint()
 {
-    PAINTSTRUCT ps;
-    HDC hDC = ::BeginPaint(m_hWnd, &ps);
+    CPaintDC dc(this);
     UpdateOrigin();
-    CSectionBitmap section(CDC::FromHandle(hDC), m_rcClient.Width(), m_rcClient.Height());
+    CSectionBitmap section(&dc, m_rcClient.Width(), m_rcClient.Height());
     if (section.IsValid()) {
         DrawMap(section.GetDC(), section.GetBits(), m_rcClient.Width(), m_rcClient.Height());
-        ::BitBlt(hDC, 0, 0, m_rcClient.Width(), m_rcClient.Height(), section.GetDC()->m_hDC, 0, 0, SRCCOPY);
+        dc.BitBlt(0, 0, m_rcClient.Width(), m_rcClient.Height(), section.GetDC(), 0, 0, SRCCOPY);
     }
     UpdateScrollBars();
-    ::EndPaint(m_hWnd, &ps);
 }
 
-void CMapView::OnSize()
+void CMapView::OnSize(UINT /*nType*/, int /*cx*/, int /*cy*/)
 {
     UpdateScrollBars();
-    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    Invalidate(FALSE);
 }
 
 // The recovery file goes with the window; without a folder there is no file
 // (and a bare name would point at the root of the current drive).
 void CMapView::OnNcDestroy()
 {
-    ::SetWindowLongPtrA(m_hWnd, GWLP_USERDATA, 0);
-    Detach();
+    CMapBase::OnNcDestroy();
     if (m_strRecoveryFolder.IsEmpty())
         return;
     const CString path = GetRecoveryPath();
@@ -182,10 +140,10 @@ void CMapView::UpdateOrigin()
 {
     if (m_hWnd == nullptr)
         return;
-    ::GetClientRect(m_hWnd, &m_rcClient);
-    const LONG style = ::GetWindowLongA(m_hWnd, GWL_STYLE);
-    m_ptOrigin.x = (style & WS_HSCROLL) ? -::GetScrollPos(m_hWnd, SB_HORZ) : m_rcClient.left;
-    m_ptOrigin.y = (style & WS_VSCROLL) ? -::GetScrollPos(m_hWnd, SB_VERT) : m_rcClient.top;
+    GetClientRect(&m_rcClient);
+    const DWORD style = GetStyle();
+    m_ptOrigin.x = (style & WS_HSCROLL) ? -GetScrollPos(SB_HORZ) : m_rcClient.left;
+    m_ptOrigin.y = (style & WS_VSCROLL) ? -GetScrollPos(SB_VERT) : m_rcClient.top;
 }
 
 void CMapView::UpdateScrollBars()
@@ -193,7 +151,7 @@ void CMapView::UpdateScrollBars()
     if (m_hWnd == nullptr)
         return;
     CRect client;
-    ::GetClientRect(m_hWnd, &client);
+    GetClientRect(&client);
     UpdateScrollBar(SB_VERT, client.Height(), m_rcContent.top, m_rcContent.bottom);
     UpdateScrollBar(SB_HORZ, client.Width(), m_rcContent.left, m_rcContent.right);
 }
@@ -209,21 +167,21 @@ void CMapView::UpdateScrollBar(int nBar, int nClient, int nMin, int nMax)
         info.nMin = nMin - SCROLL_MARGIN;
         info.nMax = nMax + SCROLL_MARGIN;
         info.nPage = static_cast<UINT>(nClient);
-        ::SetScrollInfo(m_hWnd, nBar, &info, TRUE);
+        SetScrollInfo(nBar, &info, TRUE);
         ::EnableScrollBar(m_hWnd, nBar, ESB_ENABLE_BOTH);
         ::ShowScrollBar(m_hWnd, nBar, TRUE);
     } else {
-        ::SetScrollPos(m_hWnd, nBar, 0, FALSE);
+        SetScrollPos(nBar, 0, FALSE);
         ::ShowScrollBar(m_hWnd, nBar, FALSE);
     }
 }
 
-void CMapView::OnHScroll(UINT nSBCode, UINT nPos)
+void CMapView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* /*pScrollBar*/)
 {
     Scroll(SB_HORZ, nSBCode, nPos);
 }
 
-void CMapView::OnVScroll(UINT nSBCode, UINT nPos)
+void CMapView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* /*pScrollBar*/)
 {
     Scroll(SB_VERT, nSBCode, nPos);
 }
@@ -237,9 +195,9 @@ void CMapView::Scroll(int nBar, UINT nSBCode, UINT nPos)
     SCROLLINFO info = {};
     info.cbSize = sizeof(info);
     info.fMask = SIF_ALL;
-    ::GetScrollInfo(m_hWnd, nBar, &info);
+    GetScrollInfo(nBar, &info);
     CRect client;
-    ::GetClientRect(m_hWnd, &client);
+    GetClientRect(&client);
     const int page = nBar == SB_VERT ? client.Height() : client.Width();
     const int limit = info.nMax - std::max<int>(static_cast<int>(info.nPage) - 1, 0);
     int pos = info.nPos;
@@ -268,16 +226,16 @@ void CMapView::Scroll(int nBar, UINT nSBCode, UINT nPos)
 
 void CMapView::SetScrollPosition(int nBar, int nPos)
 {
-    ::SetScrollPos(m_hWnd, nBar, nPos, TRUE);
+    SetScrollPos(nBar, nPos, TRUE);
     UpdateOrigin();
-    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    Invalidate(FALSE);
 }
 
 // One notch of the wheel (120) scrolls 120 pixels.
-void CMapView::OnMouseWheel(short zDelta)
+BOOL CMapView::OnMouseWheel(UINT /*nFlags*/, short zDelta, CPoint /*pt*/)
 {
-    if (m_hWnd != nullptr)
-        OnVScroll(SB_THUMBTRACK, static_cast<UINT>(::GetScrollPos(m_hWnd, SB_VERT) - zDelta));
+    OnVScroll(SB_THUMBTRACK, static_cast<UINT>(GetScrollPos(SB_VERT) - zDelta), nullptr);
+    return TRUE;
 }
 
 // Each side of the topic's box that lies outside the client area is
@@ -298,13 +256,12 @@ void CMapView::EnsureVisible(const CMapTreeNode* pTopic)
         CRect box = record->GetBox() + m_ptOrigin;
         if (box.*axis.low < m_rcClient.*axis.low) {
             Scroll(axis.bar, SB_THUMBTRACK,
-                   ::GetScrollPos(m_hWnd, axis.bar) + box.*axis.low - (m_rcClient.*axis.low + SCROLL_MARGIN));
+                   GetScrollPos(axis.bar) + box.*axis.low - (m_rcClient.*axis.low + SCROLL_MARGIN));
             box = record->GetBox() + m_ptOrigin;
         }
         if (box.*axis.high > m_rcClient.*axis.high)
             Scroll(axis.bar, SB_THUMBTRACK,
-                   ::GetScrollPos(m_hWnd, axis.bar) + box.*axis.high -
-                       (m_rcClient.*axis.high - SCROLL_MARGIN));
+                   GetScrollPos(axis.bar) + box.*axis.high - (m_rcClient.*axis.high - SCROLL_MARGIN));
     }
 }
 
@@ -318,14 +275,14 @@ void CMapView::Zoom(int nMode)
         m_nZoom = 100;
     m_canvas.SetTextScale(m_nZoom);
     if (m_hWnd != nullptr)
-        ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+        RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
 }
 
 // The frame stores the panel's text into the map before the view reads it.
 CString CMapView::GetPaneText(int nKind)
 {
     if (m_pFrame != nullptr && m_pFrame->m_hWnd != nullptr)
-        ::SendMessageA(m_pFrame->m_hWnd, WM_MAP_FRAME_REQUEST, 1, nKind);
+        m_pFrame->SendMessage(WM_MAP_FRAME_REQUEST, 1, nKind);
     if (nKind == 1)
         return m_strNotebookText;
     if (nKind == 2)
@@ -337,8 +294,8 @@ void CMapView::SetPaneText(int nKind, const CString& strText)
 {
     if ((nKind != 1 && nKind != 2) || m_pFrame == nullptr || m_pFrame->m_hWnd == nullptr)
         return;
-    ::SendMessageA(m_pFrame->m_hWnd, WM_MAP_FRAME_REQUEST, nKind == 1 ? 2 : 3,
-                   reinterpret_cast<LPARAM>(static_cast<LPCSTR>(strText)));
+    m_pFrame->SendMessage(WM_MAP_FRAME_REQUEST, nKind == 1 ? 2 : 3,
+                          reinterpret_cast<LPARAM>(static_cast<LPCSTR>(strText)));
 }
 
 void CMapView::OnObjectDeleted(const CMapNode* pObject)
@@ -386,28 +343,25 @@ void CMapView::ExitFullScreen()
 }
 
 // Full screen makes the desktop the view's parent and puts the view on top
-// of everything; back again, the old parent lays its children out anew.
+// of everything; back again, the main window lays its children out anew.
 void CMapView::ToggleFullScreen()
 {
     if (m_hWnd == nullptr)
         return;
     if (!m_bFullScreen) {
         m_bFullScreen = TRUE;
-        m_hSavedParent = ::GetParent(m_hWnd);
-        ::SetParent(m_hWnd, ::GetDesktopWindow());
-        RECT desktop;
-        ::GetWindowRect(::GetDesktopWindow(), &desktop);
-        ::SetWindowPos(m_hWnd, HWND_TOPMOST, desktop.left, desktop.top, desktop.right - desktop.left,
-                       desktop.bottom - desktop.top, SWP_SHOWWINDOW);
+        m_pSavedParent = GetParent();
+        CWnd* desktop = CWnd::GetDesktopWindow();
+        SetParent(desktop);
+        CRect rect;
+        desktop->GetWindowRect(&rect);
+        SetWindowPos(&wndTopMost, rect.left, rect.top, rect.Width(), rect.Height(), SWP_SHOWWINDOW);
         return;
     }
     m_bFullScreen = FALSE;
-    ::SetParent(m_hWnd, m_hSavedParent);
-    ::SetWindowPos(m_hWnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    HWND hMain = m_hSavedParent != nullptr ? ::GetAncestor(m_hSavedParent, GA_ROOT) : nullptr;
-    if (hMain != nullptr) {
-        RECT rc;
-        ::GetClientRect(hMain, &rc);
-        ::SendMessageA(hMain, WM_SIZE, SIZE_RESTORED, MAKELPARAM(rc.right, rc.bottom));
-    }
+    SetParent(m_pSavedParent);
+    SetWindowPos(&wndNoTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    CFrameWnd* frame = DYNAMIC_DOWNCAST(CFrameWnd, AfxGetMainWnd());
+    if (frame != nullptr)
+        frame->RecalcLayout();
 }

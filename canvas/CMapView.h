@@ -34,8 +34,9 @@ public:
     CMapView();
     ~CMapView() override;
 
-    // The window: a child of the parent with scroll bars and a sunken edge.
-    BOOL Create(CWnd* pParent, const RECT& rect, UINT nID);
+    // The window is made with CWnd::Create (no class name: the view
+    // registers its own), a child of the frame or the tab.
+    BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
     // The map's file; empty for a new map.
     const CString& GetFilePath() const { return m_strFilePath; }
     void SetFilePath(const CString& strPath) { m_strFilePath = strPath; }
@@ -59,10 +60,11 @@ public:
     void Zoom(int nMode);
     int GetZoom() const { return m_nZoom; }
 
-    // Scrolling, the same rules on both axes.
-    void OnHScroll(UINT nSBCode, UINT nPos);
-    void OnVScroll(UINT nSBCode, UINT nPos);
-    void OnMouseWheel(short zDelta);
+    // Scrolling, the same rules on both axes; other code scrolls to a
+    // position with SB_THUMBTRACK.
+    afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
     // Scrolls so that the topic's box lies 30 pixels inside the window.
     void EnsureVisible(const CMapTreeNode* pTopic);
     // The client rectangle and the origin, from the window's scroll bars.
@@ -151,11 +153,10 @@ private:
     enum { VERTICAL_GAP = 10, HORIZONTAL_GAP = 40, SCROLL_MARGIN = 30 };
 
     // Window messages (CMapView.cpp).
-    static LRESULT CALLBACK WindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    void OnPaint();
-    void OnSize();
-    void OnNcDestroy();
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    afx_msg void OnPaint();
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnNcDestroy();
     void Scroll(int nBar, UINT nSBCode, UINT nPos);
     void SetScrollPosition(int nBar, int nPos);
     void UpdateScrollBar(int nBar, int nClient, int nMin, int nMax);
@@ -241,7 +242,7 @@ private:
     HICON m_hEmptyIcon = nullptr; // the attachment sign
     CAggCanvas m_canvas;          // attached afresh to every paint's bitmap
     BOOL m_bFullScreen = FALSE;
-    HWND m_hSavedParent = nullptr; // the parent to return to from full screen
+    CWnd* m_pSavedParent = nullptr; // the parent to return to from full screen; it outlives the view
     std::unique_ptr<CMapViewServices::FullScreenBar> m_pFullScreenBar;
     CWnd* m_pFrame = nullptr; // the main frame; it outlives its views
 
@@ -259,4 +260,6 @@ private:
     std::map<std::pair<std::string, int>, std::unique_ptr<CFont>> m_fonts;
     bool m_bCacheMeasures = false;
     std::unordered_map<const CMapNode*, CSize> m_measures;
+
+    DECLARE_MESSAGE_MAP()
 };
