@@ -81,6 +81,9 @@ public:
     void ToggleFullScreen();
     BOOL IsFullScreen() const { return m_bFullScreen; }
 
+    // Lays both trees out as a paint of a client area of cx x cy would: every
+    // shown topic's position, with the user's offsets applied.
+    void LayOutMap(CDC* pDC, int cx, int cy);
     // Lays the map out and draws it as the window shows it (a client area of
     // cx x cy at the current origin) into pDC, a memory DC whose selected
     // 32-bit bottom-up section has the bits pBits. Exports and the paint
@@ -173,9 +176,10 @@ private:
     int MeasureExtent(CDC* pDC, CMapTreeNode* pTopic, int nDepth, bool bRight);
     CSize MeasureLines(CDC* pDC, const CString& strText, LPCSTR pszFace, int nSize);
     void ShiftUncles(CMapTreeNode* pTopic, int dy);
-    // Measures are kept while one paint lays out, since the passes measure
-    // each topic several times.
-    void BeginMeasureCache() { m_bCacheMeasures = true; }
+    // Measures are kept while one paint lays out and draws, since the passes
+    // measure each topic several times. Begin returns whether this call
+    // started the keeping (and so must end it).
+    bool BeginMeasureCache();
     void EndMeasureCache();
 
     // The tree passes (CMapViewPaint.cpp).

@@ -98,6 +98,14 @@ CSize CMapView::MeasureTextRaw(CDC* pDC, const CString& strText, LPCSTR pszFace,
     return MeasureLines(pDC, strText, pszFace, nSize);
 }
 
+bool CMapView::BeginMeasureCache()
+{
+    if (m_bCacheMeasures)
+        return false;
+    m_bCacheMeasures = true;
+    return true;
+}
+
 void CMapView::EndMeasureCache()
 {
     m_bCacheMeasures = false;

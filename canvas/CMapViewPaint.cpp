@@ -54,20 +54,30 @@ void CMapView::DrawMap(CDC* pDC, void* pBits, int cx, int cy)
     pDC->SetBkMode(TRANSPARENT);
     pDC->FillSolidRect(m_rcClient, pDC->GetBkColor());
 
-    BeginMeasureCache();
-    LayOutTrees(pDC);
-    PlaceTopicsRight(pDC, m_pRightRoot, m_nRightTop, 0);
-    ApplyOffsetsRight(m_pRightRoot);
+    const bool keepMeasures = BeginMeasureCache();
+    LayOutMap(pDC, cx, cy);
     DrawTopicsRight(pDC, m_pRightRoot);
-    PlaceTopicsLeft(pDC, m_pLeftRoot, m_nLeftTop, 0);
-    ApplyOffsetsLeft(m_pLeftRoot);
     DrawTopicsLeft(pDC, m_pLeftRoot);
     DrawMapObjects(pDC);
-    EndMeasureCache();
+    if (keepMeasures)
+        EndMeasureCache();
 
     ::GdiFlush();
     if (hOldFont != nullptr)
         ::SelectObject(pDC->m_hDC, hOldFont);
+}
+
+void CMapView::LayOutMap(CDC* pDC, int cx, int cy)
+{
+    const bool keepMeasures = BeginMeasureCache();
+    m_rcClient.SetRect(0, 0, cx, cy);
+    LayOutTrees(pDC);
+    PlaceTopicsRight(pDC, m_pRightRoot, m_nRightTop, 0);
+    ApplyOffsetsRight(m_pRightRoot);
+    PlaceTopicsLeft(pDC, m_pLeftRoot, m_nLeftTop, 0);
+    ApplyOffsetsLeft(m_pLeftRoot);
+    if (keepMeasures)
+        EndMeasureCache();
 }
 
 // The measuring passes: each tree's height centres it vertically, the
