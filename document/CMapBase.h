@@ -24,6 +24,9 @@
 #include "framework/CStringArray.h"
 #include "framework/CWnd.h"
 
+class CTopicCodeTable;
+class TiXmlElement;
+
 class CMapBase : public CWnd {
 public:
     enum { MAX_LINKS = 100, MAX_CURVES = 100, MAX_PICTURE_SLOTS = 100, PALETTE_SIZE = 16 };
@@ -139,6 +142,48 @@ public:
     void AppendOutlineText(const CMapTreeNode* pTopic, int nLevel);
     void AppendMpxTasks(const CMapTreeNode* pTopic, int nLevel);
 
+    // ---- Interchange formats ----
+    // Readers fill a map that the caller has emptied; a reader that fails
+    // adds nothing. Exports write the file whole or leave it as it was, and
+    // report false when nothing was written.
+
+    // Outline text: a topic per line, a leading TAB per level; inserted under
+    // the selected topic, which ends as the last inserted one.
+    void InsertOutlineLines(const CString& strText);
+    // One text and TAB count per LF-separated line; CRs are dropped.
+    void SplitOutlineLines(const CString& strText, CStringArray& lines, CArray<int>& tabs, int nCount) const;
+    // LF characters plus one.
+    static int CountOutlineLines(const CString& strText);
+    // Kinds: 0 first child, 1 sibling after, 2 parent, 3 sibling before, 9 last
+    // child. The new topic becomes the selected one.
+    CMapTreeNode* InsertTopicByKind(CMapTreeNode* pRef, const CString& strText, int nKind);
+    // Tab-text file: a first line that is not read, the central text, the
+    // right tree, a second plain line, the left tree.
+    bool ImportTabText(LPCSTR pszFileName);
+    // Both trees as one indented outline.
+    bool ExportText(LPCSTR pszFileName);
+
+    // MPX (project exchange): the trees as an outline of tasks.
+    bool ImportMpx(LPCSTR pszFileName);
+    bool ExportMpx(LPCSTR pszFileName);
+
+    // FreeMind .mm.
+    bool ImportFreeMind(LPCSTR pszFileName);
+    bool ExportFreeMind(LPCSTR pszFileName);
+    void ReadFreeMindNodes(const TiXmlElement* pMap);
+    // Adds the node as the parent's last child, after pPrevious (the parent's
+    // last child, when the caller knows it), and returns the new topic.
+    CMapTreeNode* ReadFreeMindNode(const TiXmlElement* pNode, CMapTreeNode* pParent, CMapTreeNode* pPrevious);
+    void ReadFreeMindArrowLinks(const TiXmlElement* pNode, const CTopicCodeTable& codes);
+    void WriteFreeMindNodes(TiXmlElement* pMap);
+
+    // MindManager .mmap: a zip archive holding Document.xml.
+    bool ImportMindManager(LPCSTR pszFileName);
+    bool ExportMindManager(LPCSTR pszFileName);
+    void ReadMindManagerMap(const TiXmlElement* pMap);
+    void ReadMindManagerTopic(const TiXmlElement* pTopic, CMapTreeNode* pParent, int nFlag);
+    void WriteMindManagerTopics(TiXmlElement* pMap);
+
     // The model. Change it through the operations above; the fields are open
     // for the formats, the canvas and the frame to read and fill in.
     CString m_strRecoveryName;   // the recovery file's name, set by the map window
@@ -222,6 +267,21 @@ private:
     // Removes a tree topic from every record, index and selection, then deletes it.
     void DestroyTreeTopic(CMapTreeNode* pTopic);
     void AppendIndentedText(CString& buffer, const CString& strText, int nLevel, bool bIndentLines);
+
+    // Inserts outline entries (text and depth, the first one's depth being
+    // the base) under the selected topic.
+    void InsertOutlineEntries(const CStringArray& texts, const CArray<int>& depths);
+    // Both roots take the central text of an import.
+    void SetCentralText(const CString& strText);
+    // The first free relationship-line slot, or null.
+    CMapLink* FreeLinkSlot();
+    // A new last child of the parent as the readers add them. pPrevious is
+    // null or the parent's last child, which spares the walk along a long
+    // chain of children.
+    CMapTreeNode* AppendReadTopic(CMapTreeNode* pParent, CMapTreeNode* pPrevious, const CString& strText);
+    // The "PlainText" of a MindManager topic's "ap:Text", or the default
+    // when it has none.
+    CString MindManagerText(const TiXmlElement* pTopic, LPCSTR pszDefault) const;
 
     // Redraws the whole window, when there is one.
     void InvalidateMap();

@@ -2,6 +2,8 @@
 // content swap and the text walks that copies and exports use.
 #include "document/CMapBase.h"
 
+#include "document/CTextLineUtil.h"
+
 #include <utility>
 
 // ---- navigation ----
@@ -417,7 +419,8 @@ void CMapBase::AppendMpxTasks(const CMapTreeNode* pTopic, int nLevel)
     if (pTopic == nullptr)
         return;
     m_strMpxBuffer.AppendFormat("70,%d,%d,", m_nMpxTaskId, nLevel);
-    m_strMpxBuffer += pTopic->m_text.m_strText + "\r\n";
+    // Quoted where needed: a comma or a line break in a topic must not split the record.
+    m_strMpxBuffer += CTextLineUtil().QuoteField(pTopic->m_text.m_strText, ',') + "\r\n";
     ++m_nMpxTaskId;
     for (const CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr; child = child->m_pNextSibling)
         AppendMpxTasks(child, nLevel + 1);

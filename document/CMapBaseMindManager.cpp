@@ -1,0 +1,210 @@
+// MindManager .mmap files: a zip archive whose entry "Document.xml" holds the
+// map in the vendor's "ap:" vocabulary.
+#include "document/CMapBase.h"
+
+#include "document/CTopicCodeTable.h"
+#include "document/ImportLimits.h"
+#include "document/MapExportWalk.h"
+#include "document/XmlText.h"
+#include "document/ZipAccess.h"
+
+#include <tinyxml.h>
+
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace {
+
+const char* const DOCUMENT_ENTRY = "Document.xml";
+const char* const MINDMANAGER_NAMESPACE = "http://schemas.mindjet.com/MindManager/Application/2003";
+const char* const DEFAULT_TOPIC_TEXT = "新的思考分支";
+
+struct ZipCloser {
+    void operator()(ZipHandleData* handle) const
+    {
+        if (IsZipWriterHandle(handle))
+            CloseZipWriter(handle);
+        else
+            CloseZipReader(handle);
+    }
+};
+using ZipPtr = std::unique_ptr<ZipHandleData, ZipCloser>;
+
+// The archive's document entry. Its declared size is only believed up to
+// what a document can be, and the entry must hold exactly that much.
+bool ReadDocumentEntry(LPCSTR pszFileName, std::string& text)
+{
+    ZipPtr zip(OpenZip(pszFileName, nullptr));
+    int index = -1;
+    ZipEntryInfo info;
+    if (!zip || FindZipItem(zip.get(), DOCUMENT_ENTRY, true, &index, &info) != ZRC_OK)
+        return false;
+    const DWORD size = info.uncompressedSize;
+    if (size == 0 || size > MAX_XML_BYTES)
+        return false;
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[size]());
+    if (!buffer || UnzipItem(zip.get(), index, buffer.get(), size) != ZRC_OK)
+        return false;
+    text.assign(buffer.get(), size);
+    return true;
+}
+
+// The document as UTF-8, decoded by its declaration: the Chinese code pages
+// are converted, anything else is taken as UTF-8.
+std::string DocumentAsUtf8(const std::string& text)
+{
+    const std::string encoding = DeclaredXmlEncoding(text);
+    if (encoding == "gb2312" || encoding == "gbk" || encoding == "cp936")
+        return ToUtf8(text, 936);
+    if (encoding == "gb18030")
+        return ToUtf8(text, 54936);
+    return text;
+}
+
+const TiXmlElement* CentralTopicOf(const TiXmlElement* pMap)
+{
+    const TiXmlElement* one = pMap->FirstChildElement("ap:OneTopic");
+    return one != nullptr ? one->FirstChildElement("ap:Topic") : nullptr;
+}
+
+// The "ObjectReference" of a relationship end, or null.
+const TiXmlElement* ConnectionOf(const TiXmlElement* pGroup)
+{
+    return pGroup != nullptr ? pGroup->FirstChildElement("ap:Connection") : nullptr;
+}
+
+const char* ReferenceOf(const TiXmlElement* pConnection)
+{
+    const TiXmlElement* ref = pConnection->FirstChildElement("ap:ObjectReference");
+    return ref != nullptr ? ref->Attribute("OIdRef") : nullptr;
+}
+
+} // namespace
+
+bool CMapBase::ImportMindManager(LPCSTR pszFileName)
+{
+    std::string text;
+    TiXmlDocument doc;
+    if (!ReadDocumentEntry(pszFileName, text) || !ParseXmlText(doc, DocumentAsUtf8(text)))
+        return false;
+    const TiXmlElement* map = doc.FirstChildElement("ap:Map");
+    if (map == nullptr)
+        return false;
+    const TiXmlElement* central = CentralTopicOf(map);
+    if (central != nullptr && NestedElementDepth(central, "ap:Topic", "ap:SubTopics") > MAX_TOPIC_DEPTH)
+        return false;
+    m_strMMemo.Empty();
+    m_strMTime.Empty();
+    m_strMAddr.Empty();
+    ReadMindManagerMap(map);
+    InvalidateMap();
+    return true;
+}
+
+CString CMapBase::MindManagerText(const TiXmlElement* pTopic, LPCSTR pszDefault) const
+{
+    const TiXmlElement* text = pTopic->FirstChildElement("ap:Text");
+    return text != nullptr ? Utf8ToAnsi(m_codec, AttributeOrEmpty(text, "PlainText")) : CString(pszDefault);
+}
+
+void CMapBase::ReadMindManagerMap(const TiXmlElement* pMap)
+{
+    const TiXmlElement* central = CentralTopicOf(pMap);
+    if (central == nullptr)
+        return;
+    SetCentralText(MindManagerText(central, ""));
+    const char* oid = AttributeOrEmpty(central, "OId");
+    if (*oid != 0)
+        m_pRightRoot->m_strCode = m_pLeftRoot->m_strCode = oid;
+    ReadMindManagerTopic(central, nullptr, 1);
+
+    const TiXmlElement* relationships = pMap->FirstChildElement("ap:Relationships");
+    if (relationships == nullptr)
+        return;
+    const CTopicCodeTable codes(*this);
+    for (const TiXmlElement* rel = relationships->FirstChildElement("ap:Relationship"); rel != nullptr;
+         rel = rel->NextSiblingElement("ap:Relationship")) {
+        const TiXmlElement* firstGroup = rel->FirstChildElement("ap:ConnectionGroup");
+        const TiXmlElement* from = ConnectionOf(firstGroup);
+        const TiXmlElement* to =
+            from != nullptr ? ConnectionOf(firstGroup->NextSiblingElement("ap:ConnectionGroup")) : nullptr;
+        const char* fromCode = to != nullptr ? ReferenceOf(from) : nullptr;
+        const char* toCode = to != nullptr ? ReferenceOf(to) : nullptr;
+        CMapLink* link = fromCode != nullptr && toCode != nullptr ? FreeLinkSlot() : nullptr;
+        CMapTreeNode* start = link != nullptr ? codes.Find(fromCode) : nullptr;
+        CMapTreeNode* end = link != nullptr ? codes.Find(toCode) : nullptr;
+        if (start == nullptr || end == nullptr)
+            continue;
+        link->m_bInUse = 1;
+        link->m_pStart = start;
+        link->m_pEnd = end;
+        link->m_nStartGap = atoi(AttributeOrEmpty(from, "CX"));
+        link->m_nStartShift = atoi(AttributeOrEmpty(from, "CY"));
+        link->m_nEndGap = atoi(AttributeOrEmpty(to, "CX"));
+        link->m_nEndShift = atoi(AttributeOrEmpty(to, "CY"));
+    }
+}
+
+void CMapBase::ReadMindManagerTopic(const TiXmlElement* pTopic, CMapTreeNode* pParent, int nFlag)
+{
+    const TiXmlElement* subTopics = pTopic->FirstChildElement("ap:SubTopics");
+    if (subTopics == nullptr)
+        return;
+    CMapTreeNode* topic = nullptr;
+    for (const TiXmlElement* element = subTopics->FirstChildElement("ap:Topic"); element != nullptr;
+         element = element->NextSiblingElement("ap:Topic")) {
+        topic = AppendReadTopic(pParent != nullptr ? pParent : m_pRightRoot, topic,
+                                MindManagerText(element, DEFAULT_TOPIC_TEXT));
+        // A topic without an OId keeps its own code: topics sharing an empty
+        // one would make lines saved by code point at the wrong topic.
+        const char* oid = AttributeOrEmpty(element, "OId");
+        if (*oid != 0)
+            topic->m_strCode = oid;
+        const TiXmlElement* floating = element->FirstChildElement("ap:FloatingTopics");
+        if (const TiXmlElement* memo =
+                floating != nullptr ? floating->FirstChildElement("ap:Topic") : nullptr)
+            topic->m_pMemo = std::make_unique<CTopicMemo>(MindManagerText(memo, DEFAULT_TOPIC_TEXT));
+        ReadMindManagerTopic(element, topic, nFlag);
+    }
+}
+
+bool CMapBase::ExportMindManager(LPCSTR pszFileName)
+{
+    TiXmlDocument doc;
+    doc.LinkEndChild(new TiXmlDeclaration("1.0", "UTF-8", ""));
+    auto* map = new TiXmlElement("ap:Map");
+    map->SetAttribute("OId", m_codec.Base64Encode(".Quillmere").GetString());
+    map->SetAttribute("xmlns:ap", MINDMANAGER_NAMESPACE);
+    doc.LinkEndChild(map);
+    WriteMindManagerTopics(map);
+    const std::string text = PrintXml(doc, "\t");
+
+    ZipPtr zip(CreateZip(pszFileName, nullptr));
+    if (!zip || ZipAdd(zip.get(), DOCUMENT_ENTRY, text.data(), static_cast<DWORD>(text.size())) != ZRC_OK)
+        return false;
+    return CloseZipWriter(zip.release()) == ZRC_OK;
+}
+
+void CMapBase::WriteMindManagerTopics(TiXmlElement* pMap)
+{
+    auto* oneTopic = new TiXmlElement("ap:OneTopic");
+    pMap->LinkEndChild(oneTopic);
+    int counter = 0;
+    std::vector<TiXmlElement*> subTopics; // the subtopic list of the last topic written at each depth
+    ForEachExportedTopic(*this, [&](const CMapTreeNode* topic, int depth) {
+        auto* element = new TiXmlElement("ap:Topic");
+        element->SetAttribute("OId",
+                              AnsiToUtf8(m_codec.Base64Encode(CTextCodec::FormatInt16(++counter))).c_str());
+        (depth == 0 ? oneTopic : subTopics[depth - 1])->LinkEndChild(element);
+        auto* children = new TiXmlElement("ap:SubTopics");
+        element->LinkEndChild(children);
+        auto* text = new TiXmlElement("ap:Text");
+        text->SetAttribute("PlainText", AnsiToUtf8(GetTopicText(topic)).c_str());
+        text->LinkEndChild(new TiXmlElement("ap:Font"));
+        element->LinkEndChild(text);
+        subTopics.resize(depth + 1);
+        subTopics[depth] = children;
+    });
+}

@@ -1,0 +1,159 @@
+// Outline text: the reader that tab-text files, MPX imports and pasted text
+// share, the tab-text file import and the outline export.
+#include "document/CMapBase.h"
+
+#include "document/CTextFileReader.h"
+#include "document/ImportLimits.h"
+#include "document/SafeFile.h"
+
+#include <algorithm>
+#include <vector>
+
+int CMapBase::CountOutlineLines(const CString& strText)
+{
+    return static_cast<int>(std::count(strText.str().begin(), strText.str().end(), '\n')) + 1;
+}
+
+void CMapBase::SplitOutlineLines(const CString& strText, CStringArray& lines, CArray<int>& tabs,
+                                 int nCount) const
+{
+    lines.RemoveAll();
+    tabs.RemoveAll();
+    const std::string& text = strText.str();
+    size_t start = 0;
+    for (int i = 0; i < nCount && start <= text.size(); ++i) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
+        const size_t depth = std::min(line.find_first_not_of('\t'), line.size());
+        tabs.Add(static_cast<int>(depth));
+        lines.Add(CString(line.substr(depth)));
+        start = end + 1;
+    }
+}
+
+void CMapBase::InsertOutlineLines(const CString& strText)
+{
+    CStringArray lines;
+    CArray<int> tabs;
+    SplitOutlineLines(strText, lines, tabs, CountOutlineLines(strText));
+    // Every line counts, the last one also without a line end; empty lines
+    // are no topics (a copied branch's text starts with a line end).
+    CStringArray texts;
+    CArray<int> depths;
+    for (INT_PTR i = 0; i < lines.GetSize(); ++i) {
+        if (lines[i].IsEmpty() && tabs[i] == 0)
+            continue;
+        texts.Add(lines[i]);
+        depths.Add(tabs[i]);
+    }
+    InsertOutlineEntries(texts, depths);
+}
+
+void CMapBase::InsertOutlineEntries(const CStringArray& texts, const CArray<int>& depths)
+{
+    if (m_pSelectedTopic == nullptr || texts.IsEmpty())
+        return;
+    // Parents by depth relative to the first entry; a deeper entry than the
+    // limit joins the deepest allowed level.
+    const int maxDepth = std::max(0, MAX_TOPIC_DEPTH - 1 - GetDepth(m_pSelectedTopic, nullptr));
+    std::vector<CMapTreeNode*> parents(1, m_pSelectedTopic);
+    std::vector<CMapTreeNode*> lastChildren(1, nullptr); // of each parent, once this insertion gave it one
+    const int base = depths[0];
+    int previous = 0;
+    for (INT_PTR i = 0; i < texts.GetSize(); ++i) {
+        const int depth = std::min(std::max(depths[i] - base, 0), maxDepth);
+        if (depth > previous + 1)
+            return; // a jump of levels: what follows has no parent
+        // After a sibling (the selected topic, never a root) or as the first
+        // child this insertion gives the parent; either way the last child.
+        CMapTreeNode* topic = lastChildren[depth] != nullptr
+                                  ? InsertTopicByKind(lastChildren[depth], texts[i], 1)
+                                  : InsertTopicByKind(parents[depth], texts[i], 9);
+        lastChildren[depth] = topic;
+        parents.resize(depth + 2);
+        parents[depth + 1] = topic;
+        lastChildren.resize(depth + 2);
+        lastChildren[depth + 1] = nullptr;
+        previous = depth;
+    }
+}
+
+CMapTreeNode* CMapBase::InsertTopicByKind(CMapTreeNode* pRef, const CString& strText, int nKind)
+{
+    const bool siblingAllowed = m_pSelectedTopic != nullptr && !IsRootTopic(m_pSelectedTopic);
+    CMapTreeNode* topic = nullptr;
+    switch (nKind) {
+    case 0:
+        topic = InsertFirstChild(pRef, strText, 0, FALSE);
+        break;
+    case 1:
+        topic = siblingAllowed ? InsertSiblingAfter(pRef, strText, 0, FALSE) : nullptr;
+        break;
+    case 2:
+        topic = InsertParent(pRef, strText, 0, FALSE);
+        break;
+    case 3:
+        topic = siblingAllowed ? InsertSiblingBefore(pRef, strText, 0, FALSE) : nullptr;
+        break;
+    case 9:
+        topic = AppendChild(pRef, strText, 0, FALSE);
+        break;
+    default:
+        return nullptr;
+    }
+    if (topic != nullptr)
+        m_pSelectedTopic = topic;
+    return topic;
+}
+
+void CMapBase::SetCentralText(const CString& strText)
+{
+    SetTopicText(m_pRightRoot, strText, EncodeTopicText(strText, 0));
+}
+
+bool CMapBase::ImportTabText(LPCSTR pszFileName)
+{
+    CTextFileReader reader(pszFileName);
+    if (!reader.IsOpen())
+        return false;
+    CString line;
+    reader.ReadLine(line); // the first line is no part of the outline
+    enum { BEFORE_CENTRAL, RIGHT_BLOCK, LEFT_BLOCK } state = BEFORE_CENTRAL;
+    CString central, rightBlock, leftBlock;
+    while (reader.ReadLine(line)) {
+        if (line.IsEmpty() || line[0] == '#')
+            continue;
+        if (line[0] == '\t') {
+            if (state == BEFORE_CENTRAL)
+                return false;
+            (state == RIGHT_BLOCK ? rightBlock : leftBlock) += line + "\n";
+            continue;
+        }
+        if (state == LEFT_BLOCK)
+            return false;
+        if (state == BEFORE_CENTRAL)
+            central = line;
+        state = state == BEFORE_CENTRAL ? RIGHT_BLOCK : LEFT_BLOCK;
+    }
+    if (!central.IsEmpty()) {
+        SetCentralText(central);
+        m_pSelectedTopic = m_pRightRoot;
+        InsertOutlineLines(rightBlock);
+    }
+    if (state == LEFT_BLOCK) {
+        m_pSelectedTopic = m_pLeftRoot;
+        InsertOutlineLines(leftBlock);
+    }
+    return true;
+}
+
+bool CMapBase::ExportText(LPCSTR pszFileName)
+{
+    m_strOutlineBuffer.Empty();
+    AppendOutlineText(m_pRightRoot, 0);
+    AppendOutlineText(m_pLeftRoot, 0);
+    return WriteWholeFile(pszFileName, m_strOutlineBuffer.GetString(), m_strOutlineBuffer.GetLength());
+}

@@ -1,0 +1,17 @@
+// The walk that the tree exports share: the right tree in pre-order from the
+// right root (the central topic, depth 0), then the left tree's topics in
+// pre-order without the left root, whose children follow the right root's at
+// depth 1. The depth counts parent steps from the root.
+#pragma once
+
+#include "document/CMapBase.h"
+
+template <class Visit> void ForEachExportedTopic(const CMapBase& map, Visit visit)
+{
+    for (CMapTreeNode* root : {map.m_pRightRoot, map.m_pLeftRoot}) {
+        for (CMapTreeNode* t = root; t != nullptr; t = map.NextTopicPreorder(t, nullptr)) {
+            if (t != map.m_pLeftRoot)
+                visit(t, map.GetDepth(t, nullptr));
+        }
+    }
+}

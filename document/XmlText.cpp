@@ -1,0 +1,217 @@
+#include "document/XmlText.h"
+
+#include "document/ImportLimits.h"
+#include "document/SafeFile.h"
+
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Where a tag that starts at p ends: its ">", quoted values skipped; null
+// when the text ends first.
+const char* EndOfTag(const char* p)
+{
+    char quote = 0;
+    for (; *p != 0; ++p) {
+        if (quote != 0) {
+            if (*p == quote)
+                quote = 0;
+        } else if (*p == '"' || *p == '\'') {
+            quote = *p;
+        } else if (*p == '>') {
+            return p;
+        }
+    }
+    return nullptr;
+}
+
+// Past the end of the construct that starts at p with the opener, up to the
+// closer; null when it is not closed.
+const char* Skip(const char* p, const char* opener, const char* closer)
+{
+    const char* end = strstr(p + strlen(opener), closer);
+    return end != nullptr ? end + strlen(closer) : nullptr;
+}
+
+bool IsContinuation(unsigned char c)
+{
+    return (c & 0xC0) == 0x80;
+}
+
+// One "?" for each character beyond the 16-bit range, written as one
+// four-byte sequence or, as Java-based editors write them, as two encoded
+// surrogate halves: GBK has none of them, and the system's conversion would
+// turn each into two or more.
+std::string FoldSupplementaryCharacters(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    const auto at = [&text](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const auto isHalf = [&](size_t i, unsigned char mask) {
+        return i + 2 < text.size() && at(i) == 0xED && (at(i + 1) & 0xF0) == mask &&
+               IsContinuation(at(i + 2));
+    };
+    for (size_t i = 0; i < text.size();) {
+        if (at(i) >= 0xF0 && at(i) <= 0xF4 && i + 3 < text.size() && IsContinuation(at(i + 1)) &&
+            IsContinuation(at(i + 2)) && IsContinuation(at(i + 3))) {
+            out += '?';
+            i += 4;
+        } else if (isHalf(i, 0xA0) || isHalf(i, 0xB0)) {
+            const bool pair = isHalf(i, 0xA0) && isHalf(i + 3, 0xB0);
+            out += '?';
+            i += pair ? 6 : 3;
+        } else {
+            out += text[i++];
+        }
+    }
+    return out;
+}
+
+// Text nodes keep their white space while a document is parsed; the
+// parser's switch for it is global.
+class KeepWhiteSpace {
+public:
+    KeepWhiteSpace() : m_bCondensed(TiXmlBase::IsWhiteSpaceCondensed())
+    {
+        TiXmlBase::SetCondenseWhiteSpace(false);
+    }
+    ~KeepWhiteSpace() { TiXmlBase::SetCondenseWhiteSpace(m_bCondensed); }
+    KeepWhiteSpace(const KeepWhiteSpace&) = delete;
+    KeepWhiteSpace& operator=(const KeepWhiteSpace&) = delete;
+
+private:
+    bool m_bCondensed;
+};
+
+} // namespace
+
+int MeasureXmlNesting(const char* pszText, int nLimit)
+{
+    int depth = 0, deepest = 0;
+    const char* p = pszText;
+    while (p != nullptr && (p = strchr(p, '<')) != nullptr && deepest <= nLimit) {
+        if (strncmp(p, "<!--", 4) == 0) {
+            p = Skip(p, "<!--", "-->");
+        } else if (strncmp(p, "<![CDATA[", 9) == 0) {
+            p = Skip(p, "<![CDATA[", "]]>");
+        } else if (p[1] == '?' || p[1] == '!' || p[1] == '/') {
+            if (p[1] == '/' && depth > 0)
+                --depth;
+            p = strchr(p, '>');
+        } else {
+            const char* end = EndOfTag(p);
+            if (end == nullptr)
+                break;
+            if (end[-1] != '/')
+                deepest = std::max(deepest, ++depth);
+            p = end + 1;
+        }
+    }
+    return deepest;
+}
+
+bool ParseXmlText(TiXmlDocument& doc, std::string text)
+{
+    doc.Clear();
+    // CR LF and a lone CR read as LF, as in a file loaded by the parser itself.
+    size_t out = 0;
+    for (size_t in = 0; in < text.size(); ++in) {
+        if (text[in] == '\r') {
+            text[out++] = '\n';
+            if (in + 1 < text.size() && text[in + 1] == '\n')
+                ++in;
+        } else {
+            text[out++] = text[in];
+        }
+    }
+    text.resize(out);
+    if (text.empty() || MeasureXmlNesting(text.c_str(), MAX_XML_NESTING) > MAX_XML_NESTING)
+        return false;
+    const KeepWhiteSpace keep;
+    doc.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    return !doc.Error();
+}
+
+bool LoadXmlFile(TiXmlDocument& doc, LPCSTR pszPath)
+{
+    std::string text;
+    return ReadWholeFile(pszPath, MAX_XML_BYTES, text) && ParseXmlText(doc, std::move(text));
+}
+
+std::string PrintXml(const TiXmlDocument& doc, const char* pszIndent)
+{
+    TiXmlPrinter printer;
+    printer.SetIndent(pszIndent);
+    printer.SetLineBreak("\n");
+    doc.Accept(&printer);
+    return printer.Str();
+}
+
+std::string DeclaredXmlEncoding(const std::string& text)
+{
+    size_t at = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    at = text.find_first_not_of(" \t\r\n", at);
+    if (at == std::string::npos || text.compare(at, 5, "<?xml") != 0)
+        return std::string();
+    const size_t end = text.find("?>", at);
+    const size_t name = text.find("encoding", at);
+    if (name == std::string::npos || name > end)
+        return std::string();
+    const size_t quote = text.find_first_of("\"'", name);
+    if (quote == std::string::npos || quote > end)
+        return std::string();
+    const size_t close = text.find(text[quote], quote + 1);
+    if (close == std::string::npos || close > end)
+        return std::string();
+    std::string encoding = text.substr(quote + 1, close - quote - 1);
+    std::transform(encoding.begin(), encoding.end(), encoding.begin(),
+                   [](unsigned char c) { return static_cast<char>(tolower(c)); });
+    return encoding;
+}
+
+std::string ToUtf8(const std::string& text, UINT nCodePage)
+{
+    if (text.empty() || text.size() > 0x7FFFFFFF)
+        return std::string();
+    const int length = static_cast<int>(text.size());
+    const int units = MultiByteToWideChar(nCodePage, 0, text.data(), length, nullptr, 0);
+    if (units <= 0)
+        return std::string();
+    std::vector<wchar_t> wide(static_cast<size_t>(units));
+    MultiByteToWideChar(nCodePage, 0, text.data(), length, wide.data(), units);
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, nullptr, 0, nullptr, nullptr);
+    if (bytes <= 0)
+        return std::string();
+    std::string utf8(static_cast<size_t>(bytes), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, &utf8[0], bytes, nullptr, nullptr);
+    return utf8;
+}
+
+CString Utf8ToAnsi(const CTextCodec& codec, const std::string& text)
+{
+    const std::string folded = FoldSupplementaryCharacters(text);
+    CString ansi;
+    codec.Utf8ToAnsi(ansi, reinterpret_cast<const BYTE*>(folded.data()), static_cast<int>(folded.size()));
+    return ansi;
+}
+
+const char* AttributeOrEmpty(const TiXmlElement* pElement, const char* pszName)
+{
+    const char* value = pElement->Attribute(pszName);
+    return value != nullptr ? value : "";
+}
+
+int NestedElementDepth(const TiXmlElement* pElement, const char* pszName, const char* pszThrough)
+{
+    const TiXmlElement* holder = pszThrough != nullptr ? pElement->FirstChildElement(pszThrough) : pElement;
+    int deepest = 0;
+    for (const TiXmlElement* c = holder != nullptr ? holder->FirstChildElement(pszName) : nullptr;
+         c != nullptr; c = c->NextSiblingElement(pszName))
+        deepest = std::max(deepest, 1 + NestedElementDepth(c, pszName, pszThrough));
+    return deepest;
+}

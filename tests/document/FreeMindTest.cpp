@@ -1,0 +1,285 @@
+// FreeMind files: fixtures with what FreeMind-format editors write, large
+// generated maps, round trips and damaged or hostile input.
+#include "FormatTestSupport.h"
+
+#include "document/ImportLimits.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using testing_support::TempDir;
+
+namespace {
+
+const CMapLink* LinkFrom(const CMapBase& map, const CMapTreeNode* start)
+{
+    for (const CMapLink& link : map.m_links) {
+        if (link.m_bInUse && link.m_pStart == start)
+            return &link;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST(FreeMindTest, ImportsWhatFreeMindWrites)
+{
+    TestMap map;
+    map.m_strMMemo = "old memo";
+    ASSERT_TRUE(map.ImportFreeMind(FixturePath("freemind-features.mm").c_str()));
+    EXPECT_EQ(map.m_strMMemo.str(), "");
+    EXPECT_EQ(map.m_pRightRoot->m_text.m_strText.str(), "中心主题");
+    EXPECT_EQ(map.m_pLeftRoot->m_text.m_strText.str(), "中心主题");
+    EXPECT_EQ(map.m_pRightRoot->m_strCode.str(), "ID_100");
+    // Text outside GBK becomes "?", the rest of the text and the map stay.
+    EXPECT_EQ(Shape(map.m_pRightRoot), "右一(日本語????,smile ? end)");
+    // A rich-text node's text comes from its HTML; only "right" is the right side.
+    EXPECT_EQ(Shape(map.m_pLeftRoot),
+              "Rich bold text\n第二行(two\nlines,code point ? and raw ? end),upper LEFT");
+
+    const CMapTreeNode* right1 = Child(map.m_pRightRoot, 0);
+    EXPECT_EQ(right1->m_strCode.str(), "ID_101");
+    EXPECT_EQ(right1->m_nSide, CMapNode::SIDE_RIGHT);
+    EXPECT_EQ(right1->m_nHgap, 24);
+    EXPECT_EQ(right1->m_nVshift, -7);
+    EXPECT_EQ(right1->m_nBranchStyle, 2);
+    EXPECT_EQ(right1->m_crText, RGB(0, 255, 0));
+    EXPECT_EQ(right1->m_crEdge, RGB(255, 0, 0));
+    EXPECT_EQ(right1->m_bExpanded, 0);
+    EXPECT_EQ(right1->m_nConn, 1);
+    EXPECT_EQ(right1->m_pMemo, nullptr);
+
+    const CMapTreeNode* rich = Child(map.m_pLeftRoot, 0);
+    EXPECT_EQ(rich->m_nSide, CMapNode::SIDE_LEFT);
+    EXPECT_EQ(Child(rich, 0)->m_nSide, CMapNode::SIDE_LEFT);
+    // Only "Color" is read; FOLDED absent: expanded.
+    EXPECT_EQ(rich->m_crText, 0xC0C0C0u);
+    EXPECT_EQ(rich->m_bExpanded, 1);
+    EXPECT_EQ(rich->m_nBranchStyle, 1);
+
+    // One line to ID_104; the one to a missing node is dropped.
+    EXPECT_EQ(LinksInUse(map), 1);
+    const CMapLink* link = LinkFrom(map, right1);
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->m_pEnd, rich);
+    EXPECT_EQ(link->m_nStartGap, 56);
+    EXPECT_EQ(link->m_nStartShift, -12);
+    EXPECT_EQ(link->m_nEndGap, 134);
+    EXPECT_EQ(link->m_nEndShift, 0);
+}
+
+TEST(FreeMindTest, ImportsWhatFreeplaneWrites)
+{
+    TestMap map;
+    ASSERT_TRUE(map.ImportFreeMind(FixturePath("freeplane-style.mm").c_str()));
+    EXPECT_EQ(map.m_pRightRoot->m_text.m_strText.str(), "项目计划");
+    EXPECT_EQ(Shape(map.m_pRightRoot), "需求(调研 & 访谈,文档)");
+    EXPECT_EQ(Shape(map.m_pLeftRoot), "实现(测试)");
+    // The style definitions' arrowlink is no line of the map.
+    EXPECT_EQ(LinksInUse(map), 1);
+    const CMapLink* link = LinkFrom(map, Child(map.m_pLeftRoot, 0));
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->m_pEnd, Child(map.m_pRightRoot, 0));
+    EXPECT_EQ(link->m_nStartGap, 40);
+}
+
+TEST(FreeMindTest, ExportWritesNestedNodes)
+{
+    TestMap map;
+    TempDir dir;
+    ASSERT_TRUE(map.ExportFreeMind(dir.File("empty.mm").c_str()));
+    EXPECT_EQ(ReadText(dir.File("empty.mm")),
+              "<?xml version=\"1.0\" encoding=\"UTF8\" ?>\n<map>\n"
+              "    <node ID=\"1\" "
+              "TEXT=\"\xE6\x88\x91\xE7\x9A\x84\xE6\x80\x9D\xE7\xBB\xB4\xE5\xAF\xBC\xE5\x9B\xBE\" />\n"
+              "</map>\n");
+
+    Build(map, map.m_pRightRoot, "a(b(c)),d");
+    Build(map, map.m_pLeftRoot, "e");
+    ASSERT_TRUE(map.ExportFreeMind(dir.File("m.mm").c_str()));
+    const std::string text = ReadText(dir.File("m.mm"));
+    const size_t d = text.find("<node ID=\"5\" TEXT=\"d\" POSITION=\"right\" />");
+    const size_t e = text.find("<node ID=\"6\" TEXT=\"e\" POSITION=\"left\" />");
+    EXPECT_NE(text.find("            <node ID=\"4\" TEXT=\"c\" POSITION=\"right\" />"), std::string::npos)
+        << text;
+    EXPECT_NE(d, std::string::npos);
+    EXPECT_LT(d, e);
+}
+
+TEST(FreeMindTest, ExportThenImportGivesTheSameTree)
+{
+    TestMap map;
+    map.SetTopicText(map.m_pRightRoot, "中心 & <主题>", "");
+    Build(map, map.m_pRightRoot, "甲(乙(丙),丁),戊");
+    map.AppendChild(map.m_pRightRoot->m_pFirstChild, "两行\n\"引号\"", 0, FALSE);
+    Build(map, map.m_pLeftRoot, "左一(左二(左三)),左四");
+    TempDir dir;
+    ASSERT_TRUE(map.ExportFreeMind(dir.File("r.mm").c_str()));
+    TestMap back;
+    ASSERT_TRUE(back.ImportFreeMind(dir.File("r.mm").c_str()));
+    EXPECT_EQ(back.m_pRightRoot->m_text.m_strText.str(), "中心 & <主题>");
+    EXPECT_EQ(Shape(back.m_pRightRoot), Shape(map.m_pRightRoot));
+    EXPECT_EQ(Shape(back.m_pLeftRoot), Shape(map.m_pLeftRoot));
+    EXPECT_EQ(Child(back.m_pLeftRoot, 0)->m_pFirstChild->m_nSide, CMapNode::SIDE_LEFT);
+}
+
+// Thousands of nodes with notes, icons, attributes, rich text and lines, as
+// a long-used map holds them.
+TEST(FreeMindTest, ImportsALargeMap)
+{
+    std::string xml = "<map version=\"1.0.1\">\n<node ID=\"root\" TEXT=\"big\">\n";
+    int id = 0, expected = 0;
+    for (int branch = 0; branch < 40; ++branch) {
+        xml += "<node ID=\"n" + std::to_string(++id) + "\" POSITION=\"" + (branch % 2 ? "left" : "right") +
+               "\" TEXT=\"&#x5206;&#x652f; " + std::to_string(branch) + "\">\n";
+        ++expected;
+        for (int child = 0; child < 50; ++child) {
+            const int self = ++id;
+            xml += "<node ID=\"n" + std::to_string(self) + "\" TEXT=\"topic " + std::to_string(self) + "\">";
+            xml += "<icon BUILTIN=\"idea\"/><attribute NAME=\"k\" VALUE=\"v\"/>";
+            xml += "<richcontent TYPE=\"NOTE\"><html><head></head><body><p>note " + std::to_string(self) +
+                   "</p></body></html></richcontent>";
+            if (self % 13 == 0)
+                xml += "<arrowlink DESTINATION=\"n1\" STARTINCLINATION=\"1;2;\" ENDINCLINATION=\"3;4;\"/>";
+            for (int leaf = 0; leaf < 2; ++leaf) {
+                const std::string leafId = std::to_string(++id);
+                xml += "<node ID=\"n" + leafId + "\"><richcontent TYPE=\"NODE\"><html><body><p>rich " +
+                       leafId + "</p></body></html></richcontent></node>";
+            }
+            xml += "</node>\n";
+            expected += 3;
+        }
+        xml += "</node>\n";
+    }
+    xml += "</node>\n</map>\n";
+    TempDir dir;
+    WriteText(dir.File("big.mm"), xml);
+    TestMap map;
+    ASSERT_TRUE(map.ImportFreeMind(dir.File("big.mm").c_str()));
+    EXPECT_EQ(CountBelow(map.m_pRightRoot) + CountBelow(map.m_pLeftRoot), expected);
+    EXPECT_EQ(CountBelow(map.m_pRightRoot), expected / 2);
+    EXPECT_EQ(Child(Child(Child(map.m_pLeftRoot, 0), 0), 1)->m_text.m_strText.str(), "rich 155");
+    // Relationship lines fill at most the 100 slots.
+    EXPECT_EQ(LinksInUse(map), 100);
+}
+
+// A long chain of siblings is built without walking it for every topic.
+TEST(FreeMindTest, ImportsAVeryWideMap)
+{
+    const int wide = 100000;
+    std::string xml = "<map><node TEXT=\"c\"><node POSITION=\"right\" TEXT=\"p\">";
+    for (int i = 0; i < wide; ++i)
+        xml += "<node TEXT=\"x\"/>";
+    xml += "</node></node></map>";
+    TempDir dir;
+    WriteText(dir.File("wide.mm"), xml);
+    TestMap map;
+    ASSERT_TRUE(map.ImportFreeMind(dir.File("wide.mm").c_str()));
+    EXPECT_EQ(CountBelow(map.m_pRightRoot), wide + 1);
+}
+
+TEST(FreeMindTest, DeepNestingIsBounded)
+{
+    auto nested = [](int depth) {
+        std::string xml = "<map><node TEXT=\"c\">";
+        for (int i = 0; i < depth; ++i)
+            xml += "<node TEXT=\"d\">";
+        for (int i = 0; i < depth; ++i)
+            xml += "</node>";
+        return xml + "</node></map>";
+    };
+    TempDir dir;
+    WriteText(dir.File("ok.mm"), nested(MAX_TOPIC_DEPTH));
+    TestMap map;
+    ASSERT_TRUE(map.ImportFreeMind(dir.File("ok.mm").c_str()));
+    EXPECT_EQ(DeepestBelow(map.m_pLeftRoot), MAX_TOPIC_DEPTH);
+    ASSERT_TRUE(map.ExportFreeMind(dir.File("ok-out.mm").c_str()));
+    TestMap back;
+    ASSERT_TRUE(back.ImportFreeMind(dir.File("ok-out.mm").c_str()));
+    EXPECT_EQ(DeepestBelow(back.m_pLeftRoot), MAX_TOPIC_DEPTH);
+
+    // Elements nested up to the parser's bound are read (and the parser's
+    // recursion stays within the stack).
+    std::string divs;
+    for (int i = 0; i < MAX_XML_NESTING - 6; ++i)
+        divs += "<div>";
+    divs += "deep";
+    for (int i = 0; i < MAX_XML_NESTING - 6; ++i)
+        divs += "</div>";
+    WriteText(dir.File("divs.mm"), "<map><node TEXT=\"c\"><node><richcontent TYPE=\"NODE\"><html><body>" +
+                                       divs + "</body></html></richcontent></node></node></map>");
+    TestMap divMap;
+    ASSERT_TRUE(divMap.ImportFreeMind(dir.File("divs.mm").c_str()));
+    EXPECT_EQ(Shape(divMap.m_pLeftRoot), "deep");
+
+    for (int depth : {MAX_TOPIC_DEPTH + 1, MAX_XML_NESTING + 10, 200000}) {
+        WriteText(dir.File("deep.mm"), nested(depth));
+        TestMap deep;
+        EXPECT_FALSE(deep.ImportFreeMind(dir.File("deep.mm").c_str())) << depth;
+        EXPECT_EQ(CountBelow(deep.m_pRightRoot) + CountBelow(deep.m_pLeftRoot), 0);
+    }
+}
+
+TEST(FreeMindTest, DamagedInput)
+{
+    const std::string good = ReadText(FixturePath("freemind-features.mm"));
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool ok;
+    } cases[] = {
+        {"empty", "", false},
+        {"blanks", "  \r\n ", false},
+        {"truncated", good.substr(0, good.size() / 2), false},
+        {"cut in a tag", good.substr(0, good.find("TEXT=\"&#x53f3;") + 8), false},
+        {"wrong root", "<html><node TEXT=\"a\"/></html>", false},
+        {"not XML", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), false},
+        {"mismatched tags", "<map><node TEXT=\"a\"></map></node>", false},
+        {"unclosed comment", "<map><!-- <node TEXT=\"a\"/>", false},
+        {"map without node", "<map version=\"1.0.1\"/>", true},
+        {"absurd numbers",
+         "<map><node TEXT=\"c\"><node POSITION=\"right\" HGAP=\"99999999999999999999\" "
+         "VSHIFT=\"-\" Color=\"#zz\" TEXT=\"a\"><arrowlink DESTINATION=\"\" "
+         "STARTINCLINATION=\";;;;\"/></node></node></map>",
+         true},
+        {"bad entity", "<map><node TEXT=\"&#xFFFFFFFF;&#0;&bogus;x\"/></map>", true},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        WriteText(dir.File("d.mm"), c.bytes);
+        TestMap map;
+        EXPECT_EQ(map.ImportFreeMind(dir.File("d.mm").c_str()), c.ok) << c.name;
+        if (!c.ok) {
+            EXPECT_EQ(CountBelow(map.m_pRightRoot) + CountBelow(map.m_pLeftRoot), 0) << c.name;
+            EXPECT_EQ(map.m_pRightRoot->m_text.m_strText.str(), "我的思维导图") << c.name;
+        }
+    }
+    TestMap map;
+    EXPECT_FALSE(map.ImportFreeMind(dir.File("missing.mm").c_str()));
+
+    // A file larger than any map is refused before it is read.
+    const std::string huge = dir.File("huge.mm");
+    HANDLE file = CreateFileA(huge.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    LARGE_INTEGER size;
+    size.QuadPart = static_cast<LONGLONG>(MAX_XML_BYTES) + 1;
+    SetFilePointerEx(file, size, nullptr, FILE_BEGIN);
+    SetEndOfFile(file);
+    CloseHandle(file);
+    EXPECT_FALSE(map.ImportFreeMind(huge.c_str()));
+}
+
+TEST(FreeMindTest, FailedExportLeavesTheOldFile)
+{
+    TestMap map;
+    TempDir dir;
+    const std::string path = dir.File("old.mm");
+    WriteText(path, "old");
+    HANDLE held =
+        CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(map.ExportFreeMind(path.c_str()));
+    CloseHandle(held);
+    EXPECT_EQ(ReadText(path), "old");
+}

@@ -1,0 +1,259 @@
+// MindManager archives: the vendor's document, this program's earlier
+// exports, round trips, and damaged or hostile archives and documents
+// (data/make-mmap-fixtures.py makes the archives of data/).
+#include "FormatTestSupport.h"
+
+#include "document/ImportLimits.h"
+#include "document/ZipAccess.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using testing_support::TempDir;
+
+namespace {
+
+// Packs the text as the archive's document entry.
+void WriteArchive(const std::string& path, const std::string& document)
+{
+    ZipHandle zip = CreateZip(path.c_str(), nullptr);
+    ASSERT_NE(zip, nullptr);
+    EXPECT_EQ(ZipAdd(zip, "Document.xml", document.data(), static_cast<DWORD>(document.size())), ZRC_OK);
+    EXPECT_EQ(CloseZipWriter(zip), ZRC_OK);
+}
+
+std::string ReadDocument(const std::string& path)
+{
+    ZipHandle zip = OpenZip(path.c_str(), nullptr);
+    EXPECT_NE(zip, nullptr);
+    int index = -1;
+    ZipEntryInfo info;
+    EXPECT_EQ(FindZipItem(zip, "Document.xml", false, &index, &info), ZRC_OK);
+    std::string text(info.uncompressedSize, '\0');
+    EXPECT_EQ(UnzipItem(zip, index, &text[0], info.uncompressedSize), ZRC_OK);
+    CloseZipReader(zip);
+    return text;
+}
+
+std::string Memo(const CMapTreeNode* topic)
+{
+    return topic->m_pMemo ? topic->m_pMemo->GetText().str() : "(none)";
+}
+
+const char MAP_START[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                         "<ap:Map xmlns:ap=\"http://schemas.mindjet.com/MindManager/Application/2003\">"
+                         "<ap:OneTopic><ap:Topic OId=\"c\"><ap:Text PlainText=\"c\"/>";
+const char MAP_END[] = "</ap:Topic></ap:OneTopic></ap:Map>";
+
+} // namespace
+
+TEST(MindManagerTest, ImportsTheVendorsDocument)
+{
+    TestMap map;
+    map.m_strMAddr = "old";
+    ASSERT_TRUE(map.ImportMindManager(FixturePath("mindmanager-sample.mmap").c_str()));
+    EXPECT_EQ(map.m_strMAddr.str(), "");
+    EXPECT_EQ(map.m_pRightRoot->m_text.m_strText.str(), "中心主题");
+    EXPECT_EQ(map.m_pLeftRoot->m_text.m_strText.str(), "中心主题");
+    EXPECT_EQ(map.m_pRightRoot->m_strCode.str(), "c0==");
+    EXPECT_EQ(Shape(map.m_pRightRoot), "第一 & 二(子主题),新的思考分支,emoji ? and ? end");
+    EXPECT_EQ(Shape(map.m_pLeftRoot), "");
+
+    const CMapTreeNode* first = Child(map.m_pRightRoot, 0);
+    EXPECT_EQ(first->m_strCode.str(), "t1==");
+    EXPECT_EQ(Memo(first), "备注内容");
+    EXPECT_EQ(Memo(Child(map.m_pRightRoot, 1)), "(none)");
+    EXPECT_EQ(Memo(Child(map.m_pRightRoot, 2)), "新的思考分支");
+
+    // Two whole relationships; one lacks its end, one names nobody.
+    EXPECT_EQ(LinksInUse(map), 2);
+    const CMapLink& a = map.m_links[0];
+    EXPECT_EQ(a.m_pStart, first);
+    EXPECT_EQ(a.m_pEnd, Child(map.m_pRightRoot, 2));
+    EXPECT_EQ(a.m_nStartGap, 10);
+    EXPECT_EQ(a.m_nStartShift, -5);
+    EXPECT_EQ(a.m_nEndGap, 0);
+    EXPECT_EQ(a.m_nEndShift, 0);
+    const CMapLink& b = map.m_links[1];
+    EXPECT_EQ(b.m_pStart, first->m_pFirstChild);
+    EXPECT_EQ(b.m_pEnd, map.m_pRightRoot);
+    EXPECT_EQ(b.m_nEndGap, -3);
+    EXPECT_EQ(b.m_nEndShift, 4);
+}
+
+// The earlier exporter declared GB2312 and wrote GBK bytes; such files are
+// decoded by their declaration.
+TEST(MindManagerTest, ImportsDocumentsDeclaredGb2312)
+{
+    TestMap map;
+    ASSERT_TRUE(map.ImportMindManager(FixturePath("mindmanager-legacy-gbk.mmap").c_str()));
+    EXPECT_EQ(map.m_pRightRoot->m_text.m_strText.str(), "中文主题");
+    EXPECT_EQ(Shape(map.m_pRightRoot), "旧的导出");
+}
+
+TEST(MindManagerTest, SmallDocuments)
+{
+    struct Case {
+        const char* name;
+        std::string body; // inside the central topic
+        const char* shape;
+    } cases[] = {
+        {"no subtopics", "", ""},
+        {"topic without text", "<ap:SubTopics><ap:Topic/></ap:SubTopics>", "新的思考分支"},
+        {"nested",
+         "<ap:SubTopics><ap:Topic><ap:Text PlainText=\"a\"/><ap:SubTopics><ap:Topic>"
+         "<ap:Text PlainText=\"b\"/></ap:Topic></ap:SubTopics></ap:Topic><ap:Topic>"
+         "<ap:Text/></ap:Topic></ap:SubTopics>",
+         "a(b),"},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        WriteArchive(dir.File("s.mmap"), MAP_START + c.body + MAP_END);
+        TestMap map;
+        ASSERT_TRUE(map.ImportMindManager(dir.File("s.mmap").c_str())) << c.name;
+        EXPECT_EQ(map.m_pRightRoot->m_text.m_strText.str(), "c") << c.name;
+        EXPECT_EQ(map.m_pRightRoot->m_strCode.str(), "c") << c.name;
+        EXPECT_EQ(Shape(map.m_pRightRoot), c.shape) << c.name;
+    }
+}
+
+TEST(MindManagerTest, RelationshipsFillAtMostTheHundredSlots)
+{
+    std::string body = "<ap:SubTopics><ap:Topic OId=\"a\"/><ap:Topic OId=\"b\"/></ap:SubTopics>";
+    std::string rels = "<ap:Relationships>";
+    for (int i = 0; i < 105; ++i) {
+        rels += "<ap:Relationship><ap:ConnectionGroup><ap:Connection><ap:ObjectReference OIdRef=\"a\"/>"
+                "</ap:Connection></ap:ConnectionGroup><ap:ConnectionGroup><ap:Connection>"
+                "<ap:ObjectReference OIdRef=\"b\"/></ap:Connection></ap:ConnectionGroup></ap:Relationship>";
+    }
+    rels += "</ap:Relationships>";
+    TempDir dir;
+    WriteArchive(dir.File("r.mmap"), MAP_START + body + "</ap:Topic></ap:OneTopic>" + rels + "</ap:Map>");
+    TestMap map;
+    ASSERT_TRUE(map.ImportMindManager(dir.File("r.mmap").c_str()));
+    EXPECT_EQ(LinksInUse(map), 100);
+}
+
+TEST(MindManagerTest, ExportWritesUtf8Topics)
+{
+    TestMap map;
+    TempDir dir;
+    ASSERT_TRUE(map.ExportMindManager(dir.File("e.mmap").c_str()));
+    EXPECT_EQ(ReadDocument(dir.File("e.mmap")),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
+              "<ap:Map OId=\"LlF1aWxsbWVyZQ==\" "
+              "xmlns:ap=\"http://schemas.mindjet.com/MindManager/Application/2003\">\n"
+              "\t<ap:OneTopic>\n"
+              "\t\t<ap:Topic OId=\"ICAgICAgICAgICAgICAgMQ==\">\n"
+              "\t\t\t<ap:SubTopics />\n"
+              "\t\t\t<ap:Text "
+              "PlainText=\"\xE6\x88\x91\xE7\x9A\x84\xE6\x80\x9D\xE7\xBB\xB4\xE5\xAF\xBC\xE5\x9B\xBE\">\n"
+              "\t\t\t\t<ap:Font />\n"
+              "\t\t\t</ap:Text>\n"
+              "\t\t</ap:Topic>\n"
+              "\t</ap:OneTopic>\n"
+              "</ap:Map>\n");
+}
+
+TEST(MindManagerTest, ExportThenImportGivesTheSameTree)
+{
+    TestMap map;
+    map.SetTopicText(map.m_pRightRoot, "中文 & \"主题\"", "");
+    // After a deep branch a shallower topic goes back to its own level.
+    Build(map, map.m_pRightRoot, "甲(乙(丙)),丁");
+    map.AppendChild(map.m_pRightRoot->m_pFirstChild, "两行\n文字", 0, FALSE);
+    Build(map, map.m_pLeftRoot, "左(下)");
+    TempDir dir;
+    ASSERT_TRUE(map.ExportMindManager(dir.File("r.mmap").c_str()));
+    TestMap back;
+    ASSERT_TRUE(back.ImportMindManager(dir.File("r.mmap").c_str()));
+    EXPECT_EQ(back.m_pRightRoot->m_text.m_strText.str(), "中文 & \"主题\"");
+    // The format has one tree: the left tree's topics follow the right one's.
+    EXPECT_EQ(Shape(back.m_pRightRoot), "甲(乙(丙),两行\n文字),丁,左(下)");
+}
+
+TEST(MindManagerTest, DamagedArchivesAndDocuments)
+{
+    struct Case {
+        const char* name;
+        std::string archive; // a fixture, or empty to pack the document
+        std::string document;
+    } cases[] = {
+        {"declared size near 4 GB", "mmap-huge-declared-size.mmap", ""},
+        {"declared size whose + 1 wraps to 0", "mmap-size-wraps.mmap", ""},
+        {"declared size below the real one", "mmap-size-understated.mmap", ""},
+        {"no document entry", "mmap-no-document.mmap", ""},
+        {"not an archive", "not-a-zip.zip", ""},
+        {"truncated archive", "truncated.zip", ""},
+        {"empty archive", "empty-archive.zip", ""},
+        {"empty document", "", ""},
+        {"wrong root", "", "<?xml version=\"1.0\"?><map><node TEXT=\"a\"/></map>"},
+        {"not XML", "", std::string("\x89PNG\r\n\x1a\n\0\0", 10)},
+        {"truncated document", "", std::string(MAP_START) + "<ap:SubTopics><ap:Topic><ap:Te"},
+        {"deep nesting", "",
+         [] {
+             std::string d = MAP_START;
+             for (int i = 0; i <= MAX_TOPIC_DEPTH; ++i)
+                 d += "<ap:SubTopics><ap:Topic>";
+             for (int i = 0; i <= MAX_TOPIC_DEPTH; ++i)
+                 d += "</ap:Topic></ap:SubTopics>";
+             return d + MAP_END;
+         }()},
+        {"hostile nesting", "",
+         [] {
+             std::string d = MAP_START;
+             for (int i = 0; i < 300000; ++i)
+                 d += "<a>";
+             return d;
+         }()},
+        {"unknown declared encoding", "",
+         "<?xml version=\"1.0\" encoding=\"x-bogus\"?><ap:Map><ap:OneTopic>"},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        std::string path = c.archive.empty() ? dir.File("d.mmap") : FixturePath(c.archive.c_str());
+        if (c.archive.empty())
+            WriteArchive(path, c.document);
+        TestMap map;
+        EXPECT_FALSE(map.ImportMindManager(path.c_str())) << c.name;
+        EXPECT_EQ(CountBelow(map.m_pRightRoot) + CountBelow(map.m_pLeftRoot), 0) << c.name;
+        EXPECT_EQ(map.m_pRightRoot->m_text.m_strText.str(), "我的思维导图") << c.name;
+    }
+    TestMap map;
+    EXPECT_FALSE(map.ImportMindManager(dir.File("missing.mmap").c_str()));
+}
+
+TEST(MindManagerTest, NestingUpToTheBoundIsRead)
+{
+    std::string d = MAP_START;
+    for (int i = 0; i < MAX_TOPIC_DEPTH; ++i)
+        d += "<ap:SubTopics><ap:Topic>";
+    for (int i = 0; i < MAX_TOPIC_DEPTH; ++i)
+        d += "</ap:Topic></ap:SubTopics>";
+    TempDir dir;
+    WriteArchive(dir.File("deep.mmap"), d + MAP_END);
+    TestMap map;
+    ASSERT_TRUE(map.ImportMindManager(dir.File("deep.mmap").c_str()));
+    EXPECT_EQ(DeepestBelow(map.m_pRightRoot), MAX_TOPIC_DEPTH);
+    // The program's own export of it reads back.
+    ASSERT_TRUE(map.ExportMindManager(dir.File("again.mmap").c_str()));
+    TestMap back;
+    ASSERT_TRUE(back.ImportMindManager(dir.File("again.mmap").c_str()));
+    EXPECT_EQ(DeepestBelow(back.m_pRightRoot), MAX_TOPIC_DEPTH);
+}
+
+TEST(MindManagerTest, FailedExportLeavesTheOldFile)
+{
+    TestMap map;
+    TempDir dir;
+    const std::string path = dir.File("old.mmap");
+    WriteText(path, "old");
+    HANDLE held =
+        CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(map.ExportMindManager(path.c_str()));
+    CloseHandle(held);
+    EXPECT_EQ(ReadText(path), "old");
+    EXPECT_FALSE(map.ExportMindManager(dir.File("no such folder\\x.mmap").c_str()));
+}

@@ -1,0 +1,282 @@
+// Outline text: the line utilities, the outline reader that paste and the MPX
+// import share, the tab-text import and the outline export.
+#include "FormatTestSupport.h"
+
+#include "document/CTextLineUtil.h"
+#include "document/ImportLimits.h"
+
+#include <gtest/gtest.h>
+
+using testing_support::TempDir;
+
+TEST(TextLineUtilTest, RecordTestsAndFields)
+{
+    const CTextLineUtil util;
+    EXPECT_TRUE(util.IsMpxHeader("MPX,x"));
+    EXPECT_FALSE(util.IsMpxHeader("MP"));
+    EXPECT_TRUE(util.IsTaskRecord("70,1"));
+    EXPECT_FALSE(util.IsTaskRecord("7"));
+    EXPECT_TRUE(util.IsTaskFieldsRecord("61"));
+    EXPECT_FALSE(util.IsTaskFieldsRecord("60,ID"));
+
+    struct Case {
+        const char* line;
+        int n;
+        const char* field;
+    } cases[] = {
+        {"70,5,2,Name", 0, "70"},
+        {"70,5,2,Name", 1, "5"},
+        {"70,5,2,Name", 2, "2"},
+        {"70,5,2,Name", 3, "Name"},
+        {"70,5,2,Name", 7, "Name"},
+        {",a", 0, ""},
+        {"", 0, ""},
+        {"70,2,\"a,b\"", 2, "a,b"},
+        {"70,2,\"say \"\"hi\"\"\",x", 2, "say \"hi\""},
+        {"70,2,\"two\nlines\",x", 3, "x"},
+        {"70,2,ab\"c", 2, "ab\"c"},
+        {"70,2,\"unclosed,x", 2, "unclosed,x"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(util.GetField(c.line, ',', c.n).str(), c.field) << c.line << " " << c.n;
+
+    EXPECT_EQ(util.GetFieldInt("70,,3", ',', 1), -1);
+    EXPECT_EQ(util.GetFieldInt("70,,3", ',', 2), 3);
+    EXPECT_EQ(util.GetFieldIndex("61,90,3,1", ',', "90"), 1);
+    EXPECT_EQ(util.GetFieldIndex("61,90,3,1", ',', "3"), 2);
+    EXPECT_EQ(util.GetFieldIndex("61,90,3,1", ',', "1"), 3);
+    EXPECT_EQ(util.GetFieldIndex("61,90,3,1", ',', "99"), 0);
+    EXPECT_EQ(util.CountChar(",a,", ','), 2);
+    EXPECT_EQ(util.MakeTabs(3).str(), "\t\t\t");
+    EXPECT_EQ(util.MakeTabs(-1).str(), "");
+
+    char dir[MAX_PATH];
+    util.GetProgramDir(dir, sizeof(dir));
+    EXPECT_GT(strlen(dir), 2u);
+    EXPECT_NE(dir[strlen(dir) - 1], '\\');
+}
+
+TEST(TextLineUtilTest, QuotedFieldsReadBack)
+{
+    const CTextLineUtil util;
+    const char* texts[] = {"plain", "a,b", "\"quoted\"", "two\nlines", "cr\r\nlf", "中文,逗号", ""};
+    for (const char* text : texts) {
+        const CString record = "70,2,3," + util.QuoteField(text, ',') + ",tail";
+        EXPECT_EQ(util.GetField(record, ',', 3).str(), text);
+        EXPECT_EQ(util.GetField(record, ',', 4).str(), "tail");
+    }
+    EXPECT_EQ(util.QuoteField("plain", ',').str(), "plain");
+    EXPECT_TRUE(util.EndsInsideQuotes("70,1,\"a", ',', false));
+    EXPECT_FALSE(util.EndsInsideQuotes("b\",x", ',', true));
+    EXPECT_TRUE(util.EndsInsideQuotes("b\"\",x", ',', true));
+}
+
+TEST(OutlineTest, InsertsLinesUnderTheSelectedTopic)
+{
+    struct Case {
+        const char* text;
+        const char* shape;
+    } cases[] = {
+        // The last line counts also without a line end.
+        {"one\n\ttwo\n\t\tthree\nfour", "one(two(three)),four"},
+        {"\t\tone\n\t\t\ttwo\n\t\tthree\n", "one(two),three"},
+        // A jump of two levels stops the insertion there.
+        {"a\n\tb\n\t\t\tc\nd", "a(b)"},
+        // Lines indented less than the first one go to the first one's level.
+        {"\t\ta\n\tb\n\t\t\tc\nd", "a,b(c),d"},
+        // CRs are ignored, empty lines are no topics, TABs after the text stay.
+        {"\r\nA\r\n\tB\r\n\r\n\t\tC\tD\r\n", "A(B(C\tD))"},
+        {"", ""},
+        {"\n\n", ""},
+        {"中文\n\t主题", "中文(主题)"},
+    };
+    for (const Case& c : cases) {
+        TestMap map;
+        CMapTreeNode* main = map.AppendChild(map.m_pRightRoot, "M", 0, FALSE);
+        map.m_pSelectedTopic = main;
+        map.InsertOutlineLines(c.text);
+        EXPECT_EQ(Shape(main), c.shape) << c.text;
+        EXPECT_EQ(Shape(map.m_pRightRoot),
+                  std::string("M") + (*c.shape ? "(" + std::string(c.shape) + ")" : ""));
+    }
+}
+
+TEST(OutlineTest, SplitAndCount)
+{
+    EXPECT_EQ(CMapBase::CountOutlineLines(""), 1);
+    EXPECT_EQ(CMapBase::CountOutlineLines("a\nb\n"), 3);
+    TestMap map;
+    CStringArray lines;
+    CArray<int> tabs;
+    map.SplitOutlineLines("a\r\n\t\tb\tc\n", lines, tabs, 3);
+    ASSERT_EQ(lines.GetSize(), 3);
+    EXPECT_EQ(lines[0].str(), "a");
+    EXPECT_EQ(lines[1].str(), "b\tc");
+    EXPECT_EQ(tabs[1], 2);
+    EXPECT_EQ(lines[2].str(), "");
+}
+
+TEST(OutlineTest, InsertKinds)
+{
+    TestMap map;
+    CMapTreeNode* a = map.AppendChild(map.m_pRightRoot, "a", 0, FALSE);
+    map.m_pSelectedTopic = a;
+    EXPECT_EQ(map.InsertTopicByKind(a, "first", 0)->m_pParent, a);
+    EXPECT_EQ(map.InsertTopicByKind(a, "last", 9)->m_pParent, a);
+    map.m_pSelectedTopic = a;
+    map.InsertTopicByKind(a, "after", 1);
+    map.m_pSelectedTopic = a;
+    map.InsertTopicByKind(a, "before", 3);
+    map.InsertTopicByKind(a, "parent", 2);
+    EXPECT_EQ(Shape(map.m_pRightRoot), "before,parent(a(first,last)),after");
+    // Siblings of a root are refused, and so is a kind without meaning.
+    map.m_pSelectedTopic = map.m_pRightRoot;
+    EXPECT_EQ(map.InsertTopicByKind(map.m_pRightRoot, "x", 1), nullptr);
+    EXPECT_EQ(map.InsertTopicByKind(map.m_pRightRoot, "x", 5), nullptr);
+    EXPECT_EQ(map.m_pSelectedTopic, map.m_pRightRoot);
+}
+
+// The text of a copied branch, pasted back, gives the same topics.
+TEST(OutlineTest, CopiedBranchPastesBackAsTheSameTopics)
+{
+    TestMap map;
+    Build(map, map.m_pRightRoot, "主干(甲(子一,子二(孙)),乙),other");
+    CMapTreeNode* branch = map.m_pRightRoot->m_pFirstChild;
+    map.AppendBranchText(branch, 0);
+    map.m_pSelectedTopic = map.m_pLeftRoot;
+    map.InsertOutlineLines(map.m_strClipOutline);
+    EXPECT_EQ(Shape(map.m_pLeftRoot), "主干(甲(子一,子二(孙)),乙)");
+}
+
+TEST(OutlineTest, WideTextIsInsertedWithoutWalkingTheSiblings)
+{
+    const int wide = 100000;
+    std::string text = "p\n";
+    for (int i = 0; i < wide; ++i)
+        text += "\tx\n";
+    TestMap map;
+    map.InsertOutlineLines(text.c_str());
+    EXPECT_EQ(CountBelow(map.m_pRightRoot->m_pFirstChild), wide);
+    EXPECT_EQ(map.m_pSelectedTopic, map.GetLastSibling(map.m_pRightRoot->m_pFirstChild->m_pFirstChild));
+}
+
+TEST(OutlineTest, DepthIsBoundedForHostileText)
+{
+    std::string text;
+    for (int i = 0; i < MAX_TOPIC_DEPTH + 500; ++i)
+        text += std::string(i, '\t') + "x\n";
+    TestMap map;
+    map.InsertOutlineLines(text.c_str());
+    EXPECT_EQ(DeepestBelow(map.m_pRightRoot), MAX_TOPIC_DEPTH);
+    EXPECT_EQ(CountBelow(map.m_pRightRoot), MAX_TOPIC_DEPTH + 500);
+    map.ResetMap();
+    EXPECT_EQ(CountBelow(map.m_pRightRoot), 0);
+}
+
+namespace {
+
+const char TAB_TEXT_FILE[] = "header line, not read\r\n"
+                             "# a comment\r\n"
+                             "中心主题\r\n"
+                             "\t右一\r\n"
+                             "\t\t右一之子\r\n"
+                             "\r\n"
+                             "\t右二\r\n"
+                             "left block\r\n"
+                             "\t左一\r\n"
+                             "\t\t左一之子";
+
+} // namespace
+
+TEST(TabTextTest, ImportsBothBlocks)
+{
+    TempDir dir;
+    WriteText(dir.File("map.txt"), TAB_TEXT_FILE);
+    TestMap map;
+    ASSERT_TRUE(map.ImportTabText(dir.File("map.txt").c_str()));
+    EXPECT_EQ(map.m_pRightRoot->m_text.m_strText.str(), "中心主题");
+    EXPECT_EQ(map.m_pLeftRoot->m_text.m_strText.str(), "中心主题");
+    EXPECT_EQ(Shape(map.m_pRightRoot), "右一(右一之子),右二");
+    EXPECT_EQ(Shape(map.m_pLeftRoot), "左一(左一之子)");
+    EXPECT_EQ(map.m_pLeftRoot->m_pFirstChild->m_nSide, CMapNode::SIDE_LEFT);
+}
+
+TEST(TabTextTest, ImportsUtf8WithByteOrderMark)
+{
+    TempDir dir;
+    // "x", then 中心 and 甲 in UTF-8.
+    WriteText(dir.File("u.txt"), "\xEF\xBB\xBFx\r\n\xE4\xB8\xAD\xE5\xBF\x83\r\n\t\xE7\x94\xB2\r\n");
+    TestMap map;
+    ASSERT_TRUE(map.ImportTabText(dir.File("u.txt").c_str()));
+    EXPECT_EQ(map.m_pRightRoot->m_text.m_strText.str(), "中心");
+    EXPECT_EQ(Shape(map.m_pRightRoot), "甲");
+}
+
+TEST(TabTextTest, DamagedInputFailsAndAddsNothing)
+{
+    struct Case {
+        const char* name;
+        const char* bytes;
+        bool ok;
+    } cases[] = {
+        {"tab line before the central text", "h\n\ta\ncentral\n", false},
+        {"third plain line", "h\ncentral\n\ta\nleft\n\tb\nthird\n", false},
+        {"only the first line", "just one line", true},
+        {"empty", "", true},
+        {"binary", "\x01\x02\xFF\xFE\x00\x00", true},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        WriteText(dir.File("t.txt"), c.bytes);
+        TestMap map;
+        EXPECT_EQ(map.ImportTabText(dir.File("t.txt").c_str()), c.ok) << c.name;
+        if (!c.ok) {
+            EXPECT_EQ(CountBelow(map.m_pRightRoot) + CountBelow(map.m_pLeftRoot), 0) << c.name;
+        }
+    }
+    TestMap map;
+    EXPECT_FALSE(map.ImportTabText(dir.File("missing.txt").c_str()));
+}
+
+TEST(TabTextTest, ExportWritesTheOutline)
+{
+    TestMap map;
+    Build(map, map.m_pRightRoot, "a(b)");
+    map.AppendChild(map.m_pRightRoot->m_pFirstChild->m_pFirstChild, "x\ny", 0, FALSE);
+    Build(map, map.m_pLeftRoot, "%s%d");
+    TempDir dir;
+    ASSERT_TRUE(map.ExportText(dir.File("out.txt").c_str()));
+    EXPECT_EQ(ReadText(dir.File("out.txt")),
+              "\r\n我的思维导图\r\n\ta\r\n\t\tb\r\n\t\t\tx\r\n\t\t\ty\r\n\t%s%d");
+}
+
+TEST(TabTextTest, ExportThenImportKeepsTheTopics)
+{
+    TestMap map;
+    map.SetTopicText(map.m_pRightRoot, "思维导图", "");
+    Build(map, map.m_pRightRoot, "甲(乙(丙),丁),戊");
+    Build(map, map.m_pLeftRoot, "左(右)");
+    TempDir dir;
+    ASSERT_TRUE(map.ExportText(dir.File("m.txt").c_str()));
+    TestMap back;
+    ASSERT_TRUE(back.ImportTabText(dir.File("m.txt").c_str()));
+    EXPECT_EQ(back.m_pRightRoot->m_text.m_strText.str(), "思维导图");
+    // The outline holds no sides: the left tree follows the right one.
+    EXPECT_EQ(Shape(back.m_pRightRoot), "甲(乙(丙),丁),戊,左(右)");
+}
+
+TEST(TabTextTest, FailedExportLeavesTheOldFile)
+{
+    TestMap map;
+    TempDir dir;
+    const std::string path = dir.File("old.txt");
+    WriteText(path, "old content");
+    // Another program holds the file open and lets nobody replace it.
+    HANDLE held =
+        CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(map.ExportText(path.c_str()));
+    CloseHandle(held);
+    EXPECT_EQ(ReadText(path), "old content");
+    EXPECT_FALSE(map.ExportText(dir.File("no such folder\\x.txt").c_str()));
+}
