@@ -132,6 +132,12 @@ public:
     CMapTreeNode* NextUncle(const CMapTreeNode* pTopic) const;
     CMapTreeNode* PrevUncle(const CMapTreeNode* pTopic) const;
 
+    // n points of the cubic curve from p0 to p1 (controls c0, c1) at even
+    // steps of 1 / (n + 1), the end points left out, each coordinate cut
+    // toward zero; hit tests sample curves with it.
+    static std::vector<CPoint> BezierPoints(CPoint p0, CPoint c0, CPoint c1, CPoint p1, int n);
+    static double PointDistance(CPoint a, CPoint b);
+
     // The colour of a column of a line of text from the text's colour runs;
     // black where no run covers it.
     static COLORREF GetRunColour(const CString& strRuns, int nLine, int nColumn);

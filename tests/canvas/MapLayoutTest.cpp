@@ -224,3 +224,20 @@ TEST_F(MapLayoutTest, LayoutRecordsReadEmptyBeforeThePaint)
     CMapFloatNode* floating = view.AddFloatingTopic(5, 5, "f", 0);
     EXPECT_TRUE(view.m_floatIndex.Find(floating)->GetBox().IsRectNull());
 }
+
+TEST(MapCurveSamplingTest, PointsAlongACurveLeaveOutItsEnds)
+{
+    // a straight "curve" from (0, 0) to (100, 0): n points at 100 / (n + 1)
+    const std::vector<CPoint> line =
+        CMapView::BezierPoints(CPoint(0, 0), CPoint(0, 0), CPoint(100, 0), CPoint(100, 0), 3);
+    ASSERT_EQ(line.size(), 3u);
+    // the curve eases in and out: symmetric about the middle
+    EXPECT_EQ(line[1], CPoint(50, 0));
+    EXPECT_EQ(line[0].x + line[2].x, 100 - 1); // each cut toward zero
+    const std::vector<CPoint> arc =
+        CMapView::BezierPoints(CPoint(0, 0), CPoint(0, 90), CPoint(90, 90), CPoint(90, 0), 63);
+    ASSERT_EQ(arc.size(), 63u);
+    EXPECT_EQ(arc[31], CPoint(45, 67)); // t = 1/2: (45, 67.5)
+    EXPECT_TRUE(CMapView::BezierPoints(CPoint(0, 0), CPoint(0, 0), CPoint(0, 0), CPoint(0, 0), 0).empty());
+    EXPECT_DOUBLE_EQ(CMapView::PointDistance(CPoint(1, 2), CPoint(4, 6)), 5.0);
+}
