@@ -102,9 +102,18 @@ CString CColorRuns::DefaultRecord(int length)
 
 COLORREF CColorRuns::GetColor(LPCSTR runs, int column)
 {
+    COLORREF color;
+    return FindColor(runs, column, color) ? color : DefaultColor;
+}
+
+bool CColorRuns::FindColor(LPCSTR runs, int column, COLORREF &color)
+{
     const Runs parsed = Parse(runs);
     const Run *run = FindRun(parsed, std::min(column, MaxColumn));
-    return run != nullptr ? run->color : DefaultColor;
+    if (run == nullptr)
+        return false;
+    color = run->color;
+    return true;
 }
 
 CString CColorRuns::Insert(LPCSTR runs, int length, int column, int count, int reference)

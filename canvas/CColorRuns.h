@@ -35,6 +35,8 @@ public:
 
     // The colour of a column: the run that holds it, else the default colour.
     static COLORREF GetColor(LPCSTR runs, int column);
+    // The colour of the run that holds the column; false when none does.
+    static bool FindColor(LPCSTR runs, int column, COLORREF &color);
 
     // count bytes inserted at column; they join the run that holds the
     // reference column (column - 1 for typed text and joins; for pasted text

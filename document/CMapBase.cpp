@@ -117,6 +117,7 @@ void CMapBase::ResetMap()
     ResetRoot(m_pLeftRoot, CMapNode::SIDE_LEFT);
     ResetRoot(m_pRightRoot, CMapNode::SIDE_RIGHT);
     m_pSelectedTopic = m_pRightRoot;
+    OnMapReset();
     InvalidateMap();
 }
 
@@ -232,6 +233,7 @@ void CMapBase::DeleteFloatingTopic(CMapFloatNode* pTopic, BOOL bRepaint)
         return;
     if (m_pDraggedFloatTopic == pTopic)
         m_pDraggedFloatTopic = nullptr;
+    OnObjectDeleted(pTopic);
     m_floatIndex.Remove(pTopic);
     delete pTopic;
     RepaintIf(bRepaint);
@@ -251,6 +253,7 @@ void CMapBase::DeleteAllObjects(CLayoutIndex& index)
         CMapNode* object;
         CLayoutRecord* record;
         index.GetNextAssoc(pos, object, record);
+        OnObjectDeleted(object);
         delete object;
     }
     index.RemoveAll();
@@ -397,6 +400,7 @@ void CMapBase::DeletePicture(CMapPicture* pPicture, BOOL bRepaint)
         m_pictureSlots[pPicture->m_nSlot].m_bInUse = 0;
     if (m_pDraggedPicture == pPicture)
         m_pDraggedPicture = nullptr;
+    OnObjectDeleted(pPicture);
     m_pictureIndex.Remove(pPicture);
     delete pPicture;
     RepaintIf(bRepaint);

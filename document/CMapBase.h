@@ -231,6 +231,14 @@ protected:
     // The undo snapshot text of the whole map.
     CString WriteSnapshot();
 
+    // For the map window, which keeps pointers of its own into the map (the
+    // drop-target and hovered topics, the selected floating topic and
+    // picture): a topic, floating topic or picture is about to be deleted;
+    // the map has been emptied by ResetMap. Neither is called while the map
+    // itself is destroyed.
+    virtual void OnObjectDeleted(const CMapNode* /*pObject*/) {}
+    virtual void OnMapReset() {}
+
 private:
     void InitMap();
     // The lowest free picture slot, -1 when all are in use.
@@ -238,7 +246,7 @@ private:
     CMapPicture* NewPicture(int x, int y, const CString& strType);
     CMapPicture* EnterPicture(CMapPicture* pPicture);
     // Deletes every object of a floating or picture index and empties it.
-    static void DeleteAllObjects(CLayoutIndex& index);
+    void DeleteAllObjects(CLayoutIndex& index);
     CMapTreeNode* CreateRoot(int nSide);
     void ResetRoot(CMapTreeNode* pRoot, int nSide);
     static void StoreText(CMapNode* pTopic, const CString& strText, const CString& strEncoded);

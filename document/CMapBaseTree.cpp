@@ -290,6 +290,7 @@ void CMapBase::DestroyTreeTopic(CMapTreeNode* pTopic)
     m_rightIndex.Remove(pTopic);
     if (m_pSelectedTopic == pTopic)
         m_pSelectedTopic = nullptr;
+    OnObjectDeleted(pTopic);
     delete pTopic;
 }
 

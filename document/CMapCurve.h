@@ -16,4 +16,6 @@ public:
     CMapTreeNode* m_pTopic = nullptr; // CvTo (saved as the topic's code); the map owns it
     CString m_strLabel = "修饰";      // Text
     int m_bInUse = 0;
+    int m_nLabelHeight = 0; // the label as the last paint measured it, as for lines
+    int m_nLabelWidth = 0;
 };

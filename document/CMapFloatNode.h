@@ -11,4 +11,6 @@ public:
     int m_nYRef = 0;
     int m_nDragX = 0; // absolute position while it is dragged
     int m_nDragY = 0;
+    int m_nWidth = 0; // its text as the last paint measured it
+    int m_nHeight = 0;
 };

@@ -18,7 +18,8 @@ public:
 
     CMapTreeNode* m_pStart = nullptr; // Start (saved as the topic's code); the map owns it
     CMapTreeNode* m_pEnd = nullptr;   // End
-    int m_nDrawState[4] = {};         // kept by the canvas
+    int m_nLabelHeight = 0;           // the label as the last paint measured it: its first
+    int m_nLabelWidth = 0;            //   two lines' heights summed, the wider of the two
     int m_nStartShift = 0;            // SSht: control point offsets
     int m_nStartGap = 0;              // SGap
     int m_nEndShift = 0;              // ESht

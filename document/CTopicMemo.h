@@ -19,6 +19,12 @@ public:
 
     static constexpr COLORREF MEMO_COLOR = 0x0000FF;
 
+    // The speech bubble the last paint drew the memo in (map coordinates).
+    int m_nBubbleX = 0;
+    int m_nBubbleY = 0;
+    int m_nBubbleWidth = 0;
+    int m_nBubbleHeight = 0;
+
 private:
     CString m_strText;
     CString m_strEncoded;

@@ -3,3 +3,5 @@
 
 #define IDR_MAINFRAME 128
 #define IDS_CENTRAL_TOPIC 1001
+// The sign of a topic that carries an attachment, 16 x 16.
+#define IDI_EMPTY 160

@@ -1,0 +1,367 @@
+// The map view as a window: construction, the recovery file's name, the
+// window's messages, scrolling, zoom, the requests to the frame and full
+// screen. Layout, painting and the map objects are in CMapViewLayout.cpp,
+// CMapViewPaint.cpp and CMapViewObjects.cpp.
+#include "canvas/CMapView.h"
+
+#include "canvas/CSectionBitmap.h"
+#include "canvas/MapMessages.h"
+#include "framework/AfxMsgMap.h"
+#include "framework/CFrameWnd.h"
+#include "framework/CPaintDC.h"
+#include "framework/CWinThread.h"
+#include "resources/resource.h"
+
+#include <atomic>
+#include <ctime>
+#include <string>
+
+namespace {
+
+const char* const FULL_SCREEN_TITLE = "Quillmere 1.0.7.4";
+const int ZOOM_STEP = 20;
+const int ZOOM_MAX_BEFORE_STEP = 300; // zoom in stops at 320
+const int ZOOM_MIN_BEFORE_STEP = 60;  // zoom out stops at 40
+// A recovery name is tried this many times before the view settles for one
+// it could not create (the folder is then unwritable anyway).
+const int RECOVERY_NAME_TRIES = 1000;
+
+// Makes each recovery name of the process differ from the one before.
+std::atomic<unsigned> g_recoverySequence{0};
+
+} // namespace
+
+CMapView::CMapView()
+{
+    m_hEmptyIcon = static_cast<HICON>(::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_EMPTY),
+                                                   IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR));
+    MakeRecoveryName();
+}
+
+// The topic indexes and their layout records belong to the map; the view
+// frees nothing of them. The window goes first, while the view is whole.
+CMapView::~CMapView()
+{
+    if (m_hWnd != nullptr)
+        DestroyWindow();
+    if (m_hEmptyIcon != nullptr)
+        ::DestroyIcon(m_hEmptyIcon);
+}
+
+// "\f", the creation time in seconds, the process id and a sequence number
+// of the process, then ".qxx": two maps made in the same second, by one
+// process or two, never share a recovery file.
+void CMapView::MakeRecoveryName()
+{
+    const std::string name = "\\f" + std::to_string(static_cast<long long>(std::time(nullptr))) +
+                             std::to_string(::GetCurrentProcessId()) + std::to_string(g_recoverySequence++) +
+                             ".qxx";
+    m_strRecoveryName = name.c_str();
+}
+
+// Claims a name in the folder by creating its file, failing when it exists,
+// so that no other map (of a process whose id came round again) writes there.
+void CMapView::SetRecoveryFolder(const CString& strFolder)
+{
+    m_strRecoveryFolder = strFolder;
+    for (int i = 0; i < RECOVERY_NAME_TRIES; ++i) {
+        HANDLE hFile = ::CreateFileA(GetRecoveryPath(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (hFile != INVALID_HANDLE_VALUE) {
+            ::CloseHandle(hFile);
+            return;
+        }
+        if (::GetLastError() != ERROR_FILE_EXISTS)
+            return;
+        MakeRecoveryName();
+    }
+}
+
+BEGIN_MESSAGE_MAP(CMapView, CMapBase)
+ON_WM_ERASEBKGND()
+ON_WM_PAINT()
+ON_WM_SIZE()
+ON_WM_HSCROLL()
+ON_WM_VSCROLL()
+ON_WM_MOUSEWHEEL()
+ON_WM_NCDESTROY()
+END_MESSAGE_MAP()
+
+BOOL CMapView::PreCreateWindow(CREATESTRUCTA& cs)
+{
+    if (!CMapBase::PreCreateWindow(cs))
+        return FALSE;
+    cs.dwExStyle |= WS_EX_CLIENTEDGE;
+    cs.style &= ~WS_BORDER;
+    cs.lpszClass =
+        AfxRegisterWndClass(CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS, ::LoadCursorA(nullptr, IDC_ARROW),
+                            reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
+    return cs.lpszClass != nullptr;
+}
+
+// The paint covers the whole client area.
+BOOL CMapView::OnEraseBkgnd(CDC* /*pDC*/)
+{
+    return FALSE;
+}
+
+// Everything is drawn off screen and copied in one transfer.
+void CMapView::OnPaint()
+{
+    CPaintDC dc(this);
+    UpdateOrigin();
+    CSectionBitmap section(&dc, m_rcClient.Width(), m_rcClient.Height());
+    if (section.IsValid()) {
+        DrawMap(section.GetDC(), section.GetBits(), m_rcClient.Width(), m_rcClient.Height());
+        dc.BitBlt(0, 0, m_rcClient.Width(), m_rcClient.Height(), section.GetDC(), 0, 0, SRCCOPY);
+    }
+    UpdateScrollBars();
+}
+
+void CMapView::OnSize(UINT /*nType*/, int /*cx*/, int /*cy*/)
+{
+    UpdateScrollBars();
+    Invalidate(FALSE);
+}
+
+// The recovery file goes with the window; without a folder there is no file
+// (and a bare name would point at the root of the current drive).
+void CMapView::OnNcDestroy()
+{
+    CMapBase::OnNcDestroy();
+    if (m_strRecoveryFolder.IsEmpty())
+        return;
+    const CString path = GetRecoveryPath();
+    if (::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES)
+        ::DeleteFileA(path);
+}
+
+void CMapView::UpdateOrigin()
+{
+    if (m_hWnd == nullptr)
+        return;
+    GetClientRect(&m_rcClient);
+    const DWORD style = GetStyle();
+    m_ptOrigin.x = (style & WS_HSCROLL) ? -GetScrollPos(SB_HORZ) : m_rcClient.left;
+    m_ptOrigin.y = (style & WS_VSCROLL) ? -GetScrollPos(SB_VERT) : m_rcClient.top;
+}
+
+void CMapView::UpdateScrollBars()
+{
+    if (m_hWnd == nullptr)
+        return;
+    CRect client;
+    GetClientRect(&client);
+    UpdateScrollBar(SB_VERT, client.Height(), m_rcContent.top, m_rcContent.bottom);
+    UpdateScrollBar(SB_HORZ, client.Width(), m_rcContent.left, m_rcContent.right);
+}
+
+// A bar reaches 30 pixels beyond the content on both ends; it goes only
+// when the client area holds the content with that margin.
+void CMapView::UpdateScrollBar(int nBar, int nClient, int nMin, int nMax)
+{
+    if (nClient < nMax - nMin + SCROLL_MARGIN) {
+        SCROLLINFO info = {};
+        info.cbSize = sizeof(info);
+        info.fMask = SIF_RANGE | SIF_PAGE;
+        info.nMin = nMin - SCROLL_MARGIN;
+        info.nMax = nMax + SCROLL_MARGIN;
+        info.nPage = static_cast<UINT>(nClient);
+        SetScrollInfo(nBar, &info, TRUE);
+        ::EnableScrollBar(m_hWnd, nBar, ESB_ENABLE_BOTH);
+        ::ShowScrollBar(m_hWnd, nBar, TRUE);
+    } else {
+        SetScrollPos(nBar, 0, FALSE);
+        ::ShowScrollBar(m_hWnd, nBar, FALSE);
+    }
+}
+
+void CMapView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* /*pScrollBar*/)
+{
+    Scroll(SB_HORZ, nSBCode, nPos);
+}
+
+void CMapView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* /*pScrollBar*/)
+{
+    Scroll(SB_VERT, nSBCode, nPos);
+}
+
+// Lines are one pixel, pages one client extent; the thumb codes take the
+// position given, which is how other code scrolls to a place.
+void CMapView::Scroll(int nBar, UINT nSBCode, UINT nPos)
+{
+    if (m_hWnd == nullptr)
+        return;
+    SCROLLINFO info = {};
+    info.cbSize = sizeof(info);
+    info.fMask = SIF_ALL;
+    GetScrollInfo(nBar, &info);
+    CRect client;
+    GetClientRect(&client);
+    const int page = nBar == SB_VERT ? client.Height() : client.Width();
+    const int limit = info.nMax - std::max<int>(static_cast<int>(info.nPage) - 1, 0);
+    int pos = info.nPos;
+    switch (nSBCode) {
+    case SB_LINEUP:
+        pos = std::max(pos - 1, info.nMin);
+        break;
+    case SB_LINEDOWN:
+        pos = std::min(pos + 1, limit);
+        break;
+    case SB_PAGEUP:
+        pos = std::max(pos - page, info.nMin);
+        break;
+    case SB_PAGEDOWN:
+        pos = std::min(pos + page, limit);
+        break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK:
+        pos = static_cast<int>(nPos);
+        break;
+    default:
+        return;
+    }
+    SetScrollPosition(nBar, pos);
+}
+
+void CMapView::SetScrollPosition(int nBar, int nPos)
+{
+    SetScrollPos(nBar, nPos, TRUE);
+    UpdateOrigin();
+    Invalidate(FALSE);
+}
+
+// One notch of the wheel (120) scrolls 120 pixels.
+BOOL CMapView::OnMouseWheel(UINT /*nFlags*/, short zDelta, CPoint /*pt*/)
+{
+    OnVScroll(SB_THUMBTRACK, static_cast<UINT>(GetScrollPos(SB_VERT) - zDelta), nullptr);
+    return TRUE;
+}
+
+// Each side of the topic's box that lies outside the client area is
+// brought 30 pixels inside it: left before right, top before bottom.
+void CMapView::EnsureVisible(const CMapTreeNode* pTopic)
+{
+    const CLayoutRecord* record = pTopic != nullptr ? FindTopicEntry(pTopic) : nullptr;
+    if (record == nullptr || m_hWnd == nullptr)
+        return;
+    struct Axis {
+        int bar;
+        LONG CRect::*low;
+        LONG CRect::*high;
+    };
+    for (const Axis& axis :
+         {Axis{SB_HORZ, &CRect::left, &CRect::right}, Axis{SB_VERT, &CRect::top, &CRect::bottom}}) {
+        UpdateOrigin();
+        CRect box = record->GetBox() + m_ptOrigin;
+        if (box.*axis.low < m_rcClient.*axis.low) {
+            Scroll(axis.bar, SB_THUMBTRACK,
+                   GetScrollPos(axis.bar) + box.*axis.low - (m_rcClient.*axis.low + SCROLL_MARGIN));
+            box = record->GetBox() + m_ptOrigin;
+        }
+        if (box.*axis.high > m_rcClient.*axis.high)
+            Scroll(axis.bar, SB_THUMBTRACK,
+                   GetScrollPos(axis.bar) + box.*axis.high - (m_rcClient.*axis.high - SCROLL_MARGIN));
+    }
+}
+
+void CMapView::Zoom(int nMode)
+{
+    if (nMode == 1 && m_nZoom <= ZOOM_MAX_BEFORE_STEP)
+        m_nZoom += ZOOM_STEP;
+    else if (nMode == 0 && m_nZoom >= ZOOM_MIN_BEFORE_STEP)
+        m_nZoom -= ZOOM_STEP;
+    else if (nMode == 2)
+        m_nZoom = 100;
+    m_canvas.SetTextScale(m_nZoom);
+    if (m_hWnd != nullptr)
+        RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+}
+
+// The frame stores the panel's text into the map before the view reads it.
+CString CMapView::GetPaneText(int nKind)
+{
+    if (m_pFrame != nullptr && m_pFrame->m_hWnd != nullptr)
+        m_pFrame->SendMessage(WM_MAP_FRAME_REQUEST, 1, nKind);
+    if (nKind == 1)
+        return m_strNotebookText;
+    if (nKind == 2)
+        return m_strNoteHtml;
+    return "CALL FAIL";
+}
+
+void CMapView::SetPaneText(int nKind, const CString& strText)
+{
+    if ((nKind != 1 && nKind != 2) || m_pFrame == nullptr || m_pFrame->m_hWnd == nullptr)
+        return;
+    m_pFrame->SendMessage(WM_MAP_FRAME_REQUEST, nKind == 1 ? 2 : 3,
+                          reinterpret_cast<LPARAM>(static_cast<LPCSTR>(strText)));
+}
+
+void CMapView::OnObjectDeleted(const CMapNode* pObject)
+{
+    if (m_pSelectedFloat == pObject)
+        m_pSelectedFloat = nullptr;
+    if (m_pSelectedPicture == pObject)
+        m_pSelectedPicture = nullptr;
+    if (m_pDropTarget == pObject)
+        m_pDropTarget = nullptr;
+    if (m_pHandleTopic == pObject)
+        m_pHandleTopic = nullptr;
+}
+
+void CMapView::OnMapReset()
+{
+    m_pSelectedFloat = nullptr;
+    m_pSelectedPicture = nullptr;
+    m_pDropTarget = nullptr;
+    m_pHandleTopic = nullptr;
+    m_bLeftRootKnobHovered = FALSE;
+    m_bRightRootKnobHovered = FALSE;
+    m_canvas.SetTextScale(m_nZoom);
+}
+
+void CMapView::EnterFullScreen()
+{
+    ToggleFullScreen();
+    CMapViewServices* services = CMapViewServices::Installed();
+    if (!m_pFullScreenBar && services != nullptr) {
+        m_pFullScreenBar = services->NewFullScreenBar();
+        if (m_pFullScreenBar && !m_pFullScreenBar->Create(FULL_SCREEN_TITLE, this))
+            m_pFullScreenBar.reset();
+    }
+    if (m_pFullScreenBar)
+        m_pFullScreenBar->ShowBar(TRUE, TRUE);
+}
+
+void CMapView::ExitFullScreen()
+{
+    if (!m_pFullScreenBar)
+        return;
+    m_pFullScreenBar->ShowBar(FALSE, TRUE);
+    ToggleFullScreen();
+}
+
+// Full screen makes the desktop the view's parent and puts the view on top
+// of everything; back again, the main window lays its children out anew.
+void CMapView::ToggleFullScreen()
+{
+    if (m_hWnd == nullptr)
+        return;
+    if (!m_bFullScreen) {
+        m_bFullScreen = TRUE;
+        m_pSavedParent = GetParent();
+        CWnd* desktop = CWnd::GetDesktopWindow();
+        SetParent(desktop);
+        CRect rect;
+        desktop->GetWindowRect(&rect);
+        SetWindowPos(&wndTopMost, rect.left, rect.top, rect.Width(), rect.Height(), SWP_SHOWWINDOW);
+        return;
+    }
+    m_bFullScreen = FALSE;
+    SetParent(m_pSavedParent);
+    SetWindowPos(&wndNoTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    CFrameWnd* frame = DYNAMIC_DOWNCAST(CFrameWnd, AfxGetMainWnd());
+    if (frame != nullptr)
+        frame->RecalcLayout();
+}

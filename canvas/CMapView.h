@@ -1,0 +1,275 @@
+// CMapView: the window that shows one map. It derives from the map itself
+// (CMapBase), so one object is the model and its window.
+//
+// Every paint lays both trees out afresh (CMapViewLayout.cpp), draws them
+// into an off-screen 32-bit bitmap through the AGG canvas and GDI text
+// (CMapViewPaint.cpp), then the relationship lines, pictures, floating
+// topics, boundaries and decorations (CMapViewObjects.cpp), and copies the
+// bitmap to the window in one transfer. The boxes a paint draws are written
+// into the layout records, the memos, the floating topics and pictures, and
+// hit tests and exports read them from there.
+//
+// Coordinates: layout works in map coordinates; adding the origin (the
+// negated scroll positions) gives window coordinates.
+#pragma once
+
+#include "canvas/CAggCanvas.h"
+#include "canvas/CMapViewServices.h"
+#include "document/CMapBase.h"
+#include "framework/CDC.h"
+#include "framework/CFont.h"
+#include "framework/CPoint.h"
+#include "framework/CRect.h"
+#include "framework/CSize.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+class CMapView : public CMapBase {
+public:
+    CMapView();
+    ~CMapView() override;
+
+    // The window is made with CWnd::Create (no class name: the view
+    // registers its own), a child of the frame or the tab.
+    BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
+    // The map's file; empty for a new map.
+    const CString& GetFilePath() const { return m_strFilePath; }
+    void SetFilePath(const CString& strPath) { m_strFilePath = strPath; }
+    // The main frame, which answers the view's requests; not owned.
+    void SetFrame(CWnd* pFrame) { m_pFrame = pFrame; }
+    CWnd* GetMainFrame() const { return m_pFrame; }
+
+    // The notebook (kind 1) and note (kind 2) texts go through the frame,
+    // which owns the panels that edit them.
+    CString GetPaneText(int nKind) override;
+    void SetPaneText(int nKind, const CString& strText) override;
+
+    // The recovery file: a name unique to this map, in the folder the frame
+    // gives. Setting the folder claims the name there (the file is created
+    // empty, exclusively); the window deletes the file when it goes.
+    void MakeRecoveryName();
+    void SetRecoveryFolder(const CString& strFolder);
+    CString GetRecoveryPath() const { return m_strRecoveryFolder + m_strRecoveryName; }
+
+    // Zoom: 1 in (up to 320 %), 0 out (down to 40 %), 2 back to 100 %.
+    void Zoom(int nMode);
+    int GetZoom() const { return m_nZoom; }
+
+    // Scrolling, the same rules on both axes; other code scrolls to a
+    // position with SB_THUMBTRACK.
+    afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
+    // Scrolls so that the topic's box lies 30 pixels inside the window.
+    void EnsureVisible(const CMapTreeNode* pTopic);
+    // The client rectangle and the origin, from the window's scroll bars.
+    void UpdateOrigin();
+    // The scroll ranges from the content extent: 30 pixels beyond each side.
+    void UpdateScrollBars();
+    CPoint GetOrigin() const { return m_ptOrigin; }
+    // What the last paint covered, in map coordinates.
+    CRect GetContentExtent() const { return m_rcContent; }
+
+    // Full screen: the view covers the desktop with the slide-down bar over it.
+    void EnterFullScreen();
+    void ExitFullScreen();
+    void ToggleFullScreen();
+    BOOL IsFullScreen() const { return m_bFullScreen; }
+
+    // Lays both trees out as a paint of a client area of cx x cy would: every
+    // shown topic's position, with the user's offsets applied.
+    void LayOutMap(CDC* pDC, int cx, int cy);
+    // Lays the map out and draws it as the window shows it (a client area of
+    // cx x cy at the current origin) into pDC, a memory DC whose selected
+    // 32-bit bottom-up section has the bits pBits. Exports and the paint
+    // handler both come through here.
+    void DrawMap(CDC* pDC, void* pBits, int cx, int cy);
+
+    // Measuring (map coordinates, at the current zoom).
+    CSize MeasureTopic(CDC* pDC, const CMapNode* pTopic);
+    CSize MeasureText(CDC* pDC, const CString& strText, LPCSTR pszFace, int nSize);
+    CSize MeasureTextRaw(CDC* pDC, const CString& strText, LPCSTR pszFace, int nSize);
+    int RootWidth(CDC* pDC) { return MeasureTopic(pDC, m_pRightRoot).cx; }
+    int RootHeight(CDC* pDC) { return MeasureTopic(pDC, m_pRightRoot).cy; }
+    // The widths of the lines into the array; returns the widest.
+    int MeasureTextLines(CDC* pDC, const CString& strText, LPCSTR pszFace, int nSize,
+                         std::vector<int>& widths);
+    CSize MeasureMemo(CDC* pDC, const CMapNode* pTopic);
+    // Widths of the first two lines; returns the height of the last line.
+    int MeasureLabel(CDC* pDC, const CString& strText, LPCSTR pszFace, int nSize, int& nWidth1, int& nWidth2);
+
+    // The y just below the subtree laid out from y (its height from 0).
+    int LayoutRightSubtree(CDC* pDC, CMapTreeNode* pTopic, int y, int nDepth);
+    int LayoutLeftSubtree(CDC* pDC, CMapTreeNode* pTopic, int y, int nDepth);
+    // How far right of the root's corner the topic's column starts (right
+    // tree), or how far its right edge ends left of it (left tree), beyond
+    // the 40 pixels per level.
+    int RightOffsetX(CDC* pDC, const CMapTreeNode* pTopic, const CMapTreeNode* pRoot);
+    int LeftOffsetX(CDC* pDC, const CMapTreeNode* pTopic, const CMapTreeNode* pRoot);
+    // Store every visible topic's position; return the next free y.
+    int PlaceTopicsRight(CDC* pDC, CMapTreeNode* pTopic, int y, int nDepth);
+    int PlaceTopicsLeft(CDC* pDC, CMapTreeNode* pTopic, int y, int nDepth);
+    // Apply the Vshift values, children before their parents.
+    void ApplyOffsetsRight(CMapTreeNode* pTopic);
+    void ApplyOffsetsLeft(CMapTreeNode* pTopic);
+    // The largest x a tree reaches from its root's corner.
+    int MeasureRightExtent(CDC* pDC, CMapTreeNode* pTopic, int nDepth);
+    int MeasureLeftExtent(CDC* pDC, CMapTreeNode* pTopic, int nDepth);
+    int GetRightExtent() const { return m_nRightExtent; }
+    int GetLeftExtent() const { return m_nLeftExtent; }
+
+    // Moving laid-out topics: a topic's visible subtree, the siblings below or
+    // above it with theirs; the uncles are the next and previous siblings of
+    // the nearest ancestor that has one (null at a root).
+    void ShiftSubtree(CMapTreeNode* pTopic, int dy);
+    void ShiftSiblingsBelow(CMapTreeNode* pTopic, int dy);
+    void ShiftSiblingsAbove(CMapTreeNode* pTopic, int dy);
+    CMapTreeNode* NextUncle(const CMapTreeNode* pTopic) const;
+    CMapTreeNode* PrevUncle(const CMapTreeNode* pTopic) const;
+
+    // n points of the cubic curve from p0 to p1 (controls c0, c1) at even
+    // steps of 1 / (n + 1), the end points left out, each coordinate cut
+    // toward zero; hit tests sample curves with it.
+    static std::vector<CPoint> BezierPoints(CPoint p0, CPoint c0, CPoint c1, CPoint p1, int n);
+    static double PointDistance(CPoint a, CPoint b);
+
+    // The colour of a column of a line of text from the text's colour runs;
+    // black where no run covers it.
+    static COLORREF GetRunColour(const CString& strRuns, int nLine, int nColumn);
+
+    // Where the last paint put the central topic (map coordinates).
+    CPoint GetCentralPosition() const { return m_ptCentral; }
+
+    // View state that painting shows. Pointers name objects of this map;
+    // the map clears them when it deletes the object.
+    CMapFloatNode* m_pSelectedFloat = nullptr;
+    CMapPicture* m_pSelectedPicture = nullptr;
+    CMapTreeNode* m_pDropTarget = nullptr;  // a dragged topic is over it
+    CMapTreeNode* m_pHandleTopic = nullptr; // its spacing handle is hovered or dragged
+    BOOL m_bLeftRootKnobHovered = FALSE;    // the outer knob of each root shows while hovered
+    BOOL m_bRightRootKnobHovered = FALSE;
+
+protected:
+    void OnObjectDeleted(const CMapNode* pObject) override;
+    void OnMapReset() override;
+
+private:
+    enum { VERTICAL_GAP = 10, HORIZONTAL_GAP = 40, SCROLL_MARGIN = 30 };
+
+    // Window messages (CMapView.cpp).
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    afx_msg void OnPaint();
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnNcDestroy();
+    void Scroll(int nBar, UINT nSBCode, UINT nPos);
+    void SetScrollPosition(int nBar, int nPos);
+    void UpdateScrollBar(int nBar, int nClient, int nMin, int nMax);
+
+    // Fonts of the topics, made once per face and size while the zoom
+    // stays; a text font of the size in per cent at the current zoom.
+    CFont* TopicFont(LPCSTR pszFace, int nSize);
+    int FontTenths(int nSize) const { return m_nZoom * 110 / 100 * nSize / 100; }
+
+    // Layout (CMapViewLayout.cpp).
+    int LayoutSubtree(CDC* pDC, CMapTreeNode* pTopic, int y, int nDepth);
+    int PlaceTopics(CDC* pDC, CMapTreeNode* pTopic, int y, int nDepth, bool bRight);
+    void ApplyOffsets(CMapTreeNode* pTopic);
+    int MeasureExtent(CDC* pDC, CMapTreeNode* pTopic, int nDepth, bool bRight);
+    CSize MeasureLines(CDC* pDC, const CString& strText, LPCSTR pszFace, int nSize);
+    void ShiftUncles(CMapTreeNode* pTopic, int dy);
+    // Measures are kept while one paint lays out and draws, since the passes
+    // measure each topic several times. Begin returns whether this call
+    // started the keeping (and so must end it).
+    bool BeginMeasureCache();
+    void EndMeasureCache();
+
+    // The tree passes (CMapViewPaint.cpp).
+    void LayOutTrees(CDC* pDC);
+    void DrawTopicsRight(CDC* pDC, CMapTreeNode* pTopic);
+    void DrawTopicsLeft(CDC* pDC, CMapTreeNode* pTopic);
+    void DrawTopics(CDC* pDC, CMapTreeNode* pTopic, bool bRight);
+    void DrawConnector(const CMapTreeNode* pTopic, const CMapTreeNode* pChild, CPoint start, bool bRight);
+    void DrawKnob(const CMapTreeNode* pTopic, int x, int cy);
+    void DrawTopic(CDC* pDC, CMapTreeNode* pTopic, const CString& strText, int x, int y, int w, int h);
+    void DrawMemo(CDC* pDC, CMapTreeNode* pTopic, int x, int y, int w);
+    void DrawTopicBackground(CDC* pDC, const CMapTreeNode* pTopic, int x, int y, int w, int h);
+    void DrawCentralBackground(CDC* pDC, const CMapTreeNode* pRoot, int w, int h);
+    void DrawTopicSigns(CDC* pDC, const CMapTreeNode* pTopic, const CString& strText, int x, int y, int w);
+    void RecordTopicBox(const CMapTreeNode* pTopic, int x, int y, int w, int h);
+    bool IsOnScreen(int left, int top, int right, int bottom) const;
+
+    // Text (CMapViewPaint.cpp). Alignment 1 left, 2 centred.
+    void DrawTopicText(CDC* pDC, int x, int y, const CString& strText, const CString& strRuns, LPCSTR pszFace,
+                       int nSize, BOOL bMasked, int nAlign);
+    void DrawPlainText(CDC* pDC, int x, int y, const CString& strText, COLORREF color, LPCSTR pszFace,
+                       int nSize, BOOL bMasked, int nAlign);
+    void DrawTextLines(CDC* pDC, int x, int y, const CString& strText, const CString* pRuns, COLORREF color,
+                       LPCSTR pszFace, int nSize, BOOL bMasked, int nAlign);
+    void DrawMarkerIcon(CDC* pDC, int x, int y, const CMapNode* pTopic);
+    void DrawMarkerImage(CDC* pDC, int x, int y, int nMarker);
+    void DrawAttachmentIcon(CDC* pDC, int x, int y, HICON hIcon);
+
+    // Integer wrappers over the canvas, opaque unless an opacity is given.
+    CAggCanvas& Canvas();
+    // A colour component on the canvas's 0..256 scale, where full is 256.
+    static int Component(int c) { return c == 255 ? 256 : c; }
+    void DrawBranchBezier(const CPoint (&pts)[4], COLORREF color);
+    void DrawBranchCurve(const CPoint (&pts)[4], COLORREF color);
+    void DrawLine(int x1, int y1, int x2, int y2, COLORREF color);
+    void DrawDashedLine(int x1, int y1, int x2, int y2, COLORREF color);
+    void DrawEllipse(const CRect& rect, COLORREF color, int nWidth);
+    void FillDot(CPoint pt, COLORREF color);
+    void DrawRoundFrame(int x1, int y1, int x2, int y2, COLORREF color, double opacity);
+    void DrawRectFrame(int x1, int y1, int x2, int y2, COLORREF color, double opacity);
+
+    // Relationship lines and the objects around the trees (CMapViewObjects.cpp).
+    void DrawMapObjects(CDC* pDC);
+    bool LinkAnchors(const CMapLink& link, CPoint& start, CPoint& end) const;
+    CPoint TopicAnchor(const CMapTreeNode* pTopic) const;
+    void DrawRelationHandles(CDC* pDC);
+    void DrawRelationLines(CDC* pDC);
+    void DrawRelationCurve(CDC* pDC, const CPoint (&pts)[4], COLORREF color, const CString& strText,
+                           LPCSTR pszFace, const int (&widths)[2]);
+    void DrawElbowLine(CDC* pDC, CMapLink& link, CPoint start, CPoint end);
+    void DrawTextOnCurve(CDC* pDC, const CPoint (&pts)[4], COLORREF color, const CString& strText,
+                         LPCSTR pszFace, const int (&widths)[2]);
+    void DrawDashedPolyline(const CPoint (&pts)[4], COLORREF color);
+    void DrawPictures(CDC* pDC);
+    void DrawPictureSelection(int x, int y, int w, int h);
+    void DrawFloatingTopics(CDC* pDC);
+    void DrawBoundariesRight(CDC* pDC, CMapTreeNode* pRoot);
+    void DrawBoundariesLeft(CDC* pDC, CMapTreeNode* pRoot);
+    void DrawBoundaries(CMapTreeNode* pRoot, CMapTreeNode* pTopic);
+    void DrawDecorations(CDC* pDC);
+    void GrowContent(int x, int y);
+
+    CString m_strFilePath;
+    HICON m_hEmptyIcon = nullptr; // the attachment sign
+    CAggCanvas m_canvas;          // attached afresh to every paint's bitmap
+    BOOL m_bFullScreen = FALSE;
+    CWnd* m_pSavedParent = nullptr; // the parent to return to from full screen; it outlives the view
+    std::unique_ptr<CMapViewServices::FullScreenBar> m_pFullScreenBar;
+    CWnd* m_pFrame = nullptr; // the main frame; it outlives its views
+
+    // Geometry of the last paint.
+    CRect m_rcClient;
+    CPoint m_ptOrigin;   // map coordinates plus this are window coordinates
+    CRect m_rcContent;   // what the topics cover, never less than the client area
+    int m_nRightTop = 0; // the tops of the two trees
+    int m_nLeftTop = 0;
+    CPoint m_ptCentral; // the central topic's top-left corner
+    CSize m_sizeCentral;
+    int m_nRightExtent = 0; // how far each tree reaches from the centre
+    int m_nLeftExtent = 0;
+
+    std::map<std::pair<std::string, int>, std::unique_ptr<CFont>> m_fonts;
+    bool m_bCacheMeasures = false;
+    std::unordered_map<const CMapNode*, CSize> m_measures;
+
+    DECLARE_MESSAGE_MAP()
+};

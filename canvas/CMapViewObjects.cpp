@@ -1,0 +1,321 @@
+// Painting what lies over and around the trees, after them because it
+// reads the boxes the trees' pass recorded: the selected relationship line's
+// handles, the relationship lines with their labels, the pictures, the
+// floating topics, the boundaries and the decorations.
+#include "canvas/CMapView.h"
+
+#include "imaging/CRasterImage.h"
+
+#include <algorithm>
+
+namespace {
+
+const COLORREF FLOAT_BACKGROUND = 0xFFFFFF;
+const COLORREF SELECTED_BACKGROUND = 0xC8FFFF;
+const COLORREF BOUNDARY_COLOR = 0xC0C0C0;
+const COLORREF PICTURE_SELECTION_COLOR = 0xFF0000;
+// An elbow line's vertical runs this far outside the outer of its topics.
+const int ELBOW_OFFSET = 30;
+// Pictures are shown at most this large, keeping their aspect.
+const int PICTURE_LIMIT = 200;
+
+// The label measures a line or decoration keeps: the heights of its first
+// two lines that are not empty, summed, and the wider of the two.
+void StoreLabelMeasures(const CString& strText, int nLineHeight, int nWidth1, int nWidth2, int& nHeight,
+                        int& nWidth)
+{
+    nHeight = 0;
+    for (int n = 0; n < 2; ++n) {
+        if (!CMapBase::GetTextLine(strText, n).IsEmpty())
+            nHeight += nLineHeight;
+    }
+    nWidth = std::max(nWidth1, nWidth2);
+}
+
+// The picture's size fitted into the limit, keeping its aspect.
+CSize FitPicture(int w, int h)
+{
+    if (w <= h && h > PICTURE_LIMIT)
+        return CSize(w * PICTURE_LIMIT / h, PICTURE_LIMIT);
+    if (w > h && w > PICTURE_LIMIT)
+        return CSize(PICTURE_LIMIT, h * PICTURE_LIMIT / w);
+    return CSize(w, h);
+}
+
+} // namespace
+
+void CMapView::DrawMapObjects(CDC* pDC)
+{
+    DrawRelationHandles(pDC);
+    DrawRelationLines(pDC);
+    DrawPictures(pDC);
+    DrawFloatingTopics(pDC);
+    DrawBoundariesLeft(pDC, m_pLeftRoot);
+    DrawBoundariesRight(pDC, m_pRightRoot);
+    DrawDecorations(pDC);
+}
+
+// The bottom corner of the topic on the side away from the centre, in
+// window coordinates.
+CPoint CMapView::TopicAnchor(const CMapTreeNode* pTopic) const
+{
+    const CRect box = FindTopicEntry(pTopic)->GetBox() + m_ptOrigin;
+    return CPoint(pTopic->m_nSide == CMapNode::SIDE_RIGHT ? box.right : box.left, box.bottom);
+}
+
+// A line is drawn only while both its topics are shown and laid out.
+bool CMapView::LinkAnchors(const CMapLink& link, CPoint& start, CPoint& end) const
+{
+    if (!link.m_bInUse || link.m_pStart == nullptr || link.m_pEnd == nullptr)
+        return false;
+    for (const CMapTreeNode* topic : {link.m_pStart, link.m_pEnd}) {
+        if (!IsTopicVisible(topic) || FindTopicEntry(topic) == nullptr)
+            return false;
+    }
+    start = TopicAnchor(link.m_pStart);
+    end = TopicAnchor(link.m_pEnd);
+    return true;
+}
+
+void CMapView::DrawRelationHandles(CDC* /*pDC*/)
+{
+    CPoint start, end;
+    if (m_pSelectedLink == nullptr || !LinkAnchors(*m_pSelectedLink, start, end))
+        return;
+    const CMapLink& link = *m_pSelectedLink;
+    const CPoint c1(start.x + link.m_nStartGap, start.y + link.m_nStartShift);
+    const CPoint c2(end.x + link.m_nEndGap, end.y + link.m_nEndShift);
+    DrawDashedLine(start.x, start.y, c1.x, c1.y, link.m_crColor);
+    DrawDashedLine(end.x, end.y, c2.x, c2.y, link.m_crColor);
+    FillDot(c1, link.m_crColor);
+    FillDot(c2, link.m_crColor);
+}
+
+void CMapView::DrawRelationLines(CDC* pDC)
+{
+    for (CMapLink& link : m_links) {
+        CPoint start, end;
+        if (!LinkAnchors(link, start, end))
+            continue;
+        if (link.m_nStyle == 1) {
+            DrawElbowLine(pDC, link, start, end);
+            continue;
+        }
+        const CPoint pts[4] = {start, CPoint(start.x + link.m_nStartGap, start.y + link.m_nStartShift),
+                               CPoint(end.x + link.m_nEndGap, end.y + link.m_nEndShift), end};
+        int widths[2] = {0, 0};
+        const int lineHeight =
+            MeasureLabel(pDC, link.m_strLabel, link.m_strFont, link.m_nSize, widths[0], widths[1]);
+        DrawRelationCurve(pDC, pts, link.m_crColor, link.m_strLabel, link.m_strFont, widths);
+        StoreLabelMeasures(link.m_strLabel, lineHeight, widths[0], widths[1], link.m_nLabelHeight,
+                           link.m_nLabelWidth);
+        GrowContent(pts[1].x - m_ptOrigin.x, pts[1].y - m_ptOrigin.y);
+        GrowContent(pts[2].x - m_ptOrigin.x, pts[2].y - m_ptOrigin.y);
+    }
+}
+
+// An elbow runs out beside the outer of its two topics and back; it joins
+// topics of one side only. Its label stands beside the vertical run.
+void CMapView::DrawElbowLine(CDC* pDC, CMapLink& link, CPoint start, CPoint end)
+{
+    const int side = link.m_pStart->m_nSide;
+    if (side != link.m_pEnd->m_nSide)
+        return;
+    const bool right = side == CMapNode::SIDE_RIGHT;
+    const int x = right ? std::max(start.x, end.x) + ELBOW_OFFSET : std::min(start.x, end.x) - ELBOW_OFFSET;
+    const CPoint pts[4] = {start, CPoint(x, start.y), CPoint(x, end.y), end};
+    DrawDashedPolyline(pts, link.m_crColor);
+    const CSize label = MeasureText(pDC, link.m_strLabel, link.m_strFont, link.m_nSize);
+    const int ly = (start.y + end.y) / 2 - label.cy / 2;
+    if (ly > 0)
+        DrawPlainText(pDC, right ? x + 2 : x - label.cx - 2, ly, link.m_strLabel, link.m_crColor,
+                      link.m_strFont, link.m_nSize, FALSE, 1);
+}
+
+// The dashed curve with its arrowhead at the end; the label reads left to
+// right along it whichever way the line runs.
+void CMapView::DrawRelationCurve(CDC* pDC, const CPoint (&pts)[4], COLORREF color, const CString& strText,
+                                 LPCSTR pszFace, const int (&widths)[2])
+{
+    Canvas().DrawDashedBezierArrow(pts[0].x, pts[0].y, pts[1].x, pts[1].y, pts[2].x, pts[2].y, pts[3].x,
+                                   pts[3].y, 2.0, Component(GetRValue(color)), Component(GetGValue(color)),
+                                   Component(GetBValue(color)), 1.0);
+    DrawTextOnCurve(pDC, pts, color, strText, pszFace, widths);
+}
+
+void CMapView::DrawTextOnCurve(CDC* pDC, const CPoint (&pts)[4], COLORREF color, const CString& strText,
+                               LPCSTR pszFace, const int (&widths)[2])
+{
+    if (strText.IsEmpty())
+        return;
+    const bool reversed = pts[3].x < pts[0].x;
+    const CPoint& p1 = pts[reversed ? 3 : 0];
+    const CPoint& p2 = pts[reversed ? 2 : 1];
+    const CPoint& p3 = pts[reversed ? 1 : 2];
+    const CPoint& p4 = pts[reversed ? 0 : 3];
+    Canvas().DrawTextOnBezier(p1.x, p1.y, p2.x, p2.y, p3.x, p3.y, p4.x, p4.y, Component(GetRValue(color)),
+                              Component(GetGValue(color)), Component(GetBValue(color)), 1.0, strText, widths,
+                              2, pDC->m_hDC, pszFace);
+}
+
+void CMapView::DrawDashedPolyline(const CPoint (&pts)[4], COLORREF color)
+{
+    Canvas().DrawDashedPolylineRgb(pts[0].x, pts[0].y, pts[1].x, pts[1].y, pts[2].x, pts[2].y, pts[3].x,
+                                   pts[3].y, 2.0, Component(GetRValue(color)), Component(GetGValue(color)),
+                                   Component(GetBValue(color)), 1.0);
+}
+
+int CMapView::MeasureLabel(CDC* pDC, const CString& strText, LPCSTR pszFace, int nSize, int& nWidth1,
+                           int& nWidth2)
+{
+    nWidth1 = nWidth2 = 0;
+    if (strText.IsEmpty())
+        return 0;
+    CFont* pOldFont = pDC->SelectObject(TopicFont(pszFace, nSize));
+    int height = 0;
+    LPCSTR p = strText;
+    const LPCSTR end = p + strText.GetLength();
+    for (int line = 0;; ++line) {
+        LPCSTR lineEnd = std::find(p, end, '\n');
+        const CSize size = pDC->GetTextExtent(p, static_cast<int>(lineEnd - p));
+        height = size.cy;
+        if (line == 0)
+            nWidth1 = size.cx;
+        else if (line == 1)
+            nWidth2 = size.cx;
+        if (lineEnd == end)
+            break;
+        p = lineEnd + 1;
+    }
+    pDC->SelectObject(pOldFont);
+    return height;
+}
+
+// Pictures and floating topics stand at offsets from the central topic's
+// corner (the left root's position).
+void CMapView::DrawPictures(CDC* pDC)
+{
+    POSITION pos = m_pictureIndex.GetStartPosition();
+    while (pos != nullptr) {
+        CMapNode* object;
+        CLayoutRecord* record;
+        m_pictureIndex.GetNextAssoc(pos, object, record);
+        auto* picture = static_cast<CMapPicture*>(object);
+        picture->m_x = picture->m_nXRef + m_pLeftRoot->m_x;
+        picture->m_y = picture->m_nYRef + m_pLeftRoot->m_y;
+        const CSize size = FitPicture(static_cast<int>(picture->m_image.GetWidth()),
+                                      static_cast<int>(picture->m_image.GetHeight()));
+        picture->m_nWidth = size.cx;
+        picture->m_nHeight = size.cy;
+        record->SetBox(picture->m_x, picture->m_y, size.cx, size.cy);
+        const int wx = m_ptOrigin.x + picture->m_x;
+        const int wy = m_ptOrigin.y + picture->m_y;
+        if (!IsOnScreen(wx - 4, wy - 4, wx + size.cx + 4, wy + size.cy + 4))
+            continue;
+        picture->m_image.Draw(pDC->m_hDC, CRect(wx, wy, wx + size.cx, wy + size.cy), nullptr, false);
+        if (picture == m_pSelectedPicture)
+            DrawPictureSelection(wx, wy, size.cx, size.cy);
+    }
+}
+
+// A half-transparent blue frame with four small squares off its corners.
+void CMapView::DrawPictureSelection(int x, int y, int w, int h)
+{
+    DrawRectFrame(x - 2, y - 2, x + w + 2, y + h + 2, PICTURE_SELECTION_COLOR, 0.5);
+    DrawRectFrame(x - 4, y - 4, x, y, PICTURE_SELECTION_COLOR, 0.5);
+    DrawRectFrame(x + w, y - 4, x + w + 4, y, PICTURE_SELECTION_COLOR, 0.5);
+    DrawRectFrame(x + w, y + h, x + w + 4, y + h + 4, PICTURE_SELECTION_COLOR, 0.5);
+    DrawRectFrame(x - 4, y + h, x, y + h + 4, PICTURE_SELECTION_COLOR, 0.5);
+}
+
+void CMapView::DrawFloatingTopics(CDC* pDC)
+{
+    POSITION pos = m_floatIndex.GetStartPosition();
+    while (pos != nullptr) {
+        CMapNode* object;
+        CLayoutRecord* record;
+        m_floatIndex.GetNextAssoc(pos, object, record);
+        auto* topic = static_cast<CMapFloatNode*>(object);
+        topic->m_x = topic->m_nXRef + m_pLeftRoot->m_x;
+        topic->m_y = topic->m_nYRef + m_pLeftRoot->m_y;
+        const CSize size = MeasureTextRaw(pDC, topic->m_text.m_strText, topic->m_strFont, topic->m_nSize);
+        topic->m_nWidth = size.cx;
+        topic->m_nHeight = size.cy;
+        record->SetBox(topic->m_x, topic->m_y, size.cx, size.cy);
+        const int wx = m_ptOrigin.x + topic->m_x;
+        const int wy = m_ptOrigin.y + topic->m_y;
+        if (!IsOnScreen(wx - 20, wy - 10, wx + size.cx + 20, wy + size.cy + 10))
+            continue;
+        pDC->FillSolidRect(wx - 20, wy - 10, size.cx + 40, size.cy + 20,
+                           topic == m_pSelectedFloat ? SELECTED_BACKGROUND : FLOAT_BACKGROUND);
+        DrawTopicText(pDC, wx, wy, topic->m_text.m_strText, topic->m_text.m_strExtra, topic->m_strFont,
+                      topic->m_nSize, FALSE, 1);
+    }
+}
+
+void CMapView::DrawBoundariesRight(CDC* /*pDC*/, CMapTreeNode* pRoot)
+{
+    DrawBoundaries(pRoot, pRoot);
+}
+
+void CMapView::DrawBoundariesLeft(CDC* /*pDC*/, CMapTreeNode* pRoot)
+{
+    DrawBoundaries(pRoot, pRoot);
+}
+
+// A dashed rounded frame round every shown topic of a branch whose topic
+// carries the boundary flag; inner boundaries first. Each frame covers its
+// own branch only.
+void CMapView::DrawBoundaries(CMapTreeNode* pRoot, CMapTreeNode* pTopic)
+{
+    if (pTopic->m_bExpanded) {
+        for (CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr; child = child->m_pNextSibling)
+            DrawBoundaries(pRoot, child);
+    }
+    if (pTopic == pRoot || !pTopic->m_nBoundary || FindTopicEntry(pTopic) == nullptr)
+        return;
+    CRect branch = FindTopicEntry(pTopic)->GetBox();
+    for (const CMapTreeNode* t = NextTopicPreorder(pTopic, pTopic); t != nullptr;
+         t = NextTopicPreorder(t, pTopic)) {
+        const CLayoutRecord* record = FindTopicEntry(t);
+        if (record != nullptr && IsTopicVisible(t))
+            branch.UnionRect(branch, record->GetBox());
+    }
+    branch += m_ptOrigin;
+    Canvas().DrawDashedRoundRect(branch.left - 5, branch.top - 5, branch.right + 5, branch.bottom + 10, 10.0,
+                                 1.0, BOUNDARY_COLOR, 0.5);
+}
+
+// A decoration is its text laid along the branch from the topic's parent to
+// the topic; the branch itself is drawn by the trees' pass.
+void CMapView::DrawDecorations(CDC* pDC)
+{
+    for (CMapCurve& curve : m_curves) {
+        CMapTreeNode* topic = curve.m_pTopic;
+        if (!curve.m_bInUse || topic == nullptr || topic->m_pParent == nullptr || !IsTopicVisible(topic))
+            continue;
+        const CMapTreeNode* parent = topic->m_pParent;
+        const CLayoutRecord* parentRecord = FindTopicEntry(parent);
+        const CLayoutRecord* topicRecord = FindTopicEntry(topic);
+        if (parentRecord == nullptr || topicRecord == nullptr)
+            continue;
+        const CRect p = parentRecord->GetBox() + m_ptOrigin;
+        const CRect t = topicRecord->GetBox() + m_ptOrigin;
+        const bool parentRight = parent->m_nSide == CMapNode::SIDE_RIGHT;
+        const bool parentRoot = IsRootTopic(parent) != 0;
+        const double kp = parentRight ? 1.0 : 0.0;
+        const double hp = parentRoot ? 0.5 : 1.0;
+        const double ht = topic->m_nBranchStyle == 1 ? 1.0 : 0.5;
+        const CPoint a(static_cast<int>(p.left + p.Width() * kp), static_cast<int>(p.top + p.Height() * hp));
+        const CPoint b(static_cast<int>(t.left + t.Width() * (1.0 - kp)),
+                       static_cast<int>(t.top + t.Height() * ht));
+        const int midX = (a.x + b.x) / 2;
+        const CPoint pts[4] = {a, CPoint(parentRoot ? a.x : midX, a.y), CPoint(midX, b.y), b};
+        int widths[2] = {0, 0};
+        const int lineHeight =
+            MeasureLabel(pDC, curve.m_strLabel, topic->m_strFont, topic->m_nSize, widths[0], widths[1]);
+        DrawTextOnCurve(pDC, pts, 0, curve.m_strLabel, topic->m_strFont, widths);
+        StoreLabelMeasures(curve.m_strLabel, lineHeight, widths[0], widths[1], curve.m_nLabelHeight,
+                           curve.m_nLabelWidth);
+    }
+}

@@ -1,0 +1,474 @@
+// Painting the two trees: the paint cycle, topic boxes, coloured text,
+// marker and attachment signs, memo bubbles, branch connectors and knobs.
+//
+// GDI (text, solid fills, the central gradient, images) and the AGG canvas
+// draw into the same section bitmap; Canvas() flushes GDI's batch before
+// every canvas primitive so that the two keep their order.
+#include "canvas/CMapView.h"
+
+#include "canvas/CColorRuns.h"
+#include "imaging/CRasterImage.h"
+
+#include <algorithm>
+
+namespace {
+
+// Window colours of the topic boxes.
+const COLORREF SELECTED_BACKGROUND = 0xC8FFFF;
+const COLORREF DROP_TARGET_BACKGROUND = 0xDEFFFF;
+const COLORREF TOPIC_BACKGROUND = 0xFFFFFF;
+const COLORREF CENTRAL_GRADIENT_LIGHT = 0xFFFFFF;
+const COLORREF CENTRAL_GRADIENT_TINT = 0xC8FFFF;
+const double CENTRAL_GAMMA = 1.4;
+const COLORREF MEMO_BUBBLE_COLOR = 0xC0C0C0;
+// The knob beside a topic with children, and the strip of the spacing handle.
+const int KNOB_WIDTH = 11;
+const int HANDLE_WIDTH = 16;
+// Where the text starts inside a box, and the central topic's box.
+const POINT TEXT_INSET = {10, 6};
+const POINT ROOT_TEXT_INSET = {30, 20};
+const int MARKER_ADVANCE = 26;
+const int MARKER_SIZE = 16;
+// How far painting reaches beyond a topic's box (knobs, handles, frames,
+// the thick end of a branch): a topic further off screen is only laid out.
+const int DRAW_MARGIN = 30;
+
+} // namespace
+
+CAggCanvas& CMapView::Canvas()
+{
+    ::GdiFlush();
+    return m_canvas;
+}
+
+void CMapView::DrawMap(CDC* pDC, void* pBits, int cx, int cy)
+{
+    m_rcClient.SetRect(0, 0, cx, cy);
+    m_rcContent.SetRect(0, 0, cx, cy);
+    m_canvas.SetTextScale(m_nZoom);
+    m_canvas.Attach(pBits, static_cast<unsigned>(cx), static_cast<unsigned>(cy));
+    HFONT hWindowFont = GetSafeHwnd() != nullptr
+                            ? reinterpret_cast<HFONT>(::SendMessageA(m_hWnd, WM_GETFONT, 0, 0))
+                            : nullptr;
+    HGDIOBJ hOldFont = hWindowFont != nullptr ? ::SelectObject(pDC->m_hDC, hWindowFont) : nullptr;
+    pDC->SetBkMode(TRANSPARENT);
+    pDC->FillSolidRect(m_rcClient, pDC->GetBkColor());
+
+    const bool keepMeasures = BeginMeasureCache();
+    LayOutMap(pDC, cx, cy);
+    DrawTopicsRight(pDC, m_pRightRoot);
+    DrawTopicsLeft(pDC, m_pLeftRoot);
+    DrawMapObjects(pDC);
+    if (keepMeasures)
+        EndMeasureCache();
+
+    ::GdiFlush();
+    if (hOldFont != nullptr)
+        ::SelectObject(pDC->m_hDC, hOldFont);
+}
+
+void CMapView::LayOutMap(CDC* pDC, int cx, int cy)
+{
+    const bool keepMeasures = BeginMeasureCache();
+    m_rcClient.SetRect(0, 0, cx, cy);
+    LayOutTrees(pDC);
+    PlaceTopicsRight(pDC, m_pRightRoot, m_nRightTop, 0);
+    ApplyOffsetsRight(m_pRightRoot);
+    PlaceTopicsLeft(pDC, m_pLeftRoot, m_nLeftTop, 0);
+    ApplyOffsetsLeft(m_pLeftRoot);
+    if (keepMeasures)
+        EndMeasureCache();
+}
+
+// The measuring passes: each tree's height centres it vertically, the
+// central topic sits in the middle of the client area.
+void CMapView::LayOutTrees(CDC* pDC)
+{
+    const int rightHeight = LayoutRightSubtree(pDC, m_pRightRoot, 0, 0);
+    const int leftHeight = LayoutLeftSubtree(pDC, m_pLeftRoot, 0, 0);
+    m_nRightExtent = MeasureRightExtent(pDC, m_pRightRoot, 0);
+    m_nLeftExtent = MeasureLeftExtent(pDC, m_pLeftRoot, 0);
+    m_sizeCentral = CSize(RootWidth(pDC), RootHeight(pDC));
+    const int cx = m_rcClient.Width();
+    const int cy = m_rcClient.Height();
+    m_nRightTop = (cy - rightHeight) / 2;
+    m_nLeftTop = (cy - leftHeight) / 2;
+    m_ptCentral = CPoint(cx / 2 - m_sizeCentral.cx / 2, cy / 2 - m_sizeCentral.cy / 2);
+}
+
+void CMapView::DrawTopicsRight(CDC* pDC, CMapTreeNode* pTopic)
+{
+    DrawTopics(pDC, pTopic, true);
+}
+
+void CMapView::DrawTopicsLeft(CDC* pDC, CMapTreeNode* pTopic)
+{
+    DrawTopics(pDC, pTopic, false);
+}
+
+// Children first, so that their boxes are recorded before the connectors
+// to them are drawn; then the connectors, the knob and the topic itself.
+void CMapView::DrawTopics(CDC* pDC, CMapTreeNode* pTopic, bool bRight)
+{
+    const bool expanded = pTopic->m_bExpanded != 0;
+    if (expanded) {
+        for (CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr; child = child->m_pNextSibling)
+            DrawTopics(pDC, child, bRight);
+    }
+    const CSize size = MeasureTopic(pDC, pTopic);
+    const int x = pTopic->m_x;
+    const int y = pTopic->m_y;
+    const bool root = IsRootTopic(pTopic) != 0;
+    // The connectors and the knob sit at the middle of the box's outer side,
+    // or on the underline of an underlined topic.
+    const int m = pTopic->m_nBranchStyle == 1 && !root ? 2 : 1;
+    const int knobY = y + size.cy * m / 2;
+    CPoint start(bRight ? x + size.cx + KNOB_WIDTH : x - KNOB_WIDTH, knobY);
+    if (root)
+        start.x = x + size.cx / 2;
+    if (expanded) {
+        for (CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr; child = child->m_pNextSibling)
+            DrawConnector(pTopic, child, start, bRight);
+    }
+    const BOOL knobShown = !root || (bRight ? m_bRightRootKnobHovered : m_bLeftRootKnobHovered);
+    if (pTopic->m_pFirstChild != nullptr && knobShown)
+        DrawKnob(pTopic, bRight ? x + size.cx : x - KNOB_WIDTH, knobY);
+    DrawTopic(pDC, pTopic, pTopic->m_text.m_strText, x, y, size.cx, size.cy);
+}
+
+// The branch from a topic to one child: a curve to the middle of a framed
+// child's facing side, with a frame round the child, or to the end of an
+// underlined child's underline, with the underline; from the central topic
+// an underlined child's branch is a tapered body, thick at the centre.
+void CMapView::DrawConnector(const CMapTreeNode* pTopic, const CMapTreeNode* pChild, CPoint start,
+                             bool bRight)
+{
+    const CLayoutRecord* record = FindTopicEntry(pChild);
+    if (record == nullptr)
+        return;
+    const CRect box = record->GetBox() + m_ptOrigin;
+    const bool root = IsRootTopic(pTopic) != 0;
+    const bool underlined = pChild->m_nBranchStyle == 1;
+    const COLORREF color = pChild->m_crBranch;
+    const int sx = m_ptOrigin.x;
+    const int sy = m_ptOrigin.y;
+    const int endX = bRight ? box.left : box.right;
+    const int endY = underlined ? box.bottom : box.top + box.Height() / 2;
+    const int midX = (2 * sx + (endX - sx) + start.x) / 2;
+    const CPoint p1(sx + start.x, sy + start.y);
+    const CPoint pts[4] = {p1, root ? p1 : CPoint(midX, p1.y), CPoint(midX, endY), CPoint(endX, endY)};
+    CRect bounds(std::min<int>(p1.x, endX), std::min<int>(p1.y, endY), std::max<int>(p1.x, endX),
+                 std::max<int>(p1.y, endY));
+    bounds.UnionRect(bounds, box);
+    if (!IsOnScreen(bounds.left, bounds.top, bounds.right, bounds.bottom))
+        return;
+    if (underlined && root)
+        DrawBranchCurve(pts, color);
+    else
+        DrawBranchBezier(pts, color);
+    if (underlined)
+        DrawLine(box.left, box.bottom, box.right, box.bottom, color);
+    else
+        DrawRoundFrame(box.left, box.top, box.right, box.bottom, color, 1.0);
+}
+
+// The expand knob: a circle in the branch colour, with a dot while collapsed.
+void CMapView::DrawKnob(const CMapTreeNode* pTopic, int x, int cy)
+{
+    const int bx = m_ptOrigin.x + x;
+    const int by = m_ptOrigin.y + cy;
+    if (!IsOnScreen(bx, by - 5, bx + KNOB_WIDTH, by + 6))
+        return;
+    DrawEllipse(CRect(bx, by - 5, bx + KNOB_WIDTH, by + 6), pTopic->m_crBranch, 1);
+    if (!pTopic->m_bExpanded)
+        FillDot(CPoint((2 * bx + KNOB_WIDTH) / 2, (2 * by + 1) / 2), pTopic->m_crBranch);
+}
+
+void CMapView::DrawTopic(CDC* pDC, CMapTreeNode* pTopic, const CString& strText, int x, int y, int w, int h)
+{
+    const bool root = IsRootTopic(pTopic) != 0;
+    const int left = root ? m_ptCentral.x : x;
+    const int top = root ? m_ptCentral.y : y;
+    if (pTopic->m_pMemo)
+        DrawMemo(pDC, pTopic, x, y, w);
+    if (IsOnScreen(m_ptOrigin.x + left - DRAW_MARGIN, m_ptOrigin.y + top - DRAW_MARGIN,
+                   m_ptOrigin.x + left + w + DRAW_MARGIN, m_ptOrigin.y + top + h + DRAW_MARGIN)) {
+        if (root)
+            DrawCentralBackground(pDC, pTopic, w, h);
+        else
+            DrawTopicBackground(pDC, pTopic, x, y, w, h);
+        DrawTopicSigns(pDC, pTopic, strText, left, top, w);
+    }
+    RecordTopicBox(pTopic, left, top, w, h);
+}
+
+// The memo's speech bubble, centred over the topic; on the right side it
+// does not start left of the topic, and its tail then points at the topic's
+// middle.
+void CMapView::DrawMemo(CDC* pDC, CMapTreeNode* pTopic, int x, int y, int w)
+{
+    CTopicMemo& memo = *pTopic->m_pMemo;
+    const CSize size = MeasureMemo(pDC, pTopic);
+    int bx = x + w / 2 - size.cx / 2;
+    const int by = y - size.cy - 10;
+    int tail = size.cx / 2;
+    if (pTopic->m_nSide == CMapNode::SIDE_RIGHT && bx < x) {
+        bx = x;
+        tail = w / 2;
+    }
+    memo.m_nBubbleX = bx;
+    memo.m_nBubbleY = by;
+    memo.m_nBubbleWidth = size.cx;
+    memo.m_nBubbleHeight = size.cy;
+    const int wx = m_ptOrigin.x + bx;
+    const int wy = m_ptOrigin.y + by;
+    if (!IsOnScreen(wx - 5, wy - 5, wx + size.cx + 5, wy + size.cy + 10))
+        return;
+    Canvas().DrawCurvedBox(wx, wy, size.cx, size.cy, tail, 1.0, MEMO_BUBBLE_COLOR, 1.0);
+    DrawTopicText(pDC, wx, wy, memo.GetText(), memo.GetEncodedText(), pTopic->m_strFont, pTopic->m_nSize,
+                  FALSE, 1);
+}
+
+void CMapView::DrawTopicBackground(CDC* pDC, const CMapTreeNode* pTopic, int x, int y, int w, int h)
+{
+    const int wx = m_ptOrigin.x + x;
+    const int wy = m_ptOrigin.y + y;
+    const bool selected = pTopic == m_pSelectedTopic;
+    pDC->FillSolidRect(wx, wy, w, h, selected ? SELECTED_BACKGROUND : TOPIC_BACKGROUND);
+    if (pTopic == m_pDropTarget && !selected)
+        pDC->FillSolidRect(wx, wy, w, h, DROP_TARGET_BACKGROUND);
+    if (pTopic == m_pHandleTopic) {
+        // the spacing handle lies on the side that faces the parent
+        const int hx = pTopic->m_nSide == CMapNode::SIDE_RIGHT ? wx - HANDLE_WIDTH : wx + w;
+        DrawEllipse(CRect(hx, wy, hx + HANDLE_WIDTH, wy + h), pTopic->m_crBranch, 1);
+    }
+}
+
+// The central topic: an ellipse shaded towards the side the selection is
+// on, plain white while a relationship line or a floating topic is selected.
+void CMapView::DrawCentralBackground(CDC* pDC, const CMapTreeNode* pRoot, int w, int h)
+{
+    const int wx = m_ptOrigin.x + m_ptCentral.x;
+    const int wy = m_ptOrigin.y + m_ptCentral.y;
+    COLORREF first = m_nState == 1 ? CENTRAL_GRADIENT_LIGHT : CENTRAL_GRADIENT_TINT;
+    COLORREF second = m_nState == 1 ? CENTRAL_GRADIENT_TINT : CENTRAL_GRADIENT_LIGHT;
+    if (m_pSelectedLink != nullptr || m_pSelectedFloat != nullptr)
+        first = second = CENTRAL_GRADIENT_LIGHT;
+    CRgn region;
+    if (region.CreateEllipticRgn(wx, wy, wx + w + 1, wy + h + 1)) {
+        CMapViewServices* services = CMapViewServices::Installed();
+        if (services != nullptr) {
+            services->FillRegionGradient(pDC, &region, first, second, TRUE, CENTRAL_GAMMA);
+        } else {
+            CBrush brush(first);
+            pDC->FillRgn(&region, &brush);
+        }
+    }
+    DrawEllipse(CRect(wx, wy, wx + w, wy + h), pRoot->m_crBranch, 2);
+}
+
+// Marker, text and attachment sign; the central topic's text is centred
+// and never masked.
+void CMapView::DrawTopicSigns(CDC* pDC, const CMapTreeNode* pTopic, const CString& strText, int x, int y,
+                              int w)
+{
+    const bool root = IsRootTopic(pTopic) != 0;
+    const POINT inset = root ? ROOT_TEXT_INSET : TEXT_INSET;
+    int tx = m_ptOrigin.x + x + inset.x;
+    const int ty = m_ptOrigin.y + y + inset.y;
+    if (pTopic->m_icon.m_nFlag) {
+        DrawMarkerIcon(pDC, tx, ty, pTopic);
+        tx += MARKER_ADVANCE;
+    }
+    if (pTopic->m_nVisiblePhase == 1)
+        DrawTopicText(pDC, tx, ty, strText, pTopic->m_text.m_strExtra, pTopic->m_strFont, pTopic->m_nSize,
+                      root ? FALSE : pTopic->m_nPassword, root ? 2 : 1);
+    if (pTopic->m_attachment.m_nFlag)
+        DrawAttachmentIcon(pDC, m_ptOrigin.x + x + w - inset.x - MARKER_SIZE, ty, m_hEmptyIcon);
+}
+
+void CMapView::RecordTopicBox(const CMapTreeNode* pTopic, int x, int y, int w, int h)
+{
+    CLayoutRecord* record = FindTopicEntry(pTopic);
+    if (record != nullptr)
+        record->SetBox(x, y, w, h);
+    if (!IsRootTopic(pTopic)) {
+        m_rcContent.left = std::min<LONG>(m_rcContent.left, x);
+        m_rcContent.top = std::min<LONG>(m_rcContent.top, y);
+    }
+    GrowContent(x + w, y + h);
+}
+
+void CMapView::GrowContent(int x, int y)
+{
+    m_rcContent.right = std::max<LONG>(m_rcContent.right, x);
+    m_rcContent.bottom = std::max<LONG>(m_rcContent.bottom, y);
+}
+
+bool CMapView::IsOnScreen(int left, int top, int right, int bottom) const
+{
+    return right >= m_rcClient.left && left <= m_rcClient.right && bottom >= m_rcClient.top &&
+           top <= m_rcClient.bottom;
+}
+
+void CMapView::DrawTopicText(CDC* pDC, int x, int y, const CString& strText, const CString& strRuns,
+                             LPCSTR pszFace, int nSize, BOOL bMasked, int nAlign)
+{
+    DrawTextLines(pDC, x, y, strText, &strRuns, 0, pszFace, nSize, bMasked, nAlign);
+}
+
+void CMapView::DrawPlainText(CDC* pDC, int x, int y, const CString& strText, COLORREF color, LPCSTR pszFace,
+                             int nSize, BOOL bMasked, int nAlign)
+{
+    DrawTextLines(pDC, x, y, strText, nullptr, color, pszFace, nSize, bMasked, nAlign);
+}
+
+// One character at a time, each in the colour of its run (or the one
+// colour without runs). A double-byte character counts two columns and
+// takes the colour of its second; masked text shows one star per byte at
+// the real text's spacing.
+void CMapView::DrawTextLines(CDC* pDC, int x, int y, const CString& strText, const CString* pRuns,
+                             COLORREF color, LPCSTR pszFace, int nSize, BOOL bMasked, int nAlign)
+{
+    std::vector<int> widths;
+    const int widest = MeasureTextLines(pDC, strText, pszFace, nSize, widths);
+    CFont* pOldFont = pDC->SelectObject(TopicFont(pszFace, nSize));
+    pDC->SetBkMode(TRANSPARENT);
+    auto lineStart = [&](int line) {
+        return nAlign == 2 && line < static_cast<int>(widths.size()) ? x + (widest - widths[line]) / 2 : x;
+    };
+    LPCSTR text = strText;
+    const int length = strText.GetLength();
+    int line = 0;
+    int column = 0;
+    int tallest = 0;
+    int cx = lineStart(0);
+    int cy = y;
+    for (int i = 0; i < length;) {
+        if (text[i] == '\n') {
+            // a leading empty line has met no character yet: it is as tall as "A"
+            cy += tallest != 0 ? tallest : pDC->GetTextExtent("A", 1).cy;
+            column = 0;
+            cx = lineStart(++line);
+            ++i;
+            continue;
+        }
+        const int bytes = static_cast<BYTE>(text[i]) >= 0x80 && i + 1 < length ? 2 : 1;
+        column += bytes - 1;
+        const CSize size = pDC->GetTextExtent(text + i, bytes);
+        tallest = std::max<int>(tallest, size.cy);
+        pDC->SetTextColor(pRuns != nullptr ? GetRunColour(*pRuns, line, column) : color);
+        pDC->TextOut(cx, cy, bMasked ? "**" : text + i, bytes);
+        cx += size.cx;
+        ++column;
+        i += bytes;
+    }
+    pDC->SelectObject(pOldFont);
+}
+
+COLORREF CMapView::GetRunColour(const CString& strRuns, int nLine, int nColumn)
+{
+    COLORREF color = 0;
+    return CColorRuns::FindColor(GetTextLine(strRuns, nLine), nColumn, color) ? color : 0;
+}
+
+int CMapView::MeasureTextLines(CDC* pDC, const CString& strText, LPCSTR pszFace, int nSize,
+                               std::vector<int>& widths)
+{
+    widths.clear();
+    if (strText.IsEmpty())
+        return 0;
+    CFont* pOldFont = pDC->SelectObject(TopicFont(pszFace, nSize));
+    int widest = 0;
+    LPCSTR p = strText;
+    const LPCSTR end = p + strText.GetLength();
+    for (;;) {
+        LPCSTR lineEnd = std::find(p, end, '\n');
+        widths.push_back(pDC->GetTextExtent(p, static_cast<int>(lineEnd - p)).cx);
+        widest = std::max(widest, widths.back());
+        if (lineEnd == end)
+            break;
+        p = lineEnd + 1;
+    }
+    pDC->SelectObject(pOldFont);
+    return widest;
+}
+
+CSize CMapView::MeasureMemo(CDC* pDC, const CMapNode* pTopic)
+{
+    if (!pTopic->m_pMemo)
+        return CSize(0, 0);
+    return MeasureLines(pDC, pTopic->m_pMemo->GetText(), pTopic->m_strFont, pTopic->m_nSize);
+}
+
+void CMapView::DrawMarkerIcon(CDC* pDC, int x, int y, const CMapNode* pTopic)
+{
+    DrawMarkerImage(pDC, x, y, pTopic->m_icon.m_nValue);
+}
+
+void CMapView::DrawMarkerImage(CDC* pDC, int x, int y, int nMarker)
+{
+    CMapViewServices* services = CMapViewServices::Installed();
+    const CRasterImage* image = services != nullptr ? services->GetMarkerImage(nMarker) : nullptr;
+    if (image != nullptr)
+        image->Draw(pDC->m_hDC, x, y, MARKER_SIZE, MARKER_SIZE, nullptr, false);
+}
+
+void CMapView::DrawAttachmentIcon(CDC* pDC, int x, int y, HICON hIcon)
+{
+    if (hIcon != nullptr)
+        ::DrawStateA(pDC->m_hDC, nullptr, nullptr, reinterpret_cast<LPARAM>(hIcon), 0, x, y, MARKER_SIZE,
+                     MARKER_SIZE, DST_ICON);
+}
+
+void CMapView::DrawBranchBezier(const CPoint (&pts)[4], COLORREF color)
+{
+    Canvas().DrawBezier(pts[0].x, pts[0].y, pts[1].x, pts[1].y, pts[2].x, pts[2].y, pts[3].x, pts[3].y, 2.0,
+                        color, 1.0);
+}
+
+// The stroked curve and the tapered body over it, thick at the first point.
+void CMapView::DrawBranchCurve(const CPoint (&pts)[4], COLORREF color)
+{
+    DrawBranchBezier(pts, color);
+    Canvas().FillTaperedBezierRgb(pts[0].x, pts[0].y, pts[1].x, pts[1].y, pts[2].x, pts[2].y, pts[3].x,
+                                  pts[3].y, Component(GetRValue(color)), Component(GetGValue(color)),
+                                  Component(GetBValue(color)), 1.0);
+}
+
+void CMapView::DrawLine(int x1, int y1, int x2, int y2, COLORREF color)
+{
+    Canvas().DrawLine(x1, y1, x2, y2, 2.0, color, 1.0);
+}
+
+void CMapView::DrawDashedLine(int x1, int y1, int x2, int y2, COLORREF color)
+{
+    Canvas().DrawDashedLineRgb(x1, y1, x2, y2, 1.0, Component(GetRValue(color)), Component(GetGValue(color)),
+                               Component(GetBValue(color)), 1.0);
+}
+
+// The ellipse inscribed in the rectangle, from its integer centre and radii.
+void CMapView::DrawEllipse(const CRect& rect, COLORREF color, int nWidth)
+{
+    const int rx = rect.Width() / 2;
+    const int ry = rect.Height() / 2;
+    Canvas().DrawEllipseRgb((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2, rx, ry,
+                            static_cast<unsigned>((rx + ry) * 100), nWidth, Component(GetRValue(color)),
+                            Component(GetGValue(color)), Component(GetBValue(color)), 1.0);
+}
+
+void CMapView::FillDot(CPoint pt, COLORREF color)
+{
+    Canvas().FillEllipseRgb(pt.x, pt.y, 3.0, 3.0, 60, Component(GetRValue(color)),
+                            Component(GetGValue(color)), Component(GetBValue(color)), 1.0);
+}
+
+void CMapView::DrawRoundFrame(int x1, int y1, int x2, int y2, COLORREF color, double opacity)
+{
+    Canvas().DrawRoundRect(x1, y1, x2, y2, 10.0, 2.0, color, opacity);
+}
+
+void CMapView::DrawRectFrame(int x1, int y1, int x2, int y2, COLORREF color, double opacity)
+{
+    Canvas().DrawRoundRect(x1, y1, x2, y2, 0.0, 2.0, color, opacity);
+}

@@ -1,0 +1,243 @@
+// Layout of the two trees, headless: topic sizes measured in the real font
+// and the positions that follow from them on both sides, with collapsed
+// branches, multi-line text, markers and the user's offsets.
+#include "MapViewFixture.h"
+
+namespace {
+
+const int CX = 1000;
+const int CY = 700;
+
+// The size a topic should measure: its lines in the topic font, then signs
+// and padding.
+CSize Expected(const std::vector<const char*>& lines, SIZE padding, int extraWidth = 0, int minHeight = 0)
+{
+    TopicFontMeasure font;
+    CSize size(0, 0);
+    for (const char* line : lines) {
+        const CSize extent = font.Extent(*line != '\0' ? line : "A");
+        size.cx = std::max(size.cx, extent.cx);
+        size.cy += extent.cy;
+    }
+    size.cx += extraWidth;
+    size.cy = std::max<LONG>(size.cy, minHeight);
+    return CSize(size.cx + padding.cx, size.cy + padding.cy);
+}
+
+const SIZE TOPIC = {20, 12};
+const SIZE ROOT = {60, 40};
+
+class MapLayoutTest : public ::testing::Test {
+protected:
+    TestView view;
+    CSectionBitmap dc{nullptr, 1, 1};
+
+    CSize Measure(const CMapNode* topic) { return view.MeasureTopic(dc.GetDC(), topic); }
+    void Render() { RenderedMap(view, CX, CY); }
+};
+
+} // namespace
+
+TEST_F(MapLayoutTest, TopicsMeasureTheirLinesSignsAndPadding)
+{
+    struct Case {
+        const char* text;
+        std::vector<const char*> lines;
+        int icon; // 0 none, 1 beside the text, 2 above it
+        int link; // carries the link mark
+        int extraW, minH;
+    };
+    const Case cases[] = {
+        {"新的思考分支", {"新的思考分支"}, 0, 0, 0, 0},
+        {"两行\nsecond line", {"两行", "second line"}, 0, 0, 0, 0},
+        {"ends in a feed\n", {"ends in a feed"}, 0, 0, 0, 0},
+        {"a\n\nb", {"a", "", "b"}, 0, 0, 0, 0},
+        {"marker", {"marker"}, 1, 0, 16 + 10, 16},
+        {"link", {"link"}, 0, 1, 26, 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        CMapTreeNode* topic = Child(view, view.m_pRightRoot, c.text);
+        topic->m_icon.m_nFlag = c.icon != 0;
+        topic->m_nIconPlacement = c.icon == 2;
+        topic->m_attachment.m_nFlag = c.link;
+        EXPECT_EQ(Measure(topic), Expected(c.lines, TOPIC, c.extraW, c.minH));
+    }
+
+    CMapTreeNode* above = Child(view, view.m_pRightRoot, "icon above");
+    above->m_icon.m_nFlag = 1;
+    above->m_nIconPlacement = 1;
+    const CSize text = Expected({"icon above"}, {0, 0});
+    EXPECT_EQ(Measure(above), CSize(text.cx + 20, text.cy + 16 + 10 + 12));
+
+    CMapTreeNode* empty = Child(view, view.m_pRightRoot, "");
+    EXPECT_EQ(Measure(empty), CSize(20, 12));
+    EXPECT_EQ(Measure(view.m_pRightRoot), Expected({"我的思维导图"}, ROOT));
+    EXPECT_EQ(Measure(nullptr), CSize(0, 0));
+}
+
+TEST_F(MapLayoutTest, FontFollowsZoomAndSize)
+{
+    CMapTreeNode* topic = Child(view, view.m_pRightRoot, "缩放 zoom");
+    topic->m_nSize = 130;
+    view.Zoom(2);
+    for (int i = 0; i < 11; ++i)
+        view.Zoom(1);
+    ASSERT_EQ(view.GetZoom(), 320);
+    TopicFontMeasure font("新宋体", 320 * 110 / 100 * 130 / 100); // 457 tenths
+    const CSize extent = font.Extent("缩放 zoom");
+    EXPECT_EQ(Measure(topic), CSize(extent.cx + 20, extent.cy + 12));
+}
+
+TEST_F(MapLayoutTest, RightTreeStacksChildrenAndCentresTheMap)
+{
+    CMapTreeNode* a = Child(view, view.m_pRightRoot, "第一");
+    CMapTreeNode* b = Child(view, view.m_pRightRoot, "第二\n两行");
+    CMapTreeNode* c = Child(view, view.m_pRightRoot, "third");
+    Render();
+    const CSize root = Measure(view.m_pRightRoot);
+    const CPoint corner(CX / 2 - root.cx / 2, CY / 2 - root.cy / 2);
+    EXPECT_EQ(view.GetCentralPosition(), corner);
+    EXPECT_EQ(Box(view, view.m_pRightRoot), CRect(corner, root));
+
+    const int height = Measure(a).cy + Measure(b).cy + Measure(c).cy + 3 * 10;
+    int y = (CY - height) / 2;
+    for (CMapTreeNode* t : {a, b, c}) {
+        EXPECT_EQ(Box(view, t), CRect(CPoint(corner.x + root.cx + 40, y), Measure(t)));
+        y += Measure(t).cy + 10;
+    }
+}
+
+TEST_F(MapLayoutTest, LeftTreeMirrorsWithHgap)
+{
+    CMapTreeNode* a = Child(view, view.m_pLeftRoot, "左边");
+    CMapTreeNode* b = Child(view, a, "更远的左边");
+    CMapTreeNode* right = Child(view, view.m_pRightRoot, "右边");
+    right->m_nHgap = 25;
+    a->m_nHgap = 15;
+    Render();
+    const CSize root = Measure(view.m_pRightRoot);
+    const CPoint corner = view.GetCentralPosition();
+    // a child of the centre ends 40 - Hgap left of the corner
+    EXPECT_EQ(Box(view, a).right, corner.x - 40 + 15);
+    // a grandchild steps left by its parent's width and 40 more
+    EXPECT_EQ(Box(view, b).right, Box(view, a).left - 40);
+    EXPECT_EQ(Box(view, right).left, corner.x + root.cx + 40 + 25);
+    // one child each: parent and child share a row
+    EXPECT_EQ(Box(view, a).top, Box(view, b).top);
+}
+
+TEST_F(MapLayoutTest, ParentsAreCentredOnTheirChildren)
+{
+    CMapTreeNode* parent = Child(view, view.m_pRightRoot, "parent");
+    CMapTreeNode* kids[3];
+    for (int i = 0; i < 3; ++i)
+        kids[i] = Child(view, parent, "child");
+    CMapTreeNode* single = Child(view, view.m_pRightRoot, "one child");
+    CMapTreeNode* only = Child(view, single, "only");
+    CMapTreeNode* tall = Child(view, view.m_pRightRoot, "tall\nparent\nof three lines");
+    CMapTreeNode* small = Child(view, tall, "small");
+    Render();
+
+    const int spanTop = Box(view, kids[0]).top;
+    const int spanEnd = Box(view, kids[2]).bottom;
+    const int h = Measure(parent).cy;
+    EXPECT_EQ(Box(view, parent).top, (spanEnd - spanTop) / 2 - h / 2 + spanTop);
+    // centring would put these less than a gap below their span's top
+    EXPECT_EQ(Box(view, single).top, Box(view, only).top);
+    EXPECT_EQ(Box(view, tall).top, Box(view, small).top);
+    // the taller parent's subtree ends at its own bottom, plus the gap
+    EXPECT_EQ(view.LayoutRightSubtree(dc.GetDC(), tall, 0, 1), Measure(tall).cy + 10);
+}
+
+TEST_F(MapLayoutTest, CollapsedBranchTakesTheSpaceOfALeaf)
+{
+    CMapTreeNode* folded = Child(view, view.m_pRightRoot, "折叠");
+    for (int i = 0; i < 4; ++i)
+        Child(view, folded, "hidden");
+    CMapTreeNode* next = Child(view, view.m_pRightRoot, "next");
+    folded->m_bExpanded = 0;
+    EXPECT_EQ(view.LayoutRightSubtree(dc.GetDC(), folded, 0, 1), Measure(folded).cy + 10);
+    Render();
+    EXPECT_EQ(Box(view, next).top, Box(view, folded).bottom + 10);
+}
+
+TEST_F(MapLayoutTest, VerticalShiftPushesEverythingBeyond)
+{
+    CMapTreeNode* first = Child(view, view.m_pRightRoot, "first");
+    CMapTreeNode* second = Child(view, view.m_pRightRoot, "second");
+    CMapTreeNode* inner[3];
+    for (int i = 0; i < 3; ++i)
+        inner[i] = Child(view, second, "inner");
+    CMapTreeNode* deep = Child(view, inner[1], "deep");
+    CMapTreeNode* third = Child(view, view.m_pRightRoot, "third");
+    Render();
+    auto tops = [&] {
+        std::vector<int> t;
+        for (CMapTreeNode* topic : {first, second, inner[0], inner[1], inner[2], deep, third})
+            t.push_back(Box(view, topic).top);
+        return t;
+    };
+    const std::vector<int> before = tops();
+    const CRect rootBox = Box(view, view.m_pRightRoot);
+
+    inner[1]->m_nVshift = 20; // it, its subtree, its younger sibling and later uncles move down
+    Render();
+    std::vector<int> after = tops();
+    const int down[] = {0, 0, 0, 20, 20, 20, 20};
+    for (size_t i = 0; i < after.size(); ++i)
+        EXPECT_EQ(after[i], before[i] + down[i]) << i;
+
+    inner[1]->m_nVshift = -20; // and upward: everything above it
+    Render();
+    after = tops();
+    const int up[] = {-20, 0, -20, -20, 0, -20, 0};
+    for (size_t i = 0; i < after.size(); ++i)
+        EXPECT_EQ(after[i], before[i] + up[i]) << i;
+    EXPECT_EQ(Box(view, view.m_pRightRoot), rootBox);
+}
+
+TEST_F(MapLayoutTest, UnclesAndExtents)
+{
+    CMapTreeNode* a = Child(view, view.m_pRightRoot, "a");
+    CMapTreeNode* b = Child(view, view.m_pRightRoot, "b");
+    CMapTreeNode* b1 = Child(view, b, "b1");
+    CMapTreeNode* c = Child(view, view.m_pRightRoot, "c");
+    EXPECT_EQ(view.PrevUncle(b1), a);
+    EXPECT_EQ(view.NextUncle(b1), c);
+    EXPECT_EQ(view.NextUncle(c), nullptr);
+    EXPECT_EQ(view.PrevUncle(view.m_pRightRoot), nullptr);
+
+    Render();
+    const CSize root = Measure(view.m_pRightRoot);
+    EXPECT_EQ(view.GetRightExtent(), 80 + root.cx + Measure(b).cx + Measure(b1).cx);
+    b->m_bExpanded = 0;
+    EXPECT_EQ(view.MeasureRightExtent(dc.GetDC(), view.m_pRightRoot, 0),
+              40 + root.cx + std::max({Measure(a).cx, Measure(b).cx, Measure(c).cx}));
+}
+
+TEST_F(MapLayoutTest, LayoutRecordsReadEmptyBeforeThePaint)
+{
+    CMapTreeNode* topic = Child(view, view.m_pRightRoot, "new");
+    EXPECT_TRUE(Box(view, topic).IsRectNull());
+    EXPECT_TRUE(Box(view, view.m_pLeftRoot).IsRectNull());
+    CMapFloatNode* floating = view.AddFloatingTopic(5, 5, "f", 0);
+    EXPECT_TRUE(view.m_floatIndex.Find(floating)->GetBox().IsRectNull());
+}
+
+TEST(MapCurveSamplingTest, PointsAlongACurveLeaveOutItsEnds)
+{
+    // a straight "curve" from (0, 0) to (100, 0): n points at 100 / (n + 1)
+    const std::vector<CPoint> line =
+        CMapView::BezierPoints(CPoint(0, 0), CPoint(0, 0), CPoint(100, 0), CPoint(100, 0), 3);
+    ASSERT_EQ(line.size(), 3u);
+    // the curve eases in and out: symmetric about the middle
+    EXPECT_EQ(line[1], CPoint(50, 0));
+    EXPECT_EQ(line[0].x + line[2].x, 100 - 1); // each cut toward zero
+    const std::vector<CPoint> arc =
+        CMapView::BezierPoints(CPoint(0, 0), CPoint(0, 90), CPoint(90, 90), CPoint(90, 0), 63);
+    ASSERT_EQ(arc.size(), 63u);
+    EXPECT_EQ(arc[31], CPoint(45, 67)); // t = 1/2: (45, 67.5)
+    EXPECT_TRUE(CMapView::BezierPoints(CPoint(0, 0), CPoint(0, 0), CPoint(0, 0), CPoint(0, 0), 0).empty());
+    EXPECT_DOUBLE_EQ(CMapView::PointDistance(CPoint(1, 2), CPoint(4, 6)), 5.0);
+}

@@ -1,0 +1,229 @@
+// Painting a map into an off-screen bitmap, as the paint handler and the
+// image exports do: the pixels of the central topic, branches, knobs, text,
+// relationship lines and the objects around the trees.
+#include "MapViewFixture.h"
+
+namespace {
+
+const int CX = 900;
+const int CY = 600;
+
+// The central topic's tint is yellow: blue well below red and green.
+bool IsTinted(COLORREF c)
+{
+    return GetRValue(c) > 240 && GetGValue(c) > 240 && GetBValue(c) + 30 < GetRValue(c);
+}
+
+// Pixels of the column x, from y0 to y1, that are not white.
+std::vector<bool> InkColumn(const RenderedMap& image, int x, int y0, int y1)
+{
+    std::vector<bool> ink;
+    for (int y = y0; y < y1; ++y)
+        ink.push_back(!image.IsWhite(x, y));
+    return ink;
+}
+
+} // namespace
+
+TEST(MapPaintTest, SampleMapShowsEveryKindOfObject)
+{
+    TestView view;
+    SampleMap sample(view);
+    view.m_pSelectedPicture = sample.picture;
+    RenderedMap image(view, CX, CY);
+    image.Save("map-sample");
+
+    // every tree topic, the picture and the floating topic got their boxes
+    for (CMapTreeNode* t : {sample.plan, sample.goals, sample.budget, sample.notes, sample.archive})
+        EXPECT_FALSE(Box(view, t).IsRectEmpty());
+    EXPECT_EQ(sample.floating->m_x, view.m_pLeftRoot->m_x - 250);
+    EXPECT_GT(sample.floating->m_nWidth, 0);
+    EXPECT_EQ(sample.picture->m_nWidth, 120);
+    EXPECT_GT(sample.curve->m_nLabelWidth, 0);
+    EXPECT_GT(view.m_curves[0].m_nLabelHeight, 0);
+}
+
+TEST(MapPaintTest, CentralTopicIsShadedTowardsTheSelectionSide)
+{
+    TestView view;
+    const CPoint c(CX / 2, CY / 2);
+    for (int state : {1, 0}) {
+        view.m_nState = state;
+        RenderedMap image(view, CX, CY);
+        const CRect box = Box(view, view.m_pRightRoot);
+        const COLORREF left = image.Pixel(box.left + 6, c.y);
+        const COLORREF right = image.Pixel(box.right - 6, c.y);
+        SCOPED_TRACE(state);
+        EXPECT_EQ(IsTinted(right), state == 1);
+        EXPECT_EQ(IsTinted(left), state == 0);
+    }
+    view.m_pSelectedLink = &view.m_links[0];
+    RenderedMap plain(view, CX, CY);
+    const CRect box = Box(view, view.m_pRightRoot);
+    EXPECT_FALSE(IsTinted(plain.Pixel(box.right - 6, c.y)));
+    EXPECT_FALSE(IsTinted(plain.Pixel(box.left + 6, c.y)));
+}
+
+TEST(MapPaintTest, BoxesTakeTheSelectionAndDropTargetColours)
+{
+    TestView view;
+    CMapTreeNode* selected = Child(view, view.m_pRightRoot, "selected");
+    CMapTreeNode* target = Child(view, view.m_pRightRoot, "target");
+    CMapTreeNode* plain = Child(view, view.m_pLeftRoot, "plain");
+    view.m_pSelectedTopic = selected;
+    view.m_pDropTarget = target;
+    RenderedMap image(view, CX, CY);
+    auto inside = [&](CMapTreeNode* t) { return Box(view, t).TopLeft() + CPoint(3, 3); };
+    EXPECT_EQ(image.Pixel(inside(selected).x, inside(selected).y), 0xC8FFFFu);
+    EXPECT_EQ(image.Pixel(inside(target).x, inside(target).y), 0xDEFFFFu);
+    EXPECT_EQ(image.Pixel(inside(plain).x, inside(plain).y), 0xFFFFFFu);
+}
+
+TEST(MapPaintTest, FramedBranchesAndUnderlinesTakeTheBranchColour)
+{
+    TestView view;
+    CMapTreeNode* framed = Child(view, view.m_pRightRoot, "framed");
+    framed->m_nBranchStyle = 2;
+    framed->m_crBranch = RGB(0, 160, 0);
+    CMapTreeNode* underlined = Child(view, view.m_pLeftRoot, "underlined");
+    underlined->m_crBranch = RGB(200, 0, 0);
+    RenderedMap image(view, CX, CY);
+    const CRect f = Box(view, framed);
+    // 160 is 159 on the canvas
+    EXPECT_EQ(image.Pixel(f.left + f.Width() / 2, f.top), RGB(0, 159, 0));
+    EXPECT_EQ(image.Pixel(f.left + f.Width() / 2, f.bottom - 1), RGB(0, 159, 0));
+    const CRect u = Box(view, underlined);
+    EXPECT_EQ(image.Pixel(u.left + u.Width() / 2, u.bottom), RGB(199, 0, 0)); // 200 is 199 on the canvas
+    // no frame round an underlined topic
+    EXPECT_TRUE(image.IsWhite(u.left + u.Width() / 2, u.top));
+}
+
+TEST(MapPaintTest, KnobsShowWhetherABranchIsOpen)
+{
+    TestView view;
+    CMapTreeNode* open = Child(view, view.m_pRightRoot, "open");
+    Child(view, open, "child");
+    CMapTreeNode* closed = Child(view, view.m_pRightRoot, "closed");
+    Child(view, closed, "hidden");
+    closed->m_bExpanded = 0;
+    open->m_crBranch = closed->m_crBranch = RGB(0, 0, 200);
+    RenderedMap image(view, CX, CY);
+    auto knobCentre = [&](CMapTreeNode* t) {
+        const CRect b = Box(view, t);
+        return CPoint(b.right + 5, b.bottom); // underlined: the knob sits on the underline's end
+    };
+    EXPECT_TRUE(image.IsWhite(knobCentre(open).x, knobCentre(open).y - 1));
+    EXPECT_EQ(image.Pixel(knobCentre(closed).x, knobCentre(closed).y), RGB(0, 0, 199));
+    EXPECT_GT(image.CountInk(knobCentre(open).x - 6, knobCentre(open).y - 6, knobCentre(open).x + 7,
+                             knobCentre(open).y + 7),
+              10);
+}
+
+TEST(MapPaintTest, TextTakesItsRunColoursAndMasking)
+{
+    TestView view;
+    CMapTreeNode* red = Child(view, view.m_pRightRoot, "MMMM");
+    red->m_text.m_strExtra = "000001#FF0000";
+    CMapTreeNode* masked = Child(view, view.m_pRightRoot, "MMMM");
+    masked->m_nPassword = 1;
+    RenderedMap image(view, CX, CY);
+    TopicFontMeasure font;
+    const int half = font.Extent("MM").cx;
+    const CRect r = Box(view, red);
+    const CRect textArea(r.left + 10, r.top + 6, r.right - 10, r.bottom - 6);
+    EXPECT_GT(image.Count(RGB(255, 0, 0), textArea.left, textArea.top, textArea.left + half, textArea.bottom),
+              5);
+    EXPECT_EQ(
+        image.Count(RGB(255, 0, 0), textArea.left + half, textArea.top, textArea.right, textArea.bottom), 0);
+    EXPECT_GT(image.Count(RGB(0, 0, 0), textArea.left + half, textArea.top, textArea.right, textArea.bottom),
+              5);
+    // masked: stars in the upper part of the line, not the letters' full height
+    const CRect m = Box(view, masked);
+    EXPECT_GT(image.CountInk(m.left + 10, m.top + 6, m.right - 10, m.bottom - 6), 0);
+    EXPECT_LT(image.CountInk(m.left + 10, m.top + 6, m.right - 10, m.bottom - 6),
+              image.CountInk(textArea.left, textArea.top, textArea.right, textArea.bottom) / 2);
+}
+
+TEST(MapPaintTest, ElbowLinesAreDashedAndJoinOneSideOnly)
+{
+    TestView view;
+    CMapTreeNode* a = Child(view, view.m_pRightRoot, "a");
+    CMapTreeNode* b = Child(view, view.m_pRightRoot, "b");
+    CMapTreeNode* c = Child(view, view.m_pRightRoot, "c");
+    CMapTreeNode* left = Child(view, view.m_pLeftRoot, "left");
+    CMapLink* elbow = AddTestLink(view, a, c, 1);
+    elbow->m_crColor = RGB(0, 0, 255);
+    elbow->m_strLabel = "";
+    AddTestLink(view, a, left, 1); // across the centre: nothing
+    (void)b;
+    RenderedMap image(view, CX, CY);
+    const int x = std::max(Box(view, a).right, Box(view, c).right) + 30;
+    const std::vector<bool> column = InkColumn(image, x, Box(view, a).bottom + 2, Box(view, c).bottom - 2);
+    int changes = 0;
+    for (size_t i = 1; i < column.size(); ++i)
+        changes += column[i] != column[i - 1] ? 1 : 0;
+    EXPECT_GE(changes, 4) << "a dashed vertical run";
+    // nothing left of the left topic, where an elbow across sides would run
+    const CRect l = Box(view, left);
+    EXPECT_EQ(image.CountInk(l.left - 40, 0, l.left - 12, CY), 0);
+}
+
+TEST(MapPaintTest, PicturesFitTwoHundredPixels)
+{
+    TestView view;
+    struct Case {
+        int w, h, fw, fh;
+    };
+    const Case cases[] = {{400, 100, 200, 50}, {150, 300, 100, 200}, {200, 200, 200, 200}, {60, 30, 60, 30}};
+    std::vector<CMapPicture*> pictures;
+    int slot = 0;
+    for (const Case& c : cases) {
+        pictures.push_back(AddTestPicture(view, slot, slot * 10, 0, c.w, c.h, RGB(255, 0, 0)));
+        ++slot;
+    }
+    RenderedMap image(view, CX, CY);
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        EXPECT_EQ(pictures[i]->m_nWidth, cases[i].fw) << i;
+        EXPECT_EQ(pictures[i]->m_nHeight, cases[i].fh) << i;
+        EXPECT_EQ(pictures[i]->m_y, view.m_pLeftRoot->m_y);
+    }
+}
+
+TEST(MapPaintTest, MemoBubbleStaysOverARightTopic)
+{
+    TestView view;
+    CMapTreeNode* right = Child(view, view.m_pRightRoot, "r");
+    right->m_pMemo = std::make_unique<CTopicMemo>("a memo much wider than its topic");
+    CMapTreeNode* left = Child(view, view.m_pLeftRoot, "l");
+    left->m_pMemo = std::make_unique<CTopicMemo>("a memo much wider than its topic");
+    RenderedMap image(view, CX, CY);
+    const CRect r = Box(view, right);
+    EXPECT_EQ(right->m_pMemo->m_nBubbleX, r.left);
+    EXPECT_EQ(right->m_pMemo->m_nBubbleY + right->m_pMemo->m_nBubbleHeight + 10, r.top);
+    const CRect l = Box(view, left);
+    EXPECT_EQ(left->m_pMemo->m_nBubbleX, l.left + l.Width() / 2 - left->m_pMemo->m_nBubbleWidth / 2);
+    // the memo text is red
+    const CTopicMemo& m = *right->m_pMemo;
+    EXPECT_GT(image.Count(RGB(255, 0, 0), m.m_nBubbleX, m.m_nBubbleY, m.m_nBubbleX + m.m_nBubbleWidth,
+                          m.m_nBubbleY + m.m_nBubbleHeight),
+              20);
+}
+
+TEST(MapPaintTest, BoundaryFramesItsBranch)
+{
+    TestView view;
+    CMapTreeNode* branch = Child(view, view.m_pRightRoot, "branch");
+    CMapTreeNode* wide = Child(view, branch, "a rather wide child");
+    Child(view, branch, "second");
+    branch->m_nBoundary = 1;
+    RenderedMap image(view, CX, CY);
+    const int right = Box(view, wide).right + 5;
+    const int top = Box(view, wide).top - 5;
+    // the dashed frame runs down the right side, half transparent grey
+    int grey = 0;
+    for (int y = top + 10; y < Box(view, branch).bottom; ++y) {
+        const COLORREF c = image.Pixel(right, y);
+        grey += c != 0xFFFFFF && GetRValue(c) > 200 && GetRValue(c) == GetBValue(c) ? 1 : 0;
+    }
+    EXPECT_GT(grey, 5);
+}

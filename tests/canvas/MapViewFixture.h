@@ -1,0 +1,212 @@
+// Map views for the tests: a view rendered headless into an off-screen
+// section as a paint would, its pixels read back, and a sample map that
+// holds every kind of object the view draws.
+#pragma once
+
+#include "canvas/CMapView.h"
+#include "canvas/CSectionBitmap.h"
+#include "controls/CViewServices.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The program's services, installed for the whole test program.
+inline CViewServices& TestServices()
+{
+    static CViewServices services;
+    CMapViewServices::Install(&services);
+    return services;
+}
+
+// A view without a window; its origin stays at (0, 0).
+class TestView : public CMapView {
+public:
+    TestView() { TestServices(); }
+};
+
+// The view's map drawn into a client area of cx x cy.
+class RenderedMap {
+public:
+    RenderedMap(CMapView& view, int cx, int cy) : m_section(nullptr, cx, cy)
+    {
+        view.DrawMap(m_section.GetDC(), m_section.GetBits(), cx, cy);
+    }
+
+    CDC* dc() { return m_section.GetDC(); }
+    int width() const { return m_section.GetWidth(); }
+    int height() const { return m_section.GetHeight(); }
+
+    // The pixel as a COLORREF (red in the low byte); y from the top.
+    COLORREF Pixel(int x, int y) const
+    {
+        const DWORD* bits = static_cast<const DWORD*>(m_section.GetBits());
+        const DWORD bgr = bits[static_cast<size_t>(height() - 1 - y) * width() + x];
+        return RGB((bgr >> 16) & 0xFF, (bgr >> 8) & 0xFF, bgr & 0xFF);
+    }
+    bool IsWhite(int x, int y) const { return Pixel(x, y) == RGB(255, 255, 255); }
+    // Pixels of the rectangle [left, right) x [top, bottom) that are not white.
+    int CountInk(int left, int top, int right, int bottom) const
+    {
+        int n = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                n += IsWhite(x, y) ? 0 : 1;
+        return n;
+    }
+    // Pixels of the rectangle of exactly the colour.
+    int Count(COLORREF color, int left, int top, int right, int bottom) const
+    {
+        int n = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                n += Pixel(x, y) == color ? 1 : 0;
+        return n;
+    }
+
+    // Writes <name>.bmp into the test output folder, to look at. GDI leaves
+    // the alpha byte of what it draws at 0, which viewers take for
+    // transparency; the copy is written opaque.
+    void Save(const char* name) const
+    {
+        const DWORD* bits = static_cast<const DWORD*>(m_section.GetBits());
+        std::vector<DWORD> opaque(bits, bits + static_cast<size_t>(width()) * height());
+        for (DWORD& pixel : opaque)
+            pixel |= 0xFF000000;
+        BITMAPFILEHEADER fh = {};
+        BITMAPINFOHEADER ih = {};
+        ih.biSize = sizeof(ih);
+        ih.biWidth = width();
+        ih.biHeight = height();
+        ih.biPlanes = 1;
+        ih.biBitCount = 32;
+        ih.biCompression = BI_RGB;
+        const DWORD size = static_cast<DWORD>(width()) * height() * 4;
+        fh.bfType = 0x4D42;
+        fh.bfOffBits = sizeof(fh) + sizeof(ih);
+        fh.bfSize = fh.bfOffBits + size;
+        std::ofstream out(testing_support::OutputPath((std::string(name) + ".bmp").c_str()),
+                          std::ios::binary);
+        out.write(reinterpret_cast<const char*>(&fh), sizeof(fh));
+        out.write(reinterpret_cast<const char*>(&ih), sizeof(ih));
+        out.write(reinterpret_cast<const char*>(opaque.data()), size);
+    }
+
+private:
+    CSectionBitmap m_section;
+};
+
+// Text extents in the topics' font at zoom 100 (11 points) of the face,
+// measured independently of the view.
+class TopicFontMeasure {
+public:
+    explicit TopicFontMeasure(LPCSTR face = "新宋体", int tenths = 110) : m_dc(nullptr, 1, 1)
+    {
+        m_font.CreatePointFont(tenths, face);
+        m_old = m_dc.GetDC()->SelectObject(&m_font);
+    }
+    ~TopicFontMeasure() { m_dc.GetDC()->SelectObject(m_old); }
+    CSize Extent(LPCSTR text) { return m_dc.GetDC()->GetTextExtent(text, static_cast<int>(strlen(text))); }
+
+private:
+    CSectionBitmap m_dc;
+    CFont m_font;
+    CFont* m_old;
+};
+
+inline CMapTreeNode* Child(CMapView& view, CMapTreeNode* parent, const char* text)
+{
+    return view.AppendChild(parent, text, 0x000000, FALSE);
+}
+
+inline CRect Box(const CMapView& view, const CMapTreeNode* topic)
+{
+    return view.FindTopicEntry(topic)->GetBox();
+}
+
+// A picture of w x h in one colour, placed through picture slot n.
+inline CMapPicture* AddTestPicture(CMapView& view, int slot, int x, int y, int w, int h, COLORREF color)
+{
+    CMapPictureSlot& s = view.m_pictureSlots[slot];
+    s.m_bInUse = 1;
+    s.m_strType = "BMP";
+    s.m_image.Create(w, h, 24);
+    for (int py = 0; py < h; ++py)
+        for (int px = 0; px < w; ++px)
+            s.m_image.SetPixelColor(px, py, (px / 10 + py / 10) % 2 ? color : RGB(255, 255, 255));
+    return view.AddPicture(x, y, slot);
+}
+
+inline CMapLink* AddTestLink(CMapView& view, CMapTreeNode* from, CMapTreeNode* to, int style)
+{
+    for (CMapLink& link : view.m_links) {
+        if (!link.m_bInUse) {
+            link.m_bInUse = 1;
+            link.m_pStart = from;
+            link.m_pEnd = to;
+            link.m_nStyle = style;
+            return &link;
+        }
+    }
+    return nullptr;
+}
+
+inline CMapCurve* AddTestDecoration(CMapView& view, CMapTreeNode* topic, const char* text)
+{
+    for (CMapCurve& curve : view.m_curves) {
+        if (!curve.m_bInUse) {
+            curve.m_bInUse = 1;
+            curve.m_pTopic = topic;
+            curve.m_strLabel = text;
+            topic->m_nDecorated = 1;
+            return &curve;
+        }
+    }
+    return nullptr;
+}
+
+// Every kind of object the view draws, on both sides of the centre.
+struct SampleMap {
+    CMapTreeNode *plan, *goals, *steps, *people, *budget, *risks, *notes, *ideas, *later, *archive;
+    CMapLink *curve, *elbow;
+    CMapPicture* picture;
+    CMapFloatNode* floating;
+
+    explicit SampleMap(CMapView& view)
+    {
+        CMapTreeNode* right = view.m_pRightRoot;
+        CMapTreeNode* left = view.m_pLeftRoot;
+        plan = Child(view, right, "计划 Plan");
+        goals = Child(view, plan, "目标\n两行文字");
+        steps = Child(view, plan, "步骤");
+        steps->m_icon.m_nFlag = 1;
+        steps->m_icon.m_nValue = 3;
+        people = Child(view, right, "人员");
+        people->m_nBranchStyle = 2;
+        budget = Child(view, people, "预算");
+        budget->m_attachment.m_nFlag = 1;
+        budget->m_pMemo = std::make_unique<CTopicMemo>("备注：季度预算");
+        risks = Child(view, right, "风险");
+        risks->m_bExpanded = 0;
+        Child(view, risks, "隐藏");
+        notes = Child(view, left, "笔记");
+        notes->m_nBoundary = 1;
+        ideas = Child(view, notes, "想法");
+        later = Child(view, notes, "以后");
+        archive = Child(view, left, "存档");
+        archive->m_text.m_strExtra = "000002#FF0000";
+        curve = AddTestLink(view, plan, notes, 0);
+        curve->m_nStartGap = 60;
+        curve->m_nStartShift = 120;
+        curve->m_nEndGap = -60;
+        curve->m_nEndShift = 120;
+        elbow = AddTestLink(view, goals, steps, 1);
+        AddTestDecoration(view, later, "修饰");
+        picture = AddTestPicture(view, 0, 40, 150, 120, 60, RGB(0, 128, 255));
+        floating = view.AddFloatingTopic(-250, -120, "浮动主题", 0x008000);
+    }
+};

@@ -1,0 +1,208 @@
+// The map view as a real window under a display: what its paint puts on
+// the screen (normal, zoomed, scrolled, collapsed), the scroll model, zoom,
+// full screen and the recovery file that goes with the window.
+#include "MapViewFixture.h"
+
+#include "framework/AfxMsgMap.h"
+
+namespace {
+
+const CRect VIEW_RECT(0, 0, 800, 560);
+
+// A plain top-level window that holds the view.
+class HostWindow : public CWnd {
+public:
+    HostWindow()
+    {
+        CreateEx(0, AfxRegisterWndClass(0), "host", WS_POPUP | WS_VISIBLE, 40, 40, 820, 600, nullptr,
+                 nullptr);
+    }
+};
+
+class MapViewWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestServices();
+        ASSERT_TRUE(view.Create(nullptr, "", WS_CHILD | WS_VISIBLE, VIEW_RECT, &host, 100));
+        view.UpdateWindow();
+    }
+
+    // The view's client area as the screen shows it after a paint.
+    std::unique_ptr<testing_support::PixelCanvas> Capture(const char* name)
+    {
+        view.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        CRect client;
+        view.GetClientRect(&client);
+        auto pixels = std::make_unique<testing_support::PixelCanvas>(client.Width(), client.Height());
+        HDC hdc = ::GetDC(view);
+        ::BitBlt(pixels->dc(), 0, 0, client.Width(), client.Height(), hdc, 0, 0, SRCCOPY);
+        ::ReleaseDC(view, hdc);
+        pixels->SaveBmp(testing_support::OutputPath((std::string(name) + ".bmp").c_str()));
+        return pixels;
+    }
+
+    // A topic's box in window coordinates.
+    CRect WindowBox(const CMapTreeNode* topic) { return Box(view, topic) + view.GetOrigin(); }
+
+    SCROLLINFO Scroll(int bar)
+    {
+        SCROLLINFO info = {};
+        info.cbSize = sizeof(info);
+        info.fMask = SIF_ALL;
+        view.GetScrollInfo(bar, &info);
+        return info;
+    }
+
+    HostWindow host;
+    TestView view;
+};
+
+} // namespace
+
+TEST_F(MapViewWindowTest, DrawsTheSampleMapOnScreen)
+{
+    SampleMap sample(view);
+    auto shot = Capture("map-window");
+    const CRect root = WindowBox(view.m_pRightRoot);
+    const int cy = root.top + root.Height() / 2;
+    // the central gradient: white on the left, yellow towards the right
+    const COLORREF left = shot->Pixel(root.left + 6, cy);
+    const COLORREF right = shot->Pixel(root.right - 6, cy);
+    EXPECT_GT(GetBValue(left), 245);
+    EXPECT_LT(GetBValue(right), 215);
+    // the framed branch in its colour (160 and 254 lose one on the canvas)
+    const CRect people = WindowBox(sample.people);
+    const COLORREF branch = sample.people->m_crBranch;
+    auto canvasComponent = [](int c) { return c > 128 && c < 255 ? c - 1 : c; };
+    EXPECT_EQ(shot->Pixel(people.left + people.Width() / 2, people.top),
+              RGB(canvasComponent(GetRValue(branch)), canvasComponent(GetGValue(branch)),
+                  canvasComponent(GetBValue(branch))));
+    // the elbow line's vertical run is dashed
+    const int x = std::max(WindowBox(sample.goals).right, WindowBox(sample.steps).right) + 30;
+    int changes = 0;
+    bool last = false;
+    for (int y = WindowBox(sample.goals).bottom + 1; y < WindowBox(sample.steps).bottom; ++y) {
+        const bool ink = shot->Pixel(x, y) != RGB(255, 255, 255);
+        changes += ink != last ? 1 : 0;
+        last = ink;
+    }
+    EXPECT_GE(changes, 3);
+}
+
+TEST_F(MapViewWindowTest, ZoomEnlargesTheMap)
+{
+    SampleMap sample(view);
+    Capture("map-window-100");
+    const CRect before = Box(view, sample.people);
+    view.Zoom(1);
+    view.Zoom(1);
+    Capture("map-window-140");
+    const CRect after = Box(view, sample.people);
+    EXPECT_GT(after.Height(), before.Height());
+    EXPECT_GT(after.Width(), before.Width());
+    view.Zoom(2);
+    Capture("map-window-back");
+    EXPECT_EQ(Box(view, sample.people), before);
+}
+
+TEST_F(MapViewWindowTest, ScrollBarsReachThirtyPixelsBeyondTheMap)
+{
+    Capture("map-window-empty");
+    CRect client;
+    view.GetClientRect(&client);
+    const SCROLLINFO v = Scroll(SB_VERT);
+    EXPECT_EQ(v.nMin, -30);
+    EXPECT_EQ(v.nMax, client.Height() + 30);
+    EXPECT_EQ(static_cast<int>(v.nPage), client.Height());
+    const SCROLLINFO h = Scroll(SB_HORZ);
+    EXPECT_EQ(h.nMin, -30);
+    EXPECT_EQ(h.nMax, client.Width() + 30);
+}
+
+TEST_F(MapViewWindowTest, ScrollingMovesTheMap)
+{
+    SampleMap sample(view);
+    Capture("map-window-before-scroll");
+    const CRect before = WindowBox(view.m_pRightRoot);
+
+    view.SendMessage(WM_VSCROLL, SB_LINEDOWN);
+    Capture("map-window-line");
+    EXPECT_EQ(WindowBox(view.m_pRightRoot).top, before.top - 1);
+
+    view.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, -120)); // one notch down: 120 pixels, up to the limit
+    view.OnHScroll(SB_THUMBTRACK, 25, nullptr);
+    auto shot = Capture("map-window-scrolled");
+    const SCROLLINFO v = Scroll(SB_VERT);
+    EXPECT_EQ(v.nPos, std::min(1 + 120, v.nMax - static_cast<int>(v.nPage) + 1));
+    const CRect after = WindowBox(view.m_pRightRoot);
+    EXPECT_EQ(after.top, before.top - v.nPos);
+    EXPECT_EQ(after.left, before.left - 25);
+    // the picture moved with the map
+    const int px = sample.picture->m_x + view.GetOrigin().x + 5;
+    const int py = sample.picture->m_y + view.GetOrigin().y + 5;
+    EXPECT_NE(shot->Pixel(px, py), RGB(255, 255, 255));
+
+    view.SendMessage(WM_VSCROLL, SB_PAGEUP);
+    view.SendMessage(WM_VSCROLL, SB_PAGEUP);
+    EXPECT_EQ(Scroll(SB_VERT).nPos, Scroll(SB_VERT).nMin);
+}
+
+TEST_F(MapViewWindowTest, CollapsedBranchHidesItsTopics)
+{
+    CMapTreeNode* plan = Child(view, view.m_pRightRoot, "计划");
+    Child(view, plan, "第一步");
+    Child(view, plan, "第二步");
+    Capture("map-window-open");
+    plan->m_bExpanded = 0;
+    auto shot = Capture("map-window-collapsed");
+    const CRect box = WindowBox(plan);
+    EXPECT_EQ(shot->CountNot(RGB(255, 255, 255),
+                             CRect(box.right + 14, box.top - 40, box.right + 200, box.bottom + 40)),
+              0);
+    // the knob now carries its dot
+    EXPECT_NE(shot->Pixel(box.right + 5, box.bottom), RGB(255, 255, 255));
+}
+
+TEST_F(MapViewWindowTest, EnsureVisibleBringsATopicInside)
+{
+    CMapTreeNode* distant = Child(view, view.m_pRightRoot, "distant away");
+    distant->m_nHgap = 900;
+    Capture("map-window-distant");
+    view.EnsureVisible(distant);
+    Capture("map-window-distant-visible");
+    CRect client;
+    view.GetClientRect(&client);
+    EXPECT_EQ(WindowBox(distant).right, client.right - 30);
+}
+
+TEST_F(MapViewWindowTest, FullScreenAndBack)
+{
+    view.EnterFullScreen();
+    EXPECT_TRUE(view.IsFullScreen());
+    EXPECT_EQ(::GetParent(view), ::GetDesktopWindow());
+    view.ExitFullScreen();
+    EXPECT_FALSE(view.IsFullScreen());
+    EXPECT_EQ(::GetParent(view), host.m_hWnd);
+}
+
+TEST(MapViewRecoveryWindowTest, RecoveryFileGoesWithTheWindow)
+{
+    testing_support::TempDir dir;
+    HostWindow host;
+    CString path;
+    {
+        TestView view;
+        ASSERT_TRUE(view.Create(nullptr, "", WS_CHILD | WS_VISIBLE, VIEW_RECT, &host, 100));
+        view.SetRecoveryFolder(dir.path().c_str());
+        path = view.GetRecoveryPath();
+        ASSERT_NE(GetFileAttributesA(path), INVALID_FILE_ATTRIBUTES);
+    }
+    EXPECT_EQ(GetFileAttributesA(path), INVALID_FILE_ATTRIBUTES);
+
+    // a view without a folder deletes nothing, not a bare name at the drive's root
+    TestView view;
+    ASSERT_TRUE(view.Create(nullptr, "", WS_CHILD | WS_VISIBLE, VIEW_RECT, &host, 101));
+    view.DestroyWindow();
+    EXPECT_EQ(view.m_hWnd, nullptr);
+}
