@@ -21,8 +21,7 @@ void ReleaseTemporary(CDC* p)
 
 CHandleMap<CDC, HDC>& DCMap()
 {
-    thread_local CHandleMap<CDC, HDC> map(MakeTemporary, ReleaseTemporary);
-    return map;
+    return AfxThreadHandleMap<CDC, HDC>(MakeTemporary, ReleaseTemporary);
 }
 
 HGDIOBJ HandleOf(const CGdiObject* pObject)

@@ -49,8 +49,7 @@ void ReleaseTemporary(CGdiObject* p)
 
 CHandleMap<CGdiObject, HGDIOBJ>& GdiMap()
 {
-    thread_local CHandleMap<CGdiObject, HGDIOBJ> map(MakeTemporary, ReleaseTemporary);
-    return map;
+    return AfxThreadHandleMap<CGdiObject, HGDIOBJ>(MakeTemporary, ReleaseTemporary);
 }
 
 } // namespace

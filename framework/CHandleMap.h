@@ -78,6 +78,29 @@ private:
     std::unordered_map<H, std::unique_ptr<T>> m_temporary;
 };
 
+// The calling thread's map of one kind, made on first use and deleted when the
+// thread ends. An object destroyed later than that (a static one, at exit)
+// gets a fresh map, which is left to the process's end.
+template <class T, class H>
+CHandleMap<T, H>& AfxThreadHandleMap(typename CHandleMap<T, H>::Factory make,
+                                     typename CHandleMap<T, H>::Release release)
+{
+    struct Cleanup {
+        CHandleMap<T, H>*& pMap;
+        ~Cleanup()
+        {
+            delete pMap;
+            pMap = nullptr;
+        }
+    };
+    thread_local CHandleMap<T, H>* t_pMap = nullptr;
+    if (t_pMap == nullptr) {
+        t_pMap = new CHandleMap<T, H>(make, release);
+        thread_local Cleanup cleanup{t_pMap};
+    }
+    return *t_pMap;
+}
+
 // Deletes this thread's temporary window, DC and GDI object wrappers. The
 // message loop calls it when idle; tests call it to check nothing leaks.
 void AfxDeleteTempMaps();

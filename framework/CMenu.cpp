@@ -22,8 +22,7 @@ void ReleaseTemporary(CMenu* p)
 
 CHandleMap<CMenu, HMENU>& MenuMap()
 {
-    thread_local CHandleMap<CMenu, HMENU> map(MakeTemporary, ReleaseTemporary);
-    return map;
+    return AfxThreadHandleMap<CMenu, HMENU>(MakeTemporary, ReleaseTemporary);
 }
 
 thread_local HMENU t_hTrackingMenu = nullptr;

@@ -36,8 +36,7 @@ void ReleaseTemporary(CWnd* p)
 
 CHandleMap<CWnd, HWND>& WndMap()
 {
-    thread_local CHandleMap<CWnd, HWND> map(MakeTemporary, ReleaseTemporary);
-    return map;
+    return AfxThreadHandleMap<CWnd, HWND>(MakeTemporary, ReleaseTemporary);
 }
 
 // The message being handled on this thread, for Default().
@@ -306,9 +305,12 @@ BOOL CWnd::DestroyWindow()
 {
     if (m_hWnd == nullptr)
         return FALSE;
+    // A window whose messages come here is detached by OnNcDestroy, which may
+    // also delete this object: then nothing of it may be touched afterwards.
+    bool bRoutedHere = reinterpret_cast<WNDPROC>(::GetWindowLongPtrA(m_hWnd, GWLP_WNDPROC)) == &AfxWndProc &&
+                       FromHandlePermanent(m_hWnd) == this;
     BOOL bResult = ::DestroyWindow(m_hWnd);
-    // A window attached without subclassing never saw its WM_NCDESTROY here.
-    if (m_hWnd != nullptr && !::IsWindow(m_hWnd))
+    if (!bRoutedHere)
         Detach();
     return bResult;
 }
