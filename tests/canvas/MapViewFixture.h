@@ -10,10 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
 #include <string>
-#include <vector>
 
 // The program's services, installed for the whole test program.
 inline CViewServices& TestServices()
@@ -68,32 +66,12 @@ public:
         return n;
     }
 
-    // Writes <name>.bmp into the test output folder, to look at. GDI leaves
-    // the alpha byte of what it draws at 0, which viewers take for
-    // transparency; the copy is written opaque.
+    // Writes <name>.bmp into the test output folder, to look at.
     void Save(const char* name) const
     {
-        const DWORD* bits = static_cast<const DWORD*>(m_section.GetBits());
-        std::vector<DWORD> opaque(bits, bits + static_cast<size_t>(width()) * height());
-        for (DWORD& pixel : opaque)
-            pixel |= 0xFF000000;
-        BITMAPFILEHEADER fh = {};
-        BITMAPINFOHEADER ih = {};
-        ih.biSize = sizeof(ih);
-        ih.biWidth = width();
-        ih.biHeight = height();
-        ih.biPlanes = 1;
-        ih.biBitCount = 32;
-        ih.biCompression = BI_RGB;
-        const DWORD size = static_cast<DWORD>(width()) * height() * 4;
-        fh.bfType = 0x4D42;
-        fh.bfOffBits = sizeof(fh) + sizeof(ih);
-        fh.bfSize = fh.bfOffBits + size;
-        std::ofstream out(testing_support::OutputPath((std::string(name) + ".bmp").c_str()),
-                          std::ios::binary);
-        out.write(reinterpret_cast<const char*>(&fh), sizeof(fh));
-        out.write(reinterpret_cast<const char*>(&ih), sizeof(ih));
-        out.write(reinterpret_cast<const char*>(opaque.data()), size);
+        testing_support::SaveOpaqueBmp(testing_support::OutputPath((std::string(name) + ".bmp").c_str()),
+                                       static_cast<const DWORD*>(m_section.GetBits()), width(), height(),
+                                       false);
     }
 
 private:

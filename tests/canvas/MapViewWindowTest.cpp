@@ -45,6 +45,25 @@ protected:
     // A topic's box in window coordinates.
     CRect WindowBox(const CMapTreeNode* topic) { return Box(view, topic) + view.GetOrigin(); }
 
+    // The dark pixels (text; not white boxes, the pale central shading or
+    // the frame's anti-aliased rim) of the inside of a window rectangle.
+    static int TextInk(const testing_support::PixelCanvas& shot, CRect rect)
+    {
+        rect.DeflateRect(4, 4);
+        int n = 0;
+        for (int y = rect.top; y < rect.bottom; ++y) {
+            for (int x = rect.left; x < rect.right; ++x) {
+                const COLORREF c = shot.Pixel(x, y);
+                n += c != CLR_INVALID && GetRValue(c) + GetGValue(c) + GetBValue(c) < 384 ? 1 : 0;
+            }
+        }
+        return n;
+    }
+    int TextInk(const testing_support::PixelCanvas& shot, const CMapTreeNode* topic)
+    {
+        return TextInk(shot, WindowBox(topic));
+    }
+
     SCROLLINFO Scroll(int bar)
     {
         SCROLLINFO info = {};
@@ -64,12 +83,29 @@ TEST_F(MapViewWindowTest, DrawsTheSampleMapOnScreen)
 {
     SampleMap sample(view);
     auto shot = Capture("map-window");
+    // GDI's part of the picture: the texts of tree topics, of the central
+    // topic and of the floating topic
+    for (const CMapTreeNode* topic : {sample.people, sample.plan, sample.notes, view.m_pRightRoot}) {
+        SCOPED_TRACE(static_cast<LPCSTR>(topic->m_text.m_strText));
+        EXPECT_GT(TextInk(*shot, topic), 20);
+    }
+    const CPoint origin = view.GetOrigin();
+    CRect floating(CPoint(sample.floating->m_x, sample.floating->m_y) + origin,
+                   CSize(sample.floating->m_nWidth, sample.floating->m_nHeight));
+    floating.InflateRect(4, 4); // the text reaches the edges of its measured box
+    EXPECT_GT(TextInk(*shot, floating), 20);
+    // the picture's blue squares (half of its 120 x 60 pixels)
+    const CRect picture(CPoint(sample.picture->m_x, sample.picture->m_y) + origin, CSize(120, 60));
+    EXPECT_GT(picture.Width() * picture.Height() - shot->CountNot(RGB(0, 128, 255), picture), 3000);
+    // the central gradient inside the ellipse: white on the left, the yellow
+    // tint towards the right
     const CRect root = WindowBox(view.m_pRightRoot);
     const int cy = root.top + root.Height() / 2;
-    // the central gradient: white on the left, yellow towards the right
     const COLORREF left = shot->Pixel(root.left + 6, cy);
     const COLORREF right = shot->Pixel(root.right - 6, cy);
     EXPECT_GT(GetBValue(left), 245);
+    EXPECT_GT(GetRValue(right), 245);
+    EXPECT_GT(GetGValue(right), 245);
     EXPECT_LT(GetBValue(right), 215);
     // the framed branch in its colour (160 and 254 lose one on the canvas)
     const CRect people = WindowBox(sample.people);
@@ -97,10 +133,11 @@ TEST_F(MapViewWindowTest, ZoomEnlargesTheMap)
     const CRect before = Box(view, sample.people);
     view.Zoom(1);
     view.Zoom(1);
-    Capture("map-window-140");
+    auto zoomed = Capture("map-window-140");
     const CRect after = Box(view, sample.people);
     EXPECT_GT(after.Height(), before.Height());
     EXPECT_GT(after.Width(), before.Width());
+    EXPECT_GT(TextInk(*zoomed, sample.people), 20);
     view.Zoom(2);
     Capture("map-window-back");
     EXPECT_EQ(Box(view, sample.people), before);
@@ -138,6 +175,7 @@ TEST_F(MapViewWindowTest, ScrollingMovesTheMap)
     const CRect after = WindowBox(view.m_pRightRoot);
     EXPECT_EQ(after.top, before.top - v.nPos);
     EXPECT_EQ(after.left, before.left - 25);
+    EXPECT_GT(TextInk(*shot, view.m_pRightRoot), 20);
     // the picture moved with the map
     const int px = sample.picture->m_x + view.GetOrigin().x + 5;
     const int py = sample.picture->m_y + view.GetOrigin().y + 5;
@@ -160,6 +198,7 @@ TEST_F(MapViewWindowTest, CollapsedBranchHidesItsTopics)
     EXPECT_EQ(shot->CountNot(RGB(255, 255, 255),
                              CRect(box.right + 14, box.top - 40, box.right + 200, box.bottom + 40)),
               0);
+    EXPECT_GT(TextInk(*shot, plan), 20);
     // the knob now carries its dot
     EXPECT_NE(shot->Pixel(box.right + 5, box.bottom), RGB(255, 255, 255));
 }

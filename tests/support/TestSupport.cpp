@@ -66,22 +66,30 @@ int PixelCanvas::CountNot(COLORREF colour) const
 bool PixelCanvas::SaveBmp(const std::string& path) const
 {
     GdiFlush();
+    return SaveOpaqueBmp(path, m_bits, m_width, m_height, true);
+}
+
+bool SaveOpaqueBmp(const std::string& path, const DWORD* bits, int width, int height, bool topDown)
+{
+    std::vector<DWORD> opaque(bits, bits + static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (DWORD& pixel : opaque)
+        pixel |= 0xFF000000;
     BITMAPFILEHEADER fh = {};
     BITMAPINFOHEADER ih = {};
     ih.biSize = sizeof(ih);
-    ih.biWidth = m_width;
-    ih.biHeight = -m_height;
+    ih.biWidth = width;
+    ih.biHeight = topDown ? -height : height;
     ih.biPlanes = 1;
     ih.biBitCount = 32;
     ih.biCompression = BI_RGB;
-    const DWORD size = static_cast<DWORD>(m_width) * static_cast<DWORD>(m_height) * 4;
+    const DWORD size = static_cast<DWORD>(opaque.size() * sizeof(DWORD));
     fh.bfType = 0x4D42;
     fh.bfOffBits = sizeof(fh) + sizeof(ih);
     fh.bfSize = fh.bfOffBits + size;
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(&fh), sizeof(fh));
     out.write(reinterpret_cast<const char*>(&ih), sizeof(ih));
-    out.write(reinterpret_cast<const char*>(m_bits), size);
+    out.write(reinterpret_cast<const char*>(opaque.data()), size);
     return static_cast<bool>(out);
 }
 

@@ -24,7 +24,8 @@ public:
     // How many pixels of the rectangle differ from the colour.
     int CountNot(COLORREF colour, const RECT& rc) const;
     int CountNot(COLORREF colour) const;
-    // Writes the pixels as a BMP file, to look at while working.
+    // Writes the pixels as an opaque BMP file (see SaveOpaqueBmp), to look at
+    // while working.
     bool SaveBmp(const std::string& path) const;
 
 private:
@@ -34,6 +35,13 @@ private:
     HGDIOBJ m_old = nullptr;
     const DWORD* m_bits = nullptr;
 };
+
+// Writes 32-bit pixels (0x00RRGGBB, rows from the top when topDown, else
+// from the bottom) as a BMP file to look at. GDI leaves the fourth byte of
+// what it draws at 0 and AGG sets it, and viewers take that byte for
+// transparency: written as it is, a picture would show the canvas's lines
+// but none of GDI's texts, fills and images. Every pixel is written opaque.
+bool SaveOpaqueBmp(const std::string& path, const DWORD* bits, int width, int height, bool topDown);
 
 // A fresh, empty folder under the temporary folder, removed by the destructor.
 class TempDir {
