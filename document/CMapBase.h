@@ -352,6 +352,10 @@ public:
 
 private:
     enum class NodeForm { File, Snapshot, Clip };
+    // NodeSet, LinkSet, CurvSet and FloatSet, as the file and a snapshot share them.
+    void WriteTopicSets(TiXmlElement* pMap, NodeForm form);
+    // An "Image" with its type and place; the caller adds how the picture is named.
+    static TiXmlElement* NewImageElement(const CMapPicture& picture);
     // The native file's whole text.
     std::string PrintMapFile();
     void SetMapAttributes(TiXmlElement* pMap) const;

@@ -61,16 +61,30 @@ void CMapBase::SetMapAttributes(TiXmlElement* pMap) const
     pMap->SetAttribute("MMemo", m_strMMemo);
 }
 
-void CMapBase::WriteMapContent(TiXmlElement* pMap)
+// The sets that the native file and an undo snapshot share, in file order.
+void CMapBase::WriteTopicSets(TiXmlElement* pMap, NodeForm form)
 {
     auto* nodes = new TiXmlElement("NodeSet");
     pMap->LinkEndChild(nodes);
-    AppendBranchNodes(nodes, m_pRightRoot, CMapNode::SIDE_RIGHT, NodeForm::File);
-    AppendBranchNodes(nodes, m_pLeftRoot, CMapNode::SIDE_LEFT, NodeForm::File);
+    AppendBranchNodes(nodes, m_pRightRoot, CMapNode::SIDE_RIGHT, form);
+    AppendBranchNodes(nodes, m_pLeftRoot, CMapNode::SIDE_LEFT, form);
     WriteLinkSet(pMap);
     WriteCurvSet(pMap);
     WriteFloatSet(pMap);
+}
 
+TiXmlElement* CMapBase::NewImageElement(const CMapPicture& picture)
+{
+    auto* image = new TiXmlElement("Image");
+    image->SetAttribute("Type", picture.m_strType);
+    image->SetAttribute("XRef", picture.m_nXRef);
+    image->SetAttribute("YRef", picture.m_nYRef);
+    return image;
+}
+
+void CMapBase::WriteMapContent(TiXmlElement* pMap)
+{
+    WriteTopicSets(pMap, NodeForm::File);
     auto* images = new TiXmlElement("ImageSet");
     pMap->LinkEndChild(images);
     POSITION pos = m_pictureIndex.GetStartPosition();
@@ -79,10 +93,7 @@ void CMapBase::WriteMapContent(TiXmlElement* pMap)
         CLayoutRecord* record;
         m_pictureIndex.GetNextAssoc(pos, object, record);
         const auto* picture = static_cast<const CMapPicture*>(object);
-        auto* image = new TiXmlElement("Image");
-        image->SetAttribute("Type", picture->m_strType);
-        image->SetAttribute("XRef", picture->m_nXRef);
-        image->SetAttribute("YRef", picture->m_nYRef);
+        TiXmlElement* image = NewImageElement(*picture);
         // The bytes of the file the picture came from: what was inserted is
         // what is saved, also for types that cannot be encoded again.
         std::string hex(picture->m_fileBytes.size() * 2, '\0');

@@ -20,14 +20,7 @@ CString CMapBase::WriteSnapshot()
 
 void CMapBase::WriteSnapshotContent(TiXmlElement* pMap)
 {
-    auto* nodes = new TiXmlElement("NodeSet");
-    pMap->LinkEndChild(nodes);
-    AppendBranchNodes(nodes, m_pRightRoot, CMapNode::SIDE_RIGHT, NodeForm::Snapshot);
-    AppendBranchNodes(nodes, m_pLeftRoot, CMapNode::SIDE_LEFT, NodeForm::Snapshot);
-    WriteLinkSet(pMap);
-    WriteCurvSet(pMap);
-    WriteFloatSet(pMap);
-
+    WriteTopicSets(pMap, NodeForm::Snapshot);
     auto* images = new TiXmlElement("ImageSet");
     pMap->LinkEndChild(images);
     POSITION pos = m_pictureIndex.GetStartPosition();
@@ -39,10 +32,7 @@ void CMapBase::WriteSnapshotContent(TiXmlElement* pMap)
         const bool hasSlot = picture->m_nSlot >= 0 && picture->m_nSlot < MAX_PICTURE_SLOTS;
         const int key = m_pictureArchive.KeyOf(
             *picture, hasSlot ? m_pictureSlots[picture->m_nSlot].m_strSourcePath : CString());
-        auto* image = new TiXmlElement("Image");
-        image->SetAttribute("Type", picture->m_strType);
-        image->SetAttribute("XRef", picture->m_nXRef);
-        image->SetAttribute("YRef", picture->m_nYRef);
+        TiXmlElement* image = NewImageElement(*picture);
         image->SetAttribute("PBin", picture->m_nSlot);
         image->SetAttribute("PKey", key);
         images->LinkEndChild(image);
