@@ -3,6 +3,7 @@
 // recent-file list back to the registry.
 #pragma once
 
+#include "framework/AfxInstance.h"
 #include "framework/AfxRes.h"
 #include "framework/CRecentFileList.h"
 #include "framework/CWinThread.h"

@@ -11,8 +11,8 @@ namespace {
 TEST(CDCWindowTest, ClientAndWindowDcsCoverTheirAreasAndAreReleased)
 {
     CWnd wnd;
-    ASSERT_TRUE(wnd.Attach(CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_BORDER | WS_VISIBLE, 0, 0, 120, 90, nullptr,
-                                           nullptr, nullptr, nullptr)));
+    ASSERT_TRUE(wnd.Attach(CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_BORDER | WS_VISIBLE, 0, 0, 120, 90,
+                                           nullptr, nullptr, nullptr, nullptr)));
     RECT client = {}, window = {};
     GetClientRect(wnd, &client);
     GetWindowRect(wnd, &window);
