@@ -4,7 +4,7 @@
 
 #include "document/ColorText.h"
 #include "document/SafeFile.h"
-#include "framework/AfxMessageBox.h"
+#include "framework/CFileDialog.h"
 
 #include <algorithm>
 #include <cstring>
@@ -285,18 +285,6 @@ bool IsSlotIndex(int n)
     return n >= 0 && n < CMapBase::MAX_PICTURE_SLOTS;
 }
 
-// The framework's "|"-separated filter as the dialog wants it: zero-separated.
-std::string DialogFilter(const char* pszFilter)
-{
-    std::string filter(pszFilter);
-    for (size_t i = 0; i < filter.size(); ++i) {
-        if (AfxIsLeadByte(static_cast<unsigned char>(filter[i])))
-            ++i;
-        else if (filter[i] == '|')
-            filter[i] = '\0';
-    }
-    return filter;
-}
 
 } // namespace
 
@@ -362,19 +350,12 @@ CMapPicture* CMapBase::AddPictureFromFile(int x, int y)
     const int slot = FindFreePictureSlot();
     if (slot < 0)
         return nullptr;
-    const std::string filter = DialogFilter(PICTURE_FILTER);
-    char path[MAX_PATH] = {};
-    OPENFILENAMEA ofn = {};
-    ofn.lStructSize = sizeof(ofn);
-    ofn.hwndOwner = GetSafeHwnd();
-    ofn.lpstrFilter = filter.c_str();
-    ofn.nFilterIndex = 1;
-    ofn.lpstrFile = path;
-    ofn.nMaxFile = MAX_PATH;
-    ofn.Flags = OFN_NOCHANGEDIR | OFN_HIDEREADONLY | OFN_EXPLORER;
-    if (!AfxRunFileDialog(true, &ofn))
+    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_NOCHANGEDIR | OFN_HIDEREADONLY, PICTURE_FILTER, this);
+    dialog.m_ofn.nFilterIndex = 1;
+    if (dialog.DoModal() != IDOK)
         return nullptr;
-    const int entry = static_cast<int>(ofn.nFilterIndex) - 1;
+    const CString path = dialog.GetPathName();
+    const int entry = static_cast<int>(dialog.m_ofn.nFilterIndex) - 1;
     const CString type =
         entry >= 0 && entry < static_cast<int>(std::size(FILTER_TYPES)) ? FILTER_TYPES[entry] : "";
     CMapPicture* picture = NewPicture(x, y, type);
@@ -416,5 +397,5 @@ void CMapBase::DeleteAllPictures(BOOL bRepaint)
 void CMapBase::InvalidateMap()
 {
     if (GetSafeHwnd() != nullptr)
-        ::RedrawWindow(GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+        RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
 }

@@ -28,10 +28,14 @@ CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCSTR lpszDefExt, LPCSTR lpszFil
     }
     if (lpszFilter != nullptr) {
         // "a|b|c|d||" becomes "a\0b\0c\0d\0\0"; the string keeps a terminating zero of its own.
+        // A '|' that is the trail byte of a double-byte character stays.
         m_strFilter = lpszFilter;
-        for (char& ch : m_strFilter)
-            if (ch == '|')
-                ch = '\0';
+        for (size_t i = 0; i < m_strFilter.size(); ++i) {
+            if (AfxIsLeadByte(static_cast<unsigned char>(m_strFilter[i])))
+                ++i;
+            else if (m_strFilter[i] == '|')
+                m_strFilter[i] = '\0';
+        }
         m_strFilter.push_back('\0');
         m_ofn.lpstrFilter = m_strFilter.c_str();
     }

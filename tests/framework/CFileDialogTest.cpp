@@ -37,6 +37,14 @@ TEST(CFileDialogTest, FilterAndNameReachTheHookAndTheChoiceComesBack)
     EXPECT_EQ(dlg.GetFileExt(), "qlmr");
 }
 
+TEST(CFileDialogTest, BarAsTrailByteIsNoSeparator)
+{
+    // 0x81 0x7C is one double-byte character whose second byte is '|'
+    CFileDialog dlg(TRUE, nullptr, nullptr, 0, "\x81\x7C(*.a)|*.a||");
+    const std::string expected("\x81\x7C(*.a)\0*.a\0\0", 13);
+    EXPECT_EQ(std::string(dlg.m_ofn.lpstrFilter, expected.size()), expected);
+}
+
 TEST(CFileDialogTest, CancelGivesIdCancel)
 {
     CFileDialog dlg(TRUE);
