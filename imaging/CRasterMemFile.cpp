@@ -44,6 +44,11 @@ bool CRasterMemFile::Close()
     return true;
 }
 
+void CRasterMemFile::Free()
+{
+    Close();
+}
+
 BYTE* CRasterMemFile::GetBuffer(bool detach)
 {
     m_freeOnClose = !detach;

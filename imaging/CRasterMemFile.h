@@ -29,6 +29,8 @@ public:
     long GetC() override;
 
 protected:
+    // Releases the block when it is ours, as Close does.
+    void Free();
     // Makes room for at least n bytes; false (the old block kept) when that fails.
     bool Alloc(DWORD n);
 

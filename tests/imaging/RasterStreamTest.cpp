@@ -16,6 +16,7 @@ class ProbeMemFile : public CRasterMemFile {
 public:
     using CRasterMemFile::CRasterMemFile;
     bool Grow(DWORD n) { return Alloc(n); }
+    void Release() { Free(); }
     long Edge() const { return m_edge; }
     bool OwnsBuffer() const { return m_freeOnClose; }
 };
@@ -164,6 +165,22 @@ TEST(RasterMemFileTest, DetachedBufferOutlivesTheStream)
     EXPECT_EQ(size, 7);
     EXPECT_EQ(memcmp(block, "picture", 7), 0);
     free(block);
+}
+
+TEST(RasterMemFileTest, FreeReleasesOnlyAnOwnedBlock)
+{
+    ProbeMemFile owned;
+    ASSERT_TRUE(owned.Open());
+    owned.Write("abc", 1, 3);
+    owned.Release();
+    EXPECT_EQ(owned.GetBuffer(false), nullptr);
+    EXPECT_EQ(owned.Size(), -1);
+
+    static BYTE caller[4] = {'x', 'y', 'z', 0};
+    ProbeMemFile borrowed(caller, 3);
+    borrowed.Release();
+    EXPECT_EQ(borrowed.Size(), 3);
+    EXPECT_EQ(borrowed.GetC(), 'x');
 }
 
 TEST(RasterMemFileTest, CallersBufferIsReadAndNeverFreed)
