@@ -287,7 +287,9 @@ BYTE CRasterImage::GetNearestIndex(RGBQUAD color)
     m_info.nearestColor = color;
     m_info.nearestValid = true;
 
-    const DWORD count = m_head.biClrImportant ? m_head.biClrImportant : m_head.biClrUsed;
+    // a header read from a file may claim more important colours than the palette holds
+    const DWORD important = std::min(m_head.biClrImportant, m_head.biClrUsed);
+    const DWORD count = important ? important : m_head.biClrUsed;
     long best = 200000;
     BYTE bestIndex = 0;
     for (DWORD i = 0; i < count; ++i) {

@@ -222,6 +222,12 @@ TEST(RasterPixelTest, NearestColourSearchAndItsCache)
     image.SetClrImportant(0);
     EXPECT_EQ(image.GetNearestIndex(Rgb(0xFF, 0xFF, 0xFF)), 255);
 
+    // a header that claims more important colours than the palette has searches the palette only
+    TestImage sixteen(4, 4, 4);  // an all-black palette
+    sixteen.Clear(0xFF);           // pixel bytes that would read as white entries past the palette
+    sixteen.SetHeaderClrImportant(200);
+    EXPECT_EQ(sixteen.GetNearestIndex(Rgb(0xFF, 0xFF, 0xFF)), 0);
+
     // nothing within the starting distance: index 0
     CRasterImage distant(1, 1, 1);
     distant.SetPaletteColor(0, Rgb(0, 0, 0));

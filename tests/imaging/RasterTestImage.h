@@ -18,6 +18,8 @@ public:
     using CRasterImage::RGBtoBGR;
 
     const BITMAPINFOHEADER& Header() const { return m_head; }
+    // as a decoder copying a file's header would
+    void SetHeaderClrImportant(DWORD n) { m_head.biClrImportant = n; }
     bool NearestCacheValid() const { return m_info.nearestValid; }
 };
 
