@@ -219,6 +219,8 @@ void CRasterImage::Copy(const CRasterImage& src, bool copypixels, bool copyselec
         memcpy(m_dib, src.m_dib, GetSize());
     else
         SetPalette(src.GetPalette(), 256);
+    // Create starts with no important colours; the copy searches the same colours as its source
+    SetClrImportant(src.GetClrImportant());
     if (copyselection && src.m_selection) {
         m_selection = static_cast<BYTE*>(malloc(PlaneSize()));
         if (m_selection) {

@@ -136,6 +136,9 @@ TEST(RasterImageTest, AttributeRules)
     palette.AlphaCreate();
     EXPECT_EQ(palette.GetColorType(), 4);
     EXPECT_EQ(CRasterImage(2, 2, 24).GetColorType(), 2);
+
+    EXPECT_STREQ(CRasterImage::GetVersion(), "CRasterImage 5.99c");
+    EXPECT_FLOAT_EQ(CRasterImage::GetVersionNumber(), 5.99003f);
 }
 
 TEST(RasterImageTest, ClearFillsEveryPixelByte)
@@ -201,6 +204,14 @@ TEST(RasterImageTest, CopyIsDeepAndIndependent)
 
     copy = copy;  // self-assignment keeps everything
     EXPECT_EQ(copy.GetPixelIndex(0, 0), 99);
+
+    // the important colours come along, in the header and in the block
+    source.SetClrImportant(16);
+    for (const bool pixels : {true, false}) {
+        const CRasterImage limited(source, pixels, false, false);
+        EXPECT_EQ(limited.GetClrImportant(), 16u) << pixels;
+        EXPECT_EQ(static_cast<const BITMAPINFOHEADER*>(limited.GetDIB())->biClrImportant, 16u) << pixels;
+    }
 }
 
 TEST(RasterImageTest, CopyFlagsChooseWhatComesAlong)
