@@ -209,7 +209,11 @@ bool CMapBase::ExportFreeMind(LPCSTR pszFileName)
     auto* map = new TiXmlElement("map");
     doc.LinkEndChild(map);
     WriteFreeMindNodes(map);
-    const std::string text = PrintXml(doc, "    ");
+    // Laid out as TinyXML's own file printer lays it out: four blanks per
+    // level, and CR LF line ends, since that printer writes through a text-mode
+    // stream. Line feeds inside texts are character references, so every line
+    // end of the file is one of the printer's.
+    const std::string text = PrintXml(doc, "    ", "\r\n");
     return WriteWholeFile(pszFileName, text.data(), text.size());
 }
 

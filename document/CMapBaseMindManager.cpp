@@ -179,7 +179,7 @@ bool CMapBase::ExportMindManager(LPCSTR pszFileName)
     map->SetAttribute("xmlns:ap", MINDMANAGER_NAMESPACE);
     doc.LinkEndChild(map);
     WriteMindManagerTopics(map);
-    const std::string text = PrintXml(doc, "\t");
+    const std::string text = PrintXml(doc, "\t", "\n");
 
     ZipPtr zip(CreateZip(pszFileName, nullptr));
     if (!zip || ZipAdd(zip.get(), DOCUMENT_ENTRY, text.data(), static_cast<DWORD>(text.size())) != ZRC_OK)

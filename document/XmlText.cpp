@@ -143,11 +143,11 @@ bool LoadXmlFile(TiXmlDocument& doc, LPCSTR pszPath)
     return ReadWholeFile(pszPath, MAX_XML_BYTES, text) && ParseXmlText(doc, std::move(text));
 }
 
-std::string PrintXml(const TiXmlDocument& doc, const char* pszIndent)
+std::string PrintXml(const TiXmlDocument& doc, const char* pszIndent, const char* pszLineBreak)
 {
     TiXmlPrinter printer;
     printer.SetIndent(pszIndent);
-    printer.SetLineBreak("\n");
+    printer.SetLineBreak(pszLineBreak);
     doc.Accept(&printer);
     return printer.Str();
 }

@@ -22,7 +22,7 @@ bool ParseXmlText(TiXmlDocument& doc, std::string text, TiXmlEncoding encoding =
 bool LoadXmlFile(TiXmlDocument& doc, LPCSTR pszPath);
 
 // The document as text, one element per line, indented per level.
-std::string PrintXml(const TiXmlDocument& doc, const char* pszIndent);
+std::string PrintXml(const TiXmlDocument& doc, const char* pszIndent, const char* pszLineBreak);
 
 // The encoding named by the text's XML declaration, lower case; empty when
 // there is none.

@@ -84,27 +84,76 @@ TEST(FreeMindTest, ImportsWhatFreeplaneWrites)
     EXPECT_EQ(link->m_nStartGap, 40);
 }
 
+// Attribute values are compared exactly: only "true" folds, and only
+// semicolons separate the two numbers of an inclination.
+TEST(FreeMindTest, AttributeValuesAreReadExactly)
+{
+    TempDir dir;
+    WriteText(dir.File("v.mm"),
+              "<map><node ID=\"c\" TEXT=\"c\">"
+              "<node ID=\"a\" TEXT=\"a\" POSITION=\"right\" FOLDED=\"TRUE\">"
+              "<arrowlink DESTINATION=\"b\" STARTINCLINATION=\"134;0;\" ENDINCLINATION=\"7;-9\"/>"
+              "<arrowlink DESTINATION=\"b\" STARTINCLINATION=\"134,0,\" ENDINCLINATION=\"5,6;\"/>"
+              "</node>"
+              "<node ID=\"b\" TEXT=\"b\" POSITION=\"left\" FOLDED=\"true\"/>"
+              "</node></map>");
+    TestMap map;
+    ASSERT_TRUE(map.ImportFreeMind(dir.File("v.mm").c_str()));
+    const CMapTreeNode* a = Child(map.m_pRightRoot, 0);
+    const CMapTreeNode* b = Child(map.m_pLeftRoot, 0);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(a->m_bExpanded, 1);
+    EXPECT_EQ(b->m_bExpanded, 0);
+
+    ASSERT_EQ(LinksInUse(map), 2);
+    struct Offsets {
+        int startGap, startShift, endGap, endShift;
+    } expected[] = {{134, 0, 7, 0}, {0, 0, 5, 0}};
+    for (int i = 0; i < 2; ++i) {
+        const CMapLink& link = map.m_links[i];
+        EXPECT_EQ(link.m_pStart, a) << i;
+        EXPECT_EQ(link.m_pEnd, b) << i;
+        EXPECT_EQ(link.m_nStartGap, expected[i].startGap) << i;
+        EXPECT_EQ(link.m_nStartShift, expected[i].startShift) << i;
+        EXPECT_EQ(link.m_nEndGap, expected[i].endGap) << i;
+        EXPECT_EQ(link.m_nEndShift, expected[i].endShift) << i;
+    }
+}
+
 TEST(FreeMindTest, ExportWritesNestedNodes)
 {
     TestMap map;
     TempDir dir;
     ASSERT_TRUE(map.ExportFreeMind(dir.File("empty.mm").c_str()));
     EXPECT_EQ(ReadText(dir.File("empty.mm")),
-              "<?xml version=\"1.0\" encoding=\"UTF8\" ?>\n<map>\n"
+              "<?xml version=\"1.0\" encoding=\"UTF8\" ?>\r\n<map>\r\n"
               "    <node ID=\"1\" "
-              "TEXT=\"\xE6\x88\x91\xE7\x9A\x84\xE6\x80\x9D\xE7\xBB\xB4\xE5\xAF\xBC\xE5\x9B\xBE\" />\n"
-              "</map>\n");
+              "TEXT=\"\xE6\x88\x91\xE7\x9A\x84\xE6\x80\x9D\xE7\xBB\xB4\xE5\xAF\xBC\xE5\x9B\xBE\" />\r\n"
+              "</map>\r\n");
 
+    map.SetTopicText(map.m_pRightRoot, "c", "");
     Build(map, map.m_pRightRoot, "a(b(c)),d");
     Build(map, map.m_pLeftRoot, "e");
+    map.AppendChild(map.m_pLeftRoot->m_pFirstChild, "x\ny", 0, FALSE);
     ASSERT_TRUE(map.ExportFreeMind(dir.File("m.mm").c_str()));
-    const std::string text = ReadText(dir.File("m.mm"));
-    const size_t d = text.find("<node ID=\"5\" TEXT=\"d\" POSITION=\"right\" />");
-    const size_t e = text.find("<node ID=\"6\" TEXT=\"e\" POSITION=\"left\" />");
-    EXPECT_NE(text.find("            <node ID=\"4\" TEXT=\"c\" POSITION=\"right\" />"), std::string::npos)
-        << text;
-    EXPECT_NE(d, std::string::npos);
-    EXPECT_LT(d, e);
+    // A line feed in a text is a character reference: the file's only line
+    // ends are the printer's CR LF.
+    EXPECT_EQ(ReadText(dir.File("m.mm")),
+              "<?xml version=\"1.0\" encoding=\"UTF8\" ?>\r\n"
+              "<map>\r\n"
+              "    <node ID=\"1\" TEXT=\"c\">\r\n"
+              "        <node ID=\"2\" TEXT=\"a\" POSITION=\"right\">\r\n"
+              "            <node ID=\"3\" TEXT=\"b\" POSITION=\"right\">\r\n"
+              "                <node ID=\"4\" TEXT=\"c\" POSITION=\"right\" />\r\n"
+              "            </node>\r\n"
+              "        </node>\r\n"
+              "        <node ID=\"5\" TEXT=\"d\" POSITION=\"right\" />\r\n"
+              "        <node ID=\"6\" TEXT=\"e\" POSITION=\"left\">\r\n"
+              "            <node ID=\"7\" TEXT=\"x&#x0A;y\" POSITION=\"left\" />\r\n"
+              "        </node>\r\n"
+              "    </node>\r\n"
+              "</map>\r\n");
 }
 
 TEST(FreeMindTest, ExportThenImportGivesTheSameTree)

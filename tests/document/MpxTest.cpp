@@ -88,6 +88,8 @@ TEST(MpxTest, DamagedInput)
         {"empty level", std::string(MPX_HEADER) + "70,2,2,a\r\n70,3,,b\r\n", false, ""},
         {"negative level", std::string(MPX_HEADER) + "70,2,-5,b\r\n", false, ""},
         {"header only", "MPX", true, ""},
+        // An unquoted name ends at the first comma.
+        {"comma in a name", std::string(MPX_HEADER) + "70,2,2,a,b\r\n", true, "a"},
         // Without a "61" record every field is read from field 0: level 70.
         {"task before field numbers", "MPX\r\n70,1,1,a\r\n", true, "70"},
         {"absurd level", std::string(MPX_HEADER) + "70,2,2,a\r\n70,3,2147483647,b\r\n70,4,2,c\r\n", true,
@@ -107,6 +109,16 @@ TEST(MpxTest, DamagedInput)
     }
     TestMap map;
     EXPECT_FALSE(map.ImportMpx(dir.File("missing.mpx").c_str()));
+}
+
+TEST(MpxTest, HeaderOnlyEmptiesTheCentralText)
+{
+    TempDir dir;
+    WriteText(dir.File("h.mpx"), "MPX,Another Program,4.0\r\n");
+    TestMap map;
+    ASSERT_TRUE(map.ImportMpx(dir.File("h.mpx").c_str()));
+    EXPECT_EQ(map.m_pRightRoot->m_text.m_strText.str(), "");
+    EXPECT_EQ(map.m_pLeftRoot->m_text.m_strText.str(), "");
 }
 
 TEST(MpxTest, DeepOutlineIsBounded)

@@ -473,6 +473,103 @@ TEST(ZipWriting, EncryptedArchiveReadsBackWithItsPasswordOnly)
     EXPECT_EQ(ZRC_BAD_PASSWORD, rc);
 }
 
+// Every field of a one-entry archive: the local header with its three-time
+// "UT" block, the central record with its one-time block, and the end record.
+TEST(ZipWriting, RecordLayoutOfAStoredEntry)
+{
+    TempDir dir;
+    const std::string path = dir.File("one.zip");
+    const std::string data = "stored data";
+    ZipHandle zip = CreateZip(path.c_str(), nullptr);
+    ASSERT_NE(nullptr, zip);
+    ASSERT_EQ(ZRC_OK, ZipAdd(zip, "a.zip", data.data(), static_cast<DWORD>(data.size())));
+    ASSERT_EQ(ZRC_OK, CloseZipWriter(zip));
+
+    const std::vector<unsigned char> b = ReadFileBytes(path);
+    const size_t name = 5, local = 30 + name + 17, central = 46 + name + 9;
+    ASSERT_EQ(local + data.size() + central + 22, b.size());
+    const DWORD crc = crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()));
+
+    EXPECT_EQ(0x04034B50u, Le32(b, 0));
+    EXPECT_EQ(20u, Le16(b, 4));   // version needed
+    EXPECT_EQ(0u, Le16(b, 6));    // flags: the header was corrected, no data descriptor
+    EXPECT_EQ(0u, Le16(b, 8));    // stored
+    EXPECT_EQ(crc, Le32(b, 14));
+    EXPECT_EQ(data.size(), Le32(b, 18));
+    EXPECT_EQ(data.size(), Le32(b, 22));
+    EXPECT_EQ(name, Le16(b, 26));
+    EXPECT_EQ(17u, Le16(b, 28));
+    EXPECT_EQ("a.zip", std::string(b.begin() + 30, b.begin() + 35));
+    EXPECT_EQ(0x5455u, Le16(b, 35));
+    EXPECT_EQ(13u, Le16(b, 37));
+    EXPECT_EQ(7u, b[39]);
+    const DWORD time = Le32(b, 40);
+    EXPECT_EQ(time, Le32(b, 44));
+    EXPECT_EQ(time, Le32(b, 48));
+    EXPECT_EQ(data, std::string(b.begin() + local, b.begin() + local + data.size()));
+
+    const size_t c = local + data.size();
+    EXPECT_EQ(0x02014B50u, Le32(b, c));
+    EXPECT_EQ(0x0B17u, Le16(b, c + 4));  // made by
+    EXPECT_EQ(20u, Le16(b, c + 6));
+    EXPECT_EQ(0u, Le16(b, c + 8));
+    EXPECT_EQ(0u, Le16(b, c + 10));
+    EXPECT_EQ(Le32(b, 10), Le32(b, c + 12));  // DOS time and date as in the local header
+    EXPECT_EQ(crc, Le32(b, c + 16));
+    EXPECT_EQ(data.size(), Le32(b, c + 20));
+    EXPECT_EQ(data.size(), Le32(b, c + 24));
+    EXPECT_EQ(name, Le16(b, c + 28));
+    EXPECT_EQ(9u, Le16(b, c + 30));
+    EXPECT_EQ(0u, Le16(b, c + 32));  // comment
+    EXPECT_EQ(0u, Le16(b, c + 34));  // disk
+    EXPECT_EQ(0u, Le16(b, c + 36));  // internal attributes
+    EXPECT_EQ(0x80000000u, Le32(b, c + 38));
+    EXPECT_EQ(0u, Le32(b, c + 42));  // offset of the local header
+    EXPECT_EQ("a.zip", std::string(b.begin() + c + 46, b.begin() + c + 51));
+    EXPECT_EQ(0x5455u, Le16(b, c + 51));
+    EXPECT_EQ(5u, Le16(b, c + 53));
+    EXPECT_EQ(7u, b[c + 55]);
+    EXPECT_EQ(time, Le32(b, c + 56));
+
+    const size_t e = c + central;
+    EXPECT_EQ(0x06054B50u, Le32(b, e));
+    EXPECT_EQ(0u, Le32(b, e + 4));  // disks
+    EXPECT_EQ(1u, Le16(b, e + 8));
+    EXPECT_EQ(1u, Le16(b, e + 10));
+    EXPECT_EQ(central, Le32(b, e + 12));
+    EXPECT_EQ(c, Le32(b, e + 16));
+    EXPECT_EQ(0u, Le16(b, e + 20));
+}
+
+// An encrypted entry keeps the data descriptor its header promised.
+TEST(ZipWriting, EncryptedEntryEndsWithADataDescriptor)
+{
+    TempDir dir;
+    const std::string path = dir.File("secret.zip");
+    const std::string data(1000, 'q');
+    ZipHandle zip = CreateZip(path.c_str(), "pw");
+    ASSERT_NE(nullptr, zip);
+    ASSERT_EQ(ZRC_OK, ZipAdd(zip, "q.txt", data.data(), static_cast<DWORD>(data.size())));
+    ASSERT_EQ(ZRC_OK, CloseZipWriter(zip));
+
+    const std::vector<unsigned char> b = ReadFileBytes(path);
+    EXPECT_EQ(9u, Le16(b, 6));  // encrypted, data descriptor
+    EXPECT_EQ(8u, Le16(b, 8));
+    // The central record says where the descriptor ends: it holds the real values.
+    const size_t end = b.size() - 22;
+    const size_t c = Le32(b, end + 16);
+    const DWORD compressed = Le32(b, c + 20);
+    const size_t descriptor = 30 + 5 + 17 + compressed;
+    ASSERT_EQ(descriptor + 16, c);
+    EXPECT_EQ(0x08074B50u, Le32(b, descriptor));
+    EXPECT_EQ(crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())),
+              Le32(b, descriptor + 4));
+    EXPECT_EQ(Le32(b, c + 16), Le32(b, descriptor + 4));
+    EXPECT_EQ(compressed, Le32(b, descriptor + 8));
+    EXPECT_EQ(data.size(), Le32(b, descriptor + 12));
+    EXPECT_EQ(9u, Le16(b, c + 8));
+}
+
 TEST(ZipWriting, ArchiveWithoutEntriesIsOnlyTheEndRecord)
 {
     const std::string path = OutputPath("zip-written-empty.zip");
