@@ -12,12 +12,11 @@ void CTextLineUtil::GetProgramDir(LPSTR pszBuffer, int nSize) const
         pszBuffer[0] = 0;
         return;
     }
-    for (int i = static_cast<int>(length) - 1; i > 0; --i) {
-        if (pszBuffer[i] == '\\') {
-            pszBuffer[i] = 0;
-            return;
-        }
-    }
+    // The last separator that is a character of its own: a double-byte
+    // character may end in the byte of a backslash.
+    const int slash = CString(pszBuffer).ReverseFind('\\');
+    if (slash > 0)
+        pszBuffer[slash] = 0;
 }
 
 bool CTextLineUtil::IsMpxHeader(LPCSTR pszLine) const
