@@ -169,6 +169,8 @@ TEST(ClipTest, MissingAttributesPasteWithDefaults)
         map.PasteClip("<Map State=\"1\"><NodeSet><Node Name=\"x\" Code=\"\" Unit=\"0\"/></NodeSet></Map>"));
     CMapTreeNode* pasted = map.m_pRightRoot->m_pFirstChild;
     ASSERT_NE(pasted, nullptr);
+    EXPECT_EQ(pasted->m_bExpanded, 0);
+    EXPECT_EQ(pasted->m_nConn, 0);
     EXPECT_EQ(pasted->m_nBoundary, 0);
     EXPECT_EQ(pasted->m_nSize, 100);
     EXPECT_EQ(pasted->m_strFont, "新宋体");
