@@ -295,7 +295,9 @@ void CMapBase::ReadNodeAttributes(const TiXmlElement* pNode, CMapNode* pTopic, b
     pTopic->m_crText = ReadColor(pNode, "Color");
     pTopic->m_crEdge = ReadColor(pNode, "Edge");
     pTopic->m_crBranch = ReadColor(pNode, "Border");
-    pTopic->m_bExpanded = ReadFlag(pNode, "Open", 1);
+    // Expanded only when "Open" says 1: a clip written by hand without it
+    // pastes collapsed.
+    pTopic->m_bExpanded = ReadFlag(pNode, "Open", 0);
     pTopic->m_nConn = ReadFlag(pNode, "Conn", 0);
     pTopic->m_nBoundary = ReadFlag(pNode, "Round", 0);
     pTopic->m_nBlink = ReadFlag(pNode, "Blink", 0);

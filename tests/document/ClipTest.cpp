@@ -169,8 +169,37 @@ TEST(ClipTest, MissingAttributesPasteWithDefaults)
         map.PasteClip("<Map State=\"1\"><NodeSet><Node Name=\"x\" Code=\"\" Unit=\"0\"/></NodeSet></Map>"));
     CMapTreeNode* pasted = map.m_pRightRoot->m_pFirstChild;
     ASSERT_NE(pasted, nullptr);
+    EXPECT_EQ(pasted->m_bExpanded, 0);
+    EXPECT_EQ(pasted->m_nConn, 0);
     EXPECT_EQ(pasted->m_nBoundary, 0);
     EXPECT_EQ(pasted->m_nSize, 100);
     EXPECT_EQ(pasted->m_strFont, "新宋体");
     EXPECT_FALSE(pasted->GetCode().IsEmpty());
+}
+
+TEST(ClipTest, WithNothingSelectedTheClipFillsTheRootOfItsSide)
+{
+    for (int side : {CMapNode::SIDE_LEFT, CMapNode::SIDE_RIGHT}) {
+        PaneMap source;
+        CMapTreeNode* top =
+            source.AppendChild(side == CMapNode::SIDE_RIGHT ? source.m_pRightRoot : source.m_pLeftRoot,
+                               "分支", 0, FALSE);
+        top->m_crText = RGB(1, 2, 3);
+        source.AppendChild(top, "child", 0, FALSE);
+        source.CopyBranch(top);
+
+        PaneMap target;
+        target.m_pSelectedTopic = nullptr;
+        ASSERT_TRUE(target.PasteClip(source.m_strClipXml));
+        CMapTreeNode* filled = side == CMapNode::SIDE_RIGHT ? target.m_pRightRoot : target.m_pLeftRoot;
+        CMapTreeNode* other = side == CMapNode::SIDE_RIGHT ? target.m_pLeftRoot : target.m_pRightRoot;
+        SCOPED_TRACE(side);
+        EXPECT_EQ(filled->m_text.m_strText, "分支");
+        EXPECT_EQ(filled->m_text.m_strExtra, target.EncodeTopicText("分支", 0));
+        EXPECT_EQ(filled->m_crText, RGB(1, 2, 3));
+        EXPECT_EQ(ChildTexts(filled), Texts({"child"}));
+        EXPECT_EQ(filled->m_pFirstChild->m_nSide, side);
+        EXPECT_EQ(other->m_text.m_strText, "我的思维导图");
+        EXPECT_EQ(other->m_pFirstChild, nullptr);
+    }
 }

@@ -94,6 +94,23 @@ TEST(HistoryTest, StatesAfterEditsUndosAndRedos)
     }
 }
 
+TEST(HistoryTest, UndoingTwiceKeepsThePicture)
+{
+    PaneMap map;
+    AddPictureBytes(map, 10, 20, "PNG", {0x89, 0x50});
+    map.ClearHistory();
+    map.PushSnapshot();
+    Edit(map);
+    Edit(map);
+    for (int undo = 1; undo <= 2; ++undo) {
+        ASSERT_TRUE(map.Undo());
+        SCOPED_TRACE(undo);
+        EXPECT_EQ(ChildCount(map), 2 - undo);
+        const std::string described = DescribeMap(map);
+        EXPECT_NE(described.find("picture PNG 10,20 8950"), std::string::npos) << described;
+    }
+}
+
 TEST(HistoryTest, ClearingAfterASaveStartsAnUnmodifiedHistory)
 {
     PaneMap map;

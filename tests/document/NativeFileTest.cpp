@@ -191,7 +191,7 @@ TEST(NativeFileTest, MissingAttributesTakeTheirDefaults)
     EXPECT_EQ(a->m_nHgap, 0);
     EXPECT_EQ(a->m_nVshift, 0);
     EXPECT_EQ(a->m_nBranchStyle, 1);
-    EXPECT_EQ(a->m_bExpanded, 1);
+    EXPECT_EQ(a->m_bExpanded, 0);
     EXPECT_EQ(a->m_nBoundary, 0);
     EXPECT_EQ(a->m_nBlink, 0);
     EXPECT_EQ(a->m_nPassword, 0);
