@@ -31,6 +31,10 @@ CMapBase::CMapBase()
 
 CMapBase::~CMapBase()
 {
+    // Deleting a root's branch moves a selection inside it onto the root; once
+    // the left root is gone that pointer would be followed by the right
+    // root's delete.
+    m_pSelectedTopic = nullptr;
     for (CMapTreeNode* root : {m_pLeftRoot, m_pRightRoot}) {
         DeleteBranch(root, FALSE);
         delete root;

@@ -255,6 +255,8 @@ void CMapBase::DeleteBranch(CMapTreeNode* pTopic, BOOL bRepaint)
         next = pTopic->m_pParent;
     DeleteSubtree(pTopic->m_pFirstChild);
     if (IsRootTopic(pTopic)) {
+        // The root object stays, but its lines belong to the branch that goes.
+        FreeLinksOf(pTopic);
         if (selectionInside)
             m_pSelectedTopic = pTopic;
         RepaintIf(bRepaint);

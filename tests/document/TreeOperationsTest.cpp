@@ -218,6 +218,9 @@ TEST_F(TreeTest, DeleteBranchOfARootKeepsTheRootAndTheOtherSide)
 {
     CMapLink* right = AddLink(map, X1, map.m_pRightRoot);
     CMapLink* left = AddLink(map, L, map.m_pLeftRoot);
+    // The root itself lies in its branch: its own lines go too.
+    CMapLink* fromRoot = AddLink(map, map.m_pRightRoot, L);
+    map.m_pSelectedLink = fromRoot;
     map.m_pSelectedTopic = X2;
 
     map.DeleteBranch(map.m_pRightRoot, FALSE);
@@ -225,6 +228,8 @@ TEST_F(TreeTest, DeleteBranchOfARootKeepsTheRootAndTheOtherSide)
     EXPECT_EQ(map.m_pRightRoot->m_pFirstChild, nullptr);
     EXPECT_EQ(map.m_rightIndex.GetCount(), 1);
     EXPECT_FALSE(right->m_bInUse);
+    EXPECT_FALSE(fromRoot->m_bInUse);
+    EXPECT_EQ(map.m_pSelectedLink, nullptr);
     EXPECT_TRUE(left->m_bInUse);
     EXPECT_EQ(ChildTexts(map.m_pLeftRoot), Texts({"L"}));
     EXPECT_EQ(map.GetSelectedTopic(), map.m_pRightRoot);
