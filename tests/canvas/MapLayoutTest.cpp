@@ -74,6 +74,8 @@ TEST_F(MapLayoutTest, TopicsMeasureTheirLinesSignsAndPadding)
     EXPECT_EQ(Measure(empty), CSize(20, 12));
     EXPECT_EQ(Measure(view.m_pRightRoot), Expected({"我的思维导图"}, ROOT));
     EXPECT_EQ(Measure(nullptr), CSize(0, 0));
+    view.SetTopicText(view.m_pRightRoot, "", "");
+    EXPECT_EQ(Measure(view.m_pRightRoot), CSize(60, 40));
 }
 
 TEST_F(MapLayoutTest, FontFollowsZoomAndSize)

@@ -227,3 +227,125 @@ TEST(MapPaintTest, BoundaryFramesItsBranch)
     }
     EXPECT_GT(grey, 5);
 }
+
+// A relationship line of the curve style joins topics on both sides of the
+// centre: dashed, with the arrowhead's tip on the end topic's anchor (the
+// bottom-left corner of a left-side topic) and its base 10 pixels back.
+TEST(MapPaintTest, CurvedLinesCrossTheCentreWithAnArrowhead)
+{
+    TestView view;
+    CMapTreeNode* right = Child(view, view.m_pRightRoot, "right");
+    CMapTreeNode* left = Child(view, view.m_pLeftRoot, "left");
+    CMapLink* curve = AddTestLink(view, right, left, 0);
+    curve->m_crColor = RGB(0, 0, 255);
+    curve->m_strLabel = "";
+    curve->m_nStartShift = curve->m_nEndShift = 100;
+    RenderedMap image(view, CX, CY);
+    image.Save("map-curve-across");
+    const CPoint end(Box(view, left).left, Box(view, left).bottom);
+    EXPECT_EQ(image.Pixel(end.x, end.y + 6), RGB(0, 0, 255));
+    EXPECT_TRUE(image.IsWhite(end.x, end.y + 14));
+    // the lowest stretch of the curve, in the middle between the two sides
+    const int bottom = Box(view, right).bottom + 75;
+    std::vector<bool> ink;
+    for (int x = CX / 2 - 40; x < CX / 2 + 40; ++x)
+        ink.push_back(image.CountInk(x, bottom - 2, x + 1, bottom + 3) > 0);
+    int changes = 0;
+    for (size_t i = 1; i < ink.size(); ++i)
+        changes += ink[i] != ink[i - 1] ? 1 : 0;
+    EXPECT_GE(changes, 8) << "a dashed curve";
+}
+
+// A label of three lines keeps the widths of its first two lines only, on a
+// relationship line and on a decoration alike.
+TEST(MapPaintTest, CurveLabelsKeepTheMeasuresOfTheirFirstTwoLines)
+{
+    TestView view;
+    CMapTreeNode* a = Child(view, view.m_pRightRoot, "a");
+    CMapTreeNode* b = Child(view, a, "b");
+    const char* label = "一\n二二\n三三三三";
+    CMapLink* link = AddTestLink(view, a, b, 0);
+    link->m_strLabel = label;
+    CMapCurve* decoration = AddTestDecoration(view, b, label);
+    RenderedMap image(view, CX, CY);
+    TopicFontMeasure font;
+    const CSize second = font.Extent("二二");
+    EXPECT_EQ(link->m_nLabelWidth, second.cx);
+    EXPECT_EQ(link->m_nLabelHeight, 2 * second.cy);
+    EXPECT_EQ(decoration->m_nLabelWidth, second.cx);
+    EXPECT_EQ(decoration->m_nLabelHeight, 2 * second.cy);
+    int width1 = 0, width2 = 0;
+    EXPECT_EQ(view.MeasureLabel(image.dc(), label, "新宋体", 100, width1, width2), second.cy);
+    EXPECT_EQ(width1, font.Extent("一").cx);
+    EXPECT_EQ(width2, second.cx);
+}
+
+// An elbow line's label stands beside the middle of its vertical run; when
+// that would put the label's top at or above the window's top, the line is
+// drawn without it.
+TEST(MapPaintTest, ElbowLabelAboveTheWindowIsLeftOut)
+{
+    TestView view;
+    CMapTreeNode* a = Child(view, view.m_pRightRoot, "a");
+    CMapTreeNode* b = Child(view, view.m_pRightRoot, "b");
+    CMapLink* elbow = AddTestLink(view, a, b, 1);
+    elbow->m_crColor = RGB(0, 0, 255);
+    RenderedMap centred(view, CX, CY);
+    const int x = std::max(Box(view, a).right, Box(view, b).right) + 30;
+    EXPECT_GT(centred.CountInk(x + 3, 0, CX, CY), 20) << "the label";
+
+    // both moved up until the label's top would be at the window's top: a's
+    // anchor above it, b's below it
+    const int labelHeight = view.MeasureText(centred.dc(), elbow->m_strLabel, elbow->m_strFont, 100).cy;
+    const int bottom = (labelHeight + Box(view, b).Height() + 10) / 2;
+    b->m_nVshift = bottom - Box(view, b).bottom;
+    RenderedMap high(view, CX, CY);
+    high.Save("map-elbow-at-top");
+    const int labelTop = (Box(view, a).bottom + Box(view, b).bottom) / 2 - labelHeight / 2;
+    ASSERT_LE(labelTop, 0);
+    ASSERT_GE(labelTop, -1);
+    ASSERT_LT(Box(view, a).bottom, 0);
+    EXPECT_GT(high.CountInk(x - 1, 0, x + 2, Box(view, b).bottom), 4) << "the vertical run";
+    EXPECT_EQ(high.CountInk(x + 3, 0, CX, CY), 0) << "the label";
+}
+
+// A masked topic shows "**" for a double-byte character and "*" for a single
+// byte, each where the real character stands.
+TEST(MapPaintTest, MaskedTextKeepsTheRealSpacing)
+{
+    TestView view;
+    CMapTreeNode* masked = Child(view, view.m_pRightRoot, "中a中");
+    masked->m_nPassword = 1;
+    RenderedMap image(view, CX, CY);
+
+    TopicFontMeasure font;
+    const int wide = font.Extent("中").cx;
+    const int narrow = font.Extent("a").cx;
+    const CSize size = font.Extent("中a中");
+    CSectionBitmap stars(nullptr, size.cx, size.cy);
+    CDC* dc = stars.GetDC();
+    dc->FillSolidRect(0, 0, size.cx, size.cy, RGB(255, 255, 255));
+    CFont face;
+    face.CreatePointFont(110, "新宋体");
+    CFont* old = dc->SelectObject(&face);
+    dc->SetBkMode(TRANSPARENT);
+    dc->SetTextColor(0);
+    dc->TextOut(0, 0, "**", 2);
+    dc->TextOut(wide, 0, "*", 1);
+    dc->TextOut(wide + narrow, 0, "**", 2);
+    dc->SelectObject(old);
+    ::GdiFlush();
+
+    const CPoint text = Box(view, masked).TopLeft() + CPoint(10, 6);
+    const DWORD* bits = static_cast<const DWORD*>(stars.GetBits());
+    int ink = 0;
+    for (int y = 0; y < size.cy; ++y) {
+        for (int x = 0; x < size.cx; ++x) {
+            const DWORD bgr = bits[static_cast<size_t>(size.cy - 1 - y) * size.cx + x] & 0xFFFFFF;
+            const COLORREF want = RGB((bgr >> 16) & 0xFF, (bgr >> 8) & 0xFF, bgr & 0xFF);
+            ink += want != RGB(255, 255, 255) ? 1 : 0;
+            ASSERT_EQ(image.Pixel(text.x + x, text.y + y), want) << x << ", " << y;
+        }
+    }
+    EXPECT_GT(ink, 10);
+}
