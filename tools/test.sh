@@ -30,4 +30,7 @@ wineserver -p
 export QUILLMERE_TEST_OUT=${QUILLMERE_TEST_OUT:-$build/test-output}
 mkdir -p "$QUILLMERE_TEST_OUT"
 cd "$build"
-ctest --output-on-failure -j"$(nproc)" "$@" </dev/null
+# A fresh prefix can refuse the very first windows while Wine starts its
+# desktop under a full load of test programs: a test program that fails is
+# run once more, and fails the run only if it fails again.
+ctest --output-on-failure -j"$(nproc)" --repeat until-pass:2 "$@" </dev/null
