@@ -186,19 +186,26 @@ DWORD ZipWriter::WriteEntry(Entry& entry, const unsigned char* data, DWORD lengt
     return rc;
 }
 
+// The fields that the local header and the central record share, from the
+// version needed to the name's length.
+void ZipWriter::PutEntryFields(std::vector<unsigned char>& out, const Entry& entry)
+{
+    PutLe16(out, kVersionNeeded);
+    PutLe16(out, entry.flags);
+    PutLe16(out, entry.method);
+    PutLe16(out, entry.dosTime);
+    PutLe16(out, entry.dosDate);
+    PutLe32(out, entry.crc);
+    PutLe32(out, entry.compressedSize);
+    PutLe32(out, entry.uncompressedSize);
+    PutLe16(out, static_cast<unsigned>(entry.name.size()));
+}
+
 DWORD ZipWriter::WriteLocalHeader(const Entry& entry)
 {
     std::vector<unsigned char> header;
     PutLe32(header, 0x04034B50);
-    PutLe16(header, kVersionNeeded);
-    PutLe16(header, entry.flags);
-    PutLe16(header, entry.method);
-    PutLe16(header, entry.dosTime);
-    PutLe16(header, entry.dosDate);
-    PutLe32(header, entry.crc);
-    PutLe32(header, entry.compressedSize);
-    PutLe32(header, entry.uncompressedSize);
-    PutLe16(header, static_cast<unsigned>(entry.name.size()));
+    PutEntryFields(header, entry);
     PutLe16(header, 17);
     PutBytes(header, entry.name);
     PutLe16(header, kExtendedTimestampId);
@@ -307,15 +314,7 @@ DWORD ZipWriter::WriteCentralDirectory()
         std::vector<unsigned char> record;
         PutLe32(record, 0x02014B50);
         PutLe16(record, kVersionMadeBy);
-        PutLe16(record, kVersionNeeded);
-        PutLe16(record, entry.flags);
-        PutLe16(record, entry.method);
-        PutLe16(record, entry.dosTime);
-        PutLe16(record, entry.dosDate);
-        PutLe32(record, entry.crc);
-        PutLe32(record, entry.compressedSize);
-        PutLe32(record, entry.uncompressedSize);
-        PutLe16(record, static_cast<unsigned>(entry.name.size()));
+        PutEntryFields(record, entry);
         PutLe16(record, 9);
         PutLe16(record, 0);  // comment length
         PutLe16(record, 0);  // disk number

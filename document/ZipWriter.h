@@ -47,6 +47,7 @@ private:
     };
 
     DWORD WriteEntry(Entry& entry, const unsigned char* data, DWORD length);
+    static void PutEntryFields(std::vector<unsigned char>& out, const Entry& entry);
     DWORD WriteLocalHeader(const Entry& entry);
     DWORD WriteEncryptionHeader(Entry& entry);
     DWORD WriteStored(Entry& entry, const unsigned char* data, DWORD length);
