@@ -23,4 +23,7 @@ _quillmere_dep(tiff     LIBS tiff             INCLUDES ${_p}/include LINK "deps:
 _quillmere_dep(tinyxml  LIBS tinyxml          INCLUDES ${_p}/include)
 _quillmere_dep(agg      LIBS agg              INCLUDES ${_p}/include/agg)
 _quillmere_dep(scintilla LIBS "scintilla;lexilla" INCLUDES "${_p}/include/scintilla;${_p}/include/lexilla" LINK deps::win32)
+# libxml2's tolerant HTML parser (note documents); static, so LIBXML_STATIC.
+_quillmere_dep(xml2     LIBS xml2             INCLUDES ${_p}/include/libxml2 LINK ws2_32)
+set_property(TARGET deps::xml2 PROPERTY INTERFACE_COMPILE_DEFINITIONS LIBXML_STATIC)
 _quillmere_dep(gtest    LIBS "gmock;gtest"    INCLUDES ${_p}/include)

@@ -25,8 +25,9 @@ apt_packages=(
   cmake ninja-build make nasm dpkg-dev libboost-dev googletest
   wine wine64 xvfb xauth locales fonts-wqy-microhei fonts-wine
   python3 unzip x11-apps x11-utils imagemagick
+  python3-pil poppler-utils libxml2-utils
 )
-source_packages=(zlib libpng1.6 libjpeg-turbo tiff tinyxml mapnik scite)
+source_packages=(zlib libpng1.6 libjpeg-turbo tiff tinyxml mapnik scite libxml2)
 
 ensure_apt() {
   local missing=()
@@ -192,6 +193,11 @@ main() {
   build_tinyxml "$(echo "$s"/tinyxml-*/)"
   build_agg "$(echo "$s"/mapnik-*/)"
   build_scintilla "$(echo "$s"/scite-*/)"
+  log "libxml2"
+  cmake_build "$(echo "$s"/libxml2-*/)" "$work/xml2" -DBUILD_SHARED_LIBS=OFF \
+    -DLIBXML2_WITH_ICONV=OFF -DLIBXML2_WITH_LZMA=OFF -DLIBXML2_WITH_ZLIB=OFF \
+    -DLIBXML2_WITH_PYTHON=OFF -DLIBXML2_WITH_TESTS=OFF -DLIBXML2_WITH_PROGRAMS=OFF \
+    -DLIBXML2_WITH_HTTP=OFF -DLIBXML2_WITH_FTP=OFF
   log "googletest"
   cmake_build /usr/src/googletest "$work/gtest" -DBUILD_GMOCK=ON -Dgtest_disable_pthreads=ON
 
