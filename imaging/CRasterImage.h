@@ -16,7 +16,7 @@ class CRasterFile;
 
 // Format numbers: the type arguments and the info block's format field.
 enum RasterFormat : DWORD {
-    RASTER_FORMAT_UNKNOWN = 0,  // probe every codec
+    RASTER_FORMAT_UNKNOWN = 0, // probe every codec
     RASTER_FORMAT_BMP = 1,
     RASTER_FORMAT_GIF = 2,
     RASTER_FORMAT_PNG = 3,
@@ -25,16 +25,16 @@ enum RasterFormat : DWORD {
     RASTER_FORMAT_PCX = 6,
     RASTER_FORMAT_WBMP = 7,
     RASTER_FORMAT_WMF = 8,
-    RASTER_FORMAT_COUNT = 9  // this number and above are invalid everywhere
+    RASTER_FORMAT_COUNT = 9 // this number and above are invalid everywhere
 };
 
 class CRasterImage {
 public:
     // What a coordinate outside the picture reads.
     enum OverflowMethod {
-        OM_COLOR = 1,        // the replacement colour
-        OM_TRANSCOLOR = 2,   // the transparent colour, else the replacement colour
-        OM_TRANSPARENT = 3,  // fully transparent replacement colour with an alpha plane
+        OM_COLOR = 1,       // the replacement colour
+        OM_TRANSCOLOR = 2,  // the transparent colour, else the replacement colour
+        OM_TRANSPARENT = 3, // fully transparent replacement colour with an alpha plane
         OM_WRAP = 4,
         OM_REPEAT = 5,
         OM_MIRROR = 6
@@ -99,6 +99,45 @@ public:
     bool Encode(FILE* stream, DWORD imagetype);
     // buffer must be null on entry; on success it receives a block to release with FreeMemory
     bool Encode(BYTE*& buffer, long& size, DWORD imagetype);
+    // Writes through a temporary file beside the target, which replaces the
+    // target only when the whole encode succeeded.
+    bool Save(const TCHAR* filename, DWORD imagetype);
+    bool LoadResource(HRSRC resource, DWORD imagetype, HMODULE module = nullptr);
+    // Several frames in one file (GIF only), each with the global colour table.
+    bool Encode(CRasterFile* stream, CRasterImage** images, int count, DWORD imagetype);
+    bool Encode(FILE* stream, CRasterImage** images, int count, DWORD imagetype);
+    // Every pixel as red, green, blue, alpha, the bottom row first.
+    bool Encode2RGBA(CRasterFile* stream);
+    bool Encode2RGBA(BYTE*& buffer, long& size);
+
+    // Windows bitmaps and icons
+    HANDLE CopyToHandle() const;
+    bool CreateFromHANDLE(HANDLE dib);
+    HBITMAP MakeBitmap(HDC hdc = nullptr) const;
+    bool CreateFromHBITMAP(HBITMAP bitmap, HPALETTE palette = nullptr);
+    bool CreateFromHICON(HICON icon);
+    long Stretch(HDC hdc, long x, long y, long cx, long cy, DWORD rop = SRCCOPY) const;
+    long Stretch(HDC hdc, const RECT& rect, DWORD rop = SRCCOPY) const;
+    long Tile(HDC hdc, const RECT* rect) const;
+
+    // Transformations; false without pixels, for bad arguments or when the
+    // new picture cannot be created. A destination, when given, receives the
+    // result and this image stays as it is.
+    bool DecreaseBpp(DWORD bpp, bool errorDiffusion, const RGBQUAD* palette = nullptr, DWORD colors = 0);
+    bool IncreaseBpp(DWORD bpp);
+    bool GrayScale();
+    bool Negative();
+    bool Flip();
+    bool Mirror();
+    bool RotateLeft(CRasterImage* dest = nullptr);
+    bool RotateRight(CRasterImage* dest = nullptr);
+    bool Rotate180(CRasterImage* dest = nullptr);
+    bool Resample(long newx, long newy, int mode = 1, CRasterImage* dest = nullptr);
+    bool Crop(long left, long top, long right, long bottom, CRasterImage* dest = nullptr);
+    bool Crop(const RECT& rect, CRasterImage* dest = nullptr);
+    bool Expand(long left, long top, long right, long bottom, RGBQUAD canvas, CRasterImage* dest = nullptr);
+    bool Expand(long newx, long newy, RGBQUAD canvas, CRasterImage* dest = nullptr);
+    bool Thumbnail(long newx, long newy, RGBQUAD canvas, CRasterImage* dest = nullptr);
 
     // Drawing on a device context; 1 after drawing, 0 when nothing could be drawn.
     long Draw(HDC hdc, long x = 0, long y = 0, long cx = -1, long cy = -1, RECT* clip = nullptr,
@@ -232,8 +271,8 @@ public:
     void OverflowCoordinates(float& x, float& y, OverflowMethod method) const;
     RGBQUAD GetPixelColorWithOverflow(long x, long y, OverflowMethod method,
                                       const RGBQUAD* replacement = nullptr) const;
-    RGBQUAD GetPixelColorInterpolated(float x, float y, InterpolationMethod method,
-                                      OverflowMethod overflow, const RGBQUAD* replacement = nullptr) const;
+    RGBQUAD GetPixelColorInterpolated(float x, float y, InterpolationMethod method, OverflowMethod overflow,
+                                      const RGBQUAD* replacement = nullptr) const;
     RGBQUAD GetAreaColorInterpolated(float xc, float yc, float w, float h, InterpolationMethod method,
                                      OverflowMethod overflow, const RGBQUAD* replacement = nullptr) const;
     static float KernelBSpline(float x);
@@ -259,38 +298,47 @@ public:
 protected:
     // The attributes kept beside the bitmap; carried whole by Copy, Transfer and Ghost.
     struct RasterInfo {
-        DWORD effWidth;                  // bytes per pixel row
-        BYTE* pixels;                    // first pixel row inside the DIB block
-        CRasterImage* ghostOwner;        // the image this one aliases; null when it owns its memory
-        CRasterImage* parent;            // the image of which this one is a layer
-        DWORD type;                      // format number
+        DWORD effWidth;           // bytes per pixel row
+        BYTE* pixels;             // first pixel row inside the DIB block
+        CRasterImage* ghostOwner; // the image this one aliases; null when it owns its memory
+        CRasterImage* parent;     // the image of which this one is a layer
+        DWORD type;               // format number
         char lastError[256];
         long progress;
-        long escape;                     // non-zero asks a long operation to stop (-1: size only)
-        long transIndex;                 // -1 for none
+        long escape;     // non-zero asks a long operation to stop (-1: size only)
+        long transIndex; // -1 for none
         RGBQUAD transColor;
         BYTE jpegQuality;
         BYTE jpegScale;
-        long frame;                      // frame to decode, from 0
+        long frame; // frame to decode, from 0
         long numFrames;
-        DWORD frameDelay;                // hundredths of a second
+        DWORD frameDelay; // hundredths of a second
         long xDpi, yDpi;
         RECT selectionBox;
         BYTE alphaMax;
         bool alphaPaletteEnabled;
-        bool enabled;                    // Draw draws nothing while false
+        bool enabled; // Draw draws nothing while false
         long xOffset, yOffset;
         DWORD codecOptions[RASTER_FORMAT_COUNT];
-        RGBQUAD nearestColor;            // GetNearestIndex's one-entry cache
+        RGBQUAD nearestColor; // GetNearestIndex's one-entry cache
         BYTE nearestIndex;
         bool nearestValid;
         long numLayers;
-        DWORD flags;                     // the high 16 bits are reserved
+        DWORD flags; // the high 16 bits are reserved
     };
 
     void Startup(DWORD imagetype);
     void CopyInfo(const CRasterImage& src);
     void Ghost(const CRasterImage* from);
+    // true (refuse) with a message when the stream or the pixels are missing
+    bool EncodeSafeCheck(CRasterFile* stream);
+    // The result of a transformation goes to dest when given, else replaces this image.
+    bool Deliver(CRasterImage& result, CRasterImage* dest);
+    template <class Map> bool MovePixels(DWORD newWidth, DWORD newHeight, CRasterImage* dest, Map map);
+    RGBQUAD BicubicColor(float fx, float fy) const;
+    RGBQUAD BilinearSample(float fx, float fy) const;
+    RGBQUAD AreaAverageColor(float x0, float y0, float w, float h) const;
+    void RowProgress(long y, long rows) { m_info.progress = rows > 0 ? 100 * y / rows : 0; }
     bool IsGhost() const { return m_info.ghostOwner != nullptr; }
     void SetLastError(const char* text);
     void Bitfield2RGB(const BYTE* src, DWORD redMask, DWORD greenMask, DWORD blueMask, BYTE bpp);
@@ -318,14 +366,13 @@ protected:
                         const RGBQUAD* replacement) const;
     // (306 red + 601 green + 117 blue) >> 10
     static BYTE GrayLevel(const RGBQUAD& color);
-    static void AddAveragingCont(const RGBQUAD& color, float weight, float& r, float& g, float& b,
-                                 float& a);
+    static void AddAveragingCont(const RGBQUAD& color, float weight, float& r, float& g, float& b, float& a);
 
-    void* m_dib;  // header, palette and pixel rows in one block; null when empty
+    void* m_dib; // header, palette and pixel rows in one block; null when empty
     BITMAPINFOHEADER m_head;
     RasterInfo m_info;
-    BYTE* m_selection;  // width x height bytes, rows bottom-up, unpadded
-    BYTE* m_alpha;      // width x height bytes, rows bottom-up, unpadded
+    BYTE* m_selection; // width x height bytes, rows bottom-up, unpadded
+    BYTE* m_alpha;     // width x height bytes, rows bottom-up, unpadded
     CRasterImage** m_layers;
 
     // The codec of a format number: a class derived from CRasterImage that adds
@@ -336,9 +383,7 @@ protected:
         bool (*encode)(CRasterImage& source, CRasterFile* stream, DWORD type);
     };
     static const CodecEntry& GetCodec(DWORD type);
-    template <class Codec>
-    static bool DecodeWith(CRasterImage& target, CRasterFile* stream, DWORD type);
-    template <class Codec>
-    static bool EncodeWith(CRasterImage& source, CRasterFile* stream, DWORD type);
+    template <class Codec> static bool DecodeWith(CRasterImage& target, CRasterFile* stream, DWORD type);
+    template <class Codec> static bool EncodeWith(CRasterImage& source, CRasterFile* stream, DWORD type);
     bool DecodeAs(CRasterFile* stream, DWORD type);
 };
