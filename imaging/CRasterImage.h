@@ -330,6 +330,7 @@ protected:
     void Startup(DWORD imagetype);
     void CopyInfo(const CRasterImage& src);
     void Ghost(const CRasterImage* from);
+    void ForgetPictureAttributes();
     // true (refuse) with a message when the stream or the pixels are missing
     bool EncodeSafeCheck(CRasterFile* stream);
     // The result of a transformation goes to dest when given, else replaces this image.

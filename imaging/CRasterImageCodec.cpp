@@ -3,6 +3,8 @@
 #include "imaging/CRasterIOFile.h"
 #include "imaging/CRasterImage.h"
 #include "imaging/CRasterImageBMP.h"
+#include "imaging/CRasterImageICO.h"
+#include "imaging/CRasterImagePNG.h"
 #include "imaging/CRasterMemFile.h"
 
 #include <cstring>
@@ -33,6 +35,7 @@ template <class Codec> bool CRasterImage::DecodeWith(CRasterImage& target, CRast
 {
     Codec codec(type);
     codec.CopyInfo(target);
+    codec.ForgetPictureAttributes();
     if (!codec.Decode(stream)) {
         target.SetLastError(codec.GetLastError());
         return false;
@@ -56,17 +59,20 @@ const CRasterImage::CodecEntry& CRasterImage::GetCodec(DWORD type)
 {
     // Indexed by format number. A codec joins by filling its row, e.g.
     // {&DecodeWith<CRasterImageBMP>, &EncodeWith<CRasterImageBMP>}.
+    // One row per codec, kept unaligned so that rows merge independently.
+    // clang-format off
     static const CodecEntry kCodecs[RASTER_FORMAT_COUNT] = {
-        {nullptr, nullptr},                                           // unknown: probe
-        {&DecodeWith<CRasterImageBMP>, &EncodeWith<CRasterImageBMP>}, // BMP
-        {nullptr, nullptr},                                           // GIF
-        {nullptr, nullptr},                                           // PNG
-        {nullptr, nullptr},                                           // ICO
-        {nullptr, nullptr},                                           // TGA
-        {nullptr, nullptr},                                           // PCX
-        {nullptr, nullptr},                                           // WBMP
-        {nullptr, nullptr},                                           // WMF / EMF
+        {nullptr, nullptr},  // unknown: probe
+        {&DecodeWith<CRasterImageBMP>, &EncodeWith<CRasterImageBMP>},  // BMP
+        {nullptr, nullptr},  // GIF
+        {&DecodeWith<CRasterImagePNG>, &EncodeWith<CRasterImagePNG>},  // PNG
+        {&DecodeWith<CRasterImageICO>, &EncodeWith<CRasterImageICO>},  // ICO
+        {nullptr, nullptr},  // TGA
+        {nullptr, nullptr},  // PCX
+        {nullptr, nullptr},  // WBMP
+        {nullptr, nullptr},  // WMF / EMF
     };
+    // clang-format on
     return kCodecs[type < RASTER_FORMAT_COUNT ? type : RASTER_FORMAT_UNKNOWN];
 }
 
@@ -164,6 +170,21 @@ bool CRasterImage::Encode(BYTE*& buffer, long& size, DWORD imagetype)
     buffer = file.GetBuffer(true);
     size = file.Size();
     return true;
+}
+
+// The caller's settings reach the codec, but what described its old picture
+// (transparency, resolution, frame layout) must not pass for the new one's.
+void CRasterImage::ForgetPictureAttributes()
+{
+    m_info.transIndex = -1;
+    m_info.transColor = RGBQUAD{0, 0, 0, 0};
+    m_info.alphaPaletteEnabled = false;
+    m_info.xOffset = m_info.yOffset = 0;
+    m_info.numFrames = 0;
+    m_info.frameDelay = 0;
+    m_info.lastError[0] = '\0';
+    SetXDPI(96);
+    SetYDPI(96);
 }
 
 bool CRasterImage::EncodeSafeCheck(CRasterFile* stream)

@@ -446,3 +446,25 @@ TEST(RasterImageCodecTest, EncodeToMemoryLeavesTheCallersBufferAlone)
         EXPECT_EQ(size, 123);
     }
 }
+
+// A decode into an image used to inherit the old picture's transparency and
+// resolution through the settings handed to the codec.
+TEST(RasterImageCodecTest, DecodeKeepsNothingOfTheOldPicture)
+{
+    CRasterImage source(4, 3, 8);
+    BYTE* buffer = nullptr;
+    long size = 0;
+    ASSERT_TRUE(source.Encode(buffer, size, RASTER_FORMAT_PNG));
+    CRasterImage image(2, 2, 8);
+    image.SetTransIndex(3);
+    image.AlphaPaletteEnable(true);
+    image.SetXDPI(300);
+    image.SetFrame(0);
+    image.SetCodecOption(7, RASTER_FORMAT_GIF);
+    ASSERT_TRUE(image.Decode(buffer, static_cast<DWORD>(size), 0));
+    CRasterImage::FreeMemory(buffer);
+    EXPECT_EQ(image.GetTransIndex(), -1);
+    EXPECT_FALSE(image.AlphaPaletteIsEnabled());
+    EXPECT_EQ(image.GetXDPI(), 96);
+    EXPECT_EQ(image.GetCodecOption(RASTER_FORMAT_GIF), 7u); // settings stay
+}
