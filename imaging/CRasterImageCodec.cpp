@@ -1,6 +1,10 @@
 // Encoding and decoding: picks the codec class by format number, runs it on a
 // raster stream and moves the result into the caller's image.
 #include "imaging/CRasterImage.h"
+#include "imaging/CRasterImagePCX.h"
+#include "imaging/CRasterImageTGA.h"
+#include "imaging/CRasterImageWBMP.h"
+#include "imaging/CRasterImageWMF.h"
 #include "imaging/CRasterIOFile.h"
 #include "imaging/CRasterMemFile.h"
 
@@ -61,10 +65,10 @@ const CRasterImage::CodecEntry& CRasterImage::GetCodec(DWORD type)
         {nullptr, nullptr},  // GIF
         {nullptr, nullptr},  // PNG
         {nullptr, nullptr},  // ICO
-        {nullptr, nullptr},  // TGA
-        {nullptr, nullptr},  // PCX
-        {nullptr, nullptr},  // WBMP
-        {nullptr, nullptr},  // WMF / EMF
+        {&DecodeWith<CRasterImageTGA>, &EncodeWith<CRasterImageTGA>},    // TGA
+        {&DecodeWith<CRasterImagePCX>, &EncodeWith<CRasterImagePCX>},    // PCX
+        {&DecodeWith<CRasterImageWBMP>, &EncodeWith<CRasterImageWBMP>},  // WBMP
+        {&DecodeWith<CRasterImageWMF>, &EncodeWith<CRasterImageWMF>},    // WMF / EMF
     };
     return kCodecs[type < RASTER_FORMAT_COUNT ? type : RASTER_FORMAT_UNKNOWN];
 }
