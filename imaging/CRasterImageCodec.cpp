@@ -4,7 +4,11 @@
 #include "imaging/CRasterImage.h"
 #include "imaging/CRasterImageBMP.h"
 #include "imaging/CRasterImageICO.h"
+#include "imaging/CRasterImagePCX.h"
 #include "imaging/CRasterImagePNG.h"
+#include "imaging/CRasterImageTGA.h"
+#include "imaging/CRasterImageWBMP.h"
+#include "imaging/CRasterImageWMF.h"
 #include "imaging/CRasterMemFile.h"
 
 #include <cstring>
@@ -67,10 +71,10 @@ const CRasterImage::CodecEntry& CRasterImage::GetCodec(DWORD type)
         {nullptr, nullptr},  // GIF
         {&DecodeWith<CRasterImagePNG>, &EncodeWith<CRasterImagePNG>},  // PNG
         {&DecodeWith<CRasterImageICO>, &EncodeWith<CRasterImageICO>},  // ICO
-        {nullptr, nullptr},  // TGA
-        {nullptr, nullptr},  // PCX
-        {nullptr, nullptr},  // WBMP
-        {nullptr, nullptr},  // WMF / EMF
+        {&DecodeWith<CRasterImageTGA>, &EncodeWith<CRasterImageTGA>},  // TGA
+        {&DecodeWith<CRasterImagePCX>, &EncodeWith<CRasterImagePCX>},  // PCX
+        {&DecodeWith<CRasterImageWBMP>, &EncodeWith<CRasterImageWBMP>},  // WBMP
+        {&DecodeWith<CRasterImageWMF>, &EncodeWith<CRasterImageWMF>},  // WMF / EMF
     };
     // clang-format on
     return kCodecs[type < RASTER_FORMAT_COUNT ? type : RASTER_FORMAT_UNKNOWN];
