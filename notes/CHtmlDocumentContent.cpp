@@ -68,14 +68,19 @@ BOOL CHtmlDocument::SetHTML(CString html)
 {
     BOOL ok = FALSE;
     if (m_document) {
-        CHtmlStringStream stream;
-        stream.SetText(html);
-        std::vector<char> bytes;
-        char chunk[65536];
-        ULONG read = 0;
-        while (stream.Read(chunk, sizeof(chunk), &read) == S_OK)
-            bytes.insert(bytes.end(), chunk, chunk + read);
-        m_document->Load(DecodeNote(bytes));
+        std::wstring text;
+        {
+            CHtmlStringStream stream;
+            stream.SetText(html);
+            std::vector<char> bytes;
+            bytes.reserve(stream.GetLength());
+            char chunk[65536];
+            ULONG read = 0;
+            while (stream.Read(chunk, sizeof(chunk), &read) == S_OK)
+                bytes.insert(bytes.end(), chunk, chunk + read);
+            text = DecodeNote(bytes);
+        }
+        m_document->Load(std::move(text));
         ok = TRUE;
     }
     if (m_host != nullptr)

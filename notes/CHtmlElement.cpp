@@ -73,10 +73,13 @@ BOOL CHtmlElement::RemoveAttribute(CString name)
 
 BOOL CHtmlElement::IsBlank() const
 {
-    if (!m_element)
-        return TRUE;
-    std::wstring inner = CNoteWriter::Inner(m_element.get());
-    return inner.find_first_not_of(L"\r\n \t") == std::wstring::npos ? TRUE : FALSE;
+    // What the inner HTML would be, without writing it: only text of line
+    // breaks, blanks and tabs (a no-break space is written as "&nbsp;").
+    for (CNoteNode* c = m_element ? m_element->GetFirstChild() : nullptr; c != nullptr; c = c->GetNext()) {
+        if (!c->IsText() || c->GetText().find_first_not_of(L"\r\n \t") != std::wstring::npos)
+            return FALSE;
+    }
+    return TRUE;
 }
 
 CString CHtmlElement::GetInnerHTML() const

@@ -7,9 +7,9 @@ CNoteDocument::CNoteDocument() : m_root(CNoteNode::CreateDocument())
     Load(L"<HTML><HEAD></HEAD><BODY></BODY></HTML>");
 }
 
-bool CNoteDocument::Load(const std::wstring& html)
+void CNoteDocument::Load(std::wstring html)
 {
-    CNoteParser::Result result = CNoteParser::Parse(html);
+    CNoteParser::Result result = CNoteParser::Parse(std::move(html));
     // The document node stays the same, so wrappers of it stay attached.
     while (m_root->GetFirstChild() != nullptr)
         m_root->GetFirstChild()->Detach();
@@ -25,7 +25,6 @@ bool CNoteDocument::Load(const std::wstring& html)
         m_root->AppendChild(element.get());
     }
     ClearSelection();
-    return true;
 }
 
 CNoteNode* CNoteDocument::GetHtmlElement() const

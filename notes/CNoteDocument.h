@@ -17,8 +17,8 @@ public:
     CNoteDocument();
 
     // Replaces the whole document with the parsed text. The tree always ends up
-    // with an HTML element. Returns false only when nothing could be parsed.
-    bool Load(const std::wstring& html);
+    // with an HTML element.
+    void Load(std::wstring html);
 
     CNoteNode* GetRoot() const { return m_root.get(); }
     // The first HTML element and the first BODY below it (nullptr when none).

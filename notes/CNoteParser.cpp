@@ -1,5 +1,6 @@
 #include "notes/CNoteParser.h"
 
+#include "notes/CNoteNestingGuard.h"
 #include "notes/CNoteNode.h"
 
 #include <libxml/HTMLparser.h>
@@ -363,11 +364,21 @@ bool CNoteParser::IsRemoteAddress(const std::wstring& url)
            StartsWith(s, L"//") || StartsWith(s, L"\\\\") || StartsWith(s, L"/\\") || StartsWith(s, L"\\/");
 }
 
-CNoteParser::Result CNoteParser::Parse(const std::wstring& html)
+CNoteParser::Result CNoteParser::Parse(std::wstring html)
 {
     Result result;
     SaxBuilder builder(result);
-    RunParser(ToUtf8(JoinSurrogateReferences(html)), builder);
+    // Each stage's input is let go as soon as the next one has its text: a
+    // note of 50 MB should not be held five times over.
+    if (html.find(L"&#") != std::wstring::npos)
+        html = JoinSurrogateReferences(html);
+    bool dropped = false;
+    html = CNoteNestingGuard::Apply(html, MAX_DEPTH, &dropped);
+    std::string utf8 = ToUtf8(html);
+    html.clear();
+    html.shrink_to_fit();
+    RunParser(utf8, builder);
+    result.bFlattened = result.bFlattened || dropped;
     return result;
 }
 

@@ -28,7 +28,7 @@ public:
 
     // Parses a whole document. References to the two halves of a character
     // outside the basic plane (as older writers stored them) are joined first.
-    static Result Parse(const std::wstring& html);
+    static Result Parse(std::wstring html);
 
     // Parses html as the content of an element and returns the nodes it makes
     // (not linked anywhere), head content first.

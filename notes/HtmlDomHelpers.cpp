@@ -54,8 +54,21 @@ CString WideToRefText(const wchar_t* s, size_t length)
     CString text;
     if (s == nullptr || length == 0)
         return text;
+    // The exact size first: a note of 50 MB must not ask for eight times that.
+    size_t needed = 0;
+    for (size_t i = 0; i < length; ++i) {
+        wchar_t c = s[i];
+        if (c >= 1 && c <= 0x7E) {
+            needed += 1;
+        } else if (IsHighSurrogate(c) && i + 1 < length && IsLowSurrogate(s[i + 1])) {
+            needed += 10;
+            ++i;
+        } else {
+            needed += 8;
+        }
+    }
     unsigned count = static_cast<unsigned>(length);
-    unsigned size = count * 8 + 1;
+    unsigned size = static_cast<unsigned>(needed + 9); // the loop keeps a whole reference free
     std::string buf(size, '\0');
     WideToAsciiRefs(s, &count, &buf[0], &size);
     buf.resize(size);
