@@ -271,10 +271,8 @@ void CRasterImagePCX::EncodePlanes(std::vector<BYTE>& out, DWORD bytesPerLine) c
 
 bool CRasterImagePCX::Encode(CRasterFile* stream)
 {
-    if (!stream)
-        return Fail("null file handler");
-    if (!IsValid())
-        return Fail("null image!!!");
+    if (EncodeSafeCheck(stream))
+        return false;
     const WORD bpp = GetBpp();
     const bool eight = bpp == 8 || bpp == 24;
     BYTE header[128] = {};

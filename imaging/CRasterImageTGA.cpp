@@ -132,7 +132,7 @@ bool CRasterImageTGA::DecodeBody(CRasterFile* stream, const Header& header)
             return Fail(kCorrupted);
     }
     if (header.descriptor & 16)
-        MirrorRows();
+        Mirror();
     return true;
 }
 
@@ -182,28 +182,10 @@ bool CRasterImageTGA::ReadRow(CRasterFile* stream, const Header& header, RunStat
     return true;
 }
 
-void CRasterImageTGA::MirrorRows()
-{
-    const DWORD width = GetWidth();
-    const DWORD step = GetBpp() == 24 ? 3 : 1;
-    for (DWORD y = 0; y < GetHeight(); ++y) {
-        BYTE* row = GetBits(y);
-        for (DWORD a = 0, b = width - 1; a < b; ++a, --b)
-            for (DWORD k = 0; k < step; ++k) {
-                const BYTE t = row[a * step + k];
-                row[a * step + k] = row[b * step + k];
-                row[b * step + k] = t;
-            }
-    }
-    AlphaMirror();
-}
-
 bool CRasterImageTGA::Encode(CRasterFile* stream)
 {
-    if (!stream)
-        return Fail("null file handler");
-    if (!IsValid())
-        return Fail("null image!!!");
+    if (EncodeSafeCheck(stream))
+        return false;
     if (GetBpp() < 8)
         return Fail("Bit depth must be 8 or 24");
     const bool indexed = GetBpp() == 8;

@@ -17,6 +17,5 @@ private:
     bool DecodeBody(CRasterFile* stream, const Header& header);
     bool ReadColourMap(CRasterFile* stream, const Header& header);
     bool ReadRow(CRasterFile* stream, const Header& header, RunState& run, BYTE* row, DWORD y);
-    void MirrorRows();
     bool Fail(const char* text);
 };

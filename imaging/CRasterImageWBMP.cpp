@@ -32,10 +32,8 @@ bool CRasterImageWBMP::Decode(CRasterFile* stream)
 
 bool CRasterImageWBMP::Encode(CRasterFile* stream)
 {
-    if (!stream)
-        return Fail("null file handler");
-    if (!IsValid())
-        return Fail("null image!!!");
+    if (EncodeSafeCheck(stream))
+        return false;
     if (GetWidth() > 255 || GetHeight() > 255 || GetBpp() != 1)
         return Fail("Can't save this image as WBMP");
     const BYTE header[4] = {0, 0, static_cast<BYTE>(GetWidth()), static_cast<BYTE>(GetHeight())};
