@@ -161,6 +161,38 @@ TEST_F(DocTabWindowTest, TopStripWithFourButtonsAndCloseAtTheStart)
     EXPECT_GE(share(4, GetSysColor(COLOR_BTNFACE)), 40);
 }
 
+TEST_F(DocTabWindowTest, RightStripIsDrawnRotated)
+{
+    // A strip docked at the right: 20 wide, its length running up from the bottom.
+    strip = std::make_unique<CDocTabCtrl>();
+    ASSERT_TRUE(strip->Create(WS_CHILD | WS_VISIBLE | TSS_RIGHT | TSS_TOOLTIPS | TSS_BUTTONSAFTER,
+                              CRect(600, 0, 620, 180), &host, 755));
+    for (const char* label : {"甲", "乙乙"})
+        strip->InsertItem(strip->GetItemCount(), label, 1);
+    strip->SetCurSel(0);
+    auto shot = Capture("doctab-right");
+    const CTabItem* sel = strip->GetItem(0);
+    const CTabItem* other = strip->GetItem(1);
+    // The frame's edge line (y = 1) is the window's column 1; the frame's
+    // position x is the window's row H - x.
+    EXPECT_EQ(shot->Pixel(1, 180 - sel->rcText.CenterPoint().x), GetSysColor(COLOR_WINDOW));
+    EXPECT_TRUE(IsBluish(shot->Pixel(1, 180 - other->rcText.CenterPoint().x)));
+    EXPECT_GT(Dark(*shot, CRect(1, 180 - sel->rcText.right, 19, 180 - sel->rcText.left)), 10);
+    // the scroll buttons sit at the top (the strip's end)
+    EXPECT_EQ(strip->HitTest(CPoint(10, 2)), TSHT_ONNEXTBUTTON);
+    EXPECT_EQ(strip->HitTest(CPoint(10, 180 - sel->rcText.CenterPoint().x)), 0);
+    // a tab's tool area spans the strip's whole width
+    strip->SetItemTooltipText(1, "乙");
+    TOOLINFOA ti = {};
+    ti.cbSize = TTTOOLINFOA_V2_SIZE;
+    ti.hwnd = *strip;
+    ti.uId = 2;
+    ASSERT_TRUE(strip->GetToolTips().SendMessage(TTM_GETTOOLINFOA, 0, reinterpret_cast<LPARAM>(&ti)));
+    EXPECT_EQ(CRect(ti.rect), CRect(0, 180 - other->rcText.right, 20, 180 - other->rcText.left));
+    // renaming is refused in vertical placement
+    EXPECT_EQ(strip->EditLabel(0, FALSE), TSE_NOEDITSTYLE);
+}
+
 TEST_F(DocTabWindowTest, EmptyStripShowsEdgeLineAndButtons)
 {
     strip = std::make_unique<CDocTabCtrl>();
@@ -413,6 +445,20 @@ TEST_F(DocTabEditTest, AltF4IsSwallowedAndTheEditLimitHolds)
     EXPECT_EQ(host.m_nCloseRequests, 0);
     EXPECT_EQ(shown, std::string(30, 'k'));
     EXPECT_EQ(strip->GetItemText(1), std::string(30, 'k').c_str());
+}
+
+TEST_F(DocTabEditTest, DoubleClickOnTheSelectedTabOpensTheEdit)
+{
+    const CPoint pt = LabelCentre(1);
+    bool open = false;
+    host.PostAction([&] { open = strip->GetRenameEdit().GetSafeHwnd() != nullptr; });
+    Key(VK_ESCAPE);
+    strip->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+    EXPECT_TRUE(open);
+    ASSERT_FALSE(host.notes.empty());
+    EXPECT_EQ(host.notes.back().code, NM_DBLCLK);
+    EXPECT_EQ(host.notes.back().item, 1);
+    EXPECT_EQ(CWnd::GetCapture(), nullptr);
 }
 
 TEST_F(DocTabEditTest, QuitEndsTheEditAndIsPostedAgain)
