@@ -177,6 +177,7 @@ protected:
                     const MARGINS& margins, int nGlyph, CPoint ptGlyph, int nClassicShift);
     HBITMAP ThemeImageFor(bool bTowardsStart, bool bRtl, BOOL& bLayout, MARGINS& margins) const;
     void DrawDropMarker(CDC* pDC, int L, int T);
+    void CopyRotated(HDC hdc, const DWORD* pFrame, int L, int T);
     void CreateGlyphStrip();
     void FreeThemeImages();
     // Reads the SPIN class's button images; without them the buttons are classic frames.

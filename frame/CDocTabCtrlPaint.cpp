@@ -270,6 +270,36 @@ void CDocTabCtrl::DrawDropMarker(CDC* pDC, int L, int T)
     pDC->SelectObject(pOld);
 }
 
+// The strip frame turned for right and left placement: its start goes to
+// the bottom of the window and its top edge to the window's left edge, so
+// window pixel (x, y) shows frame pixel (L - 1 - y, x).
+void CDocTabCtrl::CopyRotated(HDC hdc, const DWORD* pFrame, int L, int T)
+{
+    const int W = T, H = L;
+    BITMAPINFO bmi = {};
+    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bmi.bmiHeader.biWidth = W;
+    bmi.bmiHeader.biHeight = -H; // top-down
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    bmi.bmiHeader.biCompression = BI_RGB;
+    void* pBits = nullptr;
+    HBITMAP hTurned = CreateDIBSection(hdc, &bmi, DIB_RGB_COLORS, &pBits, nullptr, 0);
+    if (hTurned == nullptr)
+        return;
+    auto* pOut = static_cast<DWORD*>(pBits);
+    // The frame's section is bottom-up: frame row y is memory row T - 1 - y.
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            pOut[y * W + x] = pFrame[(T - 1 - x) * L + (L - 1 - y)];
+    HDC hMem = CreateCompatibleDC(hdc);
+    HGDIOBJ hOld = SelectObject(hMem, hTurned);
+    BitBlt(hdc, 0, 0, W, H, hMem, 0, 0, SRCCOPY);
+    SelectObject(hMem, hOld);
+    DeleteDC(hMem);
+    DeleteObject(hTurned);
+}
+
 void CDocTabCtrl::OnPaint()
 {
     CPaintDC dc(this);
@@ -300,12 +330,7 @@ void CDocTabCtrl::OnPaint()
     if (!IsVertical()) {
         BitBlt(dc.GetSafeHdc(), 0, 0, W, H, mem.GetSafeHdc(), 0, 0, SRCCOPY);
     } else {
-        // The strip's start goes to the bottom of the window, the frame's
-        // top edge to the window's left edge.
-        const bool bRtl = (GetExStyle() & WS_EX_LAYOUTRTL) != 0;
-        const int x0 = bRtl ? -1 : 0;
-        POINT pts[3] = {{x0, H}, {x0, 0}, {x0 + W, H}};
-        PlgBlt(dc.GetSafeHdc(), pts, mem.GetSafeHdc(), x0, 0, L, T, nullptr, 0, 0);
+        CopyRotated(dc.GetSafeHdc(), static_cast<const DWORD*>(pBits), L, T);
     }
     m_canvas.Attach(nullptr, 0, 0);
     SelectObject(mem.GetSafeHdc(), hOld);
