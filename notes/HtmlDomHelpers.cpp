@@ -1,6 +1,5 @@
 #include "notes/HtmlDomHelpers.h"
 
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -13,6 +12,23 @@ bool IsHighSurrogate(wchar_t c)
 bool IsLowSurrogate(wchar_t c)
 {
     return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+// "&#x%04lX;" written by hand: notes of millions of characters pass here.
+int FormatReference(unsigned long code, char* ref)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    int digits = 4;
+    while (digits < 8 && (code >> (4 * digits)) != 0)
+        ++digits;
+    int n = 0;
+    ref[n++] = '&';
+    ref[n++] = '#';
+    ref[n++] = 'x';
+    for (int d = digits - 1; d >= 0; --d)
+        ref[n++] = hex[(code >> (4 * d)) & 0xF];
+    ref[n++] = ';';
+    return n;
 }
 
 } // namespace
@@ -36,7 +52,7 @@ void WideToAsciiRefs(const wchar_t* src, unsigned* count, char* dst, unsigned* s
                 units = 2;
             }
             char ref[16];
-            int n = std::snprintf(ref, sizeof(ref), "&#x%04lX;", code);
+            int n = FormatReference(code, ref);
             if (written + static_cast<unsigned>(n) >= *size)
                 break; // a reference to a character beyond the basic plane needs one or two bytes more
             for (int i = 0; i < n; ++i)
