@@ -210,3 +210,36 @@ TEST(NoteEditingTest, PictureCommandAsksForAFileAndSaveWritesTheNote)
 }
 
 } // namespace
+
+namespace {
+
+TEST(NoteEditingTest, SelectionsMadeBackwardsAndAcrossElements)
+{
+    struct Case {
+        const char* body;
+        const wchar_t *from, *to;
+        size_t fromOffset, toOffset;
+        UINT cmd;
+        const char* result;
+    } cases[] = {
+        // the user dragged from right to left
+        {"<DIV>hello world</DIV>", L"hello world", L"hello world", 11, 6, C::CMD_BOLD,
+         "<DIV>hello <B>world</B></DIV>"},
+        {"<DIV>ab</DIV><DIV>cd</DIV>", L"cd", L"ab", 1, 1, C::CMD_ITALIC,
+         "<DIV>a<I>b</I></DIV><DIV><I>c</I>d</DIV>"},
+        {"<DIV>ab</DIV><DIV>cd</DIV>", L"cd", L"ab", 1, 1, C::CMD_HORIZONTAL_LINE,
+         "<DIV>a<HR></DIV><DIV>d</DIV>"},
+        // whole elements inside the range go with the text around them
+        {"<DIV>a<IMG src=p.png><B>b</B>c</DIV>", L"a", L"c", 0, 1, C::CMD_HORIZONTAL_LINE, "<DIV><HR></DIV>"},
+        {"<DIV>x<TABLE><TR><TD>1</TD></TR></TABLE>y</DIV>", L"x", L"y", 1, 0, C::CMD_HORIZONTAL_LINE,
+         "<DIV>x<HR>y</DIV>"},
+    };
+    for (const Case& c : cases) {
+        NoteFixture f(c.body);
+        Select(f, c.from, c.fromOffset, c.to, c.toOffset);
+        EXPECT_TRUE(f.doc.ExecCommand(c.cmd, Number(0), TRUE)) << c.body;
+        EXPECT_EQ(f.Body(), c.result) << c.body;
+    }
+}
+
+} // namespace
