@@ -85,10 +85,10 @@ CString WideToRefText(const wchar_t* s, size_t length)
     }
     unsigned count = static_cast<unsigned>(length);
     unsigned size = static_cast<unsigned>(needed + 9); // the loop keeps a whole reference free
-    std::string buf(size, '\0');
-    WideToAsciiRefs(s, &count, &buf[0], &size);
-    buf.resize(size);
-    return CString(buf);
+    // Written straight into the text's own buffer: no second copy of a large note.
+    WideToAsciiRefs(s, &count, text.GetBufferSetLength(static_cast<int>(size)), &size);
+    text.ReleaseBuffer(static_cast<int>(size));
+    return text;
 }
 
 CString BstrToText(BSTR s)
