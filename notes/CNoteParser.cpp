@@ -4,7 +4,6 @@
 #include "notes/CNoteNode.h"
 
 #include <libxml/HTMLparser.h>
-#include <libxml/parserInternals.h>
 #include <windows.h>
 
 #include <cstring>
