@@ -65,7 +65,7 @@ void CMapView::MakeRecoveryName()
 void CMapView::SetRecoveryFolder(const CString& strFolder)
 {
     m_strRecoveryFolder = strFolder;
-    for (int i = 0; i < RECOVERY_NAME_TRIES; ++i) {
+    for (int i = 0; i < RECOVERY_NAME_TRIES && !GetRecoveryPath().IsEmpty(); ++i) {
         HANDLE hFile = ::CreateFileA(GetRecoveryPath(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                      FILE_ATTRIBUTE_NORMAL, nullptr);
         if (hFile != INVALID_HANDLE_VALUE) {
@@ -175,10 +175,8 @@ void CMapView::LayOutWindow()
 void CMapView::OnNcDestroy()
 {
     CMapBase::OnNcDestroy();
-    if (m_strRecoveryFolder.IsEmpty())
-        return;
     const CString path = GetRecoveryPath();
-    if (::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES)
+    if (!path.IsEmpty() && ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES)
         ::DeleteFileA(path);
 }
 

@@ -59,8 +59,9 @@ public:
     // gives. Setting the folder claims the name there (the file is created
     // empty, exclusively); the window deletes the file when it goes.
     void MakeRecoveryName();
+    // Claims a name in the folder; GetRecoveryPath (the map's) is empty, and
+    // nothing is claimed, while the folder is unset or a drive's root.
     void SetRecoveryFolder(const CString& strFolder);
-    CString GetRecoveryPath() const { return m_strRecoveryFolder + m_strRecoveryName; }
 
     // Zoom: 1 in (up to 320 %), 0 out (down to 40 %), 2 back to 100 %.
     void Zoom(int nMode);

@@ -354,8 +354,10 @@ public:
     // nothing to undo or redo.
     bool Undo();
     bool Redo();
-    // Where the recovery file goes; empty while the frame has set no folder.
+    // Where the recovery file goes; empty while the frame has set no folder,
+    // or set a drive's root.
     CString GetRecoveryPath() const;
+    static bool IsDriveRoot(const CString& strFolder);
     // Replaces the recovery file with the text (the native file's); best
     // effort, false when it could not be written.
     bool WriteRecoveryFile(const std::string& strFileText);
