@@ -59,9 +59,13 @@ int CFontListBox::OnCreate(LPCREATESTRUCTA)
 {
     if (Default() == -1)
         return -1;
+    // The parent's font, or the GUI font where the parent has none: rows are
+    // measured and drawn in the box's own font, never the system font.
     CWnd* pParent = GetParent();
-    if (pParent != nullptr && pParent->GetFont() != nullptr)
-        SetFont(pParent->GetFont(), FALSE);
+    CFont* pFont = pParent != nullptr ? pParent->GetFont() : nullptr;
+    if (pFont == nullptr)
+        pFont = CFont::FromHandle(static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT)));
+    SetFont(pFont, FALSE);
     GetFontRegistry().EnsureListener();
     return 0;
 }
