@@ -59,6 +59,17 @@ private:
 
 namespace controls_test {
 
+// A visible top-level parent for controls at the screen's top-left, made the
+// foreground window so that the controls count as active.
+inline bool MakeParentWindow(CWnd& wnd, int cx, int cy)
+{
+    if (!wnd.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, 0, 0, cx, cy, nullptr, nullptr))
+        return false;
+    ::SetWindowPos(wnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ::SetForegroundWindow(wnd);
+    return true;
+}
+
 // What the window shows on the screen now, copied into a canvas (the window
 // is painted first). Xvfb has no compositor: the screen holds the pixels.
 inline std::unique_ptr<testing_support::PixelCanvas> CaptureWindow(HWND hWnd)

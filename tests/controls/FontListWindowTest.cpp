@@ -23,12 +23,7 @@ std::vector<std::string> Strings(const std::vector<CString>& names)
 
 class FontListWindowTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(
-            m_parent.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 400, nullptr, nullptr));
-        ::SetForegroundWindow(m_parent);
-    }
+    void SetUp() override { ASSERT_TRUE(controls_test::MakeParentWindow(m_parent, 300, 400)); }
     void TearDown() override
     {
         m_parent.DestroyWindow();

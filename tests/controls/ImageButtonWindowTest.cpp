@@ -4,6 +4,7 @@
 #include "controls/ButtonLink.h"
 #include "controls/CImageButton.h"
 #include "support/TestSupport.h"
+#include "tests/controls/ControlsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -110,9 +111,7 @@ class ImageButtonWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(
-            m_parent.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr));
-        ::SetWindowPos(m_parent, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        ASSERT_TRUE(controls_test::MakeParentWindow(m_parent, 200, 100));
         g_opened.clear();
         SetButtonLinkShell(&RecordOpen);
     }
