@@ -9,3 +9,10 @@
 const UINT WM_APPLY_FORMAT = 0x598;
 // The prompt edit tells its parent that Enter was pressed.
 const UINT WM_PROMPTEDIT_ENTER = 0x784;
+// The caption bar: menu word wParam (0 to 6) was clicked; lParam is the word
+// that was pressed before the click, -1 for none.
+const UINT WM_SELECT_BAR_PAGE = 0x79F;
+// The caption bar's tray button asks the frame to hide in the tray.
+const UINT WM_MINIMIZE_TO_TRAY = 0x66E;
+// The caption bar's recent-file popup hands a path (lParam) to the frame.
+const UINT WM_OPEN_RECENT_FILE = 0x778;

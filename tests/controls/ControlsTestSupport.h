@@ -37,14 +37,25 @@ public:
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message == WM_APPLY_FORMAT || message == WM_PROMPTEDIT_ENTER) {
+        // Closing and moving are only recorded: the host stays where it is.
+        switch (message) {
+        case WM_APPLY_FORMAT:
+        case WM_PROMPTEDIT_ENTER:
+        case WM_SELECT_BAR_PAGE:
+        case WM_MINIMIZE_TO_TRAY:
+        case WM_OPEN_RECENT_FILE:
+        case WM_CLOSE:
+        case WM_NCLBUTTONDOWN: {
             Received r = {message, wParam, lParam, {}};
-            if (message == WM_APPLY_FORMAT && wParam == 0 && lParam != 0)
+            bool bText = (message == WM_APPLY_FORMAT && wParam == 0) || message == WM_OPEN_RECENT_FILE;
+            if (bText && lParam != 0)
                 r.text = reinterpret_cast<const char*>(lParam);
             m_received.push_back(r);
             return 1;
         }
-        return CWnd::WindowProc(message, wParam, lParam);
+        default:
+            return CWnd::WindowProc(message, wParam, lParam);
+        }
     }
 
 private:
