@@ -22,6 +22,7 @@
 #include "document/CMapTreeNode.h"
 #include "document/CPictureArchive.h"
 #include "document/CTextCodec.h"
+#include "document/FileStatus.h"
 #include "framework/CStringArray.h"
 #include "framework/CWnd.h"
 
@@ -79,8 +80,9 @@ public:
     // Decodes the image from memory by its type text and stores it in the
     // lowest free slot; with none free the picture has no slot (-1).
     CMapPicture* AddPictureFromData(int x, int y, BYTE* pData, DWORD nSize, const CString& strType);
-    // Asks for an image file; null when every slot is in use or the user
-    // cancels.
+    // Asks for an image file; null when every slot is in use, the user
+    // cancels, or the file cannot be read or is empty (GetLastFileStatus
+    // then says why).
     CMapPicture* AddPictureFromFile(int x, int y);
     void DeletePicture(CMapPicture* pPicture, BOOL bRepaint);
     void DeleteAllPictures(BOOL bRepaint);
@@ -144,6 +146,10 @@ public:
     void AppendBranchText(const CMapTreeNode* pTopic, int nLevel);
     void AppendOutlineText(const CMapTreeNode* pTopic, int nLevel);
     void AppendMpxTasks(const CMapTreeNode* pTopic, int nLevel);
+
+    // How the last save, export, map file read or picture file read ended:
+    // Ok, or why it failed. The frame turns it into the message it shows.
+    FileStatus GetLastFileStatus() const { return m_lastFileStatus; }
 
     // ---- Interchange formats ----
     // Readers fill a map that the caller has emptied; a reader that fails
@@ -240,6 +246,15 @@ protected:
     virtual void OnMapReset() {}
 
 private:
+    // Records the status of a file operation; true when it is Ok.
+    bool Report(FileStatus status)
+    {
+        m_lastFileStatus = status;
+        return status == FileStatus::Ok;
+    }
+
+    FileStatus m_lastFileStatus = FileStatus::Ok;
+
     void InitMap();
     // The lowest free picture slot, -1 when all are in use.
     int FindFreePictureSlot() const;

@@ -214,7 +214,7 @@ bool CMapBase::ExportFreeMind(LPCSTR pszFileName)
     // stream. Line feeds inside texts are character references, so every line
     // end of the file is one of the printer's.
     const std::string text = PrintXml(doc, "    ", "\r\n");
-    return WriteWholeFile(pszFileName, text.data(), text.size());
+    return Report(WriteWholeFile(pszFileName, text.data(), text.size()));
 }
 
 void CMapBase::WriteFreeMindNodes(TiXmlElement* pMap)

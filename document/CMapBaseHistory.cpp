@@ -85,5 +85,5 @@ CString CMapBase::GetRecoveryPath() const
 bool CMapBase::WriteRecoveryFile(const std::string& strFileText)
 {
     const CString path = GetRecoveryPath();
-    return !path.IsEmpty() && WriteWholeFile(path, strFileText.data(), strFileText.size());
+    return !path.IsEmpty() && WriteWholeFile(path, strFileText.data(), strFileText.size()) == FileStatus::Ok;
 }

@@ -3,6 +3,7 @@
 #include "imaging/CRasterIOFile.h"
 #include "imaging/CRasterImage.h"
 #include "imaging/CRasterImageBMP.h"
+#include "imaging/CRasterImageGIF.h"
 #include "imaging/CRasterImageICO.h"
 #include "imaging/CRasterImagePCX.h"
 #include "imaging/CRasterImagePNG.h"
@@ -68,7 +69,7 @@ const CRasterImage::CodecEntry& CRasterImage::GetCodec(DWORD type)
     static const CodecEntry kCodecs[RASTER_FORMAT_COUNT] = {
         {nullptr, nullptr},  // unknown: probe
         {&DecodeWith<CRasterImageBMP>, &EncodeWith<CRasterImageBMP>},  // BMP
-        {nullptr, nullptr},  // GIF
+        {&DecodeWith<CRasterImageGIF>, &EncodeWith<CRasterImageGIF>},  // GIF
         {&DecodeWith<CRasterImagePNG>, &EncodeWith<CRasterImagePNG>},  // PNG
         {&DecodeWith<CRasterImageICO>, &EncodeWith<CRasterImageICO>},  // ICO
         {&DecodeWith<CRasterImageTGA>, &EncodeWith<CRasterImageTGA>},  // TGA
@@ -246,6 +247,26 @@ bool CRasterImage::LoadResource(HRSRC resource, DWORD imagetype, HMODULE module)
     if (!bytes)
         return false;
     return Decode(bytes, size, imagetype);
+}
+
+bool CRasterImage::Encode(CRasterFile* stream, CRasterImage** images, int count, DWORD imagetype)
+{
+    if (imagetype != RASTER_FORMAT_GIF) {
+        SetLastError("Multipage Encode, Unsupported operation for this format");
+        return false;
+    }
+    CRasterImageGIF gif;
+    gif.Ghost(this);
+    if (gif.Encode(stream, images, count, false))
+        return true;
+    SetLastError(gif.GetLastError());
+    return false;
+}
+
+bool CRasterImage::Encode(FILE* stream, CRasterImage** images, int count, DWORD imagetype)
+{
+    CRasterIOFile file(stream);
+    return Encode(&file, images, count, imagetype);
 }
 
 bool CRasterImage::Encode2RGBA(CRasterFile* stream)

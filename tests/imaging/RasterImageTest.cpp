@@ -397,9 +397,8 @@ TEST(RasterImageCodecTest, FailedProbeRewindsAndKeepsTheImage)
         CRasterImage image(3, 1, 8);
         image.SetPixelIndex(2, 0, 4);
         EXPECT_FALSE(image.Decode(&stream, type)) << type;
-        EXPECT_STRNE(image.GetLastError(), "") << type;
-        // only the probe rewinds; a codec asked by name reports its own error
-        if (type == 0) {
+        EXPECT_STRNE(image.GetLastError(), "") << type;  // a codec of its own says why
+        if (type == RASTER_FORMAT_UNKNOWN) {
             EXPECT_STREQ(image.GetLastError(), "Decode: Unknown or wrong format");
             EXPECT_EQ(stream.Tell(), 7);
         }
@@ -439,9 +438,9 @@ TEST(RasterImageCodecTest, EncodeToMemoryLeavesTheCallersBufferAlone)
     EXPECT_EQ(buffer, &existing);
 
     buffer = nullptr;
-    for (DWORD type : {DWORD(0), DWORD(9)}) {
+    for (DWORD type : {DWORD(0), DWORD(RASTER_FORMAT_WMF), DWORD(9)}) {
         EXPECT_FALSE(image.Encode(buffer, size, type)) << type;
-        EXPECT_STREQ(image.GetLastError(), "Encode: Unknown format");
+        EXPECT_STREQ(image.GetLastError(), type == RASTER_FORMAT_WMF ? "Save WMF not supported" : "Encode: Unknown format");
         EXPECT_EQ(buffer, nullptr);
         EXPECT_EQ(size, 123);
     }
