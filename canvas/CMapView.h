@@ -294,6 +294,7 @@ private:
     // surface of surface.cx x surface.cy at the current origin.
     void DrawMapSurface(CDC* pDC, void* pBits, CSize layout, CSize surface, bool bLayOut = true);
     CRect OutputExtent() const;
+    BOOL ExportAndShow(const CString& strPath, DWORD nFormat);
     void ShowOutputFailure(MapOutputStatus status, const CString& strPath, const CString& strDetail);
     void PrintRender(CMapRender& render, PRINTDLGA& pd);
 

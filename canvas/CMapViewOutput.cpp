@@ -8,7 +8,6 @@
 // padded on the other side.
 #include "canvas/CMapView.h"
 
-#include "canvas/MapFileOutput.h"
 #include "framework/AfxMessageBox.h"
 #include "framework/CClientDC.h"
 #include "imaging/CRasterImage.h"
@@ -215,10 +214,7 @@ void CMapView::ShowOutputFailure(MapOutputStatus status, const CString& strPath,
         text = CString("导出失败：无法生成图片。\n") + strDetail;
         break;
     case MAP_OUTPUT_WRITE_FAILED:
-        text = CString("导出失败：无法写入文件\n") + strPath +
-               "\n请检查文件夹是否存在、文件是否只读或被占用、磁盘空间是否足够。";
-        if (!strDetail.IsEmpty())
-            text += CString("\n") + strDetail;
+        text = CString("导出失败：无法写入文件\n") + strPath + "\n" + strDetail;
         break;
     }
     AfxMessageBox(text, MB_OK | MB_ICONERROR);
@@ -239,13 +235,6 @@ BOOL CMapView::CopyMapToClipboard()
         ::GlobalFree(packed);
     ::CloseClipboard();
     return set;
-}
-
-BOOL CMapView::ExportBmp(CString strPath)
-{
-    const MapOutputStatus status = ExportMap(strPath, RASTER_FORMAT_BMP);
-    ShowOutputFailure(status, strPath, CString());
-    return status == MAP_OUTPUT_OK;
 }
 
 void CMapView::PrintMap()

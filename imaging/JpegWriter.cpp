@@ -5,13 +5,13 @@
 // 65,500 pixels), so ours jumps back, and the partial file is removed.
 #include "imaging/JpegWriter.h"
 
+#include "imaging/CRasterIOFile.h"
 #include "imaging/OutputSpace.h"
 
 #include <csetjmp>
-#include <cstdio>
 
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 namespace {
 
@@ -32,11 +32,11 @@ void JumpBack(j_common_ptr info)
 
 void KeepQuiet(j_common_ptr) {}
 
-// The file destination, with every write checked: a short write (a full
+// The stream destination, with every write checked: a short write (a full
 // disk) is libjpeg's write error, which comes back through JumpBack.
 struct CheckedFileDestination {
     jpeg_destination_mgr pub; // first, so libjpeg's pointer is also ours
-    FILE* file;
+    CRasterFile* file;
     unsigned long long written;
     JOCTET buffer[65536];
 };
@@ -45,7 +45,8 @@ void PutOut(j_compress_ptr info, size_t count)
 {
     CheckedFileDestination* dest = reinterpret_cast<CheckedFileDestination*>(info->dest);
     dest->written += count;
-    if (!OutputSpaceAllows(dest->written) || fwrite(dest->buffer, 1, count, dest->file) != count)
+    if (!OutputSpaceAllows(dest->written) ||
+        (count != 0 && dest->file->Write(dest->buffer, 1, static_cast<DWORD>(count)) != count))
         ERREXIT(info, JERR_FILE_WRITE);
     dest->pub.next_output_byte = dest->buffer;
     dest->pub.free_in_buffer = sizeof(dest->buffer);
@@ -68,11 +69,11 @@ void EndOutput(j_compress_ptr info)
 {
     CheckedFileDestination* dest = reinterpret_cast<CheckedFileDestination*>(info->dest);
     PutOut(info, sizeof(dest->buffer) - dest->pub.free_in_buffer);
-    if (fflush(dest->file) != 0)
+    if (!dest->file->Flush())
         ERREXIT(info, JERR_FILE_WRITE);
 }
 
-void UseCheckedFile(j_compress_ptr info, FILE* file)
+void UseCheckedFile(j_compress_ptr info, CRasterFile* file)
 {
     CheckedFileDestination* dest = static_cast<CheckedFileDestination*>((*info->mem->alloc_small)(
         reinterpret_cast<j_common_ptr>(info), JPOOL_PERMANENT, sizeof(CheckedFileDestination)));
@@ -154,6 +155,15 @@ void ConvertRow(const BYTE* src, BYTE* out, DWORD width, WORD bits, const RGBQUA
     }
 }
 
+bool CheckInput(const BITMAPINFOHEADER* bitmap, int quality, CString* error)
+{
+    if (quality < 0 || quality > 100 || !bitmap || bitmap->biWidth <= 0 || bitmap->biHeight <= 0) {
+        *error = kInvalidInput;
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 DWORD Rgb555ToRgb(WORD wPixel)
@@ -196,8 +206,34 @@ BOOL WriteDibAsJpeg(const BITMAPINFOHEADER* pBitmap, int nQuality, CString strPa
 {
     if (!pError)
         return FALSE;
-    if (nQuality < 0 || nQuality > 100 || !pBitmap || strPath.IsEmpty() || pBitmap->biWidth <= 0 ||
-        pBitmap->biHeight <= 0) {
+    if (strPath.IsEmpty()) {
+        *pError = kInvalidInput;
+        return FALSE;
+    }
+    if (!CheckInput(pBitmap, nQuality, pError))
+        return FALSE;
+    CRasterIOFile file;
+    if (!file.Open(strPath, "wb")) {
+        *pError = CString("Cannot open ") + strPath;
+        return FALSE;
+    }
+    BOOL written = WriteDibAsJpeg(pBitmap, nQuality, &file, pError);
+    if (!file.Close() && written) {
+        *pError = "Output file write error --- out of disk space?";
+        written = FALSE;
+    }
+    if (!written)
+        DeleteFileA(strPath);
+    return written;
+}
+
+BOOL WriteDibAsJpeg(const BITMAPINFOHEADER* pBitmap, int nQuality, CRasterFile* pStream, CString* pError)
+{
+    if (!pError)
+        return FALSE;
+    if (!CheckInput(pBitmap, nQuality, pError))
+        return FALSE;
+    if (!pStream) {
         *pError = kInvalidInput;
         return FALSE;
     }
@@ -208,26 +244,13 @@ BOOL WriteDibAsJpeg(const BITMAPINFOHEADER* pBitmap, int nQuality, CString strPa
     info.err = jpeg_std_error(&errors.pub);
     errors.pub.error_exit = JumpBack;
     errors.pub.output_message = KeepQuiet;
-    // volatile: read again after a jump back
-    FILE* volatile file = nullptr;
     if (setjmp(errors.back)) {
         jpeg_destroy_compress(&info);
-        if (file) {
-            fclose(file);
-            DeleteFileA(strPath);
-        }
         *pError = errors.message;
         return FALSE;
     }
     jpeg_create_compress(&info);
-
-    file = fopen(strPath, "wb");
-    if (!file) {
-        *pError = CString("Cannot open ") + strPath;
-        jpeg_destroy_compress(&info);
-        return FALSE;
-    }
-    UseCheckedFile(&info, file);
+    UseCheckedFile(&info, pStream);
     info.image_width = static_cast<JDIMENSION>(pBitmap->biWidth);
     info.image_height = static_cast<JDIMENSION>(pBitmap->biHeight);
     info.input_components = 3;
@@ -242,19 +265,10 @@ BOOL WriteDibAsJpeg(const BITMAPINFOHEADER* pBitmap, int nQuality, CString strPa
     if (!DibToRgbBuffer(pBitmap, static_cast<int>(rowBytes), &info, rows, pError)) {
         // finishing with fewer rows than announced is an error of its own: abandon instead
         jpeg_destroy_compress(&info);
-        fclose(file);
-        DeleteFileA(strPath);
         return FALSE;
     }
     jpeg_write_scanlines(&info, rows, info.image_height);
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
-    FILE* done = file;
-    file = nullptr;
-    if (fclose(done) != 0) {
-        *pError = CString("Cannot write ") + strPath;
-        DeleteFileA(strPath);
-        return FALSE;
-    }
     return pError->IsEmpty();
 }

@@ -4,11 +4,14 @@
 
 #include "framework/CString.h"
 
+class CRasterFile;
 struct jpeg_compress_struct;
 
 // TRUE exactly when the file was written; otherwise the error text says why
 // and no file is left at the path. A null error text gives FALSE at once.
 BOOL WriteDibAsJpeg(const BITMAPINFOHEADER* pBitmap, int nQuality, CString strPath, CString* pError);
+// The same into a stream (the caller owns it and what it does with a failure).
+BOOL WriteDibAsJpeg(const BITMAPINFOHEADER* pBitmap, int nQuality, CRasterFile* pStream, CString* pError);
 
 // Converts the bitmap (1, 4, 8, 16, 24 or 32 bits) to top-down rows of red,
 // green and blue bytes; rows[0] receives the picture's top row. Each row must

@@ -64,6 +64,9 @@ struct PDFCONV {
 // The TIFF is read from the stream's current position. 0 when the PDF was
 // written, 1 on failure; a failure leaves no file at the path.
 int ConvertTiffToPdf(CRasterFile* pStream, const char* pszPath);
+// The same into an output stream, named pszName in messages; what is left
+// of a failed PDF in the stream is the caller's to discard.
+int ConvertTiffToPdf(CRasterFile* pStream, CRasterFile* pOutput, const char* pszName);
 
 PDFCONV* pdfconv_init();
 void pdfconv_free(PDFCONV* ctx);

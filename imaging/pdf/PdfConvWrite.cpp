@@ -345,26 +345,44 @@ uint64_t pdfconv_write_pdf(PDFCONV* ctx, TIFF* input, CRasterFile* output, const
     return ctx->error ? 0 : out.Total();
 }
 
-int ConvertTiffToPdf(CRasterFile* pStream, const char* pszPath)
+int ConvertTiffToPdf(CRasterFile* pStream, CRasterFile* pOutput, const char* pszName)
 {
     PDFCONV* ctx = pdfconv_init();
     if (!ctx)
         return 1;
-    // a stream without a readable TIFF, or a path that cannot be opened,
-    // fails before anything is written
+    // a stream without a readable TIFF fails before anything is written
     TIFF* input = pStream ? _TIFFOpenEx(pStream, "r") : nullptr;
-    CRasterIOFile output;
     int result = 1;
-    if (input && pszPath && *pszPath && output.Open(pszPath, "wb")) {
-        const uint64_t written = pdfconv_write_pdf(ctx, input, &output, pszPath);
-        const bool closed = output.Close();
-        if (written != 0 && closed && !ctx->error)
+    if (input && pOutput) {
+        const uint64_t written = pdfconv_write_pdf(ctx, input, pOutput, pszName);
+        if (written != 0 && !ctx->error && pOutput->Flush())
             result = 0;
-        else
-            DeleteFileA(pszPath);
     }
     if (input)
         TIFFClose(input);
     pdfconv_free(ctx);
+    return result;
+}
+
+int ConvertTiffToPdf(CRasterFile* pStream, const char* pszPath)
+{
+    // a path that cannot be opened fails: nothing goes anywhere else
+    if (!pStream || !pszPath || !*pszPath)
+        return 1;
+    // nor is an earlier file at the path touched when there is no TIFF
+    const long start = pStream->Tell();
+    TIFF* probe = _TIFFOpenEx(pStream, "r");
+    if (!probe)
+        return 1;
+    TIFFClose(probe);
+    pStream->Seek(start, SEEK_SET);
+    CRasterIOFile output;
+    if (!output.Open(pszPath, "wb"))
+        return 1;
+    int result = ConvertTiffToPdf(pStream, &output, pszPath);
+    if (!output.Close())
+        result = 1;
+    if (result != 0)
+        DeleteFileA(pszPath);
     return result;
 }

@@ -2,9 +2,8 @@
 // clipboard and print, on a view smaller than its map and scrolled.
 #include "MapViewFixture.h"
 
-#include "document/SafeFile.h"
+#include "document/FileFaults.h"
 #include "imaging/CRasterImage.h"
-#include "imaging/OutputSpace.h"
 
 #include <cderr.h>
 
@@ -163,7 +162,6 @@ protected:
     {
         CMapView::SetRenderPixelLimit(-1);
         CMapView::SetPrintDialog(nullptr);
-        SimulateOutputSpace(-1);
         testing_support::TakeMessageBoxes();
     }
 
@@ -334,6 +332,7 @@ TEST_F(MapOutputWindowTest, FailedExportsKeepTheEarlierFile)
         const char* path; // null: the target
     };
     HANDLE locked = INVALID_HANDLE_VALUE;
+    std::unique_ptr<FailingWriteOps> fullDisk;
     const Case cases[] = {
         {"unwritable folder", [] {}, [] {}, "missing\\folder\\out"},
         {"empty path", [] {}, [] {}, ""},
@@ -342,7 +341,11 @@ TEST_F(MapOutputWindowTest, FailedExportsKeepTheEarlierFile)
          [&] { ::CloseHandle(locked); }, nullptr},
         {"read-only file", [&] { ::SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_READONLY); },
          [&] { ::SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL); }, nullptr},
-        {"full disk", [] { SimulateOutputSpace(1000); }, [] { SimulateOutputSpace(-1); }, nullptr},
+        {"full disk",
+         [&] {
+             fullDisk = std::make_unique<FailingWriteOps>(FailingWriteOps::AtWrite, ERROR_DISK_FULL, 1000);
+         },
+         [&] { fullDisk.reset(); }, nullptr},
         {"map too large", [] { CMapView::SetRenderPixelLimit(1000); },
          [] { CMapView::SetRenderPixelLimit(-1); }, nullptr},
     };
@@ -363,7 +366,12 @@ TEST_F(MapOutputWindowTest, FailedExportsKeepTheEarlierFile)
                 c.path == nullptr ? target : (*c.path ? dir.File(c.path) : std::string());
             e.run(path.c_str());
             c.undo();
-            EXPECT_EQ(testing_support::TakeMessageBoxes().size(), 1u) << c.what << " " << e.extension;
+            const auto shown = testing_support::TakeMessageBoxes();
+            EXPECT_EQ(shown.size(), 1u) << c.what << " " << e.extension;
+            if (strcmp(c.what, "full disk") == 0 && !shown.empty()) {
+                EXPECT_NE(shown[0].text.find("磁盘空间不足"), std::string::npos)
+                    << e.extension << shown[0].text;
+            }
             EXPECT_TRUE(SameBytes(target, earlier)) << c.what << " " << e.extension;
         }
     }
