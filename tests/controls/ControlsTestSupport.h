@@ -44,10 +44,13 @@ protected:
         case WM_SELECT_BAR_PAGE:
         case WM_MINIMIZE_TO_TRAY:
         case WM_OPEN_RECENT_FILE:
+        case WM_BAR_COMMAND:
+        case WM_BAR_APPLY_FORMAT:
         case WM_CLOSE:
         case WM_NCLBUTTONDOWN: {
             Received r = {message, wParam, lParam, {}};
-            bool bText = (message == WM_APPLY_FORMAT && wParam == 0) || message == WM_OPEN_RECENT_FILE;
+            bool bText = ((message == WM_APPLY_FORMAT || message == WM_BAR_APPLY_FORMAT) && wParam == 0) ||
+                         message == WM_OPEN_RECENT_FILE;
             if (bText && lParam != 0)
                 r.text = reinterpret_cast<const char*>(lParam);
             m_received.push_back(r);
