@@ -4,7 +4,6 @@
 #include "controls/ControlMessages.h"
 #include "framework/AfxInstance.h"
 #include "framework/CMenu.h"
-#include "framework/CWinThread.h"
 
 BEGIN_MESSAGE_MAP(CCommandBar, CToolBar)
 ON_WM_ERASEBKGND()
@@ -160,12 +159,6 @@ int CCommandBar::MarkerIconId(int n)
     return 0;
 }
 
-LRESULT CCommandBar::SendToMain(UINT message, WPARAM wParam, LPARAM lParam) const
-{
-    CWnd* pMain = AfxGetMainWnd();
-    return pMain != nullptr && pMain->m_hWnd != nullptr ? pMain->SendMessage(message, wParam, lParam) : 0;
-}
-
 int CCommandBar::HitTest(int x, int y) const
 {
     if (m_nPage < 0 || m_nPage >= PAGES)
@@ -264,7 +257,7 @@ void CCommandBar::Dispatch(int nItem)
             ShowFontPicker(anchor.left, anchor.bottom);
         } else {
             CString strFace = GetFontBoxFace();
-            SendToMain(WM_BAR_APPLY_FORMAT, 0, reinterpret_cast<LPARAM>(strFace.GetString()));
+            SendToMainWindow(WM_BAR_APPLY_FORMAT, 0, reinterpret_cast<LPARAM>(strFace.GetString()));
         }
         return;
     case COLOR_SPLIT:
@@ -272,8 +265,8 @@ void CCommandBar::Dispatch(int nItem)
             ShowColorPicker(GetColorPopup(b->action), static_cast<UINT>(b->action), anchor.left,
                             anchor.bottom);
         else
-            SendToMain(WM_BAR_APPLY_FORMAT, static_cast<WPARAM>(b->action),
-                       static_cast<LPARAM>(PickerColor(GetColorPopup(b->action))));
+            SendToMainWindow(WM_BAR_APPLY_FORMAT, static_cast<WPARAM>(b->action),
+                             static_cast<LPARAM>(PickerColor(GetColorPopup(b->action))));
         return;
     case TOGGLE:
         if (m_nPage == 3)
@@ -282,12 +275,12 @@ void CCommandBar::Dispatch(int nItem)
             m_bBlink = !m_bBlink;
         break;
     case MARKER_CELL:
-        SendToMain(WM_BAR_COMMAND, static_cast<WPARAM>(nItem + 10 * (m_nMarkerCategory - 1)), m_nPage);
+        SendToMainWindow(WM_BAR_COMMAND, static_cast<WPARAM>(nItem + 10 * (m_nMarkerCategory - 1)), m_nPage);
         return;
     case BUTTON:
         break;
     }
-    SendToMain(WM_BAR_COMMAND, static_cast<WPARAM>(nItem), m_nPage);
+    SendToMainWindow(WM_BAR_COMMAND, static_cast<WPARAM>(nItem), m_nPage);
 }
 
 int CCommandBar::MenuItemCode(UINT nID)
@@ -303,13 +296,13 @@ void CCommandBar::OnMenuCommand(UINT nID)
     for (const auto& c : kCategories) {
         if (c.id == nID) {
             m_nMarkerCategory = c.category;
-            SendToMain(WM_BAR_COMMAND, 2630 + static_cast<WPARAM>(c.category), m_nPage);
+            SendToMainWindow(WM_BAR_COMMAND, 2630 + static_cast<WPARAM>(c.category), m_nPage);
             return;
         }
     }
     int nCode = MenuItemCode(nID);
     if (nCode >= 0)
-        SendToMain(WM_BAR_COMMAND, static_cast<WPARAM>(nCode), m_nPage);
+        SendToMainWindow(WM_BAR_COMMAND, static_cast<WPARAM>(nCode), m_nPage);
 }
 
 void CCommandBar::ShowDropDownMenu(int x, int y, int nKind)

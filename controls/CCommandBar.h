@@ -100,7 +100,6 @@ private:
     static COLORREF PickerColor(const CColorPopup& popup);
     void ShowColorPicker(CColorPopup& popup, UINT nTarget, int x, int y);
     void ShowPopup(CWnd& popup, int x, int y, int cy);
-    LRESULT SendToMain(UINT message, WPARAM wParam, LPARAM lParam) const;
     void Dispatch(int nItem);
     const Button* FindButton(int nItem, bool& bArrow) const;
     HICON Icon(int nId);

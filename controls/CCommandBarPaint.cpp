@@ -3,6 +3,8 @@
 // kind of button.
 #include "controls/CCommandBar.h"
 
+#include "controls/BarPaint.h"
+
 #include "framework/AfxInstance.h"
 
 #include <cstring>
@@ -57,36 +59,7 @@ HICON CCommandBar::Icon(int nId)
 
 void CCommandBar::OnNcPaint()
 {
-    CRect rcWindow;
-    GetWindowRect(&rcWindow);
-    HDC hdc = ::GetWindowDC(m_hWnd);
-    CRect rcClient;
-    GetClientRect(&rcClient);
-    ClientToScreen(&rcClient);
-    rcClient.OffsetRect(-rcWindow.left, -rcWindow.top);
-    ::ExcludeClipRect(hdc, rcClient.left, rcClient.top, rcClient.right, rcClient.bottom);
-    ::IntersectClipRect(hdc, 0, 0, rcWindow.Width(), rcWindow.Height());
-    const int w = rcWindow.Width(), h = rcWindow.Height();
-    HDC hMem = ::CreateCompatibleDC(hdc);
-    BITMAPINFO bmi = {};
-    bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
-    bmi.bmiHeader.biWidth = w;
-    bmi.bmiHeader.biHeight = h;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
-    void* pBits = nullptr;
-    HBITMAP hBitmap = ::CreateDIBSection(hdc, &bmi, DIB_RGB_COLORS, &pBits, nullptr, 0);
-    if (hBitmap != nullptr && hMem != nullptr) {
-        HGDIOBJ hOld = ::SelectObject(hMem, hBitmap);
-        PaintTo(hMem, pBits, w, h);
-        ::BitBlt(hdc, 0, 0, w, h, hMem, 0, 0, SRCCOPY);
-        ::SelectObject(hMem, hOld);
-    }
-    if (hBitmap != nullptr)
-        ::DeleteObject(hBitmap);
-    if (hMem != nullptr)
-        ::DeleteDC(hMem);
-    ::ReleaseDC(m_hWnd, hdc);
+    PaintBarWindow(this, 0, [this](HDC hdc, void* pBits, int w, int h) { PaintTo(hdc, pBits, w, h); });
 }
 
 void CCommandBar::PaintTo(HDC hdc, void* pBits, int nWidth, int nHeight)

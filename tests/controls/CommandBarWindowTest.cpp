@@ -23,13 +23,10 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         if (message == WM_ENTERIDLE && wParam == MSGF_MENU) {
-            HMENU hMenu =
-                reinterpret_cast<HMENU>(::SendMessageA(reinterpret_cast<HWND>(lParam), MN_GETHMENU, 0, 0));
             m_menuIds.clear();
-            for (int i = 0; i < ::GetMenuItemCount(hMenu); ++i)
-                m_menuIds.push_back(::GetMenuItemID(hMenu, i));
+            for (const auto& item : controls_test::ReadAndCloseMenu(reinterpret_cast<HWND>(lParam)))
+                m_menuIds.push_back(item.id);
             ++m_nMenus;
-            ::EndMenu();
             return 0;
         }
         return CCommandBar::WindowProc(message, wParam, lParam);

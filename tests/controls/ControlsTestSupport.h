@@ -73,6 +73,25 @@ private:
 
 namespace controls_test {
 
+// The items of the popup menu being tracked in the menu window (as
+// WM_ENTERIDLE gives it), then closes the menu.
+struct MenuItem {
+    UINT id;
+    std::string text;
+};
+inline std::vector<MenuItem> ReadAndCloseMenu(HWND hMenuWnd)
+{
+    HMENU hMenu = reinterpret_cast<HMENU>(::SendMessageA(hMenuWnd, MN_GETHMENU, 0, 0));
+    std::vector<MenuItem> items;
+    for (int i = 0; i < ::GetMenuItemCount(hMenu); ++i) {
+        char text[MAX_PATH] = {};
+        ::GetMenuStringA(hMenu, static_cast<UINT>(i), text, MAX_PATH, MF_BYPOSITION);
+        items.push_back({::GetMenuItemID(hMenu, i), text});
+    }
+    ::EndMenu();
+    return items;
+}
+
 // A visible top-level parent for controls at the screen's top-left, made the
 // foreground window so that the controls count as active.
 inline bool MakeParentWindow(CWnd& wnd, int cx, int cy)
