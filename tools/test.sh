@@ -30,7 +30,6 @@ wineserver -p
 export QUILLMERE_TEST_OUT=${QUILLMERE_TEST_OUT:-$build/test-output}
 mkdir -p "$QUILLMERE_TEST_OUT"
 cd "$build"
-# A fresh prefix can refuse the very first windows while Wine starts its
-# desktop under a full load of test programs: a test program that fails is
-# run once more, and fails the run only if it fails again.
-ctest --output-on-failure -j"$(nproc)" --repeat until-pass:2 "$@" </dev/null
+# No repeats: with --repeat, this ctest (3.25) lets the headless tests'
+# DISPLAY= reach the window tests, and every window test then fails.
+ctest --output-on-failure -j"$(nproc)" "$@" </dev/null
