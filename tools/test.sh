@@ -30,6 +30,11 @@ wineserver -p
 export QUILLMERE_TEST_OUT=${QUILLMERE_TEST_OUT:-$build/test-output}
 mkdir -p "$QUILLMERE_TEST_OUT"
 cd "$build"
-# No repeats: with --repeat, this ctest (3.25) lets the headless tests'
-# DISPLAY= reach the window tests, and every window test then fails.
-ctest --output-on-failure -j"$(nproc)" "$@" </dev/null
+# The window tests run first and the headless ones after them, never side by
+# side: with headless tests (DISPLAY empty) starting beside them, every
+# window test of a run could fail at its first window, as if Wine's desktop
+# had been started without a display.
+status=0
+ctest --output-on-failure -j"$(nproc)" -L window "$@" </dev/null || status=$?
+ctest --output-on-failure -j"$(nproc)" -LE window "$@" </dev/null || status=$?
+exit $status
