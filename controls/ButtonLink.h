@@ -1,4 +1,4 @@
-// Opening the link of a button. Only web and mail addresses and local
+// Opening the link of a button or a label. Only web and mail addresses and local
 // documents are opened; programs, scripts and other schemes are refused.
 //
 // TODO: the map view's link opener serves map links by the same rules; once

@@ -41,12 +41,6 @@ BOOL CCaptionBar::CreateCaption(CWnd* pParent)
     return TRUE;
 }
 
-LRESULT CCaptionBar::SendToMain(UINT message, WPARAM wParam, LPARAM lParam) const
-{
-    CWnd* pMain = AfxGetMainWnd();
-    return pMain != nullptr && pMain->m_hWnd != nullptr ? pMain->SendMessage(message, wParam, lParam) : 0;
-}
-
 CString CCaptionBar::RecentFile(int n) const
 {
     return m_recentFile ? m_recentFile(n) : CString();
@@ -111,38 +105,11 @@ void CCaptionBar::OnSize(UINT, int, int)
 
 void CCaptionBar::OnNcPaint()
 {
-    CRect rcWindow;
-    GetWindowRect(&rcWindow);
-    HDC hdc = ::GetWindowDC(m_hWnd);
-    CRect rcClient;
-    GetClientRect(&rcClient);
-    ClientToScreen(&rcClient);
-    rcClient.OffsetRect(-rcWindow.left, -rcWindow.top);
-    ::ExcludeClipRect(hdc, rcClient.left, rcClient.top, rcClient.right, rcClient.bottom);
-    ::IntersectClipRect(hdc, 0, 0, rcWindow.Width(), rcWindow.Height());
     // The drawing area reaches one pixel beyond the window at the left and top.
-    const int w = rcWindow.Width() + 1, h = rcWindow.Height() + 1;
-    HDC hMem = ::CreateCompatibleDC(hdc);
-    BITMAPINFO bmi = {};
-    bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
-    bmi.bmiHeader.biWidth = w;
-    bmi.bmiHeader.biHeight = h;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
-    void* pBits = nullptr;
-    HBITMAP hBitmap = ::CreateDIBSection(hdc, &bmi, DIB_RGB_COLORS, &pBits, nullptr, 0);
-    if (hBitmap != nullptr && hMem != nullptr) {
-        HGDIOBJ hOld = ::SelectObject(hMem, hBitmap);
+    PaintBarWindow(this, 1, [this](HDC hdc, void* pBits, int w, int h) {
         m_canvas.Attach(pBits, static_cast<unsigned>(w), static_cast<unsigned>(h));
-        PaintTo(hMem, w, h);
-        ::BitBlt(hdc, -1, -1, w, h, hMem, 0, 0, SRCCOPY);
-        ::SelectObject(hMem, hOld);
-    }
-    if (hBitmap != nullptr)
-        ::DeleteObject(hBitmap);
-    if (hMem != nullptr)
-        ::DeleteDC(hMem);
-    ::ReleaseDC(m_hWnd, hdc);
+        PaintTo(hdc, w, h);
+    });
 }
 
 void CCaptionBar::PaintTo(HDC hdc, int nWidth, int nHeight)
@@ -213,7 +180,7 @@ void CCaptionBar::OnLButtonDown(UINT, CPoint point)
     Default();
     // An empty part of the bar moves the main window, as a caption would.
     if (HitTest(point.x, point.y) == HIT_NONE)
-        SendToMain(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(point.x, point.y));
+        SendToMainWindow(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(point.x, point.y));
 }
 
 void CCaptionBar::OnLButtonUp(UINT, CPoint point)
@@ -225,11 +192,11 @@ void CCaptionBar::OnLButtonUp(UINT, CPoint point)
         SetPressedButton(nHit);
         m_bPressed[nHit] = !m_bPressed[nHit];
         m_nLastClicked = nHit;
-        SendToMain(WM_SELECT_BAR_PAGE, static_cast<WPARAM>(nHit), nPressed);
+        SendToMainWindow(WM_SELECT_BAR_PAGE, static_cast<WPARAM>(nHit), nPressed);
     } else if (nHit == HIT_TRAY) {
-        SendToMain(WM_MINIMIZE_TO_TRAY, 0, 0);
+        SendToMainWindow(WM_MINIMIZE_TO_TRAY, 0, 0);
     } else if (nHit == HIT_CLOSE) {
-        SendToMain(WM_CLOSE, 0, 0);
+        SendToMainWindow(WM_CLOSE, 0, 0);
     }
     InvalidateBarRect(this);
 }
@@ -287,5 +254,5 @@ void CCaptionBar::OnRButtonUp(UINT, CPoint point)
 void CCaptionBar::OnRecentFile(UINT nID)
 {
     CString strPath = RecentFile(static_cast<int>(nID) - ID_CAPTION_RECENT_FIRST);
-    SendToMain(WM_OPEN_RECENT_FILE, 0, reinterpret_cast<LPARAM>(strPath.GetString()));
+    SendToMainWindow(WM_OPEN_RECENT_FILE, 0, reinterpret_cast<LPARAM>(strPath.GetString()));
 }

@@ -59,7 +59,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    LRESULT SendToMain(UINT message, WPARAM wParam, LPARAM lParam) const;
     CString RecentFile(int n) const;
 
     int m_nSavedTop = 0, m_nSavedLeft = 0, m_nSavedWidth = 0, m_nSavedHeight = 0;

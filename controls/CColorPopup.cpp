@@ -1,10 +1,10 @@
 #include "controls/CColorPopup.h"
 
 #include "canvas/COffscreenDC.h"
+#include "controls/BarPaint.h"
 #include "controls/ControlMessages.h"
 #include "framework/AfxInstance.h"
 #include "framework/CPaintDC.h"
-#include "framework/CWinThread.h"
 
 BEGIN_MESSAGE_MAP(CColorPopup, CWnd)
 ON_WM_PAINT()
@@ -94,9 +94,7 @@ void CColorPopup::OnLButtonDown(UINT, CPoint)
         return;
     m_crChosen = s_ColorSwatches[m_nHover].cr;
     ShowWindow(SW_HIDE);
-    CWnd* pMain = AfxGetMainWnd();
-    if (pMain != nullptr && pMain->m_hWnd != nullptr)
-        pMain->SendMessage(WM_APPLY_FORMAT, m_nTarget, static_cast<LPARAM>(m_crChosen));
+    SendToMainWindow(WM_APPLY_FORMAT, m_nTarget, static_cast<LPARAM>(m_crChosen));
 }
 
 void CColorPopup::OnKillFocus(CWnd*)

@@ -1,7 +1,7 @@
 #include "controls/CFontPopup.h"
 
+#include "controls/BarPaint.h"
 #include "controls/ControlMessages.h"
-#include "framework/CWinThread.h"
 
 BEGIN_MESSAGE_MAP(CFontPopup, CWnd)
 ON_WM_CREATE()
@@ -41,9 +41,7 @@ void CFontPopup::OnSelChange()
         return;
     m_strFace = names.front();
     ShowWindow(SW_HIDE);
-    CWnd* pMain = AfxGetMainWnd();
-    if (pMain != nullptr && pMain->m_hWnd != nullptr)
-        pMain->SendMessage(WM_APPLY_FORMAT, 0, reinterpret_cast<LPARAM>(m_strFace.GetString()));
+    SendToMainWindow(WM_APPLY_FORMAT, 0, reinterpret_cast<LPARAM>(m_strFace.GetString()));
 }
 
 void CFontPopup::HideUnlessFocusInside(HWND hNewFocus)

@@ -28,7 +28,6 @@ public:
     static PFN_SetLayeredWindowAttributes LayeredAttributesFunction();
 
 protected:
-    virtual void DoDataExchange(void*) {}
     // Fades with this function instead (null: as on a system without it).
     void SetLayeredFunction(PFN_SetLayeredWindowAttributes pfn) { m_pfnSetLayered = pfn; }
 

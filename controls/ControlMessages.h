@@ -16,3 +16,8 @@ const UINT WM_SELECT_BAR_PAGE = 0x79F;
 const UINT WM_MINIMIZE_TO_TRAY = 0x66E;
 // The caption bar's recent-file popup hands a path (lParam) to the frame.
 const UINT WM_OPEN_RECENT_FILE = 0x778;
+// The command toolbar: a pressed button or drop-down entry as item (wParam)
+// and page (lParam).
+const UINT WM_BAR_COMMAND = 0x6C4;
+// The command toolbar applies a colour or font face: the same parameters as WM_APPLY_FORMAT.
+const UINT WM_BAR_APPLY_FORMAT = 0x6C5;

@@ -18,21 +18,13 @@ const int kHostWidth = 800;
 // A caption bar that looks at its recent-file popup once it is idle, then closes it.
 class CLookingCaptionBar : public CCaptionBar {
 public:
-    std::vector<std::pair<UINT, std::string>> m_items;
+    std::vector<controls_test::MenuItem> m_items;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         if (message == WM_ENTERIDLE && wParam == MSGF_MENU) {
-            HMENU hMenu =
-                reinterpret_cast<HMENU>(::SendMessageA(reinterpret_cast<HWND>(lParam), MN_GETHMENU, 0, 0));
-            m_items.clear();
-            for (int i = 0; i < ::GetMenuItemCount(hMenu); ++i) {
-                char text[MAX_PATH] = {};
-                ::GetMenuStringA(hMenu, static_cast<UINT>(i), text, MAX_PATH, MF_BYPOSITION);
-                m_items.emplace_back(::GetMenuItemID(hMenu, i), text);
-            }
-            ::EndMenu();
+            m_items = controls_test::ReadAndCloseMenu(reinterpret_cast<HWND>(lParam));
             return 0;
         }
         return CCaptionBar::WindowProc(message, wParam, lParam);
@@ -169,8 +161,8 @@ TEST_F(CaptionBarWindowTest, RightClickListsTheRecentFilesAndOneOpens)
     m_bar.SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(200, 10));
     ASSERT_EQ(m_bar.m_items.size(), 4u);
     for (size_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(m_bar.m_items[i].first, 1722u + i);
-        EXPECT_EQ(m_bar.m_items[i].second, files[i]);
+        EXPECT_EQ(m_bar.m_items[i].id, 1722u + i);
+        EXPECT_EQ(m_bar.m_items[i].text, files[i]);
     }
     m_bar.SendMessage(WM_COMMAND, 1724, 0);
     auto got = Take();

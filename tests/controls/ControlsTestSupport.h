@@ -44,10 +44,13 @@ protected:
         case WM_SELECT_BAR_PAGE:
         case WM_MINIMIZE_TO_TRAY:
         case WM_OPEN_RECENT_FILE:
+        case WM_BAR_COMMAND:
+        case WM_BAR_APPLY_FORMAT:
         case WM_CLOSE:
         case WM_NCLBUTTONDOWN: {
             Received r = {message, wParam, lParam, {}};
-            bool bText = (message == WM_APPLY_FORMAT && wParam == 0) || message == WM_OPEN_RECENT_FILE;
+            bool bText = ((message == WM_APPLY_FORMAT || message == WM_BAR_APPLY_FORMAT) && wParam == 0) ||
+                         message == WM_OPEN_RECENT_FILE;
             if (bText && lParam != 0)
                 r.text = reinterpret_cast<const char*>(lParam);
             m_received.push_back(r);
@@ -69,6 +72,25 @@ private:
 #include <memory>
 
 namespace controls_test {
+
+// The items of the popup menu being tracked in the menu window (as
+// WM_ENTERIDLE gives it), then closes the menu.
+struct MenuItem {
+    UINT id;
+    std::string text;
+};
+inline std::vector<MenuItem> ReadAndCloseMenu(HWND hMenuWnd)
+{
+    HMENU hMenu = reinterpret_cast<HMENU>(::SendMessageA(hMenuWnd, MN_GETHMENU, 0, 0));
+    std::vector<MenuItem> items;
+    for (int i = 0; i < ::GetMenuItemCount(hMenu); ++i) {
+        char text[MAX_PATH] = {};
+        ::GetMenuStringA(hMenu, static_cast<UINT>(i), text, MAX_PATH, MF_BYPOSITION);
+        items.push_back({::GetMenuItemID(hMenu, i), text});
+    }
+    ::EndMenu();
+    return items;
+}
 
 // A visible top-level parent for controls at the screen's top-left, made the
 // foreground window so that the controls count as active.
