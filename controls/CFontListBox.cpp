@@ -193,8 +193,80 @@ void CFontListBox::Refill()
     ::SetCursor(hOldCursor);
 }
 
+BOOL CFontListBox::ModifyStyle(DWORD dwRemove, DWORD dwAdd)
+{
+    if (m_hWnd == nullptr)
+        return FALSE;
+    DWORD dwStyle = GetStyle();
+    DWORD dwNew = ForcedStyle((dwStyle & ~dwRemove) | dwAdd);
+    if (dwNew == dwStyle)
+        return FALSE;
+    RecreateWindow(dwNew);
+    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    UpdatePreview(true);
+    return TRUE;
+}
+
+void CFontListBox::RecreateWindow(DWORD dwStyle)
+{
+    HCURSOR hOldCursor = ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
+    struct Row {
+        CString text;
+        DWORD_PTR data;
+        bool selected;
+    };
+    std::vector<Row> rows;
+    const bool bMulti = IsMultiSelect();
+    for (int i = 0; i < GetCount(); ++i) {
+        Row row;
+        GetText(i, row.text);
+        row.data = GetItemData(i);
+        row.selected = bMulti ? SendMessage(LB_GETSEL, static_cast<WPARAM>(i)) > 0 : GetCurSel() == i;
+        rows.push_back(row);
+    }
+    const int nItemHeight = GetItemHeight(0), nCaret = static_cast<int>(SendMessage(LB_GETCARETINDEX));
+    const int nTop = GetTopIndex(), nID = GetDlgCtrlID();
+    const DWORD dwExStyle = GetExStyle();
+    CFont* pFont = GetFont();
+    HFONT hFont = pFont != nullptr ? static_cast<HFONT>(pFont->GetSafeHandle()) : nullptr;
+    CWnd* pParent = GetParent();
+    CRect rc;
+    GetWindowRect(&rc);
+    if (pParent != nullptr)
+        pParent->ScreenToClient(&rc);
+
+    // The old window leaves the object, the new one takes its place.
+    HWND hOld = UnsubclassWindow();
+    if (!CWnd::CreateEx(dwExStyle, "LISTBOX", nullptr, dwStyle, rc, pParent, static_cast<UINT>(nID))) {
+        SubclassWindow(hOld);
+        ::SetCursor(hOldCursor);
+        return;
+    }
+    if (hFont != nullptr)
+        SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(hFont), FALSE);
+    SetRedraw(FALSE);
+    const bool bNewMulti = IsMultiSelect();
+    for (const Row& row : rows) {
+        int n = AddString(row.text);
+        SetItemData(n, row.data);
+        if (row.selected && bNewMulti)
+            SendMessage(LB_SETSEL, TRUE, n);
+        else if (row.selected && !IsNoSelect())
+            SetCurSel(n);
+    }
+    SetItemHeight(0, static_cast<UINT>(nItemHeight));
+    SendMessage(LB_SETCARETINDEX, static_cast<WPARAM>(nCaret), FALSE);
+    SetTopIndex(nTop);
+    SetRedraw(TRUE);
+    ::SetWindowPos(m_hWnd, hOld, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ::DestroyWindow(hOld);
+    ::SetCursor(hOldCursor);
+}
+
 DWORD CFontListBox::SetFlags(DWORD nFlags)
 {
+    if (m_hWnd != nullptr && GetStyle() != ForcedStyle(GetStyle()))
+        RecreateWindow(ForcedStyle(GetStyle()));
     DWORD nOld = m_nFlags;
     m_nFlags = nFlags;
     m_wndPreview.SetFlags(nFlags);

@@ -46,6 +46,11 @@ public:
     BOOL CreateEx(DWORD dwExStyle, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
     void Init();
     DWORD SetFlags(DWORD nFlags);
+    // A list box cannot change its selection kind in place: a change of the
+    // effective style makes the window again, with the rows, their data and
+    // the selection. TRUE when the style changed.
+    using CListBox::ModifyStyle;
+    BOOL ModifyStyle(DWORD dwRemove, DWORD dwAdd);
     DWORD GetFlags() const { return m_nFlags; }
 
     int GetSelectedFonts(std::vector<CString>& names) const;
@@ -113,6 +118,7 @@ private:
     void ShowPreviewState(bool bReselect);
     void HidePreview();
     void TakeSnapshot(HDC hdcParent, bool bForce);
+    void RecreateWindow(DWORD dwStyle);
 
     DWORD m_nFlags = 0;
     CFontPreviewWnd m_wndPreview;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -173,6 +174,42 @@ TEST_F(FontListWindowTest, SelectedRowShowsTheGlyphOfTheSecondStripRow)
     EXPECT_GT(normal.CountNot(::GetSysColor(COLOR_WINDOW), glyph), 0) << "a TrueType glyph";
     EXPECT_GT(selected.CountNot(::GetSysColor(COLOR_HIGHLIGHT), glyph), 0);
     EXPECT_EQ(selected.Pixel(150, rc.Height() / 2), ::GetSysColor(COLOR_HIGHLIGHT));
+}
+
+TEST_F(FontListWindowTest, ANewSelectionKindMakesTheWindowAgainWithItsRows)
+{
+    CFontListBox box;
+    Make(box, LBS_NOTIFY, CFontListBox::FL_MRU_GLOBAL);
+    box.SetCurSel(RowOf(box, "DejaVu Serif"));
+    HWND hOld = box.m_hWnd;
+    const int count = box.GetCount();
+    CRect before;
+    box.GetWindowRect(&before);
+
+    EXPECT_FALSE(box.ModifyStyle(0, LBS_SORT)) << "sorting is never taken";
+    EXPECT_EQ(box.m_hWnd, hOld);
+    ASSERT_TRUE(box.ModifyStyle(0, LBS_EXTENDEDSEL));
+    EXPECT_FALSE(::IsWindow(hOld));
+    EXPECT_TRUE(box.GetStyle() & LBS_EXTENDEDSEL);
+    EXPECT_EQ(CWnd::FromHandlePermanent(box.m_hWnd), &box);
+    EXPECT_EQ(box.GetDlgCtrlID(), 10);
+    EXPECT_EQ(box.GetCount(), count);
+    CRect after;
+    box.GetWindowRect(&after);
+    // In the same place; the height is again whole rows.
+    EXPECT_EQ(after.TopLeft(), before.TopLeft());
+    EXPECT_EQ(after.Width(), before.Width());
+    EXPECT_LE(std::abs(after.Height() - before.Height()), box.GetItemHeight(0));
+    std::vector<CString> names;
+    box.GetSelectedFonts(names);
+    EXPECT_EQ(Strings(names), (std::vector<std::string>{"DejaVu Serif"}));
+    EXPECT_EQ(box.GetItemData(RowOf(box, "DejaVu Serif")),
+              GetFontRegistry().FindEntry("DejaVu Serif")->m_nGlyph);
+    // More of the extended selection, then back to a single selection.
+    box.SendMessage(LB_SETSEL, TRUE, RowOf(box, "DejaVu Sans"));
+    EXPECT_EQ(box.GetSelectedFonts(names), 2);
+    ASSERT_TRUE(box.ModifyStyle(LBS_EXTENDEDSEL, 0));
+    EXPECT_EQ(box.GetSelectedFonts(names), 1);
 }
 
 class FontPopupWindowTest : public ::testing::Test {
