@@ -1,6 +1,6 @@
 #include "canvas/MapFileOutput.h"
 
-#include "document/SafeFile.h"
+#include "document/CSafeFileWriter.h"
 #include "framework/CFile.h"
 #include "imaging/OutputSpace.h"
 
@@ -9,20 +9,8 @@
 bool WriteThroughTemporary(const CString& strPath,
                            const std::function<bool(const CString& strTemporary)>& write)
 {
-    if (strPath.IsEmpty())
-        return false;
-    // a read-only file is not replaced (Wine would move a file over it)
-    const DWORD attributes = ::GetFileAttributesA(strPath);
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
-        return false;
-    const CString temporary = CreateTemporaryBeside(strPath);
-    if (temporary.IsEmpty())
-        return false;
-    if (!write(temporary)) {
-        ::DeleteFileA(temporary);
-        return false;
-    }
-    return ReplaceWithTemporary(temporary, strPath);
+    return WriteByNameThroughTemporary(strPath, [&](LPCSTR pszTemporary) { return write(CString(pszTemporary)); }) ==
+           FileStatus::Ok;
 }
 
 bool WriteBlocks(const CString& strPath, std::initializer_list<OutputBlock> blocks)
