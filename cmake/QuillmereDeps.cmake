@@ -24,7 +24,10 @@ _quillmere_dep(jpeg     LIBS jpeg             INCLUDES ${_p}/include)
 _quillmere_dep(tiff     LIBS tiff             INCLUDES ${_p}/include LINK "deps::jpeg;deps::zlib;-L${_p}/lib;-ljpeg;-lz")
 _quillmere_dep(tinyxml  LIBS tinyxml          INCLUDES ${_p}/include)
 _quillmere_dep(agg      LIBS agg              INCLUDES ${_p}/include/agg)
-_quillmere_dep(scintilla LIBS "scintilla;lexilla" INCLUDES "${_p}/include/scintilla;${_p}/include/lexilla" LINK deps::win32)
+# Scintilla calls the input-method, GDI and COM libraries, which an earlier
+# library may have put before it on the link line: name them again.
+_quillmere_dep(scintilla LIBS "scintilla;lexilla" INCLUDES "${_p}/include/scintilla;${_p}/include/lexilla"
+  LINK "deps::win32;-limm32;-lmsimg32;-lole32;-loleaut32;-luuid;-lgdi32;-luser32")
 # libxml2's tolerant HTML parser (note documents); static, so LIBXML_STATIC.
 _quillmere_dep(xml2     LIBS xml2             INCLUDES ${_p}/include/libxml2 LINK ws2_32)
 set_property(TARGET deps::xml2 PROPERTY INTERFACE_COMPILE_DEFINITIONS LIBXML_STATIC)

@@ -1,6 +1,7 @@
 #include "frame/CDocTabCtrl.h"
 
 #include "framework/AfxInstance.h"
+#include "framework/AfxText.h"
 #include "framework/CException.h"
 
 #include <algorithm>
@@ -17,20 +18,6 @@ UINT_PTR ToolId(int nIndexOrCode)
     return static_cast<UINT_PTR>(static_cast<INT_PTR>(nIndexOrCode));
 }
 
-// The label cut to at most nMaxBytes bytes without splitting a double-byte character.
-CString CutLabel(const CString& str, int nMaxBytes)
-{
-    if (str.GetLength() <= nMaxBytes)
-        return str;
-    int end = 0;
-    while (end < str.GetLength()) {
-        int next = end + (str.IsLeadByteAt(end) && end + 1 < str.GetLength() ? 2 : 1);
-        if (next > nMaxBytes)
-            break;
-        end = next;
-    }
-    return str.Left(end);
-}
 } // namespace
 
 const LOGFONTA CDocTabCtrl::s_lfDefault = {14,
@@ -268,7 +255,10 @@ int CDocTabCtrl::SetItemText(int nIndex, CString strLabel)
 {
     if (nIndex < 0 || nIndex >= GetItemCount())
         return TSE_BADINDEX;
-    m_items[nIndex]->text = CutLabel(strLabel, maxLabelBytes);
+    // The label record of a tab holds 31 bytes; the whole name stays in the tool tip.
+    char label[maxLabelBytes + 1];
+    AfxCopyText(label, sizeof(label), strLabel);
+    m_items[nIndex]->text = label;
     RecalcLayout(3, m_nSelected);
     InvalidateRect(nullptr, FALSE);
     return 0;
@@ -346,8 +336,7 @@ LRESULT CDocTabCtrl::NotifyParent(int nCode, int nItem, CPoint point)
     nm.pt = point;
     if (nItem >= 0 && nItem < GetItemCount()) {
         const CTabItem* pItem = m_items[nItem];
-        CString label = CutLabel(pItem->text, maxLabelBytes);
-        std::memcpy(nm.szText, label.GetString(), label.GetLength());
+        AfxCopyText(nm.szText, sizeof(nm.szText), pItem->text);
         nm.lParam = pItem->data;
         nm.rcText = pItem->rcText;
         nm.fSelected = pItem->selected;

@@ -78,6 +78,8 @@ struct NMTABSTRIP {
     BOOL fHighlighted;
 };
 
+class CUxTheme;
+
 class CDocTabCtrl : public CWnd {
     DECLARE_DYNAMIC(CDocTabCtrl)
 public:
@@ -182,6 +184,10 @@ protected:
     void FreeThemeImages();
     // Reads the SPIN class's button images; without them the buttons are classic frames.
     void LoadTheme();
+    // The visual-style wrapper the theme is read through (tests give one without styles).
+    virtual CUxTheme* NewTheme() const;
+    bool LoadThemeSide(CUxTheme& theme, int nPart, HBITMAP& hImage, BOOL& bLayout, MARGINS& margins);
+    bool LoadThemeGlyphColours(CUxTheme& theme);
 
     // Label editing
     void UpdateEditPosition(int nReserved, int nIndex);

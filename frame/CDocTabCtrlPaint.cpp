@@ -4,11 +4,13 @@
 // with one call (rotated for right and left placement).
 #include "frame/CDocTabCtrl.h"
 
+#include "controls/CUxTheme.h"
 #include "framework/CBrush.h"
 #include "framework/CPaintDC.h"
 #include "framework/CPen.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -337,4 +339,124 @@ void CDocTabCtrl::OnPaint()
     DeleteObject(hSection);
 }
 
-void CDocTabCtrl::LoadTheme() {}
+namespace {
+// Visual-style parts and properties the strip reads from the SPIN class.
+enum {
+    partRight = 3, // the half that points right
+    partLeft = 4,  // the half that points left
+    propBackgroundType = 4001,
+    propImageCount = 2401,
+    propImageFile = 3001,
+    propImageLayout = 4011,
+    propSizingMargins = 3601,
+    propGlyphType = 4012,
+    propGlyphTextColor = 3819,
+    propGlyphTransparentColor = 3820,
+    propGlyphImageFile = 3008,
+};
+const int kImageFileBackground = 0;
+const int kImageGlyph = 1, kFontGlyph = 2;
+
+// A bitmap named by a file-name property of the theme, or null.
+HBITMAP LoadThemeImage(CUxTheme& theme, int nPart, int nProp)
+{
+    WCHAR file[MAX_PATH] = {};
+    if (!theme.GetThemeFilename(nPart, 0, nProp, file, MAX_PATH))
+        return nullptr;
+    char name[MAX_PATH * 2] = {};
+    if (WideCharToMultiByte(CP_ACP, 0, file, -1, name, sizeof(name), nullptr, nullptr) == 0)
+        return nullptr;
+    return theme.LoadThemeBitmap(name);
+}
+
+// The first pixel that is not the transparent colour in quarter q of the
+// glyph image (quarters side by side when bSideBySide, else stacked),
+// scanning whole lines from the quarter's start.
+bool FirstGlyphPixel(HDC hdc, const BITMAP& bm, bool bSideBySide, int q, COLORREF crTransparent,
+                     COLORREF& crOut)
+{
+    if (bSideBySide) {
+        const int x0 = bm.bmWidth * q / 4, x1 = q == 3 ? bm.bmWidth : bm.bmWidth * (q + 1) / 4;
+        for (int x = x0; x < x1; ++x)
+            for (int y = 0; y < bm.bmHeight; ++y)
+                if ((crOut = GetPixel(hdc, x, y)) != crTransparent && crOut != CLR_INVALID)
+                    return true;
+    } else {
+        const int y0 = bm.bmHeight * q / 4, y1 = q == 3 ? bm.bmHeight : bm.bmHeight * (q + 1) / 4;
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < bm.bmWidth; ++x)
+                if ((crOut = GetPixel(hdc, x, y)) != crTransparent && crOut != CLR_INVALID)
+                    return true;
+    }
+    return false;
+}
+} // namespace
+
+bool CDocTabCtrl::LoadThemeSide(CUxTheme& theme, int nPart, HBITMAP& hImage, BOOL& bLayout, MARGINS& margins)
+{
+    int value = 0;
+    if (!theme.GetThemeEnumValue(nPart, 0, propBackgroundType, &value) || value != kImageFileBackground)
+        return false;
+    if (!theme.GetThemeInt(nPart, 0, propImageCount, &value) || value != 4)
+        return false;
+    hImage = LoadThemeImage(theme, nPart, propImageFile);
+    if (hImage == nullptr)
+        return false;
+    if (!theme.GetThemeEnumValue(nPart, 0, propImageLayout, &value))
+        return false;
+    bLayout = value == 1;
+    return theme.GetThemeMargins(nPart, 0, propSizingMargins, &margins) != FALSE;
+}
+
+bool CDocTabCtrl::LoadThemeGlyphColours(CUxTheme& theme)
+{
+    int type = 0;
+    if (!theme.GetThemeEnumValue(partLeft, 0, propGlyphType, &type))
+        return false;
+    if (type == kFontGlyph) {
+        for (int state = 1; state <= 3; ++state)
+            if (!theme.GetThemeColor(partRight, state, propGlyphTextColor, &m_crGlyph[state - 1]))
+                return false;
+        return true;
+    }
+    if (type != kImageGlyph)
+        return false;
+    COLORREF crTransparent = RGB(255, 0, 255);
+    if (!theme.GetThemeColor(partLeft, 0, propGlyphTransparentColor, &crTransparent))
+        return false;
+    HBITMAP hGlyph = LoadThemeImage(theme, partLeft, propGlyphImageFile);
+    if (hGlyph == nullptr)
+        return false;
+    HDC hdc = CreateCompatibleDC(nullptr);
+    HGDIOBJ hOld = SelectObject(hdc, hGlyph);
+    BITMAP bm = {};
+    GetObject(hGlyph, sizeof(bm), &bm);
+    bool bOk = true;
+    for (int q = 0; q < 4 && bOk; ++q) {
+        m_crGlyph[q] = crTransparent;
+        bOk = FirstGlyphPixel(hdc, bm, m_bLeftLayout != FALSE, q, crTransparent, m_crGlyph[q]);
+    }
+    SelectObject(hdc, hOld);
+    DeleteDC(hdc);
+    DeleteObject(hGlyph);
+    return bOk;
+}
+
+CUxTheme* CDocTabCtrl::NewTheme() const
+{
+    return new CUxTheme;
+}
+
+void CDocTabCtrl::LoadTheme()
+{
+    std::unique_ptr<CUxTheme> pTheme(NewTheme());
+    CUxTheme& theme = *pTheme;
+    // Any read that fails or gives an unexpected value leaves classic buttons.
+    bool bOk = theme.Open(m_hWnd, L"SPIN") &&
+               LoadThemeSide(theme, partLeft, m_hThemeLeft, m_bLeftLayout, m_marginsLeft) &&
+               LoadThemeSide(theme, partRight, m_hThemeRight, m_bRightLayout, m_marginsRight) &&
+               LoadThemeGlyphColours(theme);
+    if (!bOk)
+        FreeThemeImages();
+    theme.Close();
+}

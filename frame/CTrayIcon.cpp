@@ -1,6 +1,7 @@
 #include "frame/CTrayIcon.h"
 
 #include "framework/AfxInstance.h"
+#include "framework/AfxText.h"
 #include "framework/CMenu.h"
 #include "framework/CWinThread.h"
 
@@ -22,23 +23,6 @@ struct InvisibleWindowReaper {
             ::DestroyWindow(g_hWndInvisible);
     }
 } g_reaper;
-
-// Copies at most nMax - 1 bytes, never half a double-byte character.
-void CopyText(char* pDest, size_t nMax, LPCSTR pszSource)
-{
-    size_t n = 0;
-    if (pszSource != nullptr) {
-        while (pszSource[n] != '\0') {
-            size_t step =
-                (AfxIsLeadByte(static_cast<unsigned char>(pszSource[n])) && pszSource[n + 1] != '\0') ? 2 : 1;
-            if (n + step > nMax - 1)
-                break;
-            n += step;
-        }
-        std::memcpy(pDest, pszSource, n);
-    }
-    pDest[n] = '\0';
-}
 
 bool IsShell5()
 {
@@ -76,11 +60,11 @@ bool CTrayIcon::Create(CWnd* pParent, UINT uCallbackMessage, LPCSTR szTip, HICON
     m_tnd.hIcon = icon;
     m_tnd.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     m_tnd.uCallbackMessage = uCallbackMessage;
-    CopyText(m_tnd.szTip, sizeof(m_tnd.szTip), szTip);
+    AfxCopyText(m_tnd.szTip, sizeof(m_tnd.szTip), szTip);
     if (m_bWin2K && szBalloonTip != nullptr) {
         m_tnd.uFlags |= NIF_INFO;
-        CopyText(m_tnd.szInfo, sizeof(m_tnd.szInfo), szBalloonTip);
-        CopyText(m_tnd.szInfoTitle, sizeof(m_tnd.szInfoTitle), szBalloonTitle);
+        AfxCopyText(m_tnd.szInfo, sizeof(m_tnd.szInfo), szBalloonTip);
+        AfxCopyText(m_tnd.szInfoTitle, sizeof(m_tnd.szInfoTitle), szBalloonTitle);
         m_tnd.uTimeout = uBalloonTimeout * 1000;
         m_tnd.dwInfoFlags = dwBalloonIcon;
     }

@@ -1,6 +1,8 @@
 #include "frame/ProcessLaunch.h"
 
 #include "framework/CString.h"
+#include "framework/CWinThread.h"
+#include "framework/CWnd.h"
 
 #include <string>
 
@@ -37,15 +39,13 @@ std::string ProgramInOwnFolder(LPCSTR lpszProgram)
     return std::string(own.Left(ownSlash + 1)) + std::string(name);
 }
 
+// The given window, or the thread's main window when it is none.
 HWND WindowToMinimize(HWND hWnd)
 {
     if (IsWindow(hWnd))
         return hWnd;
-    GUITHREADINFO info = {};
-    info.cbSize = sizeof(info);
-    if (GetGUIThreadInfo(GetCurrentThreadId(), &info) && info.hwndActive != nullptr)
-        return info.hwndActive;
-    return nullptr;
+    CWnd* pMain = AfxGetMainWnd();
+    return pMain != nullptr ? pMain->GetSafeHwnd() : nullptr;
 }
 } // namespace
 

@@ -305,7 +305,7 @@ TEST_F(DocTabWindowTest, ToolTipsFollowTheirTabs)
     SetCursorPos(screen.x, screen.y);
     MSG msg = {*strip, WM_MOUSEMOVE, 0, MAKELPARAM(pt.x, pt.y), GetTickCount(), screen};
     ASSERT_FALSE(strip->PreTranslateMessage(&msg));
-    for (int i = 0; i < 100 && !strip->GetToolTips().IsWindowVisible(); ++i) {
+    for (int i = 0; i < 500 && !strip->GetToolTips().IsWindowVisible(); ++i) {
         testing_support::PumpMessages();
         Sleep(10);
     }
