@@ -280,7 +280,11 @@ TEST(GifCodecTest, HostileFilesAreRefusedWithAMessage)
         EXPECT_STRNE(damaged.GetLastError(), "") << c.what;
         EXPECT_EQ(damaged.GetWidth(), 1u);
     }
-    for (size_t cut = 0; cut < 13 + 768 + 12; cut += (cut < 20 ? 1 : 50)) {
+    // cut anywhere before the trailer: the headers, the table, the pixel data
+    CRasterImage wide;
+    FillTestPicture(wide, 40, 30, 8);
+    good = EncodeToBytes(wide, RASTER_FORMAT_GIF);
+    for (size_t cut = 0; cut + 2 < good.size(); cut += (cut < 20 ? 1 : 37)) {
         std::vector<BYTE> shorter(good.begin(), good.begin() + cut);
         CRasterImage damaged;
         EXPECT_FALSE(DecodeBytes(damaged, shorter)) << cut;
