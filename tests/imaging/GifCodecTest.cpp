@@ -118,6 +118,23 @@ TEST(GifCodecTest, EveryCodeWriterRoundTripsExactly)
     }
 }
 
+TEST(GifCodecTest, TransparencyAndDelayTravelWithTheFrame)
+{
+    CRasterImage image;
+    FillTestPicture(image, 9, 6, 4);
+    image.SetTransIndex(5);
+    image.SetFrameDelay(40);
+    std::vector<BYTE> bytes = EncodeToBytes(image, RASTER_FORMAT_GIF);
+    CRasterImage back;
+    ASSERT_TRUE(DecodeBytes(back, bytes)) << back.GetLastError();
+    EXPECT_EQ(back.GetTransIndex(), 5);
+    EXPECT_EQ(back.GetFrameDelay(), 40u);
+    EXPECT_TRUE(SamePixels(image, back));
+    for (long y = 0; y < 6; ++y)
+        for (long x = 0; x < 9; ++x)
+            EXPECT_EQ(back.IsTransparent(x, y), image.IsTransparent(x, y));
+}
+
 TEST(GifCodecTest, WritesTheDocumentedHeader)
 {
     struct Case {
