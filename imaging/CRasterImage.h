@@ -61,6 +61,19 @@ public:
     struct rgb_color {
         BYTE r, g, b;
     };
+    // The text, font and box of DrawStringEx
+    struct tagCxTextInfo {
+        char text[4096];
+        LOGFONT lfont;
+        COLORREF fcolor;
+        long align;  // DrawText's left, centre or right flag
+        BYTE opaque; // a background box behind the text
+        COLORREF bcolor;
+        float b_opacity; // 0 opaque to 1 fully see-through
+        BYTE b_outline;  // kept, not drawn
+        BYTE b_round;    // corner radius in percent of the box height, 0 to 50
+    };
+    typedef tagCxTextInfo CxTextInfo;
 
     explicit CRasterImage(DWORD imagetype = 0);
     CRasterImage(DWORD width, DWORD height, DWORD bpp, DWORD imagetype = 0);
@@ -132,7 +145,20 @@ public:
     bool RotateLeft(CRasterImage* dest = nullptr);
     bool RotateRight(CRasterImage* dest = nullptr);
     bool Rotate180(CRasterImage* dest = nullptr);
+    bool Rotate(float angle, CRasterImage* dest = nullptr);
+    bool Rotate2(float angle, CRasterImage* dest = nullptr, InterpolationMethod method = IM_BILINEAR,
+                 OverflowMethod overflow = OM_REPEAT, const RGBQUAD* replacement = nullptr,
+                 bool optimizeRightAngles = true, bool keepSize = false);
     bool Resample(long newx, long newy, int mode = 1, CRasterImage* dest = nullptr);
+    bool Resample2(long newx, long newy, InterpolationMethod method = IM_BSPLINE,
+                   OverflowMethod overflow = OM_REPEAT, CRasterImage* dest = nullptr,
+                   bool disableAveraging = false);
+    bool QIShrink(long newx, long newy, CRasterImage* dest = nullptr);
+    bool Dither(long method = 0);
+    bool CropRotatedRectangle(long topx, long topy, long width, long height, float angle,
+                              CRasterImage* dest = nullptr);
+    bool Skew(float xgain, float ygain, long xpivot = 0, long ypivot = 0, bool interpolate = false);
+    bool CircleTransform(int type, long rmax = 0, float koeff = 1.0f);
     bool Crop(long left, long top, long right, long bottom, CRasterImage* dest = nullptr);
     bool Crop(const RECT& rect, CRasterImage* dest = nullptr);
     bool Expand(long left, long top, long right, long bottom, RGBQUAD canvas, CRasterImage* dest = nullptr);
@@ -143,6 +169,13 @@ public:
     long Draw(HDC hdc, long x = 0, long y = 0, long cx = -1, long cy = -1, RECT* clip = nullptr,
               bool smooth = false) const;
     long Draw(HDC hdc, const RECT& rect, RECT* clip = nullptr, bool smooth = false) const;
+    long Draw2(HDC hdc, long x = 0, long y = 0, long cx = -1, long cy = -1) const;
+    long Draw2(HDC hdc, const RECT& rect) const;
+    // Text into the image at (x, y), y counted from the top of the picture
+    long DrawString(HDC hdc, long x, long y, const char* text, COLORREF color, const char* font, long height,
+                    long weight, BYTE italic, BYTE underline, bool setAlpha = false);
+    long DrawStringEx(HDC hdc, long x, long y, CxTextInfo* info, bool setAlpha = false);
+    static void InitTextInfo(CxTextInfo* info);
 
     // Attributes
     bool IsValid() const { return m_dib != nullptr; }
@@ -335,7 +368,17 @@ protected:
     bool EncodeSafeCheck(CRasterFile* stream);
     // The result of a transformation goes to dest when given, else replaces this image.
     bool Deliver(CRasterImage& result, CRasterImage* dest);
+    // A fresh picture in tmp with this image's settings, depth and palette
+    // (and an alpha plane when asked and this image has one).
+    bool CreateLike(CRasterImage& tmp, DWORD width, DWORD height, bool withAlpha) const;
+    // A resize to the image's own size: a copy to dest when given; true then.
+    bool KeepsSize(long newx, long newy, CRasterImage* dest) const;
+    // tmp's pixel (x, y) takes this image's index or colour and alpha at (sx, sy),
+    // with the outside rules of the checked readers.
+    void CopyPixelTo(CRasterImage& tmp, long x, long y, long sx, long sy) const;
     template <class Map> bool MovePixels(DWORD newWidth, DWORD newHeight, CRasterImage* dest, Map map);
+    long StampText(HDC hdc, long x, long y, const char* text, const LOGFONT& font, UINT format,
+                   COLORREF color, bool setAlpha);
     RGBQUAD BicubicColor(float fx, float fy) const;
     RGBQUAD BilinearSample(float fx, float fy) const;
     RGBQUAD AreaAverageColor(float x0, float y0, float w, float h) const;

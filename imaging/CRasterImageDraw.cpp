@@ -3,6 +3,7 @@
 #include "imaging/CRasterImage.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -182,4 +183,174 @@ long CRasterImage::Draw(HDC hdc, long x, long y, long cx, long cy, RECT* clip, b
     GdiFlush();
     BitBlt(hdc, area.left, area.top, destWidth, destHeight, section.dc(), 0, 0, SRCCOPY);
     return 1;
+}
+
+long CRasterImage::Draw2(HDC hdc, long x, long y, long cx, long cy) const
+{
+    if (!m_dib || !hdc)
+        return 0;
+    if (cx < 0)
+        cx = static_cast<long>(GetWidth());
+    if (cy < 0)
+        cy = static_cast<long>(GetHeight());
+    const int width = static_cast<int>(GetWidth()), height = static_cast<int>(GetHeight());
+    if (m_info.transIndex == -1) {
+        SetStretchBltMode(hdc, COLORONCOLOR);
+        StretchDIBits(hdc, x, y, cx, cy, 0, 0, width, height, GetBits(0),
+                      static_cast<const BITMAPINFO*>(m_dib), DIB_RGB_COLORS, SRCCOPY);
+        return 1;
+    }
+    const RECT area = {x, y, x + cx, y + cy};
+    if (!RectVisible(hdc, &area))
+        return 1;
+    // The picture, a monochrome mask of its transparent colour, and the two
+    // laid on the device: the mask clears where the picture will be painted,
+    // the picture with its transparent pixels blacked out is ORed in.
+    HDC imageDC = CreateCompatibleDC(hdc);
+    HDC maskDC = CreateCompatibleDC(hdc);
+    HBITMAP picture = CreateCompatibleBitmap(hdc, width, height);
+    HBITMAP mask = CreateBitmap(width, height, 1, 1, nullptr);
+    HGDIOBJ oldImage = SelectObject(imageDC, picture);
+    HGDIOBJ oldMask = SelectObject(maskDC, mask);
+    SetDIBitsToDevice(imageDC, 0, 0, width, height, 0, 0, 0, height, GetBits(0),
+                      static_cast<const BITMAPINFO*>(m_dib), DIB_RGB_COLORS);
+    const RGBQUAD key = GetTransColor();
+    SetBkColor(imageDC, RGB(key.rgbRed, key.rgbGreen, key.rgbBlue));
+    BitBlt(maskDC, 0, 0, width, height, imageDC, 0, 0, SRCCOPY);
+    // transparent pixels of the picture become black
+    SetBkColor(imageDC, RGB(0, 0, 0));
+    SetTextColor(imageDC, RGB(255, 255, 255));
+    BitBlt(imageDC, 0, 0, width, height, maskDC, 0, 0, SRCAND);
+    const COLORREF oldBk = SetBkColor(hdc, RGB(255, 255, 255));
+    const COLORREF oldText = SetTextColor(hdc, RGB(0, 0, 0));
+    SetStretchBltMode(hdc, COLORONCOLOR);
+    StretchBlt(hdc, x, y, cx, cy, maskDC, 0, 0, width, height, SRCAND);
+    StretchBlt(hdc, x, y, cx, cy, imageDC, 0, 0, width, height, SRCPAINT);
+    SetBkColor(hdc, oldBk);
+    SetTextColor(hdc, oldText);
+    SelectObject(imageDC, oldImage);
+    SelectObject(maskDC, oldMask);
+    DeleteObject(picture);
+    DeleteObject(mask);
+    DeleteDC(imageDC);
+    DeleteDC(maskDC);
+    return 1;
+}
+
+long CRasterImage::Draw2(HDC hdc, const RECT& rect) const
+{
+    return Draw2(hdc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+}
+
+void CRasterImage::InitTextInfo(CxTextInfo* info)
+{
+    if (!info)
+        return;
+    memset(info, 0, sizeof(*info));
+    info->lfont.lfHeight = -36;
+    info->lfont.lfCharSet = 238;
+    info->lfont.lfWeight = FW_NORMAL;
+    info->lfont.lfQuality = PROOF_QUALITY;
+    strcpy(info->lfont.lfFaceName, "Arial");
+    info->fcolor = RGB(255, 255, 160);
+    info->bcolor = RGB(32, 96, 0);
+    info->opaque = 1;
+    info->b_opacity = 0;
+    info->b_outline = 0;
+    info->b_round = 20;
+    info->align = DT_CENTER;
+    strcpy(info->text, "Sample Text 01234觖");
+}
+
+// Draws white text on black into a scratch section and sets every pixel of
+// this image under a lit pixel to the colour; y counts from the top.
+long CRasterImage::StampText(HDC hdc, long x, long y, const char* text, const LOGFONT& font, UINT format,
+                             COLORREF color, bool setAlpha)
+{
+    HDC measure = CreateCompatibleDC(hdc);
+    if (!measure)
+        return 0;
+    HFONT made = CreateFontIndirect(&font);
+    HGDIOBJ old = SelectObject(measure, made ? static_cast<HGDIOBJ>(made) : GetStockObject(DEFAULT_GUI_FONT));
+    RECT size = {0, 0, 0, 0};
+    DrawTextA(measure, text, -1, &size, format | DT_CALCRECT);
+    // room for slanted text: the measured width plus the height
+    const long w = size.right + size.bottom, h = size.bottom;
+    long result = 0;
+    if (w > 0 && h > 0) {
+        ScratchSection section(measure, w, h);
+        if (section.IsValid()) {
+            HGDIOBJ oldFont = SelectObject(section.dc(), made ? static_cast<HGDIOBJ>(made)
+                                                              : GetStockObject(DEFAULT_GUI_FONT));
+            SetTextColor(section.dc(), RGB(255, 255, 255));
+            SetBkColor(section.dc(), RGB(0, 0, 0));
+            SetBkMode(section.dc(), OPAQUE);
+            RECT draw = {0, 0, w, h};
+            DrawTextA(section.dc(), text, -1, &draw, format);
+            GdiFlush();
+            const RGBQUAD c = RGBtoRGBQUAD(color);
+            const long top = static_cast<long>(GetHeight()) - 1 - y;
+            for (long row = 0; row < h; ++row)
+                for (long col = 0; col < w; ++col)
+                    if (section.Pixel(col, h - 1 - row)[0] != 0)
+                        SetPixelColor(x + col, top - row, c, setAlpha);
+            SelectObject(section.dc(), oldFont);
+            result = 1;
+        }
+    }
+    SelectObject(measure, old);
+    if (made)
+        DeleteObject(made);
+    DeleteDC(measure);
+    return result;
+}
+
+long CRasterImage::DrawString(HDC hdc, long x, long y, const char* text, COLORREF color, const char* font,
+                              long height, long weight, BYTE italic, BYTE underline, bool setAlpha)
+{
+    if (!m_dib || !text)
+        return 0;
+    LOGFONT lf = {};
+    if (font)
+        strncpy(lf.lfFaceName, font, 31);
+    lf.lfHeight = height;
+    lf.lfWeight = weight;
+    lf.lfItalic = italic;
+    lf.lfUnderline = underline;
+    return StampText(hdc, x, y, text, lf, DT_LEFT | DT_NOPREFIX, color, setAlpha);
+}
+
+long CRasterImage::DrawStringEx(HDC hdc, long x, long y, CxTextInfo* info, bool setAlpha)
+{
+    if (!m_dib || !info)
+        return 0;
+    const UINT format = static_cast<UINT>(info->align) | DT_NOPREFIX;
+    if (info->opaque) {
+        // the text's box, framed by 3 pixels and a tenth of its height, corners rounded
+        HDC measure = CreateCompatibleDC(hdc);
+        HFONT made = CreateFontIndirect(&info->lfont);
+        HGDIOBJ old =
+            SelectObject(measure, made ? static_cast<HGDIOBJ>(made) : GetStockObject(DEFAULT_GUI_FONT));
+        RECT size = {0, 0, 0, 0};
+        DrawTextA(measure, info->text, -1, &size, format | DT_CALCRECT);
+        SelectObject(measure, old);
+        if (made)
+            DeleteObject(made);
+        DeleteDC(measure);
+        const long frame = 3 + size.bottom / 10;
+        const long left = x - frame, right = x + size.right + size.bottom + frame;
+        const long top = y - frame, bottom = y + size.bottom + frame;
+        const long radius = (bottom - top) * std::min<long>(info->b_round, 50) / 100;
+        const RGBQUAD c = RGBtoRGBQUAD(info->bcolor);
+        const float blend = 1.0f - info->b_opacity;
+        const long imageTop = static_cast<long>(GetHeight()) - 1;
+        for (long py = top; py < bottom; ++py)
+            for (long px = left; px < right; ++px) {
+                const long dx = std::max({left + radius - px, px - (right - 1 - radius), 0L});
+                const long dy = std::max({top + radius - py, py - (bottom - 1 - radius), 0L});
+                if (dx * dx + dy * dy <= radius * radius)
+                    BlendPixelColor(px, imageTop - py, c, blend, setAlpha);
+            }
+    }
+    return StampText(hdc, x, y, info->text, info->lfont, format, info->fcolor, setAlpha);
 }

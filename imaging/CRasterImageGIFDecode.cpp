@@ -51,6 +51,8 @@ public:
         }
     }
     bool Ended() const { return m_ended; }
+    // the data itself ran out, not just the frame's codes
+    bool HitEnd() const { return m_eof; }
 
 private:
     long NextByte()
@@ -61,13 +63,14 @@ private:
             const long length = m_stream->GetC();
             if (length <= 0) {
                 m_ended = true;
+                m_eof = length < 0;
                 return -1;
             }
             m_left = length;
         }
         const long byte = m_stream->GetC();
         if (byte < 0) {
-            m_ended = true;
+            m_ended = m_eof = true;
             return -1;
         }
         --m_left;
@@ -79,6 +82,7 @@ private:
     int m_bits = 0;
     long m_left = 0;
     bool m_ended = false;
+    bool m_eof = false;
 };
 
 // Places decoded rows: top row first, or in the four interlaced passes.
@@ -123,8 +127,9 @@ private:
     bool m_done = false;
 };
 
-// LZW decoding of one image's data into its rows; false for a bad code size.
-// A damaged stream ends the frame early, its rows keeping what they held.
+// LZW decoding of one image's data into its rows; false for a bad code size
+// and for data that ends before the frame is complete (a cut file). Codes
+// that make no sense end the frame early, its rows keeping what they held.
 bool DecodePixels(CRasterFile* stream, CRasterImage& frame, bool interlaced)
 {
     const long codeSize = stream->GetC();
@@ -199,6 +204,8 @@ bool DecodePixels(CRasterFile* stream, CRasterImage& frame, bool interlaced)
         while (depth > 0 && !rows.Done())
             emit(stack[--depth]);
     }
+    if (reader.HitEnd() && !rows.Done())
+        return false;
     if (!reader.Ended())
         reader.SkipRest();
     return true;
@@ -416,7 +423,7 @@ bool CRasterImageGIF::Decode(CRasterFile* stream)
         frame.SetTransIndex(trans);
         stream->Seek(dataStart, SEEK_SET);
         if (!DecodePixels(stream, frame, (image.pf & 0x40) != 0))
-            return Fail("GIF data is damaged");
+            return Fail("GIF data is truncated");
 
         if (trueColour) {
             if (!canvas.IsValid() && !canvas.Create(screenX, screenY, 24, RASTER_FORMAT_GIF))

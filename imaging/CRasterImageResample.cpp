@@ -19,21 +19,15 @@ bool CRasterImage::Resample(long newx, long newy, int mode, CRasterImage* dest)
 {
     if (newx <= 0 || newy <= 0 || !m_dib)
         return false;
+    if (KeepsSize(newx, newy, dest))
+        return true;
     const long width = static_cast<long>(GetWidth());
     const long height = static_cast<long>(GetHeight());
-    if (newx == width && newy == height) {
-        if (dest)
-            dest->Copy(*this);
-        return true;
-    }
     const float xScale = static_cast<float>(width) / newx;
     const float yScale = static_cast<float>(height) / newy;
     CRasterImage tmp;
-    tmp.CopyInfo(*this);
-    if (!tmp.Create(static_cast<DWORD>(newx), static_cast<DWORD>(newy), GetBpp(), GetType()))
+    if (!CreateLike(tmp, static_cast<DWORD>(newx), static_cast<DWORD>(newy), false))
         return false;
-    if (IsIndexed())
-        tmp.SetPalette(GetPalette(), GetNumColors());
     const bool areaAverage = mode != 1 && mode != 2 && GetBpp() == 24 && xScale > 1 && yScale > 1;
     for (long y = 0; y < newy; ++y) {
         if (m_info.escape)
@@ -138,4 +132,90 @@ RGBQUAD CRasterImage::AreaAverageColor(float x0, float y0, float w, float h) con
                                   std::min(static_cast<long>(y0), maxY - 1));
     return RGBQUAD{static_cast<BYTE>(sum[0] / total), static_cast<BYTE>(sum[1] / total),
                    static_cast<BYTE>(sum[2] / total), 0};
+}
+
+bool CRasterImage::Resample2(long newx, long newy, InterpolationMethod method, OverflowMethod overflow,
+                             CRasterImage* dest, bool disableAveraging)
+{
+    if (newx < 1 || newy < 1 || !m_dib)
+        return false;
+    if (KeepsSize(newx, newy, dest))
+        return true;
+    const float xScale = static_cast<float>(GetWidth()) / newx;
+    const float yScale = static_cast<float>(GetHeight()) / newy;
+    CRasterImage tmp;
+    if (!CreateLike(tmp, static_cast<DWORD>(newx), static_cast<DWORD>(newy), true))
+        return false;
+    const bool shrinking = !disableAveraging && (xScale > 1 || yScale > 1);
+    for (long y = 0; y < newy; ++y) {
+        if (m_info.escape)
+            break;
+        RowProgress(y, newy);
+        const float sy = (y + 0.5f) * yScale - 0.5f;
+        for (long x = 0; x < newx; ++x) {
+            const float sx = (x + 0.5f) * xScale - 0.5f;
+            const RGBQUAD c = shrinking ? GetAreaColorInterpolated(sx, sy, xScale, yScale, method, overflow)
+                                        : GetPixelColorInterpolated(sx, sy, method, overflow);
+            tmp.SetPixelBytes(x, y, c, true);
+        }
+    }
+    return Deliver(tmp, dest);
+}
+
+// Integer sums over the source pixels that fall into each destination cell.
+bool CRasterImage::QIShrink(long newx, long newy, CRasterImage* dest)
+{
+    if (!m_dib || newx < 1 || newy < 1)
+        return false;
+    const long width = static_cast<long>(GetWidth());
+    const long height = static_cast<long>(GetHeight());
+    if (newx > width || newy > height) {
+        SetLastError("QIShrink can't enlarge image");
+        return false;
+    }
+    if (KeepsSize(newx, newy, dest))
+        return true;
+    CRasterImage tmp;
+    if (!CreateLike(tmp, static_cast<DWORD>(newx), static_cast<DWORD>(newy), true))
+        return false;
+    struct Cell {
+        unsigned long b, g, r, a, n;
+    };
+    std::vector<Cell> cells(static_cast<size_t>(newx));
+    long rowAccum = 0, destRow = 0;
+    for (long y = 0; y < height && destRow < newy; ++y) {
+        if (m_info.escape)
+            break;
+        RowProgress(y, height);
+        rowAccum += newy;
+        long colAccum = 0, cell = 0;
+        for (long x = 0; x < width; ++x) {
+            const RGBQUAD c = BlindGetPixelColor(x, y);
+            Cell& k = cells[static_cast<size_t>(std::min(cell, newx - 1))];
+            k.b += c.rgbBlue;
+            k.g += c.rgbGreen;
+            k.r += c.rgbRed;
+            k.a += m_alpha ? BlindAlphaGet(x, y) : 255;
+            ++k.n;
+            colAccum += newx;
+            if (colAccum > width) {
+                colAccum -= width;
+                ++cell;
+            }
+        }
+        if (rowAccum >= height) {
+            rowAccum -= height;
+            for (long x = 0; x < newx; ++x) {
+                Cell& k = cells[static_cast<size_t>(x)];
+                if (k.n) {
+                    const RGBQUAD c = {static_cast<BYTE>(k.b / k.n), static_cast<BYTE>(k.g / k.n),
+                                       static_cast<BYTE>(k.r / k.n), static_cast<BYTE>(k.a / k.n)};
+                    tmp.SetPixelBytes(x, destRow, c, true);
+                }
+                k = Cell{};
+            }
+            ++destRow;
+        }
+    }
+    return Deliver(tmp, dest);
 }

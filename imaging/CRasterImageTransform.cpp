@@ -10,17 +10,6 @@
 
 namespace {
 
-// The settings of the source and a fresh picture of the given size and depth,
-// with the source's palette.
-bool MakeLike(CRasterImage& target, const CRasterImage& source, DWORD width, DWORD height, DWORD bpp)
-{
-    if (!target.Create(width, height, bpp, source.GetType()))
-        return false;
-    if (source.IsIndexed() && target.IsIndexed())
-        target.SetPalette(source.GetPalette(), source.GetNumColors());
-    return true;
-}
-
 BYTE ClampByte(long v)
 {
     return static_cast<BYTE>(std::min(255L, std::max(0L, v)));
@@ -31,6 +20,37 @@ BYTE ClampByte(long v)
 bool CRasterImage::Deliver(CRasterImage& result, CRasterImage* dest)
 {
     return dest ? dest->Transfer(result) : Transfer(result);
+}
+
+bool CRasterImage::CreateLike(CRasterImage& tmp, DWORD width, DWORD height, bool withAlpha) const
+{
+    tmp.CopyInfo(*this);
+    if (!tmp.Create(width, height, GetBpp(), GetType()))
+        return false;
+    if (IsIndexed())
+        tmp.SetPalette(GetPalette(), GetNumColors());
+    if (withAlpha && m_alpha)
+        tmp.AlphaCreate();
+    return true;
+}
+
+bool CRasterImage::KeepsSize(long newx, long newy, CRasterImage* dest) const
+{
+    if (newx != static_cast<long>(GetWidth()) || newy != static_cast<long>(GetHeight()))
+        return false;
+    if (dest)
+        dest->Copy(*this);
+    return true;
+}
+
+void CRasterImage::CopyPixelTo(CRasterImage& tmp, long x, long y, long sx, long sy) const
+{
+    if (IsIndexed())
+        tmp.SetPixelIndex(x, y, GetPixelIndex(sx, sy));
+    else
+        tmp.SetPixelColor(x, y, GetPixelColor(sx, sy, false), false);
+    if (m_alpha && tmp.m_alpha && tmp.IsInside(x, y))
+        tmp.m_alpha[tmp.PlaneOffset(x, y)] = AlphaGet(sx, sy);
 }
 
 bool CRasterImage::DecreaseBpp(DWORD bpp, bool errorDiffusion, const RGBQUAD* palette, DWORD colors)
@@ -276,11 +296,8 @@ bool CRasterImage::MovePixels(DWORD newWidth, DWORD newHeight, CRasterImage* des
     if (!m_dib)
         return false;
     CRasterImage tmp;
-    tmp.CopyInfo(*this);
-    if (!MakeLike(tmp, *this, newWidth, newHeight, GetBpp()))
+    if (!CreateLike(tmp, newWidth, newHeight, true))
         return false;
-    if (m_alpha)
-        tmp.AlphaCreate();
     const long width = static_cast<long>(GetWidth());
     const long height = static_cast<long>(GetHeight());
     const long block = 64;
@@ -349,11 +366,8 @@ bool CRasterImage::Crop(long left, long top, long right, long bottom, CRasterIma
     if (left == right || top == bottom)
         return false;
     CRasterImage tmp;
-    tmp.CopyInfo(*this);
-    if (!MakeLike(tmp, *this, right - left, bottom - top, GetBpp()))
+    if (!CreateLike(tmp, right - left, bottom - top, true))
         return false;
-    if (m_alpha)
-        tmp.AlphaCreate();
     // top and bottom count from the top of the picture; rows are stored from the bottom
     const long newHeight = bottom - top;
     for (long y = 0; y < newHeight; ++y) {
@@ -386,8 +400,7 @@ bool CRasterImage::Expand(long left, long top, long right, long bottom, RGBQUAD 
     if (newWidth > LONG_MAX || newHeight > LONG_MAX)
         return false;
     CRasterImage tmp;
-    tmp.CopyInfo(*this);
-    if (!MakeLike(tmp, *this, static_cast<DWORD>(newWidth), static_cast<DWORD>(newHeight), GetBpp()))
+    if (!CreateLike(tmp, static_cast<DWORD>(newWidth), static_cast<DWORD>(newHeight), false))
         return false;
     tmp.m_info.transIndex = m_info.transIndex;
     tmp.m_info.transColor = m_info.transColor;

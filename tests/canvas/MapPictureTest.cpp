@@ -3,6 +3,7 @@
 #include "MapViewFixture.h"
 
 #include "imaging/CRasterImage.h"
+#include "imaging/CodecTestSupport.h"
 
 #include <string>
 #include <vector>
@@ -139,21 +140,7 @@ TEST(MapPictureTest, MarkersFromIconsDrawWithTransparentCorners)
 {
     MarkerServices services;
     // marker 100: a 16 x 16 icon whose mask leaves a 4 x 4 corner transparent
-    std::vector<BYTE> colour(16 * 16 * 4);
-    for (size_t i = 0; i < colour.size(); i += 4) {
-        colour[i] = 0x30;
-        colour[i + 1] = 0x30;
-        colour[i + 2] = 0xE0;
-    }
-    std::vector<BYTE> mask(16 * 2, 0);
-    for (int row = 0; row < 4; ++row)
-        mask[row * 2] = 0xF0;
-    HBITMAP colourBitmap = CreateBitmap(16, 16, 1, 32, colour.data());
-    HBITMAP maskBitmap = CreateBitmap(16, 16, 1, 1, mask.data());
-    ICONINFO info = {TRUE, 0, 0, maskBitmap, colourBitmap};
-    HICON icon = CreateIconIndirect(&info);
-    DeleteObject(colourBitmap);
-    DeleteObject(maskBitmap);
+    HICON icon = codec_test::MakeMaskedIcon(RGB(0xE0, 0x30, 0x30), 4);
     ASSERT_TRUE(services.markers[0].CreateFromHICON(icon));
     DestroyIcon(icon);
     // marker 101: an ICO file, as the custom markers of the Icons folder are loaded

@@ -330,3 +330,20 @@ TEST(BmpCodecTest, AFailedSaveLeavesTheOldFile)
     CRasterImage back(path.c_str(), RASTER_FORMAT_BMP);
     EXPECT_TRUE(SamePixels(image, back));
 }
+
+TEST(BmpCodecTest, ResourcesDecodeFromTheModule)
+{
+    // a bitmap resource is a bitmap without the file header: user32's close-box bitmap
+    HMODULE user32 = GetModuleHandleA("user32.dll");
+    HRSRC resource = FindResourceA(user32, MAKEINTRESOURCEA(32754), MAKEINTRESOURCEA(2));
+    ASSERT_NE(resource, nullptr);
+    CRasterImage image;
+    ASSERT_TRUE(image.LoadResource(resource, RASTER_FORMAT_BMP, user32)) << image.GetLastError();
+    BITMAP reference = {};
+    HBITMAP bitmap = LoadBitmapA(nullptr, MAKEINTRESOURCEA(32754));
+    ASSERT_NE(bitmap, nullptr);
+    GetObject(bitmap, sizeof(reference), &reference);
+    DeleteObject(bitmap);
+    EXPECT_EQ(image.GetWidth(), static_cast<DWORD>(reference.bmWidth));
+    EXPECT_EQ(image.GetHeight(), static_cast<DWORD>(reference.bmHeight));
+}

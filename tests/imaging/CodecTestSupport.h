@@ -137,6 +137,28 @@ inline std::vector<BYTE> EncodeToBytes(CRasterImage& image, DWORD type)
     return bytes;
 }
 
+// A 16 x 16 icon of one colour whose mask leaves the top-left corner x corner
+// transparent; the caller destroys it.
+inline HICON MakeMaskedIcon(COLORREF colour, int corner)
+{
+    std::vector<BYTE> pixels(16 * 16 * 4);
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+        pixels[i] = GetBValue(colour);
+        pixels[i + 1] = GetGValue(colour);
+        pixels[i + 2] = GetRValue(colour);
+    }
+    std::vector<BYTE> mask(16 * 2, 0); // rows of 16 bits, from the top
+    for (int row = 0; row < corner; ++row)
+        mask[row * 2] = static_cast<BYTE>(0xFF00 >> corner);
+    HBITMAP colourBitmap = CreateBitmap(16, 16, 1, 32, pixels.data());
+    HBITMAP maskBitmap = CreateBitmap(16, 16, 1, 1, mask.data());
+    ICONINFO info = {TRUE, 0, 0, maskBitmap, colourBitmap};
+    HICON icon = CreateIconIndirect(&info);
+    DeleteObject(colourBitmap);
+    DeleteObject(maskBitmap);
+    return icon;
+}
+
 // Writes what the encoder made, and the pixels it came from as raw RGBA rows
 // (bottom row first), for the ImageMagick check after the test run
 // (data/check-codec-output.py).

@@ -118,6 +118,23 @@ TEST(GifCodecTest, EveryCodeWriterRoundTripsExactly)
     }
 }
 
+TEST(GifCodecTest, TransparencyAndDelayTravelWithTheFrame)
+{
+    CRasterImage image;
+    FillTestPicture(image, 9, 6, 4);
+    image.SetTransIndex(5);
+    image.SetFrameDelay(40);
+    std::vector<BYTE> bytes = EncodeToBytes(image, RASTER_FORMAT_GIF);
+    CRasterImage back;
+    ASSERT_TRUE(DecodeBytes(back, bytes)) << back.GetLastError();
+    EXPECT_EQ(back.GetTransIndex(), 5);
+    EXPECT_EQ(back.GetFrameDelay(), 40u);
+    EXPECT_TRUE(SamePixels(image, back));
+    for (long y = 0; y < 6; ++y)
+        for (long x = 0; x < 9; ++x)
+            EXPECT_EQ(back.IsTransparent(x, y), image.IsTransparent(x, y));
+}
+
 TEST(GifCodecTest, WritesTheDocumentedHeader)
 {
     struct Case {
@@ -280,7 +297,11 @@ TEST(GifCodecTest, HostileFilesAreRefusedWithAMessage)
         EXPECT_STRNE(damaged.GetLastError(), "") << c.what;
         EXPECT_EQ(damaged.GetWidth(), 1u);
     }
-    for (size_t cut = 0; cut < 13 + 768 + 12; cut += (cut < 20 ? 1 : 50)) {
+    // cut anywhere before the trailer: the headers, the table, the pixel data
+    CRasterImage wide;
+    FillTestPicture(wide, 40, 30, 8);
+    good = EncodeToBytes(wide, RASTER_FORMAT_GIF);
+    for (size_t cut = 0; cut + 2 < good.size(); cut += (cut < 20 ? 1 : 37)) {
         std::vector<BYTE> shorter(good.begin(), good.begin() + cut);
         CRasterImage damaged;
         EXPECT_FALSE(DecodeBytes(damaged, shorter)) << cut;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -109,18 +110,7 @@ TEST(RasterGlueTest, HandlesAndBitmapsRoundTrip)
 TEST(RasterGlueTest, IconMasksBecomeAlpha)
 {
     // 16 x 16: red, with the mask set in the top-left 4 x 4 corner
-    std::vector<BYTE> colour(16 * 16 * 4);
-    for (size_t i = 0; i < colour.size(); i += 4)
-        colour[i + 2] = 255;
-    std::vector<BYTE> mask(16 * 2, 0);
-    for (int row = 0; row < 4; ++row)
-        mask[row * 2] = 0xF0;
-    HBITMAP colourBitmap = CreateBitmap(16, 16, 1, 32, colour.data());
-    HBITMAP maskBitmap = CreateBitmap(16, 16, 1, 1, mask.data());
-    ICONINFO info = {TRUE, 0, 0, maskBitmap, colourBitmap};
-    HICON icon = CreateIconIndirect(&info);
-    DeleteObject(colourBitmap);
-    DeleteObject(maskBitmap);
+    HICON icon = MakeMaskedIcon(RGB(255, 0, 0), 4);
     ASSERT_NE(icon, nullptr);
     CRasterImage image;
     ASSERT_TRUE(image.CreateFromHICON(icon));
@@ -155,4 +145,56 @@ TEST(RasterGlueTest, TilesCoverTheRectangle)
     EXPECT_EQ(canvas.Pixel(25, 5), RGB(255, 255, 255)); // outside: untouched
     EXPECT_EQ(canvas.Pixel(5, 15), RGB(255, 255, 255));
     EXPECT_EQ(CRasterImage().Tile(canvas.dc(), &area), 0);
+}
+
+TEST(RasterGlueTest, MaskedDrawLeavesTheTransparentIndex)
+{
+    CRasterImage image(8, 8, 8);
+    image.SetPaletteColor(1, RGB(0, 0, 255));
+    image.SetPaletteColor(3, RGB(0, 255, 0));
+    image.Clear(1);
+    for (long y = 0; y < 4; ++y)
+        for (long x = 0; x < 4; ++x)
+            image.SetPixelIndex(x, y, 3); // the bottom-left quarter
+    image.SetTransIndex(3);
+    PixelCanvas canvas(20, 20);
+    EXPECT_EQ(image.Draw2(canvas.dc(), 2, 2, 16, 16), 1);
+    EXPECT_EQ(canvas.Pixel(4, 16), RGB(255, 255, 255)); // transparent, stretched twice
+    EXPECT_EQ(canvas.Pixel(14, 16), RGB(0, 0, 255));
+    EXPECT_EQ(canvas.Pixel(4, 4), RGB(0, 0, 255));
+    EXPECT_EQ(canvas.Pixel(19, 19), RGB(255, 255, 255));
+    image.SetTransIndex(-1);
+    EXPECT_EQ(image.Draw2(canvas.dc(), 2, 2, 16, 16), 1);
+    EXPECT_EQ(canvas.Pixel(4, 16), RGB(0, 255, 0));
+    EXPECT_EQ(CRasterImage().Draw2(canvas.dc()), 0);
+}
+
+TEST(RasterGlueTest, TextIsDrawnIntoThePicture)
+{
+    CRasterImage image(80, 30, 24);
+    image.Clear(0);
+    EXPECT_EQ(image.DrawString(nullptr, 2, 2, "Hello", RGB(255, 0, 0), "Arial", -16, FW_BOLD, 0, 0), 1);
+    int red = 0, lowest = 30;
+    for (long y = 0; y < 30; ++y)
+        for (long x = 0; x < 80; ++x)
+            if (image.GetPixelColor(x, y, false) == Rgb(255, 0, 0)) {
+                ++red;
+                lowest = std::min<int>(lowest, y);
+            }
+    EXPECT_GT(red, 20);
+    EXPECT_GE(lowest, 30 - 2 - 20); // y counts from the top: the text stays near it
+
+    CRasterImage::CxTextInfo info;
+    CRasterImage::InitTextInfo(&info);
+    EXPECT_EQ(info.lfont.lfHeight, -36);
+    EXPECT_EQ(info.b_round, 20);
+    EXPECT_STREQ(info.lfont.lfFaceName, "Arial");
+    strcpy(info.text, "Box");
+    info.lfont.lfHeight = -12;
+    CRasterImage boxed(80, 40, 24);
+    boxed.Clear(255);
+    EXPECT_EQ(boxed.DrawStringEx(nullptr, 10, 10, &info), 1);
+    EXPECT_TRUE(Opaque(boxed.GetPixelColor(11, 40 - 1 - 9, false)) == Rgb(32, 96, 0)); // the box
+    EXPECT_TRUE(Opaque(boxed.GetPixelColor(79, 0, false)) == Rgb(255, 255, 255));
+    EXPECT_EQ(CRasterImage().DrawString(nullptr, 0, 0, "x", 0, "Arial", 10, 400, 0, 0), 0);
 }

@@ -28,6 +28,18 @@ BYTE NearestStandard(const CRasterImage& palette, RGBQUAD c)
     return index;
 }
 
+// 4 x 4 greys 10 x + 40 y
+CRasterImage GreyBlocks()
+{
+    CRasterImage blocks(4, 4, 24);
+    for (long y = 0; y < 4; ++y)
+        for (long x = 0; x < 4; ++x) {
+            const BYTE v = static_cast<BYTE>(10 * x + 40 * y);
+            blocks.SetPixelColor(x, y, RGB(v, v, v));
+        }
+    return blocks;
+}
+
 } // namespace
 
 TEST(RasterTransformTest, DecreaseBppMapsToTheStandardPalette)
@@ -149,12 +161,7 @@ TEST(RasterTransformTest, ResampleModesAgainstHandComputedPixels)
             EXPECT_EQ(wide.GetPixelColor(x, 0).rgbRed, c.want[x]) << "mode " << c.mode << ", x " << x;
     }
     // a 24-bit picture shrinking both ways: the average of each 2 x 2 block
-    CRasterImage blocks(4, 4, 24);
-    for (long y = 0; y < 4; ++y)
-        for (long x = 0; x < 4; ++x) {
-            const BYTE v = static_cast<BYTE>(10 * x + 40 * y);
-            blocks.SetPixelColor(x, y, RGB(v, v, v));
-        }
+    CRasterImage blocks = GreyBlocks();
     CRasterImage small;
     ASSERT_TRUE(blocks.Resample(2, 2, 0, &small));
     EXPECT_EQ(small.GetPixelColor(0, 0).rgbRed, (0 + 10 + 40 + 50) / 4);
@@ -209,4 +216,74 @@ TEST(RasterTransformTest, CropExpandAndThumbnailBounds)
     ASSERT_TRUE(big.Thumbnail(10, 10, red));
     EXPECT_EQ(big.GetWidth(), 10u);
     EXPECT_TRUE(Opaque(big.GetPixelColor(5, 0)) == red); // 10 x 5, padded above and below
+}
+
+TEST(RasterTransformTest, FreeRotationsShrinksAndDistortions)
+{
+    CRasterImage image;
+    FillTestPicture(image, 6, 4, 24);
+    CRasterImage turned;
+    ASSERT_TRUE(image.Rotate(0, &turned));
+    EXPECT_EQ(turned.GetWidth(), 8u);
+    EXPECT_EQ(turned.GetHeight(), 6u);
+
+    // a right angle is handed to the exact rotation
+    CRasterImage right, right2;
+    ASSERT_TRUE(image.RotateRight(&right));
+    ASSERT_TRUE(image.Rotate2(90, &right2));
+    EXPECT_TRUE(SamePixels(right, right2));
+    CRasterImage same;
+    ASSERT_TRUE(image.Rotate2(30, &same));
+    EXPECT_GT(same.GetWidth(), image.GetWidth());
+
+    CRasterImage blocks = GreyBlocks();
+    CRasterImage small;
+    // a column moves to the next cell once the accumulated width exceeds the
+    // source's: cells of 3 and 1 columns; rows close once they reach it: 2 and 2
+    ASSERT_TRUE(blocks.QIShrink(2, 2, &small));
+    EXPECT_EQ(small.GetPixelColor(0, 0).rgbRed, (0 + 10 + 20 + 40 + 50 + 60) / 6);
+    EXPECT_EQ(small.GetPixelColor(1, 1).rgbRed, (110 + 150) / 2);
+    EXPECT_FALSE(blocks.QIShrink(5, 2));
+    EXPECT_STREQ(blocks.GetLastError(), "QIShrink can't enlarge image");
+    CRasterImage area;
+    ASSERT_TRUE(blocks.Resample2(2, 2, CRasterImage::IM_BILINEAR, CRasterImage::OM_REPEAT, &area));
+    EXPECT_NEAR(area.GetPixelColor(0, 0).rgbRed, 25, 2);
+
+    CRasterImage cropped, rotatedCrop;
+    ASSERT_TRUE(image.Crop(1, 1, 4, 3, &cropped));
+    ASSERT_TRUE(image.CropRotatedRectangle(1, 1, 3, 2, 0, &rotatedCrop));
+    EXPECT_TRUE(SamePixels(cropped, rotatedCrop));
+
+    CRasterImage sheared(image);
+    ASSERT_TRUE(sheared.Skew(0, 0));
+    EXPECT_TRUE(SamePixels(image, sheared));
+    for (int type = 0; type <= 4; ++type) {
+        CRasterImage bent(image);
+        ASSERT_TRUE(bent.CircleTransform(type));
+        EXPECT_EQ(bent.GetWidth(), 6u);
+    }
+}
+
+TEST(RasterTransformTest, DitherReducesToBlackAndWhite)
+{
+    for (long method = 0; method <= 7; ++method) {
+        SCOPED_TRACE(method);
+        CRasterImage image(16, 16, 24);
+        image.Clear(128);
+        for (long x = 0; x < 16; ++x) {
+            image.SetPixelColor(x, 0, RGB(0, 0, 0));
+            image.SetPixelColor(x, 15, RGB(255, 255, 255));
+        }
+        ASSERT_TRUE(image.Dither(method));
+        EXPECT_EQ(image.GetBpp(), 1);
+        EXPECT_TRUE(image.GetPaletteColor(1) == Rgb(255, 255, 255));
+        EXPECT_EQ(image.GetPixelIndex(3, 15), 1); // white stays white
+        EXPECT_EQ(image.GetPixelIndex(3, 0), 0);  // black stays black
+        int white = 0;
+        for (long y = 4; y < 12; ++y)
+            for (long x = 0; x < 16; ++x)
+                white += image.GetPixelIndex(x, y);
+        EXPECT_GT(white, 128 / 4) << "mid grey becomes a mix";
+        EXPECT_LT(white, 128 * 3 / 4);
+    }
 }
