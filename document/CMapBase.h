@@ -281,6 +281,11 @@ private:
     // colour below a root, else the reference topic's.
     COLORREF BranchColorBelow(const CMapTreeNode* pParent, const CMapTreeNode* pRef);
     CMapTreeNode* NewTreeTopic(const CMapTreeNode* pRef, const CString& strText, COLORREF color);
+    CMapTreeNode* InsertTopicAt(CMapTreeNode* pParent, CMapTreeNode** pLink, const CMapTreeNode* pRef,
+                                const CString& strText, COLORREF color, BOOL bRepaint);
+    // The one delete of a floating topic or picture: out of its index and
+    // every pointer to it, then freed.
+    void DeleteObject(CMapNode* pObject, CLayoutIndex& index, BOOL bRepaint);
     CMapTreeNode* LastChild(const CMapTreeNode* pParent) const;
     // The pointer that leads to the topic: its predecessor's next-sibling link
     // or its parent's first-child link.
