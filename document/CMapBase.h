@@ -31,7 +31,6 @@
 
 #include <string>
 
-class CTopicCodeTable;
 class TiXmlElement;
 
 class CMapBase : public CWnd {
@@ -150,6 +149,16 @@ public:
     void AppendOutlineText(const CMapTreeNode* pTopic, int nLevel);
     void AppendMpxTasks(const CMapTreeNode* pTopic, int nLevel);
 
+    // What the readers of the file forms build with.
+    // Both roots take the central text of an import.
+    void SetCentralText(const CString& strText);
+    // The first free relationship-line slot, or null.
+    CMapLink* FreeLinkSlot();
+    // A new last child of the parent as the readers add them. pPrevious is
+    // null or the parent's last child, which spares the walk along a long
+    // chain of children.
+    CMapTreeNode* AppendReadTopic(CMapTreeNode* pParent, CMapTreeNode* pPrevious, const CString& strText);
+
     // How the last save, export, map file read or picture file read ended:
     // Ok, or why it failed. The frame turns it into the message it shows.
     FileStatus GetLastFileStatus() const { return m_lastFileStatus; }
@@ -179,22 +188,13 @@ public:
     bool ImportMpx(LPCSTR pszFileName);
     bool ExportMpx(LPCSTR pszFileName);
 
-    // FreeMind .mm.
+    // FreeMind .mm (CFreeMindFormat).
     bool ImportFreeMind(LPCSTR pszFileName);
     bool ExportFreeMind(LPCSTR pszFileName);
-    void ReadFreeMindNodes(const TiXmlElement* pMap);
-    // Adds the node as the parent's last child, after pPrevious (the parent's
-    // last child, when the caller knows it), and returns the new topic.
-    CMapTreeNode* ReadFreeMindNode(const TiXmlElement* pNode, CMapTreeNode* pParent, CMapTreeNode* pPrevious);
-    void ReadFreeMindArrowLinks(const TiXmlElement* pNode, const CTopicCodeTable& codes);
-    void WriteFreeMindNodes(TiXmlElement* pMap);
 
-    // MindManager .mmap: a zip archive holding Document.xml.
+    // MindManager .mmap: a zip archive holding Document.xml (CMindManagerFormat).
     bool ImportMindManager(LPCSTR pszFileName);
     bool ExportMindManager(LPCSTR pszFileName);
-    void ReadMindManagerMap(const TiXmlElement* pMap);
-    void ReadMindManagerTopic(const TiXmlElement* pTopic, CMapTreeNode* pParent, int nFlag);
-    void WriteMindManagerTopics(TiXmlElement* pMap);
 
     // The model. Change it through the operations above; the fields are open
     // for the formats, the canvas and the frame to read and fill in.
@@ -302,17 +302,6 @@ private:
     // Inserts outline entries (text and depth, the first one's depth being
     // the base) under the selected topic.
     void InsertOutlineEntries(const CStringArray& texts, const CArray<int>& depths);
-    // Both roots take the central text of an import.
-    void SetCentralText(const CString& strText);
-    // The first free relationship-line slot, or null.
-    CMapLink* FreeLinkSlot();
-    // A new last child of the parent as the readers add them. pPrevious is
-    // null or the parent's last child, which spares the walk along a long
-    // chain of children.
-    CMapTreeNode* AppendReadTopic(CMapTreeNode* pParent, CMapTreeNode* pPrevious, const CString& strText);
-    // The "PlainText" of a MindManager topic's "ap:Text", or the default
-    // when it has none.
-    CString MindManagerText(const TiXmlElement* pTopic, LPCSTR pszDefault) const;
 
     // Reports a change (OnMapChanged).
     void InvalidateMap() { OnMapChanged(); }

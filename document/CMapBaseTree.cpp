@@ -418,3 +418,18 @@ void CMapBase::AppendMpxTasks(const CMapTreeNode* pTopic, int nLevel)
     for (const CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr; child = child->m_pNextSibling)
         AppendMpxTasks(child, nLevel + 1);
 }
+CMapTreeNode* CMapBase::AppendReadTopic(CMapTreeNode* pParent, CMapTreeNode* pPrevious,
+                                        const CString& strText)
+{
+    return pPrevious != nullptr ? InsertSiblingAfter(pPrevious, strText, 0, FALSE)
+                                : AppendChild(pParent, strText, 0, FALSE);
+}
+
+CMapLink* CMapBase::FreeLinkSlot()
+{
+    for (CMapLink& link : m_links) {
+        if (!link.m_bInUse)
+            return &link;
+    }
+    return nullptr;
+}
