@@ -150,6 +150,9 @@ public:
     void AppendMpxTasks(const CMapTreeNode* pTopic, int nLevel);
 
     // What the readers of the file forms build with.
+    // Inserts outline entries (text and depth, the first one's depth being
+    // the base) under the selected topic.
+    void InsertOutlineEntries(const CStringArray& texts, const CArray<int>& depths);
     // Both roots take the central text of an import.
     void SetCentralText(const CString& strText);
     // The first free relationship-line slot, or null.
@@ -181,10 +184,10 @@ public:
     // Tab-text file: a first line that is not read, the central text, the
     // right tree, a second plain line, the left tree.
     bool ImportTabText(LPCSTR pszFileName);
-    // Both trees as one indented outline.
+    // Both trees as one indented outline (CTabTextFormat).
     bool ExportText(LPCSTR pszFileName);
 
-    // MPX (project exchange): the trees as an outline of tasks.
+    // MPX (project exchange): the trees as an outline of tasks (CMpxFormat).
     bool ImportMpx(LPCSTR pszFileName);
     bool ExportMpx(LPCSTR pszFileName);
 
@@ -298,10 +301,6 @@ private:
     // Removes a tree topic from every record, index and selection, then deletes it.
     void DestroyTreeTopic(CMapTreeNode* pTopic);
     void AppendIndentedText(CString& buffer, const CString& strText, int nLevel, bool bIndentLines);
-
-    // Inserts outline entries (text and depth, the first one's depth being
-    // the base) under the selected topic.
-    void InsertOutlineEntries(const CStringArray& texts, const CArray<int>& depths);
 
     // Reports a change (OnMapChanged).
     void InvalidateMap() { OnMapChanged(); }

@@ -5,6 +5,8 @@
 
 #include "document/formats/CFreeMindFormat.h"
 #include "document/formats/CMindManagerFormat.h"
+#include "document/formats/CMpxFormat.h"
+#include "document/formats/CTabTextFormat.h"
 
 bool CMapBase::ImportFreeMind(LPCSTR pszFileName)
 {
@@ -30,4 +32,24 @@ bool CMapBase::ImportMindManager(LPCSTR pszFileName)
 bool CMapBase::ExportMindManager(LPCSTR pszFileName)
 {
     return Report(CMindManagerFormat(*this).Write(pszFileName));
+}
+
+bool CMapBase::ImportMpx(LPCSTR pszFileName)
+{
+    return CMpxFormat(*this).Read(pszFileName);
+}
+
+bool CMapBase::ExportMpx(LPCSTR pszFileName)
+{
+    return Report(CMpxFormat(*this).Write(pszFileName));
+}
+
+bool CMapBase::ImportTabText(LPCSTR pszFileName)
+{
+    return CTabTextFormat(*this).Read(pszFileName);
+}
+
+bool CMapBase::ExportText(LPCSTR pszFileName)
+{
+    return Report(CTabTextFormat(*this).Write(pszFileName));
 }
