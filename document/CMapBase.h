@@ -31,6 +31,7 @@
 
 #include <string>
 
+class CMapFormat;
 class TiXmlElement;
 
 class CMapBase : public CWnd {
@@ -257,6 +258,10 @@ protected:
     virtual void OnMapChanged();
 
 private:
+    // An interchange format's read, then the change reported; its write,
+    // with the status recorded.
+    bool ImportFrom(CMapFormat&& format, LPCSTR pszFileName);
+    bool ExportTo(CMapFormat&& format, LPCSTR pszFileName);
     // Records the status of a file operation; true when it is Ok.
     bool Report(FileStatus status)
     {

@@ -1,6 +1,6 @@
-// The map's entry points into the interchange formats that are classes of
-// their own (document/formats/): the reader fills the map, then the change
-// is reported; the writer's status is recorded.
+// The map's entry points into its interchange formats, each a class of its
+// own (document/formats/): the reader fills the map, then the change is
+// reported; the writer's status is recorded.
 #include "document/CMapBase.h"
 
 #include "document/formats/CFreeMindFormat.h"
@@ -8,48 +8,55 @@
 #include "document/formats/CMpxFormat.h"
 #include "document/formats/CTabTextFormat.h"
 
-bool CMapBase::ImportFreeMind(LPCSTR pszFileName)
+bool CMapBase::ImportFrom(CMapFormat&& format, LPCSTR pszFileName)
 {
-    if (!CFreeMindFormat(*this).Read(pszFileName))
+    if (!format.Read(pszFileName))
         return false;
     InvalidateMap();
     return true;
+}
+
+bool CMapBase::ExportTo(CMapFormat&& format, LPCSTR pszFileName)
+{
+    return Report(format.Write(pszFileName));
+}
+
+bool CMapBase::ImportFreeMind(LPCSTR pszFileName)
+{
+    return ImportFrom(CFreeMindFormat(*this), pszFileName);
 }
 
 bool CMapBase::ExportFreeMind(LPCSTR pszFileName)
 {
-    return Report(CFreeMindFormat(*this).Write(pszFileName));
+    return ExportTo(CFreeMindFormat(*this), pszFileName);
 }
 
 bool CMapBase::ImportMindManager(LPCSTR pszFileName)
 {
-    if (!CMindManagerFormat(*this).Read(pszFileName))
-        return false;
-    InvalidateMap();
-    return true;
+    return ImportFrom(CMindManagerFormat(*this), pszFileName);
 }
 
 bool CMapBase::ExportMindManager(LPCSTR pszFileName)
 {
-    return Report(CMindManagerFormat(*this).Write(pszFileName));
+    return ExportTo(CMindManagerFormat(*this), pszFileName);
 }
 
 bool CMapBase::ImportMpx(LPCSTR pszFileName)
 {
-    return CMpxFormat(*this).Read(pszFileName);
+    return ImportFrom(CMpxFormat(*this), pszFileName);
 }
 
 bool CMapBase::ExportMpx(LPCSTR pszFileName)
 {
-    return Report(CMpxFormat(*this).Write(pszFileName));
+    return ExportTo(CMpxFormat(*this), pszFileName);
 }
 
 bool CMapBase::ImportTabText(LPCSTR pszFileName)
 {
-    return CTabTextFormat(*this).Read(pszFileName);
+    return ImportFrom(CTabTextFormat(*this), pszFileName);
 }
 
 bool CMapBase::ExportText(LPCSTR pszFileName)
 {
-    return Report(CTabTextFormat(*this).Write(pszFileName));
+    return ExportTo(CTabTextFormat(*this), pszFileName);
 }

@@ -108,9 +108,7 @@ bool CFreeMindFormat::Read(LPCSTR pszFileName)
     const TiXmlElement* central = map->FirstChildElement("node");
     if (central != nullptr && NestedElementDepth(central, "node", nullptr) > MAX_TOPIC_DEPTH)
         return false;
-    m_map.m_strMMemo.Empty();
-    m_map.m_strMTime.Empty();
-    m_map.m_strMAddr.Empty();
+    ClearMapTexts();
     ReadFreeMindNodes(map);
     return true;
 }

@@ -22,5 +22,9 @@ public:
     virtual FileStatus Write(LPCSTR pszFileName) = 0;
 
 protected:
+    // Empties the map's own texts (MMemo, MTime, MAddr), which the
+    // interchange files do not carry.
+    void ClearMapTexts();
+
     CMapBase& m_map;
 };

@@ -97,9 +97,7 @@ bool CMindManagerFormat::Read(LPCSTR pszFileName)
     const TiXmlElement* central = CentralTopicOf(map);
     if (central != nullptr && NestedElementDepth(central, "ap:Topic", "ap:SubTopics") > MAX_TOPIC_DEPTH)
         return false;
-    m_map.m_strMMemo.Empty();
-    m_map.m_strMTime.Empty();
-    m_map.m_strMAddr.Empty();
+    ClearMapTexts();
     ReadMindManagerMap(map);
     return true;
 }
