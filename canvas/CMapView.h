@@ -20,6 +20,7 @@
 #pragma once
 
 #include "canvas/CAggCanvas.h"
+#include "canvas/CMapRender.h"
 #include "canvas/CMapViewServices.h"
 #include "document/CMapBase.h"
 #include "framework/CDC.h"
@@ -28,6 +29,9 @@
 #include "framework/CRect.h"
 #include "framework/CSize.h"
 
+#include <commdlg.h>
+
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -128,6 +132,41 @@ public:
     // 32-bit bottom-up section has the bits pBits. Exports and the paint
     // handler both come through here.
     void DrawMap(CDC* pDC, void* pBits, int cx, int cy);
+
+    // Output of the whole map (CMapViewOutput.cpp, CMapViewExport.cpp): each
+    // member lays the map out as the window shows it and draws all of it,
+    // tightly framed, into one bitmap. Failures of print and the exports
+    // are shown to the user in one message; an export never leaves a
+    // partial file over an earlier one.
+    void PrintMap();
+    BOOL CopyMapToClipboard();
+    BOOL ExportBmp(CString strPath);
+    void ExportPng(CString strPath);
+    void ExportGif(CString strPath);
+    void ExportJpeg(CString strPath);
+    void ExportPdf(CString strPath);
+    // The export behind the members above; the format from the extension
+    // number (RASTER_FORMAT_BMP, _GIF, _PNG, or the two below).
+    enum { EXPORT_JPEG = 100, EXPORT_PDF = 101 };
+    MapOutputStatus ExportMap(const CString& strPath, DWORD nFormat, CString* pDetail = nullptr);
+    // Renders the whole map; the render is (extent width + 12) x (extent
+    // height + 40) with the extent's left-top corner at (0, 0).
+    MapOutputStatus RenderMapBitmap(CMapRender& render, BOOL bPrinting = FALSE);
+    // The path with the extension (".png") appended unless it already ends
+    // with it, in any case.
+    static CString WithExtension(const CString& strPath, LPCSTR pszExtension);
+    // The picture's size on a page: as large as fits, proportions kept.
+    static CSize FitToPage(int nWidth, int nHeight, int nPageWidth, int nPageHeight);
+    // Test hooks: renders of more pixels than this are refused as too
+    // large (a negative value restores the built-in limit); the print
+    // dialog (the error is the common dialog's extended error, 0 for a
+    // cancel).
+    static void SetRenderPixelLimit(long long nPixels);
+    using PrintDialogProc = std::function<BOOL(PRINTDLGA& pd, DWORD& dwError)>;
+    static void SetPrintDialog(PrintDialogProc proc);
+    // Whether the drawing canvas still points at a bitmap (it must not
+    // once a paint or a render is over: the bitmap is gone).
+    bool IsCanvasAttached() const { return m_canvas.IsAttached(); }
 
     // Measuring (map coordinates, at the current zoom).
     CSize MeasureTopic(CDC* pDC, const CMapNode* pTopic);
@@ -253,6 +292,13 @@ private:
     void DrawTopicSigns(CDC* pDC, const CMapTreeNode* pTopic, const CString& strText, int x, int y, int w);
     void RecordTopicBox(const CMapTreeNode* pTopic, int x, int y, int w, int h);
     bool IsOnScreen(int left, int top, int right, int bottom) const;
+
+    // Draws the map laid out for a client area of layout.cx x layout.cy on a
+    // surface of surface.cx x surface.cy at the current origin.
+    void DrawMapSurface(CDC* pDC, void* pBits, CSize layout, CSize surface, bool bLayOut = true);
+    CRect OutputExtent() const;
+    void ShowOutputFailure(MapOutputStatus status, const CString& strPath, const CString& strDetail);
+    void PrintRender(CMapRender& render, PRINTDLGA& pd);
 
     // Text (CMapViewPaint.cpp). Alignment 1 left, 2 centred.
     void DrawTopicText(CDC* pDC, int x, int y, const CString& strText, const CString& strRuns, LPCSTR pszFace,

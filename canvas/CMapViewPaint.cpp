@@ -48,20 +48,26 @@ void CMapView::DrawMap(CDC* pDC, void* pBits, int cx, int cy)
 
 void CMapView::RenderMap(CDC* pDC, void* pBits, int cx, int cy, bool bLayOut)
 {
-    m_rcClient.SetRect(0, 0, cx, cy);
+    DrawMapSurface(pDC, pBits, CSize(cx, cy), CSize(cx, cy), bLayOut);
+}
+
+void CMapView::DrawMapSurface(CDC* pDC, void* pBits, CSize layout, CSize surface, bool bLayOut)
+{
+    m_rcClient.SetRect(0, 0, layout.cx, layout.cy);
     m_canvas.SetTextScale(m_nZoom);
-    m_canvas.Attach(pBits, static_cast<unsigned>(cx), static_cast<unsigned>(cy));
+    m_canvas.Attach(pBits, static_cast<unsigned>(surface.cx), static_cast<unsigned>(surface.cy));
     HFONT hWindowFont = GetSafeHwnd() != nullptr
                             ? reinterpret_cast<HFONT>(::SendMessageA(m_hWnd, WM_GETFONT, 0, 0))
                             : nullptr;
     HGDIOBJ hOldFont = hWindowFont != nullptr ? ::SelectObject(pDC->m_hDC, hWindowFont) : nullptr;
     pDC->SetBkMode(TRANSPARENT);
-    pDC->FillSolidRect(m_rcClient, pDC->GetBkColor());
+    pDC->FillSolidRect(CRect(0, 0, surface.cx, surface.cy), pDC->GetBkColor());
 
     const bool keepMeasures = BeginMeasureCache();
     if (bLayOut)
-        LayOutMap(pDC, cx, cy);
-    m_rcClient.SetRect(0, 0, cx, cy);
+        LayOutMap(pDC, layout.cx, layout.cy);
+    // what is drawn is what lies on the surface
+    m_rcClient.SetRect(0, 0, surface.cx, surface.cy);
     DrawTopicsRight(pDC, m_pRightRoot);
     DrawTopicsLeft(pDC, m_pLeftRoot);
     DrawMapObjects(pDC);
@@ -71,6 +77,8 @@ void CMapView::RenderMap(CDC* pDC, void* pBits, int cx, int cy, bool bLayOut)
     ::GdiFlush();
     if (hOldFont != nullptr)
         ::SelectObject(pDC->m_hDC, hOldFont);
+    // the surface goes when the caller is done: nothing may draw on it later
+    m_canvas.Attach(nullptr, 0, 0);
 }
 
 void CMapView::LayOutMap(CDC* pDC, int cx, int cy)
