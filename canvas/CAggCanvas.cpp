@@ -26,8 +26,7 @@
 #include <cmath>
 #include <vector>
 
-namespace
-{
+namespace {
 
 const double kDash = 6.0;
 const double kGap = 3.0;
@@ -45,16 +44,15 @@ int Widen(BYTE c)
 }
 
 // One glyph outline, moved to (x, y), as an AGG vertex source.
-class GlyphPath
-{
+class GlyphPath {
 public:
-    GlyphPath(const CGlyphSource::Glyph &glyph, double x, double y) : m_glyph(glyph), m_x(x), m_y(y) {}
+    GlyphPath(const CGlyphSource::Glyph& glyph, double x, double y) : m_glyph(glyph), m_x(x), m_y(y) {}
     void rewind(unsigned) { m_next = 0; }
-    unsigned vertex(double *x, double *y)
+    unsigned vertex(double* x, double* y)
     {
         if (m_next >= m_glyph.outline.size())
             return agg::path_cmd_stop;
-        const CGlyphSource::Vertex &v = m_glyph.outline[m_next++];
+        const CGlyphSource::Vertex& v = m_glyph.outline[m_next++];
         *x = v.x + m_x;
         *y = v.y + m_y;
         switch (v.cmd) {
@@ -71,7 +69,7 @@ public:
     }
 
 private:
-    const CGlyphSource::Glyph &m_glyph;
+    const CGlyphSource::Glyph& m_glyph;
     double m_x, m_y;
     size_t m_next = 0;
 };
@@ -122,7 +120,7 @@ struct CAggCanvas::Impl {
     // The rasteriser's add_path, with the coordinates set before the first
     // read: sources such as agg::ellipse leave them alone on their closing
     // command, which GCC reports once the loop is inlined here.
-    template <class Source> void Add(Source &source)
+    template <class Source> void Add(Source& source)
     {
         double x = 0, y = 0;
         source.rewind(0);
@@ -130,48 +128,48 @@ struct CAggCanvas::Impl {
             raster.add_vertex(x, y, cmd);
     }
 
-    template <class Source> void Fill(Source &source)
+    template <class Source> void Fill(Source& source)
     {
         raster.reset();
         Add(source);
         Render();
     }
 
-    template <class Source> void Stroke(Source &source, double width)
+    template <class Source> void Stroke(Source& source, double width)
     {
         agg::conv_stroke<Source> stroke(source);
         stroke.width(width);
         Fill(stroke);
     }
 
-    template <class Source> void StrokeDashed(Source &source, double width)
+    template <class Source> void StrokeDashed(Source& source, double width)
     {
         agg::conv_dash<Source> dash(source);
         dash.add_dash(kDash, kGap);
         Stroke(dash, width);
     }
 
-    void DrawTextLines(const agg::trans_single_path &curve, const std::vector<wchar_t> &text,
-                       const int *lineWidths, int lineCount, int lineStep, HDC dc);
+    void DrawTextLines(const agg::trans_single_path& curve, const std::vector<wchar_t>& text,
+                       const int* lineWidths, int lineCount, int lineStep, HDC dc);
 };
 
 CAggCanvas::CAggCanvas() : m_pImpl(new Impl) {}
 
 CAggCanvas::~CAggCanvas() = default;
 
-void CAggCanvas::Attach(void *pPixels, unsigned nWidth, unsigned nHeight)
+void CAggCanvas::Attach(void* pPixels, unsigned nWidth, unsigned nHeight)
 {
-    Impl &d = *m_pImpl;
+    Impl& d = *m_pImpl;
     if (pPixels == nullptr || nWidth == 0 || nHeight == 0) {
         d.buffer.attach(nullptr, 0, 0, 0);
         d.renderer.reset_clipping(true);
         return;
     }
-    d.buffer.attach(static_cast<agg::int8u *>(pPixels), nWidth, nHeight, -static_cast<int>(nWidth) * 4);
+    d.buffer.attach(static_cast<agg::int8u*>(pPixels), nWidth, nHeight, -static_cast<int>(nWidth) * 4);
     d.renderer.reset_clipping(true);
     // Far-off geometry is cut before it makes cells.
     d.raster.clip_box(0, 0, nWidth, nHeight);
-    std::fill_n(static_cast<agg::int32u *>(pPixels), static_cast<size_t>(nWidth) * nHeight, 0xFFFFFFFFu);
+    std::fill_n(static_cast<agg::int32u*>(pPixels), static_cast<size_t>(nWidth) * nHeight, 0xFFFFFFFFu);
 }
 
 bool CAggCanvas::IsAttached() const
@@ -336,7 +334,7 @@ void CAggCanvas::DrawDashedBezierArrow(double x1, double y1, double x2, double y
     head.head(0, 10, 5, 0);
     agg::conv_marker<agg::vcgen_markers_term, agg::arrowhead> arrow(dash.markers(), head);
 
-    Impl &d = *m_pImpl;
+    Impl& d = *m_pImpl;
     d.SetColor(r, g, b, opacity);
     d.raster.reset();
     d.Add(stroke); // fills the markers that place the head
@@ -376,10 +374,11 @@ void CAggCanvas::DrawCurvedBoxRgb(double x, double y, double w, double h, double
 
 void CAggCanvas::DrawTextOnBezier(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
                                   double y4, double r, double g, double b, double opacity, LPCSTR pszText,
-                                  const int *pLineWidths, int nLineWidths, HDC hDC, LPCSTR pszFace)
+                                  const int* pLineWidths, int nLineWidths, HDC hDC, LPCSTR pszFace,
+                                  int nHeight)
 {
-    Impl &d = *m_pImpl;
-    const int height = m_nTextScale / 10;
+    Impl& d = *m_pImpl;
+    const int height = nHeight > 0 ? nHeight : m_nTextScale / 10;
     if (pszText == nullptr || *pszText == '\0' || hDC == nullptr || !d.glyphs.SetFont(pszFace, height))
         return;
     agg::path_storage path = CubicPath(x1, y1, x2, y2, x3, y3, x4, y4);
@@ -395,8 +394,8 @@ void CAggCanvas::DrawTextOnBezier(double x1, double y1, double x2, double y2, do
 
 // Adds the glyphs of every line to the rasteriser, placed along the curve:
 // x runs along it, y across it (negative is to the left of its direction).
-void CAggCanvas::Impl::DrawTextLines(const agg::trans_single_path &curve, const std::vector<wchar_t> &text,
-                                     const int *lineWidths, int lineCount, int lineStep, HDC dc)
+void CAggCanvas::Impl::DrawTextLines(const agg::trans_single_path& curve, const std::vector<wchar_t>& text,
+                                     const int* lineWidths, int lineCount, int lineStep, HDC dc)
 {
     using Curves = agg::conv_curve<GlyphPath>;
     using Segments = agg::conv_segmentator<Curves>;
@@ -421,7 +420,7 @@ void CAggCanvas::Impl::DrawTextLines(const agg::trans_single_path &curve, const 
             previous = 0;
             continue;
         }
-        const CGlyphSource::Glyph *glyph = glyphs.GetGlyph(dc, ch);
+        const CGlyphSource::Glyph* glyph = glyphs.GetGlyph(dc, ch);
         if (glyph == nullptr)
             continue;
         if (x > length)

@@ -17,17 +17,16 @@
 
 #include <memory>
 
-class CAggCanvas
-{
+class CAggCanvas {
 public:
     CAggCanvas();
     virtual ~CAggCanvas();
-    CAggCanvas(const CAggCanvas &) = delete;
-    CAggCanvas &operator=(const CAggCanvas &) = delete;
+    CAggCanvas(const CAggCanvas&) = delete;
+    CAggCanvas& operator=(const CAggCanvas&) = delete;
 
     // Row 0 of the canvas is the last row of the buffer in memory. The buffer
     // is filled with opaque white, unless it is empty (then nothing draws).
-    void Attach(void *pPixels, unsigned nWidth, unsigned nHeight);
+    void Attach(void* pPixels, unsigned nWidth, unsigned nHeight);
     // Whether a buffer is attached (Attach with no buffer detaches).
     bool IsAttached() const;
 
@@ -95,11 +94,12 @@ public:
     // its width (pLineWidths[k], measured by the caller; nLineWidths entries)
     // is less than the curve's length, else starts at P1; text past the end
     // of the curve is cut. Glyphs come from the face on the device context,
-    // GetTextScale() / 10 pixels high. Nothing is drawn when the face cannot
-    // be had. r, g, b are on the 0..256 scale.
+    // nHeight pixels high (character height), or GetTextScale() / 10 pixels
+    // when nHeight is 0; lines are that far apart. Nothing is drawn when the
+    // face cannot be had. r, g, b are on the 0..256 scale.
     void DrawTextOnBezier(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
                           double y4, double r, double g, double b, double opacity, LPCSTR pszText,
-                          const int *pLineWidths, int nLineWidths, HDC hDC, LPCSTR pszFace);
+                          const int* pLineWidths, int nLineWidths, HDC hDC, LPCSTR pszFace, int nHeight = 0);
 
 private:
     struct Impl;

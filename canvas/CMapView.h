@@ -238,7 +238,7 @@ protected:
     void OnMapChanged() override;
 
 private:
-    enum { VERTICAL_GAP = 10, HORIZONTAL_GAP = 40, SCROLL_MARGIN = 30 };
+    enum { VERTICAL_GAP = 10, HORIZONTAL_GAP = 40, SCROLL_MARGIN = 30, MEMO_GAP = 10 };
 
     // Window messages (CMapView.cpp).
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
@@ -253,9 +253,12 @@ private:
     // stays; a text font of the size in per cent at the current zoom.
     CFont* TopicFont(LPCSTR pszFace, int nSize);
     int FontTenths(int nSize) const { return m_nZoom * 110 / 100 * nSize / 100; }
+    // The character height in pixels of that font.
+    int TextHeight(LPCSTR pszFace, int nSize);
 
     // Layout (CMapViewLayout.cpp).
     int LayoutSubtree(CDC* pDC, CMapTreeNode* pTopic, int y, int nDepth);
+    int MemoReserve(CDC* pDC, const CMapTreeNode* pTopic);
     int PlaceTopics(CDC* pDC, CMapTreeNode* pTopic, int y, int nDepth, bool bRight);
     void ApplyOffsets(CMapTreeNode* pTopic);
     int MeasureExtent(CDC* pDC, CMapTreeNode* pTopic, int nDepth, bool bRight);
@@ -330,10 +333,11 @@ private:
     void DrawRelationHandles(CDC* pDC);
     void DrawRelationLines(CDC* pDC);
     void DrawRelationCurve(CDC* pDC, const CPoint (&pts)[4], COLORREF color, const CString& strText,
-                           LPCSTR pszFace, const int (&widths)[2]);
+                           LPCSTR pszFace, int nSize, const int (&widths)[2]);
     void DrawElbowLine(CDC* pDC, CMapLink& link, CPoint start, CPoint end);
+    // Labels along curves are as high as the map's text of their face and size.
     void DrawTextOnCurve(CDC* pDC, const CPoint (&pts)[4], COLORREF color, const CString& strText,
-                         LPCSTR pszFace, const int (&widths)[2]);
+                         LPCSTR pszFace, int nSize, const int (&widths)[2]);
     void DrawDashedPolyline(const CPoint (&pts)[4], COLORREF color);
     void DrawPictures(CDC* pDC);
     void DrawPictureSelection(int x, int y, int w, int h);
@@ -343,6 +347,8 @@ private:
     void DrawBoundaries(CMapTreeNode* pRoot, CMapTreeNode* pTopic);
     void DrawDecorations(CDC* pDC);
     void GrowContent(int x, int y);
+    // Widens the content extent to hold the rectangle (map coordinates).
+    void IncludeInContent(const CRect& rect);
 
     CString m_strFilePath;
     HICON m_hEmptyIcon = nullptr; // the attachment sign

@@ -30,6 +30,13 @@ CFont* CMapView::TopicFont(LPCSTR pszFace, int nSize)
     return font.get();
 }
 
+int CMapView::TextHeight(LPCSTR pszFace, int nSize)
+{
+    LOGFONTA lf = {};
+    TopicFont(pszFace, nSize)->GetLogFont(&lf);
+    return std::abs(static_cast<int>(lf.lfHeight));
+}
+
 // Steps 1 and 2 of measuring: the lines of the text in the topic font, each
 // line as tall as it measures (an empty one as tall as "A"), as wide as the
 // widest. A text ending in a line feed has no empty last line.
@@ -123,12 +130,22 @@ int CMapView::LayoutLeftSubtree(CDC* pDC, CMapTreeNode* pTopic, int y, int nDept
     return LayoutSubtree(pDC, pTopic, y, nDepth);
 }
 
-// A leaf or a collapsed topic takes its own height and a gap; a parent is
-// centred on its children's span, but kept at the span's top when centring
-// would put it less than a gap below it.
+// A topic's memo bubble stands above it (PlaceMemo): its height and the gap
+// under it belong to the topic's place in the column, so that the bubble
+// never covers the topic above.
+int CMapView::MemoReserve(CDC* pDC, const CMapTreeNode* pTopic)
+{
+    if (!pTopic->m_pMemo || IsRootTopic(pTopic))
+        return 0;
+    return MeasureMemo(pDC, pTopic).cy + MEMO_GAP;
+}
+
+// A leaf or a collapsed topic takes its own height (with its memo's) and a
+// gap; a parent is centred on its children's span, but kept at the span's
+// top when centring would put it less than a gap below it.
 int CMapView::LayoutSubtree(CDC* pDC, CMapTreeNode* pTopic, int y, int nDepth)
 {
-    const int h = MeasureTopic(pDC, pTopic).cy;
+    const int h = MeasureTopic(pDC, pTopic).cy + MemoReserve(pDC, pTopic);
     if (pTopic->m_pFirstChild == nullptr || !pTopic->m_bExpanded)
         return y + h + VERTICAL_GAP;
     int next = y;
@@ -172,14 +189,17 @@ int CMapView::PlaceTopicsLeft(CDC* pDC, CMapTreeNode* pTopic, int y, int nDepth)
 // level; a root with children sits at the central topic's corner.
 int CMapView::PlaceTopics(CDC* pDC, CMapTreeNode* pTopic, int y, int nDepth, bool bRight)
 {
-    const CSize size = MeasureTopic(pDC, pTopic);
+    CSize size = MeasureTopic(pDC, pTopic);
+    // The topic's place includes its memo bubble above it.
+    const int reserve = MemoReserve(pDC, pTopic);
+    size.cy += reserve;
     if (bRight)
         pTopic->m_x = m_ptCentral.x + RightOffsetX(pDC, pTopic, m_pRightRoot) + HORIZONTAL_GAP * nDepth;
     else
         pTopic->m_x = m_ptCentral.x + m_sizeCentral.cx - HORIZONTAL_GAP * nDepth - size.cx -
                       LeftOffsetX(pDC, pTopic, m_pLeftRoot);
     if (pTopic->m_pFirstChild == nullptr) {
-        pTopic->m_y = y;
+        pTopic->m_y = y + reserve;
         return y + size.cy + VERTICAL_GAP;
     }
     int next = y;
@@ -195,7 +215,7 @@ int CMapView::PlaceTopics(CDC* pDC, CMapTreeNode* pTopic, int y, int nDepth, boo
         pTopic->m_x = m_ptCentral.x;
         pTopic->m_y = m_ptCentral.y;
     } else {
-        pTopic->m_y = top;
+        pTopic->m_y = top + reserve;
     }
     return span <= top + size.cy ? top + size.cy + VERTICAL_GAP : span + VERTICAL_GAP;
 }

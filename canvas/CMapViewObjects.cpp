@@ -17,6 +17,8 @@ const COLORREF BOUNDARY_COLOR = 0xC0C0C0;
 const COLORREF PICTURE_SELECTION_COLOR = 0xFF0000;
 // An elbow line's vertical runs this far outside the outer of its topics.
 const int ELBOW_OFFSET = 30;
+// The background of a floating topic reaches this far round its text.
+const SIZE FLOAT_MARGIN = {20, 10};
 // Pictures are shown at most this large, keeping their aspect.
 const int PICTURE_LIMIT = 200;
 
@@ -90,6 +92,7 @@ void CMapView::PlaceMapObjects(CDC* pDC)
         const CSize size = FitPicture(static_cast<int>(picture->m_image.GetWidth()),
                                       static_cast<int>(picture->m_image.GetHeight()));
         PlaceObject(*picture, *record, CPoint(m_pLeftRoot->m_x, m_pLeftRoot->m_y), size);
+        IncludeInContent(CRect(picture->m_x, picture->m_y, picture->m_x + size.cx, picture->m_y + size.cy));
     }
     pos = m_floatIndex.GetStartPosition();
     while (pos != nullptr) {
@@ -99,6 +102,10 @@ void CMapView::PlaceMapObjects(CDC* pDC)
         auto* topic = static_cast<CMapFloatNode*>(object);
         PlaceObject(*topic, *record, CPoint(m_pLeftRoot->m_x, m_pLeftRoot->m_y),
                     MeasureTextRaw(pDC, topic->m_text.m_strText, topic->m_strFont, topic->m_nSize));
+        // with the margin its background is painted with
+        IncludeInContent(CRect(topic->m_x - FLOAT_MARGIN.cx, topic->m_y - FLOAT_MARGIN.cy,
+                               topic->m_x + topic->m_nWidth + FLOAT_MARGIN.cx,
+                               topic->m_y + topic->m_nHeight + FLOAT_MARGIN.cy));
     }
 }
 
@@ -163,7 +170,7 @@ void CMapView::DrawRelationLines(CDC* pDC)
                                CPoint(end.x + link.m_nEndGap, end.y + link.m_nEndShift), end};
         int widths[2] = {0, 0};
         MeasureLabel(pDC, link.m_strLabel, link.m_strFont, link.m_nSize, widths[0], widths[1]);
-        DrawRelationCurve(pDC, pts, link.m_crColor, link.m_strLabel, link.m_strFont, widths);
+        DrawRelationCurve(pDC, pts, link.m_crColor, link.m_strLabel, link.m_strFont, link.m_nSize, widths);
     }
 }
 
@@ -188,16 +195,16 @@ void CMapView::DrawElbowLine(CDC* pDC, CMapLink& link, CPoint start, CPoint end)
 // The dashed curve with its arrowhead at the end; the label reads left to
 // right along it whichever way the line runs.
 void CMapView::DrawRelationCurve(CDC* pDC, const CPoint (&pts)[4], COLORREF color, const CString& strText,
-                                 LPCSTR pszFace, const int (&widths)[2])
+                                 LPCSTR pszFace, int nSize, const int (&widths)[2])
 {
     Canvas().DrawDashedBezierArrow(pts[0].x, pts[0].y, pts[1].x, pts[1].y, pts[2].x, pts[2].y, pts[3].x,
                                    pts[3].y, 2.0, Component(GetRValue(color)), Component(GetGValue(color)),
                                    Component(GetBValue(color)), 1.0);
-    DrawTextOnCurve(pDC, pts, color, strText, pszFace, widths);
+    DrawTextOnCurve(pDC, pts, color, strText, pszFace, nSize, widths);
 }
 
 void CMapView::DrawTextOnCurve(CDC* pDC, const CPoint (&pts)[4], COLORREF color, const CString& strText,
-                               LPCSTR pszFace, const int (&widths)[2])
+                               LPCSTR pszFace, int nSize, const int (&widths)[2])
 {
     if (strText.IsEmpty())
         return;
@@ -208,7 +215,7 @@ void CMapView::DrawTextOnCurve(CDC* pDC, const CPoint (&pts)[4], COLORREF color,
     const CPoint& p4 = pts[reversed ? 0 : 3];
     Canvas().DrawTextOnBezier(p1.x, p1.y, p2.x, p2.y, p3.x, p3.y, p4.x, p4.y, Component(GetRValue(color)),
                               Component(GetGValue(color)), Component(GetBValue(color)), 1.0, strText, widths,
-                              2, pDC->m_hDC, pszFace);
+                              2, pDC->m_hDC, pszFace, TextHeight(pszFace, nSize));
 }
 
 void CMapView::DrawDashedPolyline(const CPoint (&pts)[4], COLORREF color)
@@ -284,9 +291,11 @@ void CMapView::DrawFloatingTopics(CDC* pDC)
         const CSize size(topic->m_nWidth, topic->m_nHeight);
         const int wx = m_ptOrigin.x + topic->m_x;
         const int wy = m_ptOrigin.y + topic->m_y;
-        if (!IsOnScreen(wx - 20, wy - 10, wx + size.cx + 20, wy + size.cy + 10))
+        if (!IsOnScreen(wx - FLOAT_MARGIN.cx, wy - FLOAT_MARGIN.cy, wx + size.cx + FLOAT_MARGIN.cx,
+                        wy + size.cy + FLOAT_MARGIN.cy))
             continue;
-        pDC->FillSolidRect(wx - 20, wy - 10, size.cx + 40, size.cy + 20,
+        pDC->FillSolidRect(wx - FLOAT_MARGIN.cx, wy - FLOAT_MARGIN.cy, size.cx + 2 * FLOAT_MARGIN.cx,
+                           size.cy + 2 * FLOAT_MARGIN.cy,
                            topic == m_pSelectedFloat ? SELECTED_BACKGROUND : FLOAT_BACKGROUND);
         DrawTopicText(pDC, wx, wy, topic->m_text.m_strText, topic->m_text.m_strExtra, topic->m_strFont,
                       topic->m_nSize, FALSE, 1);
@@ -353,6 +362,6 @@ void CMapView::DrawDecorations(CDC* pDC)
         const CPoint pts[4] = {a, CPoint(parentRoot ? a.x : midX, a.y), CPoint(midX, b.y), b};
         int widths[2] = {0, 0};
         MeasureLabel(pDC, curve.m_strLabel, topic->m_strFont, topic->m_nSize, widths[0], widths[1]);
-        DrawTextOnCurve(pDC, pts, 0, curve.m_strLabel, topic->m_strFont, widths);
+        DrawTextOnCurve(pDC, pts, 0, curve.m_strLabel, topic->m_strFont, topic->m_nSize, widths);
     }
 }

@@ -330,7 +330,7 @@ void CMapView::PlaceMemo(CDC* pDC, CMapTreeNode* pTopic, int x, int y, int w)
     if (pTopic->m_nSide == CMapNode::SIDE_RIGHT && bx < x)
         bx = x;
     memo.m_nBubbleX = bx;
-    memo.m_nBubbleY = y - size.cy - 10;
+    memo.m_nBubbleY = y - size.cy - MEMO_GAP;
     memo.m_nBubbleWidth = size.cx;
     memo.m_nBubbleHeight = size.cy;
 }
@@ -340,11 +340,17 @@ void CMapView::RecordTopicBox(const CMapTreeNode* pTopic, int x, int y, int w, i
     CLayoutRecord* record = FindTopicEntry(pTopic);
     if (record != nullptr)
         record->SetBox(x, y, w, h);
-    if (!IsRootTopic(pTopic)) {
-        m_rcContent.left = std::min<LONG>(m_rcContent.left, x);
-        m_rcContent.top = std::min<LONG>(m_rcContent.top, y);
-    }
-    GrowContent(x + w, y + h);
+    if (IsRootTopic(pTopic))
+        GrowContent(x + w, y + h);
+    else
+        IncludeInContent(CRect(x, y, x + w, y + h));
+}
+
+void CMapView::IncludeInContent(const CRect& rect)
+{
+    m_rcContent.left = std::min<LONG>(m_rcContent.left, rect.left);
+    m_rcContent.top = std::min<LONG>(m_rcContent.top, rect.top);
+    GrowContent(rect.right, rect.bottom);
 }
 
 void CMapView::GrowContent(int x, int y)

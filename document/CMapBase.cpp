@@ -233,13 +233,20 @@ CMapFloatNode* CMapBase::AddFloatingTopic(int x, int y, const CString& strText, 
 
 void CMapBase::DeleteFloatingTopic(CMapFloatNode* pTopic, BOOL bRepaint)
 {
-    if (pTopic == nullptr)
+    DeleteObject(pTopic, m_floatIndex, bRepaint);
+}
+
+void CMapBase::DeleteObject(CMapNode* pObject, CLayoutIndex& index, BOOL bRepaint)
+{
+    if (pObject == nullptr)
         return;
-    if (m_pDraggedFloatTopic == pTopic)
+    if (m_pDraggedFloatTopic == pObject)
         m_pDraggedFloatTopic = nullptr;
-    OnObjectDeleted(pTopic);
-    m_floatIndex.Remove(pTopic);
-    delete pTopic;
+    if (m_pDraggedPicture == pObject)
+        m_pDraggedPicture = nullptr;
+    OnObjectDeleted(pObject);
+    index.Remove(pObject);
+    delete pObject;
     RepaintIf(bRepaint);
 }
 
@@ -385,16 +392,9 @@ CMapPicture* CMapBase::AddPictureFromFile(int x, int y)
 
 void CMapBase::DeletePicture(CMapPicture* pPicture, BOOL bRepaint)
 {
-    if (pPicture == nullptr)
-        return;
-    if (IsSlotIndex(pPicture->m_nSlot))
+    if (pPicture != nullptr && IsSlotIndex(pPicture->m_nSlot))
         m_pictureSlots[pPicture->m_nSlot].m_bInUse = 0;
-    if (m_pDraggedPicture == pPicture)
-        m_pDraggedPicture = nullptr;
-    OnObjectDeleted(pPicture);
-    m_pictureIndex.Remove(pPicture);
-    delete pPicture;
-    RepaintIf(bRepaint);
+    DeleteObject(pPicture, m_pictureIndex, bRepaint);
 }
 
 void CMapBase::DeleteAllPictures(BOOL bRepaint)

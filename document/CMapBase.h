@@ -31,7 +31,7 @@
 
 #include <string>
 
-class CTopicCodeTable;
+class CMapFormat;
 class TiXmlElement;
 
 class CMapBase : public CWnd {
@@ -150,6 +150,19 @@ public:
     void AppendOutlineText(const CMapTreeNode* pTopic, int nLevel);
     void AppendMpxTasks(const CMapTreeNode* pTopic, int nLevel);
 
+    // What the readers of the file forms build with.
+    // Inserts outline entries (text and depth, the first one's depth being
+    // the base) under the selected topic.
+    void InsertOutlineEntries(const CStringArray& texts, const CArray<int>& depths);
+    // Both roots take the central text of an import.
+    void SetCentralText(const CString& strText);
+    // The first free relationship-line slot, or null.
+    CMapLink* FreeLinkSlot();
+    // A new last child of the parent as the readers add them. pPrevious is
+    // null or the parent's last child, which spares the walk along a long
+    // chain of children.
+    CMapTreeNode* AppendReadTopic(CMapTreeNode* pParent, CMapTreeNode* pPrevious, const CString& strText);
+
     // How the last save, export, map file read or picture file read ended:
     // Ok, or why it failed. The frame turns it into the message it shows.
     FileStatus GetLastFileStatus() const { return m_lastFileStatus; }
@@ -172,29 +185,20 @@ public:
     // Tab-text file: a first line that is not read, the central text, the
     // right tree, a second plain line, the left tree.
     bool ImportTabText(LPCSTR pszFileName);
-    // Both trees as one indented outline.
+    // Both trees as one indented outline (CTabTextFormat).
     bool ExportText(LPCSTR pszFileName);
 
-    // MPX (project exchange): the trees as an outline of tasks.
+    // MPX (project exchange): the trees as an outline of tasks (CMpxFormat).
     bool ImportMpx(LPCSTR pszFileName);
     bool ExportMpx(LPCSTR pszFileName);
 
-    // FreeMind .mm.
+    // FreeMind .mm (CFreeMindFormat).
     bool ImportFreeMind(LPCSTR pszFileName);
     bool ExportFreeMind(LPCSTR pszFileName);
-    void ReadFreeMindNodes(const TiXmlElement* pMap);
-    // Adds the node as the parent's last child, after pPrevious (the parent's
-    // last child, when the caller knows it), and returns the new topic.
-    CMapTreeNode* ReadFreeMindNode(const TiXmlElement* pNode, CMapTreeNode* pParent, CMapTreeNode* pPrevious);
-    void ReadFreeMindArrowLinks(const TiXmlElement* pNode, const CTopicCodeTable& codes);
-    void WriteFreeMindNodes(TiXmlElement* pMap);
 
-    // MindManager .mmap: a zip archive holding Document.xml.
+    // MindManager .mmap: a zip archive holding Document.xml (CMindManagerFormat).
     bool ImportMindManager(LPCSTR pszFileName);
     bool ExportMindManager(LPCSTR pszFileName);
-    void ReadMindManagerMap(const TiXmlElement* pMap);
-    void ReadMindManagerTopic(const TiXmlElement* pTopic, CMapTreeNode* pParent, int nFlag);
-    void WriteMindManagerTopics(TiXmlElement* pMap);
 
     // The model. Change it through the operations above; the fields are open
     // for the formats, the canvas and the frame to read and fill in.
@@ -254,6 +258,10 @@ protected:
     virtual void OnMapChanged();
 
 private:
+    // An interchange format's read, then the change reported; its write,
+    // with the status recorded.
+    bool ImportFrom(CMapFormat&& format, LPCSTR pszFileName);
+    bool ExportTo(CMapFormat&& format, LPCSTR pszFileName);
     // Records the status of a file operation; true when it is Ok.
     bool Report(FileStatus status)
     {
@@ -281,6 +289,11 @@ private:
     // colour below a root, else the reference topic's.
     COLORREF BranchColorBelow(const CMapTreeNode* pParent, const CMapTreeNode* pRef);
     CMapTreeNode* NewTreeTopic(const CMapTreeNode* pRef, const CString& strText, COLORREF color);
+    CMapTreeNode* InsertTopicAt(CMapTreeNode* pParent, CMapTreeNode** pLink, const CMapTreeNode* pRef,
+                                const CString& strText, COLORREF color, BOOL bRepaint);
+    // The one delete of a floating topic or picture: out of its index and
+    // every pointer to it, then freed.
+    void DeleteObject(CMapNode* pObject, CLayoutIndex& index, BOOL bRepaint);
     CMapTreeNode* LastChild(const CMapTreeNode* pParent) const;
     // The pointer that leads to the topic: its predecessor's next-sibling link
     // or its parent's first-child link.
@@ -293,21 +306,6 @@ private:
     // Removes a tree topic from every record, index and selection, then deletes it.
     void DestroyTreeTopic(CMapTreeNode* pTopic);
     void AppendIndentedText(CString& buffer, const CString& strText, int nLevel, bool bIndentLines);
-
-    // Inserts outline entries (text and depth, the first one's depth being
-    // the base) under the selected topic.
-    void InsertOutlineEntries(const CStringArray& texts, const CArray<int>& depths);
-    // Both roots take the central text of an import.
-    void SetCentralText(const CString& strText);
-    // The first free relationship-line slot, or null.
-    CMapLink* FreeLinkSlot();
-    // A new last child of the parent as the readers add them. pPrevious is
-    // null or the parent's last child, which spares the walk along a long
-    // chain of children.
-    CMapTreeNode* AppendReadTopic(CMapTreeNode* pParent, CMapTreeNode* pPrevious, const CString& strText);
-    // The "PlainText" of a MindManager topic's "ap:Text", or the default
-    // when it has none.
-    CString MindManagerText(const TiXmlElement* pTopic, LPCSTR pszDefault) const;
 
     // Reports a change (OnMapChanged).
     void InvalidateMap() { OnMapChanged(); }

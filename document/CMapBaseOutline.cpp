@@ -1,10 +1,9 @@
 // Outline text: the reader that tab-text files, MPX imports and pasted text
-// share, the tab-text file import and the outline export.
+// share (the files themselves are CTabTextFormat and CMpxFormat).
 #include "document/CMapBase.h"
 
 #include "document/CTextFileReader.h"
 #include "document/ImportLimits.h"
-#include "document/SafeFile.h"
 
 #include <algorithm>
 #include <vector>
@@ -112,49 +111,4 @@ CMapTreeNode* CMapBase::InsertTopicByKind(CMapTreeNode* pRef, const CString& str
 void CMapBase::SetCentralText(const CString& strText)
 {
     SetTopicText(m_pRightRoot, strText, EncodeTopicText(strText, 0));
-}
-
-bool CMapBase::ImportTabText(LPCSTR pszFileName)
-{
-    CTextFileReader reader(pszFileName);
-    if (!reader.IsOpen())
-        return false;
-    CString line;
-    reader.ReadLine(line); // the first line is no part of the outline
-    enum { BEFORE_CENTRAL, RIGHT_BLOCK, LEFT_BLOCK } state = BEFORE_CENTRAL;
-    CString central, rightBlock, leftBlock;
-    while (reader.ReadLine(line)) {
-        if (line.IsEmpty() || line[0] == '#')
-            continue;
-        if (line[0] == '\t') {
-            if (state == BEFORE_CENTRAL)
-                return false;
-            (state == RIGHT_BLOCK ? rightBlock : leftBlock) += line + "\n";
-            continue;
-        }
-        if (state == LEFT_BLOCK)
-            return false;
-        if (state == BEFORE_CENTRAL)
-            central = line;
-        state = state == BEFORE_CENTRAL ? RIGHT_BLOCK : LEFT_BLOCK;
-    }
-    if (!central.IsEmpty()) {
-        SetCentralText(central);
-        m_pSelectedTopic = m_pRightRoot;
-        InsertOutlineLines(rightBlock);
-    }
-    if (state == LEFT_BLOCK) {
-        m_pSelectedTopic = m_pLeftRoot;
-        InsertOutlineLines(leftBlock);
-    }
-    return true;
-}
-
-bool CMapBase::ExportText(LPCSTR pszFileName)
-{
-    m_strOutlineBuffer.Empty();
-    AppendOutlineText(m_pRightRoot, 0);
-    AppendOutlineText(m_pLeftRoot, 0);
-    return Report(
-        WriteWholeFile(pszFileName, m_strOutlineBuffer.GetString(), m_strOutlineBuffer.GetLength()));
 }

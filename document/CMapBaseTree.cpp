@@ -131,18 +131,27 @@ CMapTreeNode* CMapBase::NewTreeTopic(const CMapTreeNode* pRef, const CString& st
     return topic;
 }
 
+// The one insert: a new topic under pParent, put where *pLink points (a
+// first-child or next-sibling pointer), before the topic that was there.
+// Its side and colour come from pRef (the parent itself below a root).
+CMapTreeNode* CMapBase::InsertTopicAt(CMapTreeNode* pParent, CMapTreeNode** pLink, const CMapTreeNode* pRef,
+                                      const CString& strText, COLORREF color, BOOL bRepaint)
+{
+    CMapTreeNode* topic = NewTreeTopic(pRef, strText, color);
+    topic->m_crBranch = BranchColorBelow(pParent, pRef);
+    topic->m_pParent = pParent;
+    topic->m_pNextSibling = *pLink;
+    *pLink = topic;
+    RepaintIf(bRepaint);
+    return topic;
+}
+
 CMapTreeNode* CMapBase::InsertFirstChild(CMapTreeNode* pParent, const CString& strText, COLORREF color,
                                          BOOL bRepaint)
 {
     if (pParent == nullptr)
         return nullptr;
-    CMapTreeNode* topic = NewTreeTopic(pParent, strText, color);
-    topic->m_crBranch = BranchColorBelow(pParent, pParent);
-    topic->m_pParent = pParent;
-    topic->m_pNextSibling = pParent->m_pFirstChild;
-    pParent->m_pFirstChild = topic;
-    RepaintIf(bRepaint);
-    return topic;
+    return InsertTopicAt(pParent, &pParent->m_pFirstChild, pParent, strText, color, bRepaint);
 }
 
 CMapTreeNode* CMapBase::AppendChild(CMapTreeNode* pParent, const CString& strText, COLORREF color,
@@ -151,12 +160,8 @@ CMapTreeNode* CMapBase::AppendChild(CMapTreeNode* pParent, const CString& strTex
     if (pParent == nullptr)
         return nullptr;
     CMapTreeNode* last = LastChild(pParent);
-    CMapTreeNode* topic = NewTreeTopic(pParent, strText, color);
-    topic->m_crBranch = BranchColorBelow(pParent, pParent);
-    topic->m_pParent = pParent;
-    (last != nullptr ? last->m_pNextSibling : pParent->m_pFirstChild) = topic;
-    RepaintIf(bRepaint);
-    return topic;
+    return InsertTopicAt(pParent, last != nullptr ? &last->m_pNextSibling : &pParent->m_pFirstChild, pParent,
+                         strText, color, bRepaint);
 }
 
 CMapTreeNode* CMapBase::InsertSiblingAfter(CMapTreeNode* pRef, const CString& strText, COLORREF color,
@@ -164,30 +169,16 @@ CMapTreeNode* CMapBase::InsertSiblingAfter(CMapTreeNode* pRef, const CString& st
 {
     if (pRef == nullptr || pRef->m_pParent == nullptr)
         return nullptr;
-    CMapTreeNode* topic = NewTreeTopic(pRef, strText, color);
-    topic->m_crBranch = BranchColorBelow(pRef->m_pParent, pRef);
-    topic->m_pParent = pRef->m_pParent;
-    topic->m_pNextSibling = pRef->m_pNextSibling;
-    pRef->m_pNextSibling = topic;
-    RepaintIf(bRepaint);
-    return topic;
+    return InsertTopicAt(pRef->m_pParent, &pRef->m_pNextSibling, pRef, strText, color, bRepaint);
 }
 
 CMapTreeNode* CMapBase::InsertSiblingBefore(CMapTreeNode* pRef, const CString& strText, COLORREF color,
                                             BOOL bRepaint)
 {
-    if (pRef == nullptr || pRef->m_pParent == nullptr)
-        return nullptr;
-    CMapTreeNode** link = LinkTo(pRef);
+    CMapTreeNode** link = pRef != nullptr && pRef->m_pParent != nullptr ? LinkTo(pRef) : nullptr;
     if (link == nullptr)
         return nullptr;
-    CMapTreeNode* topic = NewTreeTopic(pRef, strText, color);
-    topic->m_crBranch = BranchColorBelow(pRef->m_pParent, pRef);
-    topic->m_pParent = pRef->m_pParent;
-    topic->m_pNextSibling = pRef;
-    *link = topic;
-    RepaintIf(bRepaint);
-    return topic;
+    return InsertTopicAt(pRef->m_pParent, link, pRef, strText, color, bRepaint);
 }
 
 CMapTreeNode* CMapBase::InsertParent(CMapTreeNode* pRef, const CString& strText, COLORREF color,
@@ -426,4 +417,19 @@ void CMapBase::AppendMpxTasks(const CMapTreeNode* pTopic, int nLevel)
     ++m_nMpxTaskId;
     for (const CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr; child = child->m_pNextSibling)
         AppendMpxTasks(child, nLevel + 1);
+}
+CMapTreeNode* CMapBase::AppendReadTopic(CMapTreeNode* pParent, CMapTreeNode* pPrevious,
+                                        const CString& strText)
+{
+    return pPrevious != nullptr ? InsertSiblingAfter(pPrevious, strText, 0, FALSE)
+                                : AppendChild(pParent, strText, 0, FALSE);
+}
+
+CMapLink* CMapBase::FreeLinkSlot()
+{
+    for (CMapLink& link : m_links) {
+        if (!link.m_bInUse)
+            return &link;
+    }
+    return nullptr;
 }

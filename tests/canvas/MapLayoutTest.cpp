@@ -243,3 +243,61 @@ TEST(MapCurveSamplingTest, PointsAlongACurveLeaveOutItsEnds)
     EXPECT_TRUE(CMapView::BezierPoints(CPoint(0, 0), CPoint(0, 0), CPoint(0, 0), CPoint(0, 0), 0).empty());
     EXPECT_DOUBLE_EQ(CMapView::PointDistance(CPoint(1, 2), CPoint(4, 6)), 5.0);
 }
+
+// A memo bubble stands 10 pixels above its topic and has its own place in
+// the column: it covers no other topic, whichever side, depth or size.
+TEST_F(MapLayoutTest, MemoBubblesHaveTheirPlaceInTheColumn)
+{
+    struct Case {
+        const char* name;
+        int side;  // of the branch
+        int depth; // 1: a first-level topic, 2: a child of one
+        const char* memo;
+    };
+    const Case cases[] = {
+        {"right, first level", CMapNode::SIDE_RIGHT, 1, "a memo"},
+        {"left, first level", CMapNode::SIDE_LEFT, 1, "a memo"},
+        {"right, second level", CMapNode::SIDE_RIGHT, 2, "a memo of\nthree\nlines"},
+        {"left, second level", CMapNode::SIDE_LEFT, 2, "两行的\n备注"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestView map;
+        CMapTreeNode* root = c.side == CMapNode::SIDE_RIGHT ? map.m_pRightRoot : map.m_pLeftRoot;
+        std::vector<CMapTreeNode*> topics;
+        for (int i = 0; i < 3; ++i) {
+            CMapTreeNode* branch = Child(map, root, ("branch " + std::to_string(i)).c_str());
+            topics.push_back(branch);
+            for (int j = 0; c.depth == 2 && j < 3; ++j)
+                topics.push_back(Child(map, branch, ("leaf " + std::to_string(j)).c_str()));
+        }
+        // the middle topic of its column carries the memo
+        CMapTreeNode* noted = c.depth == 1 ? topics[1] : topics[2];
+        noted->m_pMemo = std::make_unique<CTopicMemo>(c.memo);
+        RenderedMap(map, CX, CY);
+        const CTopicMemo& memo = *noted->m_pMemo;
+        const CRect bubble(memo.m_nBubbleX, memo.m_nBubbleY, memo.m_nBubbleX + memo.m_nBubbleWidth,
+                           memo.m_nBubbleY + memo.m_nBubbleHeight);
+        EXPECT_GT(bubble.Height(), 0);
+        EXPECT_EQ(bubble.bottom + 10, Box(map, noted).top);
+        for (const CMapTreeNode* other : topics) {
+            CRect overlap;
+            EXPECT_FALSE(other != noted && overlap.IntersectRect(bubble, Box(map, other)))
+                << other->m_text.m_strText.str();
+        }
+    }
+}
+
+// Floating topics and pictures distant from the trees widen the content extent,
+// so that the scroll bars reach them.
+TEST_F(MapLayoutTest, FloatingTopicsAndPicturesWidenTheContent)
+{
+    CMapFloatNode* distant = view.AddFloatingTopic(3000, 2000, "distant away", 0);
+    CMapPicture* picture = AddTestPicture(view, 0, -2500, -1800, 40, 30, RGB(0, 128, 0));
+    Render();
+    const CRect content = view.GetContentExtent();
+    EXPECT_GE(content.right, distant->m_x + distant->m_nWidth);
+    EXPECT_GE(content.bottom, distant->m_y + distant->m_nHeight);
+    EXPECT_LE(content.left, picture->m_x);
+    EXPECT_LE(content.top, picture->m_y);
+}

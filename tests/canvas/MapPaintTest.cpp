@@ -349,3 +349,46 @@ TEST(MapPaintTest, MaskedTextKeepsTheRealSpacing)
     }
     EXPECT_GT(ink, 10);
 }
+
+// A label along a curve is as high as the map's text at the zoom, not a
+// fixed 10 pixels at 100 %. The line runs straight from the right topic's
+// anchor to the left one's, and its label stands above it.
+TEST(MapPaintTest, CurveLabelsTakeTheMapsTextHeight)
+{
+    for (int zoom : {100, 200}) {
+        SCOPED_TRACE(zoom);
+        TestView view;
+        CMapTreeNode* right = Child(view, view.m_pRightRoot, "右");
+        CMapTreeNode* left = Child(view, view.m_pLeftRoot, "左");
+        CMapLink* link = AddTestLink(view, right, left, 0);
+        link->m_crColor = RGB(0, 0, 255);
+        link->m_strLabel = "关系标签";
+        link->m_nStartGap = link->m_nStartShift = link->m_nEndGap = link->m_nEndShift = 0;
+        if (zoom == 200)
+            view.Zoom(1), view.Zoom(1), view.Zoom(1), view.Zoom(1), view.Zoom(1);
+        ASSERT_EQ(view.GetZoom(), zoom);
+        RenderedMap image(view, 2 * CX, CY);
+        image.Save(zoom == 100 ? "map-curve-label" : "map-curve-label-200");
+        ASSERT_EQ(Box(view, right).bottom, Box(view, left).bottom);
+        const int lineY = Box(view, right).bottom;
+        // rows above the line that hold the label's blue ink (the central
+        // topic it crosses is grey, yellow and dark red)
+        int top = lineY, rows = 0;
+        for (int y = lineY - 3 * zoom / 10; y < lineY - 2; ++y) {
+            bool blue = false;
+            for (int x = Box(view, left).right + 10; x < Box(view, right).left - 10 && !blue; ++x) {
+                const COLORREF c = image.Pixel(x, y);
+                blue = GetBValue(c) > 160 && GetRValue(c) + 60 < GetBValue(c) &&
+                       GetGValue(c) + 60 < GetBValue(c);
+            }
+            if (blue) {
+                top = std::min(top, y);
+                ++rows;
+            }
+        }
+        // the topic font's character height: 11 points at 96 dpi, 15 pixels at 100 %
+        const int textHeight = MulDiv(110 * zoom / 100, 96, 720);
+        EXPECT_GE(rows, textHeight * 3 / 4) << "label rows from " << top;
+        EXPECT_LE(lineY - top, textHeight + 6);
+    }
+}

@@ -245,3 +245,43 @@ TEST(MapViewRecoveryWindowTest, RecoveryFileGoesWithTheWindow)
     view.DestroyWindow();
     EXPECT_EQ(view.m_hWnd, nullptr);
 }
+
+// A floating topic far from the trees is inside the scroll range, and
+// scrolling to the end of both bars shows it.
+TEST_F(MapViewWindowTest, DistantFloatingTopicCanBeScrolledTo)
+{
+    CMapFloatNode* floating = view.AddFloatingTopic(2600, 1700, "远处的浮动主题", 0);
+    Capture("map-window-float-floating");
+    const SCROLLINFO h = Scroll(SB_HORZ);
+    const SCROLLINFO v = Scroll(SB_VERT);
+    EXPECT_GE(h.nMax, floating->m_x + floating->m_nWidth);
+    EXPECT_GE(v.nMax, floating->m_y + floating->m_nHeight);
+    view.SendMessage(WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, h.nMax - static_cast<int>(h.nPage) + 1));
+    view.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, v.nMax - static_cast<int>(v.nPage) + 1));
+    auto shot = Capture("map-window-float-scrolled");
+    const CRect box =
+        CRect(floating->m_x, floating->m_y, floating->m_x + floating->m_nWidth, floating->m_y + floating->m_nHeight) + view.GetOrigin();
+    CRect client;
+    view.GetClientRect(&client);
+    EXPECT_TRUE(client.PtInRect(box.TopLeft()) && client.PtInRect(box.BottomRight()))
+        << box.left << "," << box.top << " " << box.right << "," << box.bottom;
+    EXPECT_GT(TextInk(*shot, box), 30);
+}
+
+// A memo under a topic: its bubble stands in the space the layout kept
+// above the topic, clear of the topic above.
+TEST_F(MapViewWindowTest, MemoBubbleKeepsClearOfTheTopicAbove)
+{
+    CMapTreeNode* above = Child(view, view.m_pRightRoot, "上面的主题");
+    CMapTreeNode* noted = Child(view, view.m_pRightRoot, "有备注的主题");
+    Child(view, view.m_pRightRoot, "下面的主题");
+    noted->m_pMemo = std::make_unique<CTopicMemo>("备注的第一行\n第二行");
+    auto shot = Capture("map-window-memo");
+    const CTopicMemo& memo = *noted->m_pMemo;
+    const CRect bubble = CRect(memo.m_nBubbleX, memo.m_nBubbleY, memo.m_nBubbleX + memo.m_nBubbleWidth,
+                               memo.m_nBubbleY + memo.m_nBubbleHeight) +
+                         view.GetOrigin();
+    EXPECT_LT(WindowBox(above).bottom, bubble.top);
+    EXPECT_GT(shot->CountNot(RGB(255, 255, 255), bubble), 30) << "the memo's text";
+    EXPECT_GT(TextInk(*shot, above), 20);
+}

@@ -1,5 +1,7 @@
 // MPX (project exchange) files: comma-separated records, one per line, in
 // which the topic tree is the outline of the tasks.
+#include "document/formats/CMpxFormat.h"
+
 #include "document/CMapBase.h"
 
 #include "document/CTextFileReader.h"
@@ -34,7 +36,7 @@ bool ReadRecord(CTextFileReader& reader, const CTextLineUtil& util, CString& rec
 
 } // namespace
 
-bool CMapBase::ExportMpx(LPCSTR pszFileName)
+FileStatus CMpxFormat::Write(LPCSTR pszFileName)
 {
     const CTextLineUtil util;
     CTextFileWriter writer(pszFileName, CTextFileBase::ENCODING_ANSI);
@@ -42,21 +44,21 @@ bool CMapBase::ExportMpx(LPCSTR pszFileName)
         writer.WriteString(line);
         writer.WriteEndOfLine();
     }
-    writer.WriteString("70,1,1," + util.QuoteField(GetTopicText(m_pRightRoot), ','));
+    writer.WriteString("70,1,1," + util.QuoteField(m_map.GetTopicText(m_map.m_pRightRoot), ','));
     writer.WriteEndOfLine();
-    m_nMpxTaskId = 2;
-    for (CMapTreeNode* root : {m_pRightRoot, m_pLeftRoot}) {
+    m_map.m_nMpxTaskId = 2;
+    for (CMapTreeNode* root : {m_map.m_pRightRoot, m_map.m_pLeftRoot}) {
         for (CMapTreeNode* child = root->m_pFirstChild; child != nullptr; child = child->m_pNextSibling) {
-            m_strMpxBuffer.Empty();
-            AppendMpxTasks(child, 2);
-            writer.WriteString(m_strMpxBuffer);
+            m_map.m_strMpxBuffer.Empty();
+            m_map.AppendMpxTasks(child, 2);
+            writer.WriteString(m_map.m_strMpxBuffer);
         }
     }
     writer.Close();
-    return Report(writer.GetSaveStatus());
+    return writer.GetSaveStatus();
 }
 
-bool CMapBase::ImportMpx(LPCSTR pszFileName)
+bool CMpxFormat::Read(LPCSTR pszFileName)
 {
     const CTextLineUtil util;
     CTextFileReader reader(pszFileName);
@@ -84,8 +86,8 @@ bool CMapBase::ImportMpx(LPCSTR pszFileName)
             }
         }
     }
-    SetCentralText(central);
-    m_pSelectedTopic = m_pRightRoot;
-    InsertOutlineEntries(names, depths);
+    m_map.SetCentralText(central);
+    m_map.m_pSelectedTopic = m_map.m_pRightRoot;
+    m_map.InsertOutlineEntries(names, depths);
     return true;
 }

@@ -1,5 +1,7 @@
 // MindManager .mmap files: a zip archive whose entry "Document.xml" holds the
 // map in the vendor's "ap:" vocabulary.
+#include "document/formats/CMindManagerFormat.h"
+
 #include "document/CMapBase.h"
 
 #include "document/CTopicCodeTable.h"
@@ -83,7 +85,7 @@ const char* ReferenceOf(const TiXmlElement* pConnection)
 
 } // namespace
 
-bool CMapBase::ImportMindManager(LPCSTR pszFileName)
+bool CMindManagerFormat::Read(LPCSTR pszFileName)
 {
     std::string text;
     TiXmlDocument doc;
@@ -95,35 +97,33 @@ bool CMapBase::ImportMindManager(LPCSTR pszFileName)
     const TiXmlElement* central = CentralTopicOf(map);
     if (central != nullptr && NestedElementDepth(central, "ap:Topic", "ap:SubTopics") > MAX_TOPIC_DEPTH)
         return false;
-    m_strMMemo.Empty();
-    m_strMTime.Empty();
-    m_strMAddr.Empty();
+    ClearMapTexts();
     ReadMindManagerMap(map);
-    InvalidateMap();
     return true;
 }
 
-CString CMapBase::MindManagerText(const TiXmlElement* pTopic, LPCSTR pszDefault) const
+CString CMindManagerFormat::MindManagerText(const TiXmlElement* pTopic, LPCSTR pszDefault) const
 {
     const TiXmlElement* text = pTopic->FirstChildElement("ap:Text");
-    return text != nullptr ? Utf8ToAnsi(m_codec, AttributeOrEmpty(text, "PlainText")) : CString(pszDefault);
+    return text != nullptr ? Utf8ToAnsi(m_map.m_codec, AttributeOrEmpty(text, "PlainText"))
+                           : CString(pszDefault);
 }
 
-void CMapBase::ReadMindManagerMap(const TiXmlElement* pMap)
+void CMindManagerFormat::ReadMindManagerMap(const TiXmlElement* pMap)
 {
     const TiXmlElement* central = CentralTopicOf(pMap);
     if (central == nullptr)
         return;
-    SetCentralText(MindManagerText(central, ""));
+    m_map.SetCentralText(MindManagerText(central, ""));
     const char* oid = AttributeOrEmpty(central, "OId");
     if (*oid != 0)
-        m_pRightRoot->m_strCode = m_pLeftRoot->m_strCode = oid;
+        m_map.m_pRightRoot->m_strCode = m_map.m_pLeftRoot->m_strCode = oid;
     ReadMindManagerTopic(central, nullptr, 1);
 
     const TiXmlElement* relationships = pMap->FirstChildElement("ap:Relationships");
     if (relationships == nullptr)
         return;
-    const CTopicCodeTable codes(*this);
+    const CTopicCodeTable codes(m_map);
     for (const TiXmlElement* rel = relationships->FirstChildElement("ap:Relationship"); rel != nullptr;
          rel = rel->NextSiblingElement("ap:Relationship")) {
         const TiXmlElement* firstGroup = rel->FirstChildElement("ap:ConnectionGroup");
@@ -132,7 +132,7 @@ void CMapBase::ReadMindManagerMap(const TiXmlElement* pMap)
             from != nullptr ? ConnectionOf(firstGroup->NextSiblingElement("ap:ConnectionGroup")) : nullptr;
         const char* fromCode = to != nullptr ? ReferenceOf(from) : nullptr;
         const char* toCode = to != nullptr ? ReferenceOf(to) : nullptr;
-        CMapLink* link = fromCode != nullptr && toCode != nullptr ? FreeLinkSlot() : nullptr;
+        CMapLink* link = fromCode != nullptr && toCode != nullptr ? m_map.FreeLinkSlot() : nullptr;
         CMapTreeNode* start = link != nullptr ? codes.Find(fromCode) : nullptr;
         CMapTreeNode* end = link != nullptr ? codes.Find(toCode) : nullptr;
         if (start == nullptr || end == nullptr)
@@ -147,7 +147,7 @@ void CMapBase::ReadMindManagerMap(const TiXmlElement* pMap)
     }
 }
 
-void CMapBase::ReadMindManagerTopic(const TiXmlElement* pTopic, CMapTreeNode* pParent, int nFlag)
+void CMindManagerFormat::ReadMindManagerTopic(const TiXmlElement* pTopic, CMapTreeNode* pParent, int nFlag)
 {
     const TiXmlElement* subTopics = pTopic->FirstChildElement("ap:SubTopics");
     if (subTopics == nullptr)
@@ -155,8 +155,8 @@ void CMapBase::ReadMindManagerTopic(const TiXmlElement* pTopic, CMapTreeNode* pP
     CMapTreeNode* topic = nullptr;
     for (const TiXmlElement* element = subTopics->FirstChildElement("ap:Topic"); element != nullptr;
          element = element->NextSiblingElement("ap:Topic")) {
-        topic = AppendReadTopic(pParent != nullptr ? pParent : m_pRightRoot, topic,
-                                MindManagerText(element, DEFAULT_TOPIC_TEXT));
+        topic = m_map.AppendReadTopic(pParent != nullptr ? pParent : m_map.m_pRightRoot, topic,
+                                      MindManagerText(element, DEFAULT_TOPIC_TEXT));
         // A topic without an OId keeps its own code: topics sharing an empty
         // one would make lines saved by code point at the wrong topic.
         const char* oid = AttributeOrEmpty(element, "OId");
@@ -170,12 +170,12 @@ void CMapBase::ReadMindManagerTopic(const TiXmlElement* pTopic, CMapTreeNode* pP
     }
 }
 
-bool CMapBase::ExportMindManager(LPCSTR pszFileName)
+FileStatus CMindManagerFormat::Write(LPCSTR pszFileName)
 {
     TiXmlDocument doc;
     doc.LinkEndChild(new TiXmlDeclaration("1.0", "UTF-8", ""));
     auto* map = new TiXmlElement("ap:Map");
-    map->SetAttribute("OId", m_codec.Base64Encode(".Quillmere").GetString());
+    map->SetAttribute("OId", m_map.m_codec.Base64Encode(".Quillmere").GetString());
     map->SetAttribute("xmlns:ap", MINDMANAGER_NAMESPACE);
     doc.LinkEndChild(map);
     WriteMindManagerTopics(map);
@@ -184,30 +184,30 @@ bool CMapBase::ExportMindManager(LPCSTR pszFileName)
     FileStatus status = FileStatus::Ok;
     ZipPtr zip(CreateZip(pszFileName, nullptr, &status));
     if (!zip)
-        return Report(status);
+        return status;
     const DWORD added = ZipAdd(zip.get(), DOCUMENT_ENTRY, text.data(), static_cast<DWORD>(text.size()));
     // Closing after a failed add discards the archive and tells why it failed.
     const DWORD closed = CloseZipWriter(zip.release(), &status);
     if (status == FileStatus::Ok && (added != ZRC_OK || closed != ZRC_OK))
         status = FileStatus::WriteFailed;
-    return Report(status);
+    return status;
 }
 
-void CMapBase::WriteMindManagerTopics(TiXmlElement* pMap)
+void CMindManagerFormat::WriteMindManagerTopics(TiXmlElement* pMap)
 {
     auto* oneTopic = new TiXmlElement("ap:OneTopic");
     pMap->LinkEndChild(oneTopic);
     int counter = 0;
     std::vector<TiXmlElement*> subTopics; // the subtopic list of the last topic written at each depth
-    ForEachExportedTopic(*this, [&](const CMapTreeNode* topic, int depth) {
+    ForEachExportedTopic(m_map, [&](const CMapTreeNode* topic, int depth) {
         auto* element = new TiXmlElement("ap:Topic");
-        element->SetAttribute("OId",
-                              AnsiToUtf8(m_codec.Base64Encode(CTextCodec::FormatInt16(++counter))).c_str());
+        element->SetAttribute(
+            "OId", AnsiToUtf8(m_map.m_codec.Base64Encode(CTextCodec::FormatInt16(++counter))).c_str());
         (depth == 0 ? oneTopic : subTopics[depth - 1])->LinkEndChild(element);
         auto* children = new TiXmlElement("ap:SubTopics");
         element->LinkEndChild(children);
         auto* text = new TiXmlElement("ap:Text");
-        text->SetAttribute("PlainText", AnsiToUtf8(GetTopicText(topic)).c_str());
+        text->SetAttribute("PlainText", AnsiToUtf8(m_map.GetTopicText(topic)).c_str());
         text->LinkEndChild(new TiXmlElement("ap:Font"));
         element->LinkEndChild(text);
         subTopics.resize(depth + 1);

@@ -1,4 +1,6 @@
 // FreeMind .mm files: nested "node" elements under "map", texts in UTF-8.
+#include "document/formats/CFreeMindFormat.h"
+
 #include "document/CMapBase.h"
 
 #include "document/CTopicCodeTable.h"
@@ -95,7 +97,7 @@ std::string FreeMindNodeText(const TiXmlElement* pNode)
 
 } // namespace
 
-bool CMapBase::ImportFreeMind(LPCSTR pszFileName)
+bool CFreeMindFormat::Read(LPCSTR pszFileName)
 {
     TiXmlDocument doc;
     if (!LoadXmlFile(doc, pszFileName))
@@ -106,23 +108,20 @@ bool CMapBase::ImportFreeMind(LPCSTR pszFileName)
     const TiXmlElement* central = map->FirstChildElement("node");
     if (central != nullptr && NestedElementDepth(central, "node", nullptr) > MAX_TOPIC_DEPTH)
         return false;
-    m_strMMemo.Empty();
-    m_strMTime.Empty();
-    m_strMAddr.Empty();
+    ClearMapTexts();
     ReadFreeMindNodes(map);
-    InvalidateMap();
     return true;
 }
 
-void CMapBase::ReadFreeMindNodes(const TiXmlElement* pMap)
+void CFreeMindFormat::ReadFreeMindNodes(const TiXmlElement* pMap)
 {
     const TiXmlElement* central = pMap->FirstChildElement("node");
     if (central == nullptr)
         return;
-    SetCentralText(Utf8ToAnsi(m_codec, FreeMindNodeText(central)));
+    m_map.SetCentralText(Utf8ToAnsi(m_map.m_codec, FreeMindNodeText(central)));
     const char* id = AttributeOrEmpty(central, "ID");
     if (*id != 0)
-        m_pRightRoot->m_strCode = m_pLeftRoot->m_strCode = id;
+        m_map.m_pRightRoot->m_strCode = m_map.m_pLeftRoot->m_strCode = id;
     // First-level nodes go to the right tree when their POSITION says so,
     // else to the left.
     CMapTreeNode* lastOf[2] = {nullptr, nullptr};
@@ -130,19 +129,20 @@ void CMapBase::ReadFreeMindNodes(const TiXmlElement* pMap)
          node = node->NextSiblingElement("node")) {
         const int side = strcmp(AttributeOrEmpty(node, "POSITION"), "right") == 0 ? CMapNode::SIDE_RIGHT
                                                                                   : CMapNode::SIDE_LEFT;
-        lastOf[side] =
-            ReadFreeMindNode(node, side == CMapNode::SIDE_RIGHT ? m_pRightRoot : m_pLeftRoot, lastOf[side]);
+        lastOf[side] = ReadFreeMindNode(
+            node, side == CMapNode::SIDE_RIGHT ? m_map.m_pRightRoot : m_map.m_pLeftRoot, lastOf[side]);
     }
-    const CTopicCodeTable codes(*this);
+    const CTopicCodeTable codes(m_map);
     for (const TiXmlElement* node = central->FirstChildElement("node"); node != nullptr;
          node = node->NextSiblingElement("node"))
         ReadFreeMindArrowLinks(node, codes);
 }
 
-CMapTreeNode* CMapBase::ReadFreeMindNode(const TiXmlElement* pNode, CMapTreeNode* pParent,
-                                         CMapTreeNode* pPrevious)
+CMapTreeNode* CFreeMindFormat::ReadFreeMindNode(const TiXmlElement* pNode, CMapTreeNode* pParent,
+                                                CMapTreeNode* pPrevious)
 {
-    CMapTreeNode* topic = AppendReadTopic(pParent, pPrevious, Utf8ToAnsi(m_codec, FreeMindNodeText(pNode)));
+    CMapTreeNode* topic =
+        m_map.AppendReadTopic(pParent, pPrevious, Utf8ToAnsi(m_map.m_codec, FreeMindNodeText(pNode)));
     const char* id = AttributeOrEmpty(pNode, "ID");
     if (*id != 0)
         topic->m_strCode = id;
@@ -160,14 +160,14 @@ CMapTreeNode* CMapBase::ReadFreeMindNode(const TiXmlElement* pNode, CMapTreeNode
     return topic;
 }
 
-void CMapBase::ReadFreeMindArrowLinks(const TiXmlElement* pNode, const CTopicCodeTable& codes)
+void CFreeMindFormat::ReadFreeMindArrowLinks(const TiXmlElement* pNode, const CTopicCodeTable& codes)
 {
     const TiXmlElement* arrow = pNode->FirstChildElement("arrowlink");
     CMapTreeNode* start = arrow != nullptr ? codes.Find(AttributeOrEmpty(pNode, "ID")) : nullptr;
     if (start != nullptr) {
         start->m_nConn = 1;
         for (; arrow != nullptr; arrow = arrow->NextSiblingElement("arrowlink")) {
-            CMapLink* link = FreeLinkSlot();
+            CMapLink* link = m_map.FreeLinkSlot();
             CMapTreeNode* end =
                 link != nullptr ? codes.Find(AttributeOrEmpty(arrow, "DESTINATION")) : nullptr;
             if (end == nullptr)
@@ -188,23 +188,7 @@ void CMapBase::ReadFreeMindArrowLinks(const TiXmlElement* pNode, const CTopicCod
         ReadFreeMindArrowLinks(child, codes);
 }
 
-CMapTreeNode* CMapBase::AppendReadTopic(CMapTreeNode* pParent, CMapTreeNode* pPrevious,
-                                        const CString& strText)
-{
-    return pPrevious != nullptr ? InsertSiblingAfter(pPrevious, strText, 0, FALSE)
-                                : AppendChild(pParent, strText, 0, FALSE);
-}
-
-CMapLink* CMapBase::FreeLinkSlot()
-{
-    for (CMapLink& link : m_links) {
-        if (!link.m_bInUse)
-            return &link;
-    }
-    return nullptr;
-}
-
-bool CMapBase::ExportFreeMind(LPCSTR pszFileName)
+FileStatus CFreeMindFormat::Write(LPCSTR pszFileName)
 {
     TiXmlDocument doc;
     doc.LinkEndChild(new TiXmlDeclaration("1.0", "UTF-8", ""));
@@ -220,17 +204,17 @@ bool CMapBase::ExportFreeMind(LPCSTR pszFileName)
     // stream. Line feeds inside texts are character references, so every line
     // end of the file is one of the printer's.
     const std::string text = PrintXml(doc, "    ", "\r\n");
-    return Report(WriteWholeFile(pszFileName, text.data(), text.size()));
+    return WriteWholeFile(pszFileName, text.data(), text.size());
 }
 
-void CMapBase::WriteFreeMindNodes(TiXmlElement* pMap)
+void CFreeMindFormat::WriteFreeMindNodes(TiXmlElement* pMap)
 {
     int counter = 0;
     std::vector<TiXmlElement*> open; // the last node element written at each depth
-    ForEachExportedTopic(*this, [&](const CMapTreeNode* topic, int depth) {
+    ForEachExportedTopic(m_map, [&](const CMapTreeNode* topic, int depth) {
         auto* node = new TiXmlElement("node");
         node->SetAttribute("ID", ++counter);
-        node->SetAttribute("TEXT", AnsiToUtf8(GetTopicText(topic)).c_str());
+        node->SetAttribute("TEXT", AnsiToUtf8(m_map.GetTopicText(topic)).c_str());
         // The side belongs to a first-level branch; deeper nodes are on their
         // branch's side.
         if (depth == 1)

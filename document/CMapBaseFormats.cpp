@@ -1,0 +1,62 @@
+// The map's entry points into its interchange formats, each a class of its
+// own (document/formats/): the reader fills the map, then the change is
+// reported; the writer's status is recorded.
+#include "document/CMapBase.h"
+
+#include "document/formats/CFreeMindFormat.h"
+#include "document/formats/CMindManagerFormat.h"
+#include "document/formats/CMpxFormat.h"
+#include "document/formats/CTabTextFormat.h"
+
+bool CMapBase::ImportFrom(CMapFormat&& format, LPCSTR pszFileName)
+{
+    if (!format.Read(pszFileName))
+        return false;
+    InvalidateMap();
+    return true;
+}
+
+bool CMapBase::ExportTo(CMapFormat&& format, LPCSTR pszFileName)
+{
+    return Report(format.Write(pszFileName));
+}
+
+bool CMapBase::ImportFreeMind(LPCSTR pszFileName)
+{
+    return ImportFrom(CFreeMindFormat(*this), pszFileName);
+}
+
+bool CMapBase::ExportFreeMind(LPCSTR pszFileName)
+{
+    return ExportTo(CFreeMindFormat(*this), pszFileName);
+}
+
+bool CMapBase::ImportMindManager(LPCSTR pszFileName)
+{
+    return ImportFrom(CMindManagerFormat(*this), pszFileName);
+}
+
+bool CMapBase::ExportMindManager(LPCSTR pszFileName)
+{
+    return ExportTo(CMindManagerFormat(*this), pszFileName);
+}
+
+bool CMapBase::ImportMpx(LPCSTR pszFileName)
+{
+    return ImportFrom(CMpxFormat(*this), pszFileName);
+}
+
+bool CMapBase::ExportMpx(LPCSTR pszFileName)
+{
+    return ExportTo(CMpxFormat(*this), pszFileName);
+}
+
+bool CMapBase::ImportTabText(LPCSTR pszFileName)
+{
+    return ImportFrom(CTabTextFormat(*this), pszFileName);
+}
+
+bool CMapBase::ExportText(LPCSTR pszFileName)
+{
+    return ExportTo(CTabTextFormat(*this), pszFileName);
+}

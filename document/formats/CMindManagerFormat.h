@@ -1,0 +1,25 @@
+// CMindManagerFormat: MindManager .mmap files, a zip archive whose entry
+// "Document.xml" holds the map in the vendor's "ap:" vocabulary.
+#pragma once
+
+#include "document/formats/CMapFormat.h"
+#include "framework/CString.h"
+
+class CMapTreeNode;
+class TiXmlElement;
+
+class CMindManagerFormat : public CMapFormat {
+public:
+    using CMapFormat::CMapFormat;
+
+    bool Read(LPCSTR pszFileName) override;
+    FileStatus Write(LPCSTR pszFileName) override;
+
+    void ReadMindManagerMap(const TiXmlElement* pMap);
+    void ReadMindManagerTopic(const TiXmlElement* pTopic, CMapTreeNode* pParent, int nFlag);
+    void WriteMindManagerTopics(TiXmlElement* pMap);
+
+private:
+    // The "PlainText" of a topic's "ap:Text", or the default when it has none.
+    CString MindManagerText(const TiXmlElement* pTopic, LPCSTR pszDefault) const;
+};
