@@ -14,6 +14,8 @@
 #pragma once
 
 #include "canvas/CAggCanvas.h"
+#include "canvas/CBasicEdit.h"
+#include "canvas/CMapFrameRequests.h"
 #include "canvas/CMapViewServices.h"
 #include "document/CMapBase.h"
 #include "framework/CDC.h"
@@ -22,6 +24,7 @@
 #include "framework/CRect.h"
 #include "framework/CSize.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -43,6 +46,47 @@ public:
     // The main frame, which answers the view's requests; not owned.
     void SetFrame(CWnd* pFrame) { m_pFrame = pFrame; }
     CWnd* GetMainFrame() const { return m_pFrame; }
+
+    // The frame's side of the view's requests; not owned. Null: the view
+    // keeps its clips to itself.
+    void SetFrameRequests(CMapFrameRequests* pRequests) { m_pRequests = pRequests; }
+
+    // ---- In-place editing (CMapViewEdit.cpp) ----
+    // Edit kinds; none set is a topic edit.
+    enum { EDIT_MEMO = 1, EDIT_RELATION = 2, EDIT_FLOATING = 4, EDIT_OBJECT = 8 };
+    // Each opens the editor over its selection (the selected topic, its memo,
+    // the selected floating topic, relationship line or decoration) and does
+    // nothing without one.
+    void BeginEditTopic();
+    void BeginEditNote();
+    void BeginEditFloatingTopic();
+    void BeginEditRelationLabel();
+    void BeginEditObject();
+    // A typed character: to the open editor, else it opens one over the
+    // selected topic with the whole text selected, so that it replaces it.
+    void BeginTypingEdit(UINT nChar);
+    // Ends the open edit; stored, with one undo step when the text changed,
+    // or dropped. The editor is destroyed either way.
+    void EndEdit(BOOL bStore);
+    CBasicEdit* GetEditor() const { return m_pEdit.get(); }
+    int GetEditKind() const { return m_nEditKind; }
+    CMapCurve* m_pSelectedCurve = nullptr; // one of m_curves
+
+    // ---- Clipboard commands (CMapViewClip.cpp), on the selected topic ----
+    void CopyBranch();
+    void CopyTopic();
+    void CutBranch();
+    void CutTopic();
+    // The frame's shared clip (the view's own without a frame) under the
+    // selected topic.
+    void Paste();
+    // The system clipboard's text as an outline under the selected topic.
+    void PasteText();
+
+    // ---- The road of every edit ----
+    // Runs the change; when it reports a change of the map, records one
+    // undo step, redraws and, when asked, brings the selected topic into view.
+    bool RunEdit(const std::function<bool()>& change, bool bShowSelection);
 
     // The notebook (kind 1) and note (kind 2) texts go through the frame,
     // which owns the panels that edit them.
@@ -161,6 +205,36 @@ protected:
 private:
     enum { VERTICAL_GAP = 10, HORIZONTAL_GAP = 40, SCROLL_MARGIN = 30 };
 
+    // In-place editing (CMapViewEdit.cpp).
+    void CreateTopicEditor(CMapTreeNode* pTopic, bool bTyping);
+    void CreateNoteEditor(CMapTreeNode* pTopic);
+    void CreateFloatingTopicEditor(CMapFloatNode* pTopic);
+    void CreateRelationLabelEditor(CMapLink* pLink);
+    void CreateObjectEditor(CMapCurve* pCurve);
+    // The editor over the window rectangle (inflated by 2), filled and with
+    // the whole text selected or the caret at its end.
+    void OpenEditor(CRect rect, const CString& strText, LPCSTR pszRuns, bool bSelectAll, int nRoomCut);
+    // Each stores the editor's text into its object; false when nothing changed.
+    bool CommitTopicEdit();
+    bool CommitNoteEdit();
+    bool CommitFloatingTopicEdit();
+    bool CommitRelationLabelEdit();
+    bool CommitObjectEdit();
+    void CloseEditor();
+    afx_msg LRESULT OnEditEnd(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg LRESULT OnImeChar(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+    // The shown tree topic under a window point, or null.
+    CMapTreeNode* TopicAtPoint(CPoint point);
+    // Clipboard (CMapViewClip.cpp).
+    void SetSharedClip(const CString& strClip);
+    // Puts the text on the system clipboard as CF_TEXT; false when the
+    // clipboard could not be opened or filled.
+    bool PutClipboardText(const CString& strText);
+
     // Window messages (CMapView.cpp).
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg void OnPaint();
@@ -230,6 +304,10 @@ private:
     // Relationship lines and the objects around the trees (CMapViewObjects.cpp).
     void DrawMapObjects(CDC* pDC);
     bool LinkAnchors(const CMapLink& link, CPoint& start, CPoint& end) const;
+    // The curve of a relationship line or a decoration (window coordinates);
+    // false when it is not shown.
+    bool RelationCurve(const CMapLink& link, CPoint (&pts)[4]) const;
+    bool DecorationCurve(const CMapCurve& curve, CPoint (&pts)[4]) const;
     CPoint TopicAnchor(const CMapTreeNode* pTopic) const;
     void DrawRelationHandles(CDC* pDC);
     void DrawRelationLines(CDC* pDC);
@@ -254,7 +332,17 @@ private:
     BOOL m_bFullScreen = FALSE;
     CWnd* m_pSavedParent = nullptr; // the parent to return to from full screen; it outlives the view
     std::unique_ptr<CMapViewServices::FullScreenBar> m_pFullScreenBar;
-    CWnd* m_pFrame = nullptr; // the main frame; it outlives its views
+    CWnd* m_pFrame = nullptr;                 // the main frame; it outlives its views
+    CMapFrameRequests* m_pRequests = nullptr; // the frame's requests; it outlives its views
+
+    // The running edit: the view owns its editor. The object edited is
+    // remembered at opening; the map clears it when it deletes the object.
+    std::unique_ptr<CBasicEdit> m_pEdit;
+    int m_nEditKind = 0;
+    CMapTreeNode* m_pEditTopic = nullptr;
+    CMapFloatNode* m_pEditFloat = nullptr;
+    CMapLink* m_pEditLink = nullptr;
+    CMapCurve* m_pEditCurve = nullptr;
 
     // Geometry of the last paint.
     CRect m_rcClient;
