@@ -83,6 +83,34 @@ public:
     // The system clipboard's text as an outline under the selected topic.
     void PasteText();
 
+    // ---- Keyboard commands (CMapViewKeys.cpp) ----
+    // Kinds: 0 child, 1 sibling below, 2 parent, 3 sibling above. The new
+    // topic is selected; null when nothing was inserted (siblings of the
+    // central topic, a parent of it).
+    CMapTreeNode* InsertTopic(int nKind);
+    // The selected branch, or the selected topic alone (a leaf as a branch);
+    // false for the central topic or no selection.
+    bool DeleteSelection();
+    bool DeleteTopicOnly();
+    // Each reports whether the selection moved.
+    bool SelectLeft();
+    bool SelectRight();
+    bool SelectPrevSibling();
+    bool SelectNextSibling();
+    // Each exchanges what the selected topic shows with a neighbour and
+    // selects it; false when there is none (the central topic never swaps).
+    bool SwapWithPrevSibling();
+    bool SwapWithNextSibling();
+    bool SwapLeft();
+    bool SwapRight();
+    // The selected topic's expanded state (both roots for the centre);
+    // false when it already was so.
+    bool SetExpanded(BOOL bExpanded);
+
+    // Opens the text as a link (CLinkOpener): addresses and documents at
+    // once, anything else after asking; true when something opened.
+    bool OpenHyperlink(const CString& strText, int nShow);
+
     // ---- The road of every edit ----
     // Runs the change; when it reports a change of the map, records one
     // undo step, redraws and, when asked, brings the selected topic into view.
@@ -225,6 +253,13 @@ private:
     afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
     afx_msg LRESULT OnImeChar(WPARAM wParam, LPARAM lParam);
     afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg void OnSysKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+    // The keys with Ctrl that are commands; false for the others.
+    bool RunCtrlKey(UINT nChar, bool bShift);
+    void RequestFrameCommand(int nCommand);
+    // Redraws and brings the selection into view after it moved.
+    void MoveSelection(bool bMoved);
+    bool SwapSelectedWith(CMapTreeNode* pOther);
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
     // The shown tree topic under a window point, or null.

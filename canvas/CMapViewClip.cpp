@@ -4,6 +4,8 @@
 // the system clipboard.
 #include "canvas/CMapView.h"
 
+#include "canvas/CLinkOpener.h"
+
 #include <cstring>
 
 void CMapView::SetSharedClip(const CString& strClip)
@@ -143,4 +145,9 @@ void CMapView::PasteText()
             return m_pSelectedTopic != before;
         },
         true);
+}
+
+bool CMapView::OpenHyperlink(const CString& strText, int nShow)
+{
+    return CLinkOpener::Open(strText, nShow, CLinkOpener::SystemShell());
 }

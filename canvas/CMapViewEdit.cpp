@@ -208,12 +208,6 @@ LRESULT CMapView::OnImeChar(WPARAM wParam, LPARAM /*lParam*/)
     return 0;
 }
 
-void CMapView::OnKeyDown(UINT nChar, UINT /*nRepCnt*/, UINT /*nFlags*/)
-{
-    if (nChar == VK_F2)
-        BeginEditTopic();
-}
-
 // A press on the map ends a running edit and keeps what was typed.
 void CMapView::OnLButtonDown(UINT /*nFlags*/, CPoint point)
 {

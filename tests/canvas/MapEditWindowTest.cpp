@@ -453,3 +453,106 @@ TEST_F(MapEditTest, EditorOverAChineseTopicInTwoColours)
     EXPECT_GT(red, 20);
     EXPECT_GT(blue, 20);
 }
+
+// ---- keys
+
+namespace {
+
+// One key on the sample map (plan with step, fresh on the right; left on
+// the left): what is selected after it, how many topics and snapshots.
+struct MapKeyCase {
+    const char* name;
+    const char* selected; // text of the topic selected before, "centre" for the right root
+    UINT key;
+    bool ctrl, shift;
+    const char* after; // text of the selected topic after
+    int topicsDelta, snapshotsDelta;
+};
+
+const MapKeyCase MAP_KEY_CASES[] = {
+    {"insert adds a child", "计划", VK_INSERT, false, false, "新的思考分支", 1, 1},
+    {"shift+insert adds a parent", "第一步", VK_INSERT, false, true, "前个思考分支", 1, 1},
+    {"shift+insert on the centre adds nothing", "centre", VK_INSERT, false, true, "我的思维导图", 0, 0},
+    {"insert on the centre adds a child", "centre", VK_INSERT, false, false, "新的思考分支", 1, 1},
+    {"enter adds a sibling below", "计划", VK_RETURN, false, false, "下平行思考分支", 1, 1},
+    {"shift+enter adds a sibling above", "计划", VK_RETURN, false, true, "上平行思考分支", 1, 1},
+    {"enter on the centre adds nothing and records nothing", "centre", VK_RETURN, false, false,
+     "我的思维导图", 0, 0},
+    {"delete takes the branch", "计划", VK_DELETE, false, false, "新的思考分支", -2, 1},
+    {"shift+delete keeps the children", "计划", VK_DELETE, false, true, "第一步", -1, 1},
+    {"shift+delete on a leaf", "第一步", VK_DELETE, false, true, "计划", -1, 1},
+    {"delete on the centre does nothing", "centre", VK_DELETE, false, false, "我的思维导图", 0, 0},
+    {"left from the right root goes to the left root", "centre", VK_LEFT, false, false, "我的思维导图", 0, 0},
+    {"left on the right side goes to the parent", "第一步", VK_LEFT, false, false, "计划", 0, 0},
+    {"right on the right side goes to the first child", "计划", VK_RIGHT, false, false, "第一步", 0, 0},
+    {"down to the next sibling", "计划", VK_DOWN, false, false, "新的思考分支", 0, 0},
+    {"up on a first child stays", "计划", VK_UP, false, false, "计划", 0, 0},
+    {"ctrl+down swaps with the next sibling", "计划", VK_DOWN, true, false, "计划", 0, 1},
+    {"ctrl+up on a first child does nothing", "计划", VK_UP, true, false, "计划", 0, 0},
+    {"ctrl+left next to the centre does nothing", "计划", VK_LEFT, true, false, "计划", 0, 0},
+    {"ctrl+left swaps with the parent", "第一步", VK_LEFT, true, false, "第一步", 0, 1},
+    {"minus collapses", "计划", VK_OEM_MINUS, false, false, "计划", 0, 1},
+    {"plus on an expanded topic records nothing", "计划", VK_OEM_PLUS, false, false, "计划", 0, 0},
+    {"plain z is no command", "计划", 'Z', false, false, "计划", 0, 0},
+    {"ctrl+x cuts the branch", "计划", 'X', true, false, "新的思考分支", -2, 1},
+    {"ctrl+c copies and records nothing", "计划", 'C', true, false, "计划", 0, 0},
+};
+
+class MapKeyTest : public MapEditTest, public ::testing::WithParamInterface<MapKeyCase> {};
+
+} // namespace
+
+TEST_P(MapKeyTest, KeyChangesTheMapInOneUndoStep)
+{
+    const MapKeyCase& c = GetParam();
+    CMapTreeNode* start = std::string(c.selected) == "centre" ? view.m_pRightRoot
+                          : std::string(c.selected) == "计划" ? plan
+                                                              : step;
+    Select(start);
+    const int topics = CountTopics(view);
+    SetModifiers(c.ctrl, c.shift);
+    view.SendMessage(WM_KEYDOWN, c.key, 1);
+    SetModifiers(false, false);
+    ASSERT_NE(view.GetSelectedTopic(), nullptr);
+    EXPECT_EQ(Bytes(view.GetSelectedTopic()->m_text.m_strText), c.after);
+    EXPECT_EQ(CountTopics(view), topics + c.topicsDelta);
+    EXPECT_EQ(Snapshots(), 1 + c.snapshotsDelta);
+    EXPECT_EQ(view.GetEditor(), nullptr);
+    EXPECT_TRUE(frame.commands.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, MapKeyTest, ::testing::ValuesIn(MAP_KEY_CASES),
+                         [](const ::testing::TestParamInfo<MapKeyCase>& info) {
+                             std::string name;
+                             for (const char* p = info.param.name; *p != '\0'; ++p)
+                                 name += isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             return name;
+                         });
+
+// Undo, redo and save go to the frame with Ctrl only; the plain letters
+// start typing instead.
+TEST_F(MapEditTest, FrameCommandsNeedCtrlAndPlainLettersType)
+{
+    Select(step);
+    struct Row {
+        UINT key;
+        bool ctrl, shift;
+    };
+    for (const Row& r :
+         {Row{'Z', true, false}, Row{'Y', true, false}, Row{'Z', true, true}, Row{'S', true, false}}) {
+        SetModifiers(r.ctrl, r.shift);
+        view.SendMessage(WM_KEYDOWN, r.key, 1);
+    }
+    SetModifiers(false, false);
+    view.SendMessage(WM_SYSKEYDOWN, VK_F10, 1);
+    using C = CMapFrameRequests::Command;
+    EXPECT_EQ(frame.commands, (std::vector<C>{C::COMMAND_UNDO, C::COMMAND_REDO, C::COMMAND_REDO,
+                                              C::COMMAND_SAVE, C::COMMAND_REDO}));
+    frame.commands.clear();
+    view.SendMessage(WM_KEYDOWN, 'Z', 1);
+    view.SendMessage(WM_CHAR, 'z', 1);
+    EXPECT_TRUE(frame.commands.empty());
+    ASSERT_NE(view.GetEditor(), nullptr);
+    EXPECT_EQ(EditorText(), "z");
+    EXPECT_EQ(Snapshots(), 1);
+}
