@@ -248,6 +248,11 @@ private:
     bool CommitFloatingTopicEdit();
     bool CommitRelationLabelEdit();
     bool CommitObjectEdit();
+    // The editor's text and runs; whether they differ from the old ones.
+    bool ReadEditor(const CString& strOldText, const CString& strOldRuns, CString& strText,
+                    CString& strRuns) const;
+    // A label takes the editor's text; false when it stays the same.
+    bool CommitLabel(CString& strLabel);
     void CloseEditor();
     afx_msg LRESULT OnEditEnd(WPARAM wParam, LPARAM lParam);
     afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);

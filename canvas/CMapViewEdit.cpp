@@ -295,14 +295,19 @@ void CMapView::CloseEditor()
     edit->DestroyWindow();
 }
 
+bool CMapView::ReadEditor(const CString& strOldText, const CString& strOldRuns, CString& strText,
+                          CString& strRuns) const
+{
+    m_pEdit->GetText(strText);
+    m_pEdit->GetColorRuns(strRuns);
+    return strText != strOldText || strRuns != strOldRuns;
+}
+
 bool CMapView::CommitTopicEdit()
 {
-    if (m_pEditTopic == nullptr)
-        return false;
     CString text, runs;
-    m_pEdit->GetText(text);
-    m_pEdit->GetColorRuns(runs);
-    if (text == m_pEditTopic->m_text.m_strText && runs == m_pEditTopic->m_text.m_strExtra)
+    if (m_pEditTopic == nullptr ||
+        !ReadEditor(m_pEditTopic->m_text.m_strText, m_pEditTopic->m_text.m_strExtra, text, runs))
         return false;
     SetTopicText(m_pEditTopic, text, runs);
     return true;
@@ -310,13 +315,11 @@ bool CMapView::CommitTopicEdit()
 
 bool CMapView::CommitNoteEdit()
 {
+    CString text, runs;
     if (m_pEditTopic == nullptr || !m_pEditTopic->m_pMemo)
         return false;
-    CString text, runs;
-    m_pEdit->GetText(text);
-    m_pEdit->GetColorRuns(runs);
     CTopicMemo& memo = *m_pEditTopic->m_pMemo;
-    if (text == memo.GetText() && runs == memo.GetEncodedText())
+    if (!ReadEditor(memo.GetText(), memo.GetEncodedText(), text, runs))
         return false;
     memo.SetText(text);
     memo.SetEncodedText(runs);
@@ -325,13 +328,11 @@ bool CMapView::CommitNoteEdit()
 
 bool CMapView::CommitFloatingTopicEdit()
 {
+    CString text, runs;
     if (m_pEditFloat == nullptr)
         return false;
-    CString text, runs;
-    m_pEdit->GetText(text);
-    m_pEdit->GetColorRuns(runs);
     CMapNodeItem& item = m_pEditFloat->m_text;
-    if (text == item.m_strText && runs == item.m_strExtra)
+    if (!ReadEditor(item.m_strText, item.m_strExtra, text, runs))
         return false;
     item.m_strText = text;
     item.m_strExtra = runs;
@@ -339,22 +340,23 @@ bool CMapView::CommitFloatingTopicEdit()
     return true;
 }
 
+// Labels keep no colour runs: the text alone decides.
+bool CMapView::CommitLabel(CString& strLabel)
+{
+    CString text, runs;
+    ReadEditor(strLabel, CString(), text, runs);
+    if (text == strLabel)
+        return false;
+    strLabel = text;
+    return true;
+}
+
 bool CMapView::CommitRelationLabelEdit()
 {
-    CString text;
-    m_pEdit->GetText(text);
-    if (m_pEditLink == nullptr || !m_pEditLink->m_bInUse || text == m_pEditLink->m_strLabel)
-        return false;
-    m_pEditLink->m_strLabel = text;
-    return true;
+    return m_pEditLink != nullptr && m_pEditLink->m_bInUse && CommitLabel(m_pEditLink->m_strLabel);
 }
 
 bool CMapView::CommitObjectEdit()
 {
-    CString text;
-    m_pEdit->GetText(text);
-    if (m_pEditCurve == nullptr || !m_pEditCurve->m_bInUse || text == m_pEditCurve->m_strLabel)
-        return false;
-    m_pEditCurve->m_strLabel = text;
-    return true;
+    return m_pEditCurve != nullptr && m_pEditCurve->m_bInUse && CommitLabel(m_pEditCurve->m_strLabel);
 }

@@ -3,6 +3,8 @@
 // one map, between two maps of a frame and with other programs.
 #include "MapViewFixture.h"
 
+#include "EditTestSupport.h"
+
 #include "canvas/CColorRuns.h"
 #include "framework/AfxMsgMap.h"
 
@@ -33,46 +35,6 @@ public:
     std::vector<Command> commands;
     CString clip;
 };
-
-void SetModifiers(bool ctrl, bool shift)
-{
-    BYTE keys[256];
-    ::GetKeyboardState(keys);
-    keys[VK_CONTROL] = ctrl ? 0x80 : 0;
-    keys[VK_SHIFT] = shift ? 0x80 : 0;
-    ::SetKeyboardState(keys);
-}
-
-std::string Bytes(const CString& s)
-{
-    return std::string(s.GetString());
-}
-
-std::string ClipboardText(HWND owner)
-{
-    std::string out;
-    if (!::OpenClipboard(owner))
-        return "<closed>";
-    HANDLE data = ::GetClipboardData(CF_TEXT);
-    if (data != nullptr) {
-        out = static_cast<const char*>(::GlobalLock(data));
-        ::GlobalUnlock(data);
-    }
-    ::CloseClipboard();
-    return out;
-}
-
-void PutOnClipboard(HWND owner, const char* text)
-{
-    ASSERT_TRUE(::OpenClipboard(owner));
-    ::EmptyClipboard();
-    const size_t n = strlen(text) + 1;
-    HGLOBAL mem = ::GlobalAlloc(GMEM_MOVEABLE, n);
-    memcpy(::GlobalLock(mem), text, n);
-    ::GlobalUnlock(mem);
-    ::SetClipboardData(CF_TEXT, mem);
-    ::CloseClipboard();
-}
 
 class MapEditTest : public ::testing::Test {
 protected:
@@ -404,7 +366,7 @@ TEST_F(MapEditTest, ClipboardThatCannotBeOpenedLosesNoBranch)
 
 TEST_F(MapEditTest, PasteTextReadsTheOutline)
 {
-    PutOnClipboard(view, "甲\r\n\t乙\r\n\t\t丙\r\n丁");
+    ASSERT_TRUE(PutOnClipboard(view, "甲\r\n\t乙\r\n\t\t丙\r\n丁"));
     Select(fresh);
     view.PasteText();
     ASSERT_NE(fresh->m_pFirstChild, nullptr);
@@ -521,13 +483,7 @@ TEST_P(MapKeyTest, KeyChangesTheMapInOneUndoStep)
     EXPECT_TRUE(frame.commands.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, MapKeyTest, ::testing::ValuesIn(MAP_KEY_CASES),
-                         [](const ::testing::TestParamInfo<MapKeyCase>& info) {
-                             std::string name;
-                             for (const char* p = info.param.name; *p != '\0'; ++p)
-                                 name += isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Keys, MapKeyTest, ::testing::ValuesIn(MAP_KEY_CASES), NameFromRow());
 
 // Undo, redo and save go to the frame with Ctrl only; the plain letters
 // start typing instead.
