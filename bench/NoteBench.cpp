@@ -82,6 +82,7 @@ int main()
     Measure("100,000-deep unclosed nesting", Repeat("<div><span>", 50000) + "bottom");
     Measure("100,000-deep closed nesting", Repeat("<div>", 100000) + "x" + Repeat("</div>", 100000));
     Measure("100,000 stray end tags, deep", Repeat("<div>", 100000) + Repeat("</span>", 100000));
+    Measure("100,000 end tags a table stops", Repeat("<div><table></div>", 100000));
     Measure("1,000,000 small elements", Repeat("<b>x</b>", 1000000));
     Measure("1,000,000 invalid references", Repeat("&#xD800;&#99999999999;&bogus;&#", 250000));
     Measure("10,000-row table", "<TABLE>" + Repeat("<TR><TD>a</TD><TD>b</TD></TR>", 10000) + "</TABLE>");

@@ -38,15 +38,11 @@ CRect LabelRect(const CPoint (&pts)[4], int nWidth, int nHeight)
 
 bool CMapView::RunEdit(const std::function<bool()>& change, bool bShowSelection)
 {
-    if (!change())
-        return false;
-    PushSnapshot();
-    Invalidate();
-    if (bShowSelection && m_pSelectedTopic != nullptr && m_hWnd != nullptr) {
-        UpdateWindow(); // lays the changed map out
-        EnsureVisible(m_pSelectedTopic);
-    }
-    return true;
+    return EditMap([&]() {
+        if (!change())
+            return EditResult::Unchanged();
+        return EditResult::Changed(bShowSelection ? m_pSelectedTopic : nullptr);
+    });
 }
 
 // ---- opening
@@ -109,8 +105,7 @@ void CMapView::CreateTopicEditor(CMapTreeNode* pTopic, bool bTyping)
     const CLayoutRecord* record = FindTopicEntry(pTopic);
     if (record == nullptr || m_hWnd == nullptr)
         return;
-    // The boxes of what changed since the last paint.
-    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    LayOutWindow(); // the boxes of what changed since the last layout
     UpdateOrigin();
     CRect rect = record->GetBox() + m_ptOrigin;
     if (IsRootTopic(pTopic))

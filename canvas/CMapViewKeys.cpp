@@ -131,7 +131,7 @@ void CMapView::MoveSelection(bool bMoved)
     if (!bMoved)
         return;
     Invalidate();
-    UpdateWindow();
+    LayOutWindow();
     EnsureVisible(m_pSelectedTopic);
 }
 

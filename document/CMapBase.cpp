@@ -404,8 +404,8 @@ void CMapBase::DeleteAllPictures(BOOL bRepaint)
     RepaintIf(bRepaint);
 }
 
-void CMapBase::InvalidateMap()
+void CMapBase::OnMapChanged()
 {
     if (GetSafeHwnd() != nullptr)
-        RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+        Invalidate(FALSE);
 }

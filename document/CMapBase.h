@@ -11,6 +11,9 @@
 // Edit the trees only through the operations below: they keep every tree
 // topic reachable from one root and entered once in the index of its side,
 // and free every line, decoration and selection that names a deleted topic.
+// An operation given bRepaint (and every load, undo and reset) reports the
+// change through OnMapChanged; none of them paints. The map view's EditMap
+// is the road every command takes around them.
 #pragma once
 
 #include "document/CLayoutIndex.h"
@@ -244,6 +247,11 @@ protected:
     // itself is destroyed.
     virtual void OnObjectDeleted(const CMapNode* /*pObject*/) {}
     virtual void OnMapReset() {}
+    // The map has changed. The operations only report it, here; none of
+    // them paints. The base invalidates the window, when there is one, and
+    // the system sends one paint however many reports came before it; the
+    // map view also marks its layout out of date.
+    virtual void OnMapChanged();
 
 private:
     // Records the status of a file operation; true when it is Ok.
@@ -301,8 +309,8 @@ private:
     // when it has none.
     CString MindManagerText(const TiXmlElement* pTopic, LPCSTR pszDefault) const;
 
-    // Redraws the whole window, when there is one.
-    void InvalidateMap();
+    // Reports a change (OnMapChanged).
+    void InvalidateMap() { OnMapChanged(); }
     void RepaintIf(BOOL bRepaint)
     {
         if (bRepaint)
@@ -346,8 +354,10 @@ public:
     // nothing to undo or redo.
     bool Undo();
     bool Redo();
-    // Where the recovery file goes; empty while the frame has set no folder.
+    // Where the recovery file goes; empty while the frame has set no folder,
+    // or set a drive's root.
     CString GetRecoveryPath() const;
+    static bool IsDriveRoot(const CString& strFolder);
     // Replaces the recovery file with the text (the native file's); best
     // effort, false when it could not be written.
     bool WriteRecoveryFile(const std::string& strFileText);

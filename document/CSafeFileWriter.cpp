@@ -122,3 +122,25 @@ FileStatus WriteWholeFile(LPCSTR pszPath, const void* pData, size_t nSize)
     writer.Write(pData, nSize);
     return writer.Commit();
 }
+
+FileStatus WriteByNameThroughTemporary(LPCSTR pszTarget, const std::function<bool(LPCSTR pszTemporary)>& write)
+{
+    if (pszTarget == nullptr || *pszTarget == '\0')
+        return FileStatus::FolderMissing;
+    CFileWriteOps& ops = CFileWriteOps::Current();
+    CString temporary;
+    const HANDLE hFile = ops.CreateTemporary(FolderOf(pszTarget), temporary);
+    if (hFile == INVALID_HANDLE_VALUE)
+        return FileStatusFromError(::GetLastError(), FileStatus::WriteFailed);
+    ops.Close(hFile);
+    if (!write(temporary)) {
+        ops.Delete(temporary);
+        return FileStatus::WriteFailed;
+    }
+    if (!ops.Replace(temporary, pszTarget)) {
+        const FileStatus status = FileStatusFromError(::GetLastError(), FileStatus::WriteFailed);
+        ops.Delete(temporary);
+        return status;
+    }
+    return FileStatus::Ok;
+}

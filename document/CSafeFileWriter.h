@@ -9,6 +9,7 @@
 #include "document/FileStatus.h"
 #include "framework/CString.h"
 
+#include <functional>
 #include <string>
 
 class CSafeFileWriter {
@@ -51,3 +52,9 @@ private:
 
 // The bytes as the file's whole content, through a CSafeFileWriter.
 FileStatus WriteWholeFile(LPCSTR pszPath, const void* pData, size_t nSize);
+
+// The same promise for writers that open a file by name themselves (image
+// encoders, the PDF writer): `write` fills the temporary file whose name it
+// is given; its success moves that file over the target, its failure (or a
+// failed move) removes it and leaves the target as it was.
+FileStatus WriteByNameThroughTemporary(LPCSTR pszTarget, const std::function<bool(LPCSTR pszTemporary)>& write);

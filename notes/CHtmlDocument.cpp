@@ -1,8 +1,11 @@
 #include "notes/CHtmlDocument.h"
 
+#include "document/SafeFile.h"
+#include "framework/AfxMessageBox.h"
 #include "notes/CNoteEditing.h"
 #include "notes/CNoteParser.h"
 #include "notes/HtmlDomHelpers.h"
+#include "notes/NoteMessages.h"
 
 #include <cstdio>
 #include <cwchar>
@@ -47,6 +50,22 @@ std::wstring StringArgument(const VARIANT& arg)
                                                        : std::wstring();
 }
 
+// The picture file the user chooses; empty when none.
+std::wstring AskForPicture()
+{
+    char path[MAX_PATH] = {};
+    OPENFILENAMEA ofn = {};
+    ofn.lStructSize = sizeof(ofn);
+    ofn.hwndOwner = GetNoteMessageOwner();
+    ofn.lpstrFilter = "图像文件\0*.bmp;*.gif;*.jpg;*.jpeg;*.png;*.ico\0所有文件\0*.*\0";
+    ofn.lpstrFile = path;
+    ofn.nMaxFile = sizeof(path);
+    ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+    if (!AfxRunFileDialog(true, &ofn))
+        return std::wstring();
+    return AnsiToWide(path);
+}
+
 } // namespace
 
 void CHtmlDocument::Attach(std::shared_ptr<CNoteDocument> document, CHtmlDocumentHost* host)
@@ -72,7 +91,7 @@ void CHtmlDocument::SetDesignModeText(const CString& mode)
         m_document->SetDesignMode(AnsiToWide(mode));
 }
 
-BOOL CHtmlDocument::ExecCommand(UINT cmd, VARIANT arg, BOOL)
+BOOL CHtmlDocument::ExecCommand(UINT cmd, VARIANT arg, BOOL showUI)
 {
     BOOL ok = FALSE;
     CNoteDocument* doc = m_document.get();
@@ -106,10 +125,20 @@ BOOL CHtmlDocument::ExecCommand(UINT cmd, VARIANT arg, BOOL)
             break;
         case CMD_IMAGE:
             text = StringArgument(arg);
+            if (text.empty() && showUI)
+                text = AskForPicture();
             if (!text.empty() && !CNoteParser::IsRemoteAddress(text)) {
                 CNoteNodePtr img = CNoteNode::CreateElement(L"IMG");
                 img->SetAttribute(L"src", text);
                 ok = CNoteEditing::InsertNodes(*doc, {img});
+            }
+            break;
+        case CMD_SAVE_AS:
+            text = StringArgument(arg);
+            if (!text.empty()) {
+                CString html = GetHTML();
+                ok = WriteWholeFile(WideToAnsi(text), html.GetString(), static_cast<size_t>(html.GetLength())) ==
+                     FileStatus::Ok;
             }
             break;
         case CMD_PASTE:

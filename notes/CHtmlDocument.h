@@ -22,6 +22,7 @@ public:
     // note editor); FONT_SIZE_PIXELS is the program's own.
     enum Command : UINT {
         CMD_FONT_SIZE = 19,
+        CMD_SAVE_AS = 71,
         CMD_PASTE = 26,
         CMD_BACK_COLOR = 51,
         CMD_BOLD = 52,
@@ -49,6 +50,9 @@ public:
     void SetDesignModeText(const CString& mode);
 
     // Runs an editing command on the selection; arg is cleared afterwards.
+    // The picture command takes the picture's path; without one, and with
+    // showUI, the user is asked for a picture file. Save as takes the path of
+    // the file that receives the note's HTML.
     BOOL ExecCommand(UINT cmd, VARIANT arg, BOOL showUI);
 
     // --- loading, storing, normalisation (CHtmlDocumentContent.cpp) ---

@@ -2,6 +2,8 @@
 
 #include "notes/CNoteParser.h"
 
+#include <algorithm>
+
 namespace {
 
 size_t IndexOf(const CNoteNode* node)
@@ -52,6 +54,24 @@ Boundary ToBoundary(const CNotePosition& pos)
         b.before = tail;
     }
     return b;
+}
+
+// Where a position lies in document order: the child indices from the root
+// down to its node, then its offset. A shorter key that is a prefix of a
+// longer one comes first (a boundary before a child precedes the child).
+std::vector<size_t> OrderKey(const CNotePosition& pos)
+{
+    std::vector<size_t> key{pos.offset};
+    for (const CNoteNode* n = pos.node.get(); n != nullptr && n->GetParent() != nullptr; n = n->GetParent())
+        key.push_back(IndexOf(n));
+    return std::vector<size_t>(key.rbegin(), key.rend());
+}
+
+// A selection made backwards (its end before its start) is turned around.
+void OrderSelection(CNoteSelection& sel)
+{
+    if (sel.start.node && sel.end.node && OrderKey(sel.end) < OrderKey(sel.start))
+        std::swap(sel.start, sel.end);
 }
 
 CNoteNode* FirstNodeAt(const Boundary& b)
@@ -175,6 +195,7 @@ std::vector<CNoteNode*> CNoteEditing::SelectedTextRuns(CNoteDocument& doc)
     CNoteSelection& sel = doc.Selection();
     if (sel.IsControl() || !sel.start.node || !sel.end.node || sel.IsCollapsed())
         return runs;
+    OrderSelection(sel);
     // The end is split first: splitting it cannot move the start's offset.
     Boundary end = ToBoundary(sel.end);
     Boundary start = ToBoundary(sel.start);
@@ -244,18 +265,31 @@ void CNoteEditing::DeleteSelection(CNoteDocument& doc)
             doc.ClearSelection();
         return;
     }
-    std::vector<CNoteNode*> runs = SelectedTextRuns(doc);
-    if (runs.empty())
+    if (!sel.start.node || !sel.end.node || sel.IsCollapsed())
         return;
-    CNoteNodePtr parent = runs.front()->GetParent();
-    size_t index = IndexOf(runs.front());
-    for (CNoteNode* run : runs)
-        run->Text().clear(); // emptied rather than unlinked, so no run is freed while listed
-    for (CNoteNode* run : runs) {
-        if (run != runs.front())
-            run->Detach();
+    OrderSelection(sel);
+    // The end is split first: splitting it cannot move the start's offset.
+    Boundary end = ToBoundary(sel.end);
+    Boundary start = ToBoundary(sel.start);
+    size_t caret = 0;
+    for (CNoteNode* c = start.parent->GetFirstChild(); c != nullptr && c != start.before.get();
+         c = c->GetNext())
+        ++caret;
+    // Every node whose whole subtree lies in the range goes; nodes the end
+    // lies in are entered instead.
+    CNoteNode* stop = FirstNodeAt(end);
+    std::vector<CNoteNodePtr> doomed;
+    for (CNoteNode* n = FirstNodeAt(start); n != nullptr && n != stop;) {
+        if (stop == nullptr || !stop->IsInside(n)) {
+            doomed.emplace_back(n);
+            n = n->NextInTree(nullptr, true);
+        } else {
+            n = n->NextInTree(nullptr);
+        }
     }
-    doc.SetCaret(parent.get(), index);
+    for (CNoteNodePtr& n : doomed)
+        n->Detach();
+    doc.SetCaret(start.parent.get(), caret);
 }
 
 bool CNoteEditing::InsertNodes(CNoteDocument& doc, const std::vector<CNoteNodePtr>& nodes)

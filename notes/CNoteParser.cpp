@@ -4,7 +4,6 @@
 #include "notes/CNoteNode.h"
 
 #include <libxml/HTMLparser.h>
-#include <libxml/parserInternals.h>
 #include <windows.h>
 
 #include <cstring>
@@ -82,6 +81,23 @@ bool IsUrlAttribute(const std::wstring& name)
                                            L"lowsrc", L"data", L"codebase", L"formaction", L"longdesc"};
     for (const wchar_t* n : names) {
         if (name == n)
+            return true;
+    }
+    return false;
+}
+
+// A style that runs script (an expression) or fetches a picture from
+// another machine (url() with a remote address).
+bool IsActiveStyle(const std::wstring& style)
+{
+    std::wstring s = PlainAddress(style);
+    if (s.find(L"expression(") != std::wstring::npos || s.find(L"behavior:") != std::wstring::npos)
+        return true;
+    for (size_t at = s.find(L"url("); at != std::wstring::npos; at = s.find(L"url(", at + 4)) {
+        size_t from = at + 4;
+        while (from < s.size() && (s[from] == L'"' || s[from] == L'\''))
+            ++from;
+        if (CNoteParser::IsRemoteAddress(s.substr(from)) || IsScriptAddress(s.substr(from)))
             return true;
     }
     return false;
@@ -189,6 +205,8 @@ private:
         if (IsUrlAttribute(lower) && IsScriptAddress(value))
             return;
         if (lower == L"background" && CNoteParser::IsRemoteAddress(value))
+            return;
+        if (lower == L"style" && IsActiveStyle(value))
             return;
         element.SetAttribute(name, value);
     }

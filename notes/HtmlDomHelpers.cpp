@@ -1,6 +1,5 @@
 #include "notes/HtmlDomHelpers.h"
 
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -13,6 +12,23 @@ bool IsHighSurrogate(wchar_t c)
 bool IsLowSurrogate(wchar_t c)
 {
     return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+// "&#x%04lX;" written by hand: notes of millions of characters pass here.
+int FormatReference(unsigned long code, char* ref)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    int digits = 4;
+    while (digits < 8 && (code >> (4 * digits)) != 0)
+        ++digits;
+    int n = 0;
+    ref[n++] = '&';
+    ref[n++] = '#';
+    ref[n++] = 'x';
+    for (int d = digits - 1; d >= 0; --d)
+        ref[n++] = hex[(code >> (4 * d)) & 0xF];
+    ref[n++] = ';';
+    return n;
 }
 
 } // namespace
@@ -36,7 +52,7 @@ void WideToAsciiRefs(const wchar_t* src, unsigned* count, char* dst, unsigned* s
                 units = 2;
             }
             char ref[16];
-            int n = std::snprintf(ref, sizeof(ref), "&#x%04lX;", code);
+            int n = FormatReference(code, ref);
             if (written + static_cast<unsigned>(n) >= *size)
                 break; // a reference to a character beyond the basic plane needs one or two bytes more
             for (int i = 0; i < n; ++i)
@@ -69,10 +85,10 @@ CString WideToRefText(const wchar_t* s, size_t length)
     }
     unsigned count = static_cast<unsigned>(length);
     unsigned size = static_cast<unsigned>(needed + 9); // the loop keeps a whole reference free
-    std::string buf(size, '\0');
-    WideToAsciiRefs(s, &count, &buf[0], &size);
-    buf.resize(size);
-    return CString(buf);
+    // Written straight into the text's own buffer: no second copy of a large note.
+    WideToAsciiRefs(s, &count, text.GetBufferSetLength(static_cast<int>(size)), &size);
+    text.ReleaseBuffer(static_cast<int>(size));
+    return text;
 }
 
 CString BstrToText(BSTR s)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 using namespace codec_test;
@@ -115,6 +116,10 @@ TEST(BmpCodecTest, RoundTripsEveryDepthExactly)
                                            static_cast<BYTE*>(image.GetDIB()) + image.GetSize());
             std::vector<BYTE> bytes = EncodeToBytes(image, RASTER_FORMAT_BMP);
             ASSERT_EQ(bytes.size(), 14 + image.GetSize());
+            if (width == 33) {
+                const std::string name = "codec-bmp-" + std::to_string(bpp) + ".bmp";
+                WriteForOutsideCheck(image, bytes, name.c_str());
+            }
             // encoding leaves the image exactly as it was
             EXPECT_EQ(0, memcmp(before.data(), image.GetDIB(), before.size()));
             CRasterImage back;

@@ -137,6 +137,20 @@ inline std::vector<BYTE> EncodeToBytes(CRasterImage& image, DWORD type)
     return bytes;
 }
 
+// Writes what the encoder made, and the pixels it came from as raw RGBA rows
+// (bottom row first), for the ImageMagick check after the test run
+// (data/check-codec-output.py).
+inline void WriteForOutsideCheck(CRasterImage& image, const std::vector<BYTE>& encoded, const char* name)
+{
+    const std::string base = testing_support::OutputPath(name);
+    testing_support::WriteFileBytes(base, encoded.data(), encoded.size());
+    BYTE* rgba = nullptr;
+    long size = 0;
+    ASSERT_TRUE(image.Encode2RGBA(rgba, size));
+    testing_support::WriteFileBytes(base + ".rgba", rgba, static_cast<size_t>(size));
+    CRasterImage::FreeMemory(rgba);
+}
+
 // A memory stream that takes only so many bytes, as a full disk would.
 class FullDiskFile : public CRasterMemFile {
 public:

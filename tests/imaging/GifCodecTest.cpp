@@ -85,6 +85,10 @@ TEST(GifCodecTest, EveryCodeWriterRoundTripsExactly)
             image.SetCodecOption(option, RASTER_FORMAT_GIF);
             std::vector<BYTE> bytes = EncodeToBytes(image, RASTER_FORMAT_GIF);
             ASSERT_FALSE(bytes.empty()) << image.GetLastError();
+            if (bpp == 8) {
+                const char* names[] = {"codec-gif-lzw.gif", "codec-gif-plain.gif", "codec-gif-rle.gif"};
+                WriteForOutsideCheck(image, bytes, names[option]);
+            }
             CRasterImage back;
             ASSERT_TRUE(DecodeBytes(back, bytes)) << back.GetLastError();
             EXPECT_TRUE(SamePixels(image, back));
@@ -145,6 +149,7 @@ TEST(GifCodecTest, TrueColourPicturesAreWrittenInCells)
     FillTestPicture(image, 40, 20, 24);
     std::vector<BYTE> bytes = EncodeToBytes(image, RASTER_FORMAT_GIF);
     ASSERT_FALSE(bytes.empty()) << image.GetLastError();
+    WriteForOutsideCheck(image, bytes, "codec-gif-rgb.gif");
     CRasterImage back;
     ASSERT_TRUE(DecodeBytes(back, bytes)) << back.GetLastError();
     EXPECT_EQ(back.GetNumFrames(), 6); // 3 x 2 cells of 17 x 15

@@ -92,6 +92,8 @@ TEST(IcoCodecTest, RoundTripsWithTransparency)
         CRasterImage image;
         FillTestPicture(image, 11, 7, bpp);
         std::vector<BYTE> bytes = EncodeToBytes(image, RASTER_FORMAT_ICO);
+        if (bpp == 8)
+            WriteForOutsideCheck(image, bytes, "codec-ico-8.ico");
         CRasterImage back;
         ASSERT_TRUE(DecodeBytes(back, bytes)) << back.GetLastError();
         EXPECT_TRUE(SamePixels(image, back));
@@ -104,6 +106,7 @@ TEST(IcoCodecTest, RoundTripsWithTransparency)
     for (long x = 0; x < 9; ++x)
         alpha.AlphaSet(x, 3, static_cast<BYTE>(x * 30));
     std::vector<BYTE> bytes = EncodeToBytes(alpha, RASTER_FORMAT_ICO);
+    WriteForOutsideCheck(alpha, bytes, "codec-ico-32.ico");
     CRasterImage back;
     ASSERT_TRUE(DecodeBytes(back, bytes)) << back.GetLastError();
     EXPECT_TRUE(SamePixels(alpha, back));

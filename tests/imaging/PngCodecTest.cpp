@@ -16,19 +16,6 @@ bool DecodeBytes(CRasterImage& image, std::vector<BYTE>& bytes, DWORD type = RAS
     return image.Decode(bytes.data(), static_cast<DWORD>(bytes.size()), type);
 }
 
-// Writes what the encoder made, and the pixels it came from as raw RGBA rows
-// (bottom row first), for the ImageMagick check after the test run.
-void WriteForOutsideCheck(CRasterImage& image, const std::vector<BYTE>& encoded, const char* name)
-{
-    const std::string base = testing_support::OutputPath(name);
-    testing_support::WriteFileBytes(base, encoded.data(), encoded.size());
-    BYTE* rgba = nullptr;
-    long size = 0;
-    ASSERT_TRUE(image.Encode2RGBA(rgba, size));
-    testing_support::WriteFileBytes(base + ".rgba", rgba, static_cast<size_t>(size));
-    CRasterImage::FreeMemory(rgba);
-}
-
 } // namespace
 
 TEST(PngCodecTest, FilesOfOtherToolsDecodeToTheirPixels)

@@ -1,4 +1,5 @@
 #include "NoteTestSupport.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -172,6 +173,73 @@ TEST(NoteEditingTest, ASelectedPictureIsReplacedByThePaste)
     f.note->SetCaret(TextNode(f, L"b"), 0);
     EXPECT_FALSE(f.doc.GetSelectedElement(FALSE).IsValid()); // a caret holds no text
     EXPECT_STREQ(f.doc.GetSelectedElement(TRUE).GetTagName(), "DIV");
+}
+
+} // namespace
+
+namespace {
+
+TEST(NoteEditingTest, PictureCommandAsksForAFileAndSaveWritesTheNote)
+{
+    NoteFixture f("<DIV>ab</DIV>");
+    f.note->SetCaret(TextNode(f, L"ab"), 2);
+    int asked = 0;
+    const char* answer = "C:\\pictures\\图.png";
+    AfxFileDialogHook old = AfxSetFileDialogHook([&](bool open, OPENFILENAMEA* ofn) {
+        ++asked;
+        EXPECT_TRUE(open);
+        if (answer == nullptr)
+            return FALSE;
+        lstrcpynA(ofn->lpstrFile, answer, static_cast<int>(ofn->nMaxFile));
+        return TRUE;
+    });
+    EXPECT_TRUE(f.doc.ExecCommand(C::CMD_IMAGE, Number(0), TRUE));
+    answer = nullptr; // cancelled
+    EXPECT_FALSE(f.doc.ExecCommand(C::CMD_IMAGE, Number(0), TRUE));
+    EXPECT_FALSE(f.doc.ExecCommand(C::CMD_IMAGE, Number(0), FALSE)); // not asked without UI
+    AfxSetFileDialogHook(old);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(f.Body(), "<DIV>ab<IMG src=\"C:\\pictures\\&#x56FE;.png\"></DIV>");
+
+    testing_support::TempDir dir;
+    std::string path = dir.File("sample.htm");
+    EXPECT_TRUE(f.doc.ExecCommand(C::CMD_SAVE_AS, Text(path.c_str()), TRUE));
+    std::vector<unsigned char> bytes = testing_support::ReadFileBytes(path);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), f.doc.GetHTML().GetString());
+    EXPECT_FALSE(f.doc.ExecCommand(C::CMD_SAVE_AS, Text(dir.File("no\\such\\folder\\x.htm").c_str()), TRUE));
+}
+
+} // namespace
+
+namespace {
+
+TEST(NoteEditingTest, SelectionsMadeBackwardsAndAcrossElements)
+{
+    struct Case {
+        const char* body;
+        const wchar_t *from, *to;
+        size_t fromOffset, toOffset;
+        UINT cmd;
+        const char* result;
+    } cases[] = {
+        // the user dragged from right to left
+        {"<DIV>hello world</DIV>", L"hello world", L"hello world", 11, 6, C::CMD_BOLD,
+         "<DIV>hello <B>world</B></DIV>"},
+        {"<DIV>ab</DIV><DIV>cd</DIV>", L"cd", L"ab", 1, 1, C::CMD_ITALIC,
+         "<DIV>a<I>b</I></DIV><DIV><I>c</I>d</DIV>"},
+        {"<DIV>ab</DIV><DIV>cd</DIV>", L"cd", L"ab", 1, 1, C::CMD_HORIZONTAL_LINE,
+         "<DIV>a<HR></DIV><DIV>d</DIV>"},
+        // whole elements inside the range go with the text around them
+        {"<DIV>a<IMG src=p.png><B>b</B>c</DIV>", L"a", L"c", 0, 1, C::CMD_HORIZONTAL_LINE, "<DIV><HR></DIV>"},
+        {"<DIV>x<TABLE><TR><TD>1</TD></TR></TABLE>y</DIV>", L"x", L"y", 1, 0, C::CMD_HORIZONTAL_LINE,
+         "<DIV>x<HR>y</DIV>"},
+    };
+    for (const Case& c : cases) {
+        NoteFixture f(c.body);
+        Select(f, c.from, c.fromOffset, c.to, c.toOffset);
+        EXPECT_TRUE(f.doc.ExecCommand(c.cmd, Number(0), TRUE)) << c.body;
+        EXPECT_EQ(f.Body(), c.result) << c.body;
+    }
 }
 
 } // namespace
