@@ -86,6 +86,13 @@ ON_WM_HSCROLL()
 ON_WM_VSCROLL()
 ON_WM_MOUSEWHEEL()
 ON_WM_NCDESTROY()
+ON_WM_CHAR()
+ON_MESSAGE(WM_IME_CHAR, OnImeChar)
+ON_WM_KEYDOWN()
+ON_WM_SYSKEYDOWN()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONDBLCLK()
+ON_MESSAGE(WM_BASICEDIT_END, OnEditEnd)
 END_MESSAGE_MAP()
 
 BOOL CMapView::PreCreateWindow(CREATESTRUCTA& cs)
@@ -343,6 +350,9 @@ void CMapView::SetPaneText(int nKind, const CString& strText)
 
 void CMapView::OnObjectDeleted(const CMapNode* pObject)
 {
+    // An edit of a topic that goes ends first, unstored.
+    if (m_pEdit && (pObject == m_pEditTopic || pObject == m_pEditFloat))
+        EndEdit(FALSE);
     if (m_pSelectedFloat == pObject)
         m_pSelectedFloat = nullptr;
     if (m_pSelectedPicture == pObject)
@@ -355,6 +365,9 @@ void CMapView::OnObjectDeleted(const CMapNode* pObject)
 
 void CMapView::OnMapReset()
 {
+    if (m_pEdit)
+        EndEdit(FALSE);
+    m_pSelectedCurve = nullptr;
     m_layout.bCurrent = false;
     m_pSelectedFloat = nullptr;
     m_pSelectedPicture = nullptr;

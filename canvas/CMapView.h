@@ -20,6 +20,8 @@
 #pragma once
 
 #include "canvas/CAggCanvas.h"
+#include "canvas/CBasicEdit.h"
+#include "canvas/CMapFrameRequests.h"
 #include "canvas/CMapRender.h"
 #include "canvas/CMapViewServices.h"
 #include "document/CMapBase.h"
@@ -53,6 +55,76 @@ public:
     // The main frame, which answers the view's requests; not owned.
     void SetFrame(CWnd* pFrame) { m_pFrame = pFrame; }
     CWnd* GetMainFrame() const { return m_pFrame; }
+
+    // The frame's side of the view's requests; not owned. Null: the view
+    // keeps its clips to itself.
+    void SetFrameRequests(CMapFrameRequests* pRequests) { m_pRequests = pRequests; }
+
+    // ---- In-place editing (CMapViewEdit.cpp) ----
+    // Edit kinds; none set is a topic edit.
+    enum { EDIT_MEMO = 1, EDIT_RELATION = 2, EDIT_FLOATING = 4, EDIT_OBJECT = 8 };
+    // Each opens the editor over its selection (the selected topic, its memo,
+    // the selected floating topic, relationship line or decoration) and does
+    // nothing without one.
+    void BeginEditTopic();
+    void BeginEditNote();
+    void BeginEditFloatingTopic();
+    void BeginEditRelationLabel();
+    void BeginEditObject();
+    // A typed character: to the open editor, else it opens one over the
+    // selected topic with the whole text selected, so that it replaces it.
+    void BeginTypingEdit(UINT nChar);
+    // Ends the open edit; stored, with one undo step when the text changed,
+    // or dropped. The editor is destroyed either way.
+    void EndEdit(BOOL bStore);
+    CBasicEdit* GetEditor() const { return m_pEdit.get(); }
+    int GetEditKind() const { return m_nEditKind; }
+    CMapCurve* m_pSelectedCurve = nullptr; // one of m_curves
+
+    // ---- Clipboard commands (CMapViewClip.cpp), on the selected topic ----
+    void CopyBranch();
+    void CopyTopic();
+    void CutBranch();
+    void CutTopic();
+    // The frame's shared clip (the view's own without a frame) under the
+    // selected topic.
+    void Paste();
+    // The system clipboard's text as an outline under the selected topic.
+    void PasteText();
+
+    // ---- Keyboard commands (CMapViewKeys.cpp) ----
+    // Kinds: 0 child, 1 sibling below, 2 parent, 3 sibling above. The new
+    // topic is selected; null when nothing was inserted (siblings of the
+    // central topic, a parent of it).
+    CMapTreeNode* InsertTopic(int nKind);
+    // The selected branch, or the selected topic alone (a leaf as a branch);
+    // false for the central topic or no selection.
+    bool DeleteSelection();
+    bool DeleteTopicOnly();
+    // Each reports whether the selection moved.
+    bool SelectLeft();
+    bool SelectRight();
+    bool SelectPrevSibling();
+    bool SelectNextSibling();
+    // Each exchanges what the selected topic shows with a neighbour and
+    // selects it; false when there is none (the central topic never swaps).
+    bool SwapWithPrevSibling();
+    bool SwapWithNextSibling();
+    bool SwapLeft();
+    bool SwapRight();
+    // The selected topic's expanded state (both roots for the centre);
+    // false when it already was so.
+    bool SetExpanded(BOOL bExpanded);
+
+    // Opens the text as a link (CLinkOpener): addresses and documents at
+    // once, anything else after asking; true when something opened.
+    bool OpenHyperlink(const CString& strText, int nShow);
+
+    // ---- The road of every edit ----
+    // EditMap for a change that reports whether it changed the map: one
+    // undo step, one layout and paint, and, when asked, the selected topic
+    // (as the change left it) brought into view.
+    bool RunEdit(const std::function<bool()>& change, bool bShowSelection);
 
     // The notebook (kind 1) and note (kind 2) texts go through the frame,
     // which owns the panels that edit them.
@@ -240,6 +312,48 @@ protected:
 private:
     enum { VERTICAL_GAP = 10, HORIZONTAL_GAP = 40, SCROLL_MARGIN = 30, MEMO_GAP = 10 };
 
+    // In-place editing (CMapViewEdit.cpp).
+    void CreateTopicEditor(CMapTreeNode* pTopic, bool bTyping);
+    void CreateNoteEditor(CMapTreeNode* pTopic);
+    void CreateFloatingTopicEditor(CMapFloatNode* pTopic);
+    void CreateRelationLabelEditor(CMapLink* pLink);
+    void CreateObjectEditor(CMapCurve* pCurve);
+    // The editor over the window rectangle (inflated by 2), filled and with
+    // the whole text selected or the caret at its end.
+    void OpenEditor(CRect rect, const CString& strText, LPCSTR pszRuns, bool bSelectAll, int nRoomCut);
+    // Each stores the editor's text into its object; false when nothing changed.
+    bool CommitTopicEdit();
+    bool CommitNoteEdit();
+    bool CommitFloatingTopicEdit();
+    bool CommitRelationLabelEdit();
+    bool CommitObjectEdit();
+    // The editor's text and runs; whether they differ from the old ones.
+    bool ReadEditor(const CString& strOldText, const CString& strOldRuns, CString& strText,
+                    CString& strRuns) const;
+    // A label takes the editor's text; false when it stays the same.
+    bool CommitLabel(CString& strLabel);
+    void CloseEditor();
+    afx_msg LRESULT OnEditEnd(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg LRESULT OnImeChar(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg void OnSysKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+    // The keys with Ctrl that are commands; false for the others.
+    bool RunCtrlKey(UINT nChar, bool bShift);
+    void RequestFrameCommand(int nCommand);
+    // Redraws and brings the selection into view after it moved.
+    void MoveSelection(bool bMoved);
+    bool SwapSelectedWith(CMapTreeNode* pOther);
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+    // The shown tree topic under a window point, or null.
+    CMapTreeNode* TopicAtPoint(CPoint point);
+    // Clipboard (CMapViewClip.cpp).
+    void SetSharedClip(const CString& strClip);
+    // Puts the text on the system clipboard as CF_TEXT; false when the
+    // clipboard could not be opened or filled.
+    bool PutClipboardText(const CString& strText);
+
     // Window messages (CMapView.cpp).
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg void OnPaint();
@@ -329,6 +443,10 @@ private:
     void PlaceMapObjects(CDC* pDC);
     void DrawMapObjects(CDC* pDC);
     bool LinkAnchors(const CMapLink& link, CPoint& start, CPoint& end) const;
+    // The curve of a relationship line or a decoration (window coordinates);
+    // false when it is not shown.
+    bool RelationCurve(const CMapLink& link, CPoint (&pts)[4]) const;
+    bool DecorationCurve(const CMapCurve& curve, CPoint (&pts)[4]) const;
     CPoint TopicAnchor(const CMapTreeNode* pTopic) const;
     void DrawRelationHandles(CDC* pDC);
     void DrawRelationLines(CDC* pDC);
@@ -356,7 +474,17 @@ private:
     BOOL m_bFullScreen = FALSE;
     CWnd* m_pSavedParent = nullptr; // the parent to return to from full screen; it outlives the view
     std::unique_ptr<CMapViewServices::FullScreenBar> m_pFullScreenBar;
-    CWnd* m_pFrame = nullptr; // the main frame; it outlives its views
+    CWnd* m_pFrame = nullptr;                 // the main frame; it outlives its views
+    CMapFrameRequests* m_pRequests = nullptr; // the frame's requests; it outlives its views
+
+    // The running edit: the view owns its editor. The object edited is
+    // remembered at opening; the map clears it when it deletes the object.
+    std::unique_ptr<CBasicEdit> m_pEdit;
+    int m_nEditKind = 0;
+    CMapTreeNode* m_pEditTopic = nullptr;
+    CMapFloatNode* m_pEditFloat = nullptr;
+    CMapLink* m_pEditLink = nullptr;
+    CMapCurve* m_pEditCurve = nullptr;
 
     // Geometry of the last paint.
     CRect m_rcClient;

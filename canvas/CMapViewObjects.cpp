@@ -159,15 +159,13 @@ void CMapView::DrawRelationHandles(CDC* /*pDC*/)
 void CMapView::DrawRelationLines(CDC* pDC)
 {
     for (CMapLink& link : m_links) {
-        CPoint start, end;
-        if (!LinkAnchors(link, start, end))
+        CPoint pts[4];
+        if (!RelationCurve(link, pts))
             continue;
         if (link.m_nStyle == 1) {
-            DrawElbowLine(pDC, link, start, end);
+            DrawElbowLine(pDC, link, pts[0], pts[3]);
             continue;
         }
-        const CPoint pts[4] = {start, CPoint(start.x + link.m_nStartGap, start.y + link.m_nStartShift),
-                               CPoint(end.x + link.m_nEndGap, end.y + link.m_nEndShift), end};
         int widths[2] = {0, 0};
         MeasureLabel(pDC, link.m_strLabel, link.m_strFont, link.m_nSize, widths[0], widths[1]);
         DrawRelationCurve(pDC, pts, link.m_crColor, link.m_strLabel, link.m_strFont, link.m_nSize, widths);
@@ -340,28 +338,52 @@ void CMapView::DrawBoundaries(CMapTreeNode* pRoot, CMapTreeNode* pTopic)
 void CMapView::DrawDecorations(CDC* pDC)
 {
     for (CMapCurve& curve : m_curves) {
-        CMapTreeNode* topic = curve.m_pTopic;
-        if (!curve.m_bInUse || topic == nullptr || topic->m_pParent == nullptr || !IsTopicVisible(topic))
+        CPoint pts[4];
+        if (!DecorationCurve(curve, pts))
             continue;
-        const CMapTreeNode* parent = topic->m_pParent;
-        const CLayoutRecord* parentRecord = FindTopicEntry(parent);
-        const CLayoutRecord* topicRecord = FindTopicEntry(topic);
-        if (parentRecord == nullptr || topicRecord == nullptr)
-            continue;
-        const CRect p = parentRecord->GetBox() + m_ptOrigin;
-        const CRect t = topicRecord->GetBox() + m_ptOrigin;
-        const bool parentRight = parent->m_nSide == CMapNode::SIDE_RIGHT;
-        const bool parentRoot = IsRootTopic(parent) != 0;
-        const double kp = parentRight ? 1.0 : 0.0;
-        const double hp = parentRoot ? 0.5 : 1.0;
-        const double ht = topic->m_nBranchStyle == 1 ? 1.0 : 0.5;
-        const CPoint a(static_cast<int>(p.left + p.Width() * kp), static_cast<int>(p.top + p.Height() * hp));
-        const CPoint b(static_cast<int>(t.left + t.Width() * (1.0 - kp)),
-                       static_cast<int>(t.top + t.Height() * ht));
-        const int midX = (a.x + b.x) / 2;
-        const CPoint pts[4] = {a, CPoint(parentRoot ? a.x : midX, a.y), CPoint(midX, b.y), b};
+        const CMapTreeNode* topic = curve.m_pTopic;
         int widths[2] = {0, 0};
         MeasureLabel(pDC, curve.m_strLabel, topic->m_strFont, topic->m_nSize, widths[0], widths[1]);
         DrawTextOnCurve(pDC, pts, 0, curve.m_strLabel, topic->m_strFont, topic->m_nSize, widths);
     }
+}
+
+bool CMapView::DecorationCurve(const CMapCurve& curve, CPoint (&pts)[4]) const
+{
+    const CMapTreeNode* topic = curve.m_pTopic;
+    if (!curve.m_bInUse || topic == nullptr || topic->m_pParent == nullptr || !IsTopicVisible(topic))
+        return false;
+    const CMapTreeNode* parent = topic->m_pParent;
+    const CLayoutRecord* parentRecord = FindTopicEntry(parent);
+    const CLayoutRecord* topicRecord = FindTopicEntry(topic);
+    if (parentRecord == nullptr || topicRecord == nullptr)
+        return false;
+    const CRect p = parentRecord->GetBox() + m_ptOrigin;
+    const CRect t = topicRecord->GetBox() + m_ptOrigin;
+    const bool parentRight = parent->m_nSide == CMapNode::SIDE_RIGHT;
+    const bool parentRoot = IsRootTopic(parent) != 0;
+    const double kp = parentRight ? 1.0 : 0.0;
+    const double hp = parentRoot ? 0.5 : 1.0;
+    const double ht = topic->m_nBranchStyle == 1 ? 1.0 : 0.5;
+    const CPoint a(static_cast<int>(p.left + p.Width() * kp), static_cast<int>(p.top + p.Height() * hp));
+    const CPoint b(static_cast<int>(t.left + t.Width() * (1.0 - kp)),
+                   static_cast<int>(t.top + t.Height() * ht));
+    const int midX = (a.x + b.x) / 2;
+    pts[0] = a;
+    pts[1] = CPoint(parentRoot ? a.x : midX, a.y);
+    pts[2] = CPoint(midX, b.y);
+    pts[3] = b;
+    return true;
+}
+
+bool CMapView::RelationCurve(const CMapLink& link, CPoint (&pts)[4]) const
+{
+    CPoint start, end;
+    if (!LinkAnchors(link, start, end))
+        return false;
+    pts[0] = start;
+    pts[1] = CPoint(start.x + link.m_nStartGap, start.y + link.m_nStartShift);
+    pts[2] = CPoint(end.x + link.m_nEndGap, end.y + link.m_nEndShift);
+    pts[3] = end;
+    return true;
 }

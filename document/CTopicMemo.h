@@ -13,6 +13,8 @@ public:
     CString GetText() const { return m_strText; }
     void SetText(const CString& strText) { m_strText = strText; }
     CString GetEncodedText() const { return m_strEncoded; }
+    // The colour-run form of an edited text, which the editor gives.
+    void SetEncodedText(const CString& strEncoded) { m_strEncoded = strEncoded; }
 
     static CString EncodeText(const CString& strText, COLORREF color);
     static CString GetLine(const CString& strText, int n);

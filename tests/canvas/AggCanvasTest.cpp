@@ -8,8 +8,7 @@
 #include <functional>
 #include <string>
 
-namespace
-{
+namespace {
 
 // 0xAARRGGBB of an opaque pixel.
 uint32_t Argb(int r, int g, int b)
@@ -22,7 +21,7 @@ struct Point {
     int x, y;
 };
 
-std::string Where(const char *what, Point p)
+std::string Where(const char* what, Point p)
 {
     return std::string(what) + " at (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")";
 }
@@ -31,8 +30,8 @@ std::string Where(const char *what, Point p)
 // pixels that must be neither white nor the full colour, and pixels that
 // must stay white.
 struct ProbeCase {
-    const char *name;
-    std::function<void(CAggCanvas &)> draw;
+    const char* name;
+    std::function<void(CAggCanvas&)> draw;
     uint32_t color;
     std::vector<Point> inside, edge, outside;
 };
@@ -74,7 +73,7 @@ TEST(AggCanvasTest, ColoursConvertToEightBitChannels)
         {RGB(200, 128, 129), Argb(199, 128, 128)},
         {RGB(254, 192, 1), Argb(253, 191, 1)},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         CanvasBitmap bmp(20, 20);
         bmp.canvas().FillRoundRect(2, 2, 18, 18, 0, c.color, 1.0);
         EXPECT_EQ(bmp.Pixel(10, 10), c.want) << std::hex << c.color;
@@ -91,67 +90,67 @@ TEST(AggCanvasTest, PrimitivesInsideEdgeOutside)
 {
     const ProbeCase cases[] = {
         {"line",
-         [](CAggCanvas &c) { c.DrawLine(10, 20, 90, 20, 3, kBlue, 1.0); },
+         [](CAggCanvas& c) { c.DrawLine(10, 20, 90, 20, 3, kBlue, 1.0); },
          kBlueArgb,
          {{50, 19}, {50, 20}},
          {{50, 18}, {50, 21}},
          {{50, 15}, {95, 20}}},
         {"rounded rectangle outline",
-         [](CAggCanvas &c) { c.DrawRoundRect(20, 20, 80, 60, 8, 3, kBlue, 1.0); },
+         [](CAggCanvas& c) { c.DrawRoundRect(20, 20, 80, 60, 8, 3, kBlue, 1.0); },
          kBlueArgb,
          {{19, 40}, {20, 40}, {50, 19}},
          {{18, 40}, {21, 40}},
          {{50, 40}, {19, 19}, {15, 40}}},
         {"filled rounded rectangle",
-         [](CAggCanvas &c) { c.FillRoundRect(20.5, 20.5, 80.5, 60.5, 8, kBlue, 1.0); },
+         [](CAggCanvas& c) { c.FillRoundRect(20.5, 20.5, 80.5, 60.5, 8, kBlue, 1.0); },
          kBlueArgb,
          {{50, 40}, {21, 40}},
          {{20, 40}, {50, 60}},
          {{18, 40}, {21, 21}, {82, 40}}},
         {"filled ellipse",
-         [](CAggCanvas &c) { c.FillEllipseRgb(60, 40.5, 30, 10, 0, 0, 128, 0, 1.0); },
+         [](CAggCanvas& c) { c.FillEllipseRgb(60, 40.5, 30, 10, 0, 0, 128, 0, 1.0); },
          kGreenArgb,
          {{60, 40}, {32, 40}},
          {{60, 50}, {60, 30}},
          {{60, 53}, {95, 40}, {31, 31}}},
         {"ellipse outline",
-         [](CAggCanvas &c) { c.DrawEllipseRgb(60, 40, 30, 20, 0, 3, 0, 128, 0, 1.0); },
+         [](CAggCanvas& c) { c.DrawEllipseRgb(60, 40, 30, 20, 0, 3, 0, 128, 0, 1.0); },
          kGreenArgb,
          {{89, 40}, {90, 40}},
          {{88, 40}, {91, 40}},
          {{60, 40}, {95, 40}}},
         {"bezier",
-         [](CAggCanvas &c) { c.DrawBezier(10, 90, 10, 10, 110, 10, 110, 90, 3, kBlue, 1.0); },
+         [](CAggCanvas& c) { c.DrawBezier(10, 90, 10, 10, 110, 10, 110, 90, 3, kBlue, 1.0); },
          kBlueArgb,
          {{60, 29}, {60, 30}},
          {{60, 28}, {60, 31}},
          {{60, 25}, {60, 60}}},
         {"tapered branch body",
-         [](CAggCanvas &c) { c.FillTaperedBezierRgb(20, 80, 50, 80, 70, 30, 100, 30, 0, 128, 0, 1.0); },
+         [](CAggCanvas& c) { c.FillTaperedBezierRgb(20, 80, 50, 80, 70, 30, 100, 30, 0, 128, 0, 1.0); },
          kGreenArgb,
          {{47, 64}, {35, 74}},
          {{47, 67}},
          {{47, 70}, {47, 58}, {60, 80}}},
         {"dashed line",
-         [](CAggCanvas &c) { c.DrawDashedLineRgb(10, 30.5, 110, 30.5, 4, 0, 0, 256, 1.0); },
+         [](CAggCanvas& c) { c.DrawDashedLineRgb(10, 30.5, 110, 30.5, 4, 0, 0, 256, 1.0); },
          kBlueArgb,
          {{12, 30}, {21, 30}},
          {{12, 28}, {12, 32}},
          {{17, 30}, {26, 30}, {12, 25}}},
         {"dashed arrow curve",
-         [](CAggCanvas &c) { c.DrawDashedBezierArrow(10, 50, 40, 50, 80, 50, 110, 50, 2, 0, 0, 256, 1.0); },
+         [](CAggCanvas& c) { c.DrawDashedBezierArrow(10, 50, 40, 50, 80, 50, 110, 50, 2, 0, 0, 256, 1.0); },
          kBlueArgb,
          {{12, 50}, {104, 51}, {106, 50}},
          {{104, 52}, {104, 47}, {108, 50}},
          {{17, 50}, {104, 45}, {112, 50}}},
         {"speech bubble",
-         [](CAggCanvas &c) { c.DrawCurvedBox(30, 30, 60, 20, 20, 3, kBlue, 1.0); },
+         [](CAggCanvas& c) { c.DrawCurvedBox(30, 30, 60, 20, 20, 3, kBlue, 1.0); },
          kBlueArgb,
          {{60, 25}, {60, 26}, {25, 40}, {35, 54}},
          {{60, 24}, {60, 27}},
          {{60, 40}, {20, 40}, {23, 23}}},
     };
-    for (const ProbeCase &c : cases) {
+    for (const ProbeCase& c : cases) {
         CanvasBitmap bmp(120, 100);
         c.draw(bmp.canvas());
         std::string file = std::string("canvas-") + c.name;

@@ -1,6 +1,7 @@
 // The in-place editor as a real window, driven by the messages a user's
 // keys and mouse send: editing tables, double-byte text, selection, the
 // clipboard, the sizing rule, the end message and what the paint shows.
+#include "EditTestSupport.h"
 #include "canvas/CBasicEdit.h"
 #include "canvas/CColorRuns.h"
 #include "framework/AfxMsgMap.h"
@@ -51,20 +52,6 @@ protected:
 BEGIN_MESSAGE_MAP(EditHost, CWnd)
 ON_MESSAGE(WM_BASICEDIT_END, OnEditEnd)
 END_MESSAGE_MAP()
-
-void SetModifiers(bool ctrl, bool shift)
-{
-    BYTE keys[256];
-    ::GetKeyboardState(keys);
-    keys[VK_CONTROL] = ctrl ? 0x80 : 0;
-    keys[VK_SHIFT] = shift ? 0x80 : 0;
-    ::SetKeyboardState(keys);
-}
-
-std::string Bytes(const CString& s)
-{
-    return std::string(s.GetString());
-}
 
 // One shown host for the whole program: showing a top-level window costs
 // seconds under Xvfb. It lives to the process's end.
@@ -120,32 +107,6 @@ protected:
         edit().GetWindowRect(&rect);
         host.ScreenToClient(&rect);
         return rect;
-    }
-    static bool PutOnClipboard(HWND owner, const char* text)
-    {
-        if (!::OpenClipboard(owner))
-            return false;
-        ::EmptyClipboard();
-        const size_t n = strlen(text) + 1;
-        HGLOBAL mem = ::GlobalAlloc(GMEM_MOVEABLE, n);
-        memcpy(::GlobalLock(mem), text, n);
-        ::GlobalUnlock(mem);
-        ::SetClipboardData(CF_TEXT, mem);
-        ::CloseClipboard();
-        return true;
-    }
-    static std::string ClipboardText(HWND owner)
-    {
-        std::string out;
-        if (!::OpenClipboard(owner))
-            return "<closed>";
-        HANDLE data = ::GetClipboardData(CF_TEXT);
-        if (data != nullptr) {
-            out = static_cast<const char*>(::GlobalLock(data));
-            ::GlobalUnlock(data);
-        }
-        ::CloseClipboard();
-        return out;
     }
 
     EditHost& host;
@@ -252,13 +213,7 @@ TEST_P(BasicEditKeyTest, KeyChangesTextCaretAndAnchor)
     EXPECT_EQ(edit().GetColorRuns(runs), edit().GetLineCount());
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, BasicEditKeyTest, ::testing::ValuesIn(KEY_CASES),
-                         [](const ::testing::TestParamInfo<KeyCase>& info) {
-                             std::string name;
-                             for (const char* p = info.param.name; *p != '\0'; ++p)
-                                 name += isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Keys, BasicEditKeyTest, ::testing::ValuesIn(KEY_CASES), NameFromRow());
 
 TEST_F(BasicEditTest, EnterCommitsEscCancelsAndCtrlEnterBreaksTheLine)
 {

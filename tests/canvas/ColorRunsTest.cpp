@@ -6,8 +6,7 @@
 #include <random>
 #include <string>
 
-namespace
-{
+namespace {
 
 const COLORREF kRed = RGB(255, 0, 0);
 const COLORREF kBlue = RGB(0, 0, 255);
@@ -23,14 +22,14 @@ std::string Rec(int first, int last, COLORREF c)
     return buf;
 }
 
-std::string S(const CString &s)
+std::string S(const CString& s)
 {
     return s.GetString();
 }
 
 // Every record is 13 characters: three digits (or -01 for an empty line's
 // default record), three digits, '#', six upper-case hex digits.
-bool WellFormed(const std::string &runs)
+bool WellFormed(const std::string& runs)
 {
     if (runs.size() % 13 != 0)
         return false;
@@ -72,7 +71,7 @@ TEST(ColorRunsTest, EditsFollowTheText)
     CString broken(Rec(0, 3, kRed) + Rec(4, 6, kBlue));
     CString tail = CColorRuns::Split(broken, 7, 3);
     struct {
-        const char *what;
+        const char* what;
         CString got;
         std::string want;
     } cases[] = {
@@ -112,7 +111,7 @@ TEST(ColorRunsTest, EditsFollowTheText)
         {"an empty selection colours nothing", CColorRuns::SetColor(redBlue.c_str(), 6, 3, 2, kGreen),
          redBlue},
     };
-    for (const auto &c : cases)
+    for (const auto& c : cases)
         EXPECT_EQ(S(c.got), c.want) << c.what;
 }
 
@@ -160,7 +159,7 @@ TEST(ColorRunsTest, LongLinesKeepEveryRecordWellFormed)
     CString tail = CColorRuns::Split(head, 1200, 1100);
     EXPECT_EQ(S(tail), Rec(0, 99, kRed));
     EXPECT_EQ(S(CColorRuns::DefaultRecord(1500)), "000999#000080");
-    for (const CString *s : {&grown, &typed, &shortened, &coloured, &head, &tail})
+    for (const CString* s : {&grown, &typed, &shortened, &coloured, &head, &tail})
         EXPECT_TRUE(WellFormed(S(*s))) << S(*s);
 }
 
@@ -168,8 +167,7 @@ TEST(ColorRunsTest, LongLinesKeepEveryRecordWellFormed)
 // way the in-place editor does, while the run texts follow. After every step
 // each byte reads the model's colour and the records cover the line (up to
 // column 999) without gaps.
-class ColorRunsEditTest : public ::testing::Test
-{
+class ColorRunsEditTest : public ::testing::Test {
 protected:
     struct Line {
         std::vector<COLORREF> colors;
@@ -183,13 +181,13 @@ protected:
     int Pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
 
     // Columns past the last writable one show the colour of that column.
-    static void Clip(Line &line)
+    static void Clip(Line& line)
     {
         for (int c = CColorRuns::MaxColumn + 1; c < line.length(); ++c)
             line.colors[c] = line.colors[CColorRuns::MaxColumn];
     }
 
-    void Type(Line &line)
+    void Type(Line& line)
     {
         const int c = Pick(0, line.length());
         const int n = Pick(1, line.length() > 900 ? 150 : 40);
@@ -200,7 +198,7 @@ protected:
         line.colors.insert(line.colors.begin() + c, n, color);
     }
 
-    void Erase(Line &line)
+    void Erase(Line& line)
     {
         const int from = Pick(0, line.length());
         const int to = Pick(from, std::min(line.length(), from + 60));
@@ -208,7 +206,7 @@ protected:
         line.colors.erase(line.colors.begin() + from, line.colors.begin() + to);
     }
 
-    void Paint(Line &line)
+    void Paint(Line& line)
     {
         const int a = Pick(0, line.length());
         const int b = Pick(a - 1, line.length() - 1);
@@ -219,7 +217,7 @@ protected:
 
     void Break(size_t i)
     {
-        Line &line = lines[i];
+        Line& line = lines[i];
         const int c = Pick(0, line.length());
         Line next;
         next.runs = CColorRuns::Split(line.runs, line.length(), c);
@@ -230,8 +228,8 @@ protected:
 
     void JoinNext(size_t i)
     {
-        Line &upper = lines[i];
-        const Line &lower = lines[i + 1];
+        Line& upper = lines[i];
+        const Line& lower = lines[i + 1];
         const COLORREF color = upper.length() > 0 ? upper.colors.back() : kNavy;
         upper.runs = CColorRuns::Join(upper.runs, upper.length(), lower.length());
         upper.colors.insert(upper.colors.end(), lower.colors.size(), color);
@@ -240,7 +238,7 @@ protected:
 
     // Reads the records the way a painter does, one colour per column, and
     // checks that they run from column 0 to the line's end without gaps.
-    void Check(const Line &line, int step)
+    void Check(const Line& line, int step)
     {
         const std::string runs = S(line.runs);
         ASSERT_TRUE(WellFormed(runs)) << "step " << step << ": " << runs;
@@ -288,7 +286,7 @@ TEST_F(ColorRunsEditTest, RandomEditsKeepRunsInStep)
                 JoinNext(i);
             break;
         }
-        for (Line &line : lines) {
+        for (Line& line : lines) {
             Clip(line);
             Check(line, step);
             if (HasFatalFailure())
@@ -298,7 +296,7 @@ TEST_F(ColorRunsEditTest, RandomEditsKeepRunsInStep)
                   lines[i].length() > 999 ? lines[i].colors[999] : kNavy);
     }
     CStringArray texts, all;
-    for (const Line &line : lines) {
+    for (const Line& line : lines) {
         texts.Add(CString('x', line.length()));
         all.Add(line.runs);
     }

@@ -4,11 +4,9 @@
 
 #include <algorithm>
 
-namespace
-{
+namespace {
 
-class GlyphSourceTest : public ::testing::Test
-{
+class GlyphSourceTest : public ::testing::Test {
 protected:
     GlyphSourceTest() : dc(CreateCompatibleDC(nullptr)) {}
     ~GlyphSourceTest() override { DeleteDC(dc); }
@@ -23,7 +21,7 @@ protected:
 TEST_F(GlyphSourceTest, OutlinesOfAChineseGlyph)
 {
     ASSERT_TRUE(source.SetFont("宋体", 20));
-    const CGlyphSource::Glyph *glyph = source.GetGlyph(dc, L'思');
+    const CGlyphSource::Glyph* glyph = source.GetGlyph(dc, L'思');
     ASSERT_NE(glyph, nullptr);
     ASSERT_GT(glyph->outline.size(), 10u);
     EXPECT_EQ(glyph->outline.front().cmd, CGlyphSource::Command::MoveTo);
@@ -32,7 +30,7 @@ TEST_F(GlyphSourceTest, OutlinesOfAChineseGlyph)
     EXPECT_EQ(glyph->advanceY, 0);
     double top = 0, bottom = 0;
     int curves = 0;
-    for (const CGlyphSource::Vertex &v : glyph->outline) {
+    for (const CGlyphSource::Vertex& v : glyph->outline) {
         if (v.cmd == CGlyphSource::Command::Close)
             continue;
         top = std::min(top, v.y);
@@ -48,10 +46,10 @@ TEST_F(GlyphSourceTest, OutlinesOfAChineseGlyph)
 TEST_F(GlyphSourceTest, GlyphsAreKeptPerFaceSizeAndCharacter)
 {
     ASSERT_TRUE(source.SetFont("宋体", 20));
-    const CGlyphSource::Glyph *small = source.GetGlyph(dc, L'图');
+    const CGlyphSource::Glyph* small = source.GetGlyph(dc, L'图');
     EXPECT_EQ(source.GetGlyph(dc, L'图'), small);
     ASSERT_TRUE(source.SetFont("宋体", 40));
-    const CGlyphSource::Glyph *large = source.GetGlyph(dc, L'图');
+    const CGlyphSource::Glyph* large = source.GetGlyph(dc, L'图');
     ASSERT_NE(large, nullptr);
     EXPECT_NE(large, small);
     EXPECT_NEAR(large->advanceX, 2 * small->advanceX, 2);
@@ -62,7 +60,7 @@ TEST_F(GlyphSourceTest, GlyphsAreKeptPerFaceSizeAndCharacter)
 TEST_F(GlyphSourceTest, BlankGlyphsAdvanceWithoutOutline)
 {
     ASSERT_TRUE(source.SetFont("宋体", 20));
-    const CGlyphSource::Glyph *space = source.GetGlyph(dc, L' ');
+    const CGlyphSource::Glyph* space = source.GetGlyph(dc, L' ');
     ASSERT_NE(space, nullptr);
     EXPECT_TRUE(space->outline.empty());
     EXPECT_GT(space->advanceX, 0);

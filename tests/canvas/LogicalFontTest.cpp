@@ -6,10 +6,9 @@
 
 #include <string>
 
-namespace
-{
+namespace {
 
-LOGFONTA LogFontOf(const CFont &font)
+LOGFONTA LogFontOf(const CFont& font)
 {
     LOGFONTA lf = {};
     font.GetLogFont(&lf);
@@ -24,7 +23,7 @@ TEST(LogicalFontTest, CreateFillsTheLogFontFromASizePercent)
         int size;
         LONG height;
     } heights[] = {{100, -14}, {150, -21}, {50, -7}, {33, -4}, {40, -5}, {320, -44}};
-    for (const auto &c : heights) {
+    for (const auto& c : heights) {
         CLogicalFont font;
         ASSERT_TRUE(font.Create("宋体", c.size));
         EXPECT_EQ(LogFontOf(font).lfHeight, c.height) << "size " << c.size;
@@ -78,7 +77,7 @@ TEST(LogicalFontTest, LongFaceNamesAreCutToFit)
         {"A" + twoByte, "A" + twoByte.substr(0, 30)},
         {"AB" + twoByte, "AB" + twoByte.substr(0, 28)},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         CLogicalFont font;
         ASSERT_TRUE(font.Create(c.face.c_str(), 100));
         EXPECT_EQ(std::string(LogFontOf(font).lfFaceName), c.want);
@@ -91,15 +90,15 @@ TEST(LogicalFontTest, LongFaceNamesAreCutToFit)
 TEST(LogicalFontTest, MeasuresTextInTheCJKFace)
 {
     struct {
-        const char *face;
+        const char* face;
         bool fixedPitch;
     } faces[] = {{"新宋体", true}, {"宋体", false}};
-    for (const auto &f : faces) {
+    for (const auto& f : faces) {
         CLogicalFont font;
         ASSERT_TRUE(font.Create(f.face, 100));
         CDC dc;
         ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
-        CFont *old = dc.SelectObject(&font);
+        CFont* old = dc.SelectObject(&font);
         const CSize chinese = dc.GetTextExtent("思维导图", 8);
         const CSize narrow = dc.GetTextExtent("iiii", 4);
         const CSize wide = dc.GetTextExtent("WWWW", 4);

@@ -7,23 +7,20 @@
 
 using testing_support::PixelCanvas;
 
-namespace
-{
+namespace {
 
 const COLORREF kWhite = RGB(255, 255, 255);
 const COLORREF kGreen = RGB(0, 160, 0);
 const COLORREF kRed = RGB(255, 0, 0);
 
 // The test picture's DC, lent to a CDC for the length of a test.
-class BorrowedDC : public CDC
-{
+class BorrowedDC : public CDC {
 public:
     explicit BorrowedDC(HDC hDC) { Attach(hDC); }
     ~BorrowedDC() override { Detach(); }
 };
 
-class OffscreenDCTest : public ::testing::Test
-{
+class OffscreenDCTest : public ::testing::Test {
 protected:
     PixelCanvas picture{100, 80};
     BorrowedDC target{picture.dc()};

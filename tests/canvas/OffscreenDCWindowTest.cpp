@@ -7,8 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 
 const COLORREF kBlue = RGB(0, 0, 255);
 const COLORREF kYellow = RGB(255, 255, 0);
@@ -46,8 +45,7 @@ LRESULT CALLBACK PaintProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
-class OffscreenDCWindowTest : public ::testing::Test
-{
+class OffscreenDCWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -65,7 +63,7 @@ protected:
         DestroyWindow(hWnd);
         UnregisterClassA("QuillmereOffscreenTest", GetModuleHandleA(nullptr));
     }
-    void Paint(COLORREF fill, const RECT *area)
+    void Paint(COLORREF fill, const RECT* area)
     {
         g_state.fill = fill;
         InvalidateRect(hWnd, area, TRUE);

@@ -7,8 +7,7 @@
 #include <cmath>
 #include <string>
 
-namespace
-{
+namespace {
 
 struct Vec {
     double x, y;
@@ -33,13 +32,12 @@ struct Cubic {
     }
 };
 
-class MemoryDC
-{
+class MemoryDC {
 public:
     MemoryDC() : m_dc(CreateCompatibleDC(nullptr)) {}
     ~MemoryDC() { DeleteDC(m_dc); }
-    MemoryDC(const MemoryDC &) = delete;
-    MemoryDC &operator=(const MemoryDC &) = delete;
+    MemoryDC(const MemoryDC&) = delete;
+    MemoryDC& operator=(const MemoryDC&) = delete;
     operator HDC() const { return m_dc; }
 
 private:
@@ -48,7 +46,7 @@ private:
 
 const char kFace[] = "宋体";
 
-std::string Repeat(const char *s, int n)
+std::string Repeat(const char* s, int n)
 {
     std::string out;
     for (int i = 0; i < n; ++i)
@@ -57,14 +55,14 @@ std::string Repeat(const char *s, int n)
 }
 
 // Ink pixels in the 9 x 9 box round a point.
-int InkAround(const CanvasBitmap &bmp, Vec p)
+int InkAround(const CanvasBitmap& bmp, Vec p)
 {
     const int x = static_cast<int>(std::lround(p.x)), y = static_cast<int>(std::lround(p.y));
     return bmp.CountInk(x - 4, y - 4, x + 5, y + 5);
 }
 
 // The rows [top, bottom] that hold ink.
-std::pair<int, int> InkRows(const CanvasBitmap &bmp)
+std::pair<int, int> InkRows(const CanvasBitmap& bmp)
 {
     int top = bmp.height(), bottom = -1;
     for (int y = 0; y < bmp.height(); ++y)
@@ -75,7 +73,7 @@ std::pair<int, int> InkRows(const CanvasBitmap &bmp)
     return {top, bottom};
 }
 
-void Draw(CanvasBitmap &bmp, const Cubic &c, const std::string &text, std::vector<int> widths, HDC dc,
+void Draw(CanvasBitmap& bmp, const Cubic& c, const std::string& text, std::vector<int> widths, HDC dc,
           double opacity = 1.0)
 {
     bmp.canvas().DrawTextOnBezier(c.p1.x, c.p1.y, c.p2.x, c.p2.y, c.p3.x, c.p3.y, c.p4.x, c.p4.y, 256, 0, 0,

@@ -1,0 +1,357 @@
+// In-place editing: the editor laid over a topic, memo, floating topic,
+// relationship label or decoration, typing that starts an edit, and the end
+// of an edit (stored as one undo step, or dropped). Also the road every edit
+// of the view takes.
+#include "canvas/CMapView.h"
+
+#include "framework/AfxMsgMap.h"
+
+#include <algorithm>
+
+namespace {
+
+const UINT EDITOR_ID = 1234;
+const int TAB_WIDTH = 4;
+const char* const EDITOR_FACE = "新宋体";
+
+// A topic edit starts with the whole text selected over these, so that
+// typing replaces them.
+const char* const PLACEHOLDERS[] = {"我的思维导图", "新的思考分支", "前个思考分支", "下平行思考分支",
+                                    "上平行思考分支"};
+const char* const MEMO_PLACEHOLDER = "新备注";
+
+bool IsPlaceholder(const CString& strText)
+{
+    return std::any_of(std::begin(PLACEHOLDERS), std::end(PLACEHOLDERS),
+                       [&](const char* p) { return strText == p; });
+}
+
+// Where the label of a curve goes: around the curve's middle.
+CRect LabelRect(const CPoint (&pts)[4], int nWidth, int nHeight)
+{
+    const CPoint mid((pts[0].x + 3 * pts[1].x + 3 * pts[2].x + pts[3].x) / 8,
+                     (pts[0].y + 3 * pts[1].y + 3 * pts[2].y + pts[3].y) / 8);
+    return CRect(mid.x - nWidth / 2, mid.y - nHeight, mid.x + nWidth / 2, mid.y);
+}
+
+} // namespace
+
+bool CMapView::RunEdit(const std::function<bool()>& change, bool bShowSelection)
+{
+    return EditMap([&]() {
+        if (!change())
+            return EditResult::Unchanged();
+        return EditResult::Changed(bShowSelection ? m_pSelectedTopic : nullptr);
+    });
+}
+
+// ---- opening
+
+void CMapView::BeginEditTopic()
+{
+    if (m_pSelectedTopic != nullptr)
+        CreateTopicEditor(m_pSelectedTopic, false);
+}
+
+void CMapView::BeginEditNote()
+{
+    if (m_pSelectedTopic != nullptr && m_pSelectedTopic->m_pMemo)
+        CreateNoteEditor(m_pSelectedTopic);
+}
+
+void CMapView::BeginEditFloatingTopic()
+{
+    if (m_pSelectedFloat != nullptr)
+        CreateFloatingTopicEditor(m_pSelectedFloat);
+}
+
+void CMapView::BeginEditRelationLabel()
+{
+    if (m_pSelectedLink != nullptr && m_pSelectedLink->m_bInUse)
+        CreateRelationLabelEditor(m_pSelectedLink);
+}
+
+void CMapView::BeginEditObject()
+{
+    if (m_pSelectedCurve != nullptr && m_pSelectedCurve->m_bInUse)
+        CreateObjectEditor(m_pSelectedCurve);
+}
+
+void CMapView::OpenEditor(CRect rect, const CString& strText, LPCSTR pszRuns, bool bSelectAll, int nRoomCut)
+{
+    EndEdit(TRUE);
+    rect.InflateRect(2, 2);
+    m_pEdit = std::make_unique<CBasicEdit>(this, rect, EDITOR_ID, TAB_WIDTH, m_nZoom, EDITOR_FACE);
+    m_pEdit->UpdateMetrics();
+    CRect client;
+    GetClientRect(&client);
+    int room = client.right - rect.left;
+    if (GetStyle() & WS_VSCROLL)
+        room -= ::GetSystemMetrics(SM_CXVSCROLL) + nRoomCut;
+    m_pEdit->SetRoomWidth(std::max(room, 1));
+    m_pEdit->AddCharSpacing(1);
+    m_pEdit->SetText(strText);
+    if (pszRuns != nullptr)
+        m_pEdit->SetColorRuns(pszRuns);
+    const int last = m_pEdit->GetLineCount() - 1;
+    m_pEdit->MoveCaret(m_pEdit->GetLineLength(last), last);
+    if (!bSelectAll)
+        m_pEdit->SetSel(m_pEdit->GetLineLength(last), last, m_pEdit->GetLineLength(last), last);
+    m_pEdit->SetFocus();
+}
+
+void CMapView::CreateTopicEditor(CMapTreeNode* pTopic, bool bTyping)
+{
+    const CLayoutRecord* record = FindTopicEntry(pTopic);
+    if (record == nullptr || m_hWnd == nullptr)
+        return;
+    LayOutWindow(); // the boxes of what changed since the last layout
+    UpdateOrigin();
+    CRect rect = record->GetBox() + m_ptOrigin;
+    if (IsRootTopic(pTopic))
+        rect.OffsetRect(30, 20);
+    else
+        rect.OffsetRect(10, 6);
+    if (!bTyping && pTopic->m_icon.m_nFlag != 0)
+        rect.OffsetRect(26, 0);
+    const CString& text = pTopic->m_text.m_strText;
+    OpenEditor(rect, text, pTopic->m_text.m_strExtra, bTyping || IsPlaceholder(text), bTyping ? 30 : 0);
+    m_pEditTopic = pTopic;
+    m_nEditKind = 0;
+}
+
+void CMapView::CreateNoteEditor(CMapTreeNode* pTopic)
+{
+    const CTopicMemo& memo = *pTopic->m_pMemo;
+    UpdateOrigin();
+    const CRect rect = CRect(memo.m_nBubbleX, memo.m_nBubbleY, memo.m_nBubbleX + memo.m_nBubbleWidth,
+                             memo.m_nBubbleY + memo.m_nBubbleHeight) +
+                       m_ptOrigin;
+    const CString text = memo.GetText();
+    OpenEditor(rect, text, memo.GetEncodedText(), text == MEMO_PLACEHOLDER, 0);
+    m_pEditTopic = pTopic;
+    m_nEditKind = EDIT_MEMO;
+}
+
+void CMapView::CreateFloatingTopicEditor(CMapFloatNode* pTopic)
+{
+    UpdateOrigin();
+    const CRect rect =
+        CRect(pTopic->m_x, pTopic->m_y, pTopic->m_x + pTopic->m_nWidth, pTopic->m_y + pTopic->m_nHeight) +
+        m_ptOrigin;
+    OpenEditor(rect, pTopic->m_text.m_strText, pTopic->m_text.m_strExtra, false, 0);
+    m_pEditFloat = pTopic;
+    m_nEditKind = EDIT_FLOATING;
+}
+
+void CMapView::CreateRelationLabelEditor(CMapLink* pLink)
+{
+    CPoint pts[4];
+    if (!RelationCurve(*pLink, pts))
+        return;
+    OpenEditor(LabelRect(pts, pLink->m_nLabelWidth, pLink->m_nLabelHeight), pLink->m_strLabel, nullptr, false,
+               0);
+    m_pEditLink = pLink;
+    m_nEditKind = EDIT_RELATION;
+}
+
+void CMapView::CreateObjectEditor(CMapCurve* pCurve)
+{
+    CPoint pts[4];
+    if (!DecorationCurve(*pCurve, pts))
+        return;
+    OpenEditor(LabelRect(pts, pCurve->m_nLabelWidth, pCurve->m_nLabelHeight), pCurve->m_strLabel, nullptr,
+               false, 0);
+    m_pEditCurve = pCurve;
+    m_nEditKind = EDIT_OBJECT;
+}
+
+// ---- typing
+
+void CMapView::BeginTypingEdit(UINT nChar)
+{
+    if (m_pEdit) {
+        m_pEdit->SendMessage(nChar >= 128 ? WM_IME_CHAR : WM_CHAR, nChar, 1);
+        return;
+    }
+    if (m_pSelectedTopic == nullptr)
+        return;
+    CreateTopicEditor(m_pSelectedTopic, true);
+    if (m_pEdit)
+        m_pEdit->SendMessage(nChar >= 128 ? WM_IME_CHAR : WM_CHAR, nChar, 1);
+}
+
+// "=", ",", "-" and "." are commands of their own, Enter inserts a topic.
+void CMapView::OnChar(UINT nChar, UINT /*nRepCnt*/, UINT /*nFlags*/)
+{
+    if (nChar < 32 || nChar == '=' || nChar == ',' || nChar == '-' || nChar == '.')
+        return;
+    BeginTypingEdit(nChar);
+}
+
+LRESULT CMapView::OnImeChar(WPARAM wParam, LPARAM /*lParam*/)
+{
+    if (m_pEdit) {
+        m_pEdit->SendMessage(WM_IME_CHAR, wParam, 1);
+        return 0;
+    }
+    if (m_pSelectedTopic == nullptr)
+        return 0;
+    CreateTopicEditor(m_pSelectedTopic, true);
+    if (m_pEdit)
+        m_pEdit->SendMessage(WM_IME_CHAR, wParam, 1);
+    return 0;
+}
+
+// A press on the map ends a running edit and keeps what was typed.
+void CMapView::OnLButtonDown(UINT /*nFlags*/, CPoint point)
+{
+    EndEdit(TRUE);
+    SetFocus();
+    CMapTreeNode* topic = TopicAtPoint(point);
+    if (topic != nullptr && topic != m_pSelectedTopic) {
+        m_pSelectedTopic = topic;
+        Invalidate();
+    }
+}
+
+void CMapView::OnLButtonDblClk(UINT /*nFlags*/, CPoint point)
+{
+    CMapTreeNode* topic = TopicAtPoint(point);
+    if (topic == nullptr)
+        return;
+    m_pSelectedTopic = topic;
+    CreateTopicEditor(topic, false);
+}
+
+CMapTreeNode* CMapView::TopicAtPoint(CPoint point)
+{
+    UpdateOrigin();
+    const CPoint at(point.x - m_ptOrigin.x, point.y - m_ptOrigin.y);
+    for (const CLayoutIndex* index : {&m_rightIndex, &m_leftIndex}) {
+        POSITION pos = index->GetStartPosition();
+        while (pos != nullptr) {
+            CMapNode* object;
+            CLayoutRecord* record;
+            index->GetNextAssoc(pos, object, record);
+            CMapTreeNode* topic = static_cast<CMapTreeNode*>(object);
+            if (record->GetBox().PtInRect(at) && IsTopicVisible(topic))
+                return topic;
+        }
+    }
+    return nullptr;
+}
+
+// ---- ending
+
+LRESULT CMapView::OnEditEnd(WPARAM wParam, LPARAM /*lParam*/)
+{
+    EndEdit(wParam == 1);
+    return 0;
+}
+
+void CMapView::EndEdit(BOOL bStore)
+{
+    if (!m_pEdit)
+        return;
+    const bool bShow = m_nEditKind == 0 || m_nEditKind == EDIT_MEMO;
+    if (bStore && m_pEdit->m_hWnd != nullptr) {
+        const int kind = m_nEditKind;
+        RunEdit(
+            [&]() {
+                switch (kind) {
+                case EDIT_MEMO:
+                    return CommitNoteEdit();
+                case EDIT_FLOATING:
+                    return CommitFloatingTopicEdit();
+                case EDIT_RELATION:
+                    return CommitRelationLabelEdit();
+                case EDIT_OBJECT:
+                    return CommitObjectEdit();
+                default:
+                    return CommitTopicEdit();
+                }
+            },
+            bShow);
+    }
+    CloseEditor();
+}
+
+void CMapView::CloseEditor()
+{
+    std::unique_ptr<CBasicEdit> edit = std::move(m_pEdit);
+    m_nEditKind = 0;
+    m_pEditTopic = nullptr;
+    m_pEditFloat = nullptr;
+    m_pEditLink = nullptr;
+    m_pEditCurve = nullptr;
+    if (edit->m_hWnd != nullptr && ::GetFocus() == edit->m_hWnd && m_hWnd != nullptr)
+        SetFocus();
+    edit->DestroyWindow();
+}
+
+bool CMapView::ReadEditor(const CString& strOldText, const CString& strOldRuns, CString& strText,
+                          CString& strRuns) const
+{
+    m_pEdit->GetText(strText);
+    m_pEdit->GetColorRuns(strRuns);
+    return strText != strOldText || strRuns != strOldRuns;
+}
+
+bool CMapView::CommitTopicEdit()
+{
+    CString text, runs;
+    if (m_pEditTopic == nullptr ||
+        !ReadEditor(m_pEditTopic->m_text.m_strText, m_pEditTopic->m_text.m_strExtra, text, runs))
+        return false;
+    SetTopicText(m_pEditTopic, text, runs);
+    return true;
+}
+
+bool CMapView::CommitNoteEdit()
+{
+    CString text, runs;
+    if (m_pEditTopic == nullptr || !m_pEditTopic->m_pMemo)
+        return false;
+    CTopicMemo& memo = *m_pEditTopic->m_pMemo;
+    if (!ReadEditor(memo.GetText(), memo.GetEncodedText(), text, runs))
+        return false;
+    memo.SetText(text);
+    memo.SetEncodedText(runs);
+    return true;
+}
+
+bool CMapView::CommitFloatingTopicEdit()
+{
+    CString text, runs;
+    if (m_pEditFloat == nullptr)
+        return false;
+    CMapNodeItem& item = m_pEditFloat->m_text;
+    if (!ReadEditor(item.m_strText, item.m_strExtra, text, runs))
+        return false;
+    item.m_strText = text;
+    item.m_strExtra = runs;
+    item.m_nFlag = 1;
+    return true;
+}
+
+// Labels keep no colour runs: the text alone decides.
+bool CMapView::CommitLabel(CString& strLabel)
+{
+    CString text, runs;
+    ReadEditor(strLabel, CString(), text, runs);
+    if (text == strLabel)
+        return false;
+    strLabel = text;
+    return true;
+}
+
+bool CMapView::CommitRelationLabelEdit()
+{
+    return m_pEditLink != nullptr && m_pEditLink->m_bInUse && CommitLabel(m_pEditLink->m_strLabel);
+}
+
+bool CMapView::CommitObjectEdit()
+{
+    return m_pEditCurve != nullptr && m_pEditCurve->m_bInUse && CommitLabel(m_pEditCurve->m_strLabel);
+}

@@ -1,0 +1,289 @@
+// The map view's keys: inserting and deleting topics, moving the selection,
+// reordering, the clipboard, expanding, zoom and the requests to the frame.
+// Every key that changes the map goes through RunEdit: one undo step when
+// something changed, none when nothing did.
+#include "canvas/CMapView.h"
+
+namespace {
+
+const char* const CHILD_TEXT = "新的思考分支";
+const char* const SIBLING_BELOW_TEXT = "下平行思考分支";
+const char* const PARENT_TEXT = "前个思考分支";
+const char* const SIBLING_ABOVE_TEXT = "上平行思考分支";
+
+bool IsDown(int vk)
+{
+    return (::GetKeyState(vk) & 0x8000) != 0;
+}
+
+} // namespace
+
+// Undo, redo and save need Ctrl (plain letters start typing); F10 comes
+// as a system key and redoes.
+void CMapView::OnKeyDown(UINT nChar, UINT /*nRepCnt*/, UINT /*nFlags*/)
+{
+    if (m_pEdit)
+        return;
+    const bool ctrl = IsDown(VK_CONTROL);
+    const bool shift = IsDown(VK_SHIFT);
+    if (ctrl && RunCtrlKey(nChar, shift))
+        return;
+    switch (nChar) {
+    case VK_RETURN:
+        RunEdit([&]() { return InsertTopic(shift ? 3 : 1) != nullptr; }, true);
+        break;
+    case VK_INSERT:
+        RunEdit([&]() { return InsertTopic(shift ? 2 : 0) != nullptr; }, true);
+        break;
+    case VK_DELETE:
+        RunEdit([&]() { return shift ? DeleteTopicOnly() : DeleteSelection(); }, true);
+        break;
+    case VK_LEFT:
+    case VK_RIGHT:
+        if (ctrl)
+            RunEdit([&]() { return nChar == VK_LEFT ? SwapLeft() : SwapRight(); }, true);
+        else
+            MoveSelection(nChar == VK_LEFT ? SelectLeft() : SelectRight());
+        break;
+    case VK_UP:
+    case VK_DOWN:
+        if (ctrl)
+            RunEdit([&]() { return nChar == VK_UP ? SwapWithPrevSibling() : SwapWithNextSibling(); }, true);
+        else
+            MoveSelection(nChar == VK_UP ? SelectPrevSibling() : SelectNextSibling());
+        break;
+    case VK_F2:
+        BeginEditTopic();
+        break;
+    case VK_F5:
+        Invalidate();
+        break;
+    case VK_OEM_PLUS:
+    case VK_OEM_MINUS:
+        RunEdit([&]() { return SetExpanded(nChar == VK_OEM_PLUS); }, true);
+        break;
+    case VK_OEM_PERIOD:
+    case VK_OEM_COMMA:
+        RunEdit(
+            [&]() {
+                const int before = m_nZoom;
+                Zoom(nChar == VK_OEM_PERIOD ? 1 : 0);
+                return m_nZoom != before;
+            },
+            true);
+        break;
+    default:
+        break;
+    }
+}
+
+void CMapView::OnSysKeyDown(UINT nChar, UINT /*nRepCnt*/, UINT /*nFlags*/)
+{
+    if (nChar == VK_F10 && !m_pEdit)
+        RequestFrameCommand(CMapFrameRequests::COMMAND_REDO);
+    else
+        Default();
+}
+
+bool CMapView::RunCtrlKey(UINT nChar, bool bShift)
+{
+    switch (nChar) {
+    case 'Z':
+        RequestFrameCommand(bShift ? CMapFrameRequests::COMMAND_REDO : CMapFrameRequests::COMMAND_UNDO);
+        return true;
+    case 'Y':
+        RequestFrameCommand(CMapFrameRequests::COMMAND_REDO);
+        return true;
+    case 'S':
+        RequestFrameCommand(CMapFrameRequests::COMMAND_SAVE);
+        return true;
+    case 'C':
+        CopyBranch();
+        return true;
+    case 'K':
+        CopyTopic();
+        return true;
+    case 'X':
+        CutBranch();
+        return true;
+    case 'D':
+        CutTopic();
+        return true;
+    case 'V':
+        Paste();
+        return true;
+    case 'T':
+        PasteText();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CMapView::RequestFrameCommand(int nCommand)
+{
+    if (m_pRequests != nullptr)
+        m_pRequests->RunCommand(static_cast<CMapFrameRequests::Command>(nCommand));
+}
+
+void CMapView::MoveSelection(bool bMoved)
+{
+    if (!bMoved)
+        return;
+    Invalidate();
+    LayOutWindow();
+    EnsureVisible(m_pSelectedTopic);
+}
+
+CMapTreeNode* CMapView::InsertTopic(int nKind)
+{
+    CMapTreeNode* ref = m_pSelectedTopic;
+    if (ref == nullptr || ((nKind == 1 || nKind == 3) && IsRootTopic(ref)))
+        return nullptr;
+    CMapTreeNode* topic = nullptr;
+    switch (nKind) {
+    case 0:
+        topic = InsertFirstChild(ref, CHILD_TEXT, 0, FALSE);
+        break;
+    case 1:
+        topic = InsertSiblingAfter(ref, SIBLING_BELOW_TEXT, 0, FALSE);
+        break;
+    case 2:
+        // The central topic gets no parent.
+        topic = IsRootTopic(ref) ? nullptr : InsertParent(ref, PARENT_TEXT, 0, FALSE);
+        break;
+    default:
+        topic = InsertSiblingBefore(ref, SIBLING_ABOVE_TEXT, 0, FALSE);
+        break;
+    }
+    if (topic != nullptr)
+        m_pSelectedTopic = topic;
+    return topic;
+}
+
+bool CMapView::DeleteSelection()
+{
+    CMapTreeNode* topic = m_pSelectedTopic;
+    if (topic == nullptr || IsRootTopic(topic))
+        return false;
+    EndEdit(FALSE);
+    DeleteBranch(topic, FALSE);
+    return true;
+}
+
+// A topic with children goes alone, its children moving up; a leaf goes.
+bool CMapView::DeleteTopicOnly()
+{
+    CMapTreeNode* topic = m_pSelectedTopic;
+    if (topic == nullptr || IsRootTopic(topic))
+        return false;
+    EndEdit(FALSE);
+    if (topic->m_pFirstChild != nullptr)
+        DeleteTopic(topic, FALSE);
+    else
+        DeleteBranch(topic, FALSE);
+    return true;
+}
+
+bool CMapView::SelectLeft()
+{
+    CMapTreeNode* topic = m_pSelectedTopic;
+    if (topic == nullptr)
+        return false;
+    if (topic == m_pRightRoot) {
+        m_pSelectedTopic = m_pLeftRoot;
+        m_nState = 0;
+    } else if (topic->m_nSide == CMapNode::SIDE_RIGHT) {
+        m_pSelectedTopic = topic->m_pParent;
+    } else if (topic->m_pFirstChild != nullptr) {
+        m_pSelectedTopic = topic->m_pFirstChild;
+    }
+    return m_pSelectedTopic != topic;
+}
+
+bool CMapView::SelectRight()
+{
+    CMapTreeNode* topic = m_pSelectedTopic;
+    if (topic == nullptr)
+        return false;
+    if (topic == m_pLeftRoot) {
+        m_pSelectedTopic = m_pRightRoot;
+        m_nState = 1;
+    } else if (topic->m_nSide != CMapNode::SIDE_RIGHT) {
+        m_pSelectedTopic = topic->m_pParent;
+    } else if (topic->m_pFirstChild != nullptr) {
+        m_pSelectedTopic = topic->m_pFirstChild;
+    }
+    return m_pSelectedTopic != topic;
+}
+
+bool CMapView::SelectPrevSibling()
+{
+    CMapTreeNode* topic = m_pSelectedTopic;
+    if (topic == nullptr || IsRootTopic(topic) || GetPrevSibling(topic) == nullptr)
+        return false;
+    m_pSelectedTopic = GetPrevSibling(topic);
+    return true;
+}
+
+bool CMapView::SelectNextSibling()
+{
+    CMapTreeNode* topic = m_pSelectedTopic;
+    if (topic == nullptr || IsRootTopic(topic) || topic->m_pNextSibling == nullptr)
+        return false;
+    m_pSelectedTopic = topic->m_pNextSibling;
+    return true;
+}
+
+bool CMapView::SwapSelectedWith(CMapTreeNode* pOther)
+{
+    if (pOther == nullptr || m_pSelectedTopic == nullptr || IsRootTopic(pOther) ||
+        IsRootTopic(m_pSelectedTopic))
+        return false;
+    SwapTopicContents(m_pSelectedTopic, pOther);
+    m_pSelectedTopic = pOther;
+    return true;
+}
+
+bool CMapView::SwapWithPrevSibling()
+{
+    return m_pSelectedTopic != nullptr && !IsRootTopic(m_pSelectedTopic) &&
+           SwapSelectedWith(GetPrevSibling(m_pSelectedTopic));
+}
+
+bool CMapView::SwapWithNextSibling()
+{
+    return m_pSelectedTopic != nullptr && !IsRootTopic(m_pSelectedTopic) &&
+           SwapSelectedWith(m_pSelectedTopic->m_pNextSibling);
+}
+
+// Towards the centre on the right side the contents go to the parent, away
+// from it on the left side to the first child; the roots stay as they are.
+bool CMapView::SwapLeft()
+{
+    CMapTreeNode* topic = m_pSelectedTopic;
+    if (topic == nullptr || IsRootTopic(topic))
+        return false;
+    return SwapSelectedWith(topic->m_nSide == CMapNode::SIDE_RIGHT ? topic->m_pParent : topic->m_pFirstChild);
+}
+
+bool CMapView::SwapRight()
+{
+    CMapTreeNode* topic = m_pSelectedTopic;
+    if (topic == nullptr || IsRootTopic(topic))
+        return false;
+    return SwapSelectedWith(topic->m_nSide == CMapNode::SIDE_RIGHT ? topic->m_pFirstChild : topic->m_pParent);
+}
+
+// Both roots are the one central topic.
+bool CMapView::SetExpanded(BOOL bExpanded)
+{
+    CMapTreeNode* topic = m_pSelectedTopic;
+    if (topic == nullptr || (topic->m_bExpanded != 0) == (bExpanded != 0))
+        return false;
+    if (IsRootTopic(topic))
+        m_pLeftRoot->m_bExpanded = m_pRightRoot->m_bExpanded = bExpanded;
+    else
+        topic->m_bExpanded = bExpanded;
+    return true;
+}
