@@ -45,11 +45,18 @@ CString CreateTemporaryBeside(LPCSTR pszTarget)
     return temporary;
 }
 
+// A read-only target is refused as Windows refuses it (Wine would replace
+// it); the reason stays in the thread's last error for the caller.
 bool ReplaceWithTemporary(LPCSTR pszTemporary, LPCSTR pszTarget)
 {
-    if (MoveFileExA(pszTemporary, pszTarget, MOVEFILE_REPLACE_EXISTING))
+    const DWORD dwAttributes = GetFileAttributesA(pszTarget);
+    if (dwAttributes != INVALID_FILE_ATTRIBUTES && (dwAttributes & FILE_ATTRIBUTE_READONLY))
+        SetLastError(ERROR_ACCESS_DENIED);
+    else if (MoveFileExA(pszTemporary, pszTarget, MOVEFILE_REPLACE_EXISTING))
         return true;
+    const DWORD dwError = GetLastError();
     DeleteFileA(pszTemporary);
+    SetLastError(dwError);
     return false;
 }
 
