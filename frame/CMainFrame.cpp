@@ -249,14 +249,6 @@ void CMainFrame::OnTabCommand(UINT nID)
         CloseCurrentTab();
 }
 
-void CMainFrame::OnSetFocus(CWnd* pOldWnd)
-{
-    if (m_pActiveView != nullptr && m_pActiveView->m_hWnd != nullptr)
-        m_pActiveView->SetFocus();
-    else
-        CFrameWnd::OnSetFocus(pOldWnd);
-}
-
 // Three black one-pixel frames at the window's edge.
 void CMainFrame::OnNcPaint()
 {

@@ -178,7 +178,6 @@ protected:
     void RemoveTrayIcon();
 
     afx_msg int OnCreate(LPCREATESTRUCTA lpCreateStruct);
-    afx_msg void OnSetFocus(CWnd* pOldWnd);
     afx_msg void OnClose();
     afx_msg void OnNcPaint();
     afx_msg void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
