@@ -1,13 +1,13 @@
 // Layout and paint times of the map view for maps of 1,000, 10,000 and
 // 100,000 topics, split over both sides of the centre with eight children
 // per topic, drawn into an 1280 x 800 client area.
+#include "BenchMaps.h"
 #include "canvas/CMapView.h"
 #include "canvas/CSectionBitmap.h"
 #include "controls/CViewServices.h"
 
 #include <chrono>
 #include <cstdio>
-#include <deque>
 
 namespace {
 
@@ -17,21 +17,6 @@ const int FAN_OUT = 8;
 const int RUNS = 3;
 
 class BenchView : public CMapView {};
-
-// Breadth first, alternating sides, so both trees are about equal and full.
-void Populate(CMapView& view, int count)
-{
-    std::deque<CMapTreeNode*> parents = {view.m_pRightRoot, view.m_pLeftRoot};
-    char text[64];
-    for (int n = 0; n < count;) {
-        CMapTreeNode* parent = parents.front();
-        parents.pop_front();
-        for (int i = 0; i < FAN_OUT && n < count; ++i, ++n) {
-            std::snprintf(text, sizeof(text), n % 3 ? "主题 %d" : "topic %d\nsecond line", n);
-            parents.push_back(view.AppendChild(parent, text, 0x800080, FALSE));
-        }
-    }
-}
 
 template <class F> double Milliseconds(F f)
 {
@@ -55,7 +40,7 @@ int main()
                 CX, CY);
     for (int count : {1000, 10000, 100000}) {
         BenchView view;
-        Populate(view, count);
+        PopulateBenchMap(view, count, FAN_OUT);
         CSectionBitmap section(nullptr, CX, CY);
         const double layout = Milliseconds([&] { view.LayOutMap(section.GetDC(), CX, CY); });
         const double paint = Milliseconds([&] { view.DrawMap(section.GetDC(), section.GetBits(), CX, CY); });

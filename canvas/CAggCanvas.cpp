@@ -174,6 +174,11 @@ void CAggCanvas::Attach(void *pPixels, unsigned nWidth, unsigned nHeight)
     std::fill_n(static_cast<agg::int32u *>(pPixels), static_cast<size_t>(nWidth) * nHeight, 0xFFFFFFFFu);
 }
 
+bool CAggCanvas::IsAttached() const
+{
+    return m_pImpl->buffer.buf() != nullptr;
+}
+
 void CAggCanvas::DrawLine(double x1, double y1, double x2, double y2, double width, COLORREF color,
                           double opacity)
 {

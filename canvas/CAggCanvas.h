@@ -28,6 +28,8 @@ public:
     // Row 0 of the canvas is the last row of the buffer in memory. The buffer
     // is filled with opaque white, unless it is empty (then nothing draws).
     void Attach(void *pPixels, unsigned nWidth, unsigned nHeight);
+    // Whether a buffer is attached (Attach with no buffer detaches).
+    bool IsAttached() const;
 
     // The zoom in per cent (100 after construction); text along a curve is
     // drawn scale / 10 pixels high.

@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 
 struct Run {
     int first;
@@ -55,11 +54,11 @@ Runs ParseLine(LPCSTR text, int length)
 
 // Writes the runs of a line of the given length: nothing past the line's end
 // or past the last writable column, so every record is 13 characters.
-CString Write(const Runs &runs, int length)
+CString Write(const Runs& runs, int length)
 {
     const int limit = std::min(length, CColorRuns::MaxColumn + 1) - 1;
     CString out;
-    for (const Run &run : runs) {
+    for (const Run& run : runs) {
         const int first = std::max(run.first, 0);
         const int last = std::min(run.last, limit);
         if (first > last)
@@ -70,15 +69,15 @@ CString Write(const Runs &runs, int length)
     return out;
 }
 
-void Shift(Run &run, int by)
+void Shift(Run& run, int by)
 {
     run.first += by;
     run.last += by;
 }
 
-const Run *FindRun(const Runs &runs, int column)
+const Run* FindRun(const Runs& runs, int column)
 {
-    for (const Run &run : runs)
+    for (const Run& run : runs)
         if (run.first <= column && column <= run.last)
             return &run;
     return nullptr;
@@ -106,10 +105,10 @@ COLORREF CColorRuns::GetColor(LPCSTR runs, int column)
     return FindColor(runs, column, color) ? color : DefaultColor;
 }
 
-bool CColorRuns::FindColor(LPCSTR runs, int column, COLORREF &color)
+bool CColorRuns::FindColor(LPCSTR runs, int column, COLORREF& color)
 {
     const Runs parsed = Parse(runs);
-    const Run *run = FindRun(parsed, std::min(column, MaxColumn));
+    const Run* run = FindRun(parsed, std::min(column, MaxColumn));
     if (run == nullptr)
         return false;
     color = run->color;
@@ -122,17 +121,17 @@ CString CColorRuns::Insert(LPCSTR runs, int length, int column, int count, int r
     if (parsed.empty() || count <= 0)
         return Write(parsed, length);
     if (column <= 0) {
-        for (Run &run : parsed)
+        for (Run& run : parsed)
             Shift(run, count);
         parsed.insert(parsed.begin(), Run{0, count - 1, DefaultColor});
         return Write(parsed, length + count);
     }
     // The bytes go to the end of the run that holds the reference; without
     // one they fall where they are inserted, inside whatever run is there.
-    const Run *holder = FindRun(parsed, reference);
+    const Run* holder = FindRun(parsed, reference);
     const int growsAt = holder != nullptr ? holder->last : column;
     const int movesFrom = holder != nullptr ? holder->last + 1 : column;
-    for (Run &run : parsed) {
+    for (Run& run : parsed) {
         if (run.first >= movesFrom)
             Shift(run, count);
         else if (run.last >= growsAt)
@@ -149,7 +148,7 @@ CString CColorRuns::Delete(LPCSTR runs, int length, int from, int to)
     if (to <= from)
         return Write(parsed, length);
     Runs kept;
-    for (const Run &run : parsed) {
+    for (const Run& run : parsed) {
         const int first = run.first >= from && run.first < to ? to : run.first;
         const int last = run.last >= from && run.last < to ? from - 1 : run.last;
         if (first > last)
@@ -159,7 +158,7 @@ CString CColorRuns::Delete(LPCSTR runs, int length, int from, int to)
     return Write(kept, length - (to - from));
 }
 
-CString CColorRuns::Split(CString &runs, int length, int column)
+CString CColorRuns::Split(CString& runs, int length, int column)
 {
     column = std::max(0, std::min(column, length));
     CString tail = Delete(runs, length, 0, column);
@@ -170,6 +169,23 @@ CString CColorRuns::Split(CString &runs, int length, int column)
 CString CColorRuns::Join(LPCSTR upperRuns, int upperLength, int lowerLength)
 {
     return Insert(upperRuns, upperLength, upperLength, lowerLength, upperLength - 1);
+}
+
+CString CColorRuns::Append(LPCSTR upperRuns, int upperLength, LPCSTR lowerRuns, int lowerLength)
+{
+    Runs upper = ParseLine(upperRuns, upperLength);
+    Runs lower = ParseLine(lowerRuns, lowerLength);
+    if (upper.empty() && lower.empty())
+        return CString();
+    if (upper.empty() && upperLength > 0)
+        upper.push_back(Run{0, upperLength - 1, DefaultColor});
+    if (lower.empty() && lowerLength > 0)
+        lower.push_back(Run{0, lowerLength - 1, DefaultColor});
+    for (Run& run : lower) {
+        Shift(run, upperLength);
+        upper.push_back(run);
+    }
+    return Write(upper, upperLength + lowerLength);
 }
 
 CString CColorRuns::SetColor(LPCSTR runs, int length, int first, int last, COLORREF color)
@@ -183,7 +199,7 @@ CString CColorRuns::SetColor(LPCSTR runs, int length, int first, int last, COLOR
         parsed.push_back(Run{0, length - 1, DefaultColor});
     Runs out;
     bool placed = false;
-    for (const Run &run : parsed) {
+    for (const Run& run : parsed) {
         if (run.first < first)
             out.push_back(Run{run.first, std::min(run.last, first - 1), run.color});
         if (!placed && run.last >= first) {
@@ -198,7 +214,7 @@ CString CColorRuns::SetColor(LPCSTR runs, int length, int first, int last, COLOR
     return Write(out, length);
 }
 
-CString CColorRuns::JoinLines(const CStringArray &lines, const CStringArray &runs)
+CString CColorRuns::JoinLines(const CStringArray& lines, const CStringArray& runs)
 {
     CString out;
     for (INT_PTR i = 0; i < lines.GetSize(); ++i) {

@@ -20,8 +20,7 @@
 #include "framework/CString.h"
 #include "framework/CStringArray.h"
 
-class CColorRuns
-{
+class CColorRuns {
 public:
     // 0x800000: red 0, green 0, blue 128 (written 000080).
     static constexpr COLORREF DefaultColor = RGB(0, 0, 128);
@@ -36,7 +35,7 @@ public:
     // The colour of a column: the run that holds it, else the default colour.
     static COLORREF GetColor(LPCSTR runs, int column);
     // The colour of the run that holds the column; false when none does.
-    static bool FindColor(LPCSTR runs, int column, COLORREF &color);
+    static bool FindColor(LPCSTR runs, int column, COLORREF& color);
 
     // count bytes inserted at column; they join the run that holds the
     // reference column (column - 1 for typed text and joins; for pasted text
@@ -48,16 +47,19 @@ public:
     static CString Delete(LPCSTR runs, int length, int from, int to);
     // The line broken at column: runs keeps what lies before the column, the
     // result is the run text of the new line (what lay after, from column 0).
-    static CString Split(CString &runs, int length, int column);
+    static CString Split(CString& runs, int length, int column);
     // A line of lowerLength bytes appended to one of upperLength bytes: the
     // appended bytes take the colour of the upper line's last byte.
     static CString Join(LPCSTR upperRuns, int upperLength, int lowerLength);
+    // A line of lowerLength bytes with its own runs appended to one of
+    // upperLength bytes; both keep their colours.
+    static CString Append(LPCSTR upperRuns, int upperLength, LPCSTR lowerRuns, int lowerLength);
     // Columns first..last (inclusive) recoloured; first > last changes nothing.
     static CString SetColor(LPCSTR runs, int length, int first, int last, COLORREF color);
 
     // The run texts of all lines joined by line feeds, each line without
     // runs written as its default record; no line feed after the last.
-    static CString JoinLines(const CStringArray &lines, const CStringArray &runs);
+    static CString JoinLines(const CStringArray& lines, const CStringArray& runs);
     // The pieces of a whole run text between line feeds, one per line.
     static CStringArray SplitLines(LPCSTR text);
 };

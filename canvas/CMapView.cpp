@@ -7,6 +7,7 @@
 #include "canvas/CSectionBitmap.h"
 #include "canvas/MapMessages.h"
 #include "framework/AfxMsgMap.h"
+#include "framework/CClientDC.h"
 #include "framework/CFrameWnd.h"
 #include "framework/CPaintDC.h"
 #include "framework/CWinThread.h"
@@ -64,7 +65,7 @@ void CMapView::MakeRecoveryName()
 void CMapView::SetRecoveryFolder(const CString& strFolder)
 {
     m_strRecoveryFolder = strFolder;
-    for (int i = 0; i < RECOVERY_NAME_TRIES; ++i) {
+    for (int i = 0; i < RECOVERY_NAME_TRIES && !GetRecoveryPath().IsEmpty(); ++i) {
         HANDLE hFile = ::CreateFileA(GetRecoveryPath(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                      FILE_ATTRIBUTE_NORMAL, nullptr);
         if (hFile != INVALID_HANDLE_VALUE) {
@@ -105,16 +106,20 @@ BOOL CMapView::OnEraseBkgnd(CDC* /*pDC*/)
     return FALSE;
 }
 
-// Everything is drawn off screen and copied in one transfer.
+// Everything is drawn off screen and copied in one transfer. The layout an
+// edit has just made is drawn as it is, once; any other paint lays out.
 void CMapView::OnPaint()
 {
     CPaintDC dc(this);
     UpdateOrigin();
-    CSectionBitmap section(&dc, m_rcClient.Width(), m_rcClient.Height());
+    const int cx = m_rcClient.Width();
+    const int cy = m_rcClient.Height();
+    CSectionBitmap section(&dc, cx, cy);
     if (section.IsValid()) {
-        DrawMap(section.GetDC(), section.GetBits(), m_rcClient.Width(), m_rcClient.Height());
-        dc.BitBlt(0, 0, m_rcClient.Width(), m_rcClient.Height(), section.GetDC(), 0, 0, SRCCOPY);
+        RenderMap(section.GetDC(), section.GetBits(), cx, cy, !IsLayoutCurrent(cx, cy));
+        dc.BitBlt(0, 0, cx, cy, section.GetDC(), 0, 0, SRCCOPY);
     }
+    m_layout.bCurrent = false;
     UpdateScrollBars();
 }
 
@@ -124,15 +129,54 @@ void CMapView::OnSize(UINT /*nType*/, int /*cx*/, int /*cy*/)
     Invalidate(FALSE);
 }
 
+void CMapView::OnMapChanged()
+{
+    m_layout.bCurrent = false;
+    CMapBase::OnMapChanged();
+}
+
+bool CMapView::FinishEdit(const EditResult& result)
+{
+    if (!result.bChanged)
+        return false;
+    if (result.bUndoStep)
+        PushSnapshot();
+    OnMapChanged();
+    if (m_hWnd == nullptr)
+        return true;
+    LayOutWindow();
+    if (result.pShow != nullptr)
+        EnsureVisible(result.pShow);
+    return true;
+}
+
+void CMapView::LayOutWindow()
+{
+    if (m_hWnd == nullptr)
+        return;
+    CClientDC dc(this);
+    HFONT hWindowFont = reinterpret_cast<HFONT>(::SendMessageA(m_hWnd, WM_GETFONT, 0, 0));
+    HGDIOBJ hOldFont = hWindowFont != nullptr ? ::SelectObject(dc.m_hDC, hWindowFont) : nullptr;
+    // The scroll bars may take or give back room: then once more for what is left.
+    for (int pass = 0; pass < 2; ++pass) {
+        UpdateOrigin();
+        if (pass > 0 && IsLayoutCurrent(m_rcClient.Width(), m_rcClient.Height()))
+            break;
+        LayOutMap(&dc, m_rcClient.Width(), m_rcClient.Height());
+        UpdateScrollBars();
+    }
+    UpdateOrigin();
+    if (hOldFont != nullptr)
+        ::SelectObject(dc.m_hDC, hOldFont);
+}
+
 // The recovery file goes with the window; without a folder there is no file
 // (and a bare name would point at the root of the current drive).
 void CMapView::OnNcDestroy()
 {
     CMapBase::OnNcDestroy();
-    if (m_strRecoveryFolder.IsEmpty())
-        return;
     const CString path = GetRecoveryPath();
-    if (::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES)
+    if (!path.IsEmpty() && ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES)
         ::DeleteFileA(path);
 }
 
@@ -274,8 +318,7 @@ void CMapView::Zoom(int nMode)
     else if (nMode == 2)
         m_nZoom = 100;
     m_canvas.SetTextScale(m_nZoom);
-    if (m_hWnd != nullptr)
-        RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+    OnMapChanged();
 }
 
 // The frame stores the panel's text into the map before the view reads it.
@@ -312,6 +355,7 @@ void CMapView::OnObjectDeleted(const CMapNode* pObject)
 
 void CMapView::OnMapReset()
 {
+    m_layout.bCurrent = false;
     m_pSelectedFloat = nullptr;
     m_pSelectedPicture = nullptr;
     m_pDropTarget = nullptr;

@@ -1,19 +1,26 @@
 // CMapView: the window that shows one map. It derives from the map itself
 // (CMapBase), so one object is the model and its window.
 //
-// Every paint lays both trees out afresh (CMapViewLayout.cpp), draws them
-// into an off-screen 32-bit bitmap through the AGG canvas and GDI text
-// (CMapViewPaint.cpp), then the relationship lines, pictures, floating
-// topics, boundaries and decorations (CMapViewObjects.cpp), and copies the
-// bitmap to the window in one transfer. The boxes a paint draws are written
-// into the layout records, the memos, the floating topics and pictures, and
-// hit tests and exports read them from there.
+// Two passes. The layout (LayOutMap, CMapViewLayout.cpp) places both trees
+// and writes every box into the layout records, the memo bubbles, the
+// floating topics and pictures; hit tests, exports and the paint read them
+// from there. The paint (CMapViewPaint.cpp, CMapViewObjects.cpp) draws the
+// trees, then the relationship lines, pictures, floating topics, boundaries
+// and decorations into an off-screen 32-bit bitmap through the AGG canvas
+// and GDI text, and copies it to the window in one transfer; it writes
+// nothing into the map.
+//
+// The map's operations only report a change (OnMapChanged): the window is
+// invalidated and paints once, however many changes came before. A paint
+// lays the map out first unless an edit (EditMap) has just done so for the
+// same client size and zoom.
 //
 // Coordinates: layout works in map coordinates; adding the origin (the
 // negated scroll positions) gives window coordinates.
 #pragma once
 
 #include "canvas/CAggCanvas.h"
+#include "canvas/CMapRender.h"
 #include "canvas/CMapViewServices.h"
 #include "document/CMapBase.h"
 #include "framework/CDC.h"
@@ -22,6 +29,9 @@
 #include "framework/CRect.h"
 #include "framework/CSize.h"
 
+#include <commdlg.h>
+
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -53,8 +63,9 @@ public:
     // gives. Setting the folder claims the name there (the file is created
     // empty, exclusively); the window deletes the file when it goes.
     void MakeRecoveryName();
+    // Claims a name in the folder; GetRecoveryPath (the map's) is empty, and
+    // nothing is claimed, while the folder is unset or a drive's root.
     void SetRecoveryFolder(const CString& strFolder);
-    CString GetRecoveryPath() const { return m_strRecoveryFolder + m_strRecoveryName; }
 
     // Zoom: 1 in (up to 320 %), 0 out (down to 40 %), 2 back to 100 %.
     void Zoom(int nMode);
@@ -81,14 +92,81 @@ public:
     void ToggleFullScreen();
     BOOL IsFullScreen() const { return m_bFullScreen; }
 
-    // Lays both trees out as a paint of a client area of cx x cy would: every
-    // shown topic's position, with the user's offsets applied.
+    // ---- The one road of every edit ----
+    // What an edit's operation tells EditMap: whether the map changed,
+    // whether that change is a new undo step (an undo or redo is not), and
+    // the topic to bring into view afterwards (may be null).
+    struct EditResult {
+        bool bChanged;
+        bool bUndoStep;
+        const CMapTreeNode* pShow;
+        static EditResult Changed(const CMapTreeNode* pShow) { return {true, true, pShow}; }
+        static EditResult Restored(const CMapTreeNode* pShow) { return {true, false, pShow}; }
+        static EditResult Unchanged() { return {false, false, nullptr}; }
+    };
+    // Every command that changes the map goes through here:
+    //   1. operation() changes the model through CMapBase's operations, which
+    //      only report the change and never paint;
+    //   2. one undo step (PushSnapshot), when the map changed and the change
+    //      is a new step;
+    //   3. one relayout, and one repaint: the window is invalidated and
+    //      paints once, from that layout;
+    //   4. the topic the operation names is scrolled into view.
+    // An unchanged map costs nothing. Returns whether the map changed.
+    template <class Operation> bool EditMap(Operation operation) { return FinishEdit(operation()); }
+    bool FinishEdit(const EditResult& result);
+
+    // Lays the map out now for the window's client area, with the window's
+    // font, and fits the scroll bars to it; the next paint draws from it.
+    void LayOutWindow();
+    // How many layouts the view has made; exports and hit tests that keep
+    // boxes compare it to tell whether the boxes are still current.
+    unsigned GetLayoutCount() const { return m_nLayoutCount; }
+
+    // Lays both trees out for a client area of cx x cy: every shown topic's
+    // position and box, with the user's offsets applied, the memo bubbles,
+    // pictures, floating topics and the content extent.
     void LayOutMap(CDC* pDC, int cx, int cy);
     // Lays the map out and draws it as the window shows it (a client area of
     // cx x cy at the current origin) into pDC, a memory DC whose selected
     // 32-bit bottom-up section has the bits pBits. Exports and the paint
     // handler both come through here.
     void DrawMap(CDC* pDC, void* pBits, int cx, int cy);
+
+    // Output of the whole map (CMapViewOutput.cpp, CMapViewExport.cpp): each
+    // member lays the map out as the window shows it and draws all of it,
+    // tightly framed, into one bitmap. Failures of print and the exports
+    // are shown to the user in one message; an export never leaves a
+    // partial file over an earlier one.
+    void PrintMap();
+    BOOL CopyMapToClipboard();
+    BOOL ExportBmp(CString strPath);
+    void ExportPng(CString strPath);
+    void ExportGif(CString strPath);
+    void ExportJpeg(CString strPath);
+    void ExportPdf(CString strPath);
+    // The export behind the members above; the format from the extension
+    // number (RASTER_FORMAT_BMP, _GIF, _PNG, or the two below).
+    enum { EXPORT_JPEG = 100, EXPORT_PDF = 101 };
+    MapOutputStatus ExportMap(const CString& strPath, DWORD nFormat, CString* pDetail = nullptr);
+    // Renders the whole map; the render is (extent width + 12) x (extent
+    // height + 40) with the extent's left-top corner at (0, 0).
+    MapOutputStatus RenderMapBitmap(CMapRender& render, BOOL bPrinting = FALSE);
+    // The path with the extension (".png") appended unless it already ends
+    // with it, in any case.
+    static CString WithExtension(const CString& strPath, LPCSTR pszExtension);
+    // The picture's size on a page: as large as fits, proportions kept.
+    static CSize FitToPage(int nWidth, int nHeight, int nPageWidth, int nPageHeight);
+    // Test hooks: renders of more pixels than this are refused as too
+    // large (a negative value restores the built-in limit); the print
+    // dialog (the error is the common dialog's extended error, 0 for a
+    // cancel).
+    static void SetRenderPixelLimit(long long nPixels);
+    using PrintDialogProc = std::function<BOOL(PRINTDLGA& pd, DWORD& dwError)>;
+    static void SetPrintDialog(PrintDialogProc proc);
+    // Whether the drawing canvas still points at a bitmap (it must not
+    // once a paint or a render is over: the bitmap is gone).
+    bool IsCanvasAttached() const { return m_canvas.IsAttached(); }
 
     // Measuring (map coordinates, at the current zoom).
     CSize MeasureTopic(CDC* pDC, const CMapNode* pTopic);
@@ -157,6 +235,7 @@ public:
 protected:
     void OnObjectDeleted(const CMapNode* pObject) override;
     void OnMapReset() override;
+    void OnMapChanged() override;
 
 private:
     enum { VERTICAL_GAP = 10, HORIZONTAL_GAP = 40, SCROLL_MARGIN = 30 };
@@ -188,20 +267,35 @@ private:
     bool BeginMeasureCache();
     void EndMeasureCache();
 
-    // The tree passes (CMapViewPaint.cpp).
+    // The tree passes (CMapViewPaint.cpp). RenderMap draws into a section as
+    // DrawMap does, laying out first only when asked.
+    void RenderMap(CDC* pDC, void* pBits, int cx, int cy, bool bLayOut);
+    bool IsLayoutCurrent(int cx, int cy) const
+    {
+        return m_layout.bCurrent && m_layout.size == CSize(cx, cy) && m_layout.nZoom == m_nZoom;
+    }
     void LayOutTrees(CDC* pDC);
+    void RecordBoxes(CDC* pDC, CMapTreeNode* pTopic);
+    void PlaceMemo(CDC* pDC, CMapTreeNode* pTopic, int x, int y, int w);
     void DrawTopicsRight(CDC* pDC, CMapTreeNode* pTopic);
     void DrawTopicsLeft(CDC* pDC, CMapTreeNode* pTopic);
     void DrawTopics(CDC* pDC, CMapTreeNode* pTopic, bool bRight);
     void DrawConnector(const CMapTreeNode* pTopic, const CMapTreeNode* pChild, CPoint start, bool bRight);
     void DrawKnob(const CMapTreeNode* pTopic, int x, int cy);
     void DrawTopic(CDC* pDC, CMapTreeNode* pTopic, const CString& strText, int x, int y, int w, int h);
-    void DrawMemo(CDC* pDC, CMapTreeNode* pTopic, int x, int y, int w);
+    void DrawMemo(CDC* pDC, const CMapTreeNode* pTopic);
     void DrawTopicBackground(CDC* pDC, const CMapTreeNode* pTopic, int x, int y, int w, int h);
     void DrawCentralBackground(CDC* pDC, const CMapTreeNode* pRoot, int w, int h);
     void DrawTopicSigns(CDC* pDC, const CMapTreeNode* pTopic, const CString& strText, int x, int y, int w);
     void RecordTopicBox(const CMapTreeNode* pTopic, int x, int y, int w, int h);
     bool IsOnScreen(int left, int top, int right, int bottom) const;
+
+    // Draws the map laid out for a client area of layout.cx x layout.cy on a
+    // surface of surface.cx x surface.cy at the current origin.
+    void DrawMapSurface(CDC* pDC, void* pBits, CSize layout, CSize surface, bool bLayOut = true);
+    CRect OutputExtent() const;
+    void ShowOutputFailure(MapOutputStatus status, const CString& strPath, const CString& strDetail);
+    void PrintRender(CMapRender& render, PRINTDLGA& pd);
 
     // Text (CMapViewPaint.cpp). Alignment 1 left, 2 centred.
     void DrawTopicText(CDC* pDC, int x, int y, const CString& strText, const CString& strRuns, LPCSTR pszFace,
@@ -228,6 +322,7 @@ private:
     void DrawRectFrame(int x1, int y1, int x2, int y2, COLORREF color, double opacity);
 
     // Relationship lines and the objects around the trees (CMapViewObjects.cpp).
+    void PlaceMapObjects(CDC* pDC);
     void DrawMapObjects(CDC* pDC);
     bool LinkAnchors(const CMapLink& link, CPoint& start, CPoint& end) const;
     CPoint TopicAnchor(const CMapTreeNode* pTopic) const;
@@ -266,6 +361,15 @@ private:
     CSize m_sizeCentral;
     int m_nRightExtent = 0; // how far each tree reaches from the centre
     int m_nLeftExtent = 0;
+    // Whether the records hold a layout the next paint may draw from: made
+    // for this client size and zoom, with no change reported since. A paint
+    // uses it once.
+    struct LayoutState {
+        bool bCurrent = false;
+        CSize size;
+        int nZoom = 0;
+    } m_layout;
+    unsigned m_nLayoutCount = 0;
 
     std::map<std::pair<std::string, int>, std::unique_ptr<CFont>> m_fonts;
     bool m_bCacheMeasures = false;

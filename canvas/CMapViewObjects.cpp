@@ -1,7 +1,8 @@
-// Painting what lies over and around the trees, after them because it
-// reads the boxes the trees' pass recorded: the selected relationship line's
+// What lies over and around the trees: the selected relationship line's
 // handles, the relationship lines with their labels, the pictures, the
-// floating topics, the boundaries and the decorations.
+// floating topics, the boundaries and the decorations. The layout places
+// them after the trees (PlaceMapObjects), as they hang on the trees' boxes;
+// painting reads what it placed.
 #include "canvas/CMapView.h"
 
 #include "imaging/CRasterImage.h"
@@ -42,7 +43,64 @@ CSize FitPicture(int w, int h)
     return CSize(w, h);
 }
 
+// Pictures and floating topics stand at offsets from the central topic's
+// corner (the left root's position).
+template <class Object> void PlaceObject(Object& object, CLayoutRecord& record, CPoint corner, CSize size)
+{
+    object.m_x = object.m_nXRef + corner.x;
+    object.m_y = object.m_nYRef + corner.y;
+    object.m_nWidth = size.cx;
+    object.m_nHeight = size.cy;
+    record.SetBox(object.m_x, object.m_y, size.cx, size.cy);
+}
+
 } // namespace
+
+void CMapView::PlaceMapObjects(CDC* pDC)
+{
+    for (CMapLink& link : m_links) {
+        CPoint start, end;
+        if (!LinkAnchors(link, start, end) || link.m_nStyle == 1)
+            continue;
+        int widths[2] = {0, 0};
+        const int lineHeight =
+            MeasureLabel(pDC, link.m_strLabel, link.m_strFont, link.m_nSize, widths[0], widths[1]);
+        StoreLabelMeasures(link.m_strLabel, lineHeight, widths[0], widths[1], link.m_nLabelHeight,
+                           link.m_nLabelWidth);
+        GrowContent(start.x + link.m_nStartGap - m_ptOrigin.x, start.y + link.m_nStartShift - m_ptOrigin.y);
+        GrowContent(end.x + link.m_nEndGap - m_ptOrigin.x, end.y + link.m_nEndShift - m_ptOrigin.y);
+    }
+    for (CMapCurve& curve : m_curves) {
+        const CMapTreeNode* topic = curve.m_pTopic;
+        if (!curve.m_bInUse || topic == nullptr || topic->m_pParent == nullptr || !IsTopicVisible(topic) ||
+            FindTopicEntry(topic->m_pParent) == nullptr || FindTopicEntry(topic) == nullptr)
+            continue;
+        int widths[2] = {0, 0};
+        const int lineHeight =
+            MeasureLabel(pDC, curve.m_strLabel, topic->m_strFont, topic->m_nSize, widths[0], widths[1]);
+        StoreLabelMeasures(curve.m_strLabel, lineHeight, widths[0], widths[1], curve.m_nLabelHeight,
+                           curve.m_nLabelWidth);
+    }
+    POSITION pos = m_pictureIndex.GetStartPosition();
+    while (pos != nullptr) {
+        CMapNode* object;
+        CLayoutRecord* record;
+        m_pictureIndex.GetNextAssoc(pos, object, record);
+        auto* picture = static_cast<CMapPicture*>(object);
+        const CSize size = FitPicture(static_cast<int>(picture->m_image.GetWidth()),
+                                      static_cast<int>(picture->m_image.GetHeight()));
+        PlaceObject(*picture, *record, CPoint(m_pLeftRoot->m_x, m_pLeftRoot->m_y), size);
+    }
+    pos = m_floatIndex.GetStartPosition();
+    while (pos != nullptr) {
+        CMapNode* object;
+        CLayoutRecord* record;
+        m_floatIndex.GetNextAssoc(pos, object, record);
+        auto* topic = static_cast<CMapFloatNode*>(object);
+        PlaceObject(*topic, *record, CPoint(m_pLeftRoot->m_x, m_pLeftRoot->m_y),
+                    MeasureTextRaw(pDC, topic->m_text.m_strText, topic->m_strFont, topic->m_nSize));
+    }
+}
 
 void CMapView::DrawMapObjects(CDC* pDC)
 {
@@ -104,13 +162,8 @@ void CMapView::DrawRelationLines(CDC* pDC)
         const CPoint pts[4] = {start, CPoint(start.x + link.m_nStartGap, start.y + link.m_nStartShift),
                                CPoint(end.x + link.m_nEndGap, end.y + link.m_nEndShift), end};
         int widths[2] = {0, 0};
-        const int lineHeight =
-            MeasureLabel(pDC, link.m_strLabel, link.m_strFont, link.m_nSize, widths[0], widths[1]);
+        MeasureLabel(pDC, link.m_strLabel, link.m_strFont, link.m_nSize, widths[0], widths[1]);
         DrawRelationCurve(pDC, pts, link.m_crColor, link.m_strLabel, link.m_strFont, widths);
-        StoreLabelMeasures(link.m_strLabel, lineHeight, widths[0], widths[1], link.m_nLabelHeight,
-                           link.m_nLabelWidth);
-        GrowContent(pts[1].x - m_ptOrigin.x, pts[1].y - m_ptOrigin.y);
-        GrowContent(pts[2].x - m_ptOrigin.x, pts[2].y - m_ptOrigin.y);
     }
 }
 
@@ -191,8 +244,6 @@ int CMapView::MeasureLabel(CDC* pDC, const CString& strText, LPCSTR pszFace, int
     return height;
 }
 
-// Pictures and floating topics stand at offsets from the central topic's
-// corner (the left root's position).
 void CMapView::DrawPictures(CDC* pDC)
 {
     POSITION pos = m_pictureIndex.GetStartPosition();
@@ -201,13 +252,7 @@ void CMapView::DrawPictures(CDC* pDC)
         CLayoutRecord* record;
         m_pictureIndex.GetNextAssoc(pos, object, record);
         auto* picture = static_cast<CMapPicture*>(object);
-        picture->m_x = picture->m_nXRef + m_pLeftRoot->m_x;
-        picture->m_y = picture->m_nYRef + m_pLeftRoot->m_y;
-        const CSize size = FitPicture(static_cast<int>(picture->m_image.GetWidth()),
-                                      static_cast<int>(picture->m_image.GetHeight()));
-        picture->m_nWidth = size.cx;
-        picture->m_nHeight = size.cy;
-        record->SetBox(picture->m_x, picture->m_y, size.cx, size.cy);
+        const CSize size(picture->m_nWidth, picture->m_nHeight);
         const int wx = m_ptOrigin.x + picture->m_x;
         const int wy = m_ptOrigin.y + picture->m_y;
         if (!IsOnScreen(wx - 4, wy - 4, wx + size.cx + 4, wy + size.cy + 4))
@@ -236,12 +281,7 @@ void CMapView::DrawFloatingTopics(CDC* pDC)
         CLayoutRecord* record;
         m_floatIndex.GetNextAssoc(pos, object, record);
         auto* topic = static_cast<CMapFloatNode*>(object);
-        topic->m_x = topic->m_nXRef + m_pLeftRoot->m_x;
-        topic->m_y = topic->m_nYRef + m_pLeftRoot->m_y;
-        const CSize size = MeasureTextRaw(pDC, topic->m_text.m_strText, topic->m_strFont, topic->m_nSize);
-        topic->m_nWidth = size.cx;
-        topic->m_nHeight = size.cy;
-        record->SetBox(topic->m_x, topic->m_y, size.cx, size.cy);
+        const CSize size(topic->m_nWidth, topic->m_nHeight);
         const int wx = m_ptOrigin.x + topic->m_x;
         const int wy = m_ptOrigin.y + topic->m_y;
         if (!IsOnScreen(wx - 20, wy - 10, wx + size.cx + 20, wy + size.cy + 10))
@@ -312,10 +352,7 @@ void CMapView::DrawDecorations(CDC* pDC)
         const int midX = (a.x + b.x) / 2;
         const CPoint pts[4] = {a, CPoint(parentRoot ? a.x : midX, a.y), CPoint(midX, b.y), b};
         int widths[2] = {0, 0};
-        const int lineHeight =
-            MeasureLabel(pDC, curve.m_strLabel, topic->m_strFont, topic->m_nSize, widths[0], widths[1]);
+        MeasureLabel(pDC, curve.m_strLabel, topic->m_strFont, topic->m_nSize, widths[0], widths[1]);
         DrawTextOnCurve(pDC, pts, 0, curve.m_strLabel, topic->m_strFont, widths);
-        StoreLabelMeasures(curve.m_strLabel, lineHeight, widths[0], widths[1], curve.m_nLabelHeight,
-                           curve.m_nLabelWidth);
     }
 }

@@ -43,19 +43,31 @@ CAggCanvas& CMapView::Canvas()
 
 void CMapView::DrawMap(CDC* pDC, void* pBits, int cx, int cy)
 {
-    m_rcClient.SetRect(0, 0, cx, cy);
-    m_rcContent.SetRect(0, 0, cx, cy);
+    RenderMap(pDC, pBits, cx, cy, true);
+}
+
+void CMapView::RenderMap(CDC* pDC, void* pBits, int cx, int cy, bool bLayOut)
+{
+    DrawMapSurface(pDC, pBits, CSize(cx, cy), CSize(cx, cy), bLayOut);
+}
+
+void CMapView::DrawMapSurface(CDC* pDC, void* pBits, CSize layout, CSize surface, bool bLayOut)
+{
+    m_rcClient.SetRect(0, 0, layout.cx, layout.cy);
     m_canvas.SetTextScale(m_nZoom);
-    m_canvas.Attach(pBits, static_cast<unsigned>(cx), static_cast<unsigned>(cy));
+    m_canvas.Attach(pBits, static_cast<unsigned>(surface.cx), static_cast<unsigned>(surface.cy));
     HFONT hWindowFont = GetSafeHwnd() != nullptr
                             ? reinterpret_cast<HFONT>(::SendMessageA(m_hWnd, WM_GETFONT, 0, 0))
                             : nullptr;
     HGDIOBJ hOldFont = hWindowFont != nullptr ? ::SelectObject(pDC->m_hDC, hWindowFont) : nullptr;
     pDC->SetBkMode(TRANSPARENT);
-    pDC->FillSolidRect(m_rcClient, pDC->GetBkColor());
+    pDC->FillSolidRect(CRect(0, 0, surface.cx, surface.cy), pDC->GetBkColor());
 
     const bool keepMeasures = BeginMeasureCache();
-    LayOutMap(pDC, cx, cy);
+    if (bLayOut)
+        LayOutMap(pDC, layout.cx, layout.cy);
+    // what is drawn is what lies on the surface
+    m_rcClient.SetRect(0, 0, surface.cx, surface.cy);
     DrawTopicsRight(pDC, m_pRightRoot);
     DrawTopicsLeft(pDC, m_pLeftRoot);
     DrawMapObjects(pDC);
@@ -65,19 +77,29 @@ void CMapView::DrawMap(CDC* pDC, void* pBits, int cx, int cy)
     ::GdiFlush();
     if (hOldFont != nullptr)
         ::SelectObject(pDC->m_hDC, hOldFont);
+    // the surface goes when the caller is done: nothing may draw on it later
+    m_canvas.Attach(nullptr, 0, 0);
 }
 
 void CMapView::LayOutMap(CDC* pDC, int cx, int cy)
 {
     const bool keepMeasures = BeginMeasureCache();
     m_rcClient.SetRect(0, 0, cx, cy);
+    m_rcContent.SetRect(0, 0, cx, cy);
     LayOutTrees(pDC);
     PlaceTopicsRight(pDC, m_pRightRoot, m_nRightTop, 0);
     ApplyOffsetsRight(m_pRightRoot);
     PlaceTopicsLeft(pDC, m_pLeftRoot, m_nLeftTop, 0);
     ApplyOffsetsLeft(m_pLeftRoot);
+    RecordBoxes(pDC, m_pRightRoot);
+    RecordBoxes(pDC, m_pLeftRoot);
+    PlaceMapObjects(pDC);
     if (keepMeasures)
         EndMeasureCache();
+    ++m_nLayoutCount;
+    m_layout.bCurrent = true;
+    m_layout.size = CSize(cx, cy);
+    m_layout.nZoom = m_nZoom;
 }
 
 // The measuring passes: each tree's height centres it vertically, the
@@ -190,7 +212,7 @@ void CMapView::DrawTopic(CDC* pDC, CMapTreeNode* pTopic, const CString& strText,
     const int left = root ? m_ptCentral.x : x;
     const int top = root ? m_ptCentral.y : y;
     if (pTopic->m_pMemo)
-        DrawMemo(pDC, pTopic, x, y, w);
+        DrawMemo(pDC, pTopic);
     if (IsOnScreen(m_ptOrigin.x + left - DRAW_MARGIN, m_ptOrigin.y + top - DRAW_MARGIN,
                    m_ptOrigin.x + left + w + DRAW_MARGIN, m_ptOrigin.y + top + h + DRAW_MARGIN)) {
         if (root)
@@ -199,29 +221,22 @@ void CMapView::DrawTopic(CDC* pDC, CMapTreeNode* pTopic, const CString& strText,
             DrawTopicBackground(pDC, pTopic, x, y, w, h);
         DrawTopicSigns(pDC, pTopic, strText, left, top, w);
     }
-    RecordTopicBox(pTopic, left, top, w, h);
 }
 
-// The memo's speech bubble, centred over the topic; on the right side it
-// does not start left of the topic, and its tail then points at the topic's
-// middle.
-void CMapView::DrawMemo(CDC* pDC, CMapTreeNode* pTopic, int x, int y, int w)
+// The memo's speech bubble, where the layout put it (PlaceMemo). Its tail
+// points at the middle of the bubble, or at the topic's middle when the
+// bubble was moved right to start at the topic.
+void CMapView::DrawMemo(CDC* pDC, const CMapTreeNode* pTopic)
 {
-    CTopicMemo& memo = *pTopic->m_pMemo;
-    const CSize size = MeasureMemo(pDC, pTopic);
-    int bx = x + w / 2 - size.cx / 2;
-    const int by = y - size.cy - 10;
+    const CTopicMemo& memo = *pTopic->m_pMemo;
+    const CSize size(memo.m_nBubbleWidth, memo.m_nBubbleHeight);
+    const int bx = memo.m_nBubbleX;
+    const int w = MeasureTopic(pDC, pTopic).cx;
     int tail = size.cx / 2;
-    if (pTopic->m_nSide == CMapNode::SIDE_RIGHT && bx < x) {
-        bx = x;
+    if (pTopic->m_nSide == CMapNode::SIDE_RIGHT && pTopic->m_x + w / 2 - size.cx / 2 < pTopic->m_x)
         tail = w / 2;
-    }
-    memo.m_nBubbleX = bx;
-    memo.m_nBubbleY = by;
-    memo.m_nBubbleWidth = size.cx;
-    memo.m_nBubbleHeight = size.cy;
     const int wx = m_ptOrigin.x + bx;
-    const int wy = m_ptOrigin.y + by;
+    const int wy = m_ptOrigin.y + memo.m_nBubbleY;
     if (!IsOnScreen(wx - 5, wy - 5, wx + size.cx + 5, wy + size.cy + 10))
         return;
     Canvas().DrawCurvedBox(wx, wy, size.cx, size.cy, tail, 1.0, MEMO_BUBBLE_COLOR, 1.0);
@@ -285,6 +300,39 @@ void CMapView::DrawTopicSigns(CDC* pDC, const CMapTreeNode* pTopic, const CStrin
                       root ? FALSE : pTopic->m_nPassword, root ? 2 : 1);
     if (pTopic->m_attachment.m_nFlag)
         DrawAttachmentIcon(pDC, m_ptOrigin.x + x + w - inset.x - MARKER_SIZE, ty, m_hEmptyIcon);
+}
+
+// The layout's last pass over a tree: every shown topic's box (the central
+// topic's where LayOutTrees centred it) and memo bubble, and the content
+// extent they reach.
+void CMapView::RecordBoxes(CDC* pDC, CMapTreeNode* pTopic)
+{
+    if (pTopic->m_bExpanded) {
+        for (CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr; child = child->m_pNextSibling)
+            RecordBoxes(pDC, child);
+    }
+    const CSize size = MeasureTopic(pDC, pTopic);
+    const bool root = IsRootTopic(pTopic) != 0;
+    const int left = root ? m_ptCentral.x : pTopic->m_x;
+    const int top = root ? m_ptCentral.y : pTopic->m_y;
+    if (pTopic->m_pMemo)
+        PlaceMemo(pDC, pTopic, pTopic->m_x, pTopic->m_y, size.cx);
+    RecordTopicBox(pTopic, left, top, size.cx, size.cy);
+}
+
+// The memo's bubble is centred over the topic, 10 pixels above it; on the
+// right side it does not start left of the topic.
+void CMapView::PlaceMemo(CDC* pDC, CMapTreeNode* pTopic, int x, int y, int w)
+{
+    CTopicMemo& memo = *pTopic->m_pMemo;
+    const CSize size = MeasureMemo(pDC, pTopic);
+    int bx = x + w / 2 - size.cx / 2;
+    if (pTopic->m_nSide == CMapNode::SIDE_RIGHT && bx < x)
+        bx = x;
+    memo.m_nBubbleX = bx;
+    memo.m_nBubbleY = y - size.cy - 10;
+    memo.m_nBubbleWidth = size.cx;
+    memo.m_nBubbleHeight = size.cy;
 }
 
 void CMapView::RecordTopicBox(const CMapTreeNode* pTopic, int x, int y, int w, int h)

@@ -26,3 +26,12 @@ CSectionBitmap::~CSectionBitmap()
     if (m_hBitmap != nullptr)
         ::DeleteObject(m_hBitmap);
 }
+
+HBITMAP CSectionBitmap::Deselect()
+{
+    if (m_hOldBitmap != nullptr) {
+        ::SelectObject(m_dc.m_hDC, m_hOldBitmap);
+        m_hOldBitmap = nullptr;
+    }
+    return m_hBitmap;
+}

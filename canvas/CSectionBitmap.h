@@ -19,6 +19,8 @@ public:
     void* GetBits() const { return m_pBits; }
     int GetWidth() const { return m_cx; }
     int GetHeight() const { return m_cy; }
+    // The section, selected out of the DC (for GetDIBits); it stays ours.
+    HBITMAP Deselect();
 
 private:
     CDC m_dc;

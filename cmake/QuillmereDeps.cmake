@@ -19,7 +19,9 @@ _quillmere_dep(zlib     LIBS z                INCLUDES ${_p}/include)
 _quillmere_dep(minizip  LIBS minizip          INCLUDES ${_p}/include LINK deps::zlib)
 _quillmere_dep(png      LIBS png16            INCLUDES ${_p}/include LINK deps::zlib)
 _quillmere_dep(jpeg     LIBS jpeg             INCLUDES ${_p}/include)
-_quillmere_dep(tiff     LIBS tiff             INCLUDES ${_p}/include LINK "deps::jpeg;deps::zlib")
+# libtiff calls libjpeg and zlib, whose archives an earlier library may have put
+# before it on the link line (CMake lists each archive once): name them again.
+_quillmere_dep(tiff     LIBS tiff             INCLUDES ${_p}/include LINK "deps::jpeg;deps::zlib;-L${_p}/lib;-ljpeg;-lz")
 _quillmere_dep(tinyxml  LIBS tinyxml          INCLUDES ${_p}/include)
 _quillmere_dep(agg      LIBS agg              INCLUDES ${_p}/include/agg)
 _quillmere_dep(scintilla LIBS "scintilla;lexilla" INCLUDES "${_p}/include/scintilla;${_p}/include/lexilla" LINK deps::win32)

@@ -289,7 +289,6 @@ bool IsSlotIndex(int n)
     return n >= 0 && n < CMapBase::MAX_PICTURE_SLOTS;
 }
 
-
 } // namespace
 
 int CMapBase::FindFreePictureSlot() const
@@ -362,15 +361,22 @@ CMapPicture* CMapBase::AddPictureFromFile(int x, int y)
     const int entry = static_cast<int>(dialog.m_ofn.nFilterIndex) - 1;
     const CString type =
         entry >= 0 && entry < static_cast<int>(std::size(FILTER_TYPES)) ? FILTER_TYPES[entry] : "";
+    // The picture is saved from its file's bytes: a file that cannot be read
+    // whole would be dropped silently by the next save, so it is refused.
+    std::string bytes;
+    if (!Report(ReadWholeFile(path, MAX_PICTURE_FILE_BYTES, bytes)))
+        return nullptr;
+    if (bytes.empty()) {
+        Report(FileStatus::EmptyFile);
+        return nullptr;
+    }
     CMapPicture* picture = NewPicture(x, y, type);
     CMapPictureSlot& target = m_pictureSlots[slot];
     target.m_bInUse = 1;
     target.m_strSourcePath = path;
     target.m_strType = type;
     target.m_image.Load(path, RASTER_FORMAT_UNKNOWN);
-    std::string bytes;
-    if (ReadWholeFile(path, MAX_PICTURE_FILE_BYTES, bytes))
-        target.m_fileBytes.assign(bytes.begin(), bytes.end());
+    target.m_fileBytes.assign(bytes.begin(), bytes.end());
     picture->m_image = target.m_image;
     picture->m_fileBytes = target.m_fileBytes;
     picture->m_nSlot = slot;
@@ -398,8 +404,8 @@ void CMapBase::DeleteAllPictures(BOOL bRepaint)
     RepaintIf(bRepaint);
 }
 
-void CMapBase::InvalidateMap()
+void CMapBase::OnMapChanged()
 {
     if (GetSafeHwnd() != nullptr)
-        RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+        Invalidate(FALSE);
 }

@@ -11,6 +11,9 @@
 // Edit the trees only through the operations below: they keep every tree
 // topic reachable from one root and entered once in the index of its side,
 // and free every line, decoration and selection that names a deleted topic.
+// An operation given bRepaint (and every load, undo and reset) reports the
+// change through OnMapChanged; none of them paints. The map view's EditMap
+// is the road every command takes around them.
 #pragma once
 
 #include "document/CLayoutIndex.h"
@@ -22,6 +25,7 @@
 #include "document/CMapTreeNode.h"
 #include "document/CPictureArchive.h"
 #include "document/CTextCodec.h"
+#include "document/FileStatus.h"
 #include "framework/CStringArray.h"
 #include "framework/CWnd.h"
 
@@ -79,8 +83,9 @@ public:
     // Decodes the image from memory by its type text and stores it in the
     // lowest free slot; with none free the picture has no slot (-1).
     CMapPicture* AddPictureFromData(int x, int y, BYTE* pData, DWORD nSize, const CString& strType);
-    // Asks for an image file; null when every slot is in use or the user
-    // cancels.
+    // Asks for an image file; null when every slot is in use, the user
+    // cancels, or the file cannot be read or is empty (GetLastFileStatus
+    // then says why).
     CMapPicture* AddPictureFromFile(int x, int y);
     void DeletePicture(CMapPicture* pPicture, BOOL bRepaint);
     void DeleteAllPictures(BOOL bRepaint);
@@ -144,6 +149,10 @@ public:
     void AppendBranchText(const CMapTreeNode* pTopic, int nLevel);
     void AppendOutlineText(const CMapTreeNode* pTopic, int nLevel);
     void AppendMpxTasks(const CMapTreeNode* pTopic, int nLevel);
+
+    // How the last save, export, map file read or picture file read ended:
+    // Ok, or why it failed. The frame turns it into the message it shows.
+    FileStatus GetLastFileStatus() const { return m_lastFileStatus; }
 
     // ---- Interchange formats ----
     // Readers fill a map that the caller has emptied; a reader that fails
@@ -238,8 +247,22 @@ protected:
     // itself is destroyed.
     virtual void OnObjectDeleted(const CMapNode* /*pObject*/) {}
     virtual void OnMapReset() {}
+    // The map has changed. The operations only report it, here; none of
+    // them paints. The base invalidates the window, when there is one, and
+    // the system sends one paint however many reports came before it; the
+    // map view also marks its layout out of date.
+    virtual void OnMapChanged();
 
 private:
+    // Records the status of a file operation; true when it is Ok.
+    bool Report(FileStatus status)
+    {
+        m_lastFileStatus = status;
+        return status == FileStatus::Ok;
+    }
+
+    FileStatus m_lastFileStatus = FileStatus::Ok;
+
     void InitMap();
     // The lowest free picture slot, -1 when all are in use.
     int FindFreePictureSlot() const;
@@ -286,8 +309,8 @@ private:
     // when it has none.
     CString MindManagerText(const TiXmlElement* pTopic, LPCSTR pszDefault) const;
 
-    // Redraws the whole window, when there is one.
-    void InvalidateMap();
+    // Reports a change (OnMapChanged).
+    void InvalidateMap() { OnMapChanged(); }
     void RepaintIf(BOOL bRepaint)
     {
         if (bRepaint)
@@ -331,8 +354,10 @@ public:
     // nothing to undo or redo.
     bool Undo();
     bool Redo();
-    // Where the recovery file goes; empty while the frame has set no folder.
+    // Where the recovery file goes; empty while the frame has set no folder,
+    // or set a drive's root.
     CString GetRecoveryPath() const;
+    static bool IsDriveRoot(const CString& strFolder);
     // Replaces the recovery file with the text (the native file's); best
     // effort, false when it could not be written.
     bool WriteRecoveryFile(const std::string& strFileText);

@@ -17,6 +17,8 @@
 
 namespace {
 
+const char* const FREEMIND_FORMAT_VERSION = "1.0.1";
+
 bool IsHtmlBlock(const char* name)
 {
     static const char* const blocks[] = {"p", "div", "li", "br", "tr", "h1", "h2", "h3", "h4", "h5", "h6"};
@@ -205,8 +207,12 @@ CMapLink* CMapBase::FreeLinkSlot()
 bool CMapBase::ExportFreeMind(LPCSTR pszFileName)
 {
     TiXmlDocument doc;
-    doc.LinkEndChild(new TiXmlDeclaration("1.0", "UTF8", ""));
+    doc.LinkEndChild(new TiXmlDeclaration("1.0", "UTF-8", ""));
     auto* map = new TiXmlElement("map");
+    // The format version whose elements and attributes the file uses; the
+    // format's readers take a file without a version they know for the work
+    // of an unknown program.
+    map->SetAttribute("version", FREEMIND_FORMAT_VERSION);
     doc.LinkEndChild(map);
     WriteFreeMindNodes(map);
     // Laid out as TinyXML's own file printer lays it out: four blanks per
@@ -214,7 +220,7 @@ bool CMapBase::ExportFreeMind(LPCSTR pszFileName)
     // stream. Line feeds inside texts are character references, so every line
     // end of the file is one of the printer's.
     const std::string text = PrintXml(doc, "    ", "\r\n");
-    return WriteWholeFile(pszFileName, text.data(), text.size());
+    return Report(WriteWholeFile(pszFileName, text.data(), text.size()));
 }
 
 void CMapBase::WriteFreeMindNodes(TiXmlElement* pMap)
@@ -225,7 +231,9 @@ void CMapBase::WriteFreeMindNodes(TiXmlElement* pMap)
         auto* node = new TiXmlElement("node");
         node->SetAttribute("ID", ++counter);
         node->SetAttribute("TEXT", AnsiToUtf8(GetTopicText(topic)).c_str());
-        if (depth > 0)
+        // The side belongs to a first-level branch; deeper nodes are on their
+        // branch's side.
+        if (depth == 1)
             node->SetAttribute("POSITION", topic->m_nSide == CMapNode::SIDE_RIGHT ? "right" : "left");
         (depth == 0 ? pMap : open[depth - 1])->LinkEndChild(node);
         open.resize(depth + 1);

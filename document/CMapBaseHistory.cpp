@@ -76,14 +76,21 @@ bool CMapBase::Redo()
 CString CMapBase::GetRecoveryPath() const
 {
     // Without a folder the name alone ("\f....qxx") would point at the root
-    // of the current drive.
-    if (m_strRecoveryFolder.IsEmpty() || m_strRecoveryName.IsEmpty())
+    // of the current drive; a drive's root is no place for it either.
+    if (m_strRecoveryName.IsEmpty() || IsDriveRoot(m_strRecoveryFolder))
         return CString();
     return m_strRecoveryFolder + m_strRecoveryName;
+}
+
+bool CMapBase::IsDriveRoot(const CString& strFolder)
+{
+    CString folder = strFolder;
+    folder.TrimRight("\\/");
+    return folder.IsEmpty() || (folder.GetLength() == 2 && folder[1] == ':');
 }
 
 bool CMapBase::WriteRecoveryFile(const std::string& strFileText)
 {
     const CString path = GetRecoveryPath();
-    return !path.IsEmpty() && WriteWholeFile(path, strFileText.data(), strFileText.size());
+    return !path.IsEmpty() && WriteWholeFile(path, strFileText.data(), strFileText.size()) == FileStatus::Ok;
 }

@@ -181,10 +181,16 @@ bool CMapBase::ExportMindManager(LPCSTR pszFileName)
     WriteMindManagerTopics(map);
     const std::string text = PrintXml(doc, "\t", "\n");
 
-    ZipPtr zip(CreateZip(pszFileName, nullptr));
-    if (!zip || ZipAdd(zip.get(), DOCUMENT_ENTRY, text.data(), static_cast<DWORD>(text.size())) != ZRC_OK)
-        return false;
-    return CloseZipWriter(zip.release()) == ZRC_OK;
+    FileStatus status = FileStatus::Ok;
+    ZipPtr zip(CreateZip(pszFileName, nullptr, &status));
+    if (!zip)
+        return Report(status);
+    const DWORD added = ZipAdd(zip.get(), DOCUMENT_ENTRY, text.data(), static_cast<DWORD>(text.size()));
+    // Closing after a failed add discards the archive and tells why it failed.
+    const DWORD closed = CloseZipWriter(zip.release(), &status);
+    if (status == FileStatus::Ok && (added != ZRC_OK || closed != ZRC_OK))
+        status = FileStatus::WriteFailed;
+    return Report(status);
 }
 
 void CMapBase::WriteMindManagerTopics(TiXmlElement* pMap)

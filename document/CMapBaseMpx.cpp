@@ -36,34 +36,24 @@ bool ReadRecord(CTextFileReader& reader, const CTextLineUtil& util, CString& rec
 
 bool CMapBase::ExportMpx(LPCSTR pszFileName)
 {
-    const CString temporary = CreateTemporaryBeside(pszFileName);
-    if (temporary.IsEmpty())
-        return false;
     const CTextLineUtil util;
-    BOOL written;
-    {
-        CTextFileWriter writer(temporary, CTextFileBase::ENCODING_ANSI);
-        for (LPCSTR line : MPX_HEADER_LINES) {
-            writer.WriteString(line);
-            writer.WriteEndOfLine();
-        }
-        writer.WriteString("70,1,1," + util.QuoteField(GetTopicText(m_pRightRoot), ','));
+    CTextFileWriter writer(pszFileName, CTextFileBase::ENCODING_ANSI);
+    for (LPCSTR line : MPX_HEADER_LINES) {
+        writer.WriteString(line);
         writer.WriteEndOfLine();
-        m_nMpxTaskId = 2;
-        for (CMapTreeNode* root : {m_pRightRoot, m_pLeftRoot}) {
-            for (CMapTreeNode* child = root->m_pFirstChild; child != nullptr; child = child->m_pNextSibling) {
-                m_strMpxBuffer.Empty();
-                AppendMpxTasks(child, 2);
-                writer.WriteString(m_strMpxBuffer);
-            }
+    }
+    writer.WriteString("70,1,1," + util.QuoteField(GetTopicText(m_pRightRoot), ','));
+    writer.WriteEndOfLine();
+    m_nMpxTaskId = 2;
+    for (CMapTreeNode* root : {m_pRightRoot, m_pLeftRoot}) {
+        for (CMapTreeNode* child = root->m_pFirstChild; child != nullptr; child = child->m_pNextSibling) {
+            m_strMpxBuffer.Empty();
+            AppendMpxTasks(child, 2);
+            writer.WriteString(m_strMpxBuffer);
         }
-        written = writer.Close();
     }
-    if (!written) {
-        DeleteFileA(temporary);
-        return false;
-    }
-    return ReplaceWithTemporary(temporary, pszFileName);
+    writer.Close();
+    return Report(writer.GetSaveStatus());
 }
 
 bool CMapBase::ImportMpx(LPCSTR pszFileName)

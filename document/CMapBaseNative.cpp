@@ -40,7 +40,7 @@ template <class Visit> void ForEachChild(const TiXmlElement* pSet, const char* p
 bool CMapBase::SaveMapFile(const CString& strPath)
 {
     const std::string text = PrintMapFile();
-    return WriteWholeFile(strPath, text.data(), text.size());
+    return Report(WriteWholeFile(strPath, text.data(), text.size()));
 }
 
 std::string CMapBase::PrintMapFile()
@@ -227,7 +227,7 @@ bool CMapBase::LoadMapFile(const CString& strPath)
 {
     std::string text;
     CMapXmlDocument document;
-    if (!ReadWholeFile(strPath, MAX_MAP_FILE_BYTES, text) || !document.LoadFromString(text.c_str())) {
+    if (!Report(ReadWholeFile(strPath, MAX_MAP_FILE_BYTES, text)) || !document.LoadFromString(text.c_str())) {
         AfxMessageBox(CString("Error for: ") + strPath, MB_OK);
         return false;
     }

@@ -155,5 +155,6 @@ bool CMapBase::ExportText(LPCSTR pszFileName)
     m_strOutlineBuffer.Empty();
     AppendOutlineText(m_pRightRoot, 0);
     AppendOutlineText(m_pLeftRoot, 0);
-    return WriteWholeFile(pszFileName, m_strOutlineBuffer.GetString(), m_strOutlineBuffer.GetLength());
+    return Report(
+        WriteWholeFile(pszFileName, m_strOutlineBuffer.GetString(), m_strOutlineBuffer.GetLength()));
 }

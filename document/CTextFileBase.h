@@ -18,7 +18,7 @@ public:
     CTextFileBase(const CTextFileBase&) = delete;
     CTextFileBase& operator=(const CTextFileBase&) = delete;
 
-    bool IsOpen() const { return m_pFile != nullptr; }
+    virtual bool IsOpen() const { return m_pFile != nullptr; }
     int GetEncoding() const { return m_nEncoding; }
     // A conversion to ANSI met a character without an ANSI form.
     bool UsedDefaultChar() const { return m_bUsedDefault; }

@@ -3,9 +3,7 @@
 CTextFileWriter::CTextFileWriter(LPCSTR pszPath, int nEncoding)
 {
     m_nEncoding = nEncoding;
-    auto file = std::make_unique<CFile>();
-    if (file->Open(pszPath, CFile::modeCreate | CFile::modeWrite))
-        m_pFile = std::move(file);
+    m_file.Open(pszPath);
     WriteBom();
 }
 
@@ -17,10 +15,17 @@ CTextFileWriter::~CTextFileWriter()
 void CTextFileWriter::WriteBom()
 {
     switch (m_nEncoding) {
-    case ENCODING_UTF16BE: WriteBytes("\xFE\xFF", 2); break;
-    case ENCODING_UTF16LE: WriteBytes("\xFF\xFE", 2); break;
-    case ENCODING_UTF8: WriteBytes("\xEF\xBB\xBF", 3); break;
-    default: break;
+    case ENCODING_UTF16BE:
+        WriteBytes("\xFE\xFF", 2);
+        break;
+    case ENCODING_UTF16LE:
+        WriteBytes("\xFF\xFE", 2);
+        break;
+    case ENCODING_UTF8:
+        WriteBytes("\xEF\xBB\xBF", 3);
+        break;
+    default:
+        break;
     }
 }
 
@@ -67,7 +72,9 @@ void CTextFileWriter::WriteUnit(WORD unit)
             WriteByte(static_cast<BYTE>(0x80 | (unit & 0x3F)));
         }
         break;
-    default: WriteByte(static_cast<BYTE>(unit)); break;
+    default:
+        WriteByte(static_cast<BYTE>(unit));
+        break;
     }
 }
 
@@ -88,8 +95,8 @@ void CTextFileWriter::WriteBytes(const char* pBytes, int nCount)
 
 void CTextFileWriter::Flush()
 {
-    if (IsOpen() && m_nPos >= 0 && !m_pFile->Write(m_buffer, static_cast<UINT>(m_nPos + 1)))
-        m_bWriteFailed = true;
+    if (IsOpen() && m_nPos >= 0)
+        m_file.Write(m_buffer, static_cast<size_t>(m_nPos + 1));
     m_nPos = -1;
 }
 
@@ -98,7 +105,5 @@ BOOL CTextFileWriter::Close()
     if (!IsOpen())
         return FALSE;
     Flush();
-    m_pFile->Close();
-    m_pFile.reset();
-    return !m_bWriteFailed;
+    return m_file.Commit() == FileStatus::Ok;
 }

@@ -1,14 +1,16 @@
 // CTextFileWriter: writes ANSI lines to a text file in one of the four
-// encodings, byte-order mark first. Nothing reaches the file before the
-// buffer fills or the writer closes.
+// encodings, byte-order mark first. The text goes through a safe writer:
+// the file is replaced only when the writer closes (or is destroyed) with
+// every byte written, and an earlier file stays as it was otherwise.
 #pragma once
 
+#include "document/CSafeFileWriter.h"
 #include "document/CTextFileBase.h"
 
 class CTextFileWriter : public CTextFileBase {
 public:
-    // Creates or truncates the file and writes the byte-order mark. When the
-    // file cannot be created the writer stays closed and writes nothing.
+    // Starts the file and writes the byte-order mark. When the file cannot
+    // be created the writer stays closed and writes nothing.
     CTextFileWriter(LPCSTR pszPath, int nEncoding);
     ~CTextFileWriter() override;
 
@@ -22,12 +24,16 @@ public:
     void WriteUnit(WORD unit);
     void WriteByte(BYTE byte);
     void WriteBytes(const char* pBytes, int nCount);
+    bool IsOpen() const override { return m_file.IsOpen(); }
     void Flush();
-    // Flushes and closes; false when the file was never open or a write failed.
+    // Flushes and replaces the file; false when the file was never open or a
+    // write failed, and then the file is as it was.
     BOOL Close();
+    // Why Close failed, or Ok.
+    FileStatus GetSaveStatus() const { return m_file.GetStatus(); }
 
 private:
     void WriteBom();
 
-    bool m_bWriteFailed = false;
+    CSafeFileWriter m_file;
 };

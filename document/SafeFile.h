@@ -1,25 +1,13 @@
-// Whole-file reading with a size bound, and writing that never damages the
-// file it replaces: the new content goes to a temporary file in the same
-// folder, which replaces the target only once it is complete.
+// Whole-file reading with a size bound. Writing goes through
+// CSafeFileWriter, which never damages the file it replaces.
 #pragma once
 
+#include "document/CSafeFileWriter.h"
+#include "document/FileStatus.h"
 #include "framework/CString.h"
 
 #include <string>
 
-// False when the file cannot be opened or read, or is larger than nMaxBytes.
-bool ReadWholeFile(LPCSTR pszPath, size_t nMaxBytes, std::string& content);
-
-// A new, empty temporary file in the folder of the target; empty on failure.
-CString CreateTemporaryBeside(LPCSTR pszTarget);
-// Moves the finished temporary file over the target. On failure the
-// temporary file is removed and the target stays as it was.
-bool ReplaceWithTemporary(LPCSTR pszTemporary, LPCSTR pszTarget);
-
-// Writes the bytes as the file's whole content, through a temporary file
-// that is flushed to disk before it replaces the target.
-bool WriteWholeFile(LPCSTR pszPath, const void* pData, size_t nSize);
-
-// Test hook: from now on WriteWholeFile fails as on a full disk when the
-// content exceeds this many bytes; a negative value ends the simulation.
-void SimulateDiskSpace(long long nBytes);
+// Ok, or why the file could not be read: missing, locked, no access, larger
+// than nMaxBytes (TooLarge) or a failed read. content is empty on failure.
+FileStatus ReadWholeFile(LPCSTR pszPath, size_t nMaxBytes, std::string& content);

@@ -140,7 +140,8 @@ bool ParseXmlText(TiXmlDocument& doc, std::string text, TiXmlEncoding encoding)
 bool LoadXmlFile(TiXmlDocument& doc, LPCSTR pszPath)
 {
     std::string text;
-    return ReadWholeFile(pszPath, MAX_XML_BYTES, text) && ParseXmlText(doc, std::move(text));
+    return ReadWholeFile(pszPath, MAX_XML_BYTES, text) == FileStatus::Ok &&
+           ParseXmlText(doc, std::move(text));
 }
 
 std::string PrintXml(const TiXmlDocument& doc, const char* pszIndent, const char* pszLineBreak)

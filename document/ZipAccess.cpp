@@ -48,7 +48,7 @@ DWORD WriterOf(ZipHandle handle, ZipWriter** writer)
     return ZRC_OK;
 }
 
-}  // namespace
+} // namespace
 
 ZipHandle OpenZip(LPCSTR fileName, LPCSTR password)
 {
@@ -96,12 +96,15 @@ DWORD CloseZipReader(ZipHandle handle)
     return ReadResult(rc);
 }
 
-ZipHandle CreateZip(LPCSTR fileName, LPCSTR password)
+ZipHandle CreateZip(LPCSTR fileName, LPCSTR password, FileStatus* pStatus)
 {
     std::unique_ptr<ZipHandleData> handle(new ZipHandleData);
     handle->kind = ZIP_HANDLE_WRITER;
     handle->writer.reset(new ZipWriter);
-    if (WriteResult(handle->writer->Create(fileName, password)) != ZRC_OK)
+    const DWORD rc = WriteResult(handle->writer->Create(fileName, password));
+    if (pStatus != nullptr)
+        *pStatus = handle->writer->GetSaveStatus();
+    if (rc != ZRC_OK)
         return nullptr;
     return handle.release();
 }
@@ -115,12 +118,14 @@ DWORD ZipAdd(ZipHandle handle, LPCSTR name, const void* buffer, DWORD length)
     return WriteResult(rc);
 }
 
-DWORD CloseZipWriter(ZipHandle handle)
+DWORD CloseZipWriter(ZipHandle handle, FileStatus* pStatus)
 {
     ZipWriter* writer = nullptr;
     DWORD rc = WriterOf(handle, &writer);
     if (rc == ZRC_OK) {
         rc = writer->Close();
+        if (pStatus != nullptr)
+            *pStatus = writer->GetSaveStatus();
         delete handle;
     }
     return WriteResult(rc);

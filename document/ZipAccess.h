@@ -7,23 +7,25 @@
 // CreateZip, which can only return null, can still tell why.
 #pragma once
 
+#include "document/FileStatus.h"
+
 #include "framework/AfxTypes.h"
 
 enum ZipResult : DWORD {
     ZRC_OK = 0,
-    ZRC_OPEN_FAILED = 0x200,        // file not opened or created, or not a zip archive
+    ZRC_OPEN_FAILED = 0x200, // file not opened or created, or not a zip archive
     ZRC_WRITE_FAILED = 0x400,
-    ZRC_NOT_FOUND = 0x500,          // no entry of that name
-    ZRC_MORE_DATA = 0x600,          // buffer full, the entry has more: call again
+    ZRC_NOT_FOUND = 0x500, // no entry of that name
+    ZRC_MORE_DATA = 0x600, // buffer full, the entry has more: call again
     ZRC_BAD_LOCAL_HEADER = 0x700,
-    ZRC_READ_FAILED = 0x800,        // also: the entry's data fails its CRC
+    ZRC_READ_FAILED = 0x800, // also: the entry's data fails its CRC
     ZRC_BAD_PASSWORD = 0x1000,
-    ZRC_BAD_ARGUMENT = 0x10000,     // null handle, index out of range, empty name...
-    ZRC_EARLIER_FAILURE = 0x40000,  // an earlier add to this archive failed
-    ZRC_FINISHED = 0x50000,         // the archive is already finished
-    ZRC_WRONG_HANDLE = 0x80000,     // a reading call on a writing handle or the reverse
-    ZRC_CANNOT_SEEK = 0x2000000,    // the finished entry's header could not be corrected
-    ZRC_FLATE_FAILED = 0x5000000,   // inflate or deflate failed, or an unknown method
+    ZRC_BAD_ARGUMENT = 0x10000,    // null handle, index out of range, empty name...
+    ZRC_EARLIER_FAILURE = 0x40000, // an earlier add to this archive failed
+    ZRC_FINISHED = 0x50000,        // the archive is already finished
+    ZRC_WRONG_HANDLE = 0x80000,    // a reading call on a writing handle or the reverse
+    ZRC_CANNOT_SEEK = 0x2000000,   // the finished entry's header could not be corrected
+    ZRC_FLATE_FAILED = 0x5000000,  // inflate or deflate failed, or an unknown method
 };
 
 enum ZipHandleKind : DWORD { ZIP_HANDLE_READER = 1, ZIP_HANDLE_WRITER = 2 };
@@ -38,11 +40,11 @@ typedef ZipHandleData* ZipHandle;
 struct ZipEntryInfo {
     int index;
     char name[MAX_PATH];
-    DWORD attributes;  // FILE_ATTRIBUTE_READONLY, _HIDDEN, _SYSTEM, _DIRECTORY, _ARCHIVE
+    DWORD attributes; // FILE_ATTRIBUTE_READONLY, _HIDDEN, _SYSTEM, _DIRECTORY, _ARCHIVE
     FILETIME accessTime;
     FILETIME creationTime;
     FILETIME modificationTime;
-    DWORD compressedSize;  // sizes past 4 GB read as 0xFFFFFFFF
+    DWORD compressedSize; // sizes past 4 GB read as 0xFFFFFFFF
     DWORD uncompressedSize;
 };
 
@@ -60,9 +62,10 @@ DWORD CloseZipReader(ZipHandle handle);
 
 // Writing. The archive replaces the file only when CloseZipWriter succeeds; until
 // then (and after a failure) an existing file of that name stays as it was.
-ZipHandle CreateZip(LPCSTR fileName, LPCSTR password);
+// pStatus, when given, receives how the file write ended.
+ZipHandle CreateZip(LPCSTR fileName, LPCSTR password, FileStatus* pStatus = nullptr);
 DWORD ZipAdd(ZipHandle handle, LPCSTR name, const void* buffer, DWORD length);
-DWORD CloseZipWriter(ZipHandle handle);
+DWORD CloseZipWriter(ZipHandle handle, FileStatus* pStatus = nullptr);
 
 bool IsZipWriterHandle(ZipHandle handle);
 

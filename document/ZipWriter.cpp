@@ -22,8 +22,8 @@ const WORD kFlagEncrypted = 1;
 const WORD kFlagDataDescriptor = 8;
 // A regular file (S_IFREG in the high word) with no DOS attribute bits.
 const DWORD kMemoryEntryAttributes = 0x80000000;
-const WORD kExtendedTimestampId = 0x5455;  // "UT"
-const unsigned char kAllThreeTimes = 7;    // modification, access and creation
+const WORD kExtendedTimestampId = 0x5455; // "UT"
+const unsigned char kAllThreeTimes = 7;   // modification, access and creation
 
 void PutLe16(std::vector<unsigned char>& out, unsigned value)
 {
@@ -54,7 +54,7 @@ unsigned char RandomByte()
     rand_s(&value);
     return static_cast<unsigned char>(value >> 7);
 }
-}  // namespace
+} // namespace
 
 bool HasStoredSuffix(LPCSTR name)
 {
@@ -70,34 +70,14 @@ bool HasStoredSuffix(LPCSTR name)
 
 ZipWriter::~ZipWriter()
 {
-    Discard();
     if (m_deflater)
         deflateEnd(m_deflater.get());
 }
 
-void ZipWriter::Discard()
-{
-    if (m_file == INVALID_HANDLE_VALUE)
-        return;
-    CloseHandle(m_file);
-    m_file = INVALID_HANDLE_VALUE;
-    DeleteFileA(m_temporary.c_str());
-}
-
 DWORD ZipWriter::Create(LPCSTR fileName, LPCSTR password)
 {
-    if (fileName == nullptr || *fileName == '\0')
+    if (fileName == nullptr || *fileName == '\0' || m_file.Open(fileName) != FileStatus::Ok)
         return ZRC_OPEN_FAILED;
-    const CString temporary = CreateTemporaryBeside(fileName);
-    if (temporary.IsEmpty())
-        return ZRC_OPEN_FAILED;
-    m_file = CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (m_file == INVALID_HANDLE_VALUE) {
-        DeleteFileA(temporary);
-        return ZRC_OPEN_FAILED;
-    }
-    m_target = fileName;
-    m_temporary = temporary.GetString();
     m_hasPassword = password != nullptr;
     if (m_hasPassword)
         m_password = password;
@@ -107,30 +87,13 @@ DWORD ZipWriter::Create(LPCSTR fileName, LPCSTR password)
 DWORD ZipWriter::Write(const void* data, size_t size)
 {
     // Offsets and sizes are 32-bit without the zip64 extension, which this
-    // writer does not produce.
-    if (m_position + size > 0xFFFFFFFFULL)
-        return ZRC_WRITE_FAILED;
-    const char* p = static_cast<const char*>(data);
-    while (size > 0) {
-        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(size, 1u << 30));
-        DWORD written = 0;
-        if (!WriteFile(m_file, p, chunk, &written, nullptr) || written != chunk)
-            return ZRC_WRITE_FAILED;
-        p += chunk;
-        size -= chunk;
-        m_position += chunk;
-    }
-    return ZRC_OK;
+    // writer does not produce; the safe writer refuses more as too large.
+    return m_file.Write(data, size) == FileStatus::Ok ? ZRC_OK : ZRC_WRITE_FAILED;
 }
 
 bool ZipWriter::SeekTo(ULONGLONG position)
 {
-    LARGE_INTEGER to;
-    to.QuadPart = static_cast<LONGLONG>(position);
-    if (!SetFilePointerEx(m_file, to, nullptr, FILE_BEGIN))
-        return false;
-    m_position = position;
-    return true;
+    return m_file.SeekTo(position) == FileStatus::Ok;
 }
 
 DWORD ZipWriter::Add(LPCSTR name, const void* data, DWORD length)
@@ -140,7 +103,7 @@ DWORD ZipWriter::Add(LPCSTR name, const void* data, DWORD length)
     if (name == nullptr || *name == '\0' || (data == nullptr && length > 0))
         return ZRC_BAD_ARGUMENT;
     CString entryName(name);
-    entryName.Replace('\\', '/');  // steps over double-byte characters
+    entryName.Replace('\\', '/'); // steps over double-byte characters
     if (entryName.GetLength() > 0xFFFF)
         return ZRC_BAD_ARGUMENT;
     // The end record counts entries in 16 bits.
@@ -157,7 +120,7 @@ DWORD ZipWriter::Add(LPCSTR name, const void* data, DWORD length)
     FileTimeToDosDateTime(&local, &entry.dosDate, &entry.dosTime);
     entry.unixTime = UnixTime(now);
     entry.uncompressedSize = length;
-    entry.offset = static_cast<DWORD>(m_position);
+    entry.offset = static_cast<DWORD>(m_file.GetPosition());
 
     const DWORD rc = WriteEntry(entry, static_cast<const unsigned char*>(data), length);
     if (rc != ZRC_OK) {
@@ -298,7 +261,7 @@ DWORD ZipWriter::FinishEntry(Entry& entry)
         return Write(descriptor);
     }
     entry.flags &= ~kFlagDataDescriptor;
-    const ULONGLONG end = m_position;
+    const ULONGLONG end = m_file.GetPosition();
     if (!SeekTo(entry.offset))
         return ZRC_CANNOT_SEEK;
     const DWORD rc = WriteLocalHeader(entry);
@@ -309,16 +272,16 @@ DWORD ZipWriter::FinishEntry(Entry& entry)
 
 DWORD ZipWriter::WriteCentralDirectory()
 {
-    const DWORD start = static_cast<DWORD>(m_position);
+    const DWORD start = static_cast<DWORD>(m_file.GetPosition());
     for (const Entry& entry : m_entries) {
         std::vector<unsigned char> record;
         PutLe32(record, 0x02014B50);
         PutLe16(record, kVersionMadeBy);
         PutEntryFields(record, entry);
         PutLe16(record, 9);
-        PutLe16(record, 0);  // comment length
-        PutLe16(record, 0);  // disk number
-        PutLe16(record, 0);  // internal attributes
+        PutLe16(record, 0); // comment length
+        PutLe16(record, 0); // disk number
+        PutLe16(record, 0); // internal attributes
         PutLe32(record, kMemoryEntryAttributes);
         PutLe32(record, entry.offset);
         PutBytes(record, entry.name);
@@ -331,28 +294,25 @@ DWORD ZipWriter::WriteCentralDirectory()
         if (rc != ZRC_OK)
             return rc;
     }
-    const DWORD size = static_cast<DWORD>(m_position) - start;
+    const DWORD size = static_cast<DWORD>(m_file.GetPosition()) - start;
     std::vector<unsigned char> end;
     PutLe32(end, 0x06054B50);
-    PutLe16(end, 0);  // this disk
-    PutLe16(end, 0);  // disk of the central directory
+    PutLe16(end, 0); // this disk
+    PutLe16(end, 0); // disk of the central directory
     PutLe16(end, static_cast<unsigned>(m_entries.size()));
     PutLe16(end, static_cast<unsigned>(m_entries.size()));
     PutLe32(end, size);
     PutLe32(end, start);
-    PutLe16(end, 0);  // comment length
+    PutLe16(end, 0); // comment length
     return Write(end);
 }
 
 DWORD ZipWriter::Close()
 {
     DWORD rc = m_storedError != ZRC_OK ? ZRC_EARLIER_FAILURE : WriteCentralDirectory();
-    if (!CloseHandle(m_file) && rc == ZRC_OK)
-        rc = ZRC_WRITE_FAILED;
-    m_file = INVALID_HANDLE_VALUE;
-    if (rc != ZRC_OK)
-        DeleteFileA(m_temporary.c_str());
-    else if (!ReplaceWithTemporary(m_temporary.c_str(), m_target.c_str()))
-        rc = ZRC_WRITE_FAILED;
-    return rc;
+    if (rc != ZRC_OK) {
+        m_file.Fail(FileStatus::WriteFailed);
+        return rc;
+    }
+    return m_file.Commit() == FileStatus::Ok ? ZRC_OK : ZRC_WRITE_FAILED;
 }

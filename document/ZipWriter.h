@@ -7,6 +7,7 @@
 // discards the archive.
 #pragma once
 
+#include "document/CSafeFileWriter.h"
 #include "document/ZipAccess.h"
 #include "document/ZipCryptoKeys.h"
 
@@ -30,6 +31,8 @@ public:
     DWORD Create(LPCSTR fileName, LPCSTR password);
     DWORD Add(LPCSTR name, const void* data, DWORD length);
     DWORD Close();
+    // How the file write ended: Ok, or why the archive was not written.
+    FileStatus GetSaveStatus() const { return m_file.GetStatus(); }
 
 private:
     // What the central directory repeats of an entry's local header.
@@ -59,17 +62,13 @@ private:
     DWORD Write(const std::vector<unsigned char>& bytes) { return Write(bytes.data(), bytes.size()); }
     bool SeekTo(ULONGLONG position);
     z_stream* Deflater();
-    void Discard();
 
-    HANDLE m_file = INVALID_HANDLE_VALUE;
-    std::string m_target;
-    std::string m_temporary;
-    ULONGLONG m_position = 0;
+    CSafeFileWriter m_file;
     DWORD m_storedError = ZRC_OK;
     bool m_hasPassword = false;
     std::string m_password;
-    std::unique_ptr<ZipCryptoKeys> m_keys;  // of the entry being written, when encrypted
+    std::unique_ptr<ZipCryptoKeys> m_keys; // of the entry being written, when encrypted
     std::vector<Entry> m_entries;
-    std::unique_ptr<z_stream> m_deflater;  // made on first use, reset for each entry
+    std::unique_ptr<z_stream> m_deflater; // made on first use, reset for each entry
     std::vector<unsigned char> m_buffer;
 };

@@ -3,6 +3,7 @@
 #include "frame/CMainFrame.h"
 
 #include "frame/CFrameViewServices.h"
+#include "frame/CMapApp.h"
 #include "frame/FrameIds.h"
 #include "framework/AfxInstance.h"
 #include "framework/CWindowDC.h"
@@ -69,12 +70,14 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA lpCreateStruct)
     SetWindowPos(nullptr, 0, 0, rc.Width(), rc.Height() + 1, SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED);
     SetWindowPos(nullptr, 0, 0, rc.Width(), rc.Height(), SWP_NOMOVE | SWP_NOZORDER);
 
-    const DWORD dwBarStyle = WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM;
-    const int h = m_wndCaptionBar.GetCaptionHeight() + m_wndCaptionBar.GetMenuHeight() + 2;
-    if (!m_wndCaptionBar.CreateEx(this, 0x8000, dwBarStyle, CRect(0, 0, 0, h), AFX_IDW_TOOLBAR))
+    if (!m_wndCaptionBar.CreateCaption(this))
         return -1;
     m_wndCaptionBar.SetIcon(m_hIcon);
-    m_wndCaptionBar.SetBarRect(0, 0, 0, h);
+    m_wndCaptionBar.m_recentFile = [](int n) {
+        CMapApp* pApp = dynamic_cast<CMapApp*>(AfxGetApp());
+        return pApp != nullptr ? pApp->GetRecentFile(n) : CString();
+    };
+    const DWORD dwBarStyle = WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM;
     if (!m_wndCommandBar.CreateEx(this, 0x8000, dwBarStyle, CRect(0, 0, 0, 34), AFX_IDW_TOOLBAR))
         return -1;
     m_wndCommandBar.SetBarRect(0, 0, 0, 34);

@@ -13,6 +13,7 @@
 #include "canvas/CMapView.h"
 #include "controls/CCaptionBar.h"
 #include "controls/CCommandBar.h"
+#include "document/FileStatus.h"
 #include "frame/CCustomMarkers.h"
 #include "frame/CMapTabStrip.h"
 #include "framework/CFrameWnd.h"
@@ -89,11 +90,9 @@ public:
     // Asks about the active map when it has changed; false when the user
     // cancelled (or a chosen save did not happen), so the command stops.
     bool AskSaveChanges();
-    // The image file for an export: the path with the format's extension,
-    // added only when the path does not already end with it.
-    static CString PathWithExtension(const CString& strPath, LPCSTR pszExtension);
-    // The one message shown for a failed save, from the system's error code.
-    static CString SaveFailureMessage(DWORD dwError, const CString& strPath);
+    // The one message shown for a failed save, export or import (what:
+    // "保存", "导出", "导入"), by the map's file status.
+    static CString FileFailureMessage(FileStatus status, LPCSTR pszWhat, const CString& strPath);
 
     // ---- Commands of the bars and the views.
     LRESULT OnBarCommand(WPARAM wParam, LPARAM lParam);

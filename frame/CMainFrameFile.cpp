@@ -2,6 +2,7 @@
 // exporters, the save question, and maps recovered after a crash.
 #include "frame/CMainFrame.h"
 
+#include "frame/ProcessLaunch.h"
 #include "framework/AfxMessageBox.h"
 #include "framework/CFile.h"
 #include "framework/CFileDialog.h"
@@ -16,56 +17,12 @@ const char kUntitledLabel[] = "未命名";
 const char kUntitledTooltip[] = "文件尚未命名";
 const char kProgramCaption[] = "Quillmere";
 
-// A name the file system takes: not empty, none of the characters it
-// refuses (checked by character, since a GBK trail byte may equal one of
-// them), and not a device name.
-bool IsUsableFileName(const CString& strName)
-{
-    if (strName.IsEmpty())
-        return false;
-    LPCSTR p = strName;
-    for (; *p != '\0'; ++p) {
-        if (::IsDBCSLeadByte(static_cast<BYTE>(*p)) && p[1] != '\0') {
-            ++p;
-            continue;
-        }
-        if (static_cast<BYTE>(*p) < 0x20 || strchr("\\/:*?\"<>|", *p) != nullptr)
-            return false;
-    }
-    CString strBase = strName;
-    const int nDot = strBase.Find('.');
-    if (nDot >= 0)
-        strBase = strBase.Left(nDot);
-    strBase.MakeUpper();
-    static const char* const kDevices[] = {"CON", "PRN", "AUX", "NUL"};
-    for (const char* device : kDevices)
-        if (strBase == device)
-            return false;
-    return !((strBase.Left(3) == "COM" || strBase.Left(3) == "LPT") && strBase.GetLength() == 4 &&
-             strBase[3] >= '1' && strBase[3] <= '9');
-}
-
 // The program's own path, for the processes that New and Open start.
 CString ProgramPath()
 {
     char path[1024] = {};
     ::GetModuleFileNameA(nullptr, path, sizeof(path));
     return CString(path);
-}
-
-void LaunchProgram(const CString& strArgument)
-{
-    CString strCommand = CString("\"") + ProgramPath() + "\"";
-    if (!strArgument.IsEmpty())
-        strCommand += CString(" \"") + strArgument + "\"";
-    STARTUPINFOA si = {};
-    si.cb = sizeof(si);
-    PROCESS_INFORMATION pi = {};
-    std::vector<char> command(strCommand.GetString(), strCommand.GetString() + strCommand.GetLength() + 1);
-    if (::CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
-        ::CloseHandle(pi.hThread);
-        ::CloseHandle(pi.hProcess);
-    }
 }
 
 } // namespace
@@ -84,52 +41,50 @@ struct CMainFrame::ExportFormat {
     bool (CMapBase::*write)(LPCSTR);
 };
 
-CString CMainFrame::SaveFailureMessage(DWORD dwError, const CString& strPath)
+CString CMainFrame::FileFailureMessage(FileStatus status, LPCSTR pszWhat, const CString& strPath)
 {
     LPCSTR pszReason;
-    switch (dwError) {
-    case ERROR_ACCESS_DENIED:
-    case ERROR_WRITE_PROTECT:
+    switch (status) {
+    case FileStatus::FolderMissing:
+        pszReason = "文件夹不存在";
+        break;
+    case FileStatus::FileMissing:
+        pszReason = "文件不存在";
+        break;
+    case FileStatus::AccessDenied:
         pszReason = "文件是只读的，或没有写入的权限";
         break;
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-        pszReason = "文件正被其他程序使用";
-        break;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
+    case FileStatus::DiskFull:
         pszReason = "磁盘空间不足";
         break;
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_NAME:
-    case ERROR_BAD_PATHNAME:
-    case ERROR_INVALID_DRIVE:
-        pszReason = "保存位置不存在或文件名无效";
+    case FileStatus::FileLocked:
+        pszReason = "文件正被其他程序使用";
+        break;
+    case FileStatus::TooLarge:
+        pszReason = "文件太大";
+        break;
+    case FileStatus::ReadFailed:
+        pszReason = "读取文件时出错";
+        break;
+    case FileStatus::EmptyFile:
+        pszReason = "文件是空的";
+        break;
+    case FileStatus::NothingWritten:
+        pszReason = "导图里没有可写的内容";
         break;
     default:
         pszReason = "写入文件时出错";
         break;
     }
     CString strText;
-    strText.Format("保存失败：%s。\n%s\n文档没有保存，原来的文件保持不变。", pszReason, strPath.GetString());
+    strText.Format("%s失败：%s。\n%s", pszWhat, pszReason, strPath.GetString());
     return strText;
-}
-
-CString CMainFrame::PathWithExtension(const CString& strPath, LPCSTR pszExtension)
-{
-    const CString strExt(pszExtension);
-    if (strPath.GetLength() > strExt.GetLength()) {
-        CString strTail = strPath.Right(strExt.GetLength());
-        if (strTail.CompareNoCase(strExt) == 0)
-            return strPath;
-    }
-    return strPath + strExt;
 }
 
 CString CMainFrame::DefaultFileName(LPCSTR pszExtension, LPCSTR pszFallback) const
 {
     const CString strName = m_pActiveView->GetMapTitle() + pszExtension;
-    return IsUsableFileName(strName) ? strName : CString(pszFallback);
+    return ValidateFileName(strName) == 0 ? strName : CString(pszFallback);
 }
 
 bool CMainFrame::AskFilePath(bool bOpen, LPCSTR pszFilter, const CString& strDefault, CString& strPath,
@@ -203,11 +158,10 @@ bool CMainFrame::SaveActiveMap(bool bAlwaysAsk)
     if (bNewPath &&
         !AskFilePath(false, kMapFilter, DefaultFileName(".qlmr", "我的思想导图.qlmr"), strPath, nullptr))
         return false;
-    ::SetLastError(ERROR_SUCCESS);
     if (!pView->SaveMapFile(strPath)) {
-        const DWORD dwError = ::GetLastError();
-        AfxShowMessageBox(m_hWnd, SaveFailureMessage(dwError, strPath), kProgramCaption,
-                          MB_OK | MB_ICONERROR);
+        AfxShowMessageBox(
+            m_hWnd, FileFailureMessage(pView->GetLastFileStatus(), "保存", strPath) + "\n文档没有保存。",
+            kProgramCaption, MB_OK | MB_ICONERROR);
         return false;
     }
     pView->SetFilePath(strPath);
@@ -234,7 +188,7 @@ void CMainFrame::OnFileSaveAs()
 
 void CMainFrame::OnFileNew()
 {
-    LaunchProgram(CString());
+    LaunchProcess(ProgramPath(), nullptr, TRUE, FALSE, FALSE, FALSE, nullptr);
 }
 
 // A changed map stays: the file opens in a second process.
@@ -244,7 +198,7 @@ void CMainFrame::OnFileOpen()
     if (!AskFilePath(true, kMapFilter, CString(), strPath, nullptr))
         return;
     if (IsMapChanged(m_pActiveView))
-        LaunchProgram(strPath);
+        LaunchProcess(ProgramPath(), strPath, TRUE, FALSE, FALSE, FALSE, nullptr);
     else
         OpenMapFile(strPath);
 }
@@ -311,7 +265,8 @@ void CMainFrame::LoadUntitled(const ImportFormat& format)
     SetTabTitle(CString());
     RedrawView();
     if (!bRead && !format.bReportsFailure)
-        AfxShowMessageBox(m_hWnd, CString("无法读取文件：") + strPath, kProgramCaption, MB_OK | MB_ICONERROR);
+        AfxShowMessageBox(m_hWnd, FileFailureMessage(m_pActiveView->GetLastFileStatus(), "导入", strPath),
+                          kProgramCaption, MB_OK | MB_ICONERROR);
 }
 
 void CMainFrame::OnFileNewFromTemplate()
@@ -351,8 +306,8 @@ void CMainFrame::ExportWith(const ExportFormat& format)
                      strPath, nullptr))
         return;
     if (!(m_pActiveView->*format.write)(strPath))
-        AfxShowMessageBox(m_hWnd, CString("导出失败，文件没有写入：") + strPath, kProgramCaption,
-                          MB_OK | MB_ICONERROR);
+        AfxShowMessageBox(m_hWnd, FileFailureMessage(m_pActiveView->GetLastFileStatus(), "导出", strPath),
+                          kProgramCaption, MB_OK | MB_ICONERROR);
 }
 
 void CMainFrame::OnFileExportText()
@@ -376,20 +331,18 @@ void CMainFrame::OnFileExportMm()
     ExportWith({"freemind 格式文件 (*.mm)|*.mm||", ".mm", "我的思想导图.mm", &CMapBase::ExportFreeMind});
 }
 
-// TODO: the picture, PDF, print and clipboard renderings of the map are not
-// there yet; the commands say so instead of pretending to have written.
+// The view renders the map and shows its own failures.
 void CMainFrame::OnFileExportPdf()
 {
     CString strPath;
-    if (!AskFilePath(false, "PDF文档(*.pdf)|*.pdf||", DefaultFileName("", "我的思想导图"), strPath, nullptr))
-        return;
-    AfxShowMessageBox(m_hWnd, CString("此版本还不能导出 PDF：") + PathWithExtension(strPath, ".pdf"),
-                      kProgramCaption, MB_OK | MB_ICONINFORMATION);
+    if (AskFilePath(false, "PDF文档(*.pdf)|*.pdf||", DefaultFileName("", "我的思想导图"), strPath, nullptr))
+        m_pActiveView->ExportPdf(CMapView::WithExtension(strPath, ".pdf"));
 }
 
+// The type chosen in the dialog decides the format; its extension is added
+// unless the name already ends with it.
 void CMainFrame::OnFileExportImage()
 {
-    static const char* const kExtensions[] = {".jpg", ".png", ".gif", ".bmp"};
     CString strPath;
     int nType = 1;
     if (!AskFilePath(false,
@@ -398,21 +351,30 @@ void CMainFrame::OnFileExportImage()
                      "bmp||",
                      DefaultFileName("", "我的思想导图"), strPath, &nType))
         return;
-    if (nType < 1 || nType > 4)
-        nType = 1;
-    AfxShowMessageBox(m_hWnd,
-                      CString("此版本还不能导出图片：") + PathWithExtension(strPath, kExtensions[nType - 1]),
-                      kProgramCaption, MB_OK | MB_ICONINFORMATION);
+    switch (nType) {
+    case 2:
+        m_pActiveView->ExportPng(CMapView::WithExtension(strPath, ".png"));
+        break;
+    case 3:
+        m_pActiveView->ExportGif(CMapView::WithExtension(strPath, ".gif"));
+        break;
+    case 4:
+        m_pActiveView->ExportBmp(CMapView::WithExtension(strPath, ".bmp"));
+        break;
+    default:
+        m_pActiveView->ExportJpeg(CMapView::WithExtension(strPath, ".jpg"));
+        break;
+    }
 }
 
 void CMainFrame::OnFileExportClipboardImage()
 {
-    AfxShowMessageBox(m_hWnd, "此版本还不能把导图复制为图片。", kProgramCaption, MB_OK | MB_ICONINFORMATION);
+    m_pActiveView->CopyMapToClipboard();
 }
 
 void CMainFrame::OnFilePrint()
 {
-    AfxShowMessageBox(m_hWnd, "此版本还不能打印。", kProgramCaption, MB_OK | MB_ICONINFORMATION);
+    m_pActiveView->PrintMap();
 }
 
 void CMainFrame::OnInsertMarker()

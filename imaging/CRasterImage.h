@@ -99,6 +99,45 @@ public:
     bool Encode(FILE* stream, DWORD imagetype);
     // buffer must be null on entry; on success it receives a block to release with FreeMemory
     bool Encode(BYTE*& buffer, long& size, DWORD imagetype);
+    // Writes through a temporary file beside the target, which replaces the
+    // target only when the whole encode succeeded.
+    bool Save(const TCHAR* filename, DWORD imagetype);
+    bool LoadResource(HRSRC resource, DWORD imagetype, HMODULE module = nullptr);
+    // Several frames in one file (GIF only), each with the global colour table.
+    bool Encode(CRasterFile* stream, CRasterImage** images, int count, DWORD imagetype);
+    bool Encode(FILE* stream, CRasterImage** images, int count, DWORD imagetype);
+    // Every pixel as red, green, blue, alpha, the bottom row first.
+    bool Encode2RGBA(CRasterFile* stream);
+    bool Encode2RGBA(BYTE*& buffer, long& size);
+
+    // Windows bitmaps and icons
+    HANDLE CopyToHandle() const;
+    bool CreateFromHANDLE(HANDLE dib);
+    HBITMAP MakeBitmap(HDC hdc = nullptr) const;
+    bool CreateFromHBITMAP(HBITMAP bitmap, HPALETTE palette = nullptr);
+    bool CreateFromHICON(HICON icon);
+    long Stretch(HDC hdc, long x, long y, long cx, long cy, DWORD rop = SRCCOPY) const;
+    long Stretch(HDC hdc, const RECT& rect, DWORD rop = SRCCOPY) const;
+    long Tile(HDC hdc, const RECT* rect) const;
+
+    // Transformations; false without pixels, for bad arguments or when the
+    // new picture cannot be created. A destination, when given, receives the
+    // result and this image stays as it is.
+    bool DecreaseBpp(DWORD bpp, bool errorDiffusion, const RGBQUAD* palette = nullptr, DWORD colors = 0);
+    bool IncreaseBpp(DWORD bpp);
+    bool GrayScale();
+    bool Negative();
+    bool Flip();
+    bool Mirror();
+    bool RotateLeft(CRasterImage* dest = nullptr);
+    bool RotateRight(CRasterImage* dest = nullptr);
+    bool Rotate180(CRasterImage* dest = nullptr);
+    bool Resample(long newx, long newy, int mode = 1, CRasterImage* dest = nullptr);
+    bool Crop(long left, long top, long right, long bottom, CRasterImage* dest = nullptr);
+    bool Crop(const RECT& rect, CRasterImage* dest = nullptr);
+    bool Expand(long left, long top, long right, long bottom, RGBQUAD canvas, CRasterImage* dest = nullptr);
+    bool Expand(long newx, long newy, RGBQUAD canvas, CRasterImage* dest = nullptr);
+    bool Thumbnail(long newx, long newy, RGBQUAD canvas, CRasterImage* dest = nullptr);
 
     // Drawing on a device context; 1 after drawing, 0 when nothing could be drawn.
     long Draw(HDC hdc, long x = 0, long y = 0, long cx = -1, long cy = -1, RECT* clip = nullptr,
@@ -232,8 +271,8 @@ public:
     void OverflowCoordinates(float& x, float& y, OverflowMethod method) const;
     RGBQUAD GetPixelColorWithOverflow(long x, long y, OverflowMethod method,
                                       const RGBQUAD* replacement = nullptr) const;
-    RGBQUAD GetPixelColorInterpolated(float x, float y, InterpolationMethod method,
-                                      OverflowMethod overflow, const RGBQUAD* replacement = nullptr) const;
+    RGBQUAD GetPixelColorInterpolated(float x, float y, InterpolationMethod method, OverflowMethod overflow,
+                                      const RGBQUAD* replacement = nullptr) const;
     RGBQUAD GetAreaColorInterpolated(float xc, float yc, float w, float h, InterpolationMethod method,
                                      OverflowMethod overflow, const RGBQUAD* replacement = nullptr) const;
     static float KernelBSpline(float x);
@@ -291,6 +330,16 @@ protected:
     void Startup(DWORD imagetype);
     void CopyInfo(const CRasterImage& src);
     void Ghost(const CRasterImage* from);
+    void ForgetPictureAttributes();
+    // true (refuse) with a message when the stream or the pixels are missing
+    bool EncodeSafeCheck(CRasterFile* stream);
+    // The result of a transformation goes to dest when given, else replaces this image.
+    bool Deliver(CRasterImage& result, CRasterImage* dest);
+    template <class Map> bool MovePixels(DWORD newWidth, DWORD newHeight, CRasterImage* dest, Map map);
+    RGBQUAD BicubicColor(float fx, float fy) const;
+    RGBQUAD BilinearSample(float fx, float fy) const;
+    RGBQUAD AreaAverageColor(float x0, float y0, float w, float h) const;
+    void RowProgress(long y, long rows) { m_info.progress = rows > 0 ? 100 * y / rows : 0; }
     bool IsGhost() const { return m_info.ghostOwner != nullptr; }
     void SetLastError(const char* text);
     void Bitfield2RGB(const BYTE* src, DWORD redMask, DWORD greenMask, DWORD blueMask, BYTE bpp);
@@ -318,8 +367,7 @@ protected:
                         const RGBQUAD* replacement) const;
     // (306 red + 601 green + 117 blue) >> 10
     static BYTE GrayLevel(const RGBQUAD& color);
-    static void AddAveragingCont(const RGBQUAD& color, float weight, float& r, float& g, float& b,
-                                 float& a);
+    static void AddAveragingCont(const RGBQUAD& color, float weight, float& r, float& g, float& b, float& a);
 
     void* m_dib;  // header, palette and pixel rows in one block; null when empty
     BITMAPINFOHEADER m_head;
@@ -336,9 +384,7 @@ protected:
         bool (*encode)(CRasterImage& source, CRasterFile* stream, DWORD type);
     };
     static const CodecEntry& GetCodec(DWORD type);
-    template <class Codec>
-    static bool DecodeWith(CRasterImage& target, CRasterFile* stream, DWORD type);
-    template <class Codec>
-    static bool EncodeWith(CRasterImage& source, CRasterFile* stream, DWORD type);
+    template <class Codec> static bool DecodeWith(CRasterImage& target, CRasterFile* stream, DWORD type);
+    template <class Codec> static bool EncodeWith(CRasterImage& source, CRasterFile* stream, DWORD type);
     bool DecodeAs(CRasterFile* stream, DWORD type);
 };

@@ -27,10 +27,16 @@ quillmere_display
 wineserver -w
 wineserver -p
 "$build/wine-run" wineboot </dev/null >/dev/null 2>&1
+# One desktop on our display for the whole run (see HoldDesktop.cpp).
+ready=$(mktemp)
+"$build/wine-run" "$build/tests/hold_desktop.exe" </dev/null >"$ready" &
+for _ in $(seq 600); do
+  grep -q ready "$ready" && break
+  sleep 0.1
+done
+grep -q ready "$ready" || { echo "the Wine desktop did not start" >&2; exit 1; }
+rm -f "$ready"
 export QUILLMERE_TEST_OUT=${QUILLMERE_TEST_OUT:-$build/test-output}
 mkdir -p "$QUILLMERE_TEST_OUT"
 cd "$build"
-# A fresh prefix can refuse the very first windows while Wine starts its
-# desktop under a full load of test programs: a test program that fails is
-# run once more, and fails the run only if it fails again.
-ctest --output-on-failure -j"$(nproc)" --repeat until-pass:2 "$@" </dev/null
+ctest --output-on-failure -j"$(nproc)" "$@" </dev/null

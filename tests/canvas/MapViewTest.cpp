@@ -43,6 +43,26 @@ TEST(MapViewTest, RecoveryNameIsClaimedExclusivelyInTheFolder)
     EXPECT_EQ(testing_support::ReadFileBytes(first.GetRecoveryPath().str()).size(), 4u);
 }
 
+// The view and the map share one guarded recovery path: no folder, or a
+// drive's root, gives no path, and nothing is claimed or written there.
+TEST(MapViewTest, RecoveryPathIsNeverAtADriveRoot)
+{
+    for (const char* folder : {"", "\\", "/", "C:", "C:\\", "z:/", "Z:\\\\"}) {
+        SCOPED_TRACE(folder);
+        TestView view;
+        view.SetRecoveryFolder(folder);
+        EXPECT_TRUE(view.GetRecoveryPath().IsEmpty()) << view.GetRecoveryPath().str();
+        EXPECT_TRUE(static_cast<CMapBase&>(view).GetRecoveryPath().IsEmpty());
+        view.PushSnapshot();
+        for (const char* root : {"C:", "Z:"})
+            EXPECT_FALSE(FileExists(CString(root) + view.m_strRecoveryName)) << root;
+    }
+    testing_support::TempDir dir;
+    TestView view;
+    view.SetRecoveryFolder(dir.path().c_str());
+    EXPECT_EQ(view.GetRecoveryPath(), CString(dir.path().c_str()) + view.m_strRecoveryName);
+}
+
 TEST(MapViewTest, ViewForgetsObjectsTheMapDeletes)
 {
     TestView view;

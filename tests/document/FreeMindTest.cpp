@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
+
+#include <tinyxml.h>
 
 using testing_support::TempDir;
 
@@ -127,7 +131,7 @@ TEST(FreeMindTest, ExportWritesNestedNodes)
     TempDir dir;
     ASSERT_TRUE(map.ExportFreeMind(dir.File("empty.mm").c_str()));
     EXPECT_EQ(ReadText(dir.File("empty.mm")),
-              "<?xml version=\"1.0\" encoding=\"UTF8\" ?>\r\n<map>\r\n"
+              "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<map version=\"1.0.1\">\r\n"
               "    <node ID=\"1\" "
               "TEXT=\"\xE6\x88\x91\xE7\x9A\x84\xE6\x80\x9D\xE7\xBB\xB4\xE5\xAF\xBC\xE5\x9B\xBE\" />\r\n"
               "</map>\r\n");
@@ -139,21 +143,20 @@ TEST(FreeMindTest, ExportWritesNestedNodes)
     ASSERT_TRUE(map.ExportFreeMind(dir.File("m.mm").c_str()));
     // A line feed in a text is a character reference: the file's only line
     // ends are the printer's CR LF.
-    EXPECT_EQ(ReadText(dir.File("m.mm")),
-              "<?xml version=\"1.0\" encoding=\"UTF8\" ?>\r\n"
-              "<map>\r\n"
-              "    <node ID=\"1\" TEXT=\"c\">\r\n"
-              "        <node ID=\"2\" TEXT=\"a\" POSITION=\"right\">\r\n"
-              "            <node ID=\"3\" TEXT=\"b\" POSITION=\"right\">\r\n"
-              "                <node ID=\"4\" TEXT=\"c\" POSITION=\"right\" />\r\n"
-              "            </node>\r\n"
-              "        </node>\r\n"
-              "        <node ID=\"5\" TEXT=\"d\" POSITION=\"right\" />\r\n"
-              "        <node ID=\"6\" TEXT=\"e\" POSITION=\"left\">\r\n"
-              "            <node ID=\"7\" TEXT=\"x&#x0A;y\" POSITION=\"left\" />\r\n"
-              "        </node>\r\n"
-              "    </node>\r\n"
-              "</map>\r\n");
+    EXPECT_EQ(ReadText(dir.File("m.mm")), "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n"
+                                          "<map version=\"1.0.1\">\r\n"
+                                          "    <node ID=\"1\" TEXT=\"c\">\r\n"
+                                          "        <node ID=\"2\" TEXT=\"a\" POSITION=\"right\">\r\n"
+                                          "            <node ID=\"3\" TEXT=\"b\">\r\n"
+                                          "                <node ID=\"4\" TEXT=\"c\" />\r\n"
+                                          "            </node>\r\n"
+                                          "        </node>\r\n"
+                                          "        <node ID=\"5\" TEXT=\"d\" POSITION=\"right\" />\r\n"
+                                          "        <node ID=\"6\" TEXT=\"e\" POSITION=\"left\">\r\n"
+                                          "            <node ID=\"7\" TEXT=\"x&#x0A;y\" />\r\n"
+                                          "        </node>\r\n"
+                                          "    </node>\r\n"
+                                          "</map>\r\n");
 }
 
 TEST(FreeMindTest, ExportThenImportGivesTheSameTree)
@@ -171,6 +174,109 @@ TEST(FreeMindTest, ExportThenImportGivesTheSameTree)
     EXPECT_EQ(Shape(back.m_pRightRoot), Shape(map.m_pRightRoot));
     EXPECT_EQ(Shape(back.m_pLeftRoot), Shape(map.m_pLeftRoot));
     EXPECT_EQ(Child(back.m_pLeftRoot, 0)->m_pFirstChild->m_nSide, CMapNode::SIDE_LEFT);
+}
+
+namespace {
+
+// Every topic as "side depth text", both trees in order.
+std::vector<std::string> SidesDepthsTexts(const CMapBase& map)
+{
+    std::vector<std::string> lines;
+    struct Walk {
+        std::vector<std::string>& lines;
+        void operator()(const CMapTreeNode* topic, int depth)
+        {
+            lines.push_back(std::to_string(topic->m_nSide) + " " + std::to_string(depth) + " " +
+                            topic->m_text.m_strText.str());
+            for (const CMapTreeNode* c = topic->m_pFirstChild; c != nullptr; c = c->m_pNextSibling)
+                (*this)(c, depth + 1);
+        }
+    } walk{lines};
+    walk(map.m_pRightRoot, 0);
+    walk(map.m_pLeftRoot, 0);
+    return lines;
+}
+
+void BuildPeerMap(TestMap& map)
+{
+    map.SetTopicText(map.m_pRightRoot, "中心 & <主题> \"引\" '号'", "");
+    Build(map, map.m_pRightRoot, "甲(乙(丙(丁)),戊),己");
+    map.AppendChild(map.m_pRightRoot->m_pFirstChild, "两行\n第二行", 0, FALSE);
+    Build(map, map.m_pLeftRoot, "左一(左二(左三)),左四");
+}
+
+} // namespace
+
+// What peer readers open: a version they know on <map>, a declaration that
+// names a registered encoding, and a side only on first-level branches. The
+// file is kept in the test output, where a strict XML parser checks it too
+// (check-freemind-output.py).
+TEST(FreeMindTest, ExportIsWhatPeerReadersExpect)
+{
+    TestMap map;
+    BuildPeerMap(map);
+    const std::string path = testing_support::OutputPath("freemind-export.mm");
+    ASSERT_TRUE(map.ExportFreeMind(path.c_str()));
+    const std::string text = ReadText(path);
+    EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<map version=\"1.0.1\">\r\n", 0), 0u)
+        << text.substr(0, 80);
+
+    TiXmlDocument doc;
+    doc.Parse(text.c_str());
+    ASSERT_FALSE(doc.Error()) << doc.ErrorDesc();
+    const TiXmlElement* central = doc.FirstChildElement("map")->FirstChildElement("node");
+    ASSERT_NE(central, nullptr);
+    EXPECT_EQ(central->Attribute("POSITION"), nullptr);
+    int firstLevel = 0, deeper = 0;
+    struct Check {
+        int& firstLevel;
+        int& deeper;
+        void operator()(const TiXmlElement* node, int depth)
+        {
+            for (const TiXmlElement* c = node->FirstChildElement("node"); c != nullptr;
+                 c = c->NextSiblingElement("node")) {
+                const char* position = c->Attribute("POSITION");
+                if (depth == 0) {
+                    ++firstLevel;
+                    EXPECT_TRUE(position != nullptr &&
+                                (strcmp(position, "right") == 0 || strcmp(position, "left") == 0));
+                } else {
+                    ++deeper;
+                    EXPECT_EQ(position, nullptr) << c->Attribute("TEXT");
+                }
+                (*this)(c, depth + 1);
+            }
+        }
+    } check{firstLevel, deeper};
+    check(central, 0);
+    EXPECT_EQ(firstLevel, 4);
+    EXPECT_EQ(deeper, 7);
+
+    TestMap back;
+    ASSERT_TRUE(back.ImportFreeMind(path.c_str()));
+    EXPECT_EQ(SidesDepthsTexts(back), SidesDepthsTexts(map));
+}
+
+// Exports of earlier versions: "UTF8" in the declaration, no version, and a
+// side on every node. They read as they always did.
+TEST(FreeMindTest, OldExportsStillRead)
+{
+    TempDir dir;
+    const std::string path = dir.File("old.mm");
+    WriteText(path, "<?xml version=\"1.0\" encoding=\"UTF8\" ?>\r\n<map>\r\n"
+                    "    <node ID=\"1\" TEXT=\"\xE4\xB8\xAD\xE5\xBF\x83\">\r\n"
+                    "        <node ID=\"2\" TEXT=\"a\" POSITION=\"right\">\r\n"
+                    "            <node ID=\"3\" TEXT=\"\xE7\x94\xB2\" POSITION=\"right\" />\r\n"
+                    "        </node>\r\n"
+                    "        <node ID=\"4\" TEXT=\"e\" POSITION=\"left\">\r\n"
+                    "            <node ID=\"5\" TEXT=\"x&#x0A;y\" POSITION=\"left\" />\r\n"
+                    "        </node>\r\n"
+                    "    </node>\r\n"
+                    "</map>\r\n");
+    TestMap map;
+    ASSERT_TRUE(map.ImportFreeMind(path.c_str()));
+    EXPECT_EQ(SidesDepthsTexts(map),
+              (std::vector<std::string>{"1 0 中心", "1 1 a", "1 2 甲", "0 0 中心", "0 1 e", "0 2 x\ny"}));
 }
 
 // Thousands of nodes with notes, icons, attributes, rich text and lines, as

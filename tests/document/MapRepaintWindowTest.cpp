@@ -1,5 +1,9 @@
-// The map redraws its window after a change only when asked to.
+// The map reports a change to its window only when asked to, and never
+// paints inside its own operations: the reports are coalesced into one
+// paint when the window's messages are dispatched.
 #include "MapTestSupport.h"
+
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -39,15 +43,21 @@ TEST(MapRepaintWindowTest, RedrawsOnRequestOnly)
     ASSERT_TRUE(map.Attach(CreateCountingWindow()));
     UpdateWindow(map);
 
+    testing_support::PumpMessages();
     g_paints = 0;
     CMapTreeNode* topic = map.InsertFirstChild(map.m_pRightRoot, "新的思考分支", 0, FALSE);
     map.DeleteTopic(topic, FALSE);
+    EXPECT_FALSE(GetUpdateRect(map, nullptr, FALSE));
+    testing_support::PumpMessages();
     EXPECT_EQ(g_paints, 0);
 
     topic = map.InsertFirstChild(map.m_pRightRoot, "新的思考分支", 0, TRUE);
-    EXPECT_EQ(g_paints, 1);
+    EXPECT_TRUE(GetUpdateRect(map, nullptr, FALSE));
     map.DeleteBranch(topic, TRUE);
-    EXPECT_EQ(g_paints, 2);
+    for (int i = 0; i < 20; ++i)
+        map.AddFloatingTopic(i * 10, 0, "floating", 0);
     map.ResetMap();
-    EXPECT_EQ(g_paints, 3);
+    EXPECT_EQ(g_paints, 0);
+    testing_support::PumpMessages();
+    EXPECT_EQ(g_paints, 1);
 }

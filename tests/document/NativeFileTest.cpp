@@ -3,6 +3,8 @@
 #include "FormatTestSupport.h"
 #include "MapFormatSupport.h"
 
+#include "FileFaults.h"
+
 #include "document/SafeFile.h"
 
 #include <gtest/gtest.h>
@@ -283,9 +285,11 @@ TEST(NativeFileTest, AFailedSaveLeavesThePreviousFile)
     const std::vector<unsigned char> before = ReadFileBytes(path);
     map.AppendChild(map.m_pRightRoot, "changed", 0, FALSE);
 
-    SimulateDiskSpace(before.size() + 10);
-    EXPECT_FALSE(map.SaveMapFile(path.c_str()));
-    SimulateDiskSpace(-1);
+    {
+        FailingWriteOps full(FailingWriteOps::AtWrite, ERROR_DISK_FULL, before.size() + 10);
+        EXPECT_FALSE(map.SaveMapFile(path.c_str()));
+        EXPECT_EQ(map.GetLastFileStatus(), FileStatus::DiskFull);
+    }
     EXPECT_EQ(ReadFileBytes(path), before);
 
     {

@@ -1,6 +1,8 @@
 // Pictures on the map and the picture library of 100 slots.
 #include "MapTestSupport.h"
 
+#include "support/TestSupport.h"
+
 #include "framework/AfxMessageBox.h"
 
 #include <gtest/gtest.h>
@@ -116,6 +118,9 @@ TEST(PictureTest, AHundredSlotsAndNoMore)
 TEST(PictureTest, PictureFromAChosenFile)
 {
     TestMap map;
+    testing_support::TempDir dir;
+    const std::string path = dir.File("flag.ico");
+    testing_support::WriteFileBytes(path, "ICON", 4);
     std::string filter;
     DWORD flags = 0;
     FileDialogAnswer answer([&](bool bOpen, OPENFILENAMEA* ofn) {
@@ -123,7 +128,7 @@ TEST(PictureTest, PictureFromAChosenFile)
         for (const char* p = ofn->lpstrFilter; *p != 0; p += strlen(p) + 1)
             filter += std::string(p) + "|";
         flags = ofn->Flags;
-        strcpy(ofn->lpstrFile, "c:\\pictures\\flag.ico");
+        strcpy(ofn->lpstrFile, path.c_str());
         ofn->nFilterIndex = 3;
         return TRUE;
     });
@@ -135,9 +140,58 @@ TEST(PictureTest, PictureFromAChosenFile)
     EXPECT_EQ(picture->m_strType, "ICO");
     EXPECT_EQ(picture->m_nSlot, 0);
     EXPECT_EQ(picture->m_nXRef, 10);
-    EXPECT_EQ(map.m_pictureSlots[0].m_strSourcePath, "c:\\pictures\\flag.ico");
+    EXPECT_EQ(map.m_pictureSlots[0].m_strSourcePath, path.c_str());
+    EXPECT_EQ(picture->m_fileBytes, (std::vector<BYTE>{'I', 'C', 'O', 'N'}));
     EXPECT_EQ(map.m_pictureSlots[0].m_strType, "ICO");
     EXPECT_TRUE(map.m_pictureIndex.Contains(picture));
+}
+
+// A picture is saved from its file's bytes, so a file that cannot be read
+// whole is refused with the reason instead of being added empty.
+TEST(PictureTest, UnreadablePictureFilesAreRefused)
+{
+    testing_support::TempDir dir;
+    const std::string empty = dir.File("empty.png");
+    testing_support::WriteFileBytes(empty, "", 0);
+    const std::string locked = dir.File("locked.png");
+    testing_support::WriteFileBytes(locked, "PNG", 3);
+    const std::string huge = dir.File("huge.png");
+    {
+        HANDLE file = CreateFileA(huge.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        LARGE_INTEGER size;
+        size.QuadPart = 65LL << 20;
+        ASSERT_TRUE(SetFilePointerEx(file, size, nullptr, FILE_BEGIN) && SetEndOfFile(file));
+        CloseHandle(file);
+    }
+    HANDLE held =
+        CreateFileA(locked.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+
+    const struct {
+        std::string path;
+        FileStatus expected;
+    } cases[] = {
+        {dir.File("missing.png"), FileStatus::FileMissing},
+        {dir.File("no folder\\x.png"), FileStatus::FolderMissing},
+        {empty, FileStatus::EmptyFile},
+        {locked, FileStatus::FileLocked},
+        {huge, FileStatus::TooLarge},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        TestMap map;
+        FileDialogAnswer answer([&](bool, OPENFILENAMEA* ofn) {
+            strcpy(ofn->lpstrFile, c.path.c_str());
+            ofn->nFilterIndex = 5;
+            return TRUE;
+        });
+        EXPECT_EQ(map.AddPictureFromFile(0, 0), nullptr);
+        EXPECT_EQ(map.GetLastFileStatus(), c.expected) << FileStatusName(map.GetLastFileStatus());
+        EXPECT_EQ(SlotsInUse(map), 0);
+        EXPECT_EQ(map.m_pictureIndex.GetCount(), 0);
+    }
+    CloseHandle(held);
 }
 
 TEST(PictureTest, CancelledFileDialogAddsNothing)

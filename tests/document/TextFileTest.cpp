@@ -3,6 +3,8 @@
 #include "document/CTextFileReader.h"
 #include "document/CTextFileWriter.h"
 
+#include "FileFaults.h"
+
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -217,15 +219,36 @@ TEST(TextFileTest, MissingFiles)
     EXPECT_FALSE(writer.Close());
 }
 
+// The writer hands the disk whole buffers, and the target appears only when
+// the writer closes, with everything in it.
 TEST(TextFileTest, WriterBuffersUntilFullOrClosed)
 {
     TempDir dir;
     const std::string path = dir.File("buffered.txt");
+    FailingWriteOps counted(FailingWriteOps::AtNothing, 0);
     CTextFileWriter writer(path.c_str(), 0);
     writer << "short";
-    EXPECT_EQ(FileSize(path), 0u);
+    EXPECT_TRUE(counted.Writes().empty());
     writer << std::string(1100, 'x').c_str();
-    EXPECT_EQ(FileSize(path), 1024u);
+    EXPECT_EQ(counted.Writes(), std::vector<DWORD>{1024});
+    EXPECT_EQ(FileSize(path), ~0u);
     EXPECT_TRUE(writer.Close());
+    EXPECT_EQ(counted.Writes(), (std::vector<DWORD>{1024, 81}));
     EXPECT_EQ(ReadFileBytes(path).size(), 1105u);
+}
+
+// A writer that fails part way leaves an earlier file as it was.
+TEST(TextFileTest, FailedWriterKeepsTheEarlierFile)
+{
+    TempDir dir;
+    const std::string path = dir.File("kept.txt");
+    WriteFileBytes(path, "old", 3);
+    {
+        FailingWriteOps full(FailingWriteOps::AtWrite, ERROR_DISK_FULL, 1024);
+        CTextFileWriter writer(path.c_str(), 0);
+        writer << std::string(3000, 'x').c_str();
+        EXPECT_FALSE(writer.Close());
+        EXPECT_EQ(writer.GetSaveStatus(), FileStatus::DiskFull);
+    }
+    EXPECT_EQ(ReadFileBytes(path), (std::vector<unsigned char>{'o', 'l', 'd'}));
 }

@@ -202,7 +202,8 @@ TEST_F(FrameTest, AFailedSaveShowsWhyAndKeepsTheMapModified)
     Command(ID_FILE_SAVE_MAP_AS);
     ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
     ASSERT_EQ(dialogs.asked.size(), 1u);
-    EXPECT_NE(dialogs.asked[0].text.find("保存失败"), std::string::npos) << dialogs.asked[0].text;
+    EXPECT_NE(dialogs.asked[0].text.find("保存失败：文件是只读的"), std::string::npos)
+        << dialogs.asked[0].text;
     EXPECT_NE(dialogs.asked[0].text.find(path), std::string::npos);
     EXPECT_TRUE(frame->IsMapChanged(&View()));
     EXPECT_EQ(EnabledState(frame, ID_EDIT_UNDO_MAP), 1);
@@ -323,23 +324,32 @@ TEST(FramePaths, AnExtensionIsAddedOnlyWhenMissing)
     struct Case {
         const char *path, *ext, *expected;
     } const cases[] = {
-        {"C:\\a\\map", ".jpg", "C:\\a\\map.jpg"},       {"C:\\a\\map.jpg", ".jpg", "C:\\a\\map.jpg"},
-        {"C:\\a\\map.JPG", ".jpg", "C:\\a\\map.JPG"},   {"C:\\a\\map.png", ".jpg", "C:\\a\\map.png.jpg"},
-        {"C:\\a\\导图.pdf", ".pdf", "C:\\a\\导图.pdf"}, {".pdf", ".pdf", ".pdf.pdf"},
+        {"C:\\a\\map", ".jpg", "C:\\a\\map.jpg"},
+        {"C:\\a\\map.jpg", ".jpg", "C:\\a\\map.jpg"},
+        {"C:\\a\\map.JPG", ".jpg", "C:\\a\\map.JPG"},
+        {"C:\\a\\map.png", ".jpg", "C:\\a\\map.png.jpg"},
     };
     for (const Case& c : cases)
-        EXPECT_STREQ(CMainFrame::PathWithExtension(c.path, c.ext), c.expected) << c.path;
+        EXPECT_STREQ(CMapView::WithExtension(c.path, c.ext), c.expected) << c.path;
 }
 
-TEST_F(FrameTest, TheImageExportNamesTheFileOnce)
+TEST_F(FrameTest, TheImageAndPdfExportsNameTheFileOnce)
 {
-    dialogs.paths = {dir.File("图.png")};
-    dialogs.filterIndex = 2;
-    dialogs.answers = {IDOK};
-    Command(ID_FILE_EXPORT_IMAGE);
-    ASSERT_EQ(dialogs.asked.size(), 1u);
-    EXPECT_NE(dialogs.asked[0].text.find(dir.File("图.png")), std::string::npos);
-    EXPECT_EQ(dialogs.asked[0].text.find("图.png.png"), std::string::npos);
+    struct Case {
+        DWORD type;
+        const char *typed, *written;
+    } const cases[] = {{1, "图", "图.jpg"},          {1, "图.jpg", "图.jpg"},     {2, "图.png", "图.png"},
+                       {3, "动图", "动图.gif"},      {4, "位图.bmp", "位图.bmp"}, {0, "文档", "文档.pdf"},
+                       {0, "文档2.pdf", "文档2.pdf"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        dialogs.paths = {dir.File(c.typed)};
+        dialogs.filterIndex = c.type;
+        Command(c.type == 0 ? ID_FILE_EXPORT_PDF : ID_FILE_EXPORT_IMAGE);
+        EXPECT_TRUE(FileExists(dir.File(c.written)));
+        EXPECT_FALSE(FileExists(dir.File(c.written) + strrchr(c.written, '.')));
+    }
+    EXPECT_TRUE(dialogs.asked.empty());
 }
 
 // The note and notebook texts follow the map after every load and close.

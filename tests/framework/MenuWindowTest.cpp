@@ -28,16 +28,22 @@ public:
     }
 };
 
-// The popup is modal: a timer closes it once it had time to show.
-void CALLBACK CloseMenu(HWND hWnd, UINT, UINT_PTR nID, DWORD)
-{
-    KillTimer(hWnd, nID);
-    EndMenu();
-}
+// The popup is modal: its owner closes it when the menu loop first runs out
+// of messages, that is once the popup has been shown and drawn.
+class CMenuOwner : public CWnd {
+public:
+    int m_idle = 0;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_ENTERIDLE && wParam == MSGF_MENU && m_idle++ == 0)
+            EndMenu();
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
 
 TEST(MenuWindowTest, OwnerDrawnPopupItemsReachTheirMenuObject)
 {
-    CWnd owner;
+    CMenuOwner owner;
     ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr));
     CDrawnMenu menu;
     ASSERT_TRUE(menu.CreatePopupMenu());
@@ -47,8 +53,8 @@ TEST(MenuWindowTest, OwnerDrawnPopupItemsReachTheirMenuObject)
     EXPECT_EQ(CMenu::FindPopupMenuFromID(menu, ID_DRAWN), &menu);
 
     owner.SetForegroundWindow();
-    owner.SetTimer(1, 300, CloseMenu);
     menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RETURNCMD, 10, 10, &owner);
+    EXPECT_EQ(owner.m_idle, 1);
     EXPECT_EQ(CMenu::GetTrackingMenu(), nullptr);
     EXPECT_EQ(menu.m_measured, std::vector<UINT>{ID_DRAWN});
     ASSERT_FALSE(menu.m_drawn.empty());

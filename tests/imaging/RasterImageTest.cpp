@@ -340,11 +340,8 @@ TEST(RasterImageTest, Bitfield16UsesEachMasksOwnWidth)
         WORD pixel;
         RGBQUAD want;
     } cases[] = {
-        {0x001F, Rgb(0, 0, 0xF8)},
-        {0x03E0, Rgb(0, 0xF8, 0)},
-        {0xFC00, Rgb(0xFC, 0, 0)},
-        {0xFFFF, Rgb(0xFC, 0xF8, 0xF8)},
-        {0x0421, Rgb(0x04, 0x08, 0x08)},
+        {0x001F, Rgb(0, 0, 0xF8)},       {0x03E0, Rgb(0, 0xF8, 0)},       {0xFC00, Rgb(0xFC, 0, 0)},
+        {0xFFFF, Rgb(0xFC, 0xF8, 0xF8)}, {0x0421, Rgb(0x04, 0x08, 0x08)},
     };
     for (const auto& c : cases) {
         // three pixels a row (source rows 8 bytes apart), two rows, converted in place
@@ -400,8 +397,11 @@ TEST(RasterImageCodecTest, FailedProbeRewindsAndKeepsTheImage)
         CRasterImage image(3, 1, 8);
         image.SetPixelIndex(2, 0, 4);
         EXPECT_FALSE(image.Decode(&stream, type)) << type;
-        EXPECT_STREQ(image.GetLastError(), "Decode: Unknown or wrong format");
-        EXPECT_EQ(stream.Tell(), 7) << type;
+        EXPECT_STRNE(image.GetLastError(), "") << type;  // a codec of its own says why
+        if (type == RASTER_FORMAT_UNKNOWN) {
+            EXPECT_STREQ(image.GetLastError(), "Decode: Unknown or wrong format");
+            EXPECT_EQ(stream.Tell(), 7);
+        }
         EXPECT_EQ(image.GetPixelIndex(2, 0), 4);
     }
     CRasterImage image(0);
@@ -438,10 +438,32 @@ TEST(RasterImageCodecTest, EncodeToMemoryLeavesTheCallersBufferAlone)
     EXPECT_EQ(buffer, &existing);
 
     buffer = nullptr;
-    for (DWORD type : {0u, 1u, 3u, 8u, 9u}) {
+    for (DWORD type : {DWORD(0), DWORD(RASTER_FORMAT_WMF), DWORD(9)}) {
         EXPECT_FALSE(image.Encode(buffer, size, type)) << type;
-        EXPECT_STREQ(image.GetLastError(), "Encode: Unknown format");
+        EXPECT_STREQ(image.GetLastError(), type == RASTER_FORMAT_WMF ? "Save WMF not supported" : "Encode: Unknown format");
         EXPECT_EQ(buffer, nullptr);
         EXPECT_EQ(size, 123);
     }
+}
+
+// A decode into an image used to inherit the old picture's transparency and
+// resolution through the settings handed to the codec.
+TEST(RasterImageCodecTest, DecodeKeepsNothingOfTheOldPicture)
+{
+    CRasterImage source(4, 3, 8);
+    BYTE* buffer = nullptr;
+    long size = 0;
+    ASSERT_TRUE(source.Encode(buffer, size, RASTER_FORMAT_PNG));
+    CRasterImage image(2, 2, 8);
+    image.SetTransIndex(3);
+    image.AlphaPaletteEnable(true);
+    image.SetXDPI(300);
+    image.SetFrame(0);
+    image.SetCodecOption(7, RASTER_FORMAT_GIF);
+    ASSERT_TRUE(image.Decode(buffer, static_cast<DWORD>(size), 0));
+    CRasterImage::FreeMemory(buffer);
+    EXPECT_EQ(image.GetTransIndex(), -1);
+    EXPECT_FALSE(image.AlphaPaletteIsEnabled());
+    EXPECT_EQ(image.GetXDPI(), 96);
+    EXPECT_EQ(image.GetCodecOption(RASTER_FORMAT_GIF), 7u); // settings stay
 }

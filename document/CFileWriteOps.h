@@ -1,0 +1,28 @@
+// CFileWriteOps: the disk operations a safe write is made of. Every write
+// of the program goes through the installed set, which is the system's
+// unless a test installs one that fails on purpose (a full disk, a locked
+// target) to check what the writers report and keep.
+#pragma once
+
+#include "framework/CString.h"
+
+class CFileWriteOps {
+public:
+    virtual ~CFileWriteOps() = default;
+
+    // A new temporary file in the folder (ending in a backslash), open for
+    // writing; INVALID_HANDLE_VALUE with the last error set on failure.
+    virtual HANDLE CreateTemporary(LPCSTR pszFolder, CString& strPath);
+    virtual BOOL Write(HANDLE hFile, const void* pData, DWORD nSize);
+    virtual BOOL Seek(HANDLE hFile, ULONGLONG nPosition);
+    virtual BOOL Flush(HANDLE hFile);
+    virtual BOOL Close(HANDLE hFile);
+    // Moves the finished temporary file over the target.
+    virtual BOOL Replace(LPCSTR pszTemporary, LPCSTR pszTarget);
+    virtual BOOL Delete(LPCSTR pszPath);
+
+    // The set in use.
+    static CFileWriteOps& Current();
+    // Installs a set (null: the system's again); returns the one it replaces.
+    static CFileWriteOps* Install(CFileWriteOps* pOps);
+};

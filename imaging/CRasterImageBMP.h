@@ -1,0 +1,26 @@
+// Windows bitmap files: 1, 4, 8, 16, 24 and 32 bits per pixel, RLE4 and RLE8,
+// 16-bit bit fields, core (12-byte) headers and bitmaps without the 14-byte
+// file header (as resources and clipboard blocks hold them). Writes the
+// image's own depth uncompressed.
+#pragma once
+
+#include "imaging/CRasterImage.h"
+
+class CRasterImageBMP : public CRasterImage {
+public:
+    explicit CRasterImageBMP(DWORD imagetype = RASTER_FORMAT_BMP) : CRasterImage(imagetype) {}
+
+    bool Decode(CRasterFile* stream);
+    bool Encode(CRasterFile* stream);
+    // Reads a 12-, 40- or longer bitmap header into a 40-byte one and leaves
+    // the stream right after it; false for anything else.
+    static bool ReadBitmapInfo(CRasterFile* stream, BITMAPINFOHEADER* header);
+
+private:
+    bool Fail(const char* text);
+    bool ReadPalette(CRasterFile* stream, const BITMAPINFOHEADER& header, bool core, bool skipRest);
+    bool ReadPixels(CRasterFile* stream, const BITMAPINFOHEADER& header, long start, DWORD offset,
+                    const DWORD* masks);
+    bool ReadRle8(CRasterFile* stream);
+    bool ReadRle4(CRasterFile* stream);
+};

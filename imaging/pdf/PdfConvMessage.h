@@ -1,0 +1,12 @@
+// The converter's messages: kept in the context (the last one wins) and
+// never shown; an error also sets the context's error flag.
+#pragma once
+
+#include "imaging/pdf/PdfConv.h"
+
+#include <vector>
+
+void pdfconv_error(PDFCONV* ctx, const char* format, ...);
+void pdfconv_warning(PDFCONV* ctx, const char* format, ...);
+// The current page's samples, decoded and interleaved; false on failure.
+bool pdfconv_read_tiff_image(PDFCONV* ctx, TIFF* input, std::vector<unsigned char>& data);

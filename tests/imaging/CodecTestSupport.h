@@ -1,0 +1,211 @@
+// Helpers of the codec tests: the committed fixture files, the two patterns
+// they were made from (see data/make-fixtures.py), round trips through memory,
+// a stream that runs out of room, and seeded mutants of a file.
+#pragma once
+
+#include "RasterTestImage.h"
+#include "imaging/CRasterMemFile.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace codec_test {
+
+const long kW = 7, kH = 5;
+
+inline std::string DataPath(const char* name)
+{
+    std::string dir = __FILE__;
+    dir = dir.substr(0, dir.find_last_of("/\\") + 1);
+    return testing_support::FromHostPath(dir + "data/" + name);
+}
+
+inline std::vector<BYTE> DataBytes(const char* name)
+{
+    return testing_support::ReadFileBytes(DataPath(name));
+}
+
+// Pixel (x, y) counted from the top, as the tools wrote it.
+inline RGBQUAD PatternRgb(long x, long y)
+{
+    return Rgb(static_cast<BYTE>((x * 37 + y * 11) & 0xF8), static_cast<BYTE>((x * 5 + y * 53) & 0xFC),
+               static_cast<BYTE>((x * 91 + y * 29) & 0xF8));
+}
+
+inline RGBQUAD PatternPalette(long i)
+{
+    return Rgb(static_cast<BYTE>((i * 67 + 5) & 255), static_cast<BYTE>((i * 131 + 9) & 255),
+               static_cast<BYTE>((i * 29 + 200) & 255));
+}
+
+inline BYTE PatternAlpha(long x, long y)
+{
+    return static_cast<BYTE>((x * 40 + y * 3) & 255);
+}
+
+// The colour without its reserved byte
+inline RGBQUAD Opaque(RGBQUAD c)
+{
+    c.rgbReserved = 0;
+    return c;
+}
+
+// Whether the image shows the true-colour pattern (compared through mask,
+// e.g. 0xF8 for 5-bit channels) or the palette pattern of n colours.
+inline ::testing::AssertionResult ShowsRgbPattern(const CRasterImage& image, BYTE redMask = 0xFF,
+                                                  BYTE greenMask = 0xFF, BYTE blueMask = 0xFF)
+{
+    if (image.GetWidth() != kW || image.GetHeight() != kH)
+        return ::testing::AssertionFailure() << "size " << image.GetWidth() << "x" << image.GetHeight();
+    for (long y = 0; y < kH; ++y)
+        for (long x = 0; x < kW; ++x) {
+            RGBQUAD want = PatternRgb(x, y);
+            want.rgbRed &= redMask;
+            want.rgbGreen &= greenMask;
+            want.rgbBlue &= blueMask;
+            const RGBQUAD got = Opaque(image.GetPixelColor(x, kH - 1 - y, false));
+            if (!(got == want))
+                return ::testing::AssertionFailure()
+                       << "(" << x << "," << y << ") " << got << " not " << want;
+        }
+    return ::testing::AssertionSuccess();
+}
+
+inline ::testing::AssertionResult ShowsPalettePattern(const CRasterImage& image, long n)
+{
+    if (image.GetWidth() != kW || image.GetHeight() != kH)
+        return ::testing::AssertionFailure() << "size " << image.GetWidth() << "x" << image.GetHeight();
+    for (long y = 0; y < kH; ++y)
+        for (long x = 0; x < kW; ++x) {
+            const RGBQUAD want = PatternPalette((x + 3 * y) % n);
+            const RGBQUAD got = Opaque(image.GetPixelColor(x, kH - 1 - y, false));
+            if (!(got == want))
+                return ::testing::AssertionFailure()
+                       << "(" << x << "," << y << ") " << got << " not " << want;
+        }
+    return ::testing::AssertionSuccess();
+}
+
+// Same size, depth, colours and (when either has one) alpha.
+inline ::testing::AssertionResult SamePixels(const CRasterImage& a, const CRasterImage& b)
+{
+    if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight() || a.GetBpp() != b.GetBpp())
+        return ::testing::AssertionFailure()
+               << "shape " << a.GetWidth() << "x" << a.GetHeight() << "x" << a.GetBpp() << " vs "
+               << b.GetWidth() << "x" << b.GetHeight() << "x" << b.GetBpp();
+    if (a.AlphaIsValid() != b.AlphaIsValid())
+        return ::testing::AssertionFailure()
+               << "alpha plane " << a.AlphaIsValid() << " vs " << b.AlphaIsValid();
+    for (long y = 0; y < static_cast<long>(a.GetHeight()); ++y)
+        for (long x = 0; x < static_cast<long>(a.GetWidth()); ++x) {
+            const RGBQUAD ca = a.GetPixelColor(x, y, true), cb = b.GetPixelColor(x, y, true);
+            const bool alpha = a.AlphaIsValid();
+            if (!(alpha ? ca == cb : Opaque(ca) == Opaque(cb)))
+                return ::testing::AssertionFailure() << "(" << x << "," << y << ") " << ca << " vs " << cb;
+        }
+    return ::testing::AssertionSuccess();
+}
+
+// A picture of the given depth whose every pixel differs from its neighbours.
+inline void FillTestPicture(CRasterImage& image, long width, long height, DWORD bpp)
+{
+    ASSERT_TRUE(image.Create(width, height, bpp));
+    if (image.IsIndexed())
+        for (DWORD i = 0; i < image.GetNumColors(); ++i)
+            image.SetPaletteColor(static_cast<BYTE>(i), PatternPalette(i));
+    for (long y = 0; y < height; ++y)
+        for (long x = 0; x < width; ++x) {
+            if (image.IsIndexed())
+                image.SetPixelIndex(x, y, static_cast<BYTE>((x * 7 + y * 3) % image.GetNumColors()));
+            else
+                image.SetPixelColor(x, y, Rgb(BYTE(x * 13 + y), BYTE(y * 29 + 7), BYTE(x * y + 3)));
+        }
+}
+
+inline std::vector<BYTE> EncodeToBytes(CRasterImage& image, DWORD type)
+{
+    BYTE* buffer = nullptr;
+    long size = 0;
+    std::vector<BYTE> bytes;
+    if (image.Encode(buffer, size, type))
+        bytes.assign(buffer, buffer + size);
+    CRasterImage::FreeMemory(buffer);
+    return bytes;
+}
+
+// Writes what the encoder made, and the pixels it came from as raw RGBA rows
+// (bottom row first), for the ImageMagick check after the test run
+// (data/check-codec-output.py).
+inline void WriteForOutsideCheck(CRasterImage& image, const std::vector<BYTE>& encoded, const char* name)
+{
+    const std::string base = testing_support::OutputPath(name);
+    testing_support::WriteFileBytes(base, encoded.data(), encoded.size());
+    BYTE* rgba = nullptr;
+    long size = 0;
+    ASSERT_TRUE(image.Encode2RGBA(rgba, size));
+    testing_support::WriteFileBytes(base + ".rgba", rgba, static_cast<size_t>(size));
+    CRasterImage::FreeMemory(rgba);
+}
+
+// A memory stream that takes only so many bytes, as a full disk would.
+class FullDiskFile : public CRasterMemFile {
+public:
+    explicit FullDiskFile(DWORD room) : m_room(room) { Open(); }
+    DWORD Write(const void* buffer, DWORD size, DWORD count) override
+    {
+        const DWORD wanted = size * count;
+        const DWORD fits = std::min(wanted, m_room);
+        m_room -= fits;
+        const DWORD written = fits ? CRasterMemFile::Write(buffer, 1, fits) : 0;
+        return size ? written / size : 0;
+    }
+    bool PutC(unsigned char c) override { return Write(&c, 1, 1) == 1; }
+
+private:
+    DWORD m_room;
+};
+
+// Decodes count seeded mutants of the file (a few bytes changed, or the tail
+// cut) as the given type and as unknown: none may crash, and a success must be
+// a whole picture.
+inline void DecodeMutants(const std::vector<BYTE>& original, DWORD type, int count, unsigned seed)
+{
+    ASSERT_FALSE(original.empty());
+    std::mt19937 random(seed);
+    for (int i = 0; i < count; ++i) {
+        std::vector<BYTE> bytes = original;
+        const int changes = 1 + static_cast<int>(random() % 4);
+        for (int k = 0; k < changes; ++k) {
+            const size_t at = random() % bytes.size();
+            switch (random() % 4) {
+            case 0:
+                bytes[at] = static_cast<BYTE>(random());
+                break;
+            case 1:
+                bytes[at] ^= static_cast<BYTE>(1u << (random() % 8));
+                break;
+            case 2:
+                bytes[at] = (random() & 1) ? 0xFF : 0x00;
+                break;
+            default:
+                bytes.resize(std::max<size_t>(1, at));
+                break;
+            }
+        }
+        for (DWORD asType : {type, DWORD(0)}) {
+            CRasterImage image;
+            if (image.Decode(bytes.data(), static_cast<DWORD>(bytes.size()), asType)) {
+                ASSERT_TRUE(image.IsValid()) << "mutant " << i;
+                ASSERT_GT(image.GetWidth(), 0u);
+            } else {
+                ASSERT_STRNE(image.GetLastError(), "") << "mutant " << i;
+            }
+        }
+    }
+}
+
+} // namespace codec_test
