@@ -3,6 +3,7 @@
 #include "FrameFixture.h"
 
 #include "canvas/MapMessages.h"
+#include "framework/CCmdUI.h"
 
 using namespace frame_test;
 
@@ -228,4 +229,85 @@ TEST_F(CommandRoutingTest, ACopiedBranchPastesIntoAnotherMap)
     EXPECT_EQ(frame->GetViewCount(), 1);
     EXPECT_STREQ(TabLabel(), "未命名");
     EXPECT_EQ(Topics().size(), 3u);
+}
+
+// The update state of every command id on a new map: a command the frame
+// carries out is enabled, undo and redo follow the history, and the ids
+// that name no command here are disabled.
+TEST_F(CommandRoutingTest, EveryCommandIdHasItsUpdateState)
+{
+    class Probe : public CCmdUI {
+    public:
+        void Enable(BOOL bOn) override
+        {
+            enabled = bOn ? 1 : 0;
+            m_bEnableChanged = TRUE;
+        }
+        int enabled = -1;
+    };
+    View().ClearHistory();
+    View().PushSnapshot();
+    const UINT enabled[] = {ID_FILE_NEW_MAP,
+                            ID_FILE_OPEN_MAP,
+                            ID_FILE_SAVE_MAP,
+                            ID_FILE_SAVE_MAP_AS,
+                            ID_FILE_CLOSE_MAP,
+                            ID_FILE_NEW_FROM_TEMPLATE,
+                            ID_FILE_PRINT_MAP,
+                            ID_FILE_IMPORT_MM,
+                            ID_FILE_IMPORT_MMAP,
+                            ID_FILE_IMPORT_MPX,
+                            ID_FILE_EXPORT_TEXT,
+                            ID_FILE_EXPORT_MPX,
+                            ID_FILE_EXPORT_PDF,
+                            ID_FILE_EXPORT_IMAGE,
+                            ID_EDIT_COPY_TOPIC,
+                            ID_EDIT_COPY_BRANCH,
+                            ID_EDIT_CUT_TOPIC,
+                            ID_EDIT_CUT_BRANCH,
+                            ID_EDIT_PASTE_TEXT,
+                            ID_EDIT_PASTE_TOPIC,
+                            ID_EDIT_PASTE_MAP,
+                            ID_EDIT_DELETE_TOPIC,
+                            ID_EDIT_DELETE_LINK,
+                            ID_EDIT_DELETE_MARKER,
+                            ID_INSERT_CHILD_TOPIC,
+                            ID_INSERT_PARENT_TOPIC,
+                            ID_INSERT_TOPIC_ABOVE,
+                            ID_INSERT_TOPIC_BELOW,
+                            ID_INSERT_MARKER,
+                            ID_NAV_EXPAND,
+                            ID_NAV_COLLAPSE,
+                            ID_VIEW_ZOOM_IN,
+                            ID_VIEW_ZOOM_OUT,
+                            ID_VIEW_ZOOM_RESET,
+                            ID_VIEW_REFRESH,
+                            ID_TRAY_SHOW_WORKBENCH,
+                            ID_VIEW_UNUSED_32779,
+                            ID_VIEW_MARKER_LIBRARY,
+                            ID_VIEW_PROPERTIES,
+                            ID_HELP_GUIDE,
+                            ID_INSERT_RELATION_LINE,
+                            ID_NAV_EXPAND_ONE_LEVEL,
+                            ID_NAV_COLLAPSE_ONE_LEVEL,
+                            ID_NAV_EXPAND_ALL,
+                            ID_NAV_COLLAPSE_ALL,
+                            ID_TAB_NEW_DRAFT,
+                            ID_TAB_CLOSE,
+                            ID_APP_EXIT};
+    for (UINT nId : enabled) {
+        Probe probe;
+        probe.m_nID = nId;
+        probe.DoUpdate(frame, TRUE);
+        EXPECT_EQ(probe.enabled, 1) << nId;
+    }
+    // Nothing to undo or redo yet; ids with no command here.
+    for (UINT nId : {ID_EDIT_UNDO_MAP, ID_EDIT_REDO_MAP, ID_EDIT_DELETE_RELATION_LINE,
+                     ID_EDIT_DELETE_DECORATION, ID_INSERT_HYPERLINK, ID_INSERT_TOPIC_NOTE,
+                     ID_INSERT_FLOATING_TOPIC, ID_INSERT_IMAGE, ID_NAV_OPEN_HYPERLINK}) {
+        Probe probe;
+        probe.m_nID = nId;
+        probe.DoUpdate(frame, TRUE);
+        EXPECT_EQ(probe.enabled, 0) << nId;
+    }
 }
