@@ -1,14 +1,9 @@
-#include "frame/CStartWindow.h"
+#include "frame/CMapApp.h"
 
-int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int nCmdShow)
+// The one application object of the process.
+CMapApp theApp;
+
+int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow)
 {
-    CStartWindow window;
-    if (!window.Create(hInstance, nCmdShow))
-        return 1;
-    MSG msg;
-    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-    return static_cast<int>(msg.wParam);
+    return AfxWinMain(hInstance, hPrevInstance, lpCmdLine, nCmdShow);
 }

@@ -3,7 +3,7 @@
 namespace {
 const char kClassName[] = "QuillmereStartWindow";
 const char kCentralText[] = "我的思维导图";
-}  // namespace
+} // namespace
 
 bool CStartWindow::Create(HINSTANCE hInstance, int nCmdShow)
 {
@@ -17,8 +17,8 @@ bool CStartWindow::Create(HINSTANCE hInstance, int nCmdShow)
     wc.lpszClassName = kClassName;
     if (!RegisterClassExA(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
         return false;
-    m_hWnd = CreateWindowExA(0, kClassName, "Quillmere", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
-                             CW_USEDEFAULT, 800, 600, nullptr, nullptr, hInstance, nullptr);
+    m_hWnd = CreateWindowExA(0, kClassName, "Quillmere", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
+                             800, 600, nullptr, nullptr, hInstance, nullptr);
     if (m_hWnd == nullptr)
         return false;
     ShowWindow(m_hWnd, nCmdShow);

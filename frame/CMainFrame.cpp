@@ -1,0 +1,401 @@
+// The frame's creation, its layout, its views and tabs, and the window's own
+// behaviour (border, minimum size, system commands, closing).
+#include "frame/CMainFrame.h"
+
+#include "frame/CFrameViewServices.h"
+#include "frame/CMapApp.h"
+#include "frame/FrameIds.h"
+#include "framework/AfxInstance.h"
+#include "framework/CWindowDC.h"
+#include "resources/resource.h"
+
+#include <shellapi.h>
+
+namespace {
+
+const UINT kTrayIconId = 1;
+const char kTrayTip[] = "Quillmere 1.0.7.4";
+const int kDraftNumbers = 1000;
+const int kDefaultWidth = 960;
+const int kDefaultHeight = 680;
+
+} // namespace
+
+CMainFrame::CMainFrame() : m_draftNumberUsed(kDraftNumbers, 0)
+{
+    HINSTANCE hInst = AfxGetResourceHandle();
+    m_hIcon = static_cast<HICON>(
+        ::LoadImageA(hInst, MAKEINTRESOURCEA(IDR_MAINFRAME), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
+    m_hIconSmall =
+        static_cast<HICON>(::LoadImageA(hInst, MAKEINTRESOURCEA(IDR_MAINFRAME), IMAGE_ICON, 16, 16, 0));
+    m_pViewServices = std::make_unique<CFrameViewServices>(m_customMarkers);
+}
+
+CMainFrame::~CMainFrame()
+{
+    for (CMapView* pView : m_viewList)
+        delete pView;
+    if (CMapViewServices::Installed() == m_pViewServices.get())
+        CMapViewServices::Install(nullptr);
+    if (CMarkerImageStore::Installed() == &m_customMarkers)
+        CMarkerImageStore::Install(m_pPreviousMarkerStore);
+    if (m_hIcon != nullptr)
+        ::DestroyIcon(m_hIcon);
+    if (m_hIconSmall != nullptr)
+        ::DestroyIcon(m_hIconSmall);
+}
+
+BOOL CMainFrame::PreCreateWindow(CREATESTRUCTA& cs)
+{
+    if (!CFrameWnd::PreCreateWindow(cs))
+        return FALSE;
+    cs.dwExStyle &= ~WS_EX_CLIENTEDGE;
+    if (cs.cx == static_cast<int>(CW_USEDEFAULT) || cs.cx == 0) {
+        cs.cx = kDefaultWidth;
+        cs.cy = kDefaultHeight;
+    }
+    cs.lpszClass = AfxRegisterWndClass(0);
+    return cs.lpszClass != nullptr;
+}
+
+int CMainFrame::OnCreate(LPCREATESTRUCTA lpCreateStruct)
+{
+    ::SetMenu(m_hWnd, nullptr);
+    if (CFrameWnd::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    // Without a caption the frame is recomputed once its size changes.
+    ModifyStyle(WS_CAPTION, 0);
+    CRect rc;
+    GetWindowRect(&rc);
+    SetWindowPos(nullptr, 0, 0, rc.Width(), rc.Height() + 1, SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED);
+    SetWindowPos(nullptr, 0, 0, rc.Width(), rc.Height(), SWP_NOMOVE | SWP_NOZORDER);
+
+    if (!m_wndCaptionBar.CreateCaption(this))
+        return -1;
+    m_wndCaptionBar.SetIcon(m_hIcon);
+    m_wndCaptionBar.m_recentFile = [](int n) {
+        CMapApp* pApp = dynamic_cast<CMapApp*>(AfxGetApp());
+        return pApp != nullptr ? pApp->GetRecentFile(n) : CString();
+    };
+    const DWORD dwBarStyle = WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM;
+    if (!m_wndCommandBar.CreateEx(this, 0x8000, dwBarStyle, CRect(0, 0, 0, 34), AFX_IDW_TOOLBAR))
+        return -1;
+    m_wndCommandBar.SetBarRect(0, 0, 0, 34);
+    ShowControlBar(&m_wndCommandBar, FALSE, FALSE);
+
+    CMarkerImageStore* pPrevious = CMarkerImageStore::Install(&m_customMarkers);
+    if (pPrevious != &m_customMarkers)
+        m_pPreviousMarkerStore = pPrevious;
+    CMapViewServices::Install(m_pViewServices.get());
+
+    if (CreateMapView(0) == nullptr)
+        return -1;
+    if (!m_wndTabCtrl.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 20, 20), this, IDC_TAB_STRIP))
+        return -1;
+    // The tray icon is a convenience: a shell that refuses it costs nothing else.
+    m_bTrayIconAdded = AddTrayIcon();
+    RecalcLayout();
+    return 0;
+}
+
+// Bars at the top, the tab strip under them, the active view in the rest.
+void CMainFrame::RecalcLayout(BOOL bNotify)
+{
+    if (m_hWnd == nullptr)
+        return;
+    m_nIdleFlags &= ~idleLayout;
+    CRect rcFree;
+    RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST, reposQuery, &rcFree);
+    const int nTabHeight = m_wndTabCtrl.m_hWnd != nullptr ? m_wndTabCtrl.GetStripHeight() : 0;
+    if (m_wndTabCtrl.m_hWnd != nullptr)
+        m_wndTabCtrl.MoveWindow(rcFree.left, rcFree.top, rcFree.Width(), nTabHeight);
+    CRect rcExtra(0, nTabHeight, 0, 0);
+    RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST, reposExtra, &rcExtra);
+    (void)bNotify;
+}
+
+CMapView* CMainFrame::CreateMapView(int nTabId)
+{
+    auto pView = std::make_unique<CMapView>();
+    pView->SetFrame(this);
+    if (!pView->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this,
+                       AFX_IDW_PANE_FIRST + static_cast<UINT>(nTabId)))
+        return nullptr;
+    m_tabIdOf[pView.get()] = nTabId;
+    // A new map holds its first snapshot already, taken before the
+    // recovery folder is set: a map nobody edits leaves an empty recovery
+    // file, which the next start drops.
+    if (!m_strRecoveryDir.IsEmpty())
+        pView->SetRecoveryFolder(m_strRecoveryDir);
+    m_viewList.push_back(pView.get());
+    m_pActiveView = pView.get();
+    SetActiveView(m_pActiveView, FALSE);
+    return pView.release();
+}
+
+void CMainFrame::SetUntitledLabel()
+{
+    const int nIndex = m_wndTabCtrl.AddTab("未命名", 0);
+    m_wndTabCtrl.SetCurSel(nIndex);
+    m_wndTabCtrl.SetTooltip(nIndex, "文件尚未命名");
+    if (m_pActiveView != nullptr && !m_strRecoveryDir.IsEmpty())
+        m_pActiveView->SetRecoveryFolder(m_strRecoveryDir);
+}
+
+CMapView* CMainFrame::FindView(int nTabId) const
+{
+    for (CMapView* pView : m_viewList)
+        if (TabIdOf(pView) == nTabId)
+            return pView;
+    return nullptr;
+}
+
+void CMainFrame::ActivateView(int nTabId)
+{
+    CMapView* pActive = FindView(nTabId);
+    if (pActive == nullptr)
+        return;
+    // The one set of panels edits the map on screen: what they hold goes
+    // back into the map that leaves the screen.
+    if (m_pActiveView != nullptr && m_pActiveView != pActive) {
+        m_pActiveView->m_strNoteHtml = m_strNotePanelHtml;
+        m_pActiveView->m_strNotebookText = m_strNotebookPanelText;
+    }
+    for (CMapView* pView : m_viewList) {
+        if (pView == pActive)
+            continue;
+        pView->SetDlgCtrlID(0);
+        pView->ShowWindow(SW_HIDE);
+    }
+    pActive->SetDlgCtrlID(AFX_IDW_PANE_FIRST);
+    pActive->ShowWindow(SW_SHOW);
+    m_pActiveView = pActive;
+    SetActiveView(pActive, FALSE);
+    const int nIndex = m_wndTabCtrl.FindData(nTabId);
+    if (nIndex >= 0 && m_wndTabCtrl.GetCurSel() != nIndex)
+        m_wndTabCtrl.SetCurSel(nIndex);
+    RecalcLayout();
+    RefillPanels();
+    if (::GetForegroundWindow() == m_hWnd)
+        SetFocus();
+}
+
+int CMainFrame::FindFreeDraftNumber() const
+{
+    for (int n = 1; n < kDraftNumbers; ++n)
+        if (m_draftNumberUsed[static_cast<size_t>(n)] == 0)
+            return n;
+    return 0;
+}
+
+void CMainFrame::MarkDraftNumberUsed(int n)
+{
+    if (n > 0 && n < kDraftNumbers)
+        m_draftNumberUsed[static_cast<size_t>(n)] = 1;
+}
+
+void CMainFrame::NewDraftTab()
+{
+    const int n = FindFreeDraftNumber();
+    if (n == 0)
+        return; // every number is given out, and 0 is the first map's tab id
+    if (CreateMapView(n) == nullptr)
+        return;
+    MarkDraftNumberUsed(n);
+    CString strLabel;
+    strLabel.Format("草稿区 %03d", n);
+    const int nIndex = m_wndTabCtrl.AddTab(strLabel, n);
+    m_wndTabCtrl.SetCurSel(nIndex);
+    m_wndTabCtrl.SetTooltip(nIndex, strLabel);
+    ActivateView(n);
+}
+
+void CMainFrame::RemoveActiveView()
+{
+    CMapView* pView = m_pActiveView;
+    for (auto it = m_viewList.begin(); it != m_viewList.end(); ++it) {
+        if (*it == pView) {
+            m_viewList.erase(it);
+            break;
+        }
+    }
+    // The caller activates the next view at once.
+    m_pActiveView = nullptr;
+    SetActiveView(nullptr, FALSE);
+    m_restoredFrom.erase(pView);
+    m_tabIdOf.erase(pView);
+    delete pView;
+}
+
+// The first tab stays: the frame always shows a map.
+void CMainFrame::CloseCurrentTab()
+{
+    const int nIndex = m_wndTabCtrl.GetCurSel();
+    if (nIndex <= 0 || !AskSaveChanges())
+        return;
+    m_wndTabCtrl.DeleteTab(nIndex);
+    RemoveActiveView();
+    ActivateView(m_wndTabCtrl.GetData(m_wndTabCtrl.GetCurSel()));
+}
+
+void CMainFrame::OnTabSelChange(NMHDR*, LRESULT* pResult)
+{
+    ActivateView(m_wndTabCtrl.GetData(m_wndTabCtrl.GetCurSel()));
+    *pResult = 0;
+}
+
+void CMainFrame::OnTabCommand(UINT nID)
+{
+    if (nID == ID_TAB_NEW_DRAFT)
+        NewDraftTab();
+    else if (nID == ID_TAB_CLOSE)
+        CloseCurrentTab();
+}
+
+// Three black one-pixel frames at the window's edge.
+void CMainFrame::OnNcPaint()
+{
+    CWindowDC dc(this);
+    CRect rc;
+    GetWindowRect(&rc);
+    rc.OffsetRect(-rc.left, -rc.top);
+    HBRUSH hBlack = static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH));
+    for (int i = 0; i < 3; ++i) {
+        ::FrameRect(dc.GetSafeHdc(), &rc, hBlack);
+        rc.DeflateRect(1, 1);
+    }
+}
+
+void CMainFrame::OnGetMinMaxInfo(MINMAXINFO* lpMMI)
+{
+    lpMMI->ptMinTrackSize.x = 600;
+    lpMMI->ptMinTrackSize.y = 300;
+    Default();
+}
+
+// Alt+F4 and the system menu's Close take the same road as every other
+// close, with the save question.
+void CMainFrame::OnSysCommand(UINT nID, LPARAM lParam)
+{
+    switch (nID & 0xFFF0) {
+    case SC_CLOSE:
+        OnClose();
+        return;
+    case SC_RESTORE:
+        ShowWindow(SW_SHOWNORMAL);
+        return;
+    case SC_MINIMIZE:
+        ShowWindow(SW_MINIMIZE);
+        return;
+    default:
+        DefWindowProc(WM_SYSCOMMAND, nID, lParam);
+    }
+}
+
+void CMainFrame::OnClose()
+{
+    if (!CloseAllowed())
+        return;
+    RemoveTrayIcon();
+    CFrameWnd::OnClose();
+}
+
+BOOL CMainFrame::AddTrayIcon()
+{
+    NOTIFYICONDATAA data = {};
+    data.cbSize = sizeof(data);
+    data.hWnd = m_hWnd;
+    data.uID = kTrayIconId;
+    data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    data.uCallbackMessage = WM_TRAY_NOTIFY;
+    data.hIcon = m_hIconSmall;
+    lstrcpynA(data.szTip, kTrayTip, sizeof(data.szTip));
+    return ::Shell_NotifyIconA(NIM_ADD, &data);
+}
+
+void CMainFrame::RemoveTrayIcon()
+{
+    if (!m_bTrayIconAdded)
+        return;
+    NOTIFYICONDATAA data = {};
+    data.cbSize = sizeof(data);
+    data.hWnd = m_hWnd;
+    data.uID = kTrayIconId;
+    ::Shell_NotifyIconA(NIM_DELETE, &data);
+    m_bTrayIconAdded = FALSE;
+}
+
+// A click on the tray icon brings the frame back.
+LRESULT CMainFrame::OnTrayNotify(WPARAM, LPARAM lParam)
+{
+    if (lParam == WM_LBUTTONDBLCLK || lParam == WM_LBUTTONUP)
+        OnShowWorkbench();
+    return 0;
+}
+
+void CMainFrame::OnMinimizeToTray()
+{
+    if (m_bTrayIconAdded)
+        ShowWindow(SW_HIDE);
+    else
+        ShowWindow(SW_MINIMIZE); // without a tray icon a hidden frame could not come back
+}
+
+void CMainFrame::OnShowWorkbench()
+{
+    ShowWindow(SW_SHOW);
+    ::SetForegroundWindow(m_hWnd);
+    if (m_bTrayFromFullScreen) {
+        m_bTrayFromFullScreen = FALSE;
+        ToggleFullScreen();
+    }
+}
+
+void CMainFrame::ToggleFullScreen()
+{
+    if (m_pActiveView != nullptr)
+        m_pActiveView->ToggleFullScreen();
+}
+
+void CMainFrame::OnExitFullScreen()
+{
+    if (m_pActiveView != nullptr && m_pActiveView->IsFullScreen())
+        m_pActiveView->ExitFullScreen();
+}
+
+void CMainFrame::ToggleTransparency()
+{
+    m_bTranslucent = !m_bTranslucent;
+    ModifyStyleEx(m_bTranslucent ? 0 : WS_EX_LAYERED, m_bTranslucent ? WS_EX_LAYERED : 0);
+    if (m_bTranslucent)
+        ::SetLayeredWindowAttributes(m_hWnd, 0, 200, LWA_ALPHA);
+    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
+}
+
+// TODO: the side pane and its pages are not there yet; the frame only
+// remembers which page was asked for last, and asking twice hides it.
+void CMainFrame::ShowSidePanePage(int nPage)
+{
+    m_nNavPage = m_nNavPage == nPage + 1 ? 0 : nPage + 1;
+}
+
+// The side-pane texts follow the map on screen.
+void CMainFrame::RefillPanels()
+{
+    if (m_pActiveView == nullptr)
+        return;
+    m_strNotePanelHtml = m_pActiveView->m_strNoteHtml;
+    m_strNotebookPanelText = m_pActiveView->m_strNotebookText;
+}
+
+void CMainFrame::RedrawView()
+{
+    if (m_pActiveView != nullptr && m_pActiveView->m_hWnd != nullptr)
+        m_pActiveView->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+}
+
+int CMainFrame::TabIdOf(const CMapView* pView) const
+{
+    auto it = m_tabIdOf.find(pView);
+    return it != m_tabIdOf.end() ? it->second : -1;
+}

@@ -1,0 +1,246 @@
+// CMainFrame: the program's one top-level window. It owns the map views and
+// shows one of them at a time, one tab per view; it owns the caption and
+// command bars, the tray icon and the custom marker icons, and it carries
+// out every file command, the save question and the commands the bars and
+// the views send. Every command works on the active view.
+//
+// Sources: CMainFrame.cpp (creation, layout, views and tabs, window
+// behaviour), CMainFrameFile.cpp (file commands, the save question,
+// recovered maps), CMainFrameCommands.cpp (the message map and the command
+// tables), CMainFrameEdit.cpp (edit and format commands on the active map).
+#pragma once
+
+#include "canvas/CMapView.h"
+#include "controls/CCaptionBar.h"
+#include "controls/CCommandBar.h"
+#include "document/FileStatus.h"
+#include "frame/CCustomMarkers.h"
+#include "frame/CMapTabStrip.h"
+#include "framework/CFrameWnd.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class CCmdUI;
+class CFrameViewServices;
+
+class CMainFrame : public CFrameWnd {
+public:
+    CMainFrame();
+    ~CMainFrame() override;
+
+    BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    void RecalcLayout(BOOL bNotify = TRUE) override;
+
+    // ---- Views and tabs.
+    CMapView* GetActiveMapView() const { return m_pActiveView; }
+    int GetViewCount() const { return static_cast<int>(m_viewList.size()); }
+    CMapView* GetView(int nIndex) const { return m_viewList[static_cast<size_t>(nIndex)]; }
+    CMapTabStrip& GetTabStrip() { return m_wndTabCtrl; }
+    CCommandBar& GetCommandBar() { return m_wndCommandBar; }
+    CCaptionBar& GetCaptionBar() { return m_wndCaptionBar; }
+    CCustomMarkers& GetCustomMarkers() { return m_customMarkers; }
+    // The first map's tab: "未命名", tooltip "文件尚未命名"; gives the view
+    // the recovery folder.
+    void SetUntitledLabel();
+    void ActivateView(int nTabId);
+    void NewDraftTab();
+    void CloseCurrentTab();
+    int FindFreeDraftNumber() const;
+    void MarkDraftNumberUsed(int n);
+
+    // ---- Recovery.
+    void SetRecoveryDir(const CString& strDir);
+    const CString& GetRecoveryDir() const { return m_strRecoveryDir; }
+    // Opens each leftover recovery file in a tab of its own, untitled; the
+    // file stays until its map is saved or the user declines to keep it.
+    void RestoreRecoveryFiles(const std::vector<CString>& files);
+    // The recovery file a view's map came from; empty for other maps.
+    CString GetRestoredFrom(const CMapView* pView) const;
+
+    // ---- File commands.
+    void OnFileNew();
+    void OnFileOpen();
+    // Opens a map into the active view, its path, tab and recent entry
+    // following; false, the map left empty and untitled, when it does not read.
+    bool OpenMapFile(const CString& strPath);
+    void OnFileSave();
+    void OnFileSaveAs();
+    void OnFileClose();
+    void OnFileNewFromTemplate();
+    void OnFileImportMm();
+    void OnFileImportMmap();
+    void OnFileImportTabText();
+    void OnFileImportMpx();
+    void OnFileExportText();
+    void OnFileExportMpx();
+    void OnFileExportMmap();
+    void OnFileExportMm();
+    void OnFileExportPdf();
+    void OnFileExportImage();
+    void OnFileExportClipboardImage();
+    void OnFilePrint();
+    void OnInsertMarker();
+    // The map counts as changed: an edit since the last load or save, or a
+    // recovered map not yet saved.
+    bool IsMapChanged(const CMapView* pView) const;
+    // Asks about the active map when it has changed; false when the user
+    // cancelled (or a chosen save did not happen), so the command stops.
+    bool AskSaveChanges();
+    // The one message shown for a failed save, export or import (what:
+    // "保存", "导出", "导入"), by the map's file status.
+    static CString FileFailureMessage(FileStatus status, LPCSTR pszWhat, const CString& strPath);
+
+    // ---- Commands of the bars and the views.
+    LRESULT OnBarCommand(WPARAM wParam, LPARAM lParam);
+    LRESULT OnApplyFormat(WPARAM wParam, LPARAM lParam);
+    LRESULT OnBarApplyFormat(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSelectBarPage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnMapFrameRequest(WPARAM wParam, LPARAM lParam);
+    LRESULT OnOpenDocumentRequest(WPARAM wParam, LPARAM lParam);
+    LRESULT OnOpenFileByPath(WPARAM wParam, LPARAM lParam);
+    LRESULT OnExitFullScreenMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnMinimizeToTrayMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnHideToTrayMessage(WPARAM wParam, LPARAM lParam);
+
+    void OnEditUndo();
+    void OnEditRedo();
+    void OnUpdateEditUndo(CCmdUI* pCmdUI);
+    void OnUpdateEditRedo(CCmdUI* pCmdUI);
+    void OnEditCopyTopic();
+    void OnEditCopyBranch();
+    void OnEditCutTopic();
+    void OnEditCutBranch();
+    void OnEditPasteText();
+    void OnEditPasteTopic();
+    void OnEditDelete();
+    void OnInsertChildTopic() { InsertTopic(0); }
+    void OnInsertParentTopic() { InsertTopic(2); }
+    void OnInsertTopicAbove() { InsertTopic(3); }
+    void OnInsertTopicBelow() { InsertTopic(1); }
+    void OnNavExpand();
+    void OnNavCollapse();
+    void OnViewRefresh();
+    void OnViewRefreshLayout();
+    void ChangeFontSize(BOOL bGrow);
+    void ApplyBranchStyle(int nStyle);
+    void ApplyFontFace(const CString& strFace);
+    void ApplyTextColor(COLORREF color);
+    void ApplyBranchColor(COLORREF color);
+    void ApplyRelationLineColor(COLORREF color);
+    void ApplyMarkerIcon(int nId);
+    void OnDeleteMarker();
+    void OnDeleteLink();
+    void OnEditDeleteNote();
+    void ToggleBoundary();
+    void ToggleTopicBlink();
+    void TogglePassword();
+    void ToggleApplyToBranch();
+    void GrowFont() { ChangeFontSize(TRUE); }
+    void ShrinkFont() { ChangeFontSize(FALSE); }
+    void FramedBranchStyle() { ApplyBranchStyle(2); }
+    void UnderlinedBranchStyle() { ApplyBranchStyle(1); }
+    void OnZoomIn();
+    void OnZoomOut();
+    void OnZoomReset();
+    void OnEditPaste();
+    void ShowMarkerPage();
+    void ShowNotePage();
+    void ShowNotebookPage();
+    void ShowBrowserPage();
+    void ShowHelpPage();
+    // The side-pane page shown last (1 to 5), 0 for none.
+    int GetNavPage() const { return m_nNavPage; }
+    int GetMarkerGroup() const { return m_nMarkerGroup; }
+    // An in-place edit is open in the active view: edit commands wait.
+    bool InPlaceEditing() const;
+    void ToggleTransparency();
+    void ToggleFullScreen();
+    void OnExitFullScreen();
+    void OnMinimizeToTray();
+    void OnShowWorkbench();
+
+    // The side-pane texts the frame holds for the maps (the note HTML and
+    // the notebook text), refilled from the active map after every load.
+    const CString& GetNotePanelHtml() const { return m_strNotePanelHtml; }
+    const CString& GetNotebookPanelText() const { return m_strNotebookPanelText; }
+    BOOL IsTranslucent() const { return m_bTranslucent; }
+    BOOL IsApplyToBranch() const { return m_bApplyToBranch; }
+    BOOL HasTrayIcon() const { return m_bTrayIconAdded; }
+
+protected:
+    // The tray icon; a refused icon leaves the frame without one.
+    virtual BOOL AddTrayIcon();
+    void RemoveTrayIcon();
+
+    afx_msg int OnCreate(LPCREATESTRUCTA lpCreateStruct);
+    afx_msg void OnClose();
+    afx_msg void OnNcPaint();
+    afx_msg void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
+    afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
+    afx_msg void OnTabSelChange(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnTabCommand(UINT nID);
+    afx_msg void OnEmptyCommand() {}
+    afx_msg void OnEmptyUpdate(CCmdUI*) {}
+    afx_msg void OnEmptyRange(UINT) {}
+    afx_msg void OnShowWorkbenchCommand() { OnShowWorkbench(); }
+    afx_msg LRESULT OnTrayNotify(WPARAM wParam, LPARAM lParam);
+
+private:
+    struct ImportFormat;
+    struct ExportFormat;
+
+    CMapView* CreateMapView(int nTabId);
+    void RemoveActiveView();
+    CMapView* FindView(int nTabId) const;
+    int TabIdOf(const CMapView* pView) const;
+    void SetTabTitle(const CString& strPath);
+    void RefillPanels();
+    void RedrawView();
+    bool SaveActiveMap(bool bAlwaysAsk);
+    void ClearRestoredFrom(const CMapView* pView, bool bDeleteFile);
+    void ResetActiveMap();
+    void LoadUntitled(const ImportFormat& format);
+    void ExportWith(const ExportFormat& format);
+    bool AskFilePath(bool bOpen, LPCSTR pszFilter, const CString& strDefault, CString& strPath,
+                     int* pTypeIndex);
+    CString DefaultFileName(LPCSTR pszExtension, LPCSTR pszFallback) const;
+    bool CloseAllowed();
+    // Runs an edit on the active map's selected topic; a change records one
+    // undo step and redraws.
+    void RunEdit(const std::function<bool(CMapView&)>& edit);
+    void InsertTopic(int nKind);
+    void CutSelection(bool bBranch);
+    void ApplyToSelection(const std::function<bool(CMapNode&)>& change);
+    void ShowSidePanePage(int nPage);
+
+    BOOL m_bTranslucent = FALSE;
+    BOOL m_bApplyToBranch = FALSE;
+    BOOL m_bTrayFromFullScreen = FALSE;
+    BOOL m_bTrayIconAdded = FALSE;
+    int m_nNavPage = 0;
+    int m_nMarkerGroup = 0;
+    std::vector<CMapView*> m_viewList; // owned: deleted with their windows
+    CString m_strRecoveryDir;
+    CCaptionBar m_wndCaptionBar;
+    CCommandBar m_wndCommandBar;
+    HICON m_hIcon = nullptr;
+    HICON m_hIconSmall = nullptr;
+    CCustomMarkers m_customMarkers;
+    CMarkerImageStore* m_pPreviousMarkerStore = nullptr;
+    std::unique_ptr<CFrameViewServices> m_pViewServices;
+    CMapTabStrip m_wndTabCtrl;
+    std::vector<int> m_draftNumberUsed;
+    CString m_strClipboard; // the clip of the last copy in any view, for every view to paste
+    BOOL m_bExpand = FALSE;
+    CMapView* m_pActiveView = nullptr; // one of m_viewList
+    std::map<const CMapView*, CString> m_restoredFrom;
+    std::map<const CMapView*, int> m_tabIdOf;
+    CString m_strNotePanelHtml;
+    CString m_strNotebookPanelText;
+
+    DECLARE_MESSAGE_MAP()
+};

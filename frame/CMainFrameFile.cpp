@@ -1,0 +1,452 @@
+// File commands of the main frame: new, open, save, close, the importers and
+// exporters, the save question, and maps recovered after a crash.
+#include "frame/CMainFrame.h"
+
+#include "frame/ProcessLaunch.h"
+#include "framework/AfxMessageBox.h"
+#include "framework/CFile.h"
+#include "framework/CFileDialog.h"
+#include "framework/CWinApp.h"
+
+#include <vector>
+
+namespace {
+
+const char kMapFilter[] = "Quillmere Map(*.qlmr)|*.qlmr||";
+const char kUntitledLabel[] = "未命名";
+const char kUntitledTooltip[] = "文件尚未命名";
+const char kProgramCaption[] = "Quillmere";
+
+// The program's own path, for the processes that New and Open start.
+CString ProgramPath()
+{
+    char path[1024] = {};
+    ::GetModuleFileNameA(nullptr, path, sizeof(path));
+    return CString(path);
+}
+
+} // namespace
+
+// One reader or writer of an interchange format and its dialog.
+struct CMainFrame::ImportFormat {
+    LPCSTR pszFilter;
+    bool (*read)(CMapBase& map, const CString& strPath);
+    bool bReportsFailure; // the reader shows its own message
+};
+
+struct CMainFrame::ExportFormat {
+    LPCSTR pszFilter;
+    LPCSTR pszExtension;
+    LPCSTR pszFallback;
+    bool (CMapBase::*write)(LPCSTR);
+};
+
+CString CMainFrame::FileFailureMessage(FileStatus status, LPCSTR pszWhat, const CString& strPath)
+{
+    LPCSTR pszReason;
+    switch (status) {
+    case FileStatus::FolderMissing:
+        pszReason = "文件夹不存在";
+        break;
+    case FileStatus::FileMissing:
+        pszReason = "文件不存在";
+        break;
+    case FileStatus::AccessDenied:
+        pszReason = "文件是只读的，或没有写入的权限";
+        break;
+    case FileStatus::DiskFull:
+        pszReason = "磁盘空间不足";
+        break;
+    case FileStatus::FileLocked:
+        pszReason = "文件正被其他程序使用";
+        break;
+    case FileStatus::TooLarge:
+        pszReason = "文件太大";
+        break;
+    case FileStatus::ReadFailed:
+        pszReason = "读取文件时出错";
+        break;
+    case FileStatus::EmptyFile:
+        pszReason = "文件是空的";
+        break;
+    case FileStatus::NothingWritten:
+        pszReason = "导图里没有可写的内容";
+        break;
+    default:
+        pszReason = "写入文件时出错";
+        break;
+    }
+    CString strText;
+    strText.Format("%s失败：%s。\n%s", pszWhat, pszReason, strPath.GetString());
+    return strText;
+}
+
+CString CMainFrame::DefaultFileName(LPCSTR pszExtension, LPCSTR pszFallback) const
+{
+    const CString strName = m_pActiveView->GetMapTitle() + pszExtension;
+    return ValidateFileName(strName) == 0 ? strName : CString(pszFallback);
+}
+
+bool CMainFrame::AskFilePath(bool bOpen, LPCSTR pszFilter, const CString& strDefault, CString& strPath,
+                             int* pTypeIndex)
+{
+    CFileDialog dlg(bOpen ? TRUE : FALSE, nullptr, strDefault.IsEmpty() ? nullptr : strDefault.GetString(),
+                    OFN_NOCHANGEDIR, pszFilter, this);
+    if (dlg.DoModal() != IDOK)
+        return false;
+    strPath = dlg.GetPathName();
+    if (pTypeIndex != nullptr)
+        *pTypeIndex = static_cast<int>(dlg.m_ofn.nFilterIndex);
+    return !strPath.IsEmpty();
+}
+
+bool CMainFrame::IsMapChanged(const CMapView* pView) const
+{
+    return pView != nullptr && (pView->IsModified() || m_restoredFrom.count(pView) != 0);
+}
+
+bool CMainFrame::AskSaveChanges()
+{
+    if (!IsMapChanged(m_pActiveView))
+        return true;
+    switch (
+        AfxShowMessageBox(m_hWnd, "当前文档未保存，是否保存?", "提示", MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    case IDYES:
+        // A save that did not happen (dialog cancelled, write failed) stops
+        // the command, or the map would be lost.
+        return SaveActiveMap(false);
+    case IDNO:
+        ClearRestoredFrom(m_pActiveView, true);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Closing the program asks about every changed map, not only the one on screen.
+bool CMainFrame::CloseAllowed()
+{
+    const std::vector<CMapView*> views(m_viewList);
+    for (CMapView* pView : views) {
+        if (!IsMapChanged(pView))
+            continue;
+        ActivateView(TabIdOf(pView));
+        if (!AskSaveChanges())
+            return false;
+    }
+    return true;
+}
+
+void CMainFrame::SetTabTitle(const CString& strPath)
+{
+    const int nIndex = m_wndTabCtrl.FindData(TabIdOf(m_pActiveView));
+    if (strPath.IsEmpty()) {
+        m_wndTabCtrl.SetLabel(nIndex, kUntitledLabel);
+        m_wndTabCtrl.SetTooltip(nIndex, kUntitledTooltip);
+        return;
+    }
+    const int nSlash = strPath.ReverseFind('\\');
+    m_wndTabCtrl.SetLabel(nIndex, nSlash >= 0 ? strPath.Mid(nSlash + 1) : strPath);
+    m_wndTabCtrl.SetTooltip(nIndex, strPath);
+}
+
+bool CMainFrame::SaveActiveMap(bool bAlwaysAsk)
+{
+    CMapView* pView = m_pActiveView;
+    CString strPath = pView->GetFilePath();
+    const bool bNewPath = bAlwaysAsk || strPath.IsEmpty();
+    if (bNewPath &&
+        !AskFilePath(false, kMapFilter, DefaultFileName(".qlmr", "我的思想导图.qlmr"), strPath, nullptr))
+        return false;
+    if (!pView->SaveMapFile(strPath)) {
+        AfxShowMessageBox(
+            m_hWnd, FileFailureMessage(pView->GetLastFileStatus(), "保存", strPath) + "\n文档没有保存。",
+            kProgramCaption, MB_OK | MB_ICONERROR);
+        return false;
+    }
+    pView->SetFilePath(strPath);
+    if (bNewPath) {
+        if (CWinApp* pApp = AfxGetApp())
+            pApp->AddToRecentFileList(strPath);
+        SetTabTitle(strPath);
+    }
+    pView->ClearHistory();
+    pView->PushSnapshot();
+    ClearRestoredFrom(pView, true);
+    return true;
+}
+
+void CMainFrame::OnFileSave()
+{
+    SaveActiveMap(false);
+}
+
+void CMainFrame::OnFileSaveAs()
+{
+    SaveActiveMap(true);
+}
+
+void CMainFrame::OnFileNew()
+{
+    LaunchProcess(ProgramPath(), nullptr, TRUE, FALSE, FALSE, FALSE, nullptr);
+}
+
+// A changed map stays: the file opens in a second process.
+void CMainFrame::OnFileOpen()
+{
+    CString strPath;
+    if (!AskFilePath(true, kMapFilter, CString(), strPath, nullptr))
+        return;
+    if (IsMapChanged(m_pActiveView))
+        LaunchProcess(ProgramPath(), strPath, TRUE, FALSE, FALSE, FALSE, nullptr);
+    else
+        OpenMapFile(strPath);
+}
+
+// Empties the active map: no path, a new map, one snapshot.
+void CMainFrame::ResetActiveMap()
+{
+    m_pActiveView->SetFilePath(CString());
+    m_pActiveView->ClearHistory();
+    m_pActiveView->ResetMap();
+    RefillPanels();
+}
+
+bool CMainFrame::OpenMapFile(const CString& strPath)
+{
+    CMapView* pView = m_pActiveView;
+    ResetActiveMap();
+    // A map that does not read leaves no name behind: a later Save must
+    // not write over the unreadable file.
+    const bool bLoaded = pView->LoadMapFile(strPath);
+    if (!bLoaded) {
+        pView->ResetMap();
+    } else {
+        pView->SetFilePath(strPath);
+        if (CWinApp* pApp = AfxGetApp())
+            pApp->AddToRecentFileList(strPath);
+        m_customMarkers.AdvancePastIdsIn(*pView);
+    }
+    // The panels first take the loaded texts: every snapshot stores what
+    // the panels hold back into the map.
+    RefillPanels();
+    pView->PushSnapshot();
+    SetTabTitle(bLoaded ? strPath : CString());
+    RedrawView();
+    return bLoaded;
+}
+
+void CMainFrame::OnFileClose()
+{
+    if (!AskSaveChanges())
+        return;
+    ResetActiveMap();
+    m_pActiveView->PushSnapshot();
+    SetTabTitle(CString());
+    RedrawView();
+}
+
+void CMainFrame::LoadUntitled(const ImportFormat& format)
+{
+    if (!AskSaveChanges())
+        return;
+    CString strPath;
+    if (!AskFilePath(true, format.pszFilter, CString(), strPath, nullptr))
+        return;
+    ClearRestoredFrom(m_pActiveView, false);
+    ResetActiveMap();
+    const bool bRead = format.read(*m_pActiveView, strPath);
+    if (!bRead)
+        m_pActiveView->ResetMap();
+    else
+        m_customMarkers.AdvancePastIdsIn(*m_pActiveView);
+    RefillPanels();
+    m_pActiveView->PushSnapshot();
+    SetTabTitle(CString());
+    RedrawView();
+    if (!bRead && !format.bReportsFailure)
+        AfxShowMessageBox(m_hWnd, FileFailureMessage(m_pActiveView->GetLastFileStatus(), "导入", strPath),
+                          kProgramCaption, MB_OK | MB_ICONERROR);
+}
+
+void CMainFrame::OnFileNewFromTemplate()
+{
+    LoadUntitled(
+        {kMapFilter, [](CMapBase& map, const CString& path) { return map.LoadMapFile(path); }, true});
+}
+
+void CMainFrame::OnFileImportMm()
+{
+    LoadUntitled({"FreeMind格式文件(*.mm)|*.mm||",
+                  [](CMapBase& map, const CString& path) { return map.ImportFreeMind(path); }, false});
+}
+
+void CMainFrame::OnFileImportMmap()
+{
+    LoadUntitled({"MindManager格式文件(*.mmap)|*.mmap||",
+                  [](CMapBase& map, const CString& path) { return map.ImportMindManager(path); }, false});
+}
+
+void CMainFrame::OnFileImportTabText()
+{
+    LoadUntitled({"TAB TXT格式文件(*.)|*.txt||",
+                  [](CMapBase& map, const CString& path) { return map.ImportTabText(path); }, false});
+}
+
+void CMainFrame::OnFileImportMpx()
+{
+    LoadUntitled({"MPX格式文件(*.mpx)|*.mpx||",
+                  [](CMapBase& map, const CString& path) { return map.ImportMpx(path); }, false});
+}
+
+void CMainFrame::ExportWith(const ExportFormat& format)
+{
+    CString strPath;
+    if (!AskFilePath(false, format.pszFilter, DefaultFileName(format.pszExtension, format.pszFallback),
+                     strPath, nullptr))
+        return;
+    if (!(m_pActiveView->*format.write)(strPath))
+        AfxShowMessageBox(m_hWnd, FileFailureMessage(m_pActiveView->GetLastFileStatus(), "导出", strPath),
+                          kProgramCaption, MB_OK | MB_ICONERROR);
+}
+
+void CMainFrame::OnFileExportText()
+{
+    ExportWith({"文本文件 (*.txt)|*.txt||", ".txt", "我的思想导图.txt", &CMapBase::ExportText});
+}
+
+void CMainFrame::OnFileExportMpx()
+{
+    ExportWith({"MPX 格式文件 (*.mpx)|*.mpx||", ".mpx", "我的思想导图.mpx", &CMapBase::ExportMpx});
+}
+
+void CMainFrame::OnFileExportMmap()
+{
+    ExportWith(
+        {"mmap 格式文件 (*.mmap)|*.mmap||", ".mmap", "我的思想导图.mmap", &CMapBase::ExportMindManager});
+}
+
+void CMainFrame::OnFileExportMm()
+{
+    ExportWith({"freemind 格式文件 (*.mm)|*.mm||", ".mm", "我的思想导图.mm", &CMapBase::ExportFreeMind});
+}
+
+// The view renders the map and shows its own failures.
+void CMainFrame::OnFileExportPdf()
+{
+    CString strPath;
+    if (AskFilePath(false, "PDF文档(*.pdf)|*.pdf||", DefaultFileName("", "我的思想导图"), strPath, nullptr))
+        m_pActiveView->ExportPdf(CMapView::WithExtension(strPath, ".pdf"));
+}
+
+// The type chosen in the dialog decides the format; its extension is added
+// unless the name already ends with it.
+void CMainFrame::OnFileExportImage()
+{
+    CString strPath;
+    int nType = 1;
+    if (!AskFilePath(false,
+                     "JPEG图象文件(*.jpg)|*.jpg|PNG图像文件(*.png)|*.png|GIF图像文件(*.gif)|*.gif|"
+                     "BMP位图文件(*.bmp)|*."
+                     "bmp||",
+                     DefaultFileName("", "我的思想导图"), strPath, &nType))
+        return;
+    switch (nType) {
+    case 2:
+        m_pActiveView->ExportPng(CMapView::WithExtension(strPath, ".png"));
+        break;
+    case 3:
+        m_pActiveView->ExportGif(CMapView::WithExtension(strPath, ".gif"));
+        break;
+    case 4:
+        m_pActiveView->ExportBmp(CMapView::WithExtension(strPath, ".bmp"));
+        break;
+    default:
+        m_pActiveView->ExportJpeg(CMapView::WithExtension(strPath, ".jpg"));
+        break;
+    }
+}
+
+void CMainFrame::OnFileExportClipboardImage()
+{
+    m_pActiveView->CopyMapToClipboard();
+}
+
+void CMainFrame::OnFilePrint()
+{
+    m_pActiveView->PrintMap();
+}
+
+void CMainFrame::OnInsertMarker()
+{
+    CString strPath;
+    if (!AskFilePath(true, "Windows ICO文件(*.ico)|*.ico||", CString(), strPath, nullptr))
+        return;
+    if (m_customMarkers.GetNextId() >= CCustomMarkers::END_ID)
+        return;
+    std::vector<BYTE> icon;
+    CFile file;
+    if (file.Open(strPath, CFile::modeRead)) {
+        const ULONGLONG nLength = file.GetLength();
+        if (nLength > 0 && nLength < 1024 * 1024) {
+            icon.resize(static_cast<size_t>(nLength));
+            if (file.Read(icon.data(), static_cast<UINT>(icon.size())) != icon.size())
+                icon.clear();
+        }
+        file.Close();
+    }
+    ApplyMarkerIcon(m_customMarkers.AddIcon(icon));
+}
+
+// ---- Recovered maps.
+
+void CMainFrame::SetRecoveryDir(const CString& strDir)
+{
+    m_strRecoveryDir = strDir;
+    if (m_pActiveView != nullptr)
+        m_pActiveView->SetRecoveryFolder(strDir);
+}
+
+CString CMainFrame::GetRestoredFrom(const CMapView* pView) const
+{
+    auto it = m_restoredFrom.find(pView);
+    return it != m_restoredFrom.end() ? it->second : CString();
+}
+
+void CMainFrame::ClearRestoredFrom(const CMapView* pView, bool bDeleteFile)
+{
+    auto it = m_restoredFrom.find(pView);
+    if (it == m_restoredFrom.end())
+        return;
+    if (bDeleteFile)
+        ::DeleteFileA(it->second);
+    m_restoredFrom.erase(it);
+}
+
+void CMainFrame::RestoreRecoveryFiles(const std::vector<CString>& files)
+{
+    for (const CString& strFile : files) {
+        // The first map takes the first tab while that holds nothing yet.
+        const bool bFreshFirstTab =
+            m_viewList.size() == 1 && m_pActiveView->GetFilePath().IsEmpty() && !IsMapChanged(m_pActiveView);
+        if (!bFreshFirstTab) {
+            NewDraftTab();
+            SetTabTitle(CString());
+        }
+        CMapView* pView = m_pActiveView;
+        ResetActiveMap();
+        if (!pView->LoadMapFile(strFile)) {
+            pView->ResetMap();
+            pView->PushSnapshot();
+            continue;
+        }
+        RefillPanels();
+        // A recovered map is untitled: Save must ask where it goes, never
+        // write into the recovery folder.
+        m_customMarkers.AdvancePastIdsIn(*pView);
+        pView->PushSnapshot();
+        m_restoredFrom[pView] = strFile;
+        SetTabTitle(CString());
+        RedrawView();
+    }
+}

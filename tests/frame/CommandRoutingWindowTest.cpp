@@ -1,0 +1,313 @@
+// Every road a command takes to the frame: command ids, command bar presses,
+// the format messages, the bar page selection and the views' requests.
+#include "FrameFixture.h"
+
+#include "canvas/MapMessages.h"
+#include "framework/CCmdUI.h"
+
+using namespace frame_test;
+
+namespace {
+
+// What a bar press or a command changed, read from the frame and its map.
+struct Snapshot {
+    size_t topics;
+    int zoom;
+    BOOL translucent, applyToBranch, fullScreen;
+    int navPage, markerGroup;
+    int marker;
+    int size, style, boundary, blink, password;
+
+    static Snapshot Of(CMainFrame* frame)
+    {
+        CMapView& view = *frame->GetActiveMapView();
+        size_t topics = 0;
+        ForEachExportedTopic(view, [&topics](const CMapTreeNode*, int) { ++topics; });
+        const CMapTreeNode* t = view.GetSelectedTopic();
+        return {topics,
+                view.GetZoom(),
+                frame->IsTranslucent(),
+                frame->IsApplyToBranch(),
+                view.IsFullScreen(),
+                frame->GetNavPage(),
+                frame->GetMarkerGroup(),
+                t->m_icon.m_nFlag ? t->m_icon.m_nValue : -1,
+                t->m_nSize,
+                t->m_nBranchStyle,
+                t->m_nBoundary,
+                t->m_nBlink,
+                t->m_nPassword};
+    }
+};
+
+} // namespace
+
+class CommandRoutingTest : public FrameTest {
+protected:
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        AddTopics({"选中的主题"});
+    }
+};
+
+TEST_F(CommandRoutingTest, BarPressesReachTheirHandlers)
+{
+    struct Case {
+        int page, item;
+        const char* what;
+        std::function<bool(const Snapshot&, const Snapshot&)> changed;
+    };
+    const Case cases[] = {
+        {2, 1, "insert child", [](auto& a, auto& b) { return b.topics == a.topics + 1; }},
+        {2, 0, "insert parent", [](auto& a, auto& b) { return b.topics == a.topics + 1; }},
+        {2, 2, "insert above", [](auto& a, auto& b) { return b.topics == a.topics + 1; }},
+        {2, 3, "insert below", [](auto& a, auto& b) { return b.topics == a.topics + 1; }},
+        {1, 8, "delete", [](auto& a, auto& b) { return b.topics == a.topics - 1; }},
+        {2, 6, "boundary", [](auto& a, auto& b) { return b.boundary != a.boundary; }},
+        {3, 6, "larger", [](auto& a, auto& b) { return b.size == a.size + 10; }},
+        {3, 7, "smaller", [](auto& a, auto& b) { return b.size == a.size - 10; }},
+        {3, 8, "framed", [](auto&, auto& b) { return b.style == 2; }},
+        {3, 9, "underlined", [](auto&, auto& b) { return b.style == 1; }},
+        {3, 10, "blink", [](auto& a, auto& b) { return b.blink != a.blink; }},
+        {3, 11, "whole branch", [](auto& a, auto& b) { return b.applyToBranch != a.applyToBranch; }},
+        {3, 12, "password", [](auto& a, auto& b) { return b.password != a.password; }},
+        {4, 1, "marker 0", [](auto&, auto& b) { return b.marker == 0; }},
+        {4, 80, "marker 79", [](auto&, auto& b) { return b.marker == 79; }},
+        {4, 2631, "marker group", [](auto&, auto& b) { return b.markerGroup == 1; }},
+        {4, 0, "marker page", [](auto&, auto& b) { return b.navPage == 1; }},
+        {5, 0, "translucent", [](auto& a, auto& b) { return b.translucent != a.translucent; }},
+        {5, 2, "zoom in", [](auto& a, auto& b) { return b.zoom > a.zoom; }},
+        {5, 4, "zoom out", [](auto& a, auto& b) { return b.zoom < a.zoom; }},
+        {5, 7, "note page", [](auto&, auto& b) { return b.navPage == 2; }},
+        {5, 11, "notebook page", [](auto&, auto& b) { return b.navPage == 3; }},
+        {5, 12, "browser page", [](auto&, auto& b) { return b.navPage == 4; }},
+        {6, 0, "help page", [](auto&, auto& b) { return b.navPage == 5; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Snapshot before = Snapshot::Of(frame);
+        EXPECT_EQ(Bar(c.page, c.item), 0);
+        EXPECT_TRUE(c.changed(before, Snapshot::Of(frame)));
+    }
+}
+
+// Presses that name nothing change nothing.
+TEST_F(CommandRoutingTest, UnknownBarPressesDoNothing)
+{
+    const std::pair<int, int> presses[] = {{7, 0}, {0, 19}, {4, 81}, {4, 2630}, {2, 7}, {-1, 0}, {5, 99}};
+    const Snapshot before = Snapshot::Of(frame);
+    for (const auto& press : presses) {
+        EXPECT_EQ(Bar(press.first, press.second), 0);
+        const Snapshot after = Snapshot::Of(frame);
+        EXPECT_EQ(memcmp(&before, &after, sizeof(before)), 0) << press.first << "," << press.second;
+    }
+    EXPECT_TRUE(dialogs.asked.empty());
+    EXPECT_TRUE(dialogs.dialogs.empty());
+}
+
+// A bar press and its command id reach the same handler: the file page
+// asks for the same dialogs.
+TEST_F(CommandRoutingTest, FilePagePressesOpenTheirDialogs)
+{
+    struct Case {
+        int item;
+        UINT nId;
+        const char* filter;
+    } const cases[] = {
+        {1, ID_FILE_OPEN_MAP, "Quillmere Map(*.qlmr)"},
+        {4, ID_FILE_SAVE_MAP_AS, "Quillmere Map(*.qlmr)"},
+        {8, ID_FILE_IMPORT_MM, "FreeMind格式文件(*.mm)"},
+        {9, ID_FILE_IMPORT_MMAP, "MindManager格式文件(*.mmap)"},
+        {10, ID_FILE_IMPORT_MPX, "MPX格式文件(*.mpx)"},
+        {11, ID_FILE_EXPORT_TEXT, "文本文件 (*.txt)"},
+        {12, ID_FILE_EXPORT_PDF, "PDF文档(*.pdf)"},
+        {13, ID_FILE_EXPORT_IMAGE, "JPEG图象文件(*.jpg)"},
+        {14, ID_FILE_EXPORT_MPX, "MPX 格式文件 (*.mpx)"},
+    };
+    View().ClearHistory();
+    View().PushSnapshot();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filter);
+        dialogs.dialogs.clear();
+        Bar(PAGE_FILE, c.item);
+        Command(c.nId);
+        ASSERT_EQ(dialogs.dialogs.size(), 2u);
+        EXPECT_EQ(dialogs.dialogs[0].filter, c.filter);
+        EXPECT_EQ(dialogs.dialogs[1].filter, c.filter);
+    }
+}
+
+TEST_F(CommandRoutingTest, FormatMessagesGoToTheSelectedTopic)
+{
+    CMapTreeNode* topic = View().GetSelectedTopic();
+    frame->SendMessage(WM_APPLY_FORMAT, FORMAT_TEXT_COLOR, RGB(10, 20, 30));
+    EXPECT_EQ(topic->m_crText, RGB(10, 20, 30));
+    frame->SendMessage(WM_BAR_APPLY_FORMAT, FORMAT_BRANCH_COLOR, RGB(40, 50, 60));
+    EXPECT_EQ(topic->m_crBranch, RGB(40, 50, 60));
+    frame->SendMessage(WM_APPLY_FORMAT, FORMAT_FONT_FACE, reinterpret_cast<LPARAM>("楷体"));
+    EXPECT_STREQ(topic->m_strFont, "楷体");
+    const size_t steps = View().m_history.GetSize();
+    frame->SendMessage(WM_APPLY_FORMAT, 4, RGB(1, 1, 1));
+    EXPECT_EQ(static_cast<size_t>(View().m_history.GetSize()), steps) << "an unknown target changes nothing";
+}
+
+TEST_F(CommandRoutingTest, TheSamePageWordTwiceShowsOrHidesTheCommandBar)
+{
+    CCommandBar& bar = frame->GetCommandBar();
+    ASSERT_FALSE(bar.IsVisible());
+    frame->SendMessage(WM_SELECT_BAR_PAGE, 3, -1);
+    EXPECT_TRUE(bar.IsVisible());
+    EXPECT_EQ(bar.GetPage(), 3);
+    frame->SendMessage(WM_SELECT_BAR_PAGE, 3, 3);
+    EXPECT_FALSE(bar.IsVisible());
+    frame->SendMessage(WM_SELECT_BAR_PAGE, 3, 3);
+    EXPECT_TRUE(bar.IsVisible());
+    frame->SendMessage(WM_SELECT_BAR_PAGE, 5, 3);
+    EXPECT_TRUE(bar.IsVisible());
+    EXPECT_EQ(bar.GetPage(), 5);
+}
+
+TEST_F(CommandRoutingTest, TheViewsRequestsReachTheFrame)
+{
+    // The topic took two steps: its insertion and its text.
+    EXPECT_EQ(frame->SendMessage(WM_MAP_FRAME_REQUEST, 0, 1), 1); // undo
+    EXPECT_EQ(frame->SendMessage(WM_MAP_FRAME_REQUEST, 0, 1), 1);
+    EXPECT_EQ(Topics().size(), 1u);
+    EXPECT_EQ(frame->SendMessage(WM_MAP_FRAME_REQUEST, 0, 2), 1); // redo
+    EXPECT_EQ(frame->SendMessage(WM_MAP_FRAME_REQUEST, 0, 2), 1);
+    EXPECT_EQ(Topics().size(), 2u);
+    frame->SendMessage(WM_MAP_FRAME_REQUEST, 2, reinterpret_cast<LPARAM>("笔记本的字"));
+    frame->SendMessage(WM_MAP_FRAME_REQUEST, 1, 1);
+    EXPECT_STREQ(View().m_strNotebookText, "笔记本的字");
+    frame->SendMessage(WM_MAP_FRAME_REQUEST, 3, reinterpret_cast<LPARAM>("<p>注释</p>"));
+    frame->SendMessage(WM_MAP_FRAME_REQUEST, 1, 2);
+    EXPECT_STREQ(View().m_strNoteHtml, "<p>注释</p>");
+    // Save from the view on an untitled map asks where.
+    EXPECT_EQ(frame->SendMessage(WM_MAP_FRAME_REQUEST, 0, 3), 1);
+    ASSERT_EQ(dialogs.dialogs.size(), 1u);
+    EXPECT_FALSE(dialogs.dialogs[0].bOpen);
+    EXPECT_EQ(frame->SendMessage(WM_MAP_FRAME_REQUEST, 9, 9), 1);
+}
+
+// While an in-place edit is open, commands that change the map wait; zoom
+// in and out still work, zoom reset does not.
+TEST_F(CommandRoutingTest, EditCommandsWaitWhileAnInPlaceEditIsOpen)
+{
+    CWnd edit;
+    ASSERT_TRUE(edit.Create("EDIT", "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 20), &View(), 1));
+    ASSERT_TRUE(frame->InPlaceEditing());
+    const size_t topics = Topics().size();
+    for (UINT nId : {ID_INSERT_CHILD_TOPIC, ID_INSERT_TOPIC_BELOW, ID_EDIT_CUT_BRANCH, ID_EDIT_PASTE_TOPIC,
+                     ID_EDIT_DELETE_TOPIC, ID_EDIT_COPY_TOPIC}) {
+        Command(nId);
+        EXPECT_EQ(Topics().size(), topics) << nId;
+    }
+    Command(ID_VIEW_ZOOM_IN);
+    EXPECT_GT(View().GetZoom(), 100);
+    const int zoom = View().GetZoom();
+    Command(ID_VIEW_ZOOM_RESET);
+    EXPECT_EQ(View().GetZoom(), zoom);
+    edit.DestroyWindow();
+    Command(ID_VIEW_ZOOM_RESET);
+    EXPECT_EQ(View().GetZoom(), 100);
+}
+
+TEST_F(CommandRoutingTest, ACopiedBranchPastesIntoAnotherMap)
+{
+    AddTopics({"分支下的"});
+    View().m_pSelectedTopic = View().m_pRightRoot->m_pFirstChild;
+    Command(ID_EDIT_COPY_BRANCH);
+    Command(ID_TAB_NEW_DRAFT);
+    ASSERT_EQ(frame->GetViewCount(), 2);
+    EXPECT_STREQ(TabLabel(), "草稿区 001");
+    Command(ID_EDIT_PASTE_TOPIC);
+    EXPECT_EQ(Topics(), (std::vector<std::string>{"我的思维导图", "选中的主题", "分支下的"}));
+    EXPECT_TRUE(frame->IsMapChanged(&View()));
+    dialogs.answers = {IDNO};
+    Command(ID_TAB_CLOSE);
+    EXPECT_EQ(frame->GetViewCount(), 1);
+    EXPECT_STREQ(TabLabel(), "未命名");
+    EXPECT_EQ(Topics().size(), 3u);
+}
+
+// The update state of every command id on a new map: a command the frame
+// carries out is enabled, undo and redo follow the history, and the ids
+// that name no command here are disabled.
+TEST_F(CommandRoutingTest, EveryCommandIdHasItsUpdateState)
+{
+    class Probe : public CCmdUI {
+    public:
+        void Enable(BOOL bOn) override
+        {
+            enabled = bOn ? 1 : 0;
+            m_bEnableChanged = TRUE;
+        }
+        int enabled = -1;
+    };
+    View().ClearHistory();
+    View().PushSnapshot();
+    const UINT enabled[] = {ID_FILE_NEW_MAP,
+                            ID_FILE_OPEN_MAP,
+                            ID_FILE_SAVE_MAP,
+                            ID_FILE_SAVE_MAP_AS,
+                            ID_FILE_CLOSE_MAP,
+                            ID_FILE_NEW_FROM_TEMPLATE,
+                            ID_FILE_PRINT_MAP,
+                            ID_FILE_IMPORT_MM,
+                            ID_FILE_IMPORT_MMAP,
+                            ID_FILE_IMPORT_MPX,
+                            ID_FILE_EXPORT_TEXT,
+                            ID_FILE_EXPORT_MPX,
+                            ID_FILE_EXPORT_PDF,
+                            ID_FILE_EXPORT_IMAGE,
+                            ID_EDIT_COPY_TOPIC,
+                            ID_EDIT_COPY_BRANCH,
+                            ID_EDIT_CUT_TOPIC,
+                            ID_EDIT_CUT_BRANCH,
+                            ID_EDIT_PASTE_TEXT,
+                            ID_EDIT_PASTE_TOPIC,
+                            ID_EDIT_PASTE_MAP,
+                            ID_EDIT_DELETE_TOPIC,
+                            ID_EDIT_DELETE_LINK,
+                            ID_EDIT_DELETE_MARKER,
+                            ID_INSERT_CHILD_TOPIC,
+                            ID_INSERT_PARENT_TOPIC,
+                            ID_INSERT_TOPIC_ABOVE,
+                            ID_INSERT_TOPIC_BELOW,
+                            ID_INSERT_MARKER,
+                            ID_NAV_EXPAND,
+                            ID_NAV_COLLAPSE,
+                            ID_VIEW_ZOOM_IN,
+                            ID_VIEW_ZOOM_OUT,
+                            ID_VIEW_ZOOM_RESET,
+                            ID_VIEW_REFRESH,
+                            ID_TRAY_SHOW_WORKBENCH,
+                            ID_VIEW_UNUSED_32779,
+                            ID_VIEW_MARKER_LIBRARY,
+                            ID_VIEW_PROPERTIES,
+                            ID_HELP_GUIDE,
+                            ID_INSERT_RELATION_LINE,
+                            ID_NAV_EXPAND_ONE_LEVEL,
+                            ID_NAV_COLLAPSE_ONE_LEVEL,
+                            ID_NAV_EXPAND_ALL,
+                            ID_NAV_COLLAPSE_ALL,
+                            ID_TAB_NEW_DRAFT,
+                            ID_TAB_CLOSE,
+                            ID_APP_EXIT};
+    for (UINT nId : enabled) {
+        Probe probe;
+        probe.m_nID = nId;
+        probe.DoUpdate(frame, TRUE);
+        EXPECT_EQ(probe.enabled, 1) << nId;
+    }
+    // Nothing to undo or redo yet; ids with no command here.
+    for (UINT nId : {ID_EDIT_UNDO_MAP, ID_EDIT_REDO_MAP, ID_EDIT_DELETE_RELATION_LINE,
+                     ID_EDIT_DELETE_DECORATION, ID_INSERT_HYPERLINK, ID_INSERT_TOPIC_NOTE,
+                     ID_INSERT_FLOATING_TOPIC, ID_INSERT_IMAGE, ID_NAV_OPEN_HYPERLINK}) {
+        Probe probe;
+        probe.m_nID = nId;
+        probe.DoUpdate(frame, TRUE);
+        EXPECT_EQ(probe.enabled, 0) << nId;
+    }
+}

@@ -1,0 +1,143 @@
+// A started program in the test process: the application object's start-up
+// with a recovery folder of the test's own, the message-box and file-dialog
+// hooks answering from queues, and helpers that drive the frame by messages.
+#pragma once
+
+#include "document/MapExportWalk.h"
+#include "frame/CMainFrame.h"
+#include "frame/CMapApp.h"
+#include "frame/FrameIds.h"
+#include "framework/AfxMessageBox.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace frame_test {
+
+struct Asked {
+    std::string text, caption;
+    UINT type;
+};
+
+// Every message box and file dialog goes to the queues; an unexpected
+// question is answered with Cancel and a dialog nobody prepared is cancelled.
+class DialogAnswers {
+public:
+    DialogAnswers()
+    {
+        m_oldBox = AfxSetMessageBoxHook([this](HWND, LPCSTR text, LPCSTR caption, UINT type) {
+            asked.push_back({text ? text : "", caption ? caption : "", type});
+            if (answers.empty())
+                return IDCANCEL;
+            const int answer = answers.front();
+            answers.pop_front();
+            return answer;
+        });
+        m_oldDialog = AfxSetFileDialogHook([this](bool bOpen, OPENFILENAMEA* ofn) {
+            dialogs.push_back(
+                {bOpen, ofn->lpstrFilter ? ofn->lpstrFilter : "", ofn->lpstrFile ? ofn->lpstrFile : ""});
+            if (paths.empty())
+                return FALSE;
+            lstrcpynA(ofn->lpstrFile, paths.front().c_str(), static_cast<int>(ofn->nMaxFile));
+            paths.pop_front();
+            ofn->nFilterIndex = filterIndex;
+            return TRUE;
+        });
+    }
+    ~DialogAnswers()
+    {
+        AfxSetMessageBoxHook(m_oldBox);
+        AfxSetFileDialogHook(m_oldDialog);
+    }
+
+    struct Dialog {
+        bool bOpen;
+        std::string filter;      // up to the first separator
+        std::string defaultName; // what the dialog proposed
+    };
+    std::deque<int> answers;
+    std::vector<Asked> asked;
+    std::deque<std::string> paths;
+    std::vector<Dialog> dialogs;
+    DWORD filterIndex = 1;
+
+private:
+    AfxMessageBoxHook m_oldBox;
+    AfxFileDialogHook m_oldDialog;
+};
+
+class FrameTest : public ::testing::Test {
+protected:
+    void SetUp() override { StartProgram(""); }
+    void TearDown() override { StopProgram(); }
+
+    // The program's start-up with a command line; leftover recovery files
+    // are put into RecoveryFolder() before.
+    void StartProgram(const char* pszCommandLine)
+    {
+        m_commandLine.assign(pszCommandLine, pszCommandLine + strlen(pszCommandLine) + 1);
+        app = NewApp();
+        app->SetRecoveryFolder(RecoveryFolder().c_str());
+        app->m_lpCmdLine = m_commandLine.data();
+        ASSERT_TRUE(app->InitInstance());
+        frame = app->GetMainFrame();
+        ASSERT_NE(frame, nullptr);
+    }
+    void StopProgram()
+    {
+        if (frame != nullptr && ::IsWindow(frame->m_hWnd))
+            frame->DestroyWindow(); // no questions: the test decides what is saved
+        frame = nullptr;
+        app.reset();
+    }
+    virtual std::unique_ptr<CMapApp> NewApp() { return std::make_unique<CMapApp>(); }
+
+    std::string RecoveryFolder() const { return dir.File("recovery"); }
+    CMapView& View() const { return *frame->GetActiveMapView(); }
+    LRESULT Command(UINT nId) { return frame->SendMessage(WM_COMMAND, nId, 0); }
+    LRESULT Bar(int nPage, int nItem) { return frame->SendMessage(WM_BAR_COMMAND, nItem, nPage); }
+
+    // Child topics under the selection, each typed as the given text.
+    void AddTopics(std::initializer_list<const char*> texts)
+    {
+        for (const char* text : texts) {
+            CMapTreeNode* pParent = View().GetSelectedTopic();
+            Command(ID_INSERT_CHILD_TOPIC);
+            CMapTreeNode* pTopic = View().GetSelectedTopic();
+            ASSERT_NE(pTopic, pParent);
+            View().SetTopicText(pTopic, text, CMapBase::EncodeTopicText(text, pTopic->m_crText));
+            View().PushSnapshot();
+        }
+    }
+    // Every topic's text, the central topic first.
+    std::vector<std::string> Topics() const
+    {
+        std::vector<std::string> texts;
+        ForEachExportedTopic(View(), [&texts, this](const CMapTreeNode* pTopic, int) {
+            texts.push_back(View().GetTopicText(pTopic).GetString());
+        });
+        return texts;
+    }
+    CString TabLabel() { return frame->GetTabStrip().GetLabel(frame->GetTabStrip().GetCurSel()); }
+    CString TabTooltip() { return frame->GetTabStrip().GetTooltip(frame->GetTabStrip().GetCurSel()); }
+
+    testing_support::TempDir dir;
+    DialogAnswers dialogs;
+    std::unique_ptr<CMapApp> app;
+    CMainFrame* frame = nullptr;
+
+private:
+    std::vector<char> m_commandLine;
+};
+
+inline bool FileExists(const std::string& path)
+{
+    return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+} // namespace frame_test

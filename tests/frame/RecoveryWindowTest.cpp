@@ -1,0 +1,274 @@
+// Start-up: maps left over from a run that did not end cleanly, a second
+// instance, the command line, a refused tray icon and a frame that cannot
+// be made; and the real program started with a map on its command line.
+#include "FrameFixture.h"
+
+#include <fstream>
+
+using namespace frame_test;
+
+namespace {
+
+// Writes a map with the given topics under the centre as a native file.
+void WriteMap(const std::string& path, std::initializer_list<const char*> topics)
+{
+    CMapView map;
+    for (const char* text : topics) {
+        CMapTreeNode* pTopic = map.InsertTopicByKind(map.m_pRightRoot, text, 9);
+        map.SetTopicText(pTopic, text, CMapBase::EncodeTopicText(text, pTopic->m_crText));
+    }
+    ASSERT_TRUE(map.SaveMapFile(path.c_str()));
+}
+
+std::vector<std::string> QxxFiles(const std::string& folder)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA data;
+    HANDLE hFind = ::FindFirstFileA((folder + "\\*.qxx").c_str(), &data);
+    if (hFind == INVALID_HANDLE_VALUE)
+        return names;
+    do
+        names.push_back(data.cFileName);
+    while (::FindNextFileA(hFind, &data));
+    ::FindClose(hFind);
+    return names;
+}
+
+std::string ThisProgram()
+{
+    char path[MAX_PATH] = {};
+    ::GetModuleFileNameA(nullptr, path, sizeof(path));
+    return path;
+}
+
+} // namespace
+
+// A test that starts the program itself, after putting files in place.
+class StartupTest : public FrameTest {
+protected:
+    void SetUp() override { CreateDirectoryTree(RecoveryFolder().c_str()); }
+    std::string Leftover(const char* name) const { return RecoveryFolder() + "\\" + name; }
+    std::vector<std::string> TabLabels()
+    {
+        std::vector<std::string> labels;
+        for (int i = 0; i < frame->GetTabStrip().GetCount(); ++i)
+            labels.push_back(frame->GetTabStrip().GetLabel(i).GetString());
+        return labels;
+    }
+    std::vector<std::string> TopicsOfTab(int nIndex)
+    {
+        frame->ActivateView(frame->GetTabStrip().GetData(nIndex));
+        return Topics();
+    }
+};
+
+TEST_F(StartupTest, TwoLeftoverMapsComeBackInTabsOfTheirOwnUntitled)
+{
+    WriteMap(Leftover("fA.qxx"), {"第一张图"});
+    WriteMap(Leftover("fB.qxx"), {"第二张图", "还有一个"});
+    std::ofstream(Leftover("fEmpty.qxx")).close();
+    dialogs.answers = {IDYES};
+    StartProgram("");
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_EQ(dialogs.asked[0].text,
+              "发现可以恢复的文档。需要恢复吗？\n警告：如果不同意恢复，该文档将永久性不可恢复！");
+    EXPECT_EQ(dialogs.asked[0].caption, "Quillmere");
+    EXPECT_EQ(dialogs.asked[0].type, static_cast<UINT>(MB_YESNO));
+    ASSERT_EQ(frame->GetViewCount(), 2);
+    EXPECT_EQ(TabLabels(), (std::vector<std::string>{"未命名", "未命名"}));
+    std::vector<std::vector<std::string>> maps = {TopicsOfTab(0), TopicsOfTab(1)};
+    std::sort(maps.begin(), maps.end(), [](auto& a, auto& b) { return a.size() < b.size(); });
+    EXPECT_EQ(maps[0], (std::vector<std::string>{"我的思维导图", "第一张图"}));
+    EXPECT_EQ(maps[1], (std::vector<std::string>{"我的思维导图", "第二张图", "还有一个"}));
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(frame->GetView(i)->GetFilePath().IsEmpty());
+        EXPECT_TRUE(frame->IsMapChanged(frame->GetView(i))) << "a recovered map is not saved yet";
+    }
+    EXPECT_FALSE(FileExists(Leftover("fEmpty.qxx"))) << "an empty leftover is dropped quietly";
+    // The leftovers stay until their maps are saved.
+    EXPECT_TRUE(FileExists(Leftover("fA.qxx")));
+    EXPECT_TRUE(FileExists(Leftover("fB.qxx")));
+    const std::string restoredFrom = frame->GetRestoredFrom(&View()).GetString();
+    const std::string saved = dir.File("saved.qlmr");
+    dialogs.paths = {saved};
+    Command(ID_FILE_SAVE_MAP);
+    EXPECT_STREQ(View().GetFilePath(), saved.c_str()) << "Save asks where, never into the recovery folder";
+    EXPECT_FALSE(FileExists(restoredFrom));
+    EXPECT_EQ(QxxFiles(RecoveryFolder()).size(), 3u) << "the other leftover and the two maps' own files";
+}
+
+TEST_F(StartupTest, DecliningDeletesEveryLeftover)
+{
+    WriteMap(Leftover("fA.qxx"), {"不要了"});
+    WriteMap(Leftover("fB.qxx"), {"也不要了"});
+    dialogs.answers = {IDNO};
+    StartProgram("");
+    EXPECT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_EQ(frame->GetViewCount(), 1);
+    EXPECT_EQ(Topics(), std::vector<std::string>{"我的思维导图"});
+    EXPECT_STREQ(TabLabel(), "未命名");
+    EXPECT_EQ(QxxFiles(RecoveryFolder()).size(), 1u) << "only the new map's own file";
+}
+
+// Closing the program asks about each recovered map; No lets its leftover go.
+TEST_F(StartupTest, ClosingAsksAboutEveryRecoveredMap)
+{
+    WriteMap(Leftover("fA.qxx"), {"一"});
+    WriteMap(Leftover("fB.qxx"), {"二"});
+    dialogs.answers = {IDYES};
+    StartProgram("");
+    dialogs.asked.clear();
+    dialogs.answers = {IDNO, IDNO};
+    frame->SendMessage(WM_CLOSE);
+    EXPECT_EQ(dialogs.asked.size(), 2u);
+    frame = nullptr;
+    EXPECT_TRUE(QxxFiles(RecoveryFolder()).empty());
+}
+
+TEST_F(StartupTest, ASecondInstanceDoesNotOfferRecovery)
+{
+    HANDLE hMutex = ::CreateMutexA(nullptr, FALSE, "PreventSecondInstanceMutex");
+    WriteMap(Leftover("fA.qxx"), {"别人的"});
+    StartProgram("");
+    EXPECT_FALSE(app->IsFirstInstance());
+    EXPECT_TRUE(dialogs.asked.empty());
+    EXPECT_TRUE(FileExists(Leftover("fA.qxx")));
+    StopProgram();
+    ::CloseHandle(hMutex);
+}
+
+TEST_F(StartupTest, OpensTheMapNamedOnTheCommandLine)
+{
+    const std::string path = dir.File("带 空格 的图.qlmr");
+    WriteMap(path, {"命令行"});
+    StartProgram(("\"" + path + "\"").c_str());
+    EXPECT_EQ(frame->GetViewCount(), 1) << "the untouched first map makes way for the file";
+    EXPECT_EQ(Topics(), (std::vector<std::string>{"我的思维导图", "命令行"}));
+    EXPECT_STREQ(TabLabel(), "带 空格 的图.qlmr");
+    EXPECT_STREQ(app->GetRecentFile(0), path.c_str());
+}
+
+TEST(CommandLine, TheWholeLineIsOnePath)
+{
+    struct Case {
+        const char *line, *path;
+    } const cases[] = {
+        {"", ""},
+        {"\"C:\\a b\\c.qlmr\"", "C:\\a b\\c.qlmr"},
+        {"C:\\a b\\c.qlmr", "C:\\a b\\c.qlmr"},
+        {"\"", ""},
+        {"\"\"", ""},
+        {"  \"C:\\x.qlmr\" ", "C:\\x.qlmr"},
+    };
+    for (const Case& c : cases)
+        EXPECT_STREQ(CMapApp::CommandLinePath(c.line), c.path) << c.line;
+}
+
+namespace {
+
+class TraylessFrame : public CMainFrame {
+protected:
+    BOOL AddTrayIcon() override { return FALSE; }
+};
+
+class UnmadeFrame : public CMainFrame {
+public:
+    BOOL PreCreateWindow(CREATESTRUCTA&) override { return FALSE; }
+};
+
+template <class Frame> class AppWith : public CMapApp {
+public:
+    Frame* made = nullptr;
+
+protected:
+    CMainFrame* NewMainFrame() override { return made = new Frame; }
+};
+
+} // namespace
+
+TEST_F(StartupTest, ARefusedTrayIconCostsOnlyTheIcon)
+{
+    auto trayless = std::make_unique<AppWith<TraylessFrame>>();
+    trayless->SetRecoveryFolder(RecoveryFolder().c_str());
+    ASSERT_TRUE(trayless->InitInstance());
+    CMainFrame* pFrame = trayless->GetMainFrame();
+    ASSERT_NE(pFrame, nullptr);
+    EXPECT_FALSE(pFrame->HasTrayIcon());
+    EXPECT_EQ(pFrame->GetViewCount(), 1);
+    pFrame->SendMessage(WM_MINIMIZE_TO_TRAY);
+    EXPECT_TRUE(::IsWindowVisible(pFrame->m_hWnd)) << "without an icon the frame cannot hide in the tray";
+    pFrame->DestroyWindow();
+}
+
+TEST_F(StartupTest, AFrameThatCannotBeMadeFailsTheStart)
+{
+    AppWith<UnmadeFrame> broken;
+    EXPECT_FALSE(broken.InitInstance());
+    EXPECT_EQ(broken.m_pMainWnd, nullptr) << "the refused frame has deleted itself";
+}
+
+// ---- A real process that is killed with unsaved edits.
+
+// Run by the test below in a process of its own: two maps with edits,
+// then it waits to be killed.
+TEST(RecoveryChild, DISABLED_EditsTwoMapsAndWaits)
+{
+    char folder[MAX_PATH] = {};
+    ASSERT_GT(::GetEnvironmentVariableA("QUILLMERE_TEST_RECOVERY", folder, sizeof(folder)), 0u);
+    DialogAnswers answers;
+    CMapApp child;
+    child.SetRecoveryFolder(folder);
+    char empty[] = "";
+    child.m_lpCmdLine = empty;
+    ASSERT_TRUE(child.InitInstance());
+    CMainFrame* pFrame = child.GetMainFrame();
+    for (const char* text : {"崩溃前的主题", "第二张图的主题"}) {
+        CMapView& view = *pFrame->GetActiveMapView();
+        pFrame->SendMessage(WM_COMMAND, ID_INSERT_CHILD_TOPIC, 0);
+        view.SetTopicText(view.GetSelectedTopic(), text, CMapBase::EncodeTopicText(text, 0));
+        view.PushSnapshot();
+        pFrame->SendMessage(WM_COMMAND, ID_TAB_NEW_DRAFT, 0);
+    }
+    std::ofstream(std::string(folder) + "\\ready").close();
+    for (;;) {
+        MSG msg;
+        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            ::DispatchMessageA(&msg);
+        ::Sleep(20);
+    }
+}
+
+TEST_F(StartupTest, EditsOfAKilledProcessComeBackAtTheNextStart)
+{
+    const std::string folder = RecoveryFolder();
+    ::SetEnvironmentVariableA("QUILLMERE_TEST_RECOVERY", folder.c_str());
+    std::string command =
+        "\"" + ThisProgram() +
+        "\" --gtest_also_run_disabled_tests --gtest_filter=RecoveryChild.DISABLED_EditsTwoMapsAndWaits";
+    STARTUPINFOA si = {};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi = {};
+    ASSERT_TRUE(
+        ::CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+    for (int i = 0; i < 600 && !FileExists(folder + "\\ready"); ++i) {
+        if (::WaitForSingleObject(pi.hProcess, 50) == WAIT_OBJECT_0)
+            break;
+    }
+    ASSERT_TRUE(FileExists(folder + "\\ready")) << "the child program did not get ready";
+    ::TerminateProcess(pi.hProcess, 9);
+    ::WaitForSingleObject(pi.hProcess, 10000);
+    ::CloseHandle(pi.hThread);
+    ::CloseHandle(pi.hProcess);
+    ::DeleteFileA((folder + "\\ready").c_str());
+
+    dialogs.answers = {IDYES};
+    StartProgram("");
+    ASSERT_EQ(dialogs.asked.size(), 1u) << "the leftovers are offered";
+    ASSERT_EQ(frame->GetViewCount(), 2) << "each edited map in its own tab; the unedited third left nothing";
+    std::vector<std::vector<std::string>> maps = {TopicsOfTab(0), TopicsOfTab(1)};
+    std::sort(maps.begin(), maps.end());
+    EXPECT_EQ(maps[0], (std::vector<std::string>{"我的思维导图", "崩溃前的主题"}));
+    EXPECT_EQ(maps[1], (std::vector<std::string>{"我的思维导图", "第二张图的主题"}));
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(frame->GetView(i)->GetFilePath().IsEmpty());
+}
