@@ -1,6 +1,7 @@
 #include "notes/CNoteLayout.h"
 
 #include <algorithm>
+#include <climits>
 #include <cwctype>
 
 namespace {
@@ -895,7 +896,7 @@ NoteStop CNoteLayout::HitTest(POINT pt) const
     if (m_lines.empty())
         return NoteStop();
     size_t best = 0;
-    long bestScore = LONG_MAX;
+    long long bestScore = LLONG_MAX;
     for (size_t i = 0; i < m_lines.size(); ++i) {
         const Line& l = m_lines[i];
         if (l.count == 0)
@@ -903,9 +904,9 @@ NoteStop CNoteLayout::HitTest(POINT pt) const
         int left = m_pieces[l.first].x;
         const Piece& last = m_pieces[l.first + l.count - 1];
         int right = last.x + last.width;
-        long dy = pt.y < l.y ? l.y - pt.y : (pt.y >= l.y + l.height ? pt.y - (l.y + l.height) + 1 : 0);
-        long dx = pt.x < left ? left - pt.x : (pt.x > right ? pt.x - right : 0);
-        long score = dy * 100000 + dx;
+        long long dy = pt.y < l.y ? l.y - pt.y : (pt.y >= l.y + l.height ? pt.y - (l.y + l.height) + 1 : 0);
+        long long dx = pt.x < left ? left - pt.x : (pt.x > right ? pt.x - right : 0);
+        long long score = dy * 100000 + dx; // lines first, then the nearest across (table cells)
         if (score < bestScore) {
             bestScore = score;
             best = i;
