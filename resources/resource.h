@@ -5,3 +5,5 @@
 #define IDS_CENTRAL_TOPIC 1001
 // The sign of a topic that carries an attachment, 16 x 16.
 #define IDI_EMPTY 160
+// The user manual shown by the manual panel (an HTML resource).
+#define IDR_MANUAL 417

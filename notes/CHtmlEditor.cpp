@@ -1,0 +1,356 @@
+#include "notes/CHtmlEditor.h"
+
+#include "framework/AfxMessageBox.h"
+#include "notes/HtmlDomHelpers.h"
+
+namespace {
+
+CWnd* g_pEditorParent = nullptr;
+
+// Text position of the caret as (text node ordinal in the body, offset), which
+// survives blocks being rebuilt from their HTML.
+struct TextMark {
+    size_t ordinal = 0;
+    size_t offset = 0;
+    bool valid = false;
+};
+
+TextMark MarkCaret(CNoteDocument& doc)
+{
+    TextMark mark;
+    const CNotePosition& pos = doc.Selection().end;
+    if (!pos.node || !pos.node->IsText())
+        return mark;
+    size_t n = 0;
+    for (CNoteNode* node = doc.GetRoot(); node != nullptr; node = node->NextInTree(doc.GetRoot())) {
+        if (node == pos.node.get()) {
+            mark = {n, pos.offset, true};
+            break;
+        }
+        n += node->IsText() ? 1 : 0;
+    }
+    return mark;
+}
+
+void RestoreCaret(CNoteDocument& doc, const TextMark& mark)
+{
+    if (!mark.valid)
+        return;
+    size_t n = 0;
+    for (CNoteNode* node = doc.GetRoot(); node != nullptr; node = node->NextInTree(doc.GetRoot())) {
+        if (node->IsText() && n++ == mark.ordinal) {
+            doc.SetCaret(node, std::min(mark.offset, node->GetText().size()));
+            return;
+        }
+    }
+}
+
+} // namespace
+
+const char CHtmlEditor::kSettingsKey[] = "Software\\Quillmere\\NoteEditor";
+
+CHtmlEditor::CHtmlEditor()
+{
+    OSVERSIONINFOA info{};
+    info.dwOSVersionInfoSize = sizeof(info);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    m_bWideWindow = ::GetVersionExA(&info) && info.dwPlatformId == VER_PLATFORM_WIN32_NT;
+#pragma GCC diagnostic pop
+}
+
+CHtmlEditor::~CHtmlEditor()
+{
+    if (m_wndSource.m_hWnd != nullptr && ::IsWindow(m_wndSource.m_hWnd))
+        m_wndSource.DestroyWindow();
+    m_wndSource.FreeLibraries();
+    m_view.Destroy();
+    m_doc.Attach(nullptr, nullptr);
+    if (m_hWnd != nullptr && ::IsWindow(m_hWnd))
+        DestroyWindow();
+}
+
+CWnd* CHtmlEditor::GetEditorParent()
+{
+    return g_pEditorParent;
+}
+
+BOOL CHtmlEditor::CreateFromStatic(CWnd* placeholder, CWnd* owner, int reserved, BOOL themed)
+{
+    if (placeholder == nullptr || placeholder->m_hWnd == nullptr)
+        return FALSE;
+    m_pOwner = owner;
+    m_pPlaceholder = placeholder;
+    m_nReserved = reserved;
+    m_bThemed = themed;
+    m_bReady = m_bFilterPending = m_bNavigated = FALSE;
+
+    RECT rc;
+    ::GetWindowRect(placeholder->m_hWnd, &rc);
+    HWND hParent = ::GetParent(placeholder->m_hWnd);
+    g_pEditorParent = CWnd::FromHandle(hParent);
+    placeholder->ShowWindow(SW_HIDE);
+    ::MapWindowPoints(nullptr, hParent, reinterpret_cast<POINT*>(&rc), 2);
+
+    if (!m_wndSource.CreatePane(rc, g_pEditorParent, IDC_HTMLEDITOR_SOURCE))
+        return FALSE;
+    HFONT font = ::CreateFontA(14, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                               CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "Courier New");
+    if (font == nullptr)
+        return FALSE;
+    m_wndSource.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    m_wndSource.m_pEditor = this;
+    WriteSettings();
+    BOOL ok = Create(nullptr, "DHtmlEditor", WS_CHILD | WS_VISIBLE, rc, g_pEditorParent, IDC_HTMLEDITOR_VIEW);
+    ::DeleteObject(font);
+    if (!ok)
+        return FALSE;
+    // the view loads "about:blank" at once; its completion arrives as a message
+    PostMessage(WM_NAVIGATE_COMPLETE);
+    return TRUE;
+}
+
+void CHtmlEditor::WriteSettings()
+{
+    // The engine's look settings are the editor's own: they live under the
+    // program's key and leave the user's browser settings alone.
+    HKEY key = nullptr;
+    if (::RegCreateKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                          KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS)
+        return;
+    static const char* const kZeroValues[] = {"Use My Stylesheet", "Always Use My Colors",
+                                              "Always Use My Font Face", "Always Use My Font Size"};
+    DWORD zero = 0;
+    for (const char* name : kZeroValues)
+        ::RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&zero), sizeof(zero));
+    static const char kYes[] = "yes";
+    ::RegSetValueExA(key, "Display Inline Images", 0, REG_SZ, reinterpret_cast<const BYTE*>(kYes),
+                     sizeof(kYes));
+    ::RegCloseKey(key);
+}
+
+BOOL CHtmlEditor::Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                         CWnd* pParentWnd, UINT nID, CCreateContext* pContext)
+{
+    if (lpszClassName == nullptr)
+        lpszClassName = AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW));
+    if (!CWnd::Create(lpszClassName, lpszWindowName, dwStyle, rect, pParentWnd, nID, pContext))
+        return FALSE;
+    RECT client;
+    GetClientRect(&client);
+    if (!m_view.Create(m_hWnd, client, IDC_BROWSER)) {
+        DestroyWindow();
+        return FALSE;
+    }
+    m_document = std::make_shared<CNoteDocument>();
+    m_view.SetDocument(m_document);
+    return TRUE;
+}
+
+void CHtmlEditor::OnNavigateComplete2(LPCSTR)
+{
+    m_doc.Attach(m_document, this);
+    if (!m_bNavigated) {
+        m_bNavigated = TRUE;
+        m_doc.SetDesignMode(TRUE);
+        NewDocument();
+        VARIANT on;
+        VariantInit(&on);
+        on.vt = VT_BOOL;
+        on.boolVal = VARIANT_TRUE;
+        ExecCommand(CHtmlDocument::CMD_KEEP_SELECTION, on, TRUE);
+        ExecCommand(CHtmlDocument::CMD_AUTO_URL_DETECT, on, TRUE);
+        m_wndServer.m_pEditor = this;
+        m_wndServer.SubclassServer(m_view.GetSafeHwnd(), m_bWideWindow);
+        if (m_bQueued) {
+            m_bQueued = FALSE;
+            CString queued = m_strQueued;
+            m_strQueued.Empty();
+            SetHTML(queued);
+        }
+    }
+    SetTimer(TIMER_CLEANUP, 100, nullptr);
+}
+
+BOOL CHtmlEditor::OnBeforeNavigate2(LPCSTR)
+{
+    return FALSE;
+}
+
+void CHtmlEditor::NewDocument()
+{
+    CString html;
+    html.Format(
+        "<HTML><HEAD><META http-equiv=MSThemeCompatible content=%s></HEAD><BODY><DIV></DIV></BODY></HTML>",
+        m_bThemed ? "yes" : "no");
+    SetHTML(html);
+}
+
+void CHtmlEditor::Load(const CString& html)
+{
+    m_doc.SetHTML(html);
+    m_document->ClearSelection();
+    if (CNoteNode* body = m_document->GetBody()) {
+        CNoteNode* first = body;
+        while (first->GetFirstChild() != nullptr && !first->GetFirstChild()->IsText())
+            first = first->GetFirstChild();
+        m_document->SetCaret(first->GetFirstChild() ? first->GetFirstChild() : first, 0);
+    }
+    m_view.SetDocument(m_document);
+}
+
+BOOL CHtmlEditor::SetHTML(CString html)
+{
+    m_strLastSet = html;
+    m_bLoadPending = TRUE;
+    if (!m_bNavigated) {
+        // no document yet: the text waits for the first one
+        m_bQueued = TRUE;
+        m_strQueued = html;
+        return TRUE;
+    }
+    Load(html);
+    return TRUE;
+}
+
+CString CHtmlEditor::GetHTML() const
+{
+    if (m_bLoadPending || !m_doc.IsValid())
+        return m_strLastSet;
+    return m_doc.GetHTML();
+}
+
+int CHtmlEditor::GetEditState() const
+{
+    if (m_bSourceView)
+        return EDIT_STATE_SOURCE;
+    return m_doc.IsValid() && m_doc.IsDesignMode() ? EDIT_STATE_EDIT : EDIT_STATE_BROWSE;
+}
+
+BOOL CHtmlEditor::ExecCommand(UINT cmd, VARIANT arg, BOOL showUI)
+{
+    VARIANT copy;
+    VariantInit(&copy);
+    VariantCopy(&copy, &arg);
+    VariantClear(&arg);
+    BOOL ok = m_doc.ExecCommand(cmd, copy, showUI);
+    m_view.DocumentChanged();
+    return ok;
+}
+
+void CHtmlEditor::StartCleanupTimer()
+{
+    m_bFilterPending = TRUE;
+    if (m_hWnd != nullptr)
+        SetTimer(TIMER_CLEANUP, 100, nullptr);
+}
+
+void CHtmlEditor::NotifyOwnerUpdate(WPARAM code, BOOL post)
+{
+    if (m_pOwner == nullptr || m_pOwner->m_hWnd == nullptr)
+        return;
+    if (post)
+        m_pOwner->PostMessage(WM_IDLEUPDATECMDUI, code, 0);
+    else
+        m_pOwner->SendMessage(WM_IDLEUPDATECMDUI, code, 0);
+}
+
+BOOL CHtmlEditor::IsEditable() const
+{
+    return m_wndServer.IsSubclassed() && m_doc.IsValid() && m_wndSource.m_hWnd != nullptr &&
+           ::IsWindow(m_wndSource.m_hWnd);
+}
+
+void CHtmlEditor::MoveEditor(int x, int y, int cx, int cy, UINT flags)
+{
+    if (!m_bReady)
+        return;
+    flags |= SWP_NOZORDER | SWP_NOACTIVATE;
+    SetWindowPos(nullptr, x, y, cx, cy, flags);
+    m_wndSource.SetWindowPos(nullptr, x, y, cx, cy, flags);
+    if (m_pPlaceholder != nullptr && m_pPlaceholder->m_hWnd != nullptr)
+        m_pPlaceholder->SetWindowPos(nullptr, x, y, cx, cy, flags);
+    ::SetWindowPos(m_view.GetSafeHwnd(), nullptr, 0, 0, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+LRESULT CHtmlEditor::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NAVIGATE_COMPLETE) {
+        OnNavigateComplete2("about:blank");
+        return 0;
+    }
+    if (message == WM_SIZE && m_view.GetSafeHwnd() != nullptr) {
+        ::SetWindowPos(m_view.GetSafeHwnd(), nullptr, 0, 0, LOWORD(lParam), HIWORD(lParam),
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
+    if (message != WM_TIMER || wParam != TIMER_CLEANUP)
+        return CWnd::WindowProc(message, wParam, lParam);
+    if (!m_doc.IsValid())
+        return 0;
+    CHtmlElement body = m_doc.NormalizeBody(FALSE);
+    if (!body.IsValid())
+        return 0; // the next tick tries again
+    KillTimer(TIMER_CLEANUP);
+    if (!m_bReady) {
+        m_bReady = TRUE;
+        NotifyOwnerUpdate(NOTIFY_READY, FALSE);
+        NotifyOwnerUpdate(NOTIFY_FILTERED, FALSE);
+    }
+    if (m_bFilterPending) {
+        m_bFilterPending = FALSE;
+        TextMark mark = MarkCaret(*m_document);
+        m_doc.FilterTags();
+        RestoreCaret(*m_document, mark);
+    }
+    m_bLoadPending = FALSE;
+    m_view.DocumentChanged();
+    NotifyOwnerUpdate(NOTIFY_CLEANED, TRUE);
+    return 0;
+}
+
+void CHtmlEditor::OnEditorKeyUp(UINT key)
+{
+    if (!m_doc.IsValid())
+        return;
+    if (key == VK_RETURN) {
+        TextMark mark = MarkCaret(*m_document);
+        if (m_doc.ConvertParagraphsAfterEnter()) {
+            // The blocks were rebuilt from their HTML: the caret goes back to
+            // the same place in the text instead of being nudged by a key.
+            RestoreCaret(*m_document, mark);
+            m_bAfterEnter = TRUE;
+            m_view.DocumentChanged();
+            return;
+        }
+    }
+    if (m_bAfterEnter) {
+        m_bAfterEnter = FALSE;
+        TextMark mark = MarkCaret(*m_document);
+        m_doc.RemoveBlankFonts();
+        RestoreCaret(*m_document, mark);
+        m_view.DocumentChanged();
+    }
+}
+
+void CHtmlEditor::SaveToSampleFile()
+{
+    char path[MAX_PATH] = "note.htm";
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof(ofn);
+    ofn.hwndOwner = g_pEditorParent != nullptr ? g_pEditorParent->m_hWnd : nullptr;
+    ofn.lpstrFilter = "HTML (*.htm;*.html)\0*.htm;*.html\0\0";
+    ofn.lpstrFile = path;
+    ofn.nMaxFile = sizeof(path);
+    ofn.lpstrDefExt = "htm";
+    ofn.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+    if (!AfxRunFileDialog(false, &ofn))
+        return; // nothing chosen: nothing written
+    VARIANT arg;
+    VariantInit(&arg);
+    arg.vt = VT_BSTR;
+    arg.bstrVal = ::SysAllocString(AnsiToWide(path).c_str());
+    if (!ExecCommand(CHtmlDocument::CMD_SAVE_AS, arg, TRUE))
+        AfxShowMessageBox(g_pEditorParent != nullptr ? g_pEditorParent->m_hWnd : nullptr, "保存时有错误发生.",
+                          "有错误发生", MB_OK | MB_ICONHAND);
+}

@@ -1,0 +1,90 @@
+// CNoteView: the window that shows and edits a note document. It is a
+// Unicode window, so typed characters (including GBK input that arrives as
+// narrow WM_CHAR pairs or as WM_IME_CHAR) reach it as UTF-16. It draws the
+// document through CNoteLayout, keeps the caret and the selection in the
+// document's own selection (so the editing commands of CNoteEditing act on
+// what the user sees), and edits the tree directly for typing, Backspace,
+// Delete and Enter (which splits the block and starts a P). A read-only view
+// shows pages: the selection and copying work, editing keys do nothing and a
+// click on a link is handed to the link handler.
+#pragma once
+
+#include "notes/CNoteLayout.h"
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class CNoteView {
+public:
+    // The paste command id that the view's Ctrl+V sends to itself, so that a
+    // window subclassing the view sees every paste.
+    enum { ID_PASTE = 26 };
+
+    CNoteView() = default;
+    ~CNoteView();
+    CNoteView(const CNoteView&) = delete;
+    CNoteView& operator=(const CNoteView&) = delete;
+
+    BOOL Create(HWND parent, const RECT& rect, UINT id, DWORD style = WS_CHILD | WS_VISIBLE | WS_VSCROLL);
+    HWND GetSafeHwnd() const { return m_hWnd; }
+    void Destroy();
+
+    void SetDocument(std::shared_ptr<CNoteDocument> document);
+    CNoteDocument* GetDocument() const { return m_document.get(); }
+    void SetReadOnly(bool readOnly) { m_bReadOnly = readOnly; }
+    bool IsReadOnly() const { return m_bReadOnly; }
+    void SetLinkHandler(std::function<void(const std::wstring&)> handler) { m_onLink = std::move(handler); }
+
+    // The document changed behind the view's back: lay it out again, keeping
+    // the caret when it is still in the document.
+    void DocumentChanged();
+
+    // What the keys do (each lays the document out again).
+    void InsertText(const std::wstring& text);
+    void InsertParagraph();
+    void DeleteBackward();
+    void DeleteForward();
+    void SelectAll();
+    bool Copy();
+    bool Cut();
+    bool Paste();
+    void ToggleFormat(const wchar_t* tag, const wchar_t* alias);
+
+    const CNoteLayout& GetLayout() const { return m_layout; }
+    int GetScrollY() const { return m_scrollY; }
+    // The caret's rectangle in client coordinates.
+    RECT GetCaretRect() const;
+    // The selection as layout stops (anchor, caret).
+    bool GetStops(NoteStop& anchor, NoteStop& caret) const;
+
+private:
+    static bool RegisterViewClass();
+    static LRESULT CALLBACK WndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void OnKeyDown(UINT key);
+    void OnPaint();
+    void Relayout();
+    void UpdateScrollBar();
+    void ScrollTo(int y);
+    void ScrollToCaret();
+    void UpdateCaret();
+    void SetStops(const NoteStop& anchor, const NoteStop& caret);
+    void MoveCaret(const NoteStop& to, bool extend);
+    bool ValidSelection();
+    CNotePosition TextCaret();
+    bool JoinBlocks(CNoteNode* first, CNoteNode* second);
+    void Edited(bool scroll = true);
+
+    HWND m_hWnd = nullptr;
+    std::shared_ptr<CNoteDocument> m_document;
+    CNoteLayout m_layout;
+    std::function<void(const std::wstring&)> m_onLink;
+    bool m_bReadOnly = false;
+    bool m_bDragging = false;
+    bool m_bHasCaret = false;
+    int m_scrollY = 0;
+    int m_caretX = -1; // the column kept by up and down moves
+};

@@ -1,0 +1,457 @@
+// The note editor and its view under Xvfb: drawing a note, typing, Enter and
+// Backspace, the selection and the clipboard, the note menu and the Ctrl keys,
+// the load queue and where the editor keeps its settings.
+#include "framework/AfxMessageBox.h"
+#include "notes/CHtmlEditor.h"
+#include "notes/CHtmlTable.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using testing_support::PixelCanvas;
+
+namespace {
+
+// Holds Ctrl (and Shift, Alt) down in this thread's key state while alive.
+class KeysDown {
+public:
+    KeysDown(bool ctrl, bool shift = false, bool alt = false)
+    {
+        ::GetKeyboardState(m_saved);
+        BYTE state[256];
+        memcpy(state, m_saved, sizeof(state));
+        state[VK_CONTROL] = ctrl ? 0x80 : 0;
+        state[VK_SHIFT] = shift ? 0x80 : 0;
+        state[VK_MENU] = alt ? 0x80 : 0;
+        ::SetKeyboardState(state);
+    }
+    ~KeysDown() { ::SetKeyboardState(m_saved); }
+
+private:
+    BYTE m_saved[256];
+};
+
+class NoteEditorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_frame = ::CreateWindowExA(0, "STATIC", "note", WS_POPUP | WS_VISIBLE, 0, 0, 640, 420, nullptr,
+                                    nullptr, nullptr, nullptr);
+        ASSERT_NE(m_frame, nullptr);
+        m_parent.Attach(m_frame);
+        HWND hStatic = ::CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 640, 420, m_frame,
+                                         nullptr, nullptr, nullptr);
+        m_placeholder.Attach(hStatic);
+    }
+    void TearDown() override
+    {
+        delete m_editor;
+        m_placeholder.Detach();
+        m_parent.Detach();
+        ::DestroyWindow(m_frame);
+        testing_support::TakeMessageBoxes();
+    }
+
+    // Creates the editor and lets it become ready (the first load and its clean-up).
+    void MakeReadyEditor()
+    {
+        m_editor = new CHtmlEditor;
+        ASSERT_TRUE(m_editor->CreateFromStatic(&m_placeholder, &m_parent, 0, TRUE));
+        testing_support::PumpMessages();
+        Cleanup();
+        ASSERT_TRUE(m_editor->IsReady());
+    }
+    void Cleanup() { ::SendMessageA(m_editor->m_hWnd, WM_TIMER, CHtmlEditor::TIMER_CLEANUP, 0); }
+    void Load(const char* html)
+    {
+        m_editor->SetHTML(html);
+        Cleanup();
+    }
+    HWND View() { return m_editor->GetView().GetSafeHwnd(); }
+    CNoteDocument& Doc() { return *m_editor->GetDocument().GetNoteDocument(); }
+    std::wstring BodyText() { return Doc().GetBody()->GetTextContent(); }
+    void Key(UINT vk)
+    {
+        ::SendMessageW(View(), WM_KEYDOWN, vk, 1);
+        ::SendMessageW(View(), WM_KEYUP, vk, 0xC0000001);
+    }
+    // Runs a key-down the way the program's message loop does: first the
+    // windows' PreTranslateMessage, then the view.
+    void LoopKey(UINT vk)
+    {
+        MSG msg{View(), WM_KEYDOWN, vk, 1, 0, {0, 0}};
+        if (!CWnd::WalkPreTranslateTree(m_frame, &msg))
+            ::SendMessageW(View(), WM_KEYDOWN, vk, 1);
+    }
+    int Count(const wchar_t* tag) { return static_cast<int>(Doc().GetElementsByTagName(tag).size()); }
+    std::string Html() { return std::string(m_editor->GetHTML().GetString()); }
+
+    HWND m_frame = nullptr;
+    CWnd m_parent, m_placeholder;
+    CHtmlEditor* m_editor = nullptr;
+};
+
+const char kShowcase[] = "<HTML><BODY><DIV>思维导图的备注：<B>粗体</B>和<FONT color=#ff0000>红色文字</FONT>"
+                         "，还有<U>下划线</U>与<A href=\"http://example.com/\">链接</A>。</DIV>"
+                         "<DIV><FONT size=5>大字标题</FONT></DIV>"
+                         "<TABLE border=1 cellpadding=3><TR><TD>甲</TD><TD>乙</TD><TD>丙</TD></TR>"
+                         "<TR><TD>一</TD><TD bgcolor=#c0ffc0>二</TD><TD>三</TD></TR>"
+                         "<TR><TD>1</TD><TD>2</TD><TD>3</TD></TR></TABLE>"
+                         "<DIV>表格之后的一段很长的文字，用来看看换行：中文在任意两个字之间都可以断开，"
+                         "English words wrap between words only.</DIV></BODY></HTML>";
+
+} // namespace
+
+TEST_F(NoteEditorTest, ShowsChineseTextRunsAndATable)
+{
+    MakeReadyEditor();
+    Load(kShowcase);
+    testing_support::PumpMessages();
+    const CNoteLayout& layout = m_editor->GetView().GetLayout();
+    PixelCanvas canvas(620, 400);
+    RECT all = {0, 0, 620, 400};
+    layout.Paint(canvas.dc(), all, 0, NoteStop(), NoteStop());
+    canvas.SaveBmp(testing_support::OutputPath("note-showcase.bmp"));
+
+    // the red run is drawn red, the bold run darker than plain text
+    int red = 0, green = 0, grey = 0;
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 620; ++x) {
+            COLORREF c = canvas.Pixel(x, y);
+            red += GetRValue(c) > 200 && GetGValue(c) < 80 && GetBValue(c) < 80;
+            green += c == RGB(0xc0, 0xff, 0xc0);
+            grey += c == RGB(128, 128, 128);
+        }
+    EXPECT_GT(red, 30);
+    EXPECT_GT(green, 100) << "the coloured cell is filled";
+    EXPECT_GT(grey, 300) << "table borders";
+    // the table's nine cells each hold one line of their own; the long block wraps
+    int cellLines = 0;
+    for (const auto& piece : layout.GetPieces())
+        if (piece.node->GetParent() != nullptr && piece.node->GetParent()->IsElement(L"TD"))
+            ++cellLines;
+    EXPECT_EQ(cellLines, 9);
+    const auto& lines = layout.GetLines();
+    EXPECT_GT(lines.back().y, lines.front().y);
+    EXPECT_GE(lines.size(), 6u);
+    for (const auto& piece : layout.GetPieces())
+        EXPECT_LE(piece.x + piece.width, 620) << "nothing runs past the window's width";
+}
+
+TEST_F(NoteEditorTest, TypedTextLandsInTheDocument)
+{
+    MakeReadyEditor();
+    Load("<HTML><BODY><DIV>ab</DIV></BODY></HTML>");
+    ::SendMessageW(View(), WM_KEYDOWN, VK_END, 0);
+    ::SendMessageW(View(), WM_CHAR, 'c', 1);
+    // a GBK pair sent as two narrow characters, and an IME character
+    ::SendMessageA(View(), WM_CHAR, 0xD6, 1);
+    ::SendMessageA(View(), WM_CHAR, 0xD0, 1);
+    ::SendMessageW(View(), WM_IME_CHAR, 0x6587, 1); // 文
+    ::SendMessageA(View(), WM_IME_CHAR, 0xCEC4, 1); // 文 as a GBK pair in one message
+    EXPECT_EQ(BodyText(), L"abc中文文");
+    EXPECT_NE(Html().find("&#x4E2D;&#x6587;&#x6587;"), std::string::npos) << Html();
+    // control characters are not text
+    ::SendMessageW(View(), WM_CHAR, 0x08, 1);
+    ::SendMessageW(View(), WM_CHAR, 0x0D, 1);
+    EXPECT_EQ(BodyText(), L"abc中文文");
+}
+
+TEST_F(NoteEditorTest, EnterMakesAParagraphThatBecomesADiv)
+{
+    MakeReadyEditor();
+    Load("<HTML><BODY><DIV>前半<B>后半</B></DIV></BODY></HTML>");
+    ::SendMessageW(View(), WM_KEYDOWN, VK_HOME, 0);
+    for (int i = 0; i < 2; ++i)
+        ::SendMessageW(View(), WM_KEYDOWN, VK_RIGHT, 0);
+    ::SendMessageW(View(), WM_KEYDOWN, VK_RETURN, 1);
+    ASSERT_EQ(Count(L"P"), 1) << "Enter splits the block into a new P";
+    EXPECT_EQ(Doc().GetElementsByTagName(L"P")[0]->GetTextContent(), L"后半");
+    ASSERT_EQ(Count(L"B"), 1);
+    EXPECT_TRUE(Doc().GetElementsByTagName(L"B")[0]->IsInside(Doc().GetElementsByTagName(L"P")[0].get()))
+        << "formats go along";
+    ::SendMessageW(View(), WM_KEYUP, VK_RETURN, 0xC0000001);
+    EXPECT_EQ(Count(L"P"), 0) << "the key-up turns it into a DIV";
+    EXPECT_EQ(Count(L"DIV"), 2);
+    // the caret stayed at the start of the new line: typing goes there
+    ::SendMessageW(View(), WM_CHAR, 'x', 1);
+    EXPECT_EQ(Doc().GetElementsByTagName(L"DIV")[1]->GetTextContent(), L"x后半");
+    // Backspace at a block's start joins it to the block before
+    Key(VK_BACK);
+    Key(VK_BACK);
+    EXPECT_EQ(Count(L"DIV"), 1);
+    EXPECT_EQ(BodyText(), L"前半后半");
+    // Delete at a block's end pulls the next block up
+    Load("<HTML><BODY><DIV>一</DIV><DIV>二</DIV></BODY></HTML>");
+    ::SendMessageW(View(), WM_KEYDOWN, VK_END, 0);
+    Key(VK_DELETE);
+    EXPECT_EQ(Count(L"DIV"), 1);
+    EXPECT_EQ(BodyText(), L"一二");
+    // Enter on an empty line gives an empty block that holds the place holder
+    ::SendMessageW(View(), WM_KEYDOWN, VK_END, 0);
+    Key(VK_RETURN);
+    EXPECT_EQ(Count(L"DIV"), 2);
+    ::SendMessageW(View(), WM_CHAR, L'三', 1);
+    EXPECT_EQ(Doc().GetElementsByTagName(L"DIV")[1]->GetTextContent(), L"三")
+        << "typing replaces the place holder";
+}
+
+TEST_F(NoteEditorTest, BackspaceStopsAtTableCells)
+{
+    MakeReadyEditor();
+    Load("<HTML><BODY><TABLE border=1><TR><TD>a</TD><TD>b</TD></TR></TABLE><DIV>c</DIV></BODY></HTML>");
+    ::SendMessageW(View(), WM_KEYDOWN, VK_END, 0);
+    ::SendMessageW(View(), WM_KEYDOWN, VK_NEXT, 0);
+    ::SendMessageW(View(), WM_KEYDOWN, VK_HOME, 0);
+    Key(VK_BACK);
+    EXPECT_EQ(BodyText(), L"abc") << "nothing is pulled into a cell";
+    EXPECT_EQ(Count(L"TD"), 2);
+}
+
+TEST_F(NoteEditorTest, SelectionAndClipboardCommands)
+{
+    MakeReadyEditor();
+    Load("<HTML><BODY><DIV>第一行</DIV><DIV>second</DIV></BODY></HTML>");
+    {
+        KeysDown ctrl(true);
+        Key('A');
+        Key('C');
+    }
+    ASSERT_TRUE(::OpenClipboard(nullptr));
+    HANDLE data = ::GetClipboardData(CF_UNICODETEXT);
+    std::wstring copied = data ? static_cast<const wchar_t*>(::GlobalLock(data)) : L"";
+    if (data)
+        ::GlobalUnlock(data);
+    ::CloseClipboard();
+    EXPECT_EQ(copied, L"第一行\r\nsecond");
+
+    // shift+arrows select; Ctrl+X cuts; Ctrl+V pastes where the caret is
+    {
+        KeysDown ctrl(true);
+        ::SendMessageW(View(), WM_KEYDOWN, VK_HOME, 0);
+    }
+    {
+        KeysDown shift(false, true);
+        ::SendMessageW(View(), WM_KEYDOWN, VK_RIGHT, 0);
+        ::SendMessageW(View(), WM_KEYDOWN, VK_RIGHT, 0);
+    }
+    {
+        KeysDown ctrl(true);
+        Key('X');
+    }
+    EXPECT_EQ(BodyText(), L"行second");
+    ::SendMessageW(View(), WM_KEYDOWN, VK_END, 0);
+    {
+        KeysDown ctrl(true);
+        Key('V');
+    }
+    EXPECT_EQ(BodyText(), L"行第一second");
+    // Ctrl+B and Ctrl+I format the selection
+    {
+        KeysDown ctrl(true);
+        Key('A');
+        Key('B');
+        Key('I');
+    }
+    EXPECT_GE(Count(L"B"), 1);
+    EXPECT_GE(Count(L"I"), 1);
+    // a mouse drag selects too
+    Load("<HTML><BODY><DIV>abcdef</DIV></BODY></HTML>");
+    RECT caret = m_editor->GetView().GetCaretRect();
+    int y = (caret.top + caret.bottom) / 2;
+    ::SendMessageW(View(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(caret.left, y));
+    ::SendMessageW(View(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(caret.left + 400, y));
+    ::SendMessageW(View(), WM_LBUTTONUP, 0, MAKELPARAM(caret.left + 400, y));
+    ::SendMessageW(View(), WM_CHAR, 'z', 1);
+    EXPECT_EQ(BodyText(), L"z");
+}
+
+TEST_F(NoteEditorTest, TextGivenBeforeReadyWaitsAndReadsBack)
+{
+    m_editor = new CHtmlEditor;
+    const char kNote[] = "<HTML><BODY><DIV>早到的备注</DIV></BODY></HTML>";
+    EXPECT_EQ(m_editor->GetHTML(), CString("")) << "no note before anything was given";
+    ASSERT_TRUE(m_editor->CreateFromStatic(&m_placeholder, &m_parent, 0, TRUE));
+    EXPECT_TRUE(m_editor->SetHTML(kNote));
+    EXPECT_EQ(m_editor->GetHTML(), CString(kNote)) << "read back as given while it waits";
+    testing_support::PumpMessages(); // the first document arrives
+    EXPECT_EQ(m_editor->GetHTML(), CString(kNote)) << "loaded but not yet cleaned up";
+    Cleanup();
+    EXPECT_EQ(BodyText(), L"早到的备注") << "the queued text replaced the blank document";
+    EXPECT_NE(Html().find("&#x65E9;"), std::string::npos) << Html();
+    // a later load reads back as given until its clean-up has run
+    m_editor->SetHTML("<HTML><BODY><DIV>second</DIV><SCRIPT>x</SCRIPT></BODY></HTML>");
+    EXPECT_NE(Html().find("SCRIPT"), std::string::npos);
+    Cleanup();
+    EXPECT_EQ(Html().find("SCRIPT"), std::string::npos) << Html();
+}
+
+TEST_F(NoteEditorTest, MoveEditorWaitsForReadiness)
+{
+    m_editor = new CHtmlEditor;
+    ASSERT_TRUE(m_editor->CreateFromStatic(&m_placeholder, &m_parent, 0, TRUE));
+    m_editor->MoveEditor(0, 0, 300, 200, SWP_NOMOVE);
+    RECT rc;
+    ::GetWindowRect(m_editor->m_hWnd, &rc);
+    EXPECT_EQ(rc.right - rc.left, 640) << "not ready: nothing moves";
+    testing_support::PumpMessages();
+    Cleanup();
+    m_editor->MoveEditor(0, 0, 300, 200, SWP_NOMOVE);
+    ::GetWindowRect(m_editor->m_hWnd, &rc);
+    EXPECT_EQ(rc.right - rc.left, 300);
+    ::GetWindowRect(View(), &rc);
+    EXPECT_EQ(rc.bottom - rc.top, 200);
+    ::GetWindowRect(m_editor->GetSourceEdit().m_hWnd, &rc);
+    EXPECT_EQ(rc.right - rc.left, 300);
+    EXPECT_EQ(::GetDlgCtrlID(m_editor->GetSourceEdit().m_hWnd), CHtmlEditor::IDC_HTMLEDITOR_SOURCE);
+    EXPECT_TRUE(m_editor->IsEditable());
+    EXPECT_EQ(m_editor->GetEditState(), CHtmlEditor::EDIT_STATE_EDIT);
+}
+
+TEST_F(NoteEditorTest, SettingsStayInTheProgramsKey)
+{
+    ::RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Microsoft\\Internet Explorer\\Styles");
+    MakeReadyEditor();
+    HKEY key = nullptr;
+    EXPECT_NE(::RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Microsoft\\Internet Explorer\\Styles", 0,
+                              KEY_READ, &key),
+              ERROR_SUCCESS)
+        << "the user's browser settings are not touched";
+    ASSERT_EQ(::RegOpenKeyExA(HKEY_CURRENT_USER, CHtmlEditor::kSettingsKey, 0, KEY_READ, &key),
+              ERROR_SUCCESS);
+    DWORD value = 1, size = sizeof(value);
+    EXPECT_EQ(::RegQueryValueExA(key, "Use My Stylesheet", nullptr, nullptr, reinterpret_cast<BYTE*>(&value),
+                                 &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(value, 0u);
+    ::RegCloseKey(key);
+}
+
+TEST_F(NoteEditorTest, ContextMenuHasTwentyItemsAndOpensAtTheCaretFromTheKeyboard)
+{
+    MakeReadyEditor();
+    Load("<HTML><BODY><DIV>菜单</DIV></BODY></HTML>");
+    std::vector<std::string> texts;
+    std::vector<UINT> states;
+    POINT at = {0, 0};
+    UINT answer = 0;
+    NoteMenuTracker old = CHtmlEditorServerWnd::SetMenuTracker([&](CMenu& menu, int x, int y, CWnd*) {
+        texts.clear();
+        states.clear();
+        at = {x, y};
+        for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+            char text[128] = "";
+            MENUITEMINFOA info{};
+            info.cbSize = sizeof(info);
+            info.fMask = MIIM_STATE | MIIM_FTYPE | MIIM_STRING;
+            info.dwTypeData = text;
+            info.cch = sizeof(text);
+            ::GetMenuItemInfoA(menu, static_cast<UINT>(i), TRUE, &info);
+            if (!(info.fType & MFT_SEPARATOR)) {
+                texts.push_back(text);
+                states.push_back(info.fState);
+            }
+        }
+        return answer;
+    });
+    std::string before = Html();
+    ::SendMessageW(View(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(View()), MAKELPARAM(100, 50));
+    ASSERT_EQ(texts.size(), 20u);
+    EXPECT_EQ(texts[0], "清空：删除所有内容");
+    EXPECT_EQ(texts[5], "整体背景：灰色");
+    EXPECT_EQ(texts[19], "删除：表格列");
+    for (UINT s : states)
+        EXPECT_EQ(s & (MFS_DISABLED | MFS_GRAYED), 0u);
+    EXPECT_EQ(at.x, 100);
+    EXPECT_EQ(at.y, 50);
+    EXPECT_EQ(Html(), before) << "dismissing the menu changes nothing";
+
+    // from the keyboard (lParam -1) the menu opens at the caret, not at (-1, -1)
+    ::SendMessageW(View(), WM_KEYDOWN, VK_END, 0);
+    ::SendMessageW(View(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(View()), static_cast<LPARAM>(-1));
+    RECT caret = m_editor->GetView().GetCaretRect();
+    POINT expected = {caret.left, caret.bottom};
+    ::ClientToScreen(View(), &expected);
+    EXPECT_EQ(at.x, expected.x);
+    EXPECT_EQ(at.y, expected.y);
+    EXPECT_GT(at.x, 0);
+
+    // choosing items runs them: grey page, then a table and a row in it
+    answer = CHtmlEditorServerWnd::ID_NOTE_PAGE_GREY;
+    ::SendMessageW(View(), WM_CONTEXTMENU, 0, MAKELPARAM(10, 10));
+    EXPECT_EQ(m_editor->GetView().GetLayout().GetBackground(), RGB(128, 128, 128));
+    answer = CHtmlEditorServerWnd::ID_NOTE_TABLE;
+    ::SendMessageW(View(), WM_CONTEXTMENU, 0, MAKELPARAM(10, 10));
+    EXPECT_EQ(Count(L"TABLE"), 1);
+    EXPECT_EQ(Count(L"TD"), 4);
+    answer = CHtmlEditorServerWnd::ID_NOTE_CLEAR_ALL;
+    ::SendMessageW(View(), WM_CONTEXTMENU, 0, MAKELPARAM(10, 10));
+    Cleanup();
+    EXPECT_EQ(Count(L"TABLE"), 0);
+    EXPECT_EQ(BodyText(), L"");
+    CHtmlEditorServerWnd::SetMenuTracker(old);
+}
+
+TEST_F(NoteEditorTest, CtrlShortcutsActOnlyWithCtrlAlone)
+{
+    MakeReadyEditor();
+    Load("<HTML><BODY><DIV>表</DIV></BODY></HTML>");
+    {
+        KeysDown ctrlShift(true, true);
+        LoopKey('T');
+    }
+    {
+        KeysDown ctrlAlt(true, false, true);
+        LoopKey('T');
+    }
+    EXPECT_EQ(Count(L"TABLE"), 0);
+    std::string before = Html();
+    {
+        KeysDown ctrl(true);
+        LoopKey('N');
+    }
+    EXPECT_EQ(Html(), before) << "Ctrl+N does nothing";
+    {
+        KeysDown ctrl(true);
+        LoopKey('T');
+    }
+    EXPECT_EQ(Count(L"TABLE"), 1);
+    EXPECT_EQ(Count(L"TD"), 4);
+    {
+        KeysDown ctrl(true);
+        LoopKey('H');
+    }
+    EXPECT_EQ(Count(L"HR"), 1);
+}
+
+TEST_F(NoteEditorTest, CtrlSSavesToTheChosenFile)
+{
+    MakeReadyEditor();
+    Load("<HTML><BODY><DIV>保存</DIV></BODY></HTML>");
+    testing_support::TempDir dir;
+    std::string target = dir.File("chosen.htm");
+    AfxFileDialogHook old = AfxSetFileDialogHook([&](bool open, OPENFILENAMEA* ofn) {
+        EXPECT_FALSE(open);
+        lstrcpynA(ofn->lpstrFile, target.c_str(), static_cast<int>(ofn->nMaxFile));
+        return TRUE;
+    });
+    {
+        KeysDown ctrl(true);
+        LoopKey('S');
+    }
+    std::vector<unsigned char> bytes = testing_support::ReadFileBytes(target);
+    std::string saved(bytes.begin(), bytes.end());
+    EXPECT_NE(saved.find("&#x4FDD;&#x5B58;"), std::string::npos) << saved;
+    EXPECT_EQ(::GetFileAttributesA("C:\\sample.htm"), INVALID_FILE_ATTRIBUTES);
+    // a cancelled dialog writes nothing and reports nothing
+    AfxSetFileDialogHook([](bool, OPENFILENAMEA*) { return FALSE; });
+    {
+        KeysDown ctrl(true);
+        LoopKey('S');
+    }
+    EXPECT_TRUE(testing_support::TakeMessageBoxes().empty());
+    AfxSetFileDialogHook(old);
+}
