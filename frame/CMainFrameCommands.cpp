@@ -4,6 +4,7 @@
 #include "frame/CMainFrame.h"
 
 #include "canvas/MapMessages.h"
+#include "controls/BarPaint.h"
 #include "frame/FrameIds.h"
 #include "framework/AfxMsgMap.h"
 #include "framework/CCmdUI.h"
@@ -179,7 +180,7 @@ LRESULT CMainFrame::OnBarCommand(WPARAM wParam, LPARAM lParam)
 
 LRESULT CMainFrame::OnApplyFormat(WPARAM wParam, LPARAM lParam)
 {
-    m_wndCommandBar.InvalidateBarRect(&m_wndCommandBar);
+    InvalidateBarRect(&m_wndCommandBar);
     return OnBarApplyFormat(wParam, lParam);
 }
 
@@ -216,7 +217,7 @@ LRESULT CMainFrame::OnSelectBarPage(WPARAM wParam, LPARAM lParam)
     }
     m_wndCommandBar.SetPage(nPage);
     ShowControlBar(&m_wndCommandBar, TRUE, FALSE);
-    m_wndCommandBar.InvalidateBarRect(&m_wndCommandBar);
+    InvalidateBarRect(&m_wndCommandBar);
     return 0;
 }
 

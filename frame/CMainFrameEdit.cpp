@@ -61,7 +61,7 @@ void CMainFrame::OnEditCopyTopic()
 {
     if (m_pActiveView == nullptr || InPlaceEditing() || m_pActiveView->GetSelectedTopic() == nullptr)
         return;
-    m_pActiveView->CopyTopic(m_pActiveView->GetSelectedTopic());
+    m_pActiveView->CMapBase::CopyTopic(m_pActiveView->GetSelectedTopic());
     m_strClipboard = m_pActiveView->m_strClipXml;
 }
 
@@ -69,7 +69,7 @@ void CMainFrame::OnEditCopyBranch()
 {
     if (m_pActiveView == nullptr || InPlaceEditing() || m_pActiveView->GetSelectedTopic() == nullptr)
         return;
-    m_pActiveView->CopyBranch(m_pActiveView->GetSelectedTopic());
+    m_pActiveView->CMapBase::CopyBranch(m_pActiveView->GetSelectedTopic());
     m_strClipboard = m_pActiveView->m_strClipXml;
 }
 
@@ -81,11 +81,11 @@ void CMainFrame::CutSelection(bool bBranch)
         if (pTopic == nullptr || view.IsRootTopic(pTopic))
             return false;
         if (bBranch) {
-            view.CopyBranch(pTopic);
+            view.CMapBase::CopyBranch(pTopic);
             m_strClipboard = view.m_strClipXml;
             view.DeleteBranch(pTopic, FALSE);
         } else {
-            view.CopyTopic(pTopic);
+            view.CMapBase::CopyTopic(pTopic);
             m_strClipboard = view.m_strClipXml;
             view.DeleteTopic(pTopic, FALSE);
         }
