@@ -264,7 +264,8 @@ LRESULT CBasicEdit::OnImeChar(WPARAM wParam, LPARAM /*lParam*/)
 CBasicEdit::Pos CBasicEdit::PositionFromPoint(CPoint point) const
 {
     Pos pos;
-    pos.line = std::max(0, std::min(static_cast<int>(point.y - TEXT_OFFSET) / m_nLineHeight, GetLineCount() - 1));
+    pos.line =
+        std::max(0, std::min(static_cast<int>(point.y - TEXT_OFFSET) / m_nLineHeight, GetLineCount() - 1));
     if (point.y < TEXT_OFFSET)
         pos.line = 0;
     const int col = (point.x - TEXT_OFFSET + m_nCharWidth / 2) / m_nCharWidth;
@@ -296,7 +297,8 @@ void CBasicEdit::OnMouseMove(UINT /*nFlags*/, CPoint point)
     const double t = static_cast<double>(point.x - TEXT_OFFSET) / m_nCharWidth;
     int col = point.x - TEXT_OFFSET > m_ptPress.x ? static_cast<int>(std::floor(t))
                                                   : static_cast<int>(std::ceil(t)) - 1;
-    const int line = std::max(0, std::min(static_cast<int>(point.y - TEXT_OFFSET) / m_nLineHeight, GetLineCount() - 1));
+    const int line =
+        std::max(0, std::min(static_cast<int>(point.y - TEXT_OFFSET) / m_nLineHeight, GetLineCount() - 1));
     col = PastChar(line, std::max(0, std::min(col, m_lines[line].GetLength())));
     if (col == m_nCaretCol && line == m_nCaretLine)
         return;

@@ -3,26 +3,24 @@
 #include <cstddef>
 #include <cstring>
 
-namespace
-{
+namespace {
 
 // Zoom steps and a handful of faces make few fonts; a map of long labels in
 // many fonts is dropped wholesale rather than growing without end.
 const size_t kMaxCachedGlyphs = 4096;
 
-double FromFixed(const FIXED &f)
+double FromFixed(const FIXED& f)
 {
     return f.value + f.fract / 65536.0;
 }
 
 // Selects a GDI object into a DC for the lifetime of the guard.
-class SelectGuard
-{
+class SelectGuard {
 public:
     SelectGuard(HDC hDC, HGDIOBJ hObject) : m_hDC(hDC), m_hOld(SelectObject(hDC, hObject)) {}
     ~SelectGuard() { SelectObject(m_hDC, m_hOld); }
-    SelectGuard(const SelectGuard &) = delete;
-    SelectGuard &operator=(const SelectGuard &) = delete;
+    SelectGuard(const SelectGuard&) = delete;
+    SelectGuard& operator=(const SelectGuard&) = delete;
 
 private:
     HDC m_hDC;
@@ -31,10 +29,10 @@ private:
 
 // Appends the contours of a GGO_BEZIER buffer, y turned downward. Records
 // that would reach past the buffer end the outline there.
-void ParseContours(const BYTE *data, size_t size, std::vector<CGlyphSource::Vertex> &out)
+void ParseContours(const BYTE* data, size_t size, std::vector<CGlyphSource::Vertex>& out)
 {
     using Command = CGlyphSource::Command;
-    auto add = [&out](const POINTFX &p, Command cmd) {
+    auto add = [&out](const POINTFX& p, Command cmd) {
         out.push_back({FromFixed(p.x), -FromFixed(p.y), cmd});
     };
     size_t at = 0;
@@ -78,7 +76,7 @@ bool CGlyphSource::SetFont(LPCSTR pszFace, int nHeight)
     if (m_font && key == m_current)
         return true;
     size_t cached = 0;
-    for (const auto &font : m_glyphs)
+    for (const auto& font : m_glyphs)
         cached += font.second.size();
     if (cached > kMaxCachedGlyphs)
         m_glyphs.clear();
@@ -94,11 +92,11 @@ bool CGlyphSource::SetFont(LPCSTR pszFace, int nHeight)
     return m_font != nullptr;
 }
 
-const CGlyphSource::Glyph *CGlyphSource::GetGlyph(HDC hDC, wchar_t ch)
+const CGlyphSource::Glyph* CGlyphSource::GetGlyph(HDC hDC, wchar_t ch)
 {
     if (!m_font || hDC == nullptr)
         return nullptr;
-    std::map<wchar_t, Glyph> &glyphs = m_glyphs[m_current];
+    std::map<wchar_t, Glyph>& glyphs = m_glyphs[m_current];
     auto found = glyphs.find(ch);
     if (found != glyphs.end())
         return &found->second;
@@ -108,7 +106,7 @@ const CGlyphSource::Glyph *CGlyphSource::GetGlyph(HDC hDC, wchar_t ch)
     return &glyphs.emplace(ch, std::move(glyph)).first->second;
 }
 
-bool CGlyphSource::ReadGlyph(HDC hDC, wchar_t ch, Glyph &glyph) const
+bool CGlyphSource::ReadGlyph(HDC hDC, wchar_t ch, Glyph& glyph) const
 {
     SelectGuard select(hDC, m_font.get());
     const MAT2 identity = {{0, 1}, {0, 0}, {0, 0}, {0, 1}};

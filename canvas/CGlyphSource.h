@@ -16,8 +16,7 @@
 #include <utility>
 #include <vector>
 
-class CGlyphSource
-{
+class CGlyphSource {
 public:
     enum class Command { MoveTo, LineTo, CurveTo, Close };
     // CurveTo vertices come in threes: two control points and the end point.
@@ -32,13 +31,13 @@ public:
 
     CGlyphSource();
     ~CGlyphSource();
-    CGlyphSource(const CGlyphSource &) = delete;
-    CGlyphSource &operator=(const CGlyphSource &) = delete;
+    CGlyphSource(const CGlyphSource&) = delete;
+    CGlyphSource& operator=(const CGlyphSource&) = delete;
 
     // The face at a height in pixels (em height); false when no font can be made.
     bool SetFont(LPCSTR pszFace, int nHeight);
     // The glyph of a character in the current font; nullptr when it cannot be read.
-    const Glyph *GetGlyph(HDC hDC, wchar_t ch);
+    const Glyph* GetGlyph(HDC hDC, wchar_t ch);
     // The kerning between two characters in the current font, in pixels.
     double GetKerning(HDC hDC, wchar_t first, wchar_t second);
 
@@ -49,7 +48,7 @@ private:
         void operator()(HFONT h) const { DeleteObject(h); }
     };
 
-    bool ReadGlyph(HDC hDC, wchar_t ch, Glyph &glyph) const;
+    bool ReadGlyph(HDC hDC, wchar_t ch, Glyph& glyph) const;
     KerningTable ReadKerning(HDC hDC) const;
 
     std::unique_ptr<std::remove_pointer<HFONT>::type, FontDeleter> m_font;

@@ -4,8 +4,7 @@
 
 #include <cstring>
 
-namespace
-{
+namespace {
 
 // The longest start of the face name that fits the LOGFONT with its
 // terminating zero, without splitting a double-byte character.

@@ -5,8 +5,7 @@
 
 #include "framework/CFont.h"
 
-class CLogicalFont : public CFont
-{
+class CLogicalFont : public CFont {
 public:
     CLogicalFont();
 

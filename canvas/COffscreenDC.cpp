@@ -1,6 +1,6 @@
 #include "canvas/COffscreenDC.h"
 
-COffscreenDC::COffscreenDC(CDC *pDC) : m_pDC(pDC), m_bOffscreen(!pDC->IsPrinting())
+COffscreenDC::COffscreenDC(CDC* pDC) : m_pDC(pDC), m_bOffscreen(!pDC->IsPrinting())
 {
     pDC->GetClipBox(&m_rect);
     if (m_bOffscreen) {

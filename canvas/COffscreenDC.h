@@ -12,16 +12,15 @@
 
 #include "framework/CDC.h"
 
-class COffscreenDC : public CDC
-{
+class COffscreenDC : public CDC {
 public:
-    explicit COffscreenDC(CDC *pDC);
+    explicit COffscreenDC(CDC* pDC);
     ~COffscreenDC() override;
 
 private:
     CBitmap m_bitmap;
-    CBitmap *m_pOldBitmap = nullptr; // selected before ours; a framework wrapper we don't own
-    CDC *m_pDC;                      // the target, owned by the caller
+    CBitmap* m_pOldBitmap = nullptr; // selected before ours; a framework wrapper we don't own
+    CDC* m_pDC;                      // the target, owned by the caller
     CRect m_rect;                    // what is covered, in the target's logical units
     bool m_bOffscreen;               // false when drawing goes straight to a printer
 };

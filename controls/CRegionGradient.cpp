@@ -22,7 +22,7 @@ void FillSolid(CDC* pDC, int l, int t, int r, int b, COLORREF colour)
     RECT rc = {l, t, r, b};
     ::FillRect(pDC->GetSafeHdc(), &rc, static_cast<HBRUSH>(brush.GetSafeHandle()));
 }
-}  // namespace
+} // namespace
 
 COLORREF CRegionGradient::Blend(COLORREF c1, COLORREF c2, double t, BOOL bGamma, double dGamma)
 {

@@ -21,6 +21,6 @@ public:
     // picture that cannot be encoded again (WMF) is not lost.
     std::vector<BYTE> m_fileBytes;
     int m_nArchiveKey = -1; // its entry in the map's picture archive, -1 before the first snapshot
-    int m_nWidth = 0; // the size the last paint drew it at
+    int m_nWidth = 0;       // the size the last paint drew it at
     int m_nHeight = 0;
 };

@@ -4,8 +4,8 @@
 // after its picture is gone.
 #pragma once
 
-#include "imaging/CRasterImage.h"
 #include "framework/CString.h"
+#include "imaging/CRasterImage.h"
 
 #include <vector>
 

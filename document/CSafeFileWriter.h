@@ -51,4 +51,3 @@ private:
 
 // The bytes as the file's whole content, through a CSafeFileWriter.
 FileStatus WriteWholeFile(LPCSTR pszPath, const void* pData, size_t nSize);
-

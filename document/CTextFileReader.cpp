@@ -143,8 +143,10 @@ WORD CTextFileReader::ReadUnit()
         const BYTE low = ReadByte();
         return MAKEWORD(low, ReadByte());
     }
-    case ENCODING_UTF8: return ReadUtf8Unit();
-    default: return ReadByte();
+    case ENCODING_UTF8:
+        return ReadUtf8Unit();
+    default:
+        return ReadByte();
     }
 }
 

@@ -9,7 +9,7 @@ uint32_t CrcStep(uint32_t crc, unsigned char byte)
 {
     return static_cast<uint32_t>(get_crc_table()[(crc ^ byte) & 0xFF]) ^ (crc >> 8);
 }
-}  // namespace
+} // namespace
 
 ZipCryptoKeys::ZipCryptoKeys(const char* password) : m_keys{0x12345678, 0x23456789, 0x34567890}
 {

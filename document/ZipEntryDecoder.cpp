@@ -95,7 +95,7 @@ size_t ZipEntryDecoder::Decode(unsigned char* out, size_t size)
     const int status = inflate(&m_inflater, Z_NO_FLUSH);
     m_inputAt = m_inputEnd - m_inflater.avail_in;
     if (status != Z_OK && status != Z_BUF_ERROR)
-        m_streamEnded = true;  // the end of the stream, or data that is not deflate
+        m_streamEnded = true; // the end of the stream, or data that is not deflate
     return size - m_inflater.avail_out;
 }
 

@@ -36,10 +36,10 @@ private:
     size_t Decode(unsigned char* out, size_t size);
     DWORD DataFailure() const;
 
-    unzFile m_zip;  // owned by the reader
+    unzFile m_zip; // owned by the reader
     unz_file_info64 m_info;
     std::unique_ptr<ZipCryptoKeys> m_keys;
-    ZPOS64_T m_left;  // bytes of data still to come
+    ZPOS64_T m_left; // bytes of data still to come
     unsigned long m_crc;
     std::vector<unsigned char> m_input;
     size_t m_inputAt = 0;

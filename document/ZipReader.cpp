@@ -1,6 +1,5 @@
 #include "document/ZipReader.h"
 
-
 #include <minizip/iowin32.h>
 #include <zlib.h>
 
@@ -11,7 +10,7 @@
 
 namespace {
 
-const unsigned short kExtendedTimestampId = 0x5455;  // "UT"
+const unsigned short kExtendedTimestampId = 0x5455; // "UT"
 const ULONGLONG kUnixEpochAsFileTime = 116444736000000000ULL;
 // After a failed step minizip stands on no entry: the next move starts over
 // from the first one.
@@ -33,9 +32,9 @@ DWORD WindowsAttributes(const unz_file_info64& info)
     if (IsDosHost(static_cast<unsigned>(info.version >> 8) & 0xFF))
         return external & kept;
     DWORD attributes = FILE_ATTRIBUTE_ARCHIVE;
-    if (external & 0x40000000)  // S_IFDIR in the high word
+    if (external & 0x40000000) // S_IFDIR in the high word
         attributes |= FILE_ATTRIBUTE_DIRECTORY;
-    if (!(external & 0x00800000))  // no owner write permission
+    if (!(external & 0x00800000)) // no owner write permission
         attributes |= FILE_ATTRIBUTE_READONLY;
     return attributes;
 }
@@ -112,7 +111,7 @@ bool StartsWith(const CString& s, LPCSTR prefix)
     return std::strncmp(s, prefix, std::strlen(prefix)) == 0;
 }
 
-}  // namespace
+} // namespace
 
 ZipReader::~ZipReader()
 {

@@ -37,7 +37,7 @@ private:
 
     unzFile m_zip = nullptr;
     int m_count = 0;
-    int m_current = 0;  // the entry minizip stands on
+    int m_current = 0; // the entry minizip stands on
     int m_cachedIndex = -1;
     ZipEntryInfo m_cached = {};
     bool m_hasPassword = false;

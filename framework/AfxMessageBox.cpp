@@ -18,7 +18,7 @@ CString& AppName()
     static CString name;
     return name;
 }
-}  // namespace
+} // namespace
 
 AfxMessageBoxHook AfxSetMessageBoxHook(AfxMessageBoxHook hook)
 {

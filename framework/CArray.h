@@ -9,12 +9,15 @@
 
 #include <vector>
 
-template <class TYPE, class ARG_TYPE = const TYPE&>
-class CArray : public CObject {
+template <class TYPE, class ARG_TYPE = const TYPE&> class CArray : public CObject {
 public:
     CArray() = default;
     CArray(const CArray& other) : CObject(), m_data(other.m_data) {}
-    CArray& operator=(const CArray& other) { m_data = other.m_data; return *this; }
+    CArray& operator=(const CArray& other)
+    {
+        m_data = other.m_data;
+        return *this;
+    }
 
     INT_PTR GetSize() const { return static_cast<INT_PTR>(m_data.size()); }
     INT_PTR GetCount() const { return GetSize(); }
@@ -26,9 +29,21 @@ public:
     void FreeExtra() { m_data.shrink_to_fit(); }
 
     TYPE GetAt(INT_PTR nIndex) const { return Valid(nIndex) ? m_data[nIndex] : TYPE(); }
-    void SetAt(INT_PTR nIndex, ARG_TYPE newElement) { if (Valid(nIndex)) m_data[nIndex] = newElement; }
-    TYPE& ElementAt(INT_PTR nIndex) { ASSERT(Valid(nIndex)); return m_data[nIndex]; }
-    const TYPE& ElementAt(INT_PTR nIndex) const { ASSERT(Valid(nIndex)); return m_data[nIndex]; }
+    void SetAt(INT_PTR nIndex, ARG_TYPE newElement)
+    {
+        if (Valid(nIndex))
+            m_data[nIndex] = newElement;
+    }
+    TYPE& ElementAt(INT_PTR nIndex)
+    {
+        ASSERT(Valid(nIndex));
+        return m_data[nIndex];
+    }
+    const TYPE& ElementAt(INT_PTR nIndex) const
+    {
+        ASSERT(Valid(nIndex));
+        return m_data[nIndex];
+    }
     TYPE& operator[](INT_PTR nIndex) { return ElementAt(nIndex); }
     const TYPE& operator[](INT_PTR nIndex) const { return ElementAt(nIndex); }
     const TYPE* GetData() const { return m_data.data(); }
@@ -43,8 +58,17 @@ public:
             m_data.resize(nIndex + 1);
         m_data[nIndex] = newElement;
     }
-    INT_PTR Add(ARG_TYPE newElement) { m_data.push_back(newElement); return GetSize() - 1; }
-    INT_PTR Append(const CArray& src) { INT_PTR at = GetSize(); m_data.insert(m_data.end(), src.m_data.begin(), src.m_data.end()); return at; }
+    INT_PTR Add(ARG_TYPE newElement)
+    {
+        m_data.push_back(newElement);
+        return GetSize() - 1;
+    }
+    INT_PTR Append(const CArray& src)
+    {
+        INT_PTR at = GetSize();
+        m_data.insert(m_data.end(), src.m_data.begin(), src.m_data.end());
+        return at;
+    }
     void Copy(const CArray& src) { m_data = src.m_data; }
     // Inserting past the end grows the array first, as the framework does.
     void InsertAt(INT_PTR nIndex, ARG_TYPE newElement, INT_PTR nCount = 1)

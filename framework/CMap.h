@@ -9,8 +9,7 @@
 
 #include <map>
 
-template <class KEY, class ARG_KEY, class VALUE, class ARG_VALUE>
-class CMap : public CObject {
+template <class KEY, class ARG_KEY, class VALUE, class ARG_VALUE> class CMap : public CObject {
 public:
     INT_PTR GetCount() const { return static_cast<INT_PTR>(m_map.size()); }
     INT_PTR GetSize() const { return GetCount(); }

@@ -32,29 +32,34 @@ protected:
 
 #define RUNTIME_CLASS(class_name) (&class_name::class##class_name)
 
-#define DECLARE_DYNAMIC(class_name)                                                                        \
-public:                                                                                                    \
-    static const CRuntimeClass class##class_name;                                                          \
+#define DECLARE_DYNAMIC(class_name)                                                                          \
+public:                                                                                                      \
+    static const CRuntimeClass class##class_name;                                                            \
     const CRuntimeClass* GetRuntimeClass() const override;
 
-#define DECLARE_DYNCREATE(class_name)                                                                      \
-    DECLARE_DYNAMIC(class_name)                                                                            \
+#define DECLARE_DYNCREATE(class_name)                                                                        \
+    DECLARE_DYNAMIC(class_name)                                                                              \
     static CObject* CreateObject();
 
-#define IMPLEMENT_RUNTIMECLASS_(class_name, base_class_name, pfnNew)                                       \
-    const CRuntimeClass class_name::class##class_name = {#class_name, sizeof(class_name), pfnNew,          \
-                                                         RUNTIME_CLASS(base_class_name)};                  \
-    const CRuntimeClass* class_name::GetRuntimeClass() const { return RUNTIME_CLASS(class_name); }
+#define IMPLEMENT_RUNTIMECLASS_(class_name, base_class_name, pfnNew)                                         \
+    const CRuntimeClass class_name::class##class_name = {#class_name, sizeof(class_name), pfnNew,            \
+                                                         RUNTIME_CLASS(base_class_name)};                    \
+    const CRuntimeClass* class_name::GetRuntimeClass() const                                                 \
+    {                                                                                                        \
+        return RUNTIME_CLASS(class_name);                                                                    \
+    }
 
-#define IMPLEMENT_DYNAMIC(class_name, base_class_name)                                                     \
+#define IMPLEMENT_DYNAMIC(class_name, base_class_name)                                                       \
     IMPLEMENT_RUNTIMECLASS_(class_name, base_class_name, nullptr)
 
-#define IMPLEMENT_DYNCREATE(class_name, base_class_name)                                                   \
-    CObject* class_name::CreateObject() { return new class_name; }                                         \
+#define IMPLEMENT_DYNCREATE(class_name, base_class_name)                                                     \
+    CObject* class_name::CreateObject()                                                                      \
+    {                                                                                                        \
+        return new class_name;                                                                               \
+    }                                                                                                        \
     IMPLEMENT_RUNTIMECLASS_(class_name, base_class_name, &class_name::CreateObject)
 
 // The object as the given class, or null when it is not of that class.
-#define DYNAMIC_DOWNCAST(class_name, object)                                                               \
-    ((object) != nullptr && (object)->IsKindOf(RUNTIME_CLASS(class_name))                                  \
-         ? static_cast<class_name*>(object)                                                                \
-         : nullptr)
+#define DYNAMIC_DOWNCAST(class_name, object)                                                                 \
+    ((object) != nullptr && (object)->IsKindOf(RUNTIME_CLASS(class_name)) ? static_cast<class_name*>(object) \
+                                                                          : nullptr)

@@ -46,7 +46,7 @@ CString& CString::operator=(LPCSTR psz)
     if (psz == nullptr)
         m_str.clear();
     else
-        m_str = psz;  // safe even when psz points into this string
+        m_str = psz; // safe even when psz points into this string
     return *this;
 }
 
@@ -101,8 +101,10 @@ int CString::CompareNoCase(LPCSTR psz) const
     for (;; ++a, ++b) {
         int ca = *a, cb = *b;
         if (!trail) {
-            if (ca >= 'A' && ca <= 'Z') ca += 'a' - 'A';
-            if (cb >= 'A' && cb <= 'Z') cb += 'a' - 'A';
+            if (ca >= 'A' && ca <= 'Z')
+                ca += 'a' - 'A';
+            if (cb >= 'A' && cb <= 'Z')
+                cb += 'a' - 'A';
         }
         if (ca != cb || ca == 0)
             return ca - cb;
@@ -117,8 +119,7 @@ int CString::Collate(LPCSTR psz) const
 
 int CString::CollateNoCase(LPCSTR psz) const
 {
-    return CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, m_str.c_str(), -1,
-                          psz ? psz : "", -1) - 2;
+    return CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, m_str.c_str(), -1, psz ? psz : "", -1) - 2;
 }
 
 CString CString::Mid(int nFirst) const
@@ -457,19 +458,74 @@ void CString::Trim0()
         m_str.resize(z);
 }
 
-CString operator+(const CString& a, const CString& b) { CString r(a); r += b; return r; }
-CString operator+(const CString& a, LPCSTR b) { CString r(a); r += b; return r; }
-CString operator+(LPCSTR a, const CString& b) { CString r(a); r += b; return r; }
-CString operator+(const CString& a, char b) { CString r(a); r += b; return r; }
-CString operator+(char a, const CString& b) { CString r(a); r += b; return r; }
+CString operator+(const CString& a, const CString& b)
+{
+    CString r(a);
+    r += b;
+    return r;
+}
+CString operator+(const CString& a, LPCSTR b)
+{
+    CString r(a);
+    r += b;
+    return r;
+}
+CString operator+(LPCSTR a, const CString& b)
+{
+    CString r(a);
+    r += b;
+    return r;
+}
+CString operator+(const CString& a, char b)
+{
+    CString r(a);
+    r += b;
+    return r;
+}
+CString operator+(char a, const CString& b)
+{
+    CString r(a);
+    r += b;
+    return r;
+}
 
-bool operator==(const CString& a, const CString& b) { return a.str() == b.str(); }
-bool operator==(const CString& a, LPCSTR b) { return a.Compare(b) == 0; }
-bool operator==(LPCSTR a, const CString& b) { return b.Compare(a) == 0; }
-bool operator!=(const CString& a, const CString& b) { return !(a == b); }
-bool operator!=(const CString& a, LPCSTR b) { return !(a == b); }
-bool operator!=(LPCSTR a, const CString& b) { return !(a == b); }
-bool operator<(const CString& a, const CString& b) { return a.Compare(b) < 0; }
-bool operator>(const CString& a, const CString& b) { return a.Compare(b) > 0; }
-bool operator<=(const CString& a, const CString& b) { return a.Compare(b) <= 0; }
-bool operator>=(const CString& a, const CString& b) { return a.Compare(b) >= 0; }
+bool operator==(const CString& a, const CString& b)
+{
+    return a.str() == b.str();
+}
+bool operator==(const CString& a, LPCSTR b)
+{
+    return a.Compare(b) == 0;
+}
+bool operator==(LPCSTR a, const CString& b)
+{
+    return b.Compare(a) == 0;
+}
+bool operator!=(const CString& a, const CString& b)
+{
+    return !(a == b);
+}
+bool operator!=(const CString& a, LPCSTR b)
+{
+    return !(a == b);
+}
+bool operator!=(LPCSTR a, const CString& b)
+{
+    return !(a == b);
+}
+bool operator<(const CString& a, const CString& b)
+{
+    return a.Compare(b) < 0;
+}
+bool operator>(const CString& a, const CString& b)
+{
+    return a.Compare(b) > 0;
+}
+bool operator<=(const CString& a, const CString& b)
+{
+    return a.Compare(b) <= 0;
+}
+bool operator>=(const CString& a, const CString& b)
+{
+    return a.Compare(b) >= 0;
+}

@@ -36,9 +36,17 @@ public:
     LPCSTR GetString() const { return m_str.c_str(); }
     const std::string& str() const { return m_str; }
 
-    CString& operator+=(const CString& s) { m_str += s.m_str; return *this; }
+    CString& operator+=(const CString& s)
+    {
+        m_str += s.m_str;
+        return *this;
+    }
     CString& operator+=(LPCSTR psz);
-    CString& operator+=(char ch) { m_str += ch; return *this; }
+    CString& operator+=(char ch)
+    {
+        m_str += ch;
+        return *this;
+    }
     void Append(LPCSTR psz, int nLength);
 
     int Compare(LPCSTR psz) const;
@@ -70,9 +78,21 @@ public:
     CString& TrimRight();
     CString& TrimRight(char chTarget);
     CString& TrimRight(LPCSTR pszTargets);
-    CString& Trim() { TrimRight(); return TrimLeft(); }
-    CString& Trim(char ch) { TrimRight(ch); return TrimLeft(ch); }
-    CString& Trim(LPCSTR psz) { TrimRight(psz); return TrimLeft(psz); }
+    CString& Trim()
+    {
+        TrimRight();
+        return TrimLeft();
+    }
+    CString& Trim(char ch)
+    {
+        TrimRight(ch);
+        return TrimLeft(ch);
+    }
+    CString& Trim(LPCSTR psz)
+    {
+        TrimRight(psz);
+        return TrimLeft(psz);
+    }
 
     int Find(char ch, int nStart = 0) const;
     int Find(LPCSTR pszSub, int nStart = 0) const;
@@ -102,7 +122,7 @@ public:
     friend CString operator+(char a, const CString& b);
 
 private:
-    void Trim0();  // drops anything from the first zero byte on
+    void Trim0(); // drops anything from the first zero byte on
     // Length in bytes of the character that starts at nIndex (1 or 2).
     int CharLen(int nIndex) const;
 

@@ -16,6 +16,6 @@ public:
     // The overlap of both rectangles; (0, 0, 0, 0) when they are disjoint.
     CFloatRect CrossSection(const CFloatRect& other) const;
 
-    CFloatPoint botLeft;   // x1, y1
-    CFloatPoint topRight;  // x2, y2
+    CFloatPoint botLeft;  // x1, y1
+    CFloatPoint topRight; // x2, y2
 };

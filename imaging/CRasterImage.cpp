@@ -52,7 +52,7 @@ BYTE ShiftToByte(DWORD value, int shift)
     return static_cast<BYTE>(shift >= 0 ? value << shift : value >> -shift);
 }
 
-}  // namespace
+} // namespace
 
 CRasterImage::CRasterImage(DWORD imagetype)
 {

@@ -16,7 +16,7 @@ class CRasterFile;
 
 // Format numbers: the type arguments and the info block's format field.
 enum RasterFormat : DWORD {
-    RASTER_FORMAT_UNKNOWN = 0,  // probe every codec
+    RASTER_FORMAT_UNKNOWN = 0, // probe every codec
     RASTER_FORMAT_BMP = 1,
     RASTER_FORMAT_GIF = 2,
     RASTER_FORMAT_PNG = 3,
@@ -25,16 +25,16 @@ enum RasterFormat : DWORD {
     RASTER_FORMAT_PCX = 6,
     RASTER_FORMAT_WBMP = 7,
     RASTER_FORMAT_WMF = 8,
-    RASTER_FORMAT_COUNT = 9  // this number and above are invalid everywhere
+    RASTER_FORMAT_COUNT = 9 // this number and above are invalid everywhere
 };
 
 class CRasterImage {
 public:
     // What a coordinate outside the picture reads.
     enum OverflowMethod {
-        OM_COLOR = 1,        // the replacement colour
-        OM_TRANSCOLOR = 2,   // the transparent colour, else the replacement colour
-        OM_TRANSPARENT = 3,  // fully transparent replacement colour with an alpha plane
+        OM_COLOR = 1,       // the replacement colour
+        OM_TRANSCOLOR = 2,  // the transparent colour, else the replacement colour
+        OM_TRANSPARENT = 3, // fully transparent replacement colour with an alpha plane
         OM_WRAP = 4,
         OM_REPEAT = 5,
         OM_MIRROR = 6
@@ -331,33 +331,33 @@ public:
 protected:
     // The attributes kept beside the bitmap; carried whole by Copy, Transfer and Ghost.
     struct RasterInfo {
-        DWORD effWidth;                  // bytes per pixel row
-        BYTE* pixels;                    // first pixel row inside the DIB block
-        CRasterImage* ghostOwner;        // the image this one aliases; null when it owns its memory
-        CRasterImage* parent;            // the image of which this one is a layer
-        DWORD type;                      // format number
+        DWORD effWidth;           // bytes per pixel row
+        BYTE* pixels;             // first pixel row inside the DIB block
+        CRasterImage* ghostOwner; // the image this one aliases; null when it owns its memory
+        CRasterImage* parent;     // the image of which this one is a layer
+        DWORD type;               // format number
         char lastError[256];
         long progress;
-        long escape;                     // non-zero asks a long operation to stop (-1: size only)
-        long transIndex;                 // -1 for none
+        long escape;     // non-zero asks a long operation to stop (-1: size only)
+        long transIndex; // -1 for none
         RGBQUAD transColor;
         BYTE jpegQuality;
         BYTE jpegScale;
-        long frame;                      // frame to decode, from 0
+        long frame; // frame to decode, from 0
         long numFrames;
-        DWORD frameDelay;                // hundredths of a second
+        DWORD frameDelay; // hundredths of a second
         long xDpi, yDpi;
         RECT selectionBox;
         BYTE alphaMax;
         bool alphaPaletteEnabled;
-        bool enabled;                    // Draw draws nothing while false
+        bool enabled; // Draw draws nothing while false
         long xOffset, yOffset;
         DWORD codecOptions[RASTER_FORMAT_COUNT];
-        RGBQUAD nearestColor;            // GetNearestIndex's one-entry cache
+        RGBQUAD nearestColor; // GetNearestIndex's one-entry cache
         BYTE nearestIndex;
         bool nearestValid;
         long numLayers;
-        DWORD flags;                     // the high 16 bits are reserved
+        DWORD flags; // the high 16 bits are reserved
     };
 
     void Startup(DWORD imagetype);
@@ -412,11 +412,11 @@ protected:
     static BYTE GrayLevel(const RGBQUAD& color);
     static void AddAveragingCont(const RGBQUAD& color, float weight, float& r, float& g, float& b, float& a);
 
-    void* m_dib;  // header, palette and pixel rows in one block; null when empty
+    void* m_dib; // header, palette and pixel rows in one block; null when empty
     BITMAPINFOHEADER m_head;
     RasterInfo m_info;
-    BYTE* m_selection;  // width x height bytes, rows bottom-up, unpadded
-    BYTE* m_alpha;      // width x height bytes, rows bottom-up, unpadded
+    BYTE* m_selection; // width x height bytes, rows bottom-up, unpadded
+    BYTE* m_alpha;     // width x height bytes, rows bottom-up, unpadded
     CRasterImage** m_layers;
 
     // The codec of a format number: a class derived from CRasterImage that adds

@@ -23,7 +23,7 @@ const char kUnknownDecode[] = "Decode: Unknown or wrong format";
 const char kUnknownEncode[] = "Encode: Unknown format";
 
 // The order in which format detection tries the codecs.
-const DWORD kProbeOrder[] = {RASTER_FORMAT_BMP, RASTER_FORMAT_ICO, RASTER_FORMAT_GIF, RASTER_FORMAT_PNG,
+const DWORD kProbeOrder[] = {RASTER_FORMAT_BMP, RASTER_FORMAT_ICO, RASTER_FORMAT_GIF,  RASTER_FORMAT_PNG,
                              RASTER_FORMAT_TGA, RASTER_FORMAT_PCX, RASTER_FORMAT_WBMP, RASTER_FORMAT_WMF};
 
 struct FileCloser {
@@ -31,7 +31,7 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<FILE, FileCloser>;
 
-}  // namespace
+} // namespace
 
 // A codec object lives for one attempt: it gets the caller's settings (frame
 // number, codec options, escape flag), decodes, and on success hands its
@@ -171,7 +171,7 @@ bool CRasterImage::Encode(BYTE*& buffer, long& size, DWORD imagetype)
     }
     CRasterMemFile file;
     if (!file.Open() || !Encode(&file, imagetype))
-        return false;  // the stream frees its block
+        return false; // the stream frees its block
     buffer = file.GetBuffer(true);
     size = file.Size();
     return true;

@@ -84,7 +84,7 @@ private:
     bool m_hadRegion = false;
 };
 
-}  // namespace
+} // namespace
 
 long CRasterImage::Draw(HDC hdc, const RECT& rect, RECT* clip, bool smooth) const
 {
@@ -108,7 +108,7 @@ long CRasterImage::Draw(HDC hdc, long x, long y, long cx, long cy, RECT* clip, b
     const RECT target = {x, y, x + cx, y + cy};
     RECT area;
     if (!IntersectRect(&area, &target, &box))
-        return 1;  // nothing of it is visible
+        return 1; // nothing of it is visible
     const long destWidth = area.right - area.left;
     const long destHeight = area.bottom - area.top;
 

@@ -1,7 +1,7 @@
 // Sampling at fractional positions and outside the picture: overflow rules,
 // nearest, bilinear and kernel interpolation, area averages, and the kernels.
-#include "imaging/CRasterImage.h"
 #include "imaging/CFloatRect.h"
+#include "imaging/CRasterImage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,8 +67,7 @@ float Positive(float t)
 }
 
 // Horner's rule over coefficients given from the highest power down.
-template <size_t N>
-double Polynomial(const double (&coefficients)[N], double v)
+template <size_t N> double Polynomial(const double (&coefficients)[N], double v)
 {
     double sum = 0;
     for (double c : coefficients)
@@ -121,7 +120,7 @@ bool MovesInside(CRasterImage::OverflowMethod method)
            method == CRasterImage::OM_MIRROR;
 }
 
-}  // namespace
+} // namespace
 
 void CRasterImage::OverflowCoordinates(long& x, long& y, OverflowMethod method) const
 {
@@ -476,9 +475,9 @@ float CRasterImage::KernelCatrom(float x)
 
 float CRasterImage::KernelBessel_J1(float x)
 {
-    static const double kNumerator[] = {2701.1227108923235,     -4695753.530642996,    3413234182.3017006,
-                                        -1322983480332.1265,    290879526383477.56,    -3.588817569910106e16,
-                                        2.3164335806340024e18,  -6.672106568924916e19, 5.811993540016061e20};
+    static const double kNumerator[] = {2701.1227108923235,    -4695753.530642996,    3413234182.3017006,
+                                        -1322983480332.1265,   290879526383477.56,    -3.588817569910106e16,
+                                        2.3164335806340024e18, -6.672106568924916e19, 5.811993540016061e20};
     static const double kDenominator[] = {1.0,
                                           1606.9315734814877,
                                           1501793.5949985855,
@@ -496,8 +495,8 @@ float CRasterImage::KernelBessel_P1(float x)
 {
     static const double kNumerator[] = {1.2571716929145342, 211.15291828539623, 4985.4832060594335,
                                         31353.963110915956, 62758.84524716128,  35224.66491336798};
-    static const double kDenominator[] = {1.0,                203.07751891347593, 4930.396490181089,
-                                          31240.406381904104, 62694.34695935605,  35224.66491336798};
+    static const double kDenominator[] = {
+        1.0, 203.07751891347593, 4930.396490181089, 31240.406381904104, 62694.34695935605, 35224.66491336798};
     const double z = 8.0 / x;
     return static_cast<float>(Polynomial(kNumerator, z * z) / Polynomial(kDenominator, z * z));
 }
@@ -506,8 +505,12 @@ float CRasterImage::KernelBessel_Q1(float x)
 {
     static const double kNumerator[] = {0.03532840052740124, 4.568171629551227, 83.18989576738508,
                                         425.98730116544425,  721.0391804904475, 351.17519143035526};
-    static const double kDenominator[] = {1.0,               103.81875854621337, 1811.1867005523513,
-                                          9152.231701516992, 15414.177339265098, 7491.737417180912};
+    static const double kDenominator[] = {1.0,
+                                          103.81875854621337,
+                                          1811.1867005523513,
+                                          9152.231701516992,
+                                          15414.177339265098,
+                                          7491.737417180912};
     const double z = 8.0 / x;
     return static_cast<float>(Polynomial(kNumerator, z * z) / Polynomial(kDenominator, z * z));
 }

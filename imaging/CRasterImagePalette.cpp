@@ -79,7 +79,7 @@ const RGBQUAD kStandard16[16] = {
     Quad(0x0000FF), Quad(0xFF00FF), Quad(0x00FFFF), Quad(0xFFFFFF),
 };
 
-}  // namespace
+} // namespace
 
 RGBQUAD* CRasterImage::GetPalette() const
 {

@@ -26,7 +26,7 @@ struct FreeDeleter {
 const BYTE kOutline = 255;
 const BYTE kOutside = 1;
 
-}  // namespace
+} // namespace
 
 void CRasterImage::ResetSelectionBox()
 {
@@ -218,7 +218,7 @@ bool CRasterImage::SelectionAddPolygon(const POINT* points, long count)
         drawEdge(points[i], ringEnds ? points[ringStart] : points[i + 1]);
     }
     if (xmin > xmax)
-        return true;  // separators only
+        return true; // separators only
 
     // 2. the polygon's box widened by one, within the image
     const long bx0 = std::max(xmin - 1, 0L), bx1 = std::min(xmax + 1, width - 1);

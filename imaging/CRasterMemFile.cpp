@@ -8,7 +8,7 @@
 namespace {
 // Positions and sizes travel as signed 32-bit values, so the data never grows past this.
 const long long kMaxBytes = LONG_MAX;
-}  // namespace
+} // namespace
 
 CRasterMemFile::CRasterMemFile(BYTE* buffer, DWORD size)
     : m_buffer(buffer), m_size(size), m_freeOnClose(buffer == nullptr), m_position(0),

@@ -35,8 +35,8 @@ protected:
     bool Alloc(DWORD n);
 
     BYTE* m_buffer;
-    DWORD m_size;        // highest position ever written, or the size given
-    bool m_freeOnClose;  // the block is ours
+    DWORD m_size;       // highest position ever written, or the size given
+    bool m_freeOnClose; // the block is ours
     long m_position;
-    long m_edge;         // bytes allocated
+    long m_edge; // bytes allocated
 };

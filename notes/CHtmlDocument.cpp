@@ -137,8 +137,8 @@ BOOL CHtmlDocument::ExecCommand(UINT cmd, VARIANT arg, BOOL showUI)
             text = StringArgument(arg);
             if (!text.empty()) {
                 CString html = GetHTML();
-                ok = WriteWholeFile(WideToAnsi(text), html.GetString(), static_cast<size_t>(html.GetLength())) ==
-                     FileStatus::Ok;
+                ok = WriteWholeFile(WideToAnsi(text), html.GetString(),
+                                    static_cast<size_t>(html.GetLength())) == FileStatus::Ok;
             }
             break;
         case CMD_PASTE:

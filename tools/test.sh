@@ -4,6 +4,7 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
+"$top/tools/check-format.sh"
 quillmere_build
 
 stop_wine() {

@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-class CanvasBitmap
-{
+class CanvasBitmap {
 public:
     static constexpr uint32_t White = 0xFFFFFFFF;
 
@@ -21,8 +20,8 @@ public:
         m_canvas.Attach(m_bits.data(), width, height);
     }
 
-    CAggCanvas &canvas() { return m_canvas; }
-    const std::vector<uint32_t> &bits() const { return m_bits; }
+    CAggCanvas& canvas() { return m_canvas; }
+    const std::vector<uint32_t>& bits() const { return m_bits; }
     int width() const { return m_width; }
     int height() const { return m_height; }
 
@@ -43,7 +42,7 @@ public:
     }
 
     // Writes <name>.bmp into the test output folder.
-    void Save(const char *name) const
+    void Save(const char* name) const
     {
         BITMAPFILEHEADER fh = {};
         BITMAPINFOHEADER ih = {};
@@ -59,9 +58,9 @@ public:
         fh.bfSize = fh.bfOffBits + size;
         std::ofstream out(testing_support::OutputPath((std::string(name) + ".bmp").c_str()),
                           std::ios::binary);
-        out.write(reinterpret_cast<const char *>(&fh), sizeof(fh));
-        out.write(reinterpret_cast<const char *>(&ih), sizeof(ih));
-        out.write(reinterpret_cast<const char *>(m_bits.data()), size);
+        out.write(reinterpret_cast<const char*>(&fh), sizeof(fh));
+        out.write(reinterpret_cast<const char*>(&ih), sizeof(ih));
+        out.write(reinterpret_cast<const char*>(m_bits.data()), size);
     }
 
 private:

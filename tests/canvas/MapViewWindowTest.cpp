@@ -259,8 +259,9 @@ TEST_F(MapViewWindowTest, DistantFloatingTopicCanBeScrolledTo)
     view.SendMessage(WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, h.nMax - static_cast<int>(h.nPage) + 1));
     view.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, v.nMax - static_cast<int>(v.nPage) + 1));
     auto shot = Capture("map-window-float-scrolled");
-    const CRect box =
-        CRect(floating->m_x, floating->m_y, floating->m_x + floating->m_nWidth, floating->m_y + floating->m_nHeight) + view.GetOrigin();
+    const CRect box = CRect(floating->m_x, floating->m_y, floating->m_x + floating->m_nWidth,
+                            floating->m_y + floating->m_nHeight) +
+                      view.GetOrigin();
     CRect client;
     view.GetClientRect(&client);
     EXPECT_TRUE(client.PtInRect(box.TopLeft()) && client.PtInRect(box.BottomRight()))

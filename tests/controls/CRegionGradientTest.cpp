@@ -10,7 +10,7 @@ namespace {
 const COLORREF kWhite = RGB(255, 255, 255);
 const COLORREF kRed = RGB(255, 0, 0);
 const COLORREF kBlue = RGB(0, 0, 255);
-}  // namespace
+} // namespace
 
 TEST(CRegionGradientTest, BlendTruncatesEachProductAndAppliesGamma)
 {
@@ -40,12 +40,12 @@ TEST(CRegionGradientTest, FillRectRunsTopToBottomInsideAOnePixelMargin)
     CDC* dc = CDC::FromHandle(canvas.dc());
     RECT rc = {0, 0, 20, 12};
     CRegionGradient().FillRect(dc, &rc, kRed, kBlue, FALSE, 1.0);
-    EXPECT_EQ(canvas.Pixel(0, 5), kWhite);   // margin left
-    EXPECT_EQ(canvas.Pixel(19, 5), kWhite);  // margin right
+    EXPECT_EQ(canvas.Pixel(0, 5), kWhite);  // margin left
+    EXPECT_EQ(canvas.Pixel(19, 5), kWhite); // margin right
     EXPECT_EQ(canvas.Pixel(5, 0), kWhite);
     EXPECT_EQ(canvas.Pixel(5, 11), kWhite);
-    EXPECT_EQ(canvas.Pixel(1, 1), kRed);     // first row exactly the top colour
-    EXPECT_EQ(canvas.Pixel(18, 10), kBlue);  // last row exactly the bottom colour
+    EXPECT_EQ(canvas.Pixel(1, 1), kRed);    // first row exactly the top colour
+    EXPECT_EQ(canvas.Pixel(18, 10), kBlue); // last row exactly the bottom colour
     EXPECT_GT(GetBValue(canvas.Pixel(5, 6)), GetBValue(canvas.Pixel(5, 3)));
 
     PixelCanvas flat(20, 12);
@@ -66,10 +66,10 @@ TEST(CRegionGradientTest, FillRegionRunsLeftToRightAndSkipsHoles)
     CRegionGradient().FillRegion(CDC::FromHandle(canvas.dc()), &ring, kRed, kBlue, FALSE, 1.0);
     canvas.SaveBmp(testing_support::OutputPath("region-gradient-ring.bmp"));
     EXPECT_EQ(canvas.Pixel(0, 20), kRed);
-    EXPECT_EQ(canvas.Pixel(20, 20), kWhite);  // the hole stays untouched
-    EXPECT_NE(canvas.Pixel(20, 5), kWhite);   // a column crossing the hole: run above ...
-    EXPECT_NE(canvas.Pixel(20, 35), kWhite);  // ... and run below
-    EXPECT_EQ(canvas.Pixel(39, 20), kWhite);  // the last column stops one short
+    EXPECT_EQ(canvas.Pixel(20, 20), kWhite); // the hole stays untouched
+    EXPECT_NE(canvas.Pixel(20, 5), kWhite);  // a column crossing the hole: run above ...
+    EXPECT_NE(canvas.Pixel(20, 35), kWhite); // ... and run below
+    EXPECT_EQ(canvas.Pixel(39, 20), kWhite); // the last column stops one short
     EXPECT_LT(GetRValue(canvas.Pixel(35, 20)), GetRValue(canvas.Pixel(5, 20)));
 
     PixelCanvas narrow(10, 10);

@@ -218,18 +218,19 @@ TEST(DependencySmokeTest, AggDrawsAnAntiAliasedCircle)
 
 TEST(DependencySmokeTest, LibxmlParsesLooseHtml)
 {
-  // Unclosed tags, an entity and a character reference, as notes hold them.
-  const char html[] = "<P>a&nbsp;b<TABLE><TR><TD>&#x4E2D;</TABLE>";
-  htmlDocPtr doc = htmlReadMemory(html, int(sizeof(html) - 1), nullptr, "UTF-8",
-                                  HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR |
-                                      HTML_PARSE_NOWARNING);
-  ASSERT_NE(doc, nullptr);
-  xmlNodePtr root = xmlDocGetRootElement(doc);
-  ASSERT_NE(root, nullptr);
-  EXPECT_STREQ(reinterpret_cast<const char *>(root->name), "html");
-  xmlChar *text = xmlNodeGetContent(root);
-  // a, no-break space (C2 A0), b, then U+4E2D in UTF-8
-  EXPECT_STREQ(reinterpret_cast<const char *>(text), "a\xC2\xA0" "b\xE4\xB8\xAD");
-  xmlFree(text);
-  xmlFreeDoc(doc);
+    // Unclosed tags, an entity and a character reference, as notes hold them.
+    const char html[] = "<P>a&nbsp;b<TABLE><TR><TD>&#x4E2D;</TABLE>";
+    htmlDocPtr doc =
+        htmlReadMemory(html, int(sizeof(html) - 1), nullptr, "UTF-8",
+                       HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING);
+    ASSERT_NE(doc, nullptr);
+    xmlNodePtr root = xmlDocGetRootElement(doc);
+    ASSERT_NE(root, nullptr);
+    EXPECT_STREQ(reinterpret_cast<const char*>(root->name), "html");
+    xmlChar* text = xmlNodeGetContent(root);
+    // a, no-break space (C2 A0), b, then U+4E2D in UTF-8
+    EXPECT_STREQ(reinterpret_cast<const char*>(text), "a\xC2\xA0"
+                                                      "b\xE4\xB8\xAD");
+    xmlFree(text);
+    xmlFreeDoc(doc);
 }

@@ -181,9 +181,8 @@ TEST(ClipTest, WithNothingSelectedTheClipFillsTheRootOfItsSide)
 {
     for (int side : {CMapNode::SIDE_LEFT, CMapNode::SIDE_RIGHT}) {
         PaneMap source;
-        CMapTreeNode* top =
-            source.AppendChild(side == CMapNode::SIDE_RIGHT ? source.m_pRightRoot : source.m_pLeftRoot,
-                               "分支", 0, FALSE);
+        CMapTreeNode* top = source.AppendChild(
+            side == CMapNode::SIDE_RIGHT ? source.m_pRightRoot : source.m_pLeftRoot, "分支", 0, FALSE);
         top->m_crText = RGB(1, 2, 3);
         source.AppendChild(top, "child", 0, FALSE);
         source.CopyBranch(top);

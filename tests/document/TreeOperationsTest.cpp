@@ -66,11 +66,21 @@ TEST_F(TreeTest, InsertKinds)
 
         CMapTreeNode* topic = nullptr;
         switch (c.kind) {
-        case FIRST_CHILD: topic = m.InsertFirstChild(main, c.text, RGB(255, 0, 0), FALSE); break;
-        case APPEND: topic = m.AppendChild(main, c.text, RGB(255, 0, 0), FALSE); break;
-        case AFTER: topic = m.InsertSiblingAfter(t, c.text, RGB(255, 0, 0), FALSE); break;
-        case BEFORE: topic = m.InsertSiblingBefore(t, c.text, RGB(255, 0, 0), FALSE); break;
-        case PARENT: topic = m.InsertParent(t, c.text, RGB(255, 0, 0), FALSE); break;
+        case FIRST_CHILD:
+            topic = m.InsertFirstChild(main, c.text, RGB(255, 0, 0), FALSE);
+            break;
+        case APPEND:
+            topic = m.AppendChild(main, c.text, RGB(255, 0, 0), FALSE);
+            break;
+        case AFTER:
+            topic = m.InsertSiblingAfter(t, c.text, RGB(255, 0, 0), FALSE);
+            break;
+        case BEFORE:
+            topic = m.InsertSiblingBefore(t, c.text, RGB(255, 0, 0), FALSE);
+            break;
+        case PARENT:
+            topic = m.InsertParent(t, c.text, RGB(255, 0, 0), FALSE);
+            break;
         }
         ASSERT_NE(topic, nullptr) << c.text;
         EXPECT_EQ(ChildTexts(main), c.childrenOfM) << c.text;

@@ -21,7 +21,7 @@ using namespace testing_support;
 
 namespace {
 
-const DWORD kFixedUnixTime = 1623758400;  // the fixtures' 2021-06-15 12:00:00 UTC
+const DWORD kFixedUnixTime = 1623758400; // the fixtures' 2021-06-15 12:00:00 UTC
 
 std::string DataFile(const char* name)
 {
@@ -105,7 +105,7 @@ unsigned Le16(const std::vector<unsigned char>& b, size_t at)
     return b[at] | (b[at + 1] << 8);
 }
 
-}  // namespace
+} // namespace
 
 TEST(ZipReading, ArchiveOfPythonFindsIgnoringCaseAndUnzips)
 {
@@ -230,10 +230,10 @@ TEST(ZipReading, EntryNamesAreCleanedOfDrivesRootsAndParentSteps)
     Reader zip = OpenData("crafted-names.zip");
     ASSERT_TRUE(zip);
     const char* expected[] = {
-        "evil.txt",               // C:\..\x/../evil.txt
-        "abs/name",               // /abs/name
-        "up.txt",                 // ../../up.txt
-        "\x81\x5c..\\f.txt",      // the backslash is the trail byte of a GBK character
+        "evil.txt",          // C:\..\x/../evil.txt
+        "abs/name",          // /abs/name
+        "up.txt",            // ../../up.txt
+        "\x81\x5c..\\f.txt", // the backslash is the trail byte of a GBK character
         "dos-readonly.txt",
     };
     for (int i = 0; i < static_cast<int>(sizeof(expected) / sizeof(expected[0])); ++i) {
@@ -299,7 +299,7 @@ TEST(ZipReading, DamagedAndHostileArchivesFailCleanly)
         int index;
         DWORD item;
         DWORD unzip;
-        DWORD find;  // of a name that is not there
+        DWORD find; // of a name that is not there
     } cases[] = {
         {"truncated.zip", ZRC_OPEN_FAILED, 0, 0, 0, 0},
         {"not-a-zip.zip", ZRC_OPEN_FAILED, 0, 0, 0, 0},
@@ -385,8 +385,8 @@ TEST(ZipHandles, NullAndWrongKindsAreRefused)
 namespace {
 
 struct WrittenEntry {
-    const char* name;  // as given to ZipAdd
-    const char* stored;  // as the archive keeps it
+    const char* name;   // as given to ZipAdd
+    const char* stored; // as the archive keeps it
     std::string data;
     bool deflated;
 };
@@ -443,7 +443,7 @@ void ExpectReadsBack(const std::string& path, LPCSTR password)
     }
 }
 
-}  // namespace
+} // namespace
 
 TEST(ZipWriting, ArchiveReadsBackStoredAndDeflated)
 {
@@ -455,8 +455,8 @@ TEST(ZipWriting, ArchiveReadsBackStoredAndDeflated)
     const WrittenEntry first = EntriesToWrite()[0];
     ASSERT_GT(bytes.size(), 30u);
     EXPECT_EQ(0x04034B50u, Le32(bytes, 0));
-    EXPECT_EQ(0u, Le16(bytes, 6));                // flags
-    EXPECT_EQ(8u, Le16(bytes, 8));                // deflated
+    EXPECT_EQ(0u, Le16(bytes, 6)); // flags
+    EXPECT_EQ(8u, Le16(bytes, 8)); // deflated
     const Bytef* data = reinterpret_cast<const Bytef*>(first.data.data());
     EXPECT_EQ(crc32(0, data, static_cast<uInt>(first.data.size())), Le32(bytes, 14));
     EXPECT_EQ(first.data.size(), Le32(bytes, 22));
@@ -491,9 +491,9 @@ TEST(ZipWriting, RecordLayoutOfAStoredEntry)
     const DWORD crc = crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()));
 
     EXPECT_EQ(0x04034B50u, Le32(b, 0));
-    EXPECT_EQ(20u, Le16(b, 4));   // version needed
-    EXPECT_EQ(0u, Le16(b, 6));    // flags: the header was corrected, no data descriptor
-    EXPECT_EQ(0u, Le16(b, 8));    // stored
+    EXPECT_EQ(20u, Le16(b, 4)); // version needed
+    EXPECT_EQ(0u, Le16(b, 6));  // flags: the header was corrected, no data descriptor
+    EXPECT_EQ(0u, Le16(b, 8));  // stored
     EXPECT_EQ(crc, Le32(b, 14));
     EXPECT_EQ(data.size(), Le32(b, 18));
     EXPECT_EQ(data.size(), Le32(b, 22));
@@ -510,21 +510,21 @@ TEST(ZipWriting, RecordLayoutOfAStoredEntry)
 
     const size_t c = local + data.size();
     EXPECT_EQ(0x02014B50u, Le32(b, c));
-    EXPECT_EQ(0x0B17u, Le16(b, c + 4));  // made by
+    EXPECT_EQ(0x0B17u, Le16(b, c + 4)); // made by
     EXPECT_EQ(20u, Le16(b, c + 6));
     EXPECT_EQ(0u, Le16(b, c + 8));
     EXPECT_EQ(0u, Le16(b, c + 10));
-    EXPECT_EQ(Le32(b, 10), Le32(b, c + 12));  // DOS time and date as in the local header
+    EXPECT_EQ(Le32(b, 10), Le32(b, c + 12)); // DOS time and date as in the local header
     EXPECT_EQ(crc, Le32(b, c + 16));
     EXPECT_EQ(data.size(), Le32(b, c + 20));
     EXPECT_EQ(data.size(), Le32(b, c + 24));
     EXPECT_EQ(name, Le16(b, c + 28));
     EXPECT_EQ(9u, Le16(b, c + 30));
-    EXPECT_EQ(0u, Le16(b, c + 32));  // comment
-    EXPECT_EQ(0u, Le16(b, c + 34));  // disk
-    EXPECT_EQ(0u, Le16(b, c + 36));  // internal attributes
+    EXPECT_EQ(0u, Le16(b, c + 32)); // comment
+    EXPECT_EQ(0u, Le16(b, c + 34)); // disk
+    EXPECT_EQ(0u, Le16(b, c + 36)); // internal attributes
     EXPECT_EQ(0x80000000u, Le32(b, c + 38));
-    EXPECT_EQ(0u, Le32(b, c + 42));  // offset of the local header
+    EXPECT_EQ(0u, Le32(b, c + 42)); // offset of the local header
     EXPECT_EQ("a.zip", std::string(b.begin() + c + 46, b.begin() + c + 51));
     EXPECT_EQ(0x5455u, Le16(b, c + 51));
     EXPECT_EQ(5u, Le16(b, c + 53));
@@ -533,7 +533,7 @@ TEST(ZipWriting, RecordLayoutOfAStoredEntry)
 
     const size_t e = c + central;
     EXPECT_EQ(0x06054B50u, Le32(b, e));
-    EXPECT_EQ(0u, Le32(b, e + 4));  // disks
+    EXPECT_EQ(0u, Le32(b, e + 4)); // disks
     EXPECT_EQ(1u, Le16(b, e + 8));
     EXPECT_EQ(1u, Le16(b, e + 10));
     EXPECT_EQ(central, Le32(b, e + 12));
@@ -553,7 +553,7 @@ TEST(ZipWriting, EncryptedEntryEndsWithADataDescriptor)
     ASSERT_EQ(ZRC_OK, CloseZipWriter(zip));
 
     const std::vector<unsigned char> b = ReadFileBytes(path);
-    EXPECT_EQ(9u, Le16(b, 6));  // encrypted, data descriptor
+    EXPECT_EQ(9u, Le16(b, 6)); // encrypted, data descriptor
     EXPECT_EQ(8u, Le16(b, 8));
     // The central record says where the descriptor ends: it holds the real values.
     const size_t end = b.size() - 22;

@@ -22,11 +22,13 @@ TEST(CStringTest, ConstructionAndLength)
 TEST(CStringTest, SubstringsClampTheirArguments)
 {
     const CString s("0123456789");
-    struct { CString got; const char* want; } cases[] = {
-        {s.Mid(3), "3456789"},  {s.Mid(3, 2), "34"}, {s.Mid(8, 10), "89"},
-        {s.Mid(20), ""},        {s.Mid(-2, 3), "012"}, {s.Left(4), "0123"},
-        {s.Left(-1), ""},       {s.Left(99), "0123456789"}, {s.Right(3), "789"},
-        {s.Right(99), "0123456789"}, {s.Right(0), ""},
+    struct {
+        CString got;
+        const char* want;
+    } cases[] = {
+        {s.Mid(3), "3456789"}, {s.Mid(3, 2), "34"},         {s.Mid(8, 10), "89"}, {s.Mid(20), ""},
+        {s.Mid(-2, 3), "012"}, {s.Left(4), "0123"},         {s.Left(-1), ""},     {s.Left(99), "0123456789"},
+        {s.Right(3), "789"},   {s.Right(99), "0123456789"}, {s.Right(0), ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.got, c.want);

@@ -15,7 +15,7 @@
 TEST(CArrayTest, GrowsInsertsAndRemoves)
 {
     CUIntArray a;
-    a.SetAtGrow(3, 7);  // grows with zeroed elements
+    a.SetAtGrow(3, 7); // grows with zeroed elements
     ASSERT_EQ(a.GetSize(), 4);
     EXPECT_EQ(a[0], 0u);
     EXPECT_EQ(a[3], 7u);
@@ -26,7 +26,7 @@ TEST(CArrayTest, GrowsInsertsAndRemoves)
     a.RemoveAt(0, 3);
     EXPECT_EQ(a.GetSize(), 3);
     EXPECT_EQ(a.GetUpperBound(), 2);
-    a.InsertAt(5, 9);  // past the end: grows first
+    a.InsertAt(5, 9); // past the end: grows first
     EXPECT_EQ(a.GetSize(), 6);
     EXPECT_EQ(a[5], 9u);
 }
@@ -75,7 +75,7 @@ TEST(CRectTest, GeometryHelpers)
     EXPECT_EQ(r.Height(), 50);
     EXPECT_EQ(r.CenterPoint(), CPoint(60, 45));
     EXPECT_TRUE(r.PtInRect(CPoint(10, 20)));
-    EXPECT_FALSE(r.PtInRect(CPoint(110, 70)));  // right and bottom edges are outside
+    EXPECT_FALSE(r.PtInRect(CPoint(110, 70))); // right and bottom edges are outside
     r.InflateRect(5, 5);
     EXPECT_EQ(r, CRect(5, 15, 115, 75));
     CRect n(50, 50, 10, 10);
@@ -95,7 +95,7 @@ class CDerived : public CBase {
 };
 IMPLEMENT_DYNCREATE(CBase, CObject)
 IMPLEMENT_DYNAMIC(CDerived, CBase)
-}  // namespace
+} // namespace
 
 TEST(CObjectTest, RunTimeClasses)
 {
@@ -124,7 +124,7 @@ TEST(CFileTest, WriteReadSeekAndModes)
     testing_support::TempDir dir;
     CString path = dir.File("数据.bin").c_str();
     CFile f;
-    EXPECT_FALSE(f.Open(path, CFile::modeRead));  // not there yet
+    EXPECT_FALSE(f.Open(path, CFile::modeRead)); // not there yet
     ASSERT_TRUE(f.Open(path, CFile::modeCreate | CFile::modeWrite));
     EXPECT_TRUE(f.Write("hello world", 11));
     EXPECT_EQ(f.GetFileName(), "数据.bin");
@@ -137,7 +137,7 @@ TEST(CFileTest, WriteReadSeekAndModes)
     EXPECT_EQ(f.Read(buf, sizeof(buf)), 5u);
     EXPECT_STREQ(buf, "world");
     EXPECT_EQ(f.Read(buf, sizeof(buf)), 0u);
-    EXPECT_FALSE(f.Write("x", 1));  // opened for reading only
+    EXPECT_FALSE(f.Write("x", 1)); // opened for reading only
     // others may read but not write while we hold it with shareDenyWrite
     CFile other;
     EXPECT_FALSE(other.Open(path, CFile::modeWrite));
@@ -146,7 +146,7 @@ TEST(CFileTest, WriteReadSeekAndModes)
     f.Close();
 
     ASSERT_TRUE(f.Open(path, CFile::modeCreate | CFile::modeNoTruncate | CFile::modeReadWrite));
-    EXPECT_EQ(f.GetLength(), 11u);  // kept
+    EXPECT_EQ(f.GetLength(), 11u); // kept
     f.SeekToEnd();
     EXPECT_TRUE(f.Write("!", 1));
     EXPECT_TRUE(f.SetLength(5));

@@ -12,7 +12,7 @@ void ExpectRect(const CFloatRect& r, float x1, float y1, float x2, float y2)
     EXPECT_FLOAT_EQ(r.topRight.y, y2);
 }
 
-}  // namespace
+} // namespace
 
 TEST(FloatGeometryTest, PointDistance)
 {
@@ -44,14 +44,14 @@ TEST(FloatGeometryTest, CrossSections)
         CFloatRect other;
         float x1, y1, x2, y2;
     } cases[] = {
-        {CFloatRect(1, 1, 3, 3), 1, 1, 2, 2},          // overlap
-        {CFloatRect(0.5f, 0.5f, 1, 1), 0.5f, 0.5f, 1, 1},  // inside
-        {CFloatRect(2, 0, 3, 2), 2, 0, 2, 2},          // touching edge: zero width, not empty
-        {CFloatRect(5, 5, 6, 6), 0, 0, 0, 0},          // disjoint
+        {CFloatRect(1, 1, 3, 3), 1, 1, 2, 2},             // overlap
+        {CFloatRect(0.5f, 0.5f, 1, 1), 0.5f, 0.5f, 1, 1}, // inside
+        {CFloatRect(2, 0, 3, 2), 2, 0, 2, 2},             // touching edge: zero width, not empty
+        {CFloatRect(5, 5, 6, 6), 0, 0, 0, 0},             // disjoint
         {CFloatRect(-3, 0, -1, 2), 0, 0, 0, 0},
     };
     for (const auto& c : cases)
         ExpectRect(a.CrossSection(c.other), c.x1, c.y1, c.x2, c.y2);
     EXPECT_FLOAT_EQ(a.CrossSection(CFloatRect(5, 5, 6, 6)).Surface(), 0);
-    ExpectRect(a, 0, 0, 2, 2);  // unchanged
+    ExpectRect(a, 0, 0, 2, 2); // unchanged
 }

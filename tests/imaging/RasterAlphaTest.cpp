@@ -8,17 +8,17 @@ TEST(RasterAlphaTest, PlaneLifecycle)
     EXPECT_FALSE(image.AlphaIsValid());
     EXPECT_EQ(image.AlphaGet(0, 0), 0);
     EXPECT_EQ(image.AlphaGetPointer(0, 0), nullptr);
-    image.AlphaSet(0, 0, 9);  // no plane: nothing
+    image.AlphaSet(0, 0, 9); // no plane: nothing
     image.AlphaCreate();
     ASSERT_TRUE(image.AlphaIsValid());
-    EXPECT_EQ(image.AlphaGet(2, 1), 255);  // opaque
+    EXPECT_EQ(image.AlphaGet(2, 1), 255); // opaque
     image.AlphaSet(2, 1, 10);
-    image.AlphaCreate();  // an existing plane is kept as it is
+    image.AlphaCreate(); // an existing plane is kept as it is
     EXPECT_EQ(image.AlphaGet(2, 1), 10);
     EXPECT_EQ(*image.AlphaGetPointer(2, 1), 10);
-    EXPECT_EQ(image.AlphaGetPointer(0, 0) + 5, image.AlphaGetPointer(2, 1));  // rows unpadded
+    EXPECT_EQ(image.AlphaGetPointer(0, 0) + 5, image.AlphaGetPointer(2, 1)); // rows unpadded
 
-    image.AlphaSet(3, 0, 1);  // outside: nothing
+    image.AlphaSet(3, 0, 1); // outside: nothing
     image.AlphaSet(-1, 0, 1);
     EXPECT_EQ(image.AlphaGet(3, 0), 0);
     EXPECT_EQ(image.AlphaGet(0, 2), 0);
@@ -49,7 +49,7 @@ TEST(RasterAlphaTest, CopyNeedsTheSameSize)
     other.AlphaSet(static_cast<BYTE>(5));
     EXPECT_FALSE(other.AlphaCopy(source));
     EXPECT_EQ(other.AlphaGet(0, 0), 5);
-    EXPECT_FALSE(target.AlphaCopy(CRasterImage(2, 2, 24)));  // no plane to copy
+    EXPECT_FALSE(target.AlphaCopy(CRasterImage(2, 2, 24))); // no plane to copy
     EXPECT_TRUE(target.AlphaCopy(source));
     EXPECT_EQ(target.AlphaGet(1, 1), 33);
     EXPECT_EQ(target.AlphaGetMax(), 200);
@@ -161,7 +161,7 @@ TEST(RasterAlphaTest, StripMergesOpacityIntoColours)
     CRasterImage noAlpha(1, 1, 24);
     noAlpha.SetPixelColor(0, 0, Rgb(1, 2, 3));
     noAlpha.AlphaSetMax(0);
-    noAlpha.AlphaStrip();  // neither a plane nor palette alpha: nothing
+    noAlpha.AlphaStrip(); // neither a plane nor palette alpha: nothing
     EXPECT_EQ(noAlpha.GetPixelColor(0, 0), Rgb(1, 2, 3));
 }
 
@@ -169,7 +169,7 @@ TEST(RasterAlphaTest, StripOfAPaletteImageMakesItTrueColour)
 {
     CRasterImage image(2, 1, 8, RASTER_FORMAT_GIF);
     image.SetPaletteColor(0, Rgb(200, 200, 200, 255));
-    image.SetPaletteColor(1, Rgb(100, 0, 0, 0));  // fully transparent entry
+    image.SetPaletteColor(1, Rgb(100, 0, 0, 0)); // fully transparent entry
     image.SetPixelIndex(1, 0, 1);
     image.SetTransColor(Rgb(0, 0, 255));
     image.AlphaStrip();

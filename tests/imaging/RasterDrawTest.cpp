@@ -20,7 +20,7 @@ CRasterImage Quadrants()
     return image;
 }
 
-}  // namespace
+} // namespace
 
 TEST(RasterDrawTest, EmptyOrDisabledImagesDrawNothing)
 {
@@ -41,7 +41,7 @@ TEST(RasterDrawTest, OwnSizeAndStretched)
 {
     PixelCanvas canvas(30, 30);
     const CRasterImage image = Quadrants();
-    EXPECT_EQ(image.Draw(canvas.dc(), 3, 4), 1);  // -1 sizes: the image's own
+    EXPECT_EQ(image.Draw(canvas.dc(), 3, 4), 1); // -1 sizes: the image's own
     EXPECT_EQ(canvas.Pixel(3, 4), RGB(255, 0, 0));
     EXPECT_EQ(canvas.Pixel(4, 4), RGB(0, 255, 0));
     EXPECT_EQ(canvas.Pixel(3, 5), RGB(0, 0, 255));
@@ -71,7 +71,7 @@ TEST(RasterDrawTest, ClipRectangleLimitsDrawingAndIsRestored)
     image.Draw(canvas.dc(), 0, 0, 10, 10, &clip, false);
     EXPECT_EQ(canvas.Pixel(4, 0), RGB(255, 0, 0));
     EXPECT_EQ(canvas.Pixel(5, 0), kWhite);
-    image.Draw(canvas.dc(), 0, 10, 10, 10, nullptr, false);  // no clip left behind
+    image.Draw(canvas.dc(), 0, 10, 10, 10, nullptr, false); // no clip left behind
     EXPECT_EQ(canvas.Pixel(9, 10), RGB(0, 255, 0));
 }
 
@@ -93,7 +93,7 @@ TEST(RasterDrawTest, AlphaBlendsOverTheBackground)
 
     image.AlphaSetMax(127);
     image.Draw(canvas.dc(), 0, 1);
-    const int mixed = (255 * (255 - 127)) >> 8;  // opacity (255 x 128) >> 8 = 127
+    const int mixed = (255 * (255 - 127)) >> 8; // opacity (255 x 128) >> 8 = 127
     EXPECT_EQ(canvas.Pixel(1, 1), RGB(mixed, mixed, mixed));
 }
 

@@ -75,7 +75,7 @@ TEST(RasterImageTest, CreateRefusesSizesItCannotHold)
         ASSERT_TRUE(image.IsValid());
         EXPECT_EQ(image.Create(c.width, c.height, c.bpp), nullptr) << c.width << "x" << c.height;
         EXPECT_STREQ(image.GetLastError(), c.error);
-        EXPECT_FALSE(image.IsValid());  // the old pixels are gone
+        EXPECT_FALSE(image.IsValid()); // the old pixels are gone
     }
 }
 
@@ -128,10 +128,10 @@ TEST(RasterImageTest, AttributeRules)
     CRasterImage palette(2, 2, 8);
     palette.SetPaletteColor(3, Rgb(1, 2, 3, 4));
     palette.SetTransColor(Rgb(9, 8, 7, 6));
-    EXPECT_EQ(palette.GetTransColor(), Rgb(9, 8, 7, 0));  // no index: the stored colour
+    EXPECT_EQ(palette.GetTransColor(), Rgb(9, 8, 7, 0)); // no index: the stored colour
     palette.SetTransIndex(3);
     EXPECT_TRUE(palette.IsTransparent());
-    EXPECT_EQ(palette.GetTransColor(), Rgb(1, 2, 3, 4));  // the palette entry
+    EXPECT_EQ(palette.GetTransColor(), Rgb(1, 2, 3, 4)); // the palette entry
     EXPECT_EQ(palette.GetColorType(), 1);
     palette.AlphaCreate();
     EXPECT_EQ(palette.GetColorType(), 4);
@@ -175,7 +175,7 @@ CRasterImage MakeRich()
     return image;
 }
 
-}  // namespace
+} // namespace
 
 TEST(RasterImageTest, CopyIsDeepAndIndependent)
 {
@@ -202,7 +202,7 @@ TEST(RasterImageTest, CopyIsDeepAndIndependent)
     EXPECT_EQ(source.GetPixelIndex(0, 0), 0);
     EXPECT_EQ(source.AlphaGet(1, 1), 77);
 
-    copy = copy;  // self-assignment keeps everything
+    copy = copy; // self-assignment keeps everything
     EXPECT_EQ(copy.GetPixelIndex(0, 0), 99);
 
     // the important colours come along, in the header and in the block
@@ -219,7 +219,7 @@ TEST(RasterImageTest, CopyFlagsChooseWhatComesAlong)
     const CRasterImage source = MakeRich();
     const CRasterImage bare(source, false, false, false);
     ASSERT_TRUE(bare.IsValid());
-    EXPECT_EQ(bare.GetPixelIndex(3, 2), 0);  // pixels not copied (and zeroed)
+    EXPECT_EQ(bare.GetPixelIndex(3, 2), 0); // pixels not copied (and zeroed)
     EXPECT_EQ(bare.GetPaletteColor(250), source.GetPaletteColor(250));
     EXPECT_FALSE(bare.AlphaIsValid());
     EXPECT_FALSE(bare.SelectionIsValid());
@@ -258,7 +258,7 @@ TEST(RasterImageTest, GhostAliasesAndNeverFrees)
         EXPECT_EQ(ghost.GetPixelIndex(3, 2), 23);
         EXPECT_FALSE(ghost.Destroy());
         EXPECT_EQ(ghost.Create(2, 2, 8), nullptr);
-        EXPECT_EQ(ghost.GetDIB(), owner.GetDIB());  // a ghost keeps everything
+        EXPECT_EQ(ghost.GetDIB(), owner.GetDIB()); // a ghost keeps everything
 
         CRasterImage victim(2, 2, 24);
         EXPECT_FALSE(ghost.Transfer(victim));
@@ -279,7 +279,7 @@ TEST(RasterImageTest, GhostAliasesAndNeverFrees)
         static_cast<CRasterImage&>(ghost) = CRasterImage(3, 3, 24);
         EXPECT_EQ(ghost.GetDIB(), owner.GetDIB());
     }
-    EXPECT_TRUE(owner.IsValid());  // the ghost's destructor freed nothing
+    EXPECT_TRUE(owner.IsValid()); // the ghost's destructor freed nothing
     EXPECT_EQ(owner.GetPixelIndex(3, 2), 23);
 }
 
@@ -294,10 +294,10 @@ TEST(RasterImageTest, CopyInfoHandsOverSettingsOnly)
     EXPECT_EQ(codec.GetEscape(), -1);
     EXPECT_EQ(codec.GetCodecOption(RASTER_FORMAT_GIF), 3u);
     EXPECT_FALSE(codec.IsValid());
-    EXPECT_TRUE(codec.Destroy());  // not a ghost of anything
+    EXPECT_TRUE(codec.Destroy()); // not a ghost of anything
 
     TestImage full(2, 2, 24);
-    full.CopyInfo(caller);  // an image with pixels keeps its own info
+    full.CopyInfo(caller); // an image with pixels keeps its own info
     EXPECT_EQ(full.GetFrame(), 0);
 }
 
@@ -308,7 +308,7 @@ TEST(RasterImageTest, CreateFromArrayAndMatrix)
     CRasterImage flipped(0);
     ASSERT_TRUE(flipped.CreateFromArray(&pixels[0][0], 2, 2, 32, 8, true));
     EXPECT_EQ(flipped.GetBpp(), 24);
-    EXPECT_EQ(flipped.GetPixelColor(0, 1), Rgb(3, 2, 1, 40));  // source row 0 on top
+    EXPECT_EQ(flipped.GetPixelColor(0, 1), Rgb(3, 2, 1, 40)); // source row 0 on top
     EXPECT_EQ(flipped.GetPixelColor(1, 0), Rgb(12, 11, 10, 70));
     CRasterImage straight(0);
     ASSERT_TRUE(straight.CreateFromArray(&pixels[0][0], 2, 2, 32, 8, false));
@@ -329,7 +329,7 @@ TEST(RasterImageTest, CreateFromArrayAndMatrix)
     BYTE* rows[2] = {nullptr, row1};
     CRasterImage matrix(0);
     ASSERT_TRUE(matrix.CreateFromMatrix(rows, 3, 2, 8, 3, false));
-    EXPECT_EQ(matrix.GetPixelIndex(0, 0), 0);  // a null row is left alone
+    EXPECT_EQ(matrix.GetPixelIndex(0, 0), 0); // a null row is left alone
     EXPECT_EQ(matrix.GetPixelIndex(2, 1), 9);
 }
 
@@ -359,7 +359,7 @@ TEST(RasterImageTest, Bitfield16UsesEachMasksOwnWidth)
     }
 
     TestImage standard(1, 1, 24);
-    const BYTE rgb565[2] = {0x00, 0xF8};  // pure red in 5-6-5
+    const BYTE rgb565[2] = {0x00, 0xF8}; // pure red in 5-6-5
     standard.Bitfield2RGB(rgb565, 0xF800, 0x07E0, 0x001F, 16);
     EXPECT_EQ(standard.GetPixelColor(0, 0), Rgb(0xF8, 0, 0));
 }
@@ -371,7 +371,7 @@ TEST(RasterImageTest, Bitfield32CopiesTheColourBytes)
     image.Bitfield2RGB(source, 0xFF0000, 0xFF00, 0xFF, 32);
     EXPECT_EQ(image.GetPixelColor(1, 0), Rgb(6, 5, 4));
     EXPECT_EQ(image.GetPixelColor(0, 1), Rgb(9, 8, 7));
-    image.Bitfield2RGB(source, 0, 0, 0, 8);  // other depths do nothing
+    image.Bitfield2RGB(source, 0, 0, 0, 8); // other depths do nothing
     EXPECT_EQ(image.GetPixelColor(0, 1), Rgb(9, 8, 7));
 }
 
@@ -384,7 +384,7 @@ TEST(RasterImageCodecTest, UnknownTypesAreRefusedWithoutReading)
     EXPECT_FALSE(image.Decode(&stream, 9));
     EXPECT_STREQ(image.GetLastError(), "Decode: Unknown or wrong format");
     EXPECT_EQ(stream.Tell(), 3);
-    EXPECT_TRUE(image.IsValid());  // a failed decode leaves the image as it was
+    EXPECT_TRUE(image.IsValid()); // a failed decode leaves the image as it was
     EXPECT_EQ(image.GetWidth(), 2u);
 }
 
@@ -397,7 +397,7 @@ TEST(RasterImageCodecTest, FailedProbeRewindsAndKeepsTheImage)
         CRasterImage image(3, 1, 8);
         image.SetPixelIndex(2, 0, 4);
         EXPECT_FALSE(image.Decode(&stream, type)) << type;
-        EXPECT_STRNE(image.GetLastError(), "") << type;  // a codec of its own says why
+        EXPECT_STRNE(image.GetLastError(), "") << type; // a codec of its own says why
         if (type == RASTER_FORMAT_UNKNOWN) {
             EXPECT_STREQ(image.GetLastError(), "Decode: Unknown or wrong format");
             EXPECT_EQ(stream.Tell(), 7);
@@ -423,7 +423,7 @@ TEST(RasterImageCodecTest, LoadReportsTheFormatAskedFor)
 
     CRasterImage missing(0);
     EXPECT_FALSE(missing.Load(dir.File("missing.png").c_str(), 3));
-    EXPECT_STREQ(missing.GetLastError(), "");  // an unopenable file leaves the text alone
+    EXPECT_STREQ(missing.GetLastError(), ""); // an unopenable file leaves the text alone
     EXPECT_FALSE(CRasterImage(path.c_str(), 0).IsValid());
 }
 
@@ -440,7 +440,8 @@ TEST(RasterImageCodecTest, EncodeToMemoryLeavesTheCallersBufferAlone)
     buffer = nullptr;
     for (DWORD type : {DWORD(0), DWORD(RASTER_FORMAT_WMF), DWORD(9)}) {
         EXPECT_FALSE(image.Encode(buffer, size, type)) << type;
-        EXPECT_STREQ(image.GetLastError(), type == RASTER_FORMAT_WMF ? "Save WMF not supported" : "Encode: Unknown format");
+        EXPECT_STREQ(image.GetLastError(),
+                     type == RASTER_FORMAT_WMF ? "Save WMF not supported" : "Encode: Unknown format");
         EXPECT_EQ(buffer, nullptr);
         EXPECT_EQ(size, 123);
     }

@@ -23,7 +23,7 @@ CRasterImage Uniform(BYTE grey)
     return image;
 }
 
-}  // namespace
+} // namespace
 
 TEST(RasterInterpolationTest, OverflowRulesReadTheRightPixel)
 {
@@ -48,7 +48,7 @@ TEST(RasterInterpolationTest, OverflowRulesReadTheRightPixel)
         EXPECT_EQ(y, c.row);
     }
     long x = -5, y = 0;
-    image.OverflowCoordinates(x, y, CRasterImage::OM_COLOR);  // other methods move nothing
+    image.OverflowCoordinates(x, y, CRasterImage::OM_COLOR); // other methods move nothing
     EXPECT_EQ(x, -5);
 }
 
@@ -148,7 +148,7 @@ TEST(RasterInterpolationTest, KernelMethodsAreClampedNotNormalised)
 
     const CRasterImage ramp = Ramp();
     const RGBQUAD mid = ramp.GetPixelColorInterpolated(4.5f, 1, CRasterImage::IM_CATROM, repeat);
-    EXPECT_NEAR(mid.rgbRed, 90, 1);  // the linear ramp is reproduced
+    EXPECT_NEAR(mid.rgbRed, 90, 1); // the linear ramp is reproduced
     EXPECT_EQ(mid.rgbGreen, 50);
 }
 

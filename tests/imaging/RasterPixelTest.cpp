@@ -12,11 +12,10 @@ TEST(RasterPixelTest, IndexPackingPerDepth)
         long x;
         BYTE index;
         size_t byte;
-        BYTE stored;  // the byte after setting the index over a cleared row
+        BYTE stored; // the byte after setting the index over a cleared row
     } cases[] = {
-        {8, 2, 200, 2, 200},  {4, 0, 0x9, 0, 0x90},  {4, 1, 0x1F, 0, 0x0F},
-        {4, 3, 0x5, 1, 0x05}, {1, 0, 1, 0, 0x80},    {1, 7, 1, 0, 0x01},
-        {1, 9, 3, 1, 0x40},
+        {8, 2, 200, 2, 200}, {4, 0, 0x9, 0, 0x90}, {4, 1, 0x1F, 0, 0x0F}, {4, 3, 0x5, 1, 0x05},
+        {1, 0, 1, 0, 0x80},  {1, 7, 1, 0, 0x01},   {1, 9, 3, 1, 0x40},
     };
     for (const auto& c : cases) {
         CRasterImage image(12, 2, c.bpp);
@@ -25,7 +24,7 @@ TEST(RasterPixelTest, IndexPackingPerDepth)
         EXPECT_EQ(row[c.byte], c.stored) << c.bpp << " bpp, x " << c.x;
         const BYTE mask = static_cast<BYTE>((1u << c.bpp) - 1);
         EXPECT_EQ(image.GetPixelIndex(c.x, 1), c.index & mask);
-        EXPECT_EQ(image.GetPixelIndex(c.x, 0), 0);  // other rows untouched
+        EXPECT_EQ(image.GetPixelIndex(c.x, 0), 0); // other rows untouched
     }
 }
 
@@ -46,23 +45,23 @@ TEST(RasterPixelTest, OutOfRangeReadsAndWrites)
 {
     CRasterImage image(3, 2, 8);
     image.SetPixelIndex(0, 0, 42);
-    EXPECT_EQ(image.GetPixelIndex(-1, 0), 42);  // no transparent index: the pixel at 0, 0
+    EXPECT_EQ(image.GetPixelIndex(-1, 0), 42); // no transparent index: the pixel at 0, 0
     EXPECT_EQ(image.GetPixelIndex(3, 1), 42);
     image.SetTransIndex(7);
     EXPECT_EQ(image.GetPixelIndex(-1, 0), 7);
     EXPECT_EQ(image.GetPixelIndex(0, 2), 7);
-    image.SetPixelIndex(-1, 0, 9);  // ignored
+    image.SetPixelIndex(-1, 0, 9); // ignored
     image.SetPixelIndex(0, 2, 9);
     EXPECT_EQ(image.GetPixelIndex(0, 0), 42);
 
     CRasterImage rgb(2, 2, 24);
-    EXPECT_EQ(rgb.GetPixelIndex(0, 0), 0);  // no palette
+    EXPECT_EQ(rgb.GetPixelIndex(0, 0), 0); // no palette
     rgb.SetPixelColor(0, 0, Rgb(1, 2, 3));
-    EXPECT_EQ(rgb.GetPixelColor(5, 5), Rgb(1, 2, 3));  // no transparent index: the pixel at 0, 0
+    EXPECT_EQ(rgb.GetPixelColor(5, 5), Rgb(1, 2, 3)); // no transparent index: the pixel at 0, 0
     rgb.SetTransIndex(0);
     rgb.SetTransColor(Rgb(9, 9, 9));
     EXPECT_EQ(rgb.GetPixelColor(-1, 0), Rgb(9, 9, 9));
-    rgb.SetPixelColor(2, 0, Rgb(7, 7, 7));  // ignored
+    rgb.SetPixelColor(2, 0, Rgb(7, 7, 7)); // ignored
     EXPECT_EQ(rgb.GetPixelColor(1, 0), Rgb(0, 0, 0));
 
     CRasterImage empty(0);
@@ -81,7 +80,7 @@ TEST(RasterPixelTest, ColoursPerDepth)
         image.SetPixelIndex(8, 2, 1);
         // the palette entry, alpha included
         EXPECT_EQ(image.GetPixelColor(8, 2), Rgb(10, 20, 30, 40)) << bpp;
-        image.SetPixelColor(0, 0, Rgb(10, 20, 31));  // nearest palette colour
+        image.SetPixelColor(0, 0, Rgb(10, 20, 31)); // nearest palette colour
         EXPECT_EQ(image.GetPixelIndex(0, 0), 1) << bpp;
     }
     for (DWORD bpp : {24u, 32u}) {
@@ -90,13 +89,13 @@ TEST(RasterPixelTest, ColoursPerDepth)
         EXPECT_EQ(image.GetPixelColor(4, 1), Rgb(200, 100, 50));
         EXPECT_EQ(image.GetPixelGray(4, 1), (306 * 200 + 601 * 100 + 117 * 50) >> 10);
         const BYTE* p = image.GetBits(1) + 12;
-        EXPECT_EQ(p[0], 50);  // blue, green, red
+        EXPECT_EQ(p[0], 50); // blue, green, red
         EXPECT_EQ(p[2], 200);
         image.AlphaCreate();
         image.SetPixelColor(4, 1, Rgb(1, 2, 3, 99), true);
         EXPECT_EQ(image.GetPixelColor(4, 1), Rgb(1, 2, 3, 99));
         EXPECT_EQ(image.GetPixelColor(4, 1, false), Rgb(1, 2, 3, 0));
-        image.SetPixelColor(4, 1, Rgb(1, 2, 3, 5), false);  // alpha kept
+        image.SetPixelColor(4, 1, Rgb(1, 2, 3, 5), false); // alpha kept
         EXPECT_EQ(image.AlphaGet(4, 1), 99);
     }
 }
@@ -107,7 +106,7 @@ TEST(RasterPixelTest, PaletteAccess)
     EXPECT_EQ(image.GetPaletteSize(), 64u);
     image.SetPaletteColor(2, RGB(1, 2, 3));
     image.SetPaletteColor(3, 4, 5, 6, 7);
-    image.SetPaletteColor(16, Rgb(9, 9, 9));  // beyond the colours: ignored
+    image.SetPaletteColor(16, Rgb(9, 9, 9)); // beyond the colours: ignored
     EXPECT_EQ(image.GetPaletteColor(2), Rgb(1, 2, 3, 0));
     EXPECT_EQ(image.GetPaletteColor(3), Rgb(4, 5, 6, 7));
     EXPECT_EQ(image.GetPaletteColor(16), Rgb(0, 0, 0, 0));
@@ -117,14 +116,14 @@ TEST(RasterPixelTest, PaletteAccess)
     EXPECT_FALSE(image.GetPaletteColor(16, &r, &g, &b));
 
     const BYTE reds[3] = {100, 101, 102};
-    image.SetPalette(3, reds, nullptr, nullptr);  // green from red, blue from green
+    image.SetPalette(3, reds, nullptr, nullptr); // green from red, blue from green
     EXPECT_EQ(image.GetPaletteColor(1), Rgb(101, 101, 101, 0));
-    EXPECT_EQ(image.GetPaletteColor(3).rgbReserved, 7);  // untouched
+    EXPECT_EQ(image.GetPaletteColor(3).rgbReserved, 7); // untouched
     const CRasterImage::rgb_color rgb[2] = {{1, 2, 3}, {4, 5, 6}};
     image.SetPalette(rgb, 2);
     EXPECT_EQ(image.GetPaletteColor(1), Rgb(4, 5, 6, 0));
     const RGBQUAD quads[20] = {Rgb(9, 8, 7, 6)};
-    image.SetPalette(quads, 20);  // at most the palette's 16 entries
+    image.SetPalette(quads, 20); // at most the palette's 16 entries
     EXPECT_EQ(image.GetPaletteColor(0), Rgb(9, 8, 7, 6));
     EXPECT_EQ(image.GetPaletteColor(15), Rgb(0, 0, 0, 0));
 
@@ -145,7 +144,7 @@ TEST(RasterPixelTest, GreyPalettesAndComparisons)
         image.SetGrayPalette();
         for (DWORD i = 0; i < image.GetNumColors(); ++i)
             ASSERT_EQ(image.GetPaletteColor(static_cast<BYTE>(i)), Rgb(c.step * i, c.step * i, c.step * i));
-        EXPECT_EQ(image.IsGrayScale(), c.bpp == 8) << c.bpp;  // entry i must be i
+        EXPECT_EQ(image.IsGrayScale(), c.bpp == 8) << c.bpp; // entry i must be i
     }
     CRasterImage a(1, 1, 8), b(1, 1, 8), four(1, 1, 4);
     a.SetGrayPalette();
@@ -166,12 +165,11 @@ TEST(RasterPixelTest, StandardPalettes)
         BYTE index;
         DWORD rgb;
     } entries[] = {
-        {0, 0x000000},   {1, 0x800000},   {8, 0xC0DCC0},   {9, 0xA6CAF0},   {10, 0xFFF0D4},
-        {11, 0xFFE2B1},  {12, 0xFFD48E},  {13, 0xFFC66B},  {14, 0xFFB848},  {15, 0xFFAA25},
-        {16, 0xFFAA00},  {17, 0xDC9200},  {18, 0xB97A00},  {19, 0x966200},  {20, 0x734A00},
-        {21, 0x503200},  {40, 0xFE0000},  {41, 0xDC0000},  {45, 0x500000},  {34, 0xFFD4D4},
-        {220, 0xFEFE00}, {223, 0x969600}, {225, 0x505000}, {226, 0xF2F2F2}, {227, 0xE6E6E6},
-        {245, 0x0E0E0E}, {246, 0xFFFBF0}, {247, 0xA0A0A4}, {249, 0xFF0000}, {255, 0xFFFFFF},
+        {0, 0x000000},   {1, 0x800000},   {8, 0xC0DCC0},   {9, 0xA6CAF0},   {10, 0xFFF0D4},  {11, 0xFFE2B1},
+        {12, 0xFFD48E},  {13, 0xFFC66B},  {14, 0xFFB848},  {15, 0xFFAA25},  {16, 0xFFAA00},  {17, 0xDC9200},
+        {18, 0xB97A00},  {19, 0x966200},  {20, 0x734A00},  {21, 0x503200},  {40, 0xFE0000},  {41, 0xDC0000},
+        {45, 0x500000},  {34, 0xFFD4D4},  {220, 0xFEFE00}, {223, 0x969600}, {225, 0x505000}, {226, 0xF2F2F2},
+        {227, 0xE6E6E6}, {245, 0x0E0E0E}, {246, 0xFFFBF0}, {247, 0xA0A0A4}, {249, 0xFF0000}, {255, 0xFFFFFF},
     };
     for (const auto& e : entries) {
         const RGBQUAD c = eight.GetPaletteColor(e.index);
@@ -196,7 +194,7 @@ TEST(RasterPixelTest, StandardPalettes)
 
     CRasterImage one(1, 1, 1);
     one.SetPaletteColor(1, Rgb(1, 1, 1));
-    one.SetStdPalette();  // other depths are left alone
+    one.SetStdPalette(); // other depths are left alone
     EXPECT_EQ(one.GetPaletteColor(1), Rgb(1, 1, 1));
 }
 
@@ -205,10 +203,10 @@ TEST(RasterPixelTest, NearestColourSearchAndItsCache)
     TestImage image(1, 1, 8);
     image.SetStdPalette();
     EXPECT_EQ(image.GetNearestIndex(Rgb(0xFF, 0xFF, 0xFF)), 255);
-    EXPECT_EQ(image.GetNearestIndex(Rgb(0xC0, 0xDC, 0xC0)), 8);  // exact
-    EXPECT_EQ(image.GetNearestIndex(Rgb(0xC1, 0xDB, 0xC0)), 8);  // close
+    EXPECT_EQ(image.GetNearestIndex(Rgb(0xC0, 0xDC, 0xC0)), 8); // exact
+    EXPECT_EQ(image.GetNearestIndex(Rgb(0xC1, 0xDB, 0xC0)), 8); // close
     EXPECT_TRUE(image.NearestCacheValid());
-    EXPECT_EQ(image.GetNearestIndex(Rgb(0xC1, 0xDB, 0xC0)), 8);  // from the cache
+    EXPECT_EQ(image.GetNearestIndex(Rgb(0xC1, 0xDB, 0xC0)), 8); // from the cache
 
     // a changed palette entry drops the cache
     image.SetPaletteColor(3, Rgb(0xC1, 0xDB, 0xC0));
@@ -223,8 +221,8 @@ TEST(RasterPixelTest, NearestColourSearchAndItsCache)
     EXPECT_EQ(image.GetNearestIndex(Rgb(0xFF, 0xFF, 0xFF)), 255);
 
     // a header that claims more important colours than the palette has searches the palette only
-    TestImage sixteen(4, 4, 4);  // an all-black palette
-    sixteen.Clear(0xFF);           // pixel bytes that would read as white entries past the palette
+    TestImage sixteen(4, 4, 4); // an all-black palette
+    sixteen.Clear(0xFF);        // pixel bytes that would read as white entries past the palette
     sixteen.SetHeaderClrImportant(200);
     EXPECT_EQ(sixteen.GetNearestIndex(Rgb(0xFF, 0xFF, 0xFF)), 0);
 
@@ -250,7 +248,7 @@ TEST(RasterPixelTest, ImportantColoursPerDepth)
 
 TEST(RasterPixelTest, SwapIndexExchangesEntriesAndPixels)
 {
-    CRasterImage image(4, 1, 4);  // the last pixel keeps index 0
+    CRasterImage image(4, 1, 4); // the last pixel keeps index 0
     image.SetStdPalette();
     image.SetPixelIndex(0, 0, 1);
     image.SetPixelIndex(1, 0, 2);
@@ -262,7 +260,7 @@ TEST(RasterPixelTest, SwapIndexExchangesEntriesAndPixels)
     EXPECT_EQ(image.GetPixelIndex(0, 0), 2);
     EXPECT_EQ(image.GetPixelIndex(1, 0), 1);
     EXPECT_EQ(image.GetPixelIndex(2, 0), 3);
-    EXPECT_EQ(image.GetPixelColor(0, 0), one);  // the picture looks the same
+    EXPECT_EQ(image.GetPixelColor(0, 0), one); // the picture looks the same
 
     // an index beyond the palette changes nothing (the pixel bytes follow the palette)
     const std::vector<BYTE> before(static_cast<BYTE*>(image.GetDIB()),
@@ -282,11 +280,11 @@ TEST(RasterPixelTest, Blending)
     EXPECT_EQ(image.GetPixelColor(1, 0), Rgb(200, 100, 0));
     image.BlendPixelColor(1, 0, Rgb(0, 0, 0), 0.0f);
     EXPECT_EQ(image.GetPixelColor(1, 0), Rgb(200, 100, 0));
-    image.BlendPixelColor(5, 0, Rgb(0, 0, 0), 1.0f);  // outside: ignored
+    image.BlendPixelColor(5, 0, Rgb(0, 0, 0), 1.0f); // outside: ignored
 
     CRasterImage pal(1, 1, 8);
     pal.SetStdPalette();
-    pal.BlendPalette(RGB(10, 20, 30), 150);  // above 100 counts as 100
+    pal.BlendPalette(RGB(10, 20, 30), 150); // above 100 counts as 100
     for (int i = 0; i < 256; ++i)
         ASSERT_EQ(CRasterImage::RGBQUADtoRGB(pal.GetPaletteColor(static_cast<BYTE>(i))), RGB(10, 20, 30));
     CRasterImage half(1, 1, 1);
@@ -307,7 +305,7 @@ TEST(RasterPixelTest, Transparency)
     CRasterImage rgb(2, 1, 24);
     rgb.SetPixelColor(0, 0, Rgb(1, 2, 3));
     rgb.SetTransColor(Rgb(1, 2, 3));
-    EXPECT_FALSE(rgb.IsTransparent(0, 0));  // no transparent index set
+    EXPECT_FALSE(rgb.IsTransparent(0, 0)); // no transparent index set
     rgb.SetTransIndex(0);
     EXPECT_TRUE(rgb.IsTransparent(0, 0));
     EXPECT_FALSE(rgb.IsTransparent(1, 0));
@@ -327,7 +325,7 @@ TEST(RasterPixelTest, Lines)
         {1, 1, 0, 3, {{1, 0}, {1, 1}, {1, 2}, {1, 3}}},
         {0, 1, 0, 3, {{0, 0}, {0, 1}, {1, 2}, {1, 3}}},
         {2, 2, 2, 2, {{2, 2}}},
-        {-2, 5, 0, 0, {{0, 0}, {1, 0}, {2, 0}, {3, 0}}},  // clipped to the image
+        {-2, 5, 0, 0, {{0, 0}, {1, 0}, {2, 0}, {3, 0}}}, // clipped to the image
     };
     for (const auto& c : cases) {
         CRasterImage image(4, 4, 24);
@@ -349,14 +347,14 @@ TEST(RasterPixelTest, ColourConversions)
     EXPECT_LT(CRasterImage::CompareColors(&dark, &light), 0);
     EXPECT_GT(CRasterImage::CompareColors(&light, &dark), 0);
 
-    TestImage image(2, 1, 24);  // effective width 8
+    TestImage image(2, 1, 24); // effective width 8
     BYTE buffer[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
     image.RGBtoBGR(buffer, 9);
     const BYTE swapped[9] = {3, 2, 1, 6, 5, 4, 9, 8, 7};
     EXPECT_EQ(memcmp(buffer, swapped, 9), 0);
     BYTE longBuffer[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     image.RGBtoBGR(longBuffer, 12);
-    EXPECT_EQ(longBuffer[9], 10);  // the group at 9 starts past the row
+    EXPECT_EQ(longBuffer[9], 10); // the group at 9 starts past the row
     // a group that would run past the caller's length is left alone
     BYTE shortBuffer[5] = {1, 2, 3, 4, 5};
     image.RGBtoBGR(shortBuffer, 4);

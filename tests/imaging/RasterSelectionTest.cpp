@@ -29,7 +29,7 @@ void ExpectBox(const CRasterImage& image, long left, long top, long right, long 
     EXPECT_EQ(box.bottom, bottom);
 }
 
-}  // namespace
+} // namespace
 
 TEST(RasterSelectionTest, WithoutAPlaneEverythingInsideIsSelected)
 {
@@ -41,7 +41,7 @@ TEST(RasterSelectionTest, WithoutAPlaneEverythingInsideIsSelected)
     EXPECT_FALSE(image.SelectionIsInside(0, -1));
     EXPECT_FALSE(image.SelectionClear());
     EXPECT_FALSE(image.SelectionInvert());
-    ExpectBox(image, 3, 0, 0, 2);  // empty box
+    ExpectBox(image, 3, 0, 0, 2); // empty box
 }
 
 TEST(RasterSelectionTest, Rectangles)
@@ -53,8 +53,8 @@ TEST(RasterSelectionTest, Rectangles)
     } cases[] = {
         {{1, 1, 3, 3}, ".....\n.##..\n.##..\n.....\n", 1, 3, 3, 1},
         {{3, 3, 1, 1}, ".....\n.##..\n.##..\n.....\n", 1, 3, 3, 1},  // corners in either order
-        {{-2, 2, 9, 9}, "#####\n#####\n.....\n.....\n", 0, 4, 5, 2},  // clamped
-        {{2, 0, 2, 4}, ".....\n.....\n.....\n.....\n", 2, 4, 2, 0},   // no width
+        {{-2, 2, 9, 9}, "#####\n#####\n.....\n.....\n", 0, 4, 5, 2}, // clamped
+        {{2, 0, 2, 4}, ".....\n.....\n.....\n.....\n", 2, 4, 2, 0},  // no width
     };
     for (const auto& c : cases) {
         CRasterImage image(5, 4, 8);
@@ -74,7 +74,7 @@ TEST(RasterSelectionTest, ShapesAddUpAndTheBoxGrows)
     ExpectBox(image, 0, 4, 5, 0);
     EXPECT_FALSE(image.SelectionAddPixel(6, 0));
     EXPECT_TRUE(image.SelectionAddPixel(5, 2));
-    ExpectBox(image, 0, 4, 5, 0);  // a pixel leaves the box alone
+    ExpectBox(image, 0, 4, 5, 0); // a pixel leaves the box alone
     EXPECT_TRUE(image.SelectionIsInside(5, 2));
 
     const std::string before = Picture(image);
@@ -95,23 +95,22 @@ TEST(RasterSelectionTest, Ellipses)
     CRasterImage image(10, 10, 24);
     EXPECT_TRUE(image.SelectionAddEllipse(RECT{0, 10, 10, 0}));
     // rows and columns sample at whole coordinates, so the shape leans half a pixel
-    EXPECT_EQ(Picture(image),
-              ".....#....\n"
-              "..#######.\n"
-              ".#########\n"
-              ".#########\n"
-              ".#########\n"
-              ".#########\n"
-              ".#########\n"
-              "..#######.\n"
-              "...#####..\n"
-              "..........\n");
+    EXPECT_EQ(Picture(image), ".....#....\n"
+                              "..#######.\n"
+                              ".#########\n"
+                              ".#########\n"
+                              ".#########\n"
+                              ".#########\n"
+                              ".#########\n"
+                              "..#######.\n"
+                              "...#####..\n"
+                              "..........\n");
     ExpectBox(image, 0, 10, 10, 0);
 
     CRasterImage thin(10, 10, 24);
-    EXPECT_FALSE(thin.SelectionAddEllipse(RECT{3, 0, 4, 10}));  // one pixel wide
+    EXPECT_FALSE(thin.SelectionAddEllipse(RECT{3, 0, 4, 10})); // one pixel wide
     EXPECT_FALSE(thin.SelectionAddEllipse(RECT{0, 5, 10, 5}));
-    EXPECT_TRUE(thin.SelectionIsValid());  // the plane exists all the same
+    EXPECT_TRUE(thin.SelectionIsValid()); // the plane exists all the same
 }
 
 TEST(RasterSelectionTest, Polygons)
@@ -121,14 +120,21 @@ TEST(RasterSelectionTest, Polygons)
         const char* picture;
         long left, top, right, bottom;
     } cases[] = {
-        {{{1, 1}, {4, 1}, {4, 4}, {1, 4}},
-         "......\n.####.\n.####.\n.####.\n.####.\n......\n", 1, 5, 5, 1},
+        {{{1, 1}, {4, 1}, {4, 4}, {1, 4}}, "......\n.####.\n.####.\n.####.\n.####.\n......\n", 1, 5, 5, 1},
         // an L: the notch stays out
         {{{0, 0}, {5, 0}, {5, 2}, {2, 2}, {2, 5}, {0, 5}},
-         "###...\n###...\n###...\n######\n######\n######\n", 0, 6, 6, 0},
+         "###...\n###...\n###...\n######\n######\n######\n",
+         0,
+         6,
+         6,
+         0},
         // two rings split by a separator
         {{{0, 0}, {1, 0}, {1, 1}, {0, 1}, {-1, 0}, {3, 3}, {5, 3}, {5, 5}, {3, 5}},
-         "...###\n...###\n...###\n......\n##....\n##....\n", 0, 6, 6, 0},
+         "...###\n...###\n...###\n......\n##....\n##....\n",
+         0,
+         6,
+         6,
+         0},
     };
     for (const auto& c : cases) {
         CRasterImage image(6, 6, 8);
@@ -159,9 +165,9 @@ TEST(RasterSelectionTest, Colours)
     image.SetPixelColor(1, 0, Rgb(9, 9, 9));
     image.SetPixelColor(3, 2, Rgb(9, 9, 9));
     image.SetPixelColor(2, 1, Rgb(9, 9, 8));
-    EXPECT_TRUE(image.SelectionAddColor(Rgb(9, 9, 9, 200)));  // the reserved byte is ignored
+    EXPECT_TRUE(image.SelectionAddColor(Rgb(9, 9, 9, 200))); // the reserved byte is ignored
     EXPECT_EQ(Picture(image), "...#\n....\n.#..\n");
-    ExpectBox(image, 1, 2, 3, 0);  // right and top are the largest coordinates themselves
+    ExpectBox(image, 1, 2, 3, 0); // right and top are the largest coordinates themselves
 
     CRasterImage none(2, 2, 24);
     EXPECT_TRUE(none.SelectionAddColor(Rgb(1, 1, 1)));

@@ -21,7 +21,7 @@ public:
     bool OwnsBuffer() const { return m_freeOnClose; }
 };
 
-}  // namespace
+} // namespace
 
 TEST(RasterMemFileTest, GrowthRoundsUpToTheNextPageAboveTheRequest)
 {
@@ -35,7 +35,7 @@ TEST(RasterMemFileTest, GrowthRoundsUpToTheNextPageAboveTheRequest)
         EXPECT_EQ(f.Edge(), 0);
         EXPECT_TRUE(f.Grow(c.request));
         EXPECT_EQ(f.Edge(), c.edge) << c.request;
-        EXPECT_TRUE(f.Grow(c.request - 1));  // a smaller request changes nothing
+        EXPECT_TRUE(f.Grow(c.request - 1)); // a smaller request changes nothing
         EXPECT_EQ(f.Edge(), c.edge);
     }
 }
@@ -50,7 +50,7 @@ TEST(RasterMemFileTest, WriteThenReadWholeItems)
     EXPECT_EQ(f.Tell(), 10);
     ASSERT_TRUE(f.Seek(0, SEEK_SET));
     char out[20] = {};
-    EXPECT_EQ(f.Read(out, 4, 5), 2u);  // 10 bytes copied, two whole items
+    EXPECT_EQ(f.Read(out, 4, 5), 2u); // 10 bytes copied, two whole items
     EXPECT_EQ(memcmp(out, data, 10), 0);
     EXPECT_EQ(f.Tell(), 10);
     EXPECT_TRUE(f.Eof());
@@ -86,9 +86,8 @@ TEST(RasterMemFileTest, SeekRules)
         bool ok;
         long position;
     } cases[] = {
-        {-5, SEEK_SET, true, 0}, {2, SEEK_SET, true, 2}, {3, SEEK_CUR, true, 5},
-        {-10, SEEK_CUR, true, 0}, {-1, SEEK_END, true, 5}, {4, SEEK_END, true, 10},
-        {0, 3, false, 10},       {0, -1, false, 10},
+        {-5, SEEK_SET, true, 0}, {2, SEEK_SET, true, 2},  {3, SEEK_CUR, true, 5}, {-10, SEEK_CUR, true, 0},
+        {-1, SEEK_END, true, 5}, {4, SEEK_END, true, 10}, {0, 3, false, 10},      {0, -1, false, 10},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(f.Seek(c.offset, c.origin), c.ok) << c.offset << "/" << c.origin;
@@ -105,7 +104,7 @@ TEST(RasterMemFileTest, PositionPastTheEndOfData)
     EXPECT_TRUE(f.Eof());
     EXPECT_EQ(f.Error(), 1);
     EXPECT_EQ(f.GetC(), -1);
-    EXPECT_EQ(f.Size(), 3);  // seeking alone does not extend the data
+    EXPECT_EQ(f.Size(), 3); // seeking alone does not extend the data
     // writing there extends the data; the gap reads back as zeros
     EXPECT_TRUE(f.PutC('z'));
     EXPECT_EQ(f.Size(), 101);
@@ -129,7 +128,7 @@ TEST(RasterMemFileTest, FarSeeksNeverWrapThePosition)
     EXPECT_EQ(f.Size(), 3);
     const char big[16] = {};
     ASSERT_TRUE(f.Seek(0, SEEK_SET));
-    EXPECT_EQ(f.Write(big, 0x10000000, 16), 0u);  // size x count beyond 32 bits
+    EXPECT_EQ(f.Write(big, 0x10000000, 16), 0u); // size x count beyond 32 bits
     EXPECT_EQ(f.Size(), 3);
 }
 
@@ -224,7 +223,7 @@ TEST(RasterIOFileTest, GivenStreamStaysOpen)
         EXPECT_EQ(f.Write("hello", 1, 5), 5u);
         EXPECT_TRUE(f.PutC('!'));
         EXPECT_EQ(f.Size(), 6);
-        EXPECT_EQ(f.Tell(), 6);  // Size keeps the position
+        EXPECT_EQ(f.Tell(), 6); // Size keeps the position
         EXPECT_TRUE(f.Seek(1, SEEK_SET));
         EXPECT_EQ(f.GetC(), 'e');
         EXPECT_TRUE(f.Close());

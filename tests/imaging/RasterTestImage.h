@@ -10,10 +10,10 @@
 
 class TestImage : public CRasterImage {
 public:
-    using CRasterImage::CRasterImage;
     using CRasterImage::Bitfield2RGB;
     using CRasterImage::BlindGetPixelColor;
     using CRasterImage::CopyInfo;
+    using CRasterImage::CRasterImage;
     using CRasterImage::Ghost;
     using CRasterImage::RGBtoBGR;
 

@@ -13,8 +13,8 @@ int main()
     const DWORD start = GetTickCount();
     HWND keeper = nullptr;
     while (!keeper && GetTickCount() - start < 60000) {
-        keeper = CreateWindowExA(0, "STATIC", "desktop keeper", WS_POPUP | WS_VISIBLE, 0, 0, 1, 1,
-                                 nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        keeper = CreateWindowExA(0, "STATIC", "desktop keeper", WS_POPUP | WS_VISIBLE, 0, 0, 1, 1, nullptr,
+                                 nullptr, GetModuleHandleA(nullptr), nullptr);
         if (!keeper)
             Sleep(200);
     }

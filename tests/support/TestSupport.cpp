@@ -10,8 +10,7 @@
 
 namespace testing_support {
 
-PixelCanvas::PixelCanvas(int width, int height, COLORREF background)
-    : m_width(width), m_height(height)
+PixelCanvas::PixelCanvas(int width, int height, COLORREF background) : m_width(width), m_height(height)
 {
     BITMAPINFO bi = {};
     bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
@@ -172,7 +171,7 @@ std::vector<ShownMessageBox>& Shown()
     return shown;
 }
 int g_answer = IDOK;
-}  // namespace
+} // namespace
 
 std::vector<ShownMessageBox> TakeMessageBoxes()
 {
@@ -205,4 +204,4 @@ void InstallTestHooks()
     AfxSetFileDialogHook([](bool, OPENFILENAMEA*) { return FALSE; });
 }
 
-}  // namespace testing_support
+} // namespace testing_support

@@ -80,4 +80,4 @@ std::vector<ShownMessageBox> TakeMessageBoxes();
 // The answer the test hook gives to the next message boxes (IDOK by default).
 void SetMessageBoxAnswer(int answer);
 
-}  // namespace testing_support
+} // namespace testing_support
