@@ -2,20 +2,15 @@
 // program's windows send each other.
 #pragma once
 
+#include "controls/ControlMessages.h"
 #include "framework/AfxTypes.h"
 
-// Private window messages (the map view's request to the frame is in
-// canvas/MapMessages.h, WM_MAP_FRAME_REQUEST 0x8C1).
+// Private window messages. The bars' and popups' messages to the frame are in
+// controls/ControlMessages.h, the map view's request in canvas/MapMessages.h
+// (WM_MAP_FRAME_REQUEST 0x8C1).
 const UINT WM_OPEN_DOCUMENT_REQUEST = 0x590; // lParam: a path to open in the current tab
-const UINT WM_APPLY_FORMAT = 0x598;          // wParam: target 0 to 3; lParam: face or colour
 const UINT WM_EXIT_FULLSCREEN = 0x669;
-const UINT WM_MINIMIZE_TO_TRAY = 0x66E;
-const UINT WM_BAR_COMMAND = 0x6C4;      // wParam: item; lParam: page 0 to 6
-const UINT WM_BAR_APPLY_FORMAT = 0x6C5; // as WM_APPLY_FORMAT
 const UINT WM_FULLSCREEN_TO_TRAY = 0x6CB;
-const UINT WM_OPEN_RECENT_FILE = 0x778; // lParam: a path
-const UINT WM_PROMPTEDIT_ENTER = 0x784;
-const UINT WM_SELECT_BAR_PAGE = 0x79F; // wParam: menu word 0 to 6; lParam: the page shown before
 const UINT WM_BAR_PAINT = 0x7E6;
 const UINT WM_MAP_BLINK = 0x8001;
 const UINT WM_TRAY_NOTIFY = 0x800A;

@@ -107,6 +107,11 @@ TEST_F(PromptEditWindowTest, EnterInAnUntouchedBoxReportsAnEmptyText)
 
 TEST_F(PromptEditWindowTest, AnyMouseButtonIsAFirstTouch)
 {
+    // Wine's edit control pastes the clipboard's text on a middle click: with
+    // text left there by another program the box would not stay empty.
+    ASSERT_TRUE(::OpenClipboard(m_parent));
+    ::EmptyClipboard();
+    ::CloseClipboard();
     for (UINT message : {WM_LBUTTONDOWN, WM_MBUTTONDOWN, WM_RBUTTONDOWN}) {
         CPromptEdit edit;
         ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, CRect(0, 30, 200, 52), &m_parent, 8));
