@@ -676,18 +676,26 @@ static CNoteNode* ObjectBefore(CNoteNode* block)
     return nullptr;
 }
 
-void CNoteView::DeleteBackward()
+// The start both deletes share: true when it is done (read only, a selection
+// deleted as a whole, no caret); otherwise caret is where one character goes.
+bool CNoteView::DeleteSelectionOrFindCaret(NoteStop& caret)
 {
     if (m_bReadOnly || !m_document)
-        return;
+        return true;
     ValidSelection();
     if (!m_document->Selection().IsCollapsed()) {
         CNoteEditing::DeleteSelection(*m_document);
         Edited();
-        return;
+        return true;
     }
-    NoteStop anchor, caret;
-    if (!GetStops(anchor, caret))
+    NoteStop anchor;
+    return !GetStops(anchor, caret);
+}
+
+void CNoteView::DeleteBackward()
+{
+    NoteStop caret;
+    if (DeleteSelectionOrFindCaret(caret))
         return;
     const auto& pieces = m_layout.GetPieces();
     const CNoteLayout::Piece& p = pieces[caret.piece];
@@ -726,16 +734,8 @@ void CNoteView::DeleteBackward()
 
 void CNoteView::DeleteForward()
 {
-    if (m_bReadOnly || !m_document)
-        return;
-    ValidSelection();
-    if (!m_document->Selection().IsCollapsed()) {
-        CNoteEditing::DeleteSelection(*m_document);
-        Edited();
-        return;
-    }
-    NoteStop anchor, caret;
-    if (!GetStops(anchor, caret))
+    NoteStop caret;
+    if (DeleteSelectionOrFindCaret(caret))
         return;
     const auto& pieces = m_layout.GetPieces();
     const CNoteLayout::Piece& p = pieces[caret.piece];

@@ -45,6 +45,7 @@ public:
     // What the keys do (each lays the document out again).
     void InsertText(const std::wstring& text);
     void InsertParagraph();
+    bool DeleteSelectionOrFindCaret(NoteStop& caret);
     void DeleteBackward();
     void DeleteForward();
     void SelectAll();
