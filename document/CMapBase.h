@@ -152,8 +152,14 @@ public:
 
     // What the readers of the file forms build with.
     // Inserts outline entries (text and depth, the first one's depth being
-    // the base) under the selected topic.
+    // the base) under the selected topic. An entry more than one level deeper
+    // than the one before it joins the deepest level there is; one beyond the
+    // depth limit joins the deepest allowed level. Both are counted below.
     void InsertOutlineEntries(const CStringArray& texts, const CArray<int>& depths);
+    // Entries that the outline insertions since the last import started
+    // moved up: after a jump of levels, and beyond the depth limit.
+    int m_nJumpedEntries = 0;
+    int m_nFlattenedEntries = 0;
     // Both roots take the central text of an import.
     void SetCentralText(const CString& strText);
     // The first free relationship-line slot, or null.
