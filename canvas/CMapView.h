@@ -308,6 +308,8 @@ protected:
     void OnObjectDeleted(const CMapNode* pObject) override;
     void OnMapReset() override;
     void OnMapChanged() override;
+    // Tells the user why an insert or move did nothing.
+    void OnTooDeep() override;
 
 private:
     enum { VERTICAL_GAP = 10, HORIZONTAL_GAP = 40, SCROLL_MARGIN = 30, MEMO_GAP = 10 };

@@ -209,6 +209,8 @@ CMapTreeNode* CFreeMindFormat::ReadFreeMindNode(const TiXmlElement* pNode, CMapT
 {
     CMapTreeNode* topic =
         m_map.AppendReadTopic(pParent, pPrevious, Utf8ToAnsi(m_map.m_codec, FreeMindNodeText(pNode)));
+    if (topic == nullptr)
+        return pPrevious; // deeper than the map allows; the file's depth was checked before
     const char* id = AttributeOrEmpty(pNode, "ID");
     if (*id != 0)
         topic->m_strCode = id;
