@@ -172,8 +172,10 @@ bool CFreeMindFormat::Read(LPCSTR pszFileName)
     if (map == nullptr)
         return false;
     const TiXmlElement* central = map->FirstChildElement("node");
-    if (central != nullptr && NestedElementDepth(central, "node", nullptr) > MAX_TOPIC_DEPTH)
+    if (central != nullptr && NestedElementDepth(central, "node", nullptr) > MAX_TOPIC_DEPTH) {
+        m_readFailure = FileStatus::TooDeep;
         return false;
+    }
     ClearMapTexts();
     ReadFreeMindNodes(map);
     return true;

@@ -98,8 +98,10 @@ bool CMindManagerFormat::Read(LPCSTR pszFileName)
     if (map == nullptr)
         return false;
     const TiXmlElement* central = CentralTopicOf(map);
-    if (central != nullptr && NestedElementDepth(central, "ap:Topic", "ap:SubTopics") > MAX_TOPIC_DEPTH)
+    if (central != nullptr && NestedElementDepth(central, "ap:Topic", "ap:SubTopics") > MAX_TOPIC_DEPTH) {
+        m_readFailure = FileStatus::TooDeep;
         return false;
+    }
     ClearMapTexts();
     ReadMindManagerMap(map);
     return true;

@@ -373,6 +373,11 @@ TEST(FreeMindTest, DeepNestingIsBounded)
         TestMap deep;
         EXPECT_FALSE(deep.ImportFreeMind(dir.File("deep.mm").c_str())) << depth;
         EXPECT_EQ(CountBelow(deep.m_pRightRoot) + CountBelow(deep.m_pLeftRoot), 0);
+        // Too many topic levels say so; beyond the parser's bound the file
+        // does not parse at all.
+        EXPECT_EQ(deep.GetLastFileStatus(),
+                  depth == MAX_TOPIC_DEPTH + 1 ? FileStatus::TooDeep : FileStatus::ReadFailed)
+            << depth;
     }
 }
 
