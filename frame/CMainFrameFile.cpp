@@ -153,15 +153,16 @@ bool CMainFrame::CloseAllowed()
 
 void CMainFrame::SetTabTitle(const CString& strPath)
 {
-    const int nIndex = m_wndTabCtrl.FindData(TabIdOf(m_pActiveView));
+    const int nIndex = FindTab(TabIdOf(m_pActiveView));
     if (strPath.IsEmpty()) {
-        m_wndTabCtrl.SetLabel(nIndex, kUntitledLabel);
-        m_wndTabCtrl.SetTooltip(nIndex, kUntitledTooltip);
-        return;
+        m_wndTabCtrl.SetItemText(nIndex, kUntitledLabel);
+        m_wndTabCtrl.SetItemTooltipText(nIndex, kUntitledTooltip);
+    } else {
+        const int nSlash = strPath.ReverseFind('\\');
+        m_wndTabCtrl.SetItemText(nIndex, nSlash >= 0 ? strPath.Mid(nSlash + 1) : strPath);
+        m_wndTabCtrl.SetItemTooltipText(nIndex, strPath);
     }
-    const int nSlash = strPath.ReverseFind('\\');
-    m_wndTabCtrl.SetLabel(nIndex, nSlash >= 0 ? strPath.Mid(nSlash + 1) : strPath);
-    m_wndTabCtrl.SetTooltip(nIndex, strPath);
+    ShowTabLabel();
 }
 
 bool CMainFrame::SaveActiveMap(bool bAlwaysAsk)
