@@ -64,8 +64,8 @@ BOOL CMapApp::InitInstance()
     Enable3dControls();
     SetRegistryKey("Quillmere");
     LoadStdProfileSettings(4);
-    // TODO: registering the .qlmr file type, the notebook's editor classes
-    // and the browser panels' control hosting join here with their pieces.
+    // TODO: registering the .qlmr file type joins here with its piece.
+    EnableControlHosting();
 
     CMainFrame* pFrame = NewMainFrame();
     m_pMainWnd = pFrame;

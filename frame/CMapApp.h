@@ -7,13 +7,20 @@
 
 #include "framework/CWinApp.h"
 
+#include <memory>
 #include <vector>
 
+class CExternalDispatch;
 class CMainFrame;
 
 // Creates every directory along a path (a bare drive name is never
 // created); existing directories and failures are ignored.
 void CreateDirectoryTree(LPCSTR pszPath);
+
+// Frees the window.external object and takes it from the control sites.
+struct CExternalDispatchDelete {
+    void operator()(CExternalDispatch* pDispatch) const;
+};
 
 class CMapApp : public CWinApp {
 public:
@@ -35,6 +42,8 @@ public:
     void SetRecoveryFolder(const CString& strFolder) { m_strRecoveryFolder = strFolder; }
     const CString& GetRecoveryFolder() const { return m_strRecoveryFolder; }
     BOOL IsFirstInstance() const { return m_bFirstInstance; }
+    // The window.external object of every hosted page, kept for the run.
+    CExternalDispatch* GetExternalDispatch() const { return m_pExternalDispatch.get(); }
 
     // The path on a command line: all of it, without the double quotes
     // around it; empty when there is none.
@@ -47,9 +56,13 @@ protected:
     // The frame to load; tests give one of their own.
     virtual CMainFrame* NewMainFrame();
     void OfferRecovery(CMainFrame* pFrame);
+    // The notebook's editor classes and the program's own site for every
+    // hosted control, with the window.external object (CMapAppHosting.cpp).
+    void EnableControlHosting();
 
 private:
     CString m_strRecoveryFolder;
     HANDLE m_hMutex = nullptr;
     BOOL m_bFirstInstance = TRUE;
+    std::unique_ptr<CExternalDispatch, CExternalDispatchDelete> m_pExternalDispatch;
 };
