@@ -14,10 +14,16 @@
 #include "canvas/CMapView.h"
 #include "controls/CCaptionBar.h"
 #include "controls/CCommandBar.h"
+#include "controls/NavPaneCtrlEx.h"
 #include "document/FileStatus.h"
 #include "frame/CCustomMarkers.h"
 #include "frame/CDocTabCtrl.h"
 #include "frame/CTrayIcon.h"
+#include "frame/CManualPanel.h"
+#include "frame/CNotePanel.h"
+#include "frame/CNotebookPanel.h"
+#include "frame/CSidePane.h"
+#include "frame/CWebPanel.h"
 #include "framework/CFrameWnd.h"
 
 #include <functional>
@@ -169,10 +175,19 @@ public:
     void OnMinimizeToTray();
     void OnShowWorkbench();
 
-    // The side-pane texts the frame holds for the maps (the note HTML and
-    // the notebook text), refilled from the active map after every load.
-    const CString& GetNotePanelHtml() const { return m_strNotePanelHtml; }
-    const CString& GetNotebookPanelText() const { return m_strNotebookPanelText; }
+    // ---- The side pane and its pages (CMainFramePanes.cpp). The note and
+    // notebook pages edit the texts of the map on screen and are refilled
+    // from it after every load, close, new map and import.
+    void ShowUrlInBrowserPage(const CString& strAddress);
+    CString GetNotePanelHtml() const;
+    CString GetNotebookPanelText() const;
+    CSidePane& GetSidePane() { return m_wndSidePane; }
+    NavPaneCtrlEx& GetNavPane() { return m_wndNavPane; }
+    CNotePanel& GetNotePanel() { return m_wndNotePanel; }
+    CNotebookPanel& GetNotebookPanel() { return m_wndNotebookPanel; }
+    CWebPanel& GetWebPanel() { return m_wndWebPanel; }
+    CManualPanel& GetManualPanel() { return m_wndManualPanel; }
+    CWnd& GetMarkerPanel() { return m_wndMarkerPanel; }
     BOOL IsTranslucent() const { return m_bTranslucent; }
     BOOL IsApplyToBranch() const { return m_bApplyToBranch; }
     BOOL HasTrayIcon() const { return !m_trayIcon.IsRemoved(); }
@@ -235,6 +250,7 @@ private:
     void InsertTopic(int nKind);
     void ApplyToSelection(const std::function<bool(CMapNode&)>& change);
     void ShowSidePanePage(int nPage);
+    BOOL CreateSidePane();
 
     BOOL m_bTranslucent = FALSE;
     BOOL m_bApplyToBranch = FALSE;
@@ -258,8 +274,14 @@ private:
     CMapView* m_pActiveView = nullptr; // one of m_viewList
     std::map<const CMapView*, CString> m_restoredFrom;
     std::map<const CMapView*, int> m_tabIdOf;
-    CString m_strNotePanelHtml;
-    CString m_strNotebookPanelText;
+    CSidePane m_wndSidePane;
+    NavPaneCtrlEx m_wndNavPane;
+    CStatic m_wndMarkerPanel; // the marker panel's page
+    CNotebookPanel m_wndNotebookPanel;
+    CNotePanel m_wndNotePanel;
+    CWebPanel m_wndWebPanel;
+    CManualPanel m_wndManualPanel;
+    CImageList m_navImagesLarge, m_navImagesSmall;
 
     DECLARE_MESSAGE_MAP()
 };
