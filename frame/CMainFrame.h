@@ -18,11 +18,11 @@
 #include "document/FileStatus.h"
 #include "frame/CCustomMarkers.h"
 #include "frame/CDocTabCtrl.h"
-#include "frame/CTrayIcon.h"
 #include "frame/CManualPanel.h"
 #include "frame/CNotePanel.h"
 #include "frame/CNotebookPanel.h"
 #include "frame/CSidePane.h"
+#include "frame/CTrayIcon.h"
 #include "frame/CWebPanel.h"
 #include "framework/CFrameWnd.h"
 
