@@ -94,11 +94,20 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA lpCreateStruct)
         return -1;
     m_wndTabCtrl.SetItemTooltipText(TSHT_ONPREVBUTTON, "向前滚动");
     m_wndTabCtrl.SetItemTooltipText(TSHT_ONNEXTBUTTON, "向后滚动");
-    // The tray icon is a convenience: a shell that refuses it costs nothing else.
-    AddTrayIcon();
     if (!CreateSidePane())
         return -1;
     RecalcLayout();
+    // The shell adds a tray icon synchronously, in its own process: the
+    // window is drawn first.
+    PostMessage(WM_FINISH_STARTUP);
+    return 0;
+}
+
+LRESULT CMainFrame::OnFinishStartup(WPARAM, LPARAM)
+{
+    // The tray icon is a convenience: a shell that refuses it costs nothing else.
+    if (!HasTrayIcon())
+        AddTrayIcon();
     return 0;
 }
 

@@ -212,6 +212,7 @@ protected:
     afx_msg void OnNcPaint();
     afx_msg void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
     afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
+    afx_msg LRESULT OnFinishStartup(WPARAM wParam, LPARAM lParam);
     afx_msg void OnSetFocus(CWnd* pOldWnd);
     afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
     afx_msg void OnTabSelChange(NMHDR* pNMHDR, LRESULT* pResult);
