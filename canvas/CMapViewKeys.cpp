@@ -143,7 +143,8 @@ CMapTreeNode* CMapView::InsertTopic(int nKind)
     CMapTreeNode* topic = nullptr;
     switch (nKind) {
     case 0:
-        topic = InsertFirstChild(ref, CHILD_TEXT, 0, FALSE);
+        topic =
+            RefuseDepth(GetDepth(ref, nullptr) + 1) ? nullptr : InsertFirstChild(ref, CHILD_TEXT, 0, FALSE);
         break;
     case 1:
         topic = InsertSiblingAfter(ref, SIBLING_BELOW_TEXT, 0, FALSE);

@@ -124,8 +124,11 @@ public:
     CMapTreeNode* InsertSiblingBefore(CMapTreeNode* pRef, const CString& strText, COLORREF color,
                                       BOOL bRepaint);
     // The new topic takes the reference's place and colour; a root is
-    // returned as it is. Inserts and moves that would put a topic deeper than
-    // MAX_TOPIC_DEPTH below its root do nothing (null) and call OnTooDeep.
+    // returned as it is. InsertParent, MoveTopic and the child kinds of
+    // InsertTopicByKind refuse to put a topic deeper than MAX_TOPIC_DEPTH
+    // below its root: they do nothing (null) and call OnTooDeep. The plain
+    // child inserts leave that to their callers (the readers bound the depth
+    // of what they read).
     CMapTreeNode* InsertParent(CMapTreeNode* pRef, const CString& strText, COLORREF color, BOOL bRepaint);
 
     // Deletes one topic; its children take its place. Roots stay.
@@ -260,6 +263,9 @@ protected:
     // An insert or move was refused: it would have nested topics deeper than
     // the map allows. The map window tells the user.
     virtual void OnTooDeep() {}
+    // True, after OnTooDeep, when a topic would stand nDepth parent steps
+    // below its root and that is deeper than the map allows.
+    bool RefuseDepth(int nDepth);
     virtual void OnMapReset() {}
     // The map has changed. The operations only report it, here; none of
     // them paints. The base invalidates the window, when there is one, and
@@ -305,9 +311,7 @@ private:
     // every pointer to it, then freed.
     void DeleteObject(CMapNode* pObject, CLayoutIndex& index, BOOL bRepaint);
     CMapTreeNode* LastChild(const CMapTreeNode* pParent) const;
-    // True, after OnTooDeep, when a topic would stand nDepth parent steps
-    // below its root and that is deeper than the map allows.
-    bool RefuseDepth(int nDepth);
+
     // The pointer that leads to the topic: its predecessor's next-sibling link
     // or its parent's first-child link.
     CMapTreeNode** LinkTo(CMapTreeNode* pTopic);

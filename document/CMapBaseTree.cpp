@@ -159,7 +159,7 @@ bool CMapBase::RefuseDepth(int nDepth)
 CMapTreeNode* CMapBase::InsertFirstChild(CMapTreeNode* pParent, const CString& strText, COLORREF color,
                                          BOOL bRepaint)
 {
-    if (pParent == nullptr || RefuseDepth(GetDepth(pParent, nullptr) + 1))
+    if (pParent == nullptr)
         return nullptr;
     return InsertTopicAt(pParent, &pParent->m_pFirstChild, pParent, strText, color, bRepaint);
 }
@@ -167,7 +167,7 @@ CMapTreeNode* CMapBase::InsertFirstChild(CMapTreeNode* pParent, const CString& s
 CMapTreeNode* CMapBase::AppendChild(CMapTreeNode* pParent, const CString& strText, COLORREF color,
                                     BOOL bRepaint)
 {
-    if (pParent == nullptr || RefuseDepth(GetDepth(pParent, nullptr) + 1))
+    if (pParent == nullptr)
         return nullptr;
     CMapTreeNode* last = LastChild(pParent);
     return InsertTopicAt(pParent, last != nullptr ? &last->m_pNextSibling : &pParent->m_pFirstChild, pParent,
