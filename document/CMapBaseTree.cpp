@@ -3,8 +3,11 @@
 #include "document/CMapBase.h"
 
 #include "document/CTextLineUtil.h"
+#include "document/ImportLimits.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 // ---- navigation ----
 
@@ -186,6 +189,9 @@ CMapTreeNode* CMapBase::InsertParent(CMapTreeNode* pRef, const CString& strText,
 {
     if (pRef == nullptr || pRef->m_pParent == nullptr)
         return pRef;
+    // The new parent puts the branch one level deeper: not beyond the limit.
+    if (GetDepth(pRef, nullptr) + 1 + BranchHeight(pRef) > MAX_TOPIC_DEPTH)
+        return pRef;
     CMapTreeNode** link = LinkTo(pRef);
     if (link == nullptr)
         return pRef;
@@ -266,11 +272,25 @@ void CMapBase::DeleteSubtree(CMapTreeNode* pTopic)
     // Cut the chain off where it hangs, so nothing points at deleted topics.
     if (CMapTreeNode** link = LinkTo(pTopic))
         *link = nullptr;
+    // Children before their parent, without recursion: down to a leaf,
+    // delete it, on to its next sibling, or up to the parent it emptied.
+    CMapTreeNode* const top = pTopic->m_pParent;
     while (pTopic != nullptr) {
+        if (pTopic->m_pFirstChild != nullptr) {
+            pTopic = pTopic->m_pFirstChild;
+            continue;
+        }
         CMapTreeNode* next = pTopic->m_pNextSibling;
-        DeleteSubtree(pTopic->m_pFirstChild);
+        CMapTreeNode* parent = pTopic->m_pParent;
         DestroyTreeTopic(pTopic);
-        pTopic = next;
+        if (next != nullptr) {
+            pTopic = next;
+        } else if (parent != top) {
+            parent->m_pFirstChild = nullptr;
+            pTopic = parent;
+        } else {
+            pTopic = nullptr;
+        }
     }
 }
 
@@ -315,6 +335,9 @@ void CMapBase::FreeCurvesOf(const CMapTreeNode* pTopic)
 void CMapBase::MoveTopic(CMapTreeNode* pTopic, CMapTreeNode* pNewParent, BOOL bDetachOnly)
 {
     if (pTopic == nullptr || pNewParent == nullptr || IsRootTopic(pTopic) || IsDescendant(pTopic, pNewParent))
+        return;
+    // No move may nest the branch deeper than the depth limit.
+    if (!bDetachOnly && GetDepth(pNewParent, nullptr) + 1 + BranchHeight(pTopic) > MAX_TOPIC_DEPTH)
         return;
     if (pTopic->m_nSide != pNewParent->m_nSide) {
         SetBranchSide(pTopic, pNewParent->m_nSide);
@@ -432,4 +455,19 @@ CMapLink* CMapBase::FreeLinkSlot()
             return &link;
     }
     return nullptr;
+}
+
+int CMapBase::BranchHeight(const CMapTreeNode* pTopic) const
+{
+    int height = 0;
+    std::vector<std::pair<const CMapTreeNode*, int>> pending{{pTopic, 0}};
+    while (!pending.empty()) {
+        const auto [topic, depth] = pending.back();
+        pending.pop_back();
+        height = std::max(height, depth);
+        for (const CMapTreeNode* child = topic->m_pFirstChild; child != nullptr;
+             child = child->m_pNextSibling)
+            pending.emplace_back(child, depth + 1);
+    }
+    return height;
 }
