@@ -363,6 +363,8 @@ void CMapView::OnObjectDeleted(const CMapNode* pObject)
         m_pDropTarget = nullptr;
     if (m_pHandleTopic == pObject)
         m_pHandleTopic = nullptr;
+    m_measures.erase(pObject);
+    m_memoMeasures.erase(pObject);
 }
 
 void CMapView::OnTooDeep()
@@ -374,6 +376,8 @@ void CMapView::OnTooDeep()
 
 void CMapView::OnMapReset()
 {
+    m_measures.clear();
+    m_memoMeasures.clear();
     if (m_pEdit)
         EndEdit(FALSE);
     m_pSelectedCurve = nullptr;

@@ -514,7 +514,26 @@ private:
 
     std::map<std::pair<std::string, int>, std::unique_ptr<CFont>> m_fonts;
     bool m_bCacheMeasures = false;
-    std::unordered_map<const CMapNode*, CSize> m_measures;
+    // Measured topic and memo sizes, kept across paints. An entry holds what
+    // it was measured from and is used only while the topic still has those
+    // values; a change of zoom or of the device's resolution drops them all.
+    struct Measured {
+        CSize size;
+        CString strText, strFont;
+        int nSize = 0, nIconFlag = 0, nPlacement = 0, nIconWidth = 0, nIconHeight = 0, nAttachment = 0;
+        bool bRoot = false;
+    };
+    struct MeasuredMemo {
+        CSize size;
+        CString strText, strFont;
+        int nSize = 0;
+    };
+    std::unordered_map<const CMapNode*, Measured> m_measures;
+    std::unordered_map<const CMapNode*, MeasuredMemo> m_memoMeasures;
+    int m_nMeasuredZoom = 0;
+    int m_nMeasuredDpi = 0;
+    // Drops the kept measures when the zoom or the device's resolution changed.
+    void CheckMeasures(CDC* pDC);
 
     DECLARE_MESSAGE_MAP()
 };

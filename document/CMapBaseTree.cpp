@@ -6,7 +6,9 @@
 #include "document/CTextLineUtil.h"
 #include "document/ImportLimits.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 // ---- navigation ----
 
