@@ -144,6 +144,10 @@ public:
     // the branch beyond MAX_TOPIC_DEPTH are refused.
     void MoveTopic(CMapTreeNode* pTopic, CMapTreeNode* pNewParent, BOOL bDetachOnly);
     void SetBranchSide(CMapTreeNode* pTopic, int nSide);
+    // Moves the topic with its branch to just before or after its sibling
+    // pRef; false when pRef is null or no sibling of it.
+    bool MoveTopicBefore(CMapTreeNode* pTopic, CMapTreeNode* pRef);
+    bool MoveTopicAfter(CMapTreeNode* pTopic, CMapTreeNode* pRef);
     // Moves the branch's layout records into the right (1) or left (0) index.
     void IndexBranchSide1(CMapTreeNode* pTopic);
     void IndexBranchSide0(CMapTreeNode* pTopic);
