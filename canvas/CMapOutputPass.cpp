@@ -11,9 +11,13 @@ namespace {
 // 2^28 pixels: a gigabyte of bitmap, and as much again for a packed copy.
 const long long kPixelLimit = 1ll << 28;
 long long s_pixelLimit = kPixelLimit;
-// A band of 4M pixels (16 MB) keeps the cost of walking the map once per
-// band small against the cost of its pixels.
+// Every band walks the whole map once: a band of 4M pixels (16 MB) keeps
+// that small against the cost of its pixels, and a picture of more than
+// 256 such bands gets bands of up to 16M pixels, so that a very large map
+// is not walked thousands of times.
 const long long kBandPixels = 1ll << 22;
+const long long kMostBandPixels = 1ll << 24;
+const long long kBandsBeforeGrowing = 256;
 int s_bandRows = 0;
 
 const int MARGIN_X = 12;
@@ -120,7 +124,9 @@ int CMapOutputPass::BandRows() const
         return 0;
     if (s_bandRows > 0)
         return std::min(s_bandRows, m_nHeight);
-    const long long budget = std::min(kBandPixels, s_pixelLimit);
+    const long long pixels = static_cast<long long>(m_nWidth) * m_nHeight;
+    const long long budget =
+        std::min(std::clamp(pixels / kBandsBeforeGrowing, kBandPixels, kMostBandPixels), s_pixelLimit);
     return static_cast<int>(std::clamp<long long>(budget / m_nWidth, 1, m_nHeight));
 }
 
