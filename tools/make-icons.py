@@ -32,6 +32,7 @@ BROWN = (160, 110, 60)
 PURPLE = (140, 80, 190)
 PINK = (240, 150, 170)
 BLACK = (20, 20, 20)
+STEEL = (105, 115, 132)
 
 SS = 4  # samples per pixel along each axis
 
@@ -670,8 +671,8 @@ def _(c):
 
 @icon(420, "tools")
 def _(c):
-    c.line(7, 25, 18, 14, 5, GREY)
-    c.circle(21, 11, 7.5, GREY)
+    c.line(7, 25, 18, 14, 5, STEEL)
+    c.circle(21, 11, 7.5, STEEL)
     c.erase_circle(25, 7, 4.5)
     c.circle(7, 25, 1.3, INK)
 
