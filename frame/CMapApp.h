@@ -6,21 +6,15 @@
 #pragma once
 
 #include "framework/CWinApp.h"
+#include "notes/CExternalDispatch.h"
 
-#include <memory>
 #include <vector>
 
-class CExternalDispatch;
 class CMainFrame;
 
 // Creates every directory along a path (a bare drive name is never
 // created); existing directories and failures are ignored.
 void CreateDirectoryTree(LPCSTR pszPath);
-
-// Frees the window.external object and takes it from the control sites.
-struct CExternalDispatchDelete {
-    void operator()(CExternalDispatch* pDispatch) const;
-};
 
 class CMapApp : public CWinApp {
 public:
@@ -42,8 +36,9 @@ public:
     void SetRecoveryFolder(const CString& strFolder) { m_strRecoveryFolder = strFolder; }
     const CString& GetRecoveryFolder() const { return m_strRecoveryFolder; }
     BOOL IsFirstInstance() const { return m_bFirstInstance; }
-    // The window.external object of every hosted page, kept for the run.
-    CExternalDispatch* GetExternalDispatch() const { return m_pExternalDispatch.get(); }
+    // The object hosted pages reach as window.external; it lives as long
+    // as the application.
+    CExternalDispatch* GetExternalDispatch() const { return m_pDispatchOM; }
 
     // The path on a command line: all of it, without the double quotes
     // around it; empty when there is none.
@@ -56,13 +51,15 @@ protected:
     // The frame to load; tests give one of their own.
     virtual CMainFrame* NewMainFrame();
     void OfferRecovery(CMainFrame* pFrame);
-    // The notebook's editor classes and the program's own site for every
-    // hosted control, with the window.external object (CMapAppHosting.cpp).
+    // Associates .qlmr files with this program (under the user's classes).
+    void RegisterFileType();
+    // Every hosted control gets the program's own site, which hands pages
+    // the window.external object (CMapAppHosting.cpp).
     void EnableControlHosting();
 
 private:
     CString m_strRecoveryFolder;
     HANDLE m_hMutex = nullptr;
     BOOL m_bFirstInstance = TRUE;
-    std::unique_ptr<CExternalDispatch, CExternalDispatchDelete> m_pExternalDispatch;
+    CExternalDispatch* m_pDispatchOM = nullptr; // one reference held
 };
