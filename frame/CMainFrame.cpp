@@ -92,6 +92,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA lpCreateStruct)
         return -1;
     if (!m_wndTabCtrl.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 20, 20), this, IDC_TAB_STRIP))
         return -1;
+    CreateMarkerPanel(this);
     // The tray icon is a convenience: a shell that refuses it costs nothing else.
     m_bTrayIconAdded = AddTrayIcon();
     RecalcLayout();

@@ -16,6 +16,7 @@
 #include "document/FileStatus.h"
 #include "frame/CCustomMarkers.h"
 #include "frame/CMapTabStrip.h"
+#include "frame/CMarkerPanel.h"
 #include "framework/CFrameWnd.h"
 
 #include <functional>
@@ -162,6 +163,12 @@ public:
     void OnExitFullScreen();
     void OnMinimizeToTray();
     void OnShowWorkbench();
+    // Hides the frame while the excerpt window works on the notebook text.
+    void OnExcerptMode();
+    // The marker panel, a page of the side pane, made in pParent; its icons
+    // become markers 1801 and up.
+    BOOL CreateMarkerPanel(CWnd* pParent);
+    CMarkerPanel& GetMarkerPanel() { return m_wndMarkerPanel; }
 
     // The side-pane texts the frame holds for the maps (the note HTML and
     // the notebook text), refilled from the active map after every load.
@@ -241,6 +248,7 @@ private:
     std::map<const CMapView*, int> m_tabIdOf;
     CString m_strNotePanelHtml;
     CString m_strNotebookPanelText;
+    CMarkerPanel m_wndMarkerPanel;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -7,3 +7,5 @@
 #define IDI_EMPTY 160
 // The user manual shown by the manual panel (an HTML resource).
 #define IDR_MANUAL 417
+// The excerpt window (a dialog without controls of its own).
+#define IDD_EXCERPT 416

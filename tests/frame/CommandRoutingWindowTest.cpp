@@ -288,6 +288,7 @@ TEST_F(CommandRoutingTest, EveryCommandIdHasItsUpdateState)
                             ID_VIEW_PROPERTIES,
                             ID_HELP_GUIDE,
                             ID_INSERT_RELATION_LINE,
+                            ID_INSERT_HYPERLINK,
                             ID_NAV_EXPAND_ONE_LEVEL,
                             ID_NAV_COLLAPSE_ONE_LEVEL,
                             ID_NAV_EXPAND_ALL,
@@ -302,9 +303,9 @@ TEST_F(CommandRoutingTest, EveryCommandIdHasItsUpdateState)
         EXPECT_EQ(probe.enabled, 1) << nId;
     }
     // Nothing to undo or redo yet; ids with no command here.
-    for (UINT nId : {ID_EDIT_UNDO_MAP, ID_EDIT_REDO_MAP, ID_EDIT_DELETE_RELATION_LINE,
-                     ID_EDIT_DELETE_DECORATION, ID_INSERT_HYPERLINK, ID_INSERT_TOPIC_NOTE,
-                     ID_INSERT_FLOATING_TOPIC, ID_INSERT_IMAGE, ID_NAV_OPEN_HYPERLINK}) {
+    for (UINT nId :
+         {ID_EDIT_UNDO_MAP, ID_EDIT_REDO_MAP, ID_EDIT_DELETE_RELATION_LINE, ID_EDIT_DELETE_DECORATION,
+          ID_INSERT_TOPIC_NOTE, ID_INSERT_FLOATING_TOPIC, ID_INSERT_IMAGE, ID_NAV_OPEN_HYPERLINK}) {
         Probe probe;
         probe.m_nID = nId;
         probe.DoUpdate(frame, TRUE);
