@@ -80,11 +80,7 @@ std::unique_ptr<PixelCanvas> Capture(CWnd& wnd, const char* pictureName)
 
 int CountColour(const PixelCanvas& shot, COLORREF colour)
 {
-    int n = 0;
-    for (int y = 0; y < shot.height(); ++y)
-        for (int x = 0; x < shot.width(); ++x)
-            n += shot.Pixel(x, y) == colour;
-    return n;
+    return shot.width() * shot.height() - shot.CountNot(colour);
 }
 
 COLORREF ImageColour(const CRasterImage* image)
