@@ -2,6 +2,8 @@
 // reading of icon files.
 #include "IconFiles.h"
 
+#include "document/MapFormatSupport.h"
+
 #include "frame/CCustomMarkers.h"
 #include "support/TestSupport.h"
 
@@ -63,4 +65,53 @@ TEST(CustomMarkers, ReadsIconFilesUpToOneMegabyte)
     std::vector<BYTE> icon;
     EXPECT_FALSE(CMarkerIconSet::ReadIconFile(dir.File("missing.ico").c_str(), icon));
     EXPECT_FALSE(CMarkerIconSet::ReadIconFile(dir.path().c_str(), icon)) << "a folder";
+}
+
+namespace {
+
+// The custom marker table as the frame installs it, with a panel whose
+// icon 1802 is the given one.
+class InstalledMarkers {
+public:
+    explicit InstalledMarkers(const std::vector<BYTE>& icon1802)
+    {
+        markers.AttachPanelIcons(&panel);
+        EXPECT_TRUE(panel.SetMarkerIcon(1802, icon1802));
+        m_previous = CMarkerImageStore::Install(&markers);
+    }
+    ~InstalledMarkers() { CMarkerImageStore::Install(m_previous); }
+
+    CCustomMarkers markers;
+    CMarkerIconSet panel{1801, 48};
+
+private:
+    CMarkerImageStore* m_previous;
+};
+
+} // namespace
+
+// A map that uses a panel icon carries it in its file: where the panel
+// holds another icon under that id, the loaded map's icon takes its place.
+TEST(CustomMarkers, AMapCarriesThePanelIconsItUses)
+{
+    testing_support::TempDir dir;
+    const std::string path = dir.File("面板标记.qlmr");
+    const std::vector<BYTE> red = SolidIcon(RGB(255, 0, 0));
+    {
+        InstalledMarkers saving(red);
+        PaneMap map;
+        for (CMapTreeNode* pRoot : {map.m_pLeftRoot, map.m_pRightRoot}) {
+            pRoot->m_icon.m_nValue = 1802;
+            pRoot->m_icon.m_nFlag = 1;
+        }
+        ASSERT_TRUE(map.SaveMapFile(path.c_str()));
+    }
+    InstalledMarkers loading(SolidIcon(RGB(0, 160, 0)));
+    PaneMap map;
+    map.ResetMap();
+    ASSERT_TRUE(map.LoadMapFile(path.c_str()));
+    EXPECT_EQ(map.m_pRightRoot->m_icon.m_nValue, 1802);
+    std::vector<BYTE> icon;
+    EXPECT_TRUE(loading.panel.GetMarkerIcon(1802, icon));
+    EXPECT_EQ(icon, red);
 }
