@@ -26,7 +26,7 @@ BOOL CALLBACK FindMainWindow(HWND hWnd, LPARAM lParam)
     DWORD pid = 0;
     ::GetWindowThreadProcessId(hWnd, &pid);
     if (pid == found->processId && ::GetParent(hWnd) == nullptr && ::IsWindowVisible(hWnd) &&
-        ::FindWindowExA(hWnd, nullptr, "SysTabControl32", nullptr) != nullptr) {
+        ::FindWindowExA(hWnd, nullptr, "CDocTabCtrl", nullptr) != nullptr) {
         found->hWnd = hWnd;
         return FALSE;
     }

@@ -43,6 +43,8 @@ const char* StatusText(MapOutputStatus status)
         return "encode failed";
     case MAP_OUTPUT_WRITE_FAILED:
         return "write failed";
+    case MAP_OUTPUT_FORMAT_LIMIT:
+        return "over the format's limit";
     }
     return "?";
 }

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -92,6 +93,61 @@ std::vector<wchar_t> ToWide(LPCSTR text)
     return wide;
 }
 
+// The double clipper's conversion to subpixels, with the rows moved up by
+// a strip's top after the rounding: the subpixels of a strip are exactly
+// those of the whole picture (rounding after the move would round ties
+// above the strip the other way). The rasteriser knows the conversion only
+// as a type, so the move is set here before a canvas adds its vertices.
+struct StripConv {
+    using coord_type = double;
+    static thread_local int rowOffset;
+    static double mul_div(double a, double b, double c) { return agg::ras_conv_dbl::mul_div(a, b, c); }
+    static int xi(double v) { return agg::ras_conv_dbl::xi(v); }
+    static int yi(double v) { return agg::ras_conv_dbl::yi(v) - rowOffset * agg::poly_subpixel_scale; }
+    static double upscale(double v) { return v; }
+    static double downscale(int v) { return agg::ras_conv_dbl::downscale(v); }
+};
+
+thread_local int StripConv::rowOffset = 0;
+
+// The clipper, which also drops a segment lying wholly above or below the
+// rows of a strip. Cells of a row come only from the segments that cross
+// it, so the strip's rows are exact, while a segment that does cross the
+// strip goes on uncut (cutting it would round its start point anew).
+// The rasteriser hands the clipper nothing but boxes: a box whose x
+// coordinates are NaN gives the strip's rows, y1 > y2 keeps every row.
+class StripClip : public agg::rasterizer_sl_clip<StripConv> {
+public:
+    using Base = agg::rasterizer_sl_clip<StripConv>;
+
+    void clip_box(double x1, double y1, double x2, double y2)
+    {
+        if (std::isnan(x1) && std::isnan(x2)) {
+            m_y1 = y1;
+            m_y2 = y2;
+        } else {
+            Base::clip_box(x1, y1, x2, y2);
+        }
+    }
+    void move_to(double x, double y)
+    {
+        m_y = y;
+        Base::move_to(x, y);
+    }
+    template <class Rasterizer> void line_to(Rasterizer& ras, double x, double y)
+    {
+        const bool outside = m_y1 <= m_y2 && ((m_y < m_y1 && y < m_y1) || (m_y > m_y2 && y > m_y2));
+        m_y = y;
+        if (outside)
+            Base::move_to(x, y);
+        else
+            Base::line_to(ras, x, y);
+    }
+
+private:
+    double m_y1 = 1, m_y2 = 0, m_y = 0;
+};
+
 } // namespace
 
 struct CAggCanvas::Impl {
@@ -103,10 +159,12 @@ struct CAggCanvas::Impl {
     Renderer renderer{pixels};
     // Clipped in doubles: far-off map coordinates would overflow the integer
     // subpixel form before an integer clipper saw them.
-    agg::rasterizer_scanline_aa<agg::rasterizer_sl_clip_dbl> raster;
+    agg::rasterizer_scanline_aa<StripClip> raster;
     agg::scanline_u8 scanline;
     agg::rgba8 color;
     CGlyphSource glyphs;
+    int stripTop = 0;
+    unsigned fullHeight = 0; // 0: no strip
 
     Impl() { raster.gamma(agg::gamma_none()); }
 
@@ -124,6 +182,8 @@ struct CAggCanvas::Impl {
     {
         double x = 0, y = 0;
         source.rewind(0);
+        // a strip's rows start at its top: the cells move up by it
+        StripConv::rowOffset = fullHeight != 0 ? stripTop : 0;
         for (unsigned cmd = source.vertex(&x, &y); !agg::is_stop(cmd); cmd = source.vertex(&x, &y))
             raster.add_vertex(x, y, cmd);
     }
@@ -168,8 +228,23 @@ void CAggCanvas::Attach(void* pPixels, unsigned nWidth, unsigned nHeight)
     d.buffer.attach(static_cast<agg::int8u*>(pPixels), nWidth, nHeight, -static_cast<int>(nWidth) * 4);
     d.renderer.reset_clipping(true);
     // Far-off geometry is cut before it makes cells.
-    d.raster.clip_box(0, 0, nWidth, nHeight);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    if (d.fullHeight == 0) {
+        d.raster.clip_box(0, 0, nWidth, nHeight);
+        d.raster.clip_box(nan, 1, nan, 0);
+    } else {
+        // cut as the whole picture is cut; the cells of row y come from
+        // segments reaching y .. y + 1
+        d.raster.clip_box(0, 0, nWidth, d.fullHeight);
+        d.raster.clip_box(nan, d.stripTop - 1.0, nan, d.stripTop + nHeight + 1.0);
+    }
     std::fill_n(static_cast<agg::int32u*>(pPixels), static_cast<size_t>(nWidth) * nHeight, 0xFFFFFFFFu);
+}
+
+void CAggCanvas::SetStrip(int nTop, unsigned nFullHeight)
+{
+    m_pImpl->stripTop = nTop;
+    m_pImpl->fullHeight = nFullHeight;
 }
 
 bool CAggCanvas::IsAttached() const

@@ -29,6 +29,13 @@ public:
     void Attach(void* pPixels, unsigned nWidth, unsigned nHeight);
     // Whether a buffer is attached (Attach with no buffer detaches).
     bool IsAttached() const;
+    // From the next Attach on, the buffer is the strip of rows nTop ..
+    // nTop + height - 1 of a picture nFullHeight rows tall, and coordinates
+    // are the whole picture's: shapes are cut where the whole picture would
+    // cut them, so every row comes out as it would on the whole picture, and
+    // what lies wholly above or below the strip makes no cells. nFullHeight
+    // 0 ends it (the buffer is the picture).
+    void SetStrip(int nTop, unsigned nFullHeight);
 
     // The zoom in per cent (100 after construction); text along a curve is
     // drawn scale / 10 pixels high.

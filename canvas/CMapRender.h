@@ -16,7 +16,8 @@ enum MapOutputStatus {
     MAP_OUTPUT_NO_PATH,       // an empty file name
     MAP_OUTPUT_TOO_LARGE,     // no bitmap of the map's size could be made
     MAP_OUTPUT_ENCODE_FAILED, // the picture could not be encoded
-    MAP_OUTPUT_WRITE_FAILED   // the file could not be written; an earlier one is kept
+    MAP_OUTPUT_WRITE_FAILED,  // the file could not be written; an earlier one is kept
+    MAP_OUTPUT_FORMAT_LIMIT   // the picture is larger than the file format allows
 };
 
 class CMapRender {

@@ -6,6 +6,8 @@
 
 #include "canvas/CSectionBitmap.h"
 #include "canvas/MapMessages.h"
+#include "document/ImportLimits.h"
+#include "framework/AfxMessageBox.h"
 #include "framework/AfxMsgMap.h"
 #include "framework/CClientDC.h"
 #include "framework/CFrameWnd.h"
@@ -361,6 +363,13 @@ void CMapView::OnObjectDeleted(const CMapNode* pObject)
         m_pDropTarget = nullptr;
     if (m_pHandleTopic == pObject)
         m_pHandleTopic = nullptr;
+}
+
+void CMapView::OnTooDeep()
+{
+    CString text;
+    text.Format("主题的层级不能超过 %d 层。", MAX_TOPIC_DEPTH);
+    AfxMessageBox(text, MB_OK | MB_ICONWARNING);
 }
 
 void CMapView::OnMapReset()

@@ -308,6 +308,8 @@ protected:
     void OnObjectDeleted(const CMapNode* pObject) override;
     void OnMapReset() override;
     void OnMapChanged() override;
+    // Tells the user why an insert or move did nothing.
+    void OnTooDeep() override;
 
 private:
     enum { VERTICAL_GAP = 10, HORIZONTAL_GAP = 40, SCROLL_MARGIN = 30, MEMO_GAP = 10 };
@@ -408,12 +410,16 @@ private:
     bool IsOnScreen(int left, int top, int right, int bottom) const;
 
     // Draws the map laid out for a client area of layout.cx x layout.cy on a
-    // surface of surface.cx x surface.cy at the current origin.
-    void DrawMapSurface(CDC* pDC, void* pBits, CSize layout, CSize surface, bool bLayOut = true);
+    // surface of surface.cx x surface.cy at the current origin. A surface
+    // that shows the drawing's rows from nSurfaceTop on has the DC's
+    // viewport and the canvas's strip set by the caller to put them there.
+    void DrawMapSurface(CDC* pDC, void* pBits, CSize layout, CSize surface, bool bLayOut = true,
+                        int nSurfaceTop = 0);
     CRect OutputExtent() const;
     BOOL ExportAndShow(const CString& strPath, DWORD nFormat);
     void ShowOutputFailure(MapOutputStatus status, const CString& strPath, const CString& strDetail);
     void PrintRender(CMapRender& render, PRINTDLGA& pd);
+    friend class CMapOutputPass;
 
     // Text (CMapViewPaint.cpp). Alignment 1 left, 2 centred.
     void DrawTopicText(CDC* pDC, int x, int y, const CString& strText, const CString& strRuns, LPCSTR pszFace,

@@ -1,33 +1,91 @@
 // The map as a file: BMP, PNG, GIF, JPEG and PDF, each written through a
 // temporary file so that a failed export keeps an earlier file as it was.
+// BMP, PNG, JPEG and PDF are drawn in bands of bounded size and streamed
+// into their encoders, so a map of any size leaves in the memory of a band;
+// only a format's own limit on the picture's size refuses a map.
 #include "canvas/CMapView.h"
 
+#include "canvas/CMapOutputPass.h"
 #include "canvas/CSafeWriterStream.h"
 #include "document/CSafeFileWriter.h"
+#include "imaging/CJpegRowWriter.h"
+#include "imaging/CPngRowWriter.h"
+#include "imaging/CRasterIOFile.h"
 #include "imaging/CRasterImage.h"
-#include "imaging/CRasterMemFile.h"
-#include "imaging/JpegWriter.h"
-#include "imaging/TiffStream.h"
+#include "imaging/CTiffRowWriter.h"
 #include "imaging/pdf/PdfConv.h"
+
+#include <cstdio>
+#include <memory>
 
 namespace {
 
 const int JPEG_QUALITY = 100;
 
-void WriteBmp(CSafeFileWriter& writer, const CMapRender& render)
+// The rows of a band, top row first: a band is a bottom-up section.
+template <class Row> bool ForEachRowDown(CSectionBitmap& band, Row row)
 {
-    BITMAPFILEHEADER file = {};
-    const SIZE_T packed = render.PackedSize();
-    file.bfType = 0x4D42; // "BM"
-    file.bfSize = static_cast<DWORD>(packed + sizeof(file));
-    file.bfOffBits =
-        static_cast<DWORD>(sizeof(file) + (render.Bits() - reinterpret_cast<BYTE*>(render.Header())));
-    writer.Write(&file, sizeof(file));
-    writer.Write(render.Header(), packed);
+    const BYTE* bits = static_cast<const BYTE*>(band.GetBits());
+    const size_t stride = static_cast<size_t>(band.GetWidth()) * 4;
+    for (int r = band.GetHeight() - 1; r >= 0; --r)
+        if (!row(bits + static_cast<size_t>(r) * stride))
+            return false;
+    return true;
 }
 
-// PNG and GIF through the image library, encoded in memory first.
-bool WriteRaster(CSafeFileWriter& writer, const CMapRender& render, DWORD nFormat, CString& strDetail)
+// A BMP file's header and bitmap header for a 32-bit picture whose rows
+// follow bottom-up.
+void WriteBmpHeaders(CSafeFileWriter& writer, int nWidth, int nHeight)
+{
+    const unsigned long long pixelBytes =
+        4ull * static_cast<unsigned>(nWidth) * static_cast<unsigned>(nHeight);
+    BITMAPFILEHEADER file = {};
+    BITMAPINFOHEADER info = {};
+    file.bfType = 0x4D42; // "BM"
+    file.bfOffBits = sizeof(file) + sizeof(info);
+    file.bfSize = static_cast<DWORD>(file.bfOffBits + pixelBytes);
+    info.biSize = sizeof(info);
+    info.biWidth = nWidth;
+    info.biHeight = nHeight;
+    info.biPlanes = 1;
+    info.biBitCount = 32;
+    info.biCompression = BI_RGB;
+    info.biSizeImage = static_cast<DWORD>(pixelBytes);
+    writer.Write(&file, sizeof(file));
+    writer.Write(&info, sizeof(info));
+}
+
+// The BMP's rows are bottom-up, as a section holds them: the bands go
+// bottom band first, each in one piece.
+MapOutputStatus WriteBmp(CMapOutputPass& pass, CSafeFileWriter& writer)
+{
+    WriteBmpHeaders(writer, pass.Width(), pass.Height());
+    return pass.DrawBands(pass.BandRows(), true, [&](CSectionBitmap& band, int) {
+        writer.Write(band.GetBits(), static_cast<size_t>(band.GetWidth()) * 4 * band.GetHeight());
+        return writer.GetStatus() == FileStatus::Ok;
+    });
+}
+
+// The picture through a row writer into the stream, top band first.
+MapOutputStatus WriteRows(CMapOutputPass& pass, CPictureRowWriter& rows, CRasterFile* pStream, bool& bEncoded,
+                          CString& strDetail)
+{
+    bEncoded = rows.Start(pStream, pass.Width(), pass.Height());
+    MapOutputStatus status = MAP_OUTPUT_OK;
+    if (bEncoded)
+        status = pass.DrawBands(pass.BandRows(), false, [&](CSectionBitmap& band, int) {
+            bEncoded = ForEachRowDown(band, [&](const BYTE* row) { return rows.WriteRow(row); });
+            return bEncoded;
+        });
+    if (bEncoded && status == MAP_OUTPUT_OK)
+        bEncoded = rows.Finish();
+    if (!bEncoded)
+        strDetail = rows.GetError();
+    return status;
+}
+
+// GIF through the image library, encoded in memory from one render.
+bool WriteGif(CSafeFileWriter& writer, const CMapRender& render, CString& strDetail)
 {
     CRasterImage image(0);
     const DWORD rowBytes = static_cast<DWORD>(render.Width()) * 4;
@@ -40,8 +98,7 @@ bool WriteRaster(CSafeFileWriter& writer, const CMapRender& render, DWORD nForma
     image.AlphaDelete();
     BYTE* encoded = nullptr;
     long size = 0;
-    if ((nFormat == RASTER_FORMAT_GIF && !image.DecreaseBpp(8, false, nullptr, 0)) ||
-        !image.Encode(encoded, size, nFormat)) {
+    if (!image.DecreaseBpp(8, false, nullptr, 0) || !image.Encode(encoded, size, RASTER_FORMAT_GIF)) {
         strDetail = image.GetLastError();
         return false;
     }
@@ -50,16 +107,71 @@ bool WriteRaster(CSafeFileWriter& writer, const CMapRender& render, DWORD nForma
     return true;
 }
 
-bool WritePdf(CSafeFileWriter& writer, const CMapRender& render, const CString& strPath)
+// A temporary file for the PDF's intermediate TIFF, gone when closed.
+FILE* OpenScratchFile()
 {
-    CRasterMemFile tiff;
-    if (!tiff.Open() ||
-        WriteDibAsTiff(&tiff, static_cast<unsigned>(render.Width()), static_cast<unsigned>(render.Height()),
-                       static_cast<unsigned>(render.Width()), 32, 4, render.Bits()) == 0)
-        return false;
-    tiff.Seek(0, SEEK_SET);
-    CSafeWriterStream out(writer);
-    return ConvertTiffToPdf(&tiff, &out, strPath) == 0;
+    char folder[MAX_PATH];
+    char name[MAX_PATH];
+    const DWORD length = ::GetTempPathA(MAX_PATH, folder);
+    if (length == 0 || length >= MAX_PATH || ::GetTempFileNameA(folder, "qmt", 0, name) == 0)
+        return nullptr;
+    // T: kept in memory while it fits, D: deleted on close
+    FILE* file = fopen(name, "w+bTD");
+    if (file == nullptr)
+        ::DeleteFileA(name);
+    return file;
+}
+
+// The picture as a TIFF in a scratch file, a row at a time, then the PDF
+// of that TIFF.
+MapOutputStatus WritePdf(CMapOutputPass& pass, CSafeFileWriter& writer, const CString& strPath,
+                         bool& bEncoded, CString& strDetail)
+{
+    FILE* scratch = OpenScratchFile();
+    if (scratch == nullptr) {
+        bEncoded = false;
+        strDetail = "无法创建临时文件。";
+        return MAP_OUTPUT_OK;
+    }
+    CRasterIOFile tiff(scratch);
+    CTiffRowWriter rows;
+    MapOutputStatus status = WriteRows(pass, rows, &tiff, bEncoded, strDetail);
+    if (bEncoded && status == MAP_OUTPUT_OK) {
+        tiff.Seek(0, SEEK_SET);
+        CSafeWriterStream out(writer);
+        bEncoded = ConvertTiffToPdf(&tiff, &out, strPath) == 0;
+    }
+    fclose(scratch);
+    return status;
+}
+
+// Whether the format can hold a picture of this size; if not, why.
+bool FitsTheFormat(DWORD nFormat, int nWidth, int nHeight, CString& strDetail)
+{
+    switch (nFormat) {
+    case CMapView::EXPORT_JPEG:
+        if (nWidth > CJpegRowWriter::MAX_SIDE || nHeight > CJpegRowWriter::MAX_SIDE) {
+            strDetail.Format("JPEG 图片的宽和高最多 %d 像素，这张图是 %d x %d 像素。",
+                             CJpegRowWriter::MAX_SIDE, nWidth, nHeight);
+            return false;
+        }
+        return true;
+    case RASTER_FORMAT_GIF:
+        if (nWidth > 0xFFFF || nHeight > 0xFFFF) {
+            strDetail.Format("GIF 图片的宽和高最多 %d 像素，这张图是 %d x %d 像素。", 0xFFFF, nWidth,
+                             nHeight);
+            return false;
+        }
+        return true;
+    case RASTER_FORMAT_BMP:
+        if (54ull + 4ull * static_cast<unsigned>(nWidth) * static_cast<unsigned>(nHeight) > 0xFFFFFFFFull) {
+            strDetail.Format("BMP 文件最大 4 GB，这张图是 %d x %d 像素。", nWidth, nHeight);
+            return false;
+        }
+        return true;
+    default:
+        return true;
+    }
 }
 
 // Why a file could not be written, for the message.
@@ -99,10 +211,23 @@ MapOutputStatus CMapView::ExportMap(const CString& strPath, DWORD nFormat, CStri
         pDetail = &detail;
     if (strPath.IsEmpty())
         return MAP_OUTPUT_NO_PATH;
+    if (nFormat != RASTER_FORMAT_BMP && nFormat != RASTER_FORMAT_PNG && nFormat != RASTER_FORMAT_GIF &&
+        nFormat != EXPORT_JPEG && nFormat != EXPORT_PDF)
+        return MAP_OUTPUT_ENCODE_FAILED;
+
+    // GIF is encoded from one render; the others take the map band by band
+    auto pass = std::make_unique<CMapOutputPass>(*this);
+    if (pass->GetStatus() != MAP_OUTPUT_OK)
+        return pass->GetStatus();
+    if (!FitsTheFormat(nFormat, pass->Width(), pass->Height(), *pDetail))
+        return MAP_OUTPUT_FORMAT_LIMIT;
     CMapRender render;
-    const MapOutputStatus rendered = RenderMapBitmap(render);
-    if (rendered != MAP_OUTPUT_OK)
-        return rendered;
+    if (nFormat == RASTER_FORMAT_GIF) {
+        pass.reset();
+        const MapOutputStatus rendered = RenderMapBitmap(render);
+        if (rendered != MAP_OUTPUT_OK)
+            return rendered;
+    }
 
     CSafeFileWriter writer;
     if (writer.Open(strPath) != FileStatus::Ok) {
@@ -110,30 +235,34 @@ MapOutputStatus CMapView::ExportMap(const CString& strPath, DWORD nFormat, CStri
         return MAP_OUTPUT_WRITE_FAILED;
     }
     bool encoded = true;
+    MapOutputStatus drawn = MAP_OUTPUT_OK;
     switch (nFormat) {
     case RASTER_FORMAT_BMP:
-        WriteBmp(writer, render);
+        drawn = WriteBmp(*pass, writer);
         break;
-    case RASTER_FORMAT_PNG:
+    case RASTER_FORMAT_PNG: {
+        CSafeWriterStream out(writer);
+        CPngRowWriter rows;
+        drawn = WriteRows(*pass, rows, &out, encoded, *pDetail);
+        break;
+    }
     case RASTER_FORMAT_GIF:
-        encoded = WriteRaster(writer, render, nFormat, *pDetail);
+        encoded = WriteGif(writer, render, *pDetail);
         break;
     case EXPORT_JPEG: {
         CSafeWriterStream out(writer);
-        encoded = WriteDibAsJpeg(render.Header(), JPEG_QUALITY, &out, pDetail) != FALSE ||
-                  writer.GetStatus() != FileStatus::Ok;
+        CJpegRowWriter rows(JPEG_QUALITY);
+        drawn = WriteRows(*pass, rows, &out, encoded, *pDetail);
         break;
     }
     case EXPORT_PDF:
-        encoded = WritePdf(writer, render, strPath) || writer.GetStatus() != FileStatus::Ok;
-        break;
-    default:
-        encoded = false;
+        drawn = WritePdf(*pass, writer, strPath, encoded, *pDetail);
         break;
     }
-    if (!encoded) {
+    // a failed write is the writer's to report, not the encoder's
+    if (drawn != MAP_OUTPUT_OK || (!encoded && writer.GetStatus() == FileStatus::Ok)) {
         writer.Discard();
-        return MAP_OUTPUT_ENCODE_FAILED;
+        return drawn != MAP_OUTPUT_OK ? drawn : MAP_OUTPUT_ENCODE_FAILED;
     }
     const FileStatus status = writer.Commit();
     if (status != FileStatus::Ok) {

@@ -8,6 +8,7 @@
 // padded on the other side.
 #include "canvas/CMapView.h"
 
+#include "canvas/CMapOutputPass.h"
 #include "framework/AfxMessageBox.h"
 #include "framework/CClientDC.h"
 #include "imaging/CRasterImage.h"
@@ -17,17 +18,9 @@
 #include <winspool.h>
 
 #include <algorithm>
-#include <climits>
 #include <vector>
 
 namespace {
-
-// 2^28 pixels: a gigabyte of bitmap, and as much again for the packed copy.
-const long long kRenderPixelLimit = 1ll << 28;
-long long s_renderPixelLimit = kRenderPixelLimit;
-
-const int RENDER_MARGIN_X = 12;
-const int RENDER_MARGIN_Y = 40;
 
 BOOL HasDefaultPrinter()
 {
@@ -67,20 +60,11 @@ void CopySystemPalette(CDC& dc, CPalette& palette)
     palette.CreatePalette(logical);
 }
 
-// GDI leaves the fourth byte of what it draws at 0 and the canvas sets it:
-// viewers that read the byte as opacity would show GDI's texts and fills as
-// holes. Every pixel of an output is opaque.
-void MakeOpaque(DWORD* pixels, size_t count)
-{
-    for (size_t i = 0; i < count; ++i)
-        pixels[i] |= 0xFF000000u;
-}
-
 } // namespace
 
 void CMapView::SetRenderPixelLimit(long long nPixels)
 {
-    s_renderPixelLimit = nPixels < 0 ? kRenderPixelLimit : nPixels;
+    CMapOutputPass::SetPixelLimit(nPixels);
 }
 
 void CMapView::SetPrintDialog(PrintDialogProc proc)
@@ -132,53 +116,21 @@ CRect CMapView::OutputExtent() const
 
 MapOutputStatus CMapView::RenderMapBitmap(CMapRender& render, BOOL bPrinting)
 {
-    std::unique_ptr<CDC> reference;
-    if (GetSafeHwnd() != nullptr)
-        reference = std::make_unique<CClientDC>(this);
-    CSize layout = m_rcClient.Size();
-    if (GetSafeHwnd() != nullptr) {
-        CRect client;
-        GetClientRect(&client);
-        layout = client.Size();
-    }
-    const CPoint savedOrigin = m_ptOrigin;
-    const CRect savedClient = m_rcClient;
-
-    // Measure: every pass runs, with nothing on the 1 x 1 surface, and the
-    // extent grows by everything the map covers.
     {
-        CSectionBitmap probe(reference.get(), 1, 1);
-        if (!probe.IsValid())
+        CMapOutputPass pass(*this);
+        if (pass.GetStatus() != MAP_OUTPUT_OK)
+            return pass.GetStatus();
+        if (static_cast<long long>(pass.Width()) * pass.Height() > CMapOutputPass::PixelLimit())
             return MAP_OUTPUT_TOO_LARGE;
-        m_ptOrigin = CPoint(INT_MIN / 4, INT_MIN / 4);
-        DrawMapSurface(probe.GetDC(), probe.GetBits(), layout, CSize(1, 1));
-    }
-    const CRect extent = OutputExtent();
-    const long long width = static_cast<long long>(extent.Width()) + RENDER_MARGIN_X;
-    const long long height = static_cast<long long>(extent.Height()) + RENDER_MARGIN_Y;
-    MapOutputStatus status = MAP_OUTPUT_TOO_LARGE;
-    if (width > 0 && height > 0 && width <= INT_MAX && height <= INT_MAX &&
-        width * height <= s_renderPixelLimit) {
-        render.m_pSection = std::make_unique<CSectionBitmap>(reference.get(), static_cast<int>(width),
-                                                             static_cast<int>(height));
-        if (render.m_pSection->IsValid()) {
-            render.m_nWidth = static_cast<int>(width);
-            render.m_nHeight = static_cast<int>(height);
-            m_ptOrigin = CPoint(-extent.left, -extent.top);
-            DrawMapSurface(render.m_pSection->GetDC(), render.m_pSection->GetBits(), layout,
-                           CSize(render.m_nWidth, render.m_nHeight));
-            MakeOpaque(static_cast<DWORD*>(render.m_pSection->GetBits()),
-                       static_cast<size_t>(width) * static_cast<size_t>(height));
-            status = MAP_OUTPUT_OK;
-        } else {
+        render.m_pSection = std::make_unique<CSectionBitmap>(pass.ReferenceDC(), pass.Width(), pass.Height());
+        if (!render.m_pSection->IsValid()) {
             render.m_pSection.reset();
+            return MAP_OUTPUT_TOO_LARGE;
         }
+        render.m_nWidth = pass.Width();
+        render.m_nHeight = pass.Height();
+        pass.DrawBand(*render.m_pSection, 0);
     }
-    m_ptOrigin = savedOrigin;
-    m_rcClient = savedClient;
-    m_rcContent = extent;
-    if (status != MAP_OUTPUT_OK)
-        return status;
 
     CPalette palette;
     if (!bPrinting) {
@@ -215,6 +167,9 @@ void CMapView::ShowOutputFailure(MapOutputStatus status, const CString& strPath,
         break;
     case MAP_OUTPUT_WRITE_FAILED:
         text = CString("导出失败：无法写入文件\n") + strPath + "\n" + strDetail;
+        break;
+    case MAP_OUTPUT_FORMAT_LIMIT:
+        text = CString("导图太大，超出了这种文件格式的尺寸上限。\n") + strDetail;
         break;
     }
     AfxMessageBox(text, MB_OK | MB_ICONERROR);

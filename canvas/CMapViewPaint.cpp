@@ -51,7 +51,8 @@ void CMapView::RenderMap(CDC* pDC, void* pBits, int cx, int cy, bool bLayOut)
     DrawMapSurface(pDC, pBits, CSize(cx, cy), CSize(cx, cy), bLayOut);
 }
 
-void CMapView::DrawMapSurface(CDC* pDC, void* pBits, CSize layout, CSize surface, bool bLayOut)
+void CMapView::DrawMapSurface(CDC* pDC, void* pBits, CSize layout, CSize surface, bool bLayOut,
+                              int nSurfaceTop)
 {
     m_rcClient.SetRect(0, 0, layout.cx, layout.cy);
     m_canvas.SetTextScale(m_nZoom);
@@ -61,13 +62,14 @@ void CMapView::DrawMapSurface(CDC* pDC, void* pBits, CSize layout, CSize surface
                             : nullptr;
     HGDIOBJ hOldFont = hWindowFont != nullptr ? ::SelectObject(pDC->m_hDC, hWindowFont) : nullptr;
     pDC->SetBkMode(TRANSPARENT);
-    pDC->FillSolidRect(CRect(0, 0, surface.cx, surface.cy), pDC->GetBkColor());
+    const CRect shown(0, nSurfaceTop, surface.cx, nSurfaceTop + surface.cy);
+    pDC->FillSolidRect(shown, pDC->GetBkColor());
 
     const bool keepMeasures = BeginMeasureCache();
     if (bLayOut)
         LayOutMap(pDC, layout.cx, layout.cy);
     // what is drawn is what lies on the surface
-    m_rcClient.SetRect(0, 0, surface.cx, surface.cy);
+    m_rcClient = shown;
     DrawTopicsRight(pDC, m_pRightRoot);
     DrawTopicsLeft(pDC, m_pLeftRoot);
     DrawMapObjects(pDC);

@@ -291,6 +291,41 @@ const char* const FILTER_TYPES[] = {"WMF", "BMP", "ICO", "GIF", "PNG"};
 // The largest picture file kept with the map (its file carries it as hex).
 constexpr size_t MAX_PICTURE_FILE_BYTES = 64u * 1024 * 1024;
 
+// The codec of a picture type name, in any letter case; unknown when none.
+DWORD PictureFormatOf(const CString& strType)
+{
+    for (const PictureType& type : PICTURE_TYPES) {
+        if (strType.CompareNoCase(type.name) == 0)
+            return type.format;
+    }
+    return RASTER_FORMAT_UNKNOWN;
+}
+
+// The type name of a decoded image, or the fallback when its codec is none
+// of the picture types.
+CString PictureTypeOf(const CRasterImage& image, const CString& strFallback)
+{
+    for (const PictureType& type : PICTURE_TYPES) {
+        if (image.GetType() == type.format)
+            return type.name;
+    }
+    return strFallback;
+}
+
+// Decodes a picture's bytes as its type names them and, when they are not of
+// that type (a file dialog's filter says what the user picked, not what the
+// file is), by their content. Returns the picture's type: the one its bytes
+// turned out to be, else the name as it was given.
+CString DecodePicture(CRasterImage& image, BYTE* pData, DWORD nSize, const CString& strType)
+{
+    const DWORD named = PictureFormatOf(strType);
+    if (named != RASTER_FORMAT_UNKNOWN && image.Decode(pData, nSize, named))
+        return PictureTypeOf(image, strType);
+    if (nSize > 0 && image.Decode(pData, nSize, RASTER_FORMAT_UNKNOWN))
+        return PictureTypeOf(image, strType);
+    return strType;
+}
+
 bool IsSlotIndex(int n)
 {
     return n >= 0 && n < CMapBase::MAX_PICTURE_SLOTS;
@@ -338,16 +373,13 @@ CMapPicture* CMapBase::AddPicture(int x, int y, int nSlot)
 CMapPicture* CMapBase::AddPictureFromData(int x, int y, BYTE* pData, DWORD nSize, const CString& strType)
 {
     CMapPicture* picture = NewPicture(x, y, strType);
-    for (const PictureType& type : PICTURE_TYPES) {
-        if (strType == type.name)
-            picture->m_image.Decode(pData, nSize, type.format);
-    }
+    picture->m_strType = DecodePicture(picture->m_image, pData, nSize, strType);
     if (nSize > 0)
         picture->m_fileBytes.assign(pData, pData + nSize);
     const int slot = FindFreePictureSlot();
     if (slot >= 0) {
         m_pictureSlots[slot].m_bInUse = 1;
-        m_pictureSlots[slot].m_strType = strType;
+        m_pictureSlots[slot].m_strType = picture->m_strType;
         m_pictureSlots[slot].m_image = picture->m_image;
         m_pictureSlots[slot].m_fileBytes = picture->m_fileBytes;
         picture->m_nSlot = slot;
@@ -377,13 +409,14 @@ CMapPicture* CMapBase::AddPictureFromFile(int x, int y)
         Report(FileStatus::EmptyFile);
         return nullptr;
     }
-    CMapPicture* picture = NewPicture(x, y, type);
     CMapPictureSlot& target = m_pictureSlots[slot];
     target.m_bInUse = 1;
     target.m_strSourcePath = path;
-    target.m_strType = type;
-    target.m_image.Load(path, RASTER_FORMAT_UNKNOWN);
     target.m_fileBytes.assign(bytes.begin(), bytes.end());
+    target.m_image = CRasterImage(); // nothing of the slot's last picture stays
+    target.m_strType = DecodePicture(target.m_image, target.m_fileBytes.data(),
+                                     static_cast<DWORD>(target.m_fileBytes.size()), type);
+    CMapPicture* picture = NewPicture(x, y, target.m_strType);
     picture->m_image = target.m_image;
     picture->m_fileBytes = target.m_fileBytes;
     picture->m_nSlot = slot;

@@ -124,7 +124,8 @@ public:
     CMapTreeNode* InsertSiblingBefore(CMapTreeNode* pRef, const CString& strText, COLORREF color,
                                       BOOL bRepaint);
     // The new topic takes the reference's place and colour; a root is
-    // returned as it is.
+    // returned as it is. Inserts and moves that would put a topic deeper than
+    // MAX_TOPIC_DEPTH below its root do nothing (null) and call OnTooDeep.
     CMapTreeNode* InsertParent(CMapTreeNode* pRef, const CString& strText, COLORREF color, BOOL bRepaint);
 
     // Deletes one topic; its children take its place. Roots stay.
@@ -152,8 +153,14 @@ public:
 
     // What the readers of the file forms build with.
     // Inserts outline entries (text and depth, the first one's depth being
-    // the base) under the selected topic.
+    // the base) under the selected topic. An entry more than one level deeper
+    // than the one before it joins the deepest level there is; one beyond the
+    // depth limit joins the deepest allowed level. Both are counted below.
     void InsertOutlineEntries(const CStringArray& texts, const CArray<int>& depths);
+    // Entries that the outline insertions since the last import started
+    // moved up: after a jump of levels, and beyond the depth limit.
+    int m_nJumpedEntries = 0;
+    int m_nFlattenedEntries = 0;
     // Both roots take the central text of an import.
     void SetCentralText(const CString& strText);
     // The first free relationship-line slot, or null.
@@ -250,6 +257,9 @@ protected:
     // the map has been emptied by ResetMap. Neither is called while the map
     // itself is destroyed.
     virtual void OnObjectDeleted(const CMapNode* /*pObject*/) {}
+    // An insert or move was refused: it would have nested topics deeper than
+    // the map allows. The map window tells the user.
+    virtual void OnTooDeep() {}
     virtual void OnMapReset() {}
     // The map has changed. The operations only report it, here; none of
     // them paints. The base invalidates the window, when there is one, and
@@ -295,6 +305,9 @@ private:
     // every pointer to it, then freed.
     void DeleteObject(CMapNode* pObject, CLayoutIndex& index, BOOL bRepaint);
     CMapTreeNode* LastChild(const CMapTreeNode* pParent) const;
+    // True, after OnTooDeep, when a topic would stand nDepth parent steps
+    // below its root and that is deeper than the map allows.
+    bool RefuseDepth(int nDepth);
     // The pointer that leads to the topic: its predecessor's next-sibling link
     // or its parent's first-child link.
     CMapTreeNode** LinkTo(CMapTreeNode* pTopic);

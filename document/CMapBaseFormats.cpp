@@ -10,8 +10,14 @@
 
 bool CMapBase::ImportFrom(CMapFormat&& format, LPCSTR pszFileName)
 {
-    if (!format.Read(pszFileName))
+    m_nJumpedEntries = m_nFlattenedEntries = 0;
+    if (!format.Read(pszFileName)) {
+        Report(format.GetReadFailure());
         return false;
+    }
+    // Entries moved to other levels than the file gave them are read, and
+    // the user is told.
+    Report(m_nJumpedEntries + m_nFlattenedEntries > 0 ? FileStatus::LevelsRepaired : FileStatus::Ok);
     InvalidateMap();
     return true;
 }

@@ -63,9 +63,15 @@ void CMapBase::InsertOutlineEntries(const CStringArray& texts, const CArray<int>
     const int base = depths[0];
     int previous = 0;
     for (INT_PTR i = 0; i < texts.GetSize(); ++i) {
-        const int depth = std::min(std::max(depths[i] - base, 0), maxDepth);
-        if (depth > previous + 1)
-            return; // a jump of levels: what follows has no parent
+        int depth = std::max(depths[i] - base, 0);
+        if (depth > previous + 1) {
+            ++m_nJumpedEntries; // the levels between are missing
+            depth = previous + 1;
+        }
+        if (depth > maxDepth) {
+            ++m_nFlattenedEntries;
+            depth = maxDepth;
+        }
         // After a sibling (the selected topic, never a root) or as the first
         // child this insertion gives the parent; either way the last child.
         CMapTreeNode* topic = lastChildren[depth] != nullptr

@@ -2,7 +2,9 @@
 // content swap and the text walks that copies and exports use.
 #include "document/CMapBase.h"
 
+#include "document/BranchWalk.h"
 #include "document/CTextLineUtil.h"
+#include "document/ImportLimits.h"
 
 #include <utility>
 
@@ -146,10 +148,18 @@ CMapTreeNode* CMapBase::InsertTopicAt(CMapTreeNode* pParent, CMapTreeNode** pLin
     return topic;
 }
 
+bool CMapBase::RefuseDepth(int nDepth)
+{
+    if (nDepth <= MAX_TOPIC_DEPTH)
+        return false;
+    OnTooDeep();
+    return true;
+}
+
 CMapTreeNode* CMapBase::InsertFirstChild(CMapTreeNode* pParent, const CString& strText, COLORREF color,
                                          BOOL bRepaint)
 {
-    if (pParent == nullptr)
+    if (pParent == nullptr || RefuseDepth(GetDepth(pParent, nullptr) + 1))
         return nullptr;
     return InsertTopicAt(pParent, &pParent->m_pFirstChild, pParent, strText, color, bRepaint);
 }
@@ -157,7 +167,7 @@ CMapTreeNode* CMapBase::InsertFirstChild(CMapTreeNode* pParent, const CString& s
 CMapTreeNode* CMapBase::AppendChild(CMapTreeNode* pParent, const CString& strText, COLORREF color,
                                     BOOL bRepaint)
 {
-    if (pParent == nullptr)
+    if (pParent == nullptr || RefuseDepth(GetDepth(pParent, nullptr) + 1))
         return nullptr;
     CMapTreeNode* last = LastChild(pParent);
     return InsertTopicAt(pParent, last != nullptr ? &last->m_pNextSibling : &pParent->m_pFirstChild, pParent,
@@ -189,6 +199,9 @@ CMapTreeNode* CMapBase::InsertParent(CMapTreeNode* pRef, const CString& strText,
     CMapTreeNode** link = LinkTo(pRef);
     if (link == nullptr)
         return pRef;
+    // The branch goes one level down.
+    if (RefuseDepth(GetDepth(pRef, nullptr) + BranchHeight(pRef) + 1))
+        return nullptr;
     CMapTreeNode* topic = NewTreeTopic(pRef, strText, color);
     // The new topic carries on the branch it takes over, so it keeps its colour.
     topic->m_crBranch = pRef->m_crBranch;
@@ -266,11 +279,21 @@ void CMapBase::DeleteSubtree(CMapTreeNode* pTopic)
     // Cut the chain off where it hangs, so nothing points at deleted topics.
     if (CMapTreeNode** link = LinkTo(pTopic))
         *link = nullptr;
-    while (pTopic != nullptr) {
-        CMapTreeNode* next = pTopic->m_pNextSibling;
-        DeleteSubtree(pTopic->m_pFirstChild);
-        DestroyTreeTopic(pTopic);
-        pTopic = next;
+    // Leaves first, each the first child of its parent when it goes, so the
+    // walk needs no stack however deep the branches are.
+    CMapTreeNode* const holder = pTopic->m_pParent;
+    for (CMapTreeNode* t = pTopic; t != nullptr;) {
+        if (t->m_pFirstChild != nullptr) {
+            t = t->m_pFirstChild;
+            continue;
+        }
+        CMapTreeNode* next = t->m_pNextSibling;
+        CMapTreeNode* parent = t->m_pParent;
+        const bool inChain = parent == holder;
+        if (!inChain)
+            parent->m_pFirstChild = next;
+        DestroyTreeTopic(t);
+        t = next != nullptr ? next : inChain ? nullptr : parent;
     }
 }
 
@@ -315,6 +338,8 @@ void CMapBase::FreeCurvesOf(const CMapTreeNode* pTopic)
 void CMapBase::MoveTopic(CMapTreeNode* pTopic, CMapTreeNode* pNewParent, BOOL bDetachOnly)
 {
     if (pTopic == nullptr || pNewParent == nullptr || IsRootTopic(pTopic) || IsDescendant(pTopic, pNewParent))
+        return;
+    if (!bDetachOnly && RefuseDepth(GetDepth(pNewParent, nullptr) + 1 + BranchHeight(pTopic)))
         return;
     if (pTopic->m_nSide != pNewParent->m_nSide) {
         SetBranchSide(pTopic, pNewParent->m_nSide);
@@ -391,33 +416,35 @@ void CMapBase::AppendBranchText(const CMapTreeNode* pTopic, int nLevel)
 {
     if (pTopic == nullptr)
         return;
-    AppendIndentedText(m_strClipOutline, pTopic->m_text.m_strText, nLevel, false);
-    for (const CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr; child = child->m_pNextSibling)
-        AppendBranchText(child, nLevel + 1);
+    WalkBranch(pTopic, [&](const CMapTreeNode* t, int depth) {
+        AppendIndentedText(m_strClipOutline, t->m_text.m_strText, nLevel + depth, false);
+    });
 }
 
 void CMapBase::AppendOutlineText(const CMapTreeNode* pTopic, int nLevel)
 {
     if (pTopic == nullptr)
         return;
-    // The left root is the central topic a second time.
-    if (pTopic != m_pLeftRoot)
-        AppendIndentedText(m_strOutlineBuffer, pTopic->m_text.m_strText, nLevel, true);
-    for (const CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr; child = child->m_pNextSibling)
-        AppendOutlineText(child, nLevel + 1);
+    WalkBranch(pTopic, [&](const CMapTreeNode* t, int depth) {
+        // The left root is the central topic a second time.
+        if (t != m_pLeftRoot)
+            AppendIndentedText(m_strOutlineBuffer, t->m_text.m_strText, nLevel + depth, true);
+    });
 }
 
 void CMapBase::AppendMpxTasks(const CMapTreeNode* pTopic, int nLevel)
 {
     if (pTopic == nullptr)
         return;
-    m_strMpxBuffer.AppendFormat("70,%d,%d,", m_nMpxTaskId, nLevel);
-    // Quoted where needed: a comma or a line break in a topic must not split the record.
-    m_strMpxBuffer += CTextLineUtil().QuoteField(pTopic->m_text.m_strText, ',') + "\r\n";
-    ++m_nMpxTaskId;
-    for (const CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr; child = child->m_pNextSibling)
-        AppendMpxTasks(child, nLevel + 1);
+    const CTextLineUtil util;
+    WalkBranch(pTopic, [&](const CMapTreeNode* t, int depth) {
+        m_strMpxBuffer.AppendFormat("70,%d,%d,", m_nMpxTaskId, nLevel + depth);
+        // Quoted where needed: a comma or a line break in a topic must not split the record.
+        m_strMpxBuffer += util.QuoteField(t->m_text.m_strText, ',') + "\r\n";
+        ++m_nMpxTaskId;
+    });
 }
+
 CMapTreeNode* CMapBase::AppendReadTopic(CMapTreeNode* pParent, CMapTreeNode* pPrevious,
                                         const CString& strText)
 {

@@ -38,6 +38,30 @@ void CTextFileReader::DetectEncoding()
         Rewind();
 }
 
+void CTextFileReader::TakeUnmarkedUtf8()
+{
+    if (!IsOpen() || m_nEncoding != ENCODING_ANSI)
+        return;
+    bool wide = false;
+    bool valid = true;
+    int more = 0; // continuation bytes still due
+    for (BYTE b = ReadByte(); !m_bEof && valid; b = ReadByte()) {
+        if (more > 0) {
+            valid = IsContinuation(b);
+            --more;
+        } else if (b >= 0x80) {
+            wide = true;
+            // Lead bytes of two to four byte sequences; C0, C1 and F5 up
+            // would only start overlong or out-of-range forms.
+            more = b >= 0xC2 && b <= 0xDF ? 1 : b >= 0xE0 && b <= 0xEF ? 2 : b >= 0xF0 && b <= 0xF4 ? 3 : -1;
+            valid = more > 0;
+        }
+    }
+    if (valid && wide && more == 0)
+        m_nEncoding = ENCODING_UTF8;
+    Rewind();
+}
+
 void CTextFileReader::Rewind()
 {
     m_pFile->SeekToBegin();

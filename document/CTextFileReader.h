@@ -15,6 +15,10 @@ public:
     // line end at the very end of the file is followed by one empty line.
     bool ReadLine(CString& strLine);
     bool IsEof() const { return m_bEof; }
+    // For a file without a byte-order mark: reads it as UTF-8 from the start
+    // when its bytes are valid UTF-8 and not all ASCII, else leaves it ANSI.
+    // Call before the first line is read.
+    void TakeUnmarkedUtf8();
 
     // The next byte, or 0 with the end-of-file flag set.
     BYTE ReadByte();

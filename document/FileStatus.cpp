@@ -51,6 +51,10 @@ const char* FileStatusName(FileStatus status)
         return "empty file";
     case FileStatus::NothingWritten:
         return "nothing written";
+    case FileStatus::TooDeep:
+        return "too deep";
+    case FileStatus::LevelsRepaired:
+        return "levels repaired";
     }
     return "?";
 }

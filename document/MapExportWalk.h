@@ -4,14 +4,15 @@
 // depth 1. The depth counts parent steps from the root.
 #pragma once
 
+#include "document/BranchWalk.h"
 #include "document/CMapBase.h"
 
 template <class Visit> void ForEachExportedTopic(const CMapBase& map, Visit visit)
 {
     for (CMapTreeNode* root : {map.m_pRightRoot, map.m_pLeftRoot}) {
-        for (CMapTreeNode* t = root; t != nullptr; t = map.NextTopicPreorder(t, nullptr)) {
+        WalkBranch(root, [&](CMapTreeNode* t, int depth) {
             if (t != map.m_pLeftRoot)
-                visit(t, map.GetDepth(t, nullptr));
-        }
+                visit(t, depth);
+        });
     }
 }

@@ -11,6 +11,11 @@
 namespace {
 
 const unsigned short kExtendedTimestampId = 0x5455; // "UT"
+const DWORD kEndRecordSignature = 0x06054B50;       // "PK\5\6"
+const DWORD kEndRecordSize = 22;
+// General-purpose flags of data this reader cannot decode: patched data and
+// strong encryption.
+const unsigned long kUnreadableFlags = 0x0020 | 0x0040;
 const ULONGLONG kUnixEpochAsFileTime = 116444736000000000ULL;
 // After a failed step minizip stands on no entry: the next move starts over
 // from the first one.
@@ -119,10 +124,43 @@ ZipReader::~ZipReader()
         CloseEntry();
         unzClose(m_zip);
     }
+    if (m_file != INVALID_HANDLE_VALUE)
+        CloseHandle(m_file);
+}
+
+bool ZipReader::ReadAt(ULONGLONG offset, void* data, DWORD size) const
+{
+    LARGE_INTEGER at;
+    at.QuadPart = static_cast<LONGLONG>(offset);
+    DWORD got = 0;
+    return SetFilePointerEx(m_file, at, nullptr, FILE_BEGIN) && ReadFile(m_file, data, size, &got, nullptr) &&
+           got == size;
+}
+
+bool ZipReader::HasWholeEndRecord() const
+{
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(m_file, &size))
+        return false;
+    // The end record is 22 bytes and a comment of up to 65535 after it.
+    const ULONGLONG fileSize = static_cast<ULONGLONG>(size.QuadPart);
+    const DWORD tail = static_cast<DWORD>(std::min<ULONGLONG>(fileSize, kEndRecordSize + 0xFFFF));
+    std::vector<unsigned char> bytes(tail);
+    if (tail == 0 || !ReadAt(fileSize - tail, bytes.data(), tail))
+        return false;
+    for (size_t at = tail >= 4 ? tail - 4 + 1 : 0; at-- > 0;) {
+        if (ReadLe32(&bytes[at]) == kEndRecordSignature)
+            return tail - at >= kEndRecordSize;
+    }
+    return true; // minizip finds none either and refuses the file
 }
 
 DWORD ZipReader::Open(LPCSTR fileName, LPCSTR password)
 {
+    m_file = CreateFileA(fileName, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (m_file == INVALID_HANDLE_VALUE || !HasWholeEndRecord())
+        return ZRC_OPEN_FAILED;
     zlib_filefunc64_def files;
     fill_win32_filefunc64A(&files);
     m_zip = unzOpen2_64(fileName, &files);
@@ -155,6 +193,11 @@ CString ZipReader::CleanEntryName(const CString& stored)
             if (at >= 0)
                 name = name.Mid(at + 4);
         }
+        // A parent step at the very end ("x/..", "..") leaves nothing below it.
+        const int length = name.GetLength();
+        if (name == ".." || (length >= 3 && name.Right(3) == "/..") ||
+            (length >= 3 && name.Right(3) == "\\.."))
+            name.Empty();
         if (name == before)
             return name;
     }
@@ -193,15 +236,38 @@ DWORD ZipReader::ReadLocalExtraField(std::string* extra)
     const int opened = unzOpenCurrentFile2(m_zip, nullptr, nullptr, 1);
     if (opened != UNZ_OK)
         return opened == UNZ_BADZIPFILE ? ZRC_BAD_LOCAL_HEADER : ZRC_READ_FAILED;
-    DWORD rc = ZRC_OK;
+    DWORD rc = CheckLocalName();
     const int size = unzGetLocalExtrafield(m_zip, nullptr, 0);
     extra->assign(static_cast<size_t>(std::max(size, 0)), '\0');
     if (size < 0)
         rc = ZRC_READ_FAILED;
-    else if (size > 0 && unzGetLocalExtrafield(m_zip, &(*extra)[0], static_cast<unsigned>(size)) != size)
+    else if (rc == ZRC_OK && size > 0 &&
+             unzGetLocalExtrafield(m_zip, &(*extra)[0], static_cast<unsigned>(size)) != size)
         rc = ZRC_READ_FAILED;
     unzCloseCurrentFile(m_zip);
     return rc;
+}
+
+DWORD ZipReader::CheckLocalName()
+{
+    unz_file_info64 entry;
+    if (CurrentInfo(&entry) != ZRC_OK)
+        return ZRC_READ_FAILED;
+    std::vector<char> central(entry.size_filename + 1, '\0');
+    if (unzGetCurrentFileInfo64(m_zip, nullptr, central.data(), static_cast<uLong>(central.size()), nullptr,
+                                0, nullptr, 0) != UNZ_OK)
+        return ZRC_READ_FAILED;
+    // The data follows the local header's name and extra field; minizip has
+    // checked that both names are of one length.
+    const ZPOS64_T data = unzGetCurrentFileZStreamPos64(m_zip);
+    const int extra = unzGetLocalExtrafield(m_zip, nullptr, 0);
+    const ZPOS64_T before = static_cast<ZPOS64_T>(std::max(extra, 0)) + entry.size_filename;
+    if (extra < 0 || data < before)
+        return ZRC_BAD_LOCAL_HEADER;
+    std::vector<char> local(entry.size_filename + 1, '\0');
+    if (!ReadAt(data - before, local.data(), static_cast<DWORD>(entry.size_filename)))
+        return ZRC_READ_FAILED;
+    return memcmp(local.data(), central.data(), entry.size_filename) == 0 ? ZRC_OK : ZRC_BAD_LOCAL_HEADER;
 }
 
 DWORD ZipReader::ReadRecord(int index, ZipEntryInfo* info)
@@ -296,7 +362,8 @@ DWORD ZipReader::OpenEntry(int index)
     if (rc != ZRC_OK)
         return rc;
     // Stored and deflated are the methods zlib can decode.
-    if (info.compression_method != 0 && info.compression_method != Z_DEFLATED)
+    if ((info.compression_method != 0 && info.compression_method != Z_DEFLATED) ||
+        (info.flag & kUnreadableFlags))
         return ZRC_FLATE_FAILED;
     const bool encrypted = (info.flag & 1) != 0;
     if (encrypted && !m_hasPassword)
@@ -305,6 +372,11 @@ DWORD ZipReader::OpenEntry(int index)
     if (opened != UNZ_OK)
         return opened == UNZ_BADZIPFILE ? ZRC_BAD_LOCAL_HEADER : ZRC_READ_FAILED;
     m_openIndex = index;
+    rc = CheckLocalName();
+    if (rc != ZRC_OK) {
+        CloseEntry();
+        return rc;
+    }
     m_entry.reset(new ZipEntryDecoder(m_zip, info, encrypted ? m_password.c_str() : nullptr));
     rc = m_entry->Start();
     if (rc != ZRC_OK)

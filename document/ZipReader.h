@@ -32,10 +32,19 @@ private:
     DWORD CurrentInfo(unz_file_info64* info);
     DWORD ReadRecord(int index, ZipEntryInfo* info);
     DWORD ReadLocalExtraField(std::string* extra);
+    // With the current entry open raw: its local header names it byte for
+    // byte as the central directory does.
+    DWORD CheckLocalName();
+    // Reads exactly size bytes at the offset of the archive file.
+    bool ReadAt(ULONGLONG offset, void* data, DWORD size) const;
+    // The last end record in the archive is whole (minizip reads the fields of
+    // a cut one as zeros, which makes an empty archive).
+    bool HasWholeEndRecord() const;
     DWORD OpenEntry(int index);
     void CloseEntry();
 
     unzFile m_zip = nullptr;
+    HANDLE m_file = INVALID_HANDLE_VALUE; // the archive, for the checks minizip leaves out
     int m_count = 0;
     int m_current = 0; // the entry minizip stands on
     int m_cachedIndex = -1;

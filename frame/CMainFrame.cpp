@@ -9,12 +9,12 @@
 #include "framework/CWindowDC.h"
 #include "resources/resource.h"
 
-#include <shellapi.h>
-
 namespace {
 
-const UINT kTrayIconId = 1;
 const char kTrayTip[] = "Quillmere 1.0.7.4";
+const char kTrayBalloon[] = "Quillmere，让思想自由奔跑！";
+const UINT kTrayBalloonSeconds = 10;
+const DWORD kTabStripStyle = WS_CHILD | WS_VISIBLE | TSS_TOOLTIPS | TSS_DRAGMOVE | TSS_BUTTONSAFTER;
 const int kDraftNumbers = 1000;
 const int kDefaultWidth = 960;
 const int kDefaultHeight = 680;
@@ -90,35 +90,28 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA lpCreateStruct)
 
     if (CreateMapView(0) == nullptr)
         return -1;
-    if (!m_wndTabCtrl.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 20, 20), this, IDC_TAB_STRIP))
+    if (!m_wndTabCtrl.Create(kTabStripStyle, CRect(0, 0, 20, 20), this, IDC_TAB_STRIP))
         return -1;
+    m_wndTabCtrl.SetItemTooltipText(TSHT_ONPREVBUTTON, "向前滚动");
+    m_wndTabCtrl.SetItemTooltipText(TSHT_ONNEXTBUTTON, "向后滚动");
     CreateMarkerPanel(this);
     // The tray icon is a convenience: a shell that refuses it costs nothing else.
-    m_bTrayIconAdded = AddTrayIcon();
+    AddTrayIcon();
     RecalcLayout();
     return 0;
 }
 
-// Bars at the top, the tab strip under them, the active view in the rest.
+// The bars take the top, the tab strip the bottom, the active view the rest.
 void CMainFrame::RecalcLayout(BOOL bNotify)
 {
-    if (m_hWnd == nullptr)
-        return;
-    m_nIdleFlags &= ~idleLayout;
-    CRect rcFree;
-    RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST, reposQuery, &rcFree);
-    const int nTabHeight = m_wndTabCtrl.m_hWnd != nullptr ? m_wndTabCtrl.GetStripHeight() : 0;
-    if (m_wndTabCtrl.m_hWnd != nullptr)
-        m_wndTabCtrl.MoveWindow(rcFree.left, rcFree.top, rcFree.Width(), nTabHeight);
-    CRect rcExtra(0, nTabHeight, 0, 0);
-    RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST, reposExtra, &rcExtra);
-    (void)bNotify;
+    CFrameWnd::RecalcLayout(bNotify);
 }
 
 CMapView* CMainFrame::CreateMapView(int nTabId)
 {
     auto pView = std::make_unique<CMapView>();
     pView->SetFrame(this);
+    pView->SetFrameRequests(this);
     if (!pView->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this,
                        AFX_IDW_PANE_FIRST + static_cast<UINT>(nTabId)))
         return nullptr;
@@ -136,9 +129,10 @@ CMapView* CMainFrame::CreateMapView(int nTabId)
 
 void CMainFrame::SetUntitledLabel()
 {
-    const int nIndex = m_wndTabCtrl.AddTab("未命名", 0);
+    const int nIndex = m_wndTabCtrl.InsertItem(m_wndTabCtrl.GetItemCount(), "未命名", 0);
     m_wndTabCtrl.SetCurSel(nIndex);
-    m_wndTabCtrl.SetTooltip(nIndex, "文件尚未命名");
+    m_wndTabCtrl.SetItemTooltipText(nIndex, "文件尚未命名");
+    ShowTabLabel();
     if (m_pActiveView != nullptr && !m_strRecoveryDir.IsEmpty())
         m_pActiveView->SetRecoveryFolder(m_strRecoveryDir);
 }
@@ -172,9 +166,10 @@ void CMainFrame::ActivateView(int nTabId)
     pActive->ShowWindow(SW_SHOW);
     m_pActiveView = pActive;
     SetActiveView(pActive, FALSE);
-    const int nIndex = m_wndTabCtrl.FindData(nTabId);
+    const int nIndex = FindTab(nTabId);
     if (nIndex >= 0 && m_wndTabCtrl.GetCurSel() != nIndex)
         m_wndTabCtrl.SetCurSel(nIndex);
+    ShowTabLabel();
     RecalcLayout();
     RefillPanels();
     if (::GetForegroundWindow() == m_hWnd)
@@ -205,9 +200,9 @@ void CMainFrame::NewDraftTab()
     MarkDraftNumberUsed(n);
     CString strLabel;
     strLabel.Format("草稿区 %03d", n);
-    const int nIndex = m_wndTabCtrl.AddTab(strLabel, n);
+    const int nIndex = m_wndTabCtrl.InsertItem(m_wndTabCtrl.GetItemCount(), strLabel, static_cast<DWORD>(n));
     m_wndTabCtrl.SetCurSel(nIndex);
-    m_wndTabCtrl.SetTooltip(nIndex, strLabel);
+    m_wndTabCtrl.SetItemTooltipText(nIndex, strLabel);
     ActivateView(n);
 }
 
@@ -234,15 +229,50 @@ void CMainFrame::CloseCurrentTab()
     const int nIndex = m_wndTabCtrl.GetCurSel();
     if (nIndex <= 0 || !AskSaveChanges())
         return;
-    m_wndTabCtrl.DeleteTab(nIndex);
+    m_wndTabCtrl.DeleteItem(nIndex);
     RemoveActiveView();
-    ActivateView(m_wndTabCtrl.GetData(m_wndTabCtrl.GetCurSel()));
+    ActivateView(TabIdAt(m_wndTabCtrl.GetCurSel()));
 }
 
-void CMainFrame::OnTabSelChange(NMHDR*, LRESULT* pResult)
+void CMainFrame::OnTabSelChange(NMHDR* pNMHDR, LRESULT* pResult)
 {
-    ActivateView(m_wndTabCtrl.GetData(m_wndTabCtrl.GetCurSel()));
+    const auto* pNotify = reinterpret_cast<const NMTABSTRIP*>(pNMHDR);
+    ActivateView(static_cast<int>(pNotify->lParam));
     *pResult = 0;
+}
+
+void CMainFrame::OnTabClick(NMHDR*, LRESULT* pResult)
+{
+    *pResult = 0;
+}
+
+void CMainFrame::OnTabRClick(NMHDR*, LRESULT*) {}
+
+int CMainFrame::FindTab(int nTabId) const
+{
+    for (int i = 0; i < m_wndTabCtrl.GetItemCount(); ++i)
+        if (TabIdAt(i) == nTabId)
+            return i;
+    return -1;
+}
+
+int CMainFrame::TabIdAt(int nIndex) const
+{
+    DWORD dwData = 0;
+    return m_wndTabCtrl.GetItemData(nIndex, dwData) == 0 ? static_cast<int>(dwData) : -1;
+}
+
+// The strip draws its labels itself; its window text names the map on
+// screen for screen readers and for other processes.
+void CMainFrame::ShowTabLabel()
+{
+    m_wndTabCtrl.SetWindowText(m_wndTabCtrl.GetItemText(m_wndTabCtrl.GetCurSel()));
+}
+
+void CMainFrame::OnSetFocus(CWnd*)
+{
+    if (m_pActiveView != nullptr && m_pActiveView->m_hWnd != nullptr)
+        m_pActiveView->SetFocus();
 }
 
 void CMainFrame::OnTabCommand(UINT nID)
@@ -297,55 +327,32 @@ void CMainFrame::OnClose()
 {
     if (!CloseAllowed())
         return;
-    RemoveTrayIcon();
+    m_trayIcon.RemoveIcon();
     CFrameWnd::OnClose();
 }
 
+// The icon's own window hears the shell; its menu's commands come here.
 BOOL CMainFrame::AddTrayIcon()
 {
-    NOTIFYICONDATAA data = {};
-    data.cbSize = sizeof(data);
-    data.hWnd = m_hWnd;
-    data.uID = kTrayIconId;
-    data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-    data.uCallbackMessage = WM_TRAY_NOTIFY;
-    data.hIcon = m_hIconSmall;
-    lstrcpynA(data.szTip, kTrayTip, sizeof(data.szTip));
-    return ::Shell_NotifyIconA(NIM_ADD, &data);
-}
-
-void CMainFrame::RemoveTrayIcon()
-{
-    if (!m_bTrayIconAdded)
-        return;
-    NOTIFYICONDATAA data = {};
-    data.cbSize = sizeof(data);
-    data.hWnd = m_hWnd;
-    data.uID = kTrayIconId;
-    ::Shell_NotifyIconA(NIM_DELETE, &data);
-    m_bTrayIconAdded = FALSE;
-}
-
-// A click on the tray icon brings the frame back.
-LRESULT CMainFrame::OnTrayNotify(WPARAM, LPARAM lParam)
-{
-    if (lParam == WM_LBUTTONDBLCLK || lParam == WM_LBUTTONUP)
-        OnShowWorkbench();
-    return 0;
+    if (!m_trayIcon.Create(nullptr, WM_TRAY_NOTIFY, kTrayTip, m_hIconSmall, IDR_TRAY_MENU, FALSE,
+                           kTrayBalloon, "Quillmere", NIIF_INFO, kTrayBalloonSeconds))
+        return FALSE;
+    m_trayIcon.SetMenuDefaultItem(0, true);
+    return TRUE;
 }
 
 void CMainFrame::OnMinimizeToTray()
 {
-    if (m_bTrayIconAdded)
-        ShowWindow(SW_HIDE);
+    if (HasTrayIcon())
+        CTrayIcon::MinimizeToTray(this);
     else
         ShowWindow(SW_MINIMIZE); // without a tray icon a hidden frame could not come back
 }
 
 void CMainFrame::OnShowWorkbench()
 {
-    ShowWindow(SW_SHOW);
-    ::SetForegroundWindow(m_hWnd);
+    if (!IsWindowVisible())
+        CTrayIcon::MaximizeFromTray(this);
     if (m_bTrayFromFullScreen) {
         m_bTrayFromFullScreen = FALSE;
         ToggleFullScreen();

@@ -10,13 +10,15 @@
 // tables), CMainFrameEdit.cpp (edit and format commands on the active map).
 #pragma once
 
+#include "canvas/CMapFrameRequests.h"
 #include "canvas/CMapView.h"
 #include "controls/CCaptionBar.h"
 #include "controls/CCommandBar.h"
 #include "document/FileStatus.h"
 #include "frame/CCustomMarkers.h"
-#include "frame/CMapTabStrip.h"
+#include "frame/CDocTabCtrl.h"
 #include "frame/CMarkerPanel.h"
+#include "frame/CTrayIcon.h"
 #include "framework/CFrameWnd.h"
 
 #include <functional>
@@ -27,7 +29,7 @@
 class CCmdUI;
 class CFrameViewServices;
 
-class CMainFrame : public CFrameWnd {
+class CMainFrame : public CFrameWnd, public CMapFrameRequests {
 public:
     CMainFrame();
     ~CMainFrame() override;
@@ -40,7 +42,11 @@ public:
     CMapView* GetActiveMapView() const { return m_pActiveView; }
     int GetViewCount() const { return static_cast<int>(m_viewList.size()); }
     CMapView* GetView(int nIndex) const { return m_viewList[static_cast<size_t>(nIndex)]; }
-    CMapTabStrip& GetTabStrip() { return m_wndTabCtrl; }
+    CDocTabCtrl& GetTabStrip() { return m_wndTabCtrl; }
+    // The index of the tab whose data is the tab id, or -1.
+    int FindTab(int nTabId) const;
+    // The tab id the tab at the index holds, or -1.
+    int TabIdAt(int nIndex) const;
     CCommandBar& GetCommandBar() { return m_wndCommandBar; }
     CCaptionBar& GetCaptionBar() { return m_wndCaptionBar; }
     CCustomMarkers& GetCustomMarkers() { return m_customMarkers; }
@@ -176,25 +182,38 @@ public:
     const CString& GetNotebookPanelText() const { return m_strNotebookPanelText; }
     BOOL IsTranslucent() const { return m_bTranslucent; }
     BOOL IsApplyToBranch() const { return m_bApplyToBranch; }
-    BOOL HasTrayIcon() const { return m_bTrayIconAdded; }
+    BOOL HasTrayIcon() const { return !m_trayIcon.IsRemoved(); }
+    CTrayIcon& GetTrayIcon() { return m_trayIcon; }
+
+    // The views' requests: undo, redo and save by key, and the topic clip
+    // every map of the frame pastes from.
+    void RunCommand(Command command) override;
+    CString GetSharedClip() override { return m_strSharedClip; }
+    void SetSharedClip(const CString& strClip) override { m_strSharedClip = strClip; }
+
+    // Runs the command-update handlers for every item of the menu and of
+    // its sub-menus, so that their enabled and checked states follow the map.
+    void UpdateMenuUI(CMenu* pMenu);
 
 protected:
     // The tray icon; a refused icon leaves the frame without one.
     virtual BOOL AddTrayIcon();
-    void RemoveTrayIcon();
 
     afx_msg int OnCreate(LPCREATESTRUCTA lpCreateStruct);
     afx_msg void OnClose();
     afx_msg void OnNcPaint();
     afx_msg void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
     afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
+    afx_msg void OnSetFocus(CWnd* pOldWnd);
+    afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
     afx_msg void OnTabSelChange(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnTabClick(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnTabRClick(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnTabCommand(UINT nID);
     afx_msg void OnEmptyCommand() {}
     afx_msg void OnEmptyUpdate(CCmdUI*) {}
     afx_msg void OnEmptyRange(UINT) {}
     afx_msg void OnShowWorkbenchCommand() { OnShowWorkbench(); }
-    afx_msg LRESULT OnTrayNotify(WPARAM wParam, LPARAM lParam);
 
 private:
     struct ImportFormat;
@@ -205,6 +224,7 @@ private:
     CMapView* FindView(int nTabId) const;
     int TabIdOf(const CMapView* pView) const;
     void SetTabTitle(const CString& strPath);
+    void ShowTabLabel();
     void RefillPanels();
     void RedrawView();
     bool SaveActiveMap(bool bAlwaysAsk);
@@ -220,14 +240,12 @@ private:
     // undo step and redraws.
     void RunEdit(const std::function<bool(CMapView&)>& edit);
     void InsertTopic(int nKind);
-    void CutSelection(bool bBranch);
     void ApplyToSelection(const std::function<bool(CMapNode&)>& change);
     void ShowSidePanePage(int nPage);
 
     BOOL m_bTranslucent = FALSE;
     BOOL m_bApplyToBranch = FALSE;
     BOOL m_bTrayFromFullScreen = FALSE;
-    BOOL m_bTrayIconAdded = FALSE;
     int m_nNavPage = 0;
     int m_nMarkerGroup = 0;
     std::vector<CMapView*> m_viewList; // owned: deleted with their windows
@@ -239,9 +257,10 @@ private:
     CCustomMarkers m_customMarkers;
     CMarkerImageStore* m_pPreviousMarkerStore = nullptr;
     std::unique_ptr<CFrameViewServices> m_pViewServices;
-    CMapTabStrip m_wndTabCtrl;
+    CDocTabCtrl m_wndTabCtrl;
     std::vector<int> m_draftNumberUsed;
-    CString m_strClipboard; // the clip of the last copy in any view, for every view to paste
+    CString m_strSharedClip; // the clip of the last copy in any view, for every view to paste
+    CTrayIcon m_trayIcon;
     BOOL m_bExpand = FALSE;
     CMapView* m_pActiveView = nullptr; // one of m_viewList
     std::map<const CMapView*, CString> m_restoredFrom;

@@ -8,12 +8,15 @@
 #include "frame/FrameIds.h"
 #include "framework/AfxMsgMap.h"
 #include "framework/CCmdUI.h"
+#include "framework/CMenu.h"
 
 #include <commctrl.h>
 
 BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
 ON_WM_CREATE()
 ON_WM_CLOSE()
+ON_WM_SETFOCUS()
+ON_WM_INITMENUPOPUP()
 ON_WM_NCPAINT()
 ON_WM_GETMINMAXINFO()
 ON_WM_SYSCOMMAND()
@@ -27,8 +30,9 @@ ON_MESSAGE(WM_FULLSCREEN_TO_TRAY, OnHideToTrayMessage)
 ON_MESSAGE(WM_OPEN_RECENT_FILE, OnOpenFileByPath)
 ON_MESSAGE(WM_SELECT_BAR_PAGE, OnSelectBarPage)
 ON_MESSAGE(WM_MAP_FRAME_REQUEST, OnMapFrameRequest)
-ON_MESSAGE(WM_TRAY_NOTIFY, OnTrayNotify)
-ON_NOTIFY(TCN_SELCHANGE, IDC_TAB_STRIP, OnTabSelChange)
+ON_NOTIFY(TSN_SELCHANGE, IDC_TAB_STRIP, OnTabSelChange)
+ON_NOTIFY(NM_CLICK, IDC_TAB_STRIP, OnTabClick)
+ON_NOTIFY(NM_RCLICK, IDC_TAB_STRIP, OnTabRClick)
 ON_COMMAND_RANGE(ID_TAB_NEW_DRAFT, ID_TAB_LAST, OnTabCommand)
 ON_COMMAND(ID_FILE_NEW_MAP, OnFileNew)
 ON_COMMAND(ID_FILE_OPEN_MAP, OnFileOpen)
@@ -223,16 +227,56 @@ LRESULT CMainFrame::OnSelectBarPage(WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
+void CMainFrame::OnInitMenuPopup(CMenu* pPopupMenu, UINT, BOOL bSysMenu)
+{
+    if (!bSysMenu && pPopupMenu != nullptr)
+        UpdateMenuUI(pPopupMenu);
+}
+
+// Items are asked one by one, each by its own position; a popup item stands
+// for its sub-menu, which is walked in turn.
+void CMainFrame::UpdateMenuUI(CMenu* pMenu)
+{
+    const int nCount = static_cast<int>(pMenu->GetMenuItemCount());
+    for (int i = 0; i < nCount; ++i) {
+        if (HMENU hSub = ::GetSubMenu(pMenu->GetSafeHmenu(), i)) {
+            UpdateMenuUI(CMenu::FromHandle(hSub));
+            continue;
+        }
+        const UINT nID = pMenu->GetMenuItemID(i);
+        if (nID == 0)
+            continue; // a separator
+        CCmdUI state;
+        state.m_pMenu = pMenu;
+        state.m_nID = nID;
+        state.m_nIndex = static_cast<UINT>(i);
+        state.m_nIndexMax = static_cast<UINT>(nCount);
+        state.DoUpdate(this, TRUE);
+    }
+}
+
+// The keys of a map that belong to the frame.
+void CMainFrame::RunCommand(Command command)
+{
+    switch (command) {
+    case COMMAND_UNDO:
+        OnEditUndo();
+        break;
+    case COMMAND_REDO:
+        OnEditRedo();
+        break;
+    case COMMAND_SAVE:
+        OnFileSave();
+        break;
+    }
+}
+
 LRESULT CMainFrame::OnMapFrameRequest(WPARAM wParam, LPARAM lParam)
 {
     switch (static_cast<int>(wParam)) {
     case 0:
-        if (lParam == 1)
-            OnEditUndo();
-        else if (lParam == 2)
-            OnEditRedo();
-        else if (lParam == 3)
-            OnFileSave();
+        if (lParam >= COMMAND_UNDO && lParam <= COMMAND_SAVE)
+            RunCommand(static_cast<Command>(lParam));
         break;
     case 1:
         if (m_pActiveView == nullptr)

@@ -12,21 +12,6 @@ const int kMinFontSize = 40;
 const int kMaxFontSize = 400;
 const int kFontSizeStep = 10;
 
-CString ClipboardText(HWND hOwner)
-{
-    CString strText;
-    if (!::OpenClipboard(hOwner))
-        return strText;
-    if (HANDLE hData = ::GetClipboardData(CF_TEXT)) {
-        if (LPCSTR pszText = static_cast<LPCSTR>(::GlobalLock(hData))) {
-            strText = pszText;
-            ::GlobalUnlock(hData);
-        }
-    }
-    ::CloseClipboard();
-    return strText;
-}
-
 } // namespace
 
 // The in-place editor is the view's only child window while it is open.
@@ -57,57 +42,36 @@ void CMainFrame::InsertTopic(int nKind)
     });
 }
 
+// The map's own clipboard commands: each change is one undo step, and the
+// clip goes to the frame, where every map pastes it from.
 void CMainFrame::OnEditCopyTopic()
 {
-    if (m_pActiveView == nullptr || InPlaceEditing() || m_pActiveView->GetSelectedTopic() == nullptr)
-        return;
-    m_pActiveView->CMapBase::CopyTopic(m_pActiveView->GetSelectedTopic());
-    m_strClipboard = m_pActiveView->m_strClipXml;
+    if (m_pActiveView != nullptr && !InPlaceEditing())
+        m_pActiveView->CopyTopic();
 }
 
 void CMainFrame::OnEditCopyBranch()
 {
-    if (m_pActiveView == nullptr || InPlaceEditing() || m_pActiveView->GetSelectedTopic() == nullptr)
-        return;
-    m_pActiveView->CMapBase::CopyBranch(m_pActiveView->GetSelectedTopic());
-    m_strClipboard = m_pActiveView->m_strClipXml;
-}
-
-// A cut is a copy and a delete; the centre cannot be cut.
-void CMainFrame::CutSelection(bool bBranch)
-{
-    RunEdit([this, bBranch](CMapView& view) {
-        CMapTreeNode* pTopic = view.GetSelectedTopic();
-        if (pTopic == nullptr || view.IsRootTopic(pTopic))
-            return false;
-        if (bBranch) {
-            view.CMapBase::CopyBranch(pTopic);
-            m_strClipboard = view.m_strClipXml;
-            view.DeleteBranch(pTopic, FALSE);
-        } else {
-            view.CMapBase::CopyTopic(pTopic);
-            m_strClipboard = view.m_strClipXml;
-            view.DeleteTopic(pTopic, FALSE);
-        }
-        return true;
-    });
+    if (m_pActiveView != nullptr && !InPlaceEditing())
+        m_pActiveView->CopyBranch();
 }
 
 void CMainFrame::OnEditCutTopic()
 {
-    CutSelection(false);
+    if (m_pActiveView != nullptr && !InPlaceEditing())
+        m_pActiveView->CutTopic();
 }
 
 void CMainFrame::OnEditCutBranch()
 {
-    CutSelection(true);
+    if (m_pActiveView != nullptr && !InPlaceEditing())
+        m_pActiveView->CutBranch();
 }
 
 void CMainFrame::OnEditPasteTopic()
 {
-    RunEdit([this](CMapView& view) {
-        return view.PasteClip(m_strClipboard.IsEmpty() ? view.m_strClipXml : m_strClipboard);
-    });
+    if (m_pActiveView != nullptr && !InPlaceEditing())
+        m_pActiveView->Paste();
 }
 
 void CMainFrame::OnEditPaste()
@@ -117,13 +81,8 @@ void CMainFrame::OnEditPaste()
 
 void CMainFrame::OnEditPasteText()
 {
-    const CString strText = ClipboardText(m_hWnd);
-    RunEdit([&strText](CMapView& view) {
-        if (strText.IsEmpty() || view.GetSelectedTopic() == nullptr)
-            return false;
-        view.InsertOutlineLines(strText);
-        return true;
-    });
+    if (m_pActiveView != nullptr && !InPlaceEditing())
+        m_pActiveView->PasteText();
 }
 
 void CMainFrame::OnEditDelete()

@@ -2,6 +2,8 @@
 // exporters, the save question, and maps recovered after a crash.
 #include "frame/CMainFrame.h"
 
+#include "document/ImportLimits.h"
+
 #include "frame/ProcessLaunch.h"
 #include "framework/AfxMessageBox.h"
 #include "framework/CFileDialog.h"
@@ -41,6 +43,7 @@ struct CMainFrame::ExportFormat {
 CString CMainFrame::FileFailureMessage(FileStatus status, LPCSTR pszWhat, const CString& strPath)
 {
     LPCSTR pszReason;
+    CString strDepth;
     switch (status) {
     case FileStatus::FolderMissing:
         pszReason = "文件夹不存在";
@@ -69,6 +72,17 @@ CString CMainFrame::FileFailureMessage(FileStatus status, LPCSTR pszWhat, const 
     case FileStatus::NothingWritten:
         pszReason = "导图里没有可写的内容";
         break;
+    case FileStatus::TooDeep:
+        strDepth.Format("主题的层级超过了导图允许的 %d 层", MAX_TOPIC_DEPTH);
+        pszReason = strDepth;
+        break;
+    case FileStatus::LevelsRepaired: {
+        // Not a failure: the file was read, with some entries moved up.
+        CString strText;
+        strText.Format("%s完成，但文件中有的条目跳过了层级或超过了 %d 层：它们已接在前面最深的一层下。\n%s",
+                       pszWhat, MAX_TOPIC_DEPTH, strPath.GetString());
+        return strText;
+    }
     default:
         pszReason = "写入文件时出错";
         break;
@@ -136,15 +150,16 @@ bool CMainFrame::CloseAllowed()
 
 void CMainFrame::SetTabTitle(const CString& strPath)
 {
-    const int nIndex = m_wndTabCtrl.FindData(TabIdOf(m_pActiveView));
+    const int nIndex = FindTab(TabIdOf(m_pActiveView));
     if (strPath.IsEmpty()) {
-        m_wndTabCtrl.SetLabel(nIndex, kUntitledLabel);
-        m_wndTabCtrl.SetTooltip(nIndex, kUntitledTooltip);
-        return;
+        m_wndTabCtrl.SetItemText(nIndex, kUntitledLabel);
+        m_wndTabCtrl.SetItemTooltipText(nIndex, kUntitledTooltip);
+    } else {
+        const int nSlash = strPath.ReverseFind('\\');
+        m_wndTabCtrl.SetItemText(nIndex, nSlash >= 0 ? strPath.Mid(nSlash + 1) : strPath);
+        m_wndTabCtrl.SetItemTooltipText(nIndex, strPath);
     }
-    const int nSlash = strPath.ReverseFind('\\');
-    m_wndTabCtrl.SetLabel(nIndex, nSlash >= 0 ? strPath.Mid(nSlash + 1) : strPath);
-    m_wndTabCtrl.SetTooltip(nIndex, strPath);
+    ShowTabLabel();
 }
 
 bool CMainFrame::SaveActiveMap(bool bAlwaysAsk)
@@ -264,6 +279,9 @@ void CMainFrame::LoadUntitled(const ImportFormat& format)
     if (!bRead && !format.bReportsFailure)
         AfxShowMessageBox(m_hWnd, FileFailureMessage(m_pActiveView->GetLastFileStatus(), "导入", strPath),
                           kProgramCaption, MB_OK | MB_ICONERROR);
+    else if (bRead && m_pActiveView->GetLastFileStatus() == FileStatus::LevelsRepaired)
+        AfxShowMessageBox(m_hWnd, FileFailureMessage(FileStatus::LevelsRepaired, "导入", strPath),
+                          kProgramCaption, MB_OK | MB_ICONWARNING);
 }
 
 void CMainFrame::OnFileNewFromTemplate()

@@ -1,10 +1,13 @@
 #include "frame/CMapApp.h"
 
 #include "frame/CMainFrame.h"
+#include "frame/FileTypeAccess.h"
 #include "frame/FrameIds.h"
+#include "framework/AfxInstance.h"
 #include "framework/AfxMessageBox.h"
 #include "resources/resource.h"
 
+#include <Scintilla.h>
 #include <shlobj.h>
 
 namespace {
@@ -39,6 +42,8 @@ CMapApp::~CMapApp()
 {
     if (m_hMutex != nullptr)
         ::CloseHandle(m_hMutex);
+    if (m_pDispatchOM != nullptr)
+        m_pDispatchOM->Release();
 }
 
 CString CMapApp::DefaultRecoveryFolder()
@@ -64,8 +69,13 @@ BOOL CMapApp::InitInstance()
     Enable3dControls();
     SetRegistryKey("Quillmere");
     LoadStdProfileSettings(4);
-    // TODO: registering the .qlmr file type, the notebook's editor classes
-    // and the browser panels' control hosting join here with their pieces.
+    RegisterFileType();
+    // The notebook and the excerpt window make their editors from these classes.
+    Scintilla_RegisterClasses(AfxGetInstanceHandle());
+    if (m_pDispatchOM == nullptr) {
+        m_pDispatchOM = new CExternalDispatch;
+        m_pDispatchOM->AddRef();
+    }
 
     CMainFrame* pFrame = NewMainFrame();
     m_pMainWnd = pFrame;
@@ -109,6 +119,17 @@ BOOL CMapApp::InitInstance()
         pFrame->OpenMapFile(strPath);
     }
     return TRUE;
+}
+
+// A double click on a map starts this program with the map's path; a
+// program moved elsewhere writes its new path at its next start.
+void CMapApp::RegisterFileType()
+{
+    char szProgram[520] = {};
+    const DWORD nLength = ::GetModuleFileNameA(nullptr, szProgram, sizeof(szProgram));
+    if (nLength == 0 || nLength >= sizeof(szProgram))
+        return;
+    RegisterMapFileType(szProgram);
 }
 
 CDocument* CMapApp::OpenDocumentFile(LPCSTR lpszFileName)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "framework/CWinApp.h"
+#include "notes/CExternalDispatch.h"
 
 #include <vector>
 
@@ -35,6 +36,9 @@ public:
     void SetRecoveryFolder(const CString& strFolder) { m_strRecoveryFolder = strFolder; }
     const CString& GetRecoveryFolder() const { return m_strRecoveryFolder; }
     BOOL IsFirstInstance() const { return m_bFirstInstance; }
+    // The object hosted pages reach as window.external; it lives as long
+    // as the application.
+    CExternalDispatch* GetExternalDispatch() const { return m_pDispatchOM; }
 
     // The path on a command line: all of it, without the double quotes
     // around it; empty when there is none.
@@ -47,9 +51,12 @@ protected:
     // The frame to load; tests give one of their own.
     virtual CMainFrame* NewMainFrame();
     void OfferRecovery(CMainFrame* pFrame);
+    // Associates .qlmr files with this program (under the user's classes).
+    void RegisterFileType();
 
 private:
     CString m_strRecoveryFolder;
     HANDLE m_hMutex = nullptr;
     BOOL m_bFirstInstance = TRUE;
+    CExternalDispatch* m_pDispatchOM = nullptr; // one reference held
 };

@@ -47,10 +47,12 @@ const int kFoldMargin = 2;
 
 } // namespace
 
+// Registering a second time fails, so a class already there counts.
 BOOL RegisterScintillaClasses()
 {
-    static const BOOL bRegistered = Scintilla_RegisterClasses(::GetModuleHandleA(nullptr)) != 0;
-    return bRegistered;
+    HINSTANCE hInstance = ::GetModuleHandleA(nullptr);
+    WNDCLASSA wc;
+    return ::GetClassInfoA(hInstance, "Scintilla", &wc) || Scintilla_RegisterClasses(hInstance) != 0;
 }
 
 BOOL SetUpNotebookEditor(CSciEditCtrl& editor, CWnd* pParent, const RECT& rc)

@@ -1,6 +1,7 @@
 #include "imaging/TiffStream.h"
 
 #include "imaging/CRasterFile.h"
+#include "imaging/CTiffRowWriter.h"
 
 #include <climits>
 #include <vector>
@@ -85,41 +86,18 @@ TIFF* _TIFFOpenEx(CRasterFile* pStream, const char* pszMode)
 unsigned WriteDibAsTiff(CRasterFile* pStream, unsigned nWidth, unsigned nHeight, unsigned nRowLength,
                         unsigned, unsigned nBytesPerPixel, const BYTE* pPixels)
 {
-    TIFF* tiff = _TIFFOpenEx(pStream, "w");
-    if (!tiff)
+    CTiffRowWriter writer;
+    if (!writer.Start(pStream, static_cast<int>(nWidth), static_cast<int>(nHeight)))
         return 0;
-    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, nWidth);
-    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, nHeight);
-    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_PACKBITS);
-    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
-    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 1);
-    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_NONE);
-    TIFFSetField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
-
     unsigned count = 0;
     if (nHeight > 0 && pPixels) {
-        std::vector<BYTE> row(static_cast<size_t>(nWidth) * 3);
         const size_t sourceStride = static_cast<size_t>(nRowLength) * nBytesPerPixel;
         for (unsigned r = 0; r < nHeight; ++r) {
-            const BYTE* src = pPixels + static_cast<size_t>(nHeight - 1 - r) * sourceStride;
-            for (unsigned x = 0; x < nWidth; ++x, src += nBytesPerPixel) {
-                row[3 * x] = src[2];
-                row[3 * x + 1] = src[1];
-                row[3 * x + 2] = src[0];
-            }
-            // a stream that cannot grow any more fails the whole picture
-            if (TIFFWriteScanline(tiff, row.data(), r, 0) < 0) {
-                TIFFClose(tiff);
+            if (!writer.WriteRow(pPixels + static_cast<size_t>(nHeight - 1 - r) * sourceStride,
+                                 nBytesPerPixel))
                 return 0;
-            }
             count += nWidth;
         }
     }
-    // the directory is written on close; TIFFFlush reports whether that worked
-    const bool flushed = TIFFFlush(tiff) == 1;
-    TIFFClose(tiff);
-    return flushed ? count : 0;
+    return writer.Finish() ? count : 0;
 }

@@ -2,6 +2,8 @@
 #pragma once
 
 #define IDR_MAINFRAME 128
+// The tray icon's menu (its first sub-menu is shown).
+#define IDR_TRAY_MENU 367
 #define IDS_CENTRAL_TOPIC 1001
 // The sign of a topic that carries an attachment, 16 x 16.
 #define IDI_EMPTY 160

@@ -9,6 +9,7 @@
 #include "document/MapExportWalk.h"
 #include "document/SafeFile.h"
 #include "document/XmlText.h"
+#include "document/formats/HtmlEntities.h"
 
 #include <tinyxml.h>
 
@@ -31,20 +32,79 @@ bool IsHtmlBlock(const char* name)
     return false;
 }
 
+const char NO_BREAK_SPACE[] = "\xC2\xA0";
+// Stands in the rich text for white space that is all of a text node, which
+// the XML parser would drop ("object<span> </span>Hi"): a private-use
+// character, U+E000.
+const char KEPT_BLANK[] = "\xEE\x80\x80";
+const char KEPT_BLANK_REFERENCE[] = "&#xE000;";
+
 // Appends a run of HTML text as a browser shows it: every stretch of white
-// space (no-break spaces included) is one blank, none at a line's start.
+// space is one blank, none at a line's start; a no-break space is a blank
+// of its own.
 void AppendHtmlRun(const std::string& run, std::string& text)
 {
     for (size_t i = 0; i < run.size(); ++i) {
-        const bool nbsp = run.compare(i, 2, "\xC2\xA0") == 0;
-        if (nbsp || isspace(static_cast<unsigned char>(run[i]))) {
+        if (run.compare(i, 2, NO_BREAK_SPACE) == 0) {
+            text += ' ';
+            ++i;
+            continue;
+        }
+        const bool kept = run.compare(i, 3, KEPT_BLANK) == 0;
+        if (kept || isspace(static_cast<unsigned char>(run[i]))) {
             if (!text.empty() && text.back() != ' ' && text.back() != '\n')
                 text += ' ';
-            i += nbsp ? 1 : 0;
+            i += kept ? 2 : 0;
         } else {
             text += run[i];
         }
     }
+}
+
+// The file's text made readable for the XML parser as the programs that
+// wrote it meant it: HTML's named references as numeric ones, and white
+// space between the tags of rich text marked, so that a blank in an element
+// of its own stays.
+std::string PrepareFreeMindText(const std::string& file)
+{
+    const std::string text = HtmlEntitiesAsNumericReferences(file);
+    std::string out;
+    out.reserve(text.size());
+    size_t at = 0;
+    for (size_t open = text.find("<richcontent"); open != std::string::npos;
+         open = text.find("<richcontent", at)) {
+        size_t close = text.find("</richcontent", open);
+        if (close == std::string::npos)
+            close = text.size();
+        out.append(text, at, open - at);
+        for (size_t i = open; i < close;) {
+            const size_t gt = text.find('>', i);
+            if (gt == std::string::npos || gt >= close) {
+                out.append(text, i, close - i);
+                break;
+            }
+            out.append(text, i, gt + 1 - i);
+            const size_t next = text.find_first_not_of(" \t\r\n", gt + 1);
+            if (next != std::string::npos && next < close && next > gt + 1 && text[next] == '<') {
+                out += KEPT_BLANK_REFERENCE;
+                i = next;
+            } else {
+                i = gt + 1;
+            }
+        }
+        at = close;
+    }
+    out.append(text, at, std::string::npos);
+    return out;
+}
+
+// Plain text of a node: a no-break space, which the ANSI code page lacks,
+// is a blank.
+std::string WithPlainBlanks(std::string text)
+{
+    for (size_t at = text.find(NO_BREAK_SPACE); at != std::string::npos; at = text.find(NO_BREAK_SPACE, at))
+        text.replace(at, 2, " ");
+    return text;
 }
 
 // Ends the current line of the text, without a blank before the break.
@@ -80,7 +140,7 @@ void AppendHtmlText(const TiXmlNode* pNode, std::string& text)
 std::string FreeMindNodeText(const TiXmlElement* pNode)
 {
     if (const char* text = pNode->Attribute("TEXT"))
-        return text;
+        return WithPlainBlanks(text);
     std::string text;
     for (const TiXmlElement* rich = pNode->FirstChildElement("richcontent"); rich != nullptr;
          rich = rich->NextSiblingElement("richcontent")) {
@@ -99,15 +159,23 @@ std::string FreeMindNodeText(const TiXmlElement* pNode)
 
 bool CFreeMindFormat::Read(LPCSTR pszFileName)
 {
+    std::string file;
+    m_readFailure = ReadWholeFile(pszFileName, MAX_XML_BYTES, file);
+    if (m_readFailure != FileStatus::Ok) {
+        return false;
+    }
+    m_readFailure = FileStatus::ReadFailed;
     TiXmlDocument doc;
-    if (!LoadXmlFile(doc, pszFileName))
+    if (!ParseXmlText(doc, PrepareFreeMindText(file)))
         return false;
     const TiXmlElement* map = doc.FirstChildElement("map");
     if (map == nullptr)
         return false;
     const TiXmlElement* central = map->FirstChildElement("node");
-    if (central != nullptr && NestedElementDepth(central, "node", nullptr) > MAX_TOPIC_DEPTH)
+    if (central != nullptr && NestedElementDepth(central, "node", nullptr) > MAX_TOPIC_DEPTH) {
+        m_readFailure = FileStatus::TooDeep;
         return false;
+    }
     ClearMapTexts();
     ReadFreeMindNodes(map);
     return true;
@@ -143,6 +211,8 @@ CMapTreeNode* CFreeMindFormat::ReadFreeMindNode(const TiXmlElement* pNode, CMapT
 {
     CMapTreeNode* topic =
         m_map.AppendReadTopic(pParent, pPrevious, Utf8ToAnsi(m_map.m_codec, FreeMindNodeText(pNode)));
+    if (topic == nullptr)
+        return pPrevious; // deeper than the map allows; the file's depth was checked before
     const char* id = AttributeOrEmpty(pNode, "ID");
     if (*id != 0)
         topic->m_strCode = id;

@@ -20,6 +20,8 @@ public:
     virtual bool Read(LPCSTR pszFileName) = 0;
     // Writes the whole map, or leaves the file as it was and says why not.
     virtual FileStatus Write(LPCSTR pszFileName) = 0;
+    // Why the last Read failed.
+    FileStatus GetReadFailure() const { return m_readFailure; }
 
 protected:
     // Empties the map's own texts (MMemo, MTime, MAddr), which the
@@ -27,4 +29,5 @@ protected:
     void ClearMapTexts();
 
     CMapBase& m_map;
+    FileStatus m_readFailure = FileStatus::ReadFailed;
 };

@@ -22,6 +22,9 @@ namespace {
 const char* const DOCUMENT_ENTRY = "Document.xml";
 const char* const MINDMANAGER_NAMESPACE = "http://schemas.mindjet.com/MindManager/Application/2003";
 const char* const DEFAULT_TOPIC_TEXT = "新的思考分支";
+// Floating topics without a place of their own: a column right of the centre.
+const int FLOAT_COLUMN_X = 300;
+const int FLOAT_ROW_HEIGHT = 40;
 
 struct ZipCloser {
     void operator()(ZipHandleData* handle) const
@@ -95,8 +98,10 @@ bool CMindManagerFormat::Read(LPCSTR pszFileName)
     if (map == nullptr)
         return false;
     const TiXmlElement* central = CentralTopicOf(map);
-    if (central != nullptr && NestedElementDepth(central, "ap:Topic", "ap:SubTopics") > MAX_TOPIC_DEPTH)
+    if (central != nullptr && NestedElementDepth(central, "ap:Topic", "ap:SubTopics") > MAX_TOPIC_DEPTH) {
+        m_readFailure = FileStatus::TooDeep;
         return false;
+    }
     ClearMapTexts();
     ReadMindManagerMap(map);
     return true;
@@ -119,6 +124,9 @@ void CMindManagerFormat::ReadMindManagerMap(const TiXmlElement* pMap)
     if (*oid != 0)
         m_map.m_pRightRoot->m_strCode = m_map.m_pLeftRoot->m_strCode = oid;
     ReadMindManagerTopic(central, nullptr, 1);
+    // Topics placed freely on the map hang below the central one.
+    if (const TiXmlElement* floating = central->FirstChildElement("ap:FloatingTopics"))
+        AddFloatingTopics(floating->FirstChildElement("ap:Topic"));
 
     const TiXmlElement* relationships = pMap->FirstChildElement("ap:Relationships");
     if (relationships == nullptr)
@@ -155,18 +163,42 @@ void CMindManagerFormat::ReadMindManagerTopic(const TiXmlElement* pTopic, CMapTr
     CMapTreeNode* topic = nullptr;
     for (const TiXmlElement* element = subTopics->FirstChildElement("ap:Topic"); element != nullptr;
          element = element->NextSiblingElement("ap:Topic")) {
-        topic = m_map.AppendReadTopic(pParent != nullptr ? pParent : m_map.m_pRightRoot, topic,
-                                      MindManagerText(element, DEFAULT_TOPIC_TEXT));
+        CMapTreeNode* added = m_map.AppendReadTopic(pParent != nullptr ? pParent : m_map.m_pRightRoot, topic,
+                                                    MindManagerText(element, DEFAULT_TOPIC_TEXT));
+        if (added == nullptr)
+            continue; // deeper than the map allows; the file's depth was checked before
+        topic = added;
         // A topic without an OId keeps its own code: topics sharing an empty
         // one would make lines saved by code point at the wrong topic.
         const char* oid = AttributeOrEmpty(element, "OId");
         if (*oid != 0)
             topic->m_strCode = oid;
+        // The first floating topic of a topic is its note; any further ones
+        // are floating topics of the map.
         const TiXmlElement* floating = element->FirstChildElement("ap:FloatingTopics");
         if (const TiXmlElement* memo =
-                floating != nullptr ? floating->FirstChildElement("ap:Topic") : nullptr)
+                floating != nullptr ? floating->FirstChildElement("ap:Topic") : nullptr) {
             topic->m_pMemo = std::make_unique<CTopicMemo>(MindManagerText(memo, DEFAULT_TOPIC_TEXT));
+            AddFloatingTopics(memo->NextSiblingElement("ap:Topic"));
+        }
         ReadMindManagerTopic(element, topic, nFlag);
+    }
+}
+
+void CMindManagerFormat::AddFloatingTopics(const TiXmlElement* pFirst)
+{
+    for (const TiXmlElement* element = pFirst; element != nullptr;
+         element = element->NextSiblingElement("ap:Topic")) {
+        // Where the file puts it, else one below the other beside the centre.
+        const TiXmlElement* offset = element->FirstChildElement("ap:Offset");
+        const int x = offset != nullptr ? atoi(AttributeOrEmpty(offset, "CX")) : FLOAT_COLUMN_X;
+        const int y =
+            offset != nullptr ? atoi(AttributeOrEmpty(offset, "CY")) : FLOAT_ROW_HEIGHT * m_nFloatingPlaced;
+        CMapFloatNode* topic = m_map.AddFloatingTopic(x, y, MindManagerText(element, DEFAULT_TOPIC_TEXT), 0);
+        const char* oid = AttributeOrEmpty(element, "OId");
+        if (*oid != 0)
+            topic->m_strCode = oid;
+        ++m_nFloatingPlaced;
     }
 }
 

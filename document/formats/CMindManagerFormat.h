@@ -20,6 +20,10 @@ public:
     void WriteMindManagerTopics(TiXmlElement* pMap);
 
 private:
+    // Adds the topic element and its following siblings as floating topics.
+    void AddFloatingTopics(const TiXmlElement* pFirst);
+    int m_nFloatingPlaced = 0; // floating topics added so far
+
     // The "PlainText" of a topic's "ap:Text", or the default when it has none.
     CString MindManagerText(const TiXmlElement* pTopic, LPCSTR pszDefault) const;
 };

@@ -9,6 +9,9 @@
 #include "document/CTextLineUtil.h"
 #include "document/SafeFile.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 const char* const MPX_HEADER_LINES[] = {
@@ -19,19 +22,46 @@ const char* const MPX_HEADER_LINES[] = {
     "61,90,3,1",
 };
 
+// The field separator that the header record declares: the character
+// right after "MPX". Only characters that cannot be the second byte of a
+// double-byte character qualify; anything else means the usual comma.
+char DeclaredSeparator(const CString& header)
+{
+    if (header.GetLength() <= 3)
+        return ',';
+    const char c = header[3];
+    const bool usable = c == '\t' || (c >= ' ' && c < '0' && c != '"') || (c > '9' && c < '@');
+    return usable ? c : ',';
+}
+
 // The next record; a quoted field may go on over several lines, which are
 // joined with a line feed.
-bool ReadRecord(CTextFileReader& reader, const CTextLineUtil& util, CString& record)
+bool ReadRecord(CTextFileReader& reader, const CTextLineUtil& util, char separator, CString& record)
 {
     if (!reader.ReadLine(record))
         return false;
-    bool open = util.EndsInsideQuotes(record, ',', false);
+    bool open = util.EndsInsideQuotes(record, separator, false);
     CString next;
     while (open && reader.ReadLine(next)) {
         record += "\n" + next;
-        open = util.EndsInsideQuotes(next, ',', true);
+        open = util.EndsInsideQuotes(next, separator, true);
     }
     return true;
+}
+
+struct MpxTask {
+    int level;
+    CString name;
+};
+
+// The file's name without its folder and extension.
+CString FileTitleOf(LPCSTR pszFileName)
+{
+    CString title = pszFileName;
+    const int slash = std::max(title.ReverseFind('\\'), title.ReverseFind('/'));
+    title = title.Mid(slash + 1);
+    const int dot = title.ReverseFind('.');
+    return dot > 0 ? title.Left(dot) : title;
 }
 
 } // namespace
@@ -58,6 +88,11 @@ FileStatus CMpxFormat::Write(LPCSTR pszFileName)
     return writer.GetSaveStatus();
 }
 
+// Project-planning programs write a summary task of the whole project at
+// level 0 and the top-level tasks at level 1; this program's own files have
+// the central topic as the one task of level 1. A file with neither has the
+// project's title (or the file's name) as its centre, with every level-1
+// task below it.
 bool CMpxFormat::Read(LPCSTR pszFileName)
 {
     const CTextLineUtil util;
@@ -65,26 +100,47 @@ bool CMpxFormat::Read(LPCSTR pszFileName)
     CString record;
     if (!reader.ReadLine(record) || !util.IsMpxHeader(record))
         return false;
+    const char sep = DeclaredSeparator(record);
     int levelField = 0, nameField = 0;
+    CString projectTitle;
+    std::vector<MpxTask> tasks;
+    int summaries = 0, topLevel = 0;
+    while (ReadRecord(reader, util, sep, record)) {
+        if (util.IsTaskFieldsRecord(record)) {
+            levelField = util.GetFieldIndex(record, sep, "3");
+            nameField = util.GetFieldIndex(record, sep, "1");
+        } else if (util.IsTaskRecord(record)) {
+            const int level = util.GetFieldInt(record, sep, levelField);
+            if (level < 0)
+                return false;
+            summaries += level == 0 ? 1 : 0;
+            topLevel += level == 1 ? 1 : 0;
+            tasks.push_back({level, util.GetField(record, sep, nameField)});
+        } else if (record.Left(3) == CString("30") + sep) {
+            projectTitle = util.GetField(record, sep, 1);
+        }
+    }
     CString central;
+    // The level of the centre's children.
+    int firstLevel = 2;
+    size_t first = 0;
+    if (summaries > 0 || topLevel > 1 || (topLevel == 1 && tasks[0].level != 1)) {
+        firstLevel = 1;
+        if (!tasks.empty() && tasks[0].level == 0) {
+            central = tasks[0].name;
+            first = 1;
+        } else {
+            central = !projectTitle.IsEmpty() ? projectTitle : FileTitleOf(pszFileName);
+        }
+    } else if (!tasks.empty() && tasks[0].level == 1) {
+        central = tasks[0].name;
+        first = 1;
+    }
     CStringArray names;
     CArray<int> depths;
-    while (ReadRecord(reader, util, record)) {
-        if (util.IsTaskFieldsRecord(record)) {
-            levelField = util.GetFieldIndex(record, ',', "3");
-            nameField = util.GetFieldIndex(record, ',', "1");
-        } else if (util.IsTaskRecord(record)) {
-            const int level = util.GetFieldInt(record, ',', levelField);
-            const CString name = util.GetField(record, ',', nameField);
-            if (level < 1)
-                return false;
-            if (level == 1) {
-                central = name;
-            } else {
-                names.Add(name);
-                depths.Add(level - 2);
-            }
-        }
+    for (size_t i = first; i < tasks.size(); ++i) {
+        names.Add(tasks[i].name);
+        depths.Add(std::max(tasks[i].level - firstLevel, 0));
     }
     m_map.SetCentralText(central);
     m_map.m_pSelectedTopic = m_map.m_pRightRoot;

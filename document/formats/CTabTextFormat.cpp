@@ -1,45 +1,49 @@
-// Tab text: a topic per line, a leading TAB per level. The file's first line
-// is not read; then come the central text, the right tree, a second plain
-// line and the left tree. The export writes both trees as one outline.
+// Tab text: a topic per line, a leading TAB per level. The first line of
+// the outline is the central topic; the lines indented below it are its
+// branches, and every later line as little indented as it is a first-level
+// topic of its own, with the lines indented below it as its branch. Empty
+// lines and lines that begin with "#" are skipped, so the program's own
+// export (which begins with a line end) reads back as it was written.
 #include "document/formats/CTabTextFormat.h"
 
 #include "document/CMapBase.h"
 #include "document/CTextFileReader.h"
 #include "document/SafeFile.h"
 
+#include <algorithm>
+
 bool CTabTextFormat::Read(LPCSTR pszFileName)
 {
     CTextFileReader reader(pszFileName);
     if (!reader.IsOpen())
         return false;
-    CString line;
-    reader.ReadLine(line); // the first line is no part of the outline
-    enum { BEFORE_CENTRAL, RIGHT_BLOCK, LEFT_BLOCK } state = BEFORE_CENTRAL;
-    CString central, rightBlock, leftBlock;
+    reader.TakeUnmarkedUtf8();
+    CString line, central;
+    CStringArray texts;
+    CArray<int> depths;
+    bool haveCentral = false;
+    bool underCentral = true; // no first-level line has come yet
+    int base = 0;             // the TABs of the central line
     while (reader.ReadLine(line)) {
-        if (line.IsEmpty() || line[0] == '#')
+        const int tabs = static_cast<int>(std::min(line.str().find_first_not_of('\t'), line.str().size()));
+        const CString text = line.Mid(tabs);
+        if (CString(text).Trim().IsEmpty() || text[0] == '#')
             continue;
-        if (line[0] == '\t') {
-            if (state == BEFORE_CENTRAL)
-                return false;
-            (state == RIGHT_BLOCK ? rightBlock : leftBlock) += line + "\n";
+        if (!haveCentral) {
+            central = text;
+            base = tabs;
+            haveCentral = true;
             continue;
         }
-        if (state == LEFT_BLOCK)
-            return false;
-        if (state == BEFORE_CENTRAL)
-            central = line;
-        state = state == BEFORE_CENTRAL ? RIGHT_BLOCK : LEFT_BLOCK;
+        if (tabs <= base)
+            underCentral = false;
+        // Below the central line one TAB more than it is the first level.
+        texts.Add(text);
+        depths.Add(std::max(tabs - base - (underCentral ? 1 : 0), 0));
     }
-    if (!central.IsEmpty()) {
-        m_map.SetCentralText(central);
-        m_map.m_pSelectedTopic = m_map.m_pRightRoot;
-        m_map.InsertOutlineLines(rightBlock);
-    }
-    if (state == LEFT_BLOCK) {
-        m_map.m_pSelectedTopic = m_map.m_pLeftRoot;
-        m_map.InsertOutlineLines(leftBlock);
-    }
+    m_map.SetCentralText(central);
+    m_map.m_pSelectedTopic = m_map.m_pRightRoot;
+    m_map.InsertOutlineEntries(texts, depths);
     return true;
 }
 

@@ -4,9 +4,12 @@
 
 #include "imaging/pdf/PdfConv.h"
 
-#include <vector>
+#include <functional>
 
 void pdfconv_error(PDFCONV* ctx, const char* format, ...);
 void pdfconv_warning(PDFCONV* ctx, const char* format, ...);
-// The current page's samples, decoded and interleaved; false on failure.
-bool pdfconv_read_tiff_image(PDFCONV* ctx, TIFF* input, std::vector<unsigned char>& data);
+// The current page's samples, decoded and interleaved, handed to put a
+// strip at a time (separate planes: all at once), ctx->datasize bytes in
+// all; false on failure.
+bool pdfconv_read_tiff_image(PDFCONV* ctx, TIFF* input,
+                             const std::function<void(const unsigned char*, size_t)>& put);

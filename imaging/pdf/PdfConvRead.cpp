@@ -295,27 +295,49 @@ void InterleavePlanes(std::vector<unsigned char>& data, size_t pixels, unsigned 
 
 } // namespace
 
-bool pdfconv_read_tiff_image(PDFCONV* ctx, TIFF* input, std::vector<unsigned char>& data)
+bool pdfconv_read_tiff_image(PDFCONV* ctx, TIFF* input,
+                             const std::function<void(const unsigned char*, size_t)>& put)
 {
     const char* name = TIFFFileName(input);
+    const bool separate = ctx->planar == PLANARCONFIG_SEPARATE;
+    // separate planes are interleaved in one piece; contiguous samples pass
+    // a strip at a time
+    const tmsize_t bufferSize = separate ? ctx->datasize : std::min(TIFFStripSize(input), ctx->datasize);
+    std::vector<unsigned char> data;
     try {
-        data.assign(static_cast<size_t>(ctx->datasize), 0);
+        data.assign(static_cast<size_t>(std::max<tmsize_t>(bufferSize, 0)), 0);
     } catch (const std::bad_alloc&) {
         pdfconv_error(ctx, "Can't allocate %u bytes of memory for pdfconv_readwrite_pdf_image, %s",
-                      static_cast<unsigned>(ctx->datasize), name);
+                      static_cast<unsigned>(bufferSize), name);
         return false;
     }
     const uint32_t strips = TIFFNumberOfStrips(input);
     tmsize_t done = 0;
     for (uint32_t s = 0; s < strips && done < ctx->datasize; ++s) {
-        const tmsize_t got = TIFFReadEncodedStrip(input, s, data.data() + done, ctx->datasize - done);
+        unsigned char* into = separate ? data.data() + done : data.data();
+        const tmsize_t room = separate ? ctx->datasize - done : std::min(bufferSize, ctx->datasize - done);
+        const tmsize_t got = TIFFReadEncodedStrip(input, s, into, room);
         if (got < 0) {
             pdfconv_error(ctx, "Error on decoding strip %u of %s", s, name);
             return false;
         }
+        if (!separate)
+            put(into, static_cast<size_t>(got));
         done += got;
     }
-    if (ctx->planar == PLANARCONFIG_SEPARATE)
+    if (separate) {
         InterleavePlanes(data, static_cast<size_t>(ctx->width) * ctx->length, ctx->samplesperpixel);
+        put(data.data(), data.size());
+        return true;
+    }
+    // what the strips lack is written as zeros
+    std::fill(data.begin(), data.end(), 0);
+    while (done < ctx->datasize) {
+        const tmsize_t n = std::min<tmsize_t>(ctx->datasize - done, static_cast<tmsize_t>(data.size()));
+        if (n <= 0)
+            break;
+        put(data.data(), static_cast<size_t>(n));
+        done += n;
+    }
     return true;
 }

@@ -10,6 +10,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 
 namespace {
 
@@ -217,19 +218,25 @@ std::string ContentLine(const PDFCONV* ctx)
     return line;
 }
 
+// A stream object and the object holding its length; the data comes from
+// the producer, which answers false on failure.
 void WriteStreamObject(PDFCONV* ctx, PdfOut& out, uint32_t object, const std::string& dictionary,
-                       const unsigned char* data, size_t size)
+                       const std::function<bool(PdfOut&)>& produce)
 {
     StartObject(ctx, out, object);
     out.Format("<< %c/Length %lu 0 R %c", CR, static_cast<unsigned long>(object + 1), CR);
     out.Text(dictionary);
     out.Format(" >>%c", CR);
     out.Format("stream%c\n", CR);
-    out.Bytes(data, size);
+    const uint64_t start = out.Total();
+    if (!produce(out))
+        return;
+    const uint64_t size = out.Total() - start;
     out.Format("%cendstream%c", CR, CR);
     ObjEnd(out);
     StartObject(ctx, out, object + 1);
-    out.Format("%lu%c", static_cast<unsigned long>(size), CR);
+    // an image past 4 GB still has its length: no 32-bit format here
+    out.Format("%llu%c", static_cast<unsigned long long>(size), CR);
     ObjEnd(out);
 }
 
@@ -258,12 +265,16 @@ void WritePageObjects(PDFCONV* ctx, TIFF* input, PdfOut& out)
     WritePage(ctx, out, object);
     ObjEnd(out);
     const std::string content = ContentLine(ctx);
-    WriteStreamObject(ctx, out, object + 1, "", reinterpret_cast<const unsigned char*>(content.data()),
-                      content.size());
-    std::vector<unsigned char> image;
-    if (!pdfconv_read_tiff_image(ctx, input, image))
-        return;
-    WriteStreamObject(ctx, out, object + 3, ImageDictionary(ctx), image.data(), image.size());
+    WriteStreamObject(ctx, out, object + 1, "", [&](PdfOut& o) {
+        o.Text(content);
+        return true;
+    });
+    WriteStreamObject(ctx, out, object + 3, ImageDictionary(ctx), [&](PdfOut& o) {
+        return pdfconv_read_tiff_image(ctx, input, [&](const unsigned char* data, size_t size) {
+            if (!ctx->error)
+                o.Bytes(data, size);
+        });
+    });
 }
 
 void WriteXrefAndTrailer(PDFCONV* ctx, PdfOut& out)

@@ -2,6 +2,8 @@
 // keeps into the map, zoom and the requests it hands to the frame.
 #include "MapViewFixture.h"
 
+#include "document/ImportLimits.h"
+
 #include <regex>
 #include <set>
 
@@ -129,4 +131,28 @@ TEST(MapViewTest, RunColours)
     EXPECT_EQ(CMapView::GetRunColour(runs, 1, 0), 0u);
     EXPECT_EQ(CMapView::GetRunColour(runs, 1, 1), RGB(0, 0, 255));
     EXPECT_EQ(CMapView::GetRunColour(runs, 2, 0), 0u);
+}
+
+// An insert that would nest topics deeper than the map allows is refused,
+// and the user is told why.
+TEST(MapViewTest, TooDeepAnInsertIsRefusedWithAMessage)
+{
+    TestView view;
+    CMapTreeNode* deepest = view.m_pRightRoot;
+    for (int i = 0; i < MAX_TOPIC_DEPTH; ++i)
+        deepest = view.AppendChild(deepest, "c", 0, FALSE);
+    ASSERT_NE(deepest, nullptr);
+    testing_support::TakeMessageBoxes();
+    view.m_pSelectedTopic = deepest;
+    EXPECT_EQ(view.InsertTopic(0), nullptr);
+    view.m_pSelectedTopic = view.m_pRightRoot->m_pFirstChild;
+    EXPECT_EQ(view.InsertTopic(2), nullptr);
+    EXPECT_EQ(view.m_pSelectedTopic, view.m_pRightRoot->m_pFirstChild);
+    const auto shown = testing_support::TakeMessageBoxes();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].text, "主题的层级不能超过 " + std::to_string(MAX_TOPIC_DEPTH) + " 层。");
+    // A sibling keeps its depth.
+    view.m_pSelectedTopic = deepest;
+    EXPECT_NE(view.InsertTopic(1), nullptr);
+    EXPECT_TRUE(testing_support::TakeMessageBoxes().empty());
 }

@@ -96,3 +96,23 @@ inline std::string ReadText(const std::string& path)
     const std::vector<unsigned char> bytes = testing_support::ReadFileBytes(path);
     return std::string(bytes.begin(), bytes.end());
 }
+
+// The centre and both trees of a map as one text.
+inline std::string WholeShape(const CMapBase& map)
+{
+    return map.m_pRightRoot->m_text.m_strText.str() + "[" + Shape(map.m_pRightRoot) + "|" +
+           Shape(map.m_pLeftRoot) + "]";
+}
+
+// The map's shape after a save in the program's own file and a load back.
+inline std::string ShapeAfterNativeRoundTrip(CMapBase& map)
+{
+    testing_support::TempDir dir;
+    const std::string path = dir.File("round.qlmr");
+    if (!map.SaveMapFile(path.c_str()))
+        return "save failed";
+    TestMap back;
+    if (!back.LoadMapFile(path.c_str()))
+        return "load failed";
+    return WholeShape(back);
+}

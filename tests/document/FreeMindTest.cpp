@@ -373,6 +373,11 @@ TEST(FreeMindTest, DeepNestingIsBounded)
         TestMap deep;
         EXPECT_FALSE(deep.ImportFreeMind(dir.File("deep.mm").c_str())) << depth;
         EXPECT_EQ(CountBelow(deep.m_pRightRoot) + CountBelow(deep.m_pLeftRoot), 0);
+        // Too many topic levels say so; beyond the parser's bound the file
+        // does not parse at all.
+        EXPECT_EQ(deep.GetLastFileStatus(),
+                  depth == MAX_TOPIC_DEPTH + 1 ? FileStatus::TooDeep : FileStatus::ReadFailed)
+            << depth;
     }
 }
 
@@ -437,4 +442,36 @@ TEST(FreeMindTest, FailedExportLeavesTheOldFile)
     EXPECT_FALSE(map.ExportFreeMind(path.c_str()));
     CloseHandle(held);
     EXPECT_EQ(ReadText(path), "old");
+}
+
+// Rich text as Freeplane and hand-edited FreeMind files hold it: blanks in
+// elements of their own, HTML's named references, no-break spaces.
+TEST(FreeMindTest, RichTextKeepsItsBlanksAndReferences)
+{
+    const std::string xml =
+        "<map version=\"freeplane 1.9.13\">\n"
+        "<node TEXT=\"center\" ID=\"ID_1\">\n"
+        "<node POSITION=\"right\" ID=\"ID_2\"><richcontent TYPE=\"NODE\">\n"
+        "<html>\n  <head>\n    \n  </head>\n  <body>\n    <p>\n      object<span> </span>Hi\n    </p>\n"
+        "  </body>\n</html>\n</richcontent></node>\n"
+        "<node POSITION=\"right\" ID=\"ID_3\"><richcontent TYPE=\"NODE\"><html><body>"
+        "<p><b>bold</b><i> </i><u>under</u></p><p>Tom&nbsp;&amp;&nbsp;Jerry&mdash;caf&eacute;&hellip;</p>"
+        "</body></html></richcontent></node>\n"
+        "<node POSITION=\"right\" ID=\"ID_4\"><richcontent TYPE=\"NODE\"><html><body><p>two&nbsp;&nbsp;"
+        "blanks &unknown; &lt;tag&gt;</p></body></html></richcontent></node>\n"
+        "<node TEXT=\"a&nbsp;b&#160;c\" POSITION=\"left\" ID=\"ID_5\"/>\n"
+        "</node>\n</map>\n";
+    TempDir dir;
+    WriteText(dir.File("rich.mm"), xml);
+    TestMap map;
+    ASSERT_TRUE(map.ImportFreeMind(dir.File("rich.mm").c_str()));
+    const char* const whole =
+        "center[object Hi,bold under\nTom & Jerry—café…,two  blanks &unknown; <tag>|a b c]";
+    EXPECT_EQ(WholeShape(map), whole);
+    EXPECT_EQ(CountBelow(map.m_pRightRoot) + CountBelow(map.m_pLeftRoot), 4);
+    EXPECT_EQ(ShapeAfterNativeRoundTrip(map), whole);
+    ASSERT_TRUE(map.ExportFreeMind(dir.File("again.mm").c_str()));
+    TestMap again;
+    ASSERT_TRUE(again.ImportFreeMind(dir.File("again.mm").c_str()));
+    EXPECT_EQ(WholeShape(again), whole);
 }

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 using testing_support::TempDir;
@@ -256,4 +258,75 @@ TEST(MindManagerTest, FailedExportLeavesTheOldFile)
     CloseHandle(held);
     EXPECT_EQ(ReadText(path), "old");
     EXPECT_FALSE(map.ExportMindManager(dir.File("no such folder\\x.mmap").c_str()));
+}
+
+namespace {
+
+// The floating topics of a map as "text@x,y", sorted.
+std::vector<std::string> FloatingTopics(CMapBase& map)
+{
+    std::vector<std::string> topics;
+    POSITION pos = map.m_floatIndex.GetStartPosition();
+    while (pos != nullptr) {
+        CMapNode* object;
+        CLayoutRecord* record;
+        map.m_floatIndex.GetNextAssoc(pos, object, record);
+        const auto* topic = static_cast<const CMapFloatNode*>(object);
+        topics.push_back(topic->m_text.m_strText.str() + "@" + std::to_string(topic->m_nXRef) + "," +
+                         std::to_string(topic->m_nYRef));
+    }
+    std::sort(topics.begin(), topics.end());
+    return topics;
+}
+
+} // namespace
+
+// A map with topics placed freely beside the central one: each becomes a
+// floating topic; a topic's first one stays its note.
+TEST(MindManagerTest, FloatingTopicsStayFloatingTopics)
+{
+    const std::string document =
+        std::string(MAP_START) +
+        "<ap:SubTopics>"
+        "<ap:Topic OId=\"a\"><ap:Text PlainText=\"A\"/>"
+        "<ap:FloatingTopics><ap:Topic OId=\"note\"><ap:Text PlainText=\"note of A\"/></ap:Topic>"
+        "<ap:Topic OId=\"callout\"><ap:Text PlainText=\"callout\"/></ap:Topic></ap:FloatingTopics></ap:Topic>"
+        "<ap:Topic OId=\"b\"><ap:Text PlainText=\"B\"/></ap:Topic>"
+        "</ap:SubTopics>"
+        "<ap:FloatingTopics>"
+        "<ap:Topic OId=\"f1\"><ap:Offset CX=\"250\" CY=\"-80\"/><ap:Text "
+        "PlainText=\"\xE6\xB5\xAE\xE5\x8A\xA8\"/>"
+        "</ap:Topic>"
+        "<ap:Topic OId=\"f2\"><ap:Text PlainText=\"second\"/></ap:Topic>"
+        "<ap:Topic OId=\"f3\"/>"
+        "</ap:FloatingTopics>" +
+        MAP_END;
+    std::string withLines = document;
+    withLines.insert(withLines.size() - strlen("</ap:Map>"),
+                     "<ap:Relationships><ap:Relationship>"
+                     "<ap:ConnectionGroup Index=\"0\"><ap:Connection CX=\"1\" CY=\"2\">"
+                     "<ap:ObjectReference OIdRef=\"a\"/></ap:Connection></ap:ConnectionGroup>"
+                     "<ap:ConnectionGroup Index=\"1\"><ap:Connection CX=\"3\" CY=\"4\">"
+                     "<ap:ObjectReference OIdRef=\"b\"/></ap:Connection></ap:ConnectionGroup>"
+                     "</ap:Relationship></ap:Relationships>");
+    TempDir dir;
+    WriteArchive(dir.File("f.mmap"), withLines);
+    TestMap map;
+    ASSERT_TRUE(map.ImportMindManager(dir.File("f.mmap").c_str()));
+    EXPECT_EQ(WholeShape(map), "c[A,B|]");
+    EXPECT_EQ(Memo(map.m_pRightRoot->m_pFirstChild), "note of A");
+    // Sorted by their GBK bytes.
+    const std::vector<std::string> floating = {"callout@300,0", "second@300,80", "浮动@250,-80",
+                                               "新的思考分支@300,120"};
+    EXPECT_EQ(FloatingTopics(map), floating);
+    EXPECT_EQ(LinksInUse(map), 1);
+
+    // The program's own file keeps them.
+    testing_support::TempDir native;
+    ASSERT_TRUE(map.SaveMapFile(native.File("f.qlmr").c_str()));
+    TestMap back;
+    ASSERT_TRUE(back.LoadMapFile(native.File("f.qlmr").c_str()));
+    EXPECT_EQ(FloatingTopics(back), floating);
+    EXPECT_EQ(WholeShape(back), "c[A,B|]");
+    EXPECT_EQ(LinksInUse(back), 1);
 }

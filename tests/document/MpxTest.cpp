@@ -84,7 +84,6 @@ TEST(MpxTest, DamagedInput)
     } cases[] = {
         {"empty", "", false, ""},
         {"wrong magic", "XPM,1\r\n70,1,1,a\r\n", false, ""},
-        {"level 0", std::string(MPX_HEADER) + "70,1,1,c\r\n70,2,2,a\r\n70,3,0,b\r\n", false, ""},
         {"empty level", std::string(MPX_HEADER) + "70,2,2,a\r\n70,3,,b\r\n", false, ""},
         {"negative level", std::string(MPX_HEADER) + "70,2,-5,b\r\n", false, ""},
         {"header only", "MPX", true, ""},
@@ -92,8 +91,9 @@ TEST(MpxTest, DamagedInput)
         {"comma in a name", std::string(MPX_HEADER) + "70,2,2,a,b\r\n", true, "a"},
         // Without a "61" record every field is read from field 0: level 70.
         {"task before field numbers", "MPX\r\n70,1,1,a\r\n", true, "70"},
+        // A jump of levels joins the deepest level there is.
         {"absurd level", std::string(MPX_HEADER) + "70,2,2,a\r\n70,3,2147483647,b\r\n70,4,2,c\r\n", true,
-         "a"},
+         "a(b),c"},
         {"unclosed quote", std::string(MPX_HEADER) + "70,2,2,a\r\n70,3,2,\"b\r\n70,4,2,c", true,
          "a,b\n70,4,2,c"},
         // Fields past the end of a record read as its last field.
@@ -132,6 +132,7 @@ TEST(MpxTest, DeepOutlineIsBounded)
     ASSERT_TRUE(map.ImportMpx(dir.File("deep.mpx").c_str()));
     EXPECT_EQ(DeepestBelow(map.m_pRightRoot), MAX_TOPIC_DEPTH);
     EXPECT_EQ(CountBelow(map.m_pRightRoot), MAX_TOPIC_DEPTH + 100);
+    EXPECT_EQ(map.GetLastFileStatus(), FileStatus::LevelsRepaired);
 }
 
 TEST(MpxTest, FailedExportLeavesTheOldFile)
@@ -147,4 +148,87 @@ TEST(MpxTest, FailedExportLeavesTheOldFile)
     CloseHandle(held);
     EXPECT_EQ(ReadText(path), "old");
     EXPECT_FALSE(map.ExportMpx(dir.File("no such folder\\x.mpx").c_str()));
+}
+
+namespace {
+
+// The records a project-planning program writes before its tasks, with the
+// separator given.
+std::string ProjectHeader(char sep, const std::string& title)
+{
+    std::string text = "MPX,Microsoft Project for Windows,4.0,ANSI\r\n"
+                       "10,$,0,\",\",.,0\r\n"
+                       "11,0,1,m/d/yy,0,0,0,0\r\n"
+                       "30,@,My Company,Manager,Standard,1/1/26,3/31/26,0\r\n"
+                       "40,Standard\r\n"
+                       "60,ID,Name,Outline Level,Duration\r\n"
+                       "61,90,1,3,40\r\n";
+    for (char& c : text) {
+        if (c == ',')
+            c = sep;
+    }
+    const size_t at = text.find('@');
+    return text.replace(at, 1, title);
+}
+
+std::string Task(char sep, int id, const char* name, int level)
+{
+    const std::string s(1, sep);
+    return "70" + s + std::to_string(id) + s + name + s + std::to_string(level) + s + "5d\r\n";
+}
+
+} // namespace
+
+// Files in the shapes that project-planning programs write: a summary task
+// at level 0, several top-level tasks, another separator.
+TEST(MpxTest, ImportsProjectFilesOfOtherPrograms)
+{
+    struct Case {
+        const char* name;
+        const char* file;
+        std::string bytes;
+        const char* whole; // centre[right tree|left tree]
+        int topics;
+        int depth;
+        FileStatus status;
+    } cases[] = {
+        {"summary task at level 0", "summary.mpx",
+         ProjectHeader(',', "网站改版") + Task(',', 0, "网站改版", 0) + Task(',', 1, "需求", 1) +
+             Task(',', 2, "访谈", 2) + Task(',', 3, "设计", 1) + Task(',', 4, "原型", 2) +
+             Task(',', 5, "评审", 3) + Task(',', 6, "上线", 1),
+         "网站改版[需求(访谈),设计(原型(评审)),上线|]", 6, 3, FileStatus::Ok},
+        {"semicolons", "semi.mpx",
+         ProjectHeader(';', "Relaunch") + Task(';', 0, "Relaunch", 0) + Task(';', 1, "Plan, then build", 1) +
+             Task(';', 2, "Ship", 1),
+         "Relaunch[Plan, then build,Ship|]", 2, 1, FileStatus::Ok},
+        {"top-level tasks without a summary: the project title", "title.mpx",
+         ProjectHeader(',', "年度计划") + Task(',', 1, "一季度", 1) + Task(',', 2, "二季度", 1) +
+             Task(',', 3, "采购", 2),
+         "年度计划[一季度,二季度(采购)|]", 3, 2, FileStatus::Ok},
+        {"no title either: the file's name", "发布计划.mpx",
+         "MPX,Other,4.0\r\n61,90,3,1\r\n70,1,1,alpha\r\n70,2,1,beta\r\n70,3,2,gamma\r\n",
+         "发布计划[alpha,beta(gamma)|]", 3, 2, FileStatus::Ok},
+        {"a level jump", "jump.mpx",
+         ProjectHeader(',', "P") + Task(',', 0, "P", 0) + Task(',', 1, "a", 1) + Task(',', 2, "deep", 4) +
+             Task(',', 3, "b", 1),
+         "P[a(deep),b|]", 3, 2, FileStatus::LevelsRepaired},
+        {"the program's own layout", "own.mpx",
+         std::string(MPX_HEADER) + "70,1,1,中心\r\n70,2,2,a\r\n70,3,3,b\r\n70,4,2,c\r\n", "中心[a(b),c|]", 3,
+         2, FileStatus::Ok},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        WriteText(dir.File(c.file), c.bytes);
+        TestMap map;
+        ASSERT_TRUE(map.ImportMpx(dir.File(c.file).c_str())) << c.name;
+        EXPECT_EQ(WholeShape(map), c.whole) << c.name;
+        EXPECT_EQ(CountBelow(map.m_pRightRoot), c.topics) << c.name;
+        EXPECT_EQ(DeepestBelow(map.m_pRightRoot), c.depth) << c.name;
+        EXPECT_EQ(map.GetLastFileStatus(), c.status) << c.name;
+        EXPECT_EQ(ShapeAfterNativeRoundTrip(map), c.whole) << c.name;
+        ASSERT_TRUE(map.ExportMpx(dir.File("again.mpx").c_str())) << c.name;
+        TestMap again;
+        ASSERT_TRUE(again.ImportMpx(dir.File("again.mpx").c_str())) << c.name;
+        EXPECT_EQ(WholeShape(again), c.whole) << c.name;
+    }
 }

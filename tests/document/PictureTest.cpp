@@ -202,3 +202,67 @@ TEST(PictureTest, CancelledFileDialogAddsNothing)
     EXPECT_EQ(SlotsInUse(map), 0);
     EXPECT_EQ(map.m_pictureIndex.GetCount(), 0);
 }
+
+namespace {
+
+std::vector<unsigned char> ImagingFixture(const char* name)
+{
+    std::string folder = __FILE__;
+    folder.erase(folder.find_last_of("/\\") + 1);
+    return testing_support::ReadFileBytes(testing_support::FromHostPath(folder + "../imaging/data/" + name));
+}
+
+} // namespace
+
+// The type a picture comes with is a name in any letter case, and the bytes
+// may be of another type than it names: they are decoded by what they are.
+TEST(PictureTest, PicturesDecodeByTheirContent)
+{
+    std::vector<unsigned char> png = ImagingFixture("pil-rgb.png");
+    std::vector<unsigned char> gif = ImagingFixture("pil-8.gif");
+    ASSERT_FALSE(png.empty());
+    ASSERT_FALSE(gif.empty());
+    const struct {
+        const char* given;
+        std::vector<unsigned char>* bytes;
+        const char* type;
+    } cases[] = {
+        {"png", &png, "PNG"}, {"Png", &png, "PNG"}, {"BMP", &png, "PNG"},
+        {"ICO", &gif, "GIF"}, {"", &gif, "GIF"},    {"JPEG", &png, "PNG"},
+    };
+    for (const auto& c : cases) {
+        TestMap map;
+        CMapPicture* picture =
+            map.AddPictureFromData(0, 0, c.bytes->data(), static_cast<DWORD>(c.bytes->size()), c.given);
+        ASSERT_NE(picture, nullptr) << c.given;
+        EXPECT_GT(picture->m_image.GetWidth(), 0u) << c.given;
+        EXPECT_EQ(picture->m_strType, c.type) << c.given;
+        EXPECT_EQ(map.m_pictureSlots[picture->m_nSlot].m_strType, c.type) << c.given;
+        EXPECT_EQ(picture->m_fileBytes, *c.bytes) << c.given;
+    }
+    // Bytes that no codec reads keep the name they came with, and no image.
+    TestMap map;
+    CMapPicture* picture = AddFromData(map, "gif");
+    EXPECT_EQ(picture->m_image.GetWidth(), 0u);
+    EXPECT_EQ(picture->m_strType, "gif");
+}
+
+// The file dialog's filter names one type; the chosen file is another.
+TEST(PictureTest, ChosenFileOfAnotherTypeThanItsFilter)
+{
+    const std::vector<unsigned char> png = ImagingFixture("pil-rgb.png");
+    TestMap map;
+    testing_support::TempDir dir;
+    const std::string path = dir.File("photo.bmp");
+    testing_support::WriteFileBytes(path, png.data(), png.size());
+    FileDialogAnswer answer([&](bool, OPENFILENAMEA* ofn) {
+        strcpy(ofn->lpstrFile, path.c_str());
+        ofn->nFilterIndex = 2; // BMP
+        return TRUE;
+    });
+    CMapPicture* picture = map.AddPictureFromFile(0, 0);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_GT(picture->m_image.GetWidth(), 0u);
+    EXPECT_EQ(picture->m_strType, "PNG");
+    EXPECT_EQ(map.m_pictureSlots[0].m_strType, "PNG");
+}

@@ -80,8 +80,8 @@ TEST(OutlineTest, InsertsLinesUnderTheSelectedTopic)
         // The last line counts also without a line end.
         {"one\n\ttwo\n\t\tthree\nfour", "one(two(three)),four"},
         {"\t\tone\n\t\t\ttwo\n\t\tthree\n", "one(two),three"},
-        // A jump of two levels stops the insertion there.
-        {"a\n\tb\n\t\t\tc\nd", "a(b)"},
+        // A jump of two levels joins the deepest level there is.
+        {"a\n\tb\n\t\t\tc\nd", "a(b(c)),d"},
         // Lines indented less than the first one go to the first one's level.
         {"\t\ta\n\tb\n\t\t\tc\nd", "a,b(c),d"},
         // CRs are ignored, empty lines are no topics, TABs after the text stay.
@@ -188,51 +188,82 @@ const char TAB_TEXT_FILE[] = "header line, not read\r\n"
 
 } // namespace
 
-TEST(TabTextTest, ImportsBothBlocks)
+// A file laid out as a header line, a central line and a second block loses
+// none of its lines: each unindented line after the first is a first-level
+// topic.
+TEST(TabTextTest, EveryLineOfATwoBlockFileIsKept)
 {
     TempDir dir;
     WriteText(dir.File("map.txt"), TAB_TEXT_FILE);
     TestMap map;
     ASSERT_TRUE(map.ImportTabText(dir.File("map.txt").c_str()));
-    EXPECT_EQ(map.m_pRightRoot->m_text.m_strText.str(), "中心主题");
-    EXPECT_EQ(map.m_pLeftRoot->m_text.m_strText.str(), "中心主题");
-    EXPECT_EQ(Shape(map.m_pRightRoot), "右一(右一之子),右二");
-    EXPECT_EQ(Shape(map.m_pLeftRoot), "左一(左一之子)");
-    EXPECT_EQ(map.m_pLeftRoot->m_pFirstChild->m_nSide, CMapNode::SIDE_LEFT);
+    EXPECT_EQ(map.m_pLeftRoot->m_text.m_strText.str(), "header line, not read");
+    EXPECT_EQ(WholeShape(map),
+              "header line, not read[中心主题(右一(右一之子),右二),left block(左一(左一之子))|]");
 }
 
-TEST(TabTextTest, ImportsUtf8WithByteOrderMark)
-{
-    TempDir dir;
-    // "x", then 中心 and 甲 in UTF-8.
-    WriteText(dir.File("u.txt"), "\xEF\xBB\xBFx\r\n\xE4\xB8\xAD\xE5\xBF\x83\r\n\t\xE7\x94\xB2\r\n");
-    TestMap map;
-    ASSERT_TRUE(map.ImportTabText(dir.File("u.txt").c_str()));
-    EXPECT_EQ(map.m_pRightRoot->m_text.m_strText.str(), "中心");
-    EXPECT_EQ(Shape(map.m_pRightRoot), "甲");
-}
-
-TEST(TabTextTest, DamagedInputFailsAndAddsNothing)
+// Outlines as other programs and people write them: many unindented lines,
+// GBK or UTF-8 with or without a byte-order mark, lines that skip levels.
+TEST(TabTextTest, ImportsRealOutlines)
 {
     struct Case {
         const char* name;
-        const char* bytes;
-        bool ok;
+        std::string bytes;
+        const char* whole; // centre[right tree|left tree]
+        int topics;
+        int depth;
+        FileStatus status;
     } cases[] = {
-        {"tab line before the central text", "h\n\ta\ncentral\n", false},
-        {"third plain line", "h\ncentral\n\ta\nleft\n\tb\nthird\n", false},
-        {"only the first line", "just one line", true},
-        {"empty", "", true},
-        {"binary", "\x01\x02\xFF\xFE\x00\x00", true},
+        {"GBK, unindented lines", "购物清单\r\n水果\r\n\t苹果\r\n\t香蕉\r\n蔬菜\r\n\t白菜\r\n日用品\r\n",
+         "购物清单[水果(苹果,香蕉),蔬菜(白菜),日用品|]", 6, 2, FileStatus::Ok},
+        // The same outline in UTF-8 without a byte-order mark.
+        {"UTF-8 without a mark",
+         "\xE8\xB4\xAD\xE7\x89\xA9\xE6\xB8\x85\xE5\x8D\x95\n\xE6\xB0\xB4\xE6\x9E\x9C\n\t\xE8\x8B\xB9\xE6\x9E"
+         "\x9C"
+         "\n\t\xE9\xA6\x99\xE8\x95\x89\n\xE8\x94\xAC\xE8\x8F\x9C\n\t\xE7\x99\xBD\xE8\x8F\x9C\n\xE6\x97\xA5"
+         "\xE7"
+         "\x94\xA8\xE5\x93\x81\n",
+         "购物清单[水果(苹果,香蕉),蔬菜(白菜),日用品|]", 6, 2, FileStatus::Ok},
+        {"UTF-8 with a mark", "\xEF\xBB\xBF\xE4\xB8\xAD\xE5\xBF\x83\r\n\t\xE7\x94\xB2\r\n", "中心[甲|]", 1, 1,
+         FileStatus::Ok},
+        // GBK bytes that happen to be no valid UTF-8 stay GBK; so does ASCII.
+        {"GBK that is no UTF-8", "中文\n\t主题\n", "中文[主题|]", 1, 1, FileStatus::Ok},
+        {"ASCII", "Plan\nBuild\n\tTest\n", "Plan[Build(Test)|]", 2, 2, FileStatus::Ok},
+        // The program's own export begins with a line end.
+        {"own export", "\r\n中心\r\n\ta\r\n\t\tb\r\n\tc", "中心[a(b),c|]", 3, 2, FileStatus::Ok},
+        {"indented central line", "\t\tTitle\n\t\t\tA\n\t\tB\n\t\t\tC\n", "Title[A,B(C)|]", 3, 2,
+         FileStatus::Ok},
+        {"a level jump", "计划\n\t第一阶段\n\t\t\t\t细节\n\t第二阶段\n", "计划[第一阶段(细节),第二阶段|]", 3,
+         2, FileStatus::LevelsRepaired},
+        {"comments and blank lines", "# notes\n\nTop\n  \n\tx\n", "Top[x|]", 1, 1, FileStatus::Ok},
+        {"only the first line", "just one line", "just one line[|]", 0, 0, FileStatus::Ok},
     };
-    TempDir dir;
     for (const Case& c : cases) {
-        WriteText(dir.File("t.txt"), c.bytes);
+        TempDir dir;
+        WriteText(dir.File("o.txt"), c.bytes);
         TestMap map;
-        EXPECT_EQ(map.ImportTabText(dir.File("t.txt").c_str()), c.ok) << c.name;
-        if (!c.ok) {
-            EXPECT_EQ(CountBelow(map.m_pRightRoot) + CountBelow(map.m_pLeftRoot), 0) << c.name;
-        }
+        ASSERT_TRUE(map.ImportTabText(dir.File("o.txt").c_str())) << c.name;
+        EXPECT_EQ(WholeShape(map), c.whole) << c.name;
+        EXPECT_EQ(CountBelow(map.m_pRightRoot), c.topics) << c.name;
+        EXPECT_EQ(DeepestBelow(map.m_pRightRoot), c.depth) << c.name;
+        EXPECT_EQ(map.GetLastFileStatus(), c.status) << c.name;
+        EXPECT_EQ(ShapeAfterNativeRoundTrip(map), c.whole) << c.name;
+        ASSERT_TRUE(map.ExportText(dir.File("again.txt").c_str())) << c.name;
+        TestMap again;
+        ASSERT_TRUE(again.ImportTabText(dir.File("again.txt").c_str())) << c.name;
+        EXPECT_EQ(WholeShape(again), c.whole) << c.name;
+    }
+}
+
+TEST(TabTextTest, UnreadableInputAddsNothing)
+{
+    const char* const cases[] = {"", "\n\n# only a comment\n", "\x01\x02\xFF\xFE\x00\x00"};
+    TempDir dir;
+    for (const char* bytes : cases) {
+        WriteText(dir.File("t.txt"), bytes);
+        TestMap map;
+        EXPECT_TRUE(map.ImportTabText(dir.File("t.txt").c_str())) << bytes;
+        EXPECT_EQ(CountBelow(map.m_pRightRoot) + CountBelow(map.m_pLeftRoot), 0) << bytes;
     }
     TestMap map;
     EXPECT_FALSE(map.ImportTabText(dir.File("missing.txt").c_str()));

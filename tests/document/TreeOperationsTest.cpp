@@ -1,5 +1,7 @@
 // Inserting, deleting, moving and swapping topics, navigation and the text walks.
-#include "MapTestSupport.h"
+#include "FormatTestSupport.h"
+
+#include "document/ImportLimits.h"
 
 #include "document/ColorText.h"
 
@@ -403,4 +405,97 @@ TEST_F(TreeTest, TextWalks)
     map.AppendBranchText(nullptr, 0);
     map.AppendMpxTasks(nullptr, 0);
     EXPECT_EQ(map.m_nMpxTaskId, 12);
+}
+
+namespace {
+
+// A map that counts the refusals of inserts and moves for being too deep.
+class DepthMap : public TestMap {
+public:
+    int refusals = 0;
+
+protected:
+    void OnTooDeep() override { ++refusals; }
+};
+
+// A chain of topics below the parent, n deep; returns the deepest.
+CMapTreeNode* Chain(CMapBase& map, CMapTreeNode* pParent, int n)
+{
+    for (int i = 0; i < n; ++i)
+        pParent = map.AppendChild(pParent, "c", 0, FALSE);
+    return pParent;
+}
+
+} // namespace
+
+// Inserts and moves keep every topic within MAX_TOPIC_DEPTH of its root, so
+// that everything the map holds can be written and read back.
+TEST(TreeOperationsTest, NothingGoesDeeperThanTheLimit)
+{
+    DepthMap map;
+    CMapTreeNode* top = map.AppendChild(map.m_pRightRoot, "top", 0, FALSE);
+    CMapTreeNode* deepest = Chain(map, top, MAX_TOPIC_DEPTH - 1);
+    ASSERT_NE(deepest, nullptr);
+    ASSERT_EQ(map.GetDepth(deepest, nullptr), MAX_TOPIC_DEPTH);
+    const int topics = CountBelow(map.m_pRightRoot);
+
+    EXPECT_EQ(map.AppendChild(deepest, "x", 0, FALSE), nullptr);
+    EXPECT_EQ(map.InsertFirstChild(deepest, "x", 0, FALSE), nullptr);
+    EXPECT_EQ(map.InsertParent(top, "x", 0, FALSE), nullptr);
+    EXPECT_EQ(map.InsertParent(deepest, "x", 0, FALSE), nullptr);
+    map.m_pSelectedTopic = deepest;
+    EXPECT_EQ(map.InsertTopicByKind(deepest, "x", 2), nullptr);
+    EXPECT_EQ(map.m_pSelectedTopic, deepest);
+    // Moving a branch of two levels under a topic at depth 499 would put its
+    // leaf at 501.
+    CMapTreeNode* pair = map.AppendChild(map.m_pLeftRoot, "pair", 0, FALSE);
+    map.AppendChild(pair, "leaf", 0, FALSE);
+    map.MoveTopic(pair, deepest->m_pParent, FALSE);
+    EXPECT_EQ(pair->m_pParent, map.m_pLeftRoot);
+    EXPECT_EQ(map.refusals, 6);
+    EXPECT_EQ(CountBelow(map.m_pRightRoot), topics);
+    EXPECT_EQ(DeepestBelow(map.m_pRightRoot), MAX_TOPIC_DEPTH);
+
+    // What stays within the limit still happens.
+    EXPECT_NE(map.InsertSiblingAfter(deepest, "sibling", 0, FALSE), nullptr);
+    map.MoveTopic(pair, deepest->m_pParent->m_pParent, FALSE);
+    EXPECT_EQ(pair->m_pParent, deepest->m_pParent->m_pParent);
+    EXPECT_EQ(pair->m_nSide, CMapNode::SIDE_RIGHT);
+    EXPECT_EQ(map.refusals, 6);
+    EXPECT_EQ(DeepestBelow(map.m_pRightRoot), MAX_TOPIC_DEPTH);
+    map.ResetMap();
+    EXPECT_EQ(CountBelow(map.m_pRightRoot), 0);
+}
+
+// A map at the depth limit goes out through every interchange format and
+// comes back as deep.
+TEST(TreeOperationsTest, MapAtTheLimitRoundTripsThroughEveryFormat)
+{
+    TestMap map;
+    CMapTreeNode* deepest = Chain(map, map.m_pRightRoot, MAX_TOPIC_DEPTH);
+    map.AppendChild(deepest->m_pParent, "beside", 0, FALSE);
+    Chain(map, map.m_pLeftRoot, 3);
+    const std::string whole = WholeShape(map);
+    testing_support::TempDir dir;
+    const struct {
+        const char* file;
+        bool (CMapBase::*write)(LPCSTR);
+        bool (CMapBase::*read)(LPCSTR);
+    } formats[] = {
+        {"d.mm", &CMapBase::ExportFreeMind, &CMapBase::ImportFreeMind},
+        {"d.mmap", &CMapBase::ExportMindManager, &CMapBase::ImportMindManager},
+        {"d.mpx", &CMapBase::ExportMpx, &CMapBase::ImportMpx},
+        {"d.txt", &CMapBase::ExportText, &CMapBase::ImportTabText},
+    };
+    for (const auto& f : formats) {
+        const std::string path = dir.File(f.file);
+        ASSERT_TRUE((map.*f.write)(path.c_str())) << f.file;
+        TestMap back;
+        ASSERT_TRUE((back.*f.read)(path.c_str())) << f.file;
+        EXPECT_EQ(DeepestBelow(back.m_pRightRoot), MAX_TOPIC_DEPTH) << f.file;
+        EXPECT_EQ(CountBelow(back.m_pRightRoot) + CountBelow(back.m_pLeftRoot), MAX_TOPIC_DEPTH + 4)
+            << f.file;
+        EXPECT_EQ(back.GetLastFileStatus(), FileStatus::Ok) << f.file;
+    }
+    EXPECT_EQ(ShapeAfterNativeRoundTrip(map), whole);
 }

@@ -654,3 +654,105 @@ TEST(ZipWriting, ReplacesAnExistingFileWhenFinished)
     DWORD rc;
     EXPECT_EQ("<x/>", Text(UnzipByName(reader.get(), "Document.xml", &rc)));
 }
+
+namespace {
+
+// The bytes of an archive of this layer holding the entries (name, text).
+std::vector<unsigned char> ArchiveBytes(const TempDir& dir,
+                                        const std::vector<std::pair<std::string, std::string>>& entries)
+{
+    const std::string path = dir.File("made.zip");
+    ZipHandle zip = CreateZip(path.c_str(), nullptr);
+    for (const auto& entry : entries)
+        ZipAdd(zip, entry.first.c_str(), entry.second.data(), static_cast<DWORD>(entry.second.size()));
+    CloseZipWriter(zip);
+    return ReadFileBytes(path);
+}
+
+Reader OpenBytes(const TempDir& dir, const std::vector<unsigned char>& bytes)
+{
+    const std::string path = dir.File("changed.zip");
+    WriteFileBytes(path, bytes.data(), bytes.size());
+    return Reader(OpenZip(path.c_str(), nullptr));
+}
+
+// Offsets of every record with the signature.
+std::vector<size_t> Records(const std::vector<unsigned char>& bytes, DWORD signature)
+{
+    std::vector<size_t> found;
+    for (size_t at = 0; at + 4 <= bytes.size(); ++at) {
+        if (Le32(bytes, at) == signature)
+            found.push_back(at);
+    }
+    return found;
+}
+
+const DWORD kLocalSignature = 0x04034B50;
+const DWORD kCentralSignature = 0x02014B50;
+
+} // namespace
+
+// An end record cut anywhere short of its 22 bytes is no archive, not an
+// empty one.
+TEST(ZipReading, CutEndRecordIsRefused)
+{
+    TempDir dir;
+    const std::vector<unsigned char> whole = ArchiveBytes(dir, {{"Document.xml", "<x/>"}});
+    ASSERT_TRUE(OpenBytes(dir, whole));
+    for (size_t cut = 1; cut < 19; ++cut) {
+        const std::vector<unsigned char> shorter(whole.begin(),
+                                                 whole.end() - static_cast<std::ptrdiff_t>(cut));
+        EXPECT_FALSE(OpenBytes(dir, shorter)) << cut;
+        EXPECT_EQ(ZRC_OPEN_FAILED, GetLastZipReadResult()) << cut;
+    }
+}
+
+// A local header whose name differs from the central directory's in its
+// bytes alone.
+TEST(ZipReading, LocalNameMustMatchByteForByte)
+{
+    TempDir dir;
+    std::vector<unsigned char> bytes = ArchiveBytes(dir, {{"a.txt", "first"}, {"b.txt", "second"}});
+    const size_t local = Records(bytes, kLocalSignature).at(1);
+    ASSERT_EQ('b', bytes[local + 30]);
+    bytes[local + 30] = 'c';
+    Reader zip = OpenBytes(dir, bytes);
+    ASSERT_TRUE(zip);
+    DWORD rc;
+    EXPECT_EQ("first", Text(UnzipByName(zip.get(), "a.txt", &rc)));
+    EXPECT_EQ(ZRC_OK, rc);
+    ZipEntryInfo info;
+    EXPECT_EQ(ZRC_BAD_LOCAL_HEADER, GetZipItem(zip.get(), 1, &info));
+    UnzipAll(zip.get(), 1, &rc);
+    EXPECT_EQ(ZRC_BAD_LOCAL_HEADER, rc);
+}
+
+// Patched data and strong encryption are not decoded; the entry is refused
+// instead of read as plain data.
+TEST(ZipReading, PatchedAndStronglyEncryptedEntriesAreRefused)
+{
+    for (unsigned flag : {0x0020u, 0x0040u}) {
+        TempDir dir;
+        std::vector<unsigned char> bytes = ArchiveBytes(dir, {{"a.txt", "plain text"}});
+        bytes[Records(bytes, kLocalSignature).at(0) + 6] |= static_cast<unsigned char>(flag);
+        bytes[Records(bytes, kCentralSignature).at(0) + 8] |= static_cast<unsigned char>(flag);
+        Reader zip = OpenBytes(dir, bytes);
+        ASSERT_TRUE(zip) << flag;
+        DWORD rc;
+        EXPECT_TRUE(UnzipByName(zip.get(), "a.txt", &rc).empty()) << flag;
+        EXPECT_EQ(ZRC_FLATE_FAILED, rc) << flag;
+    }
+}
+
+TEST(ZipReading, TrailingParentStepsAreCleaned)
+{
+    const struct {
+        const char* stored;
+        const char* cleaned;
+    } cases[] = {
+        {"..", ""},   {"x/../..", ""}, {"x\\..", ""},      {"a/b/..", ""},
+        {"C:..", ""}, {"/..", ""},     {"a/..b", "a/..b"}, {"...", "..."},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(c.cleaned, ZipReader::CleanEntryName(c.stored)) << c.stored;
+}

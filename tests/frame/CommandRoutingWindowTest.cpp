@@ -4,6 +4,10 @@
 
 #include "canvas/MapMessages.h"
 #include "framework/CCmdUI.h"
+#include "framework/CMenu.h"
+#include "resources/resource.h"
+
+#include <set>
 
 using namespace frame_test;
 
@@ -39,6 +43,30 @@ struct Snapshot {
                 t->m_nPassword};
     }
 };
+
+} // namespace
+
+namespace {
+
+// Ids of the program's menu that no handler carries out yet.
+const UINT kIdsWithoutCommand[] = {
+    ID_EDIT_DELETE_RELATION_LINE, ID_EDIT_DELETE_DECORATION, ID_INSERT_TOPIC_NOTE,
+    ID_INSERT_FLOATING_TOPIC,     ID_INSERT_IMAGE,           ID_NAV_OPEN_HYPERLINK};
+
+// Each command item of a menu and its sub-menus: its id and whether it is
+// enabled.
+void CollectMenuItems(HMENU hMenu, std::vector<std::pair<UINT, bool>>& items)
+{
+    for (int i = 0; i < ::GetMenuItemCount(hMenu); ++i) {
+        if (HMENU hSub = ::GetSubMenu(hMenu, i)) {
+            CollectMenuItems(hSub, items);
+            continue;
+        }
+        const UINT nId = ::GetMenuItemID(hMenu, i);
+        if (nId != 0)
+            items.push_back({nId, (::GetMenuState(hMenu, i, MF_BYPOSITION) & MF_GRAYED) == 0});
+    }
+}
 
 } // namespace
 
@@ -303,12 +331,95 @@ TEST_F(CommandRoutingTest, EveryCommandIdHasItsUpdateState)
         EXPECT_EQ(probe.enabled, 1) << nId;
     }
     // Nothing to undo or redo yet; ids with no command here.
-    for (UINT nId :
-         {ID_EDIT_UNDO_MAP, ID_EDIT_REDO_MAP, ID_EDIT_DELETE_RELATION_LINE, ID_EDIT_DELETE_DECORATION,
-          ID_INSERT_TOPIC_NOTE, ID_INSERT_FLOATING_TOPIC, ID_INSERT_IMAGE, ID_NAV_OPEN_HYPERLINK}) {
+    std::vector<UINT> disabled = {ID_EDIT_UNDO_MAP, ID_EDIT_REDO_MAP};
+    disabled.insert(disabled.end(), std::begin(kIdsWithoutCommand), std::end(kIdsWithoutCommand));
+    for (UINT nId : disabled) {
         Probe probe;
         probe.m_nID = nId;
         probe.DoUpdate(frame, TRUE);
         EXPECT_EQ(probe.enabled, 0) << nId;
     }
+}
+
+// The program's menu holds every command id once; the frame's update walks
+// it, sub-menus included: undo follows the history, redo too, and an id no
+// handler carries out is greyed.
+TEST_F(CommandRoutingTest, TheMenusItemsTakeTheirCommandsStates)
+{
+    CMenu menu;
+    ASSERT_TRUE(menu.LoadMenu(IDR_MAINFRAME));
+    frame->UpdateMenuUI(&menu);
+    std::vector<std::pair<UINT, bool>> items;
+    CollectMenuItems(menu.GetSafeHmenu(), items);
+    EXPECT_GE(items.size(), 50u);
+    std::set<UINT> seen;
+    const std::set<UINT> without(std::begin(kIdsWithoutCommand), std::end(kIdsWithoutCommand));
+    for (const auto& item : items) {
+        EXPECT_TRUE(seen.insert(item.first).second) << "twice: " << item.first;
+        const bool expected = item.first != ID_EDIT_REDO_MAP && without.count(item.first) == 0;
+        EXPECT_EQ(item.second, expected) << item.first;
+    }
+
+    // Undo everything: a popup opening asks again, and the states turn.
+    while (View().CanUndo())
+        Command(ID_EDIT_UNDO_MAP);
+    HMENU hEdit = ::GetSubMenu(menu.GetSafeHmenu(), 1);
+    frame->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(hEdit), MAKELPARAM(1, FALSE));
+    const auto state = [hEdit](UINT nId) {
+        return (::GetMenuState(hEdit, nId, MF_BYCOMMAND) & MF_GRAYED) == 0;
+    };
+    EXPECT_FALSE(state(ID_EDIT_UNDO_MAP));
+    EXPECT_TRUE(state(ID_EDIT_REDO_MAP));
+}
+
+// The tray menu: the workbench item first (a double click runs it), then exit.
+TEST_F(CommandRoutingTest, TheTrayIconHidesTheFrameAndItsMenuBringsItBack)
+{
+    CMenu tray;
+    ASSERT_TRUE(tray.LoadMenu(IDR_TRAY_MENU));
+    HMENU hPopup = ::GetSubMenu(tray.GetSafeHmenu(), 0);
+    ASSERT_NE(hPopup, nullptr);
+    EXPECT_EQ(::GetMenuItemID(hPopup, 0), ID_TRAY_SHOW_WORKBENCH);
+    EXPECT_EQ(::GetMenuItemID(hPopup, 1), static_cast<UINT>(ID_APP_EXIT));
+
+    ASSERT_TRUE(frame->HasTrayIcon());
+    const NOTIFYICONDATAA& data = frame->GetTrayIcon().GetNotifyData();
+    EXPECT_EQ(data.uID, static_cast<UINT>(IDR_TRAY_MENU));
+    EXPECT_EQ(data.uCallbackMessage, WM_TRAY_NOTIFY);
+    EXPECT_STREQ(data.szTip, "Quillmere 1.0.7.4");
+
+    frame->SendMessage(WM_MINIMIZE_TO_TRAY);
+    EXPECT_FALSE(::IsWindowVisible(frame->m_hWnd));
+    frame->GetTrayIcon().SendMessage(WM_TRAY_NOTIFY, IDR_TRAY_MENU, WM_LBUTTONDBLCLK);
+    testing_support::PumpMessages();
+    EXPECT_TRUE(::IsWindowVisible(frame->m_hWnd));
+    EXPECT_EQ(::GetParent(frame->m_hWnd), nullptr);
+}
+
+// The tab strip lies along the frame's bottom edge; a click on a tab shows
+// its map, and the strip's window text names the map on screen.
+TEST_F(CommandRoutingTest, AClickOnATabShowsItsMap)
+{
+    Command(ID_TAB_NEW_DRAFT);
+    ASSERT_EQ(frame->GetViewCount(), 2);
+    CMapView* pDraft = frame->GetActiveMapView();
+    CDocTabCtrl& strip = frame->GetTabStrip();
+    CRect rcStrip, rcClient;
+    strip.GetWindowRect(&rcStrip);
+    frame->ScreenToClient(&rcStrip);
+    frame->GetClientRect(&rcClient);
+    EXPECT_EQ(rcStrip.bottom, rcClient.bottom);
+    EXPECT_EQ(rcStrip.Height(), 20);
+    EXPECT_EQ(rcStrip.Width(), rcClient.Width());
+
+    const CPoint pt = strip.GetItem(0)->rcText.CenterPoint();
+    strip.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+    strip.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
+    EXPECT_NE(frame->GetActiveMapView(), pDraft);
+    EXPECT_FALSE(pDraft->IsWindowVisible());
+    EXPECT_STREQ(TabLabel(), "未命名");
+    EXPECT_EQ(Topics(), (std::vector<std::string>{"我的思维导图", "选中的主题"}));
+    char text[64] = {};
+    strip.GetWindowText(text, sizeof(text));
+    EXPECT_STREQ(text, "未命名");
 }

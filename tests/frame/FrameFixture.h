@@ -3,6 +3,7 @@
 // hooks answering from queues, and helpers that drive the frame by messages.
 #pragma once
 
+#include "canvas/CBasicEdit.h"
 #include "document/MapExportWalk.h"
 #include "frame/CMainFrame.h"
 #include "frame/CMapApp.h"
@@ -114,6 +115,23 @@ protected:
             View().PushSnapshot();
         }
     }
+    // Child topics under the selection, each typed as a user types: a new
+    // topic, F2 on the map, the text's bytes as characters to the in-place
+    // editor (its whole text is selected, so typing replaces it), Enter.
+    void TypeTopics(std::initializer_list<const char*> texts)
+    {
+        for (const char* text : texts) {
+            Command(ID_INSERT_CHILD_TOPIC);
+            View().SendMessage(WM_KEYDOWN, VK_F2, 1);
+            CBasicEdit* pEdit = View().GetEditor();
+            ASSERT_NE(pEdit, nullptr) << text;
+            ASSERT_TRUE(pEdit->HasSelection()) << text;
+            for (const char* p = text; *p != '\0'; ++p)
+                pEdit->SendMessage(WM_CHAR, static_cast<unsigned char>(*p), 1);
+            pEdit->SendMessage(WM_KEYDOWN, VK_RETURN, 1);
+            ASSERT_EQ(View().GetEditor(), nullptr) << text;
+        }
+    }
     // Every topic's text, the central topic first.
     std::vector<std::string> Topics() const
     {
@@ -123,8 +141,8 @@ protected:
         });
         return texts;
     }
-    CString TabLabel() { return frame->GetTabStrip().GetLabel(frame->GetTabStrip().GetCurSel()); }
-    CString TabTooltip() { return frame->GetTabStrip().GetTooltip(frame->GetTabStrip().GetCurSel()); }
+    CString TabLabel() { return frame->GetTabStrip().GetItemText(frame->GetTabStrip().GetCurSel()); }
+    CString TabTooltip() { return frame->GetTabStrip().GetItemTooltipText(frame->GetTabStrip().GetCurSel()); }
 
     testing_support::TempDir dir;
     DialogAnswers dialogs;

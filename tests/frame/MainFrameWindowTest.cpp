@@ -49,10 +49,11 @@ TEST_F(FrameTest, StartsWithAnUntitledNewMapAndItsBars)
     EXPECT_TRUE(dialogs.asked.empty());
 }
 
-// New, three topics, save to a chosen path, close, reopen from the recent list.
+// New, three topics typed through the editor, save to a chosen path, close,
+// reopen from the recent list.
 TEST_F(FrameTest, SavesClosesAndReopensFromTheRecentList)
 {
-    AddTopics({"甲", "乙", "丙"});
+    TypeTopics({"甲", "乙 二", "丙"});
     EXPECT_TRUE(frame->IsMapChanged(&View()));
     const std::string path = dir.File("三个主题.qlmr");
     dialogs.paths.push_back(path);
@@ -73,7 +74,7 @@ TEST_F(FrameTest, SavesClosesAndReopensFromTheRecentList)
     EXPECT_STREQ(TabLabel(), "未命名");
 
     Command(ID_FILE_MRU_FILE1);
-    EXPECT_EQ(Topics(), (std::vector<std::string>{"我的思维导图", "甲", "乙", "丙"}));
+    EXPECT_EQ(Topics(), (std::vector<std::string>{"我的思维导图", "甲", "乙 二", "丙"}));
     EXPECT_STREQ(View().GetFilePath(), path.c_str());
     EXPECT_STREQ(TabLabel(), "三个主题.qlmr");
     EXPECT_FALSE(frame->IsMapChanged(&View()));

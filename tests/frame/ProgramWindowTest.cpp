@@ -15,7 +15,7 @@ BOOL CALLBACK FindFrame(HWND hWnd, LPARAM lParam)
     DWORD pid = 0;
     ::GetWindowThreadProcessId(hWnd, &pid);
     if (pid == found->processId && ::IsWindowVisible(hWnd) && ::GetParent(hWnd) == nullptr &&
-        ::FindWindowExA(hWnd, nullptr, "SysTabControl32", nullptr) != nullptr) {
+        ::FindWindowExA(hWnd, nullptr, "CDocTabCtrl", nullptr) != nullptr) {
         found->hFrame = hWnd;
         return FALSE;
     }
@@ -92,14 +92,17 @@ TEST(Program, OpensTheMapOnItsCommandLineAndDrawsIt)
             ::EnumWindows(FindFrame, reinterpret_cast<LPARAM>(&window));
         if (window.hFrame == nullptr)
             continue;
-        label = WindowText(::FindWindowExA(window.hFrame, nullptr, "SysTabControl32", nullptr));
+        label = WindowText(::FindWindowExA(window.hFrame, nullptr, "CDocTabCtrl", nullptr));
         ink = InkRightOfMiddle(window.hFrame, "program-command-line.bmp");
     }
     ASSERT_NE(window.hFrame, nullptr) << "no main window";
     EXPECT_EQ(label, "双击 打开的 导图.qlmr");
-    EXPECT_EQ(
-        ::SendMessageA(::FindWindowExA(window.hFrame, nullptr, "SysTabControl32", nullptr), 0x1304, 0, 0), 1)
-        << "one tab: the file took the untouched first map's place"; // TCM_GETITEMCOUNT
+    // The first tab cannot be closed: with the map in it, closing the
+    // current tab leaves the map on screen.
+    ::SendMessageA(window.hFrame, WM_COMMAND, ID_TAB_CLOSE, 0);
+    EXPECT_EQ(WindowText(::FindWindowExA(window.hFrame, nullptr, "CDocTabCtrl", nullptr)),
+              "双击 打开的 导图.qlmr")
+        << "one tab: the file took the untouched first map's place";
     EXPECT_GT(ink, 300) << "the three branches are drawn right of the centre";
     ::PostMessageA(window.hFrame, WM_CLOSE, 0, 0);
     const bool bEnded = ::WaitForSingleObject(pi.hProcess, 10000) == WAIT_OBJECT_0;

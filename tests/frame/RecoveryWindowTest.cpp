@@ -51,13 +51,13 @@ protected:
     std::vector<std::string> TabLabels()
     {
         std::vector<std::string> labels;
-        for (int i = 0; i < frame->GetTabStrip().GetCount(); ++i)
-            labels.push_back(frame->GetTabStrip().GetLabel(i).GetString());
+        for (int i = 0; i < frame->GetTabStrip().GetItemCount(); ++i)
+            labels.push_back(frame->GetTabStrip().GetItemText(i).GetString());
         return labels;
     }
     std::vector<std::string> TopicsOfTab(int nIndex)
     {
-        frame->ActivateView(frame->GetTabStrip().GetData(nIndex));
+        frame->ActivateView(frame->TabIdAt(nIndex));
         return Topics();
     }
 };

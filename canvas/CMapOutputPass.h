@@ -1,0 +1,70 @@
+// CMapOutputPass: one drawing of the whole map for output. Construction
+// lays the map out as the window shows it and measures everything it
+// covers; the picture is (extent width + 12) x (extent height + 40) pixels
+// with the extent's left-top corner at (0, 0). DrawBand then draws any run
+// of its rows into a section of the picture's width, exactly as those rows
+// come out of a drawing of the whole picture, so that an export can stream
+// the map in bands of bounded size. Destruction puts the view's origin and
+// client area back.
+#pragma once
+
+#include "canvas/CMapRender.h"
+#include "framework/CRect.h"
+
+#include <functional>
+#include <memory>
+
+class CMapView;
+class CClientDC;
+class CDC;
+
+class CMapOutputPass {
+public:
+    explicit CMapOutputPass(CMapView& view);
+    ~CMapOutputPass();
+    CMapOutputPass(const CMapOutputPass&) = delete;
+    CMapOutputPass& operator=(const CMapOutputPass&) = delete;
+
+    // MAP_OUTPUT_OK, or MAP_OUTPUT_TOO_LARGE when no picture of the map's
+    // size can be described (a side past the integer range).
+    MapOutputStatus GetStatus() const { return m_status; }
+    int Width() const { return m_nWidth; }
+    int Height() const { return m_nHeight; }
+    // The reference for sections the bands are drawn on (null: the screen).
+    CDC* ReferenceDC() const;
+
+    // Draws rows nTop .. nTop + height - 1 of the picture into the section
+    // (as wide as the picture), every pixel opaque.
+    void DrawBand(CSectionBitmap& band, int nTop);
+
+    // Draws the picture in bands of at most nBandRows rows (the last band
+    // from the top when bBottomFirst) and hands each to the sink, which
+    // answers whether to go on. MAP_OUTPUT_TOO_LARGE when not even a band
+    // of one row could be made; otherwise MAP_OUTPUT_OK, also when the sink
+    // stopped (it knows why).
+    using BandSink = std::function<bool(CSectionBitmap& band, int nTop)>;
+    MapOutputStatus DrawBands(int nBandRows, bool bBottomFirst, const BandSink& sink);
+
+    // The rows of a band drawn when nothing else says: as many as fit the
+    // band budget (and the render limit), at least one.
+    int BandRows() const;
+
+    // Test hooks: bitmaps of more pixels than this are refused as too large
+    // (a negative value restores the built-in limit); the rows of an export's
+    // band (0 restores the budget).
+    static void SetPixelLimit(long long nPixels);
+    static long long PixelLimit();
+    static void SetBandRows(int nRows);
+
+private:
+    CMapView& m_view;
+    std::unique_ptr<CClientDC> m_pReference;
+    CPoint m_ptSavedOrigin;
+    CRect m_rcSavedClient;
+    CRect m_rcExtent;
+    CSize m_sizeLayout;
+    bool m_bKeepMeasures = false;
+    MapOutputStatus m_status = MAP_OUTPUT_TOO_LARGE;
+    int m_nWidth = 0;
+    int m_nHeight = 0;
+};
