@@ -2,39 +2,32 @@
 
 #include "document/MapExportWalk.h"
 
-namespace {
-
-const DWORD kIcoFormat = 4;
-
-} // namespace
+const CMarkerIconSet* CCustomMarkers::SetOf(int nId) const
+{
+    if (m_loaded.HasMarkerImage(nId))
+        return &m_loaded;
+    if (m_pPanelIcons != nullptr && m_pPanelIcons->HasMarkerImage(nId))
+        return m_pPanelIcons;
+    return nullptr;
+}
 
 bool CCustomMarkers::GetMarkerIcon(int nId, std::vector<BYTE>& icon) const
 {
-    if (!HasMarkerImage(nId) || m_slots[nId - FIRST_ID].icon.empty())
-        return false;
-    icon = m_slots[nId - FIRST_ID].icon;
-    return true;
+    const CMarkerIconSet* pSet = SetOf(nId);
+    return pSet != nullptr && pSet->GetMarkerIcon(nId, icon);
 }
 
 bool CCustomMarkers::SetMarkerIcon(int nId, const std::vector<BYTE>& icon)
 {
-    if (!HasMarkerImage(nId) || icon.empty())
-        return false;
-    CRasterImage image;
-    std::vector<BYTE> bytes(icon);
-    if (!image.Decode(bytes.data(), static_cast<DWORD>(bytes.size()), kIcoFormat))
-        return false;
-    Slot& slot = m_slots[nId - FIRST_ID];
-    slot.image.Transfer(image);
-    slot.icon = icon;
-    return true;
+    // The sets themselves are not const: this object holds or was given them.
+    CMarkerIconSet* pSet = const_cast<CMarkerIconSet*>(SetOf(nId));
+    return pSet != nullptr && pSet->SetMarkerIcon(nId, icon);
 }
 
 const CRasterImage* CCustomMarkers::GetImage(int nId) const
 {
-    if (!HasMarkerImage(nId) || !m_slots[nId - FIRST_ID].image.IsValid())
-        return nullptr;
-    return &m_slots[nId - FIRST_ID].image;
+    const CMarkerIconSet* pSet = SetOf(nId);
+    return pSet != nullptr ? pSet->GetImage(nId) : nullptr;
 }
 
 int CCustomMarkers::AddIcon(const std::vector<BYTE>& icon)
@@ -42,7 +35,7 @@ int CCustomMarkers::AddIcon(const std::vector<BYTE>& icon)
     if (m_nNextId >= END_ID)
         return 0;
     const int nId = m_nNextId++;
-    SetMarkerIcon(nId, icon);
+    m_loaded.SetMarkerIcon(nId, icon);
     return nId;
 }
 
@@ -50,7 +43,7 @@ void CCustomMarkers::AdvancePastIdsIn(const CMapBase& map)
 {
     ForEachExportedTopic(map, [this](const CMapTreeNode* pTopic, int) {
         const int nId = pTopic->m_icon.m_nValue;
-        if (pTopic->m_icon.m_nFlag && HasMarkerImage(nId) && nId >= m_nNextId)
+        if (pTopic->m_icon.m_nFlag && m_loaded.HasMarkerImage(nId) && nId >= m_nNextId)
             m_nNextId = nId + 1;
     });
 }

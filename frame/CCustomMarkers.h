@@ -1,13 +1,12 @@
-// CCustomMarkers: the marker icons the user loads from ICO files (Insert
-// Marker), ids 1024 to 1119. A map's native file carries them, so the
-// frame installs this table as the document's marker image store, and the
-// map view draws them through the frame's view services.
+// CCustomMarkers: the custom marker images the frame draws and a map's
+// native file carries: the icons the user loads from ICO files (Insert
+// Marker), ids 1024 to 1119, and the marker panel's icons, ids 1801 to 1848
+// (the panel owns those and attaches them here). The frame installs this
+// table as the document's marker image store, and the map view draws them
+// through the frame's view services.
 #pragma once
 
-#include "document/CMarkerImageStore.h"
-#include "imaging/CRasterImage.h"
-
-#include <vector>
+#include "frame/CMarkerIconSet.h"
 
 class CMapBase;
 
@@ -15,12 +14,14 @@ class CCustomMarkers : public CMarkerImageStore {
 public:
     enum { FIRST_ID = 1024, SLOTS = 100, END_ID = 1120 };
 
-    bool HasMarkerImage(int nId) const override { return nId >= FIRST_ID && nId < END_ID; }
+    bool HasMarkerImage(int nId) const override { return SetOf(nId) != nullptr; }
     bool GetMarkerIcon(int nId, std::vector<BYTE>& icon) const override;
     bool SetMarkerIcon(int nId, const std::vector<BYTE>& icon) override;
 
     // The image of an id, or null for an id without a slot or an empty one.
     const CRasterImage* GetImage(int nId) const;
+    // The marker panel's icons join the table (null takes them out again).
+    void AttachPanelIcons(CMarkerIconSet* pPanelIcons) { m_pPanelIcons = pPanelIcons; }
     // The id the next loaded icon gets; END_ID once every id is given out.
     int GetNextId() const { return m_nNextId; }
     // Takes the next id for an icon file's bytes: the id, or 0 when all are
@@ -31,10 +32,10 @@ public:
     void AdvancePastIdsIn(const CMapBase& map);
 
 private:
-    struct Slot {
-        CRasterImage image;
-        std::vector<BYTE> icon;
-    };
-    Slot m_slots[SLOTS];
+    // The set that has a slot for the id, or null.
+    const CMarkerIconSet* SetOf(int nId) const;
+
+    CMarkerIconSet m_loaded{FIRST_ID, END_ID - FIRST_ID};
+    CMarkerIconSet* m_pPanelIcons = nullptr; // the marker panel's, which outlives the frame's use of it
     int m_nNextId = FIRST_ID;
 };

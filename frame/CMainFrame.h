@@ -19,6 +19,7 @@
 #include "frame/CCustomMarkers.h"
 #include "frame/CDocTabCtrl.h"
 #include "frame/CManualPanel.h"
+#include "frame/CMarkerPanel.h"
 #include "frame/CNotePanel.h"
 #include "frame/CNotebookPanel.h"
 #include "frame/CSidePane.h"
@@ -174,6 +175,12 @@ public:
     void OnExitFullScreen();
     void OnMinimizeToTray();
     void OnShowWorkbench();
+    // Hides the frame while the excerpt window works on the notebook text.
+    void OnExcerptMode();
+    // The marker panel, a page of the side pane, made in pParent; its icons
+    // become markers 1801 and up.
+    BOOL CreateMarkerPanel(CWnd* pParent);
+    CMarkerPanel& GetMarkerPanel() { return m_wndMarkerPanel; }
 
     // ---- The side pane and its pages (CMainFramePanes.cpp). The note and
     // notebook pages edit the texts of the map on screen and are refilled
@@ -187,7 +194,6 @@ public:
     CNotebookPanel& GetNotebookPanel() { return m_wndNotebookPanel; }
     CWebPanel& GetWebPanel() { return m_wndWebPanel; }
     CManualPanel& GetManualPanel() { return m_wndManualPanel; }
-    CWnd& GetMarkerPanel() { return m_wndMarkerPanel; }
     BOOL IsTranslucent() const { return m_bTranslucent; }
     BOOL IsApplyToBranch() const { return m_bApplyToBranch; }
     BOOL HasTrayIcon() const { return !m_trayIcon.IsRemoved(); }
@@ -277,7 +283,7 @@ private:
     std::map<const CMapView*, int> m_tabIdOf;
     CSidePane m_wndSidePane;
     NavPaneCtrlEx m_wndNavPane;
-    CStatic m_wndMarkerPanel; // the marker panel's page
+    CMarkerPanel m_wndMarkerPanel; // the marker panel's page
     CNotebookPanel m_wndNotebookPanel;
     CNotePanel m_wndNotePanel;
     CWebPanel m_wndWebPanel;

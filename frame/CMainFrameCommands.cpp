@@ -68,6 +68,7 @@ ON_COMMAND(ID_INSERT_PARENT_TOPIC, OnInsertParentTopic)
 ON_COMMAND(ID_INSERT_TOPIC_ABOVE, OnInsertTopicAbove)
 ON_COMMAND(ID_INSERT_TOPIC_BELOW, OnInsertTopicBelow)
 ON_COMMAND(ID_INSERT_MARKER, OnInsertMarker)
+ON_COMMAND(ID_INSERT_HYPERLINK, OnExcerptMode)
 ON_COMMAND(ID_NAV_EXPAND, OnNavExpand)
 ON_COMMAND(ID_NAV_COLLAPSE, OnNavCollapse)
 ON_COMMAND(ID_VIEW_ZOOM_IN, OnZoomIn)
@@ -149,6 +150,7 @@ const BarCommand kBarCommands[] = {
     {PAGE_VIEW, 3, &CMainFrame::OnZoomReset},
     {PAGE_VIEW, 4, &CMainFrame::OnZoomOut},
     {PAGE_VIEW, 5, &CMainFrame::OnNavExpand},
+    {PAGE_VIEW, 6, &CMainFrame::OnExcerptMode},
     {PAGE_VIEW, 7, &CMainFrame::ShowNotePage},
     {PAGE_VIEW, 8, &CMainFrame::OnViewRefreshLayout},
     {PAGE_VIEW, 9, &CMainFrame::OnViewRefresh},

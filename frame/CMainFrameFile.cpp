@@ -6,7 +6,6 @@
 
 #include "frame/ProcessLaunch.h"
 #include "framework/AfxMessageBox.h"
-#include "framework/CFile.h"
 #include "framework/CFileDialog.h"
 #include "framework/CWinApp.h"
 
@@ -22,9 +21,7 @@ const char kProgramCaption[] = "Quillmere";
 // The program's own path, for the processes that New and Open start.
 CString ProgramPath()
 {
-    char path[1024] = {};
-    ::GetModuleFileNameA(nullptr, path, sizeof(path));
-    return CString(path);
+    return CString(ModulePath().c_str());
 }
 
 } // namespace
@@ -403,16 +400,7 @@ void CMainFrame::OnInsertMarker()
     if (m_customMarkers.GetNextId() >= CCustomMarkers::END_ID)
         return;
     std::vector<BYTE> icon;
-    CFile file;
-    if (file.Open(strPath, CFile::modeRead)) {
-        const ULONGLONG nLength = file.GetLength();
-        if (nLength > 0 && nLength < 1024 * 1024) {
-            icon.resize(static_cast<size_t>(nLength));
-            if (file.Read(icon.data(), static_cast<UINT>(icon.size())) != icon.size())
-                icon.clear();
-        }
-        file.Close();
-    }
+    CMarkerIconSet::ReadIconFile(strPath, icon);
     ApplyMarkerIcon(m_customMarkers.AddIcon(icon));
 }
 

@@ -39,7 +39,7 @@ BOOL CMainFrame::CreateSidePane()
 
     const CRect rcEmpty(0, 0, 0, 0);
     CWnd* pNav = &m_wndNavPane;
-    if (!m_wndMarkerPanel.Create("", WS_CHILD | WS_CLIPCHILDREN, rcEmpty, pNav, IDC_MARKER_PANEL) ||
+    if (!CreateMarkerPanel(pNav) ||
         !m_wndNotebookPanel.Create("", WS_CHILD | WS_CLIPCHILDREN, rcEmpty, pNav, IDC_NOTEBOOK_PANEL) ||
         !m_wndNotePanel.Create("", WS_CHILD, rcEmpty, pNav, IDC_NOTE_PANEL) ||
         !m_wndWebPanel.Create("", WS_CHILD | WS_CLIPCHILDREN, rcEmpty, pNav, IDC_WEB_PANEL) ||

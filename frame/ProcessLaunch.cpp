@@ -6,10 +6,6 @@
 
 #include <string>
 
-namespace {
-// CreateProcess refuses command lines of 32,768 characters or more.
-const size_t kMaxCommandLine = 32767;
-
 std::string ModulePath()
 {
     std::string path(MAX_PATH, '\0');
@@ -24,6 +20,10 @@ std::string ModulePath()
         path.resize(path.size() * 2);
     }
 }
+
+namespace {
+// CreateProcess refuses command lines of 32,768 characters or more.
+const size_t kMaxCommandLine = 32767;
 
 // The running program's folder (with its trailing backslash) and the given
 // program's name, with ".exe" when it has no extension.

@@ -4,6 +4,11 @@
 
 #include "framework/AfxTypes.h"
 
+#include <string>
+
+// The running program's full path, however long; empty when it cannot be had.
+std::string ModulePath();
+
 // Starts lpszProgram with lpszArgument (or none when it is null).
 // bQuote: the command line is the quoted program followed by the quoted
 // argument; otherwise it is only the quoted argument and the program is

@@ -15,3 +15,5 @@
 #define IDB_NAV_LARGE 414
 // The web page's Go button, 16 x 16.
 #define IDI_GO 425
+// The excerpt window (a dialog without controls of its own).
+#define IDD_EXCERPT 416

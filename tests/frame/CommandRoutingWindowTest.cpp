@@ -50,7 +50,7 @@ namespace {
 
 // Ids of the program's menu that no handler carries out yet.
 const UINT kIdsWithoutCommand[] = {
-    ID_EDIT_DELETE_RELATION_LINE, ID_EDIT_DELETE_DECORATION, ID_INSERT_HYPERLINK,  ID_INSERT_TOPIC_NOTE,
+    ID_EDIT_DELETE_RELATION_LINE, ID_EDIT_DELETE_DECORATION, ID_INSERT_TOPIC_NOTE,
     ID_INSERT_FLOATING_TOPIC,     ID_INSERT_IMAGE,           ID_NAV_OPEN_HYPERLINK};
 
 // Each command item of a menu and its sub-menus: its id and whether it is
@@ -316,6 +316,7 @@ TEST_F(CommandRoutingTest, EveryCommandIdHasItsUpdateState)
                             ID_VIEW_PROPERTIES,
                             ID_HELP_GUIDE,
                             ID_INSERT_RELATION_LINE,
+                            ID_INSERT_HYPERLINK,
                             ID_NAV_EXPAND_ONE_LEVEL,
                             ID_NAV_COLLAPSE_ONE_LEVEL,
                             ID_NAV_EXPAND_ALL,
