@@ -131,6 +131,9 @@ CMapView* CMainFrame::CreateMapView(int nTabId)
     // file, which the next start drops.
     if (!m_strRecoveryDir.IsEmpty())
         pView->SetRecoveryFolder(m_strRecoveryDir);
+    pView->SetMarkerGroup(m_nMarkerGroup);
+    // Topics with the blink flag blink in every map of the frame.
+    pView->StartBlink();
     m_viewList.push_back(pView.get());
     m_pActiveView = pView.get();
     SetActiveView(m_pActiveView, FALSE);

@@ -151,6 +151,8 @@ public:
     void ToggleBoundary();
     void ToggleTopicBlink();
     void TogglePassword();
+    // The map's blink thread on or off.
+    void ToggleViewBlink();
     void ToggleApplyToBranch();
     void GrowFont() { ChangeFontSize(TRUE); }
     void ShrinkFont() { ChangeFontSize(FALSE); }
@@ -255,7 +257,7 @@ private:
     // undo step and redraws.
     void RunEdit(const std::function<bool(CMapView&)>& edit);
     void InsertTopic(int nKind);
-    void ApplyToSelection(const std::function<bool(CMapNode&)>& change);
+    void RunViewCommand(const std::function<void(CMapView&)>& command);
     void ShowSidePanePage(int nPage);
     BOOL CreateSidePane();
 
@@ -263,7 +265,7 @@ private:
     BOOL m_bApplyToBranch = FALSE;
     BOOL m_bTrayFromFullScreen = FALSE;
     int m_nNavPage = 0;
-    int m_nMarkerGroup = 0;
+    int m_nMarkerGroup = 1;            // Ctrl+digit markers, set by the marker page
     std::vector<CMapView*> m_viewList; // owned: deleted with their windows
     CString m_strRecoveryDir;
     CCaptionBar m_wndCaptionBar;

@@ -156,6 +156,7 @@ const BarCommand kBarCommands[] = {
     {PAGE_VIEW, 9, &CMainFrame::OnViewRefresh},
     {PAGE_VIEW, 11, &CMainFrame::ShowNotebookPage},
     {PAGE_VIEW, 12, &CMainFrame::ShowBrowserPage},
+    {PAGE_VIEW, 13, &CMainFrame::ToggleViewBlink},
     {PAGE_HELP, 0, &CMainFrame::ShowHelpPage},
 };
 
@@ -174,6 +175,8 @@ LRESULT CMainFrame::OnBarCommand(WPARAM wParam, LPARAM lParam)
     }
     if (nPage == PAGE_MARKERS && nItem > kMarkerGroupBase) {
         m_nMarkerGroup = nItem - kMarkerGroupBase;
+        for (CMapView* pView : m_viewList)
+            pView->SetMarkerGroup(m_nMarkerGroup);
         return 0;
     }
     for (const BarCommand& command : kBarCommands) {

@@ -8,9 +8,6 @@
 namespace {
 
 const char kNewTopicText[] = "新的思考分支";
-const int kMinFontSize = 40;
-const int kMaxFontSize = 400;
-const int kFontSizeStep = 10;
 
 } // namespace
 
@@ -96,142 +93,92 @@ void CMainFrame::OnEditDelete()
     });
 }
 
-// The change goes to the selected topic, or to its whole branch while the
-// branch flag is set; the centre's two roots change together.
-void CMainFrame::ApplyToSelection(const std::function<bool(CMapNode&)>& change)
+// The property commands are the view's own, each one undo step when it
+// changed the map; the frame adds whether they take the whole branch.
+void CMainFrame::RunViewCommand(const std::function<void(CMapView&)>& command)
 {
-    const BOOL bBranch = m_bApplyToBranch;
-    RunEdit([&change, bBranch](CMapView& view) {
-        CMapTreeNode* pTopic = view.GetSelectedTopic();
-        if (pTopic == nullptr)
-            return false;
-        bool bChanged = false;
-        if (view.IsRootTopic(pTopic)) {
-            bChanged = change(*view.m_pRightRoot);
-            bChanged = change(*view.m_pLeftRoot) || bChanged;
-            if (!bBranch)
-                return bChanged;
-            for (CMapTreeNode* pRoot : {view.m_pRightRoot, view.m_pLeftRoot})
-                for (CMapTreeNode* t = view.NextTopicPreorder(pRoot, pRoot); t != nullptr;
-                     t = view.NextTopicPreorder(t, pRoot))
-                    bChanged = change(*t) || bChanged;
-            return bChanged;
-        }
-        bChanged = change(*pTopic);
-        if (bBranch)
-            for (CMapTreeNode* t = view.NextTopicPreorder(pTopic, pTopic); t != nullptr;
-                 t = view.NextTopicPreorder(t, pTopic))
-                bChanged = change(*t) || bChanged;
-        return bChanged;
-    });
-}
-
-template <class T> static bool Assign(T& field, const T& value)
-{
-    if (field == value)
-        return false;
-    field = value;
-    return true;
+    if (m_pActiveView != nullptr && !InPlaceEditing())
+        command(*m_pActiveView);
 }
 
 void CMainFrame::ChangeFontSize(BOOL bGrow)
 {
-    ApplyToSelection([bGrow](CMapNode& topic) {
-        const int nSize = topic.m_nSize + (bGrow ? kFontSizeStep : -kFontSizeStep);
-        return nSize >= kMinFontSize && nSize <= kMaxFontSize && Assign(topic.m_nSize, nSize);
-    });
+    const BOOL bBranch = m_bApplyToBranch;
+    RunViewCommand([bGrow, bBranch](CMapView& view) { view.ChangeFontSize(bGrow, bBranch); });
 }
 
 void CMainFrame::ApplyBranchStyle(int nStyle)
 {
-    ApplyToSelection([nStyle](CMapNode& topic) { return Assign(topic.m_nBranchStyle, nStyle); });
+    const BOOL bBranch = m_bApplyToBranch;
+    RunViewCommand([nStyle, bBranch](CMapView& view) { view.SetBranchStyle(nStyle, bBranch); });
 }
 
 void CMainFrame::ApplyFontFace(const CString& strFace)
 {
-    ApplyToSelection([&strFace](CMapNode& topic) { return Assign(topic.m_strFont, strFace); });
+    const BOOL bBranch = m_bApplyToBranch;
+    RunViewCommand([&strFace, bBranch](CMapView& view) { view.SetFontFace(strFace, bBranch); });
 }
 
+// An open editor colours its selected characters, so this one goes to the
+// view while it edits.
 void CMainFrame::ApplyTextColor(COLORREF color)
 {
-    ApplyToSelection([color](CMapNode& topic) { return Assign(topic.m_crText, color); });
+    if (m_pActiveView != nullptr)
+        m_pActiveView->SetTextColor(color, m_bApplyToBranch);
 }
 
 void CMainFrame::ApplyBranchColor(COLORREF color)
 {
-    ApplyToSelection([color](CMapNode& topic) { return Assign(topic.m_crBranch, color); });
+    const BOOL bBranch = m_bApplyToBranch;
+    RunViewCommand([color, bBranch](CMapView& view) { view.SetBranchColor(color, bBranch); });
 }
 
 void CMainFrame::ApplyRelationLineColor(COLORREF color)
 {
-    RunEdit([color](CMapView& view) {
-        return view.m_pSelectedLink != nullptr && Assign(view.m_pSelectedLink->m_crColor, color);
-    });
+    RunViewCommand([color](CMapView& view) { view.SetRelationLineColor(color); });
 }
 
 void CMainFrame::ApplyMarkerIcon(int nId)
 {
     if (m_pActiveView != nullptr && m_pActiveView->m_hWnd != nullptr)
         m_pActiveView->SetFocus();
-    RunEdit([nId](CMapView& view) {
-        CMapTreeNode* pTopic = view.GetSelectedTopic();
-        if (pTopic == nullptr || (pTopic->m_icon.m_nFlag && pTopic->m_icon.m_nValue == nId))
-            return false;
-        for (CMapTreeNode* pTarget : {pTopic, view.IsRootTopic(pTopic) ? view.m_pLeftRoot : pTopic,
-                                      view.IsRootTopic(pTopic) ? view.m_pRightRoot : pTopic}) {
-            pTarget->m_icon.m_nValue = nId;
-            pTarget->m_icon.m_nFlag = 1;
-        }
-        return true;
-    });
+    RunViewCommand([nId](CMapView& view) { view.SetMarkerIcon(nId); });
 }
 
 void CMainFrame::OnDeleteMarker()
 {
-    ApplyToSelection([](CMapNode& topic) {
-        if (!topic.m_icon.m_nFlag)
-            return false;
-        topic.m_icon.m_nFlag = 0;
-        topic.m_icon.m_nValue = 0;
-        return true;
-    });
+    RunViewCommand([](CMapView& view) { view.RemoveMarkerIcon(); });
 }
 
 void CMainFrame::OnDeleteLink()
 {
-    ApplyToSelection([](CMapNode& topic) {
-        if (!topic.m_attachment.m_nFlag)
-            return false;
-        topic.m_attachment.m_nFlag = 0;
-        topic.m_attachment.m_nValue = 0;
-        topic.m_attachment.m_strText.Empty();
-        return true;
-    });
+    RunViewCommand([](CMapView& view) { view.RemoveLinkMarker(); });
 }
 
 void CMainFrame::OnEditDeleteNote()
 {
-    ApplyToSelection([](CMapNode& topic) {
-        if (!topic.m_pMemo)
-            return false;
-        topic.m_pMemo.reset();
-        return true;
-    });
+    RunViewCommand([](CMapView& view) { view.DeleteNote(); });
 }
 
 void CMainFrame::ToggleBoundary()
 {
-    ApplyToSelection([](CMapNode& topic) { return topic.m_nBoundary = !topic.m_nBoundary, true; });
+    RunViewCommand([](CMapView& view) { view.ToggleBoundary(); });
 }
 
 void CMainFrame::ToggleTopicBlink()
 {
-    ApplyToSelection([](CMapNode& topic) { return topic.m_nBlink = !topic.m_nBlink, true; });
+    RunViewCommand([](CMapView& view) { view.ToggleTopicBlink(); });
 }
 
 void CMainFrame::TogglePassword()
 {
-    ApplyToSelection([](CMapNode& topic) { return topic.m_nPassword = !topic.m_nPassword, true; });
+    RunViewCommand([](CMapView& view) { view.TogglePassword(); });
+}
+
+void CMainFrame::ToggleViewBlink()
+{
+    if (m_pActiveView != nullptr)
+        m_pActiveView->ToggleBlink();
 }
 
 void CMainFrame::ToggleApplyToBranch()
@@ -242,13 +189,15 @@ void CMainFrame::ToggleApplyToBranch()
 void CMainFrame::OnNavExpand()
 {
     m_bExpand = !m_bExpand;
-    const int bExpand = m_bExpand ? 1 : 0;
-    ApplyToSelection([bExpand](CMapNode& topic) { return Assign(topic.m_bExpanded, bExpand); });
+    const BOOL bExpand = m_bExpand;
+    RunViewCommand([bExpand](CMapView& view) {
+        view.RunEdit([&view, bExpand] { return view.SetExpanded(bExpand); }, true);
+    });
 }
 
 void CMainFrame::OnNavCollapse()
 {
-    ApplyToSelection([](CMapNode& topic) { return Assign(topic.m_bExpanded, 0); });
+    RunViewCommand([](CMapView& view) { view.RunEdit([&view] { return view.SetExpanded(FALSE); }, true); });
 }
 
 void CMainFrame::OnZoomIn()

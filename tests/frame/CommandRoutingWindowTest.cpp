@@ -93,8 +93,8 @@ TEST_F(CommandRoutingTest, BarPressesReachTheirHandlers)
         {2, 3, "insert below", [](auto& a, auto& b) { return b.topics == a.topics + 1; }},
         {1, 8, "delete", [](auto& a, auto& b) { return b.topics == a.topics - 1; }},
         {2, 6, "boundary", [](auto& a, auto& b) { return b.boundary != a.boundary; }},
-        {3, 6, "larger", [](auto& a, auto& b) { return b.size == a.size + 10; }},
-        {3, 7, "smaller", [](auto& a, auto& b) { return b.size == a.size - 10; }},
+        {3, 6, "larger", [](auto& a, auto& b) { return b.size == a.size + 30; }},
+        {3, 7, "smaller", [](auto& a, auto& b) { return b.size == a.size - 30; }},
         {3, 8, "framed", [](auto&, auto& b) { return b.style == 2; }},
         {3, 9, "underlined", [](auto&, auto& b) { return b.style == 1; }},
         {3, 10, "blink", [](auto& a, auto& b) { return b.blink != a.blink; }},
@@ -178,6 +178,42 @@ TEST_F(CommandRoutingTest, FormatMessagesGoToTheSelectedTopic)
     const size_t steps = View().m_history.GetSize();
     frame->SendMessage(WM_APPLY_FORMAT, 4, RGB(1, 1, 1));
     EXPECT_EQ(static_cast<size_t>(View().m_history.GetSize()), steps) << "an unknown target changes nothing";
+}
+
+// A property command is the view's own: one undo step, the centre's two
+// roots together, and the colour drawn (the colour runs follow).
+TEST_F(CommandRoutingTest, PropertyCommandsAreOneUndoStepOnTheCentresBothRoots)
+{
+    View().m_pSelectedTopic = View().m_pRightRoot;
+    const size_t steps = View().m_history.GetSize();
+    frame->SendMessage(WM_APPLY_FORMAT, FORMAT_TEXT_COLOR, RGB(200, 0, 0));
+    EXPECT_EQ(View().m_pLeftRoot->m_crText, RGB(200, 0, 0));
+    EXPECT_EQ(View().m_pRightRoot->m_crText, RGB(200, 0, 0));
+    EXPECT_STREQ(View().m_pRightRoot->m_text.m_strExtra,
+                 CMapBase::EncodeTopicText(View().m_pRightRoot->m_text.m_strText, RGB(200, 0, 0)));
+    Bar(PAGE_FORMAT, 6);
+    EXPECT_EQ(View().m_pLeftRoot->m_nSize, View().m_pRightRoot->m_nSize);
+    EXPECT_EQ(static_cast<size_t>(View().m_history.GetSize()), steps + 2);
+    Command(ID_EDIT_UNDO_MAP);
+    Command(ID_EDIT_UNDO_MAP);
+    EXPECT_NE(View().m_pRightRoot->m_crText, RGB(200, 0, 0));
+}
+
+// The marker page's group reaches every map, also one opened later; the
+// view page's blink word turns the map's blinking off and on.
+TEST_F(CommandRoutingTest, MarkerGroupAndBlinkingReachTheViews)
+{
+    EXPECT_TRUE(View().IsBlinking()) << "maps blink from the start";
+    Bar(PAGE_MARKERS, 2633);
+    EXPECT_EQ(View().GetMarkerGroup(), 3);
+    Command(ID_TAB_NEW_DRAFT);
+    ASSERT_EQ(frame->GetViewCount(), 2);
+    EXPECT_EQ(View().GetMarkerGroup(), 3);
+    EXPECT_TRUE(View().IsBlinking());
+    Bar(PAGE_VIEW, 13);
+    EXPECT_FALSE(View().IsBlinking());
+    Bar(PAGE_VIEW, 13);
+    EXPECT_TRUE(View().IsBlinking());
 }
 
 TEST_F(CommandRoutingTest, TheSamePageWordTwiceShowsOrHidesTheCommandBar)
