@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,17 @@ protected:
     {
         m_bar.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
         m_bar.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
+    }
+    // The bar's whole window as the screen shows it.
+    std::unique_ptr<testing_support::PixelCanvas> Shot()
+    {
+        CRect rcWindow;
+        m_bar.GetWindowRect(&rcWindow);
+        auto shot = std::make_unique<testing_support::PixelCanvas>(rcWindow.Width(), rcWindow.Height());
+        HDC hdc = ::GetWindowDC(m_bar);
+        ::BitBlt(shot->dc(), 0, 0, rcWindow.Width(), rcWindow.Height(), hdc, 0, 0, SRCCOPY);
+        ::ReleaseDC(m_bar, hdc);
+        return shot;
     }
     std::vector<Received> Take()
     {
@@ -248,12 +260,8 @@ TEST_F(CommandBarWindowTest, ALongFaceWidensTheFontBoxAndTheHoverIsOrange)
     ShowPage(0);
     m_bar.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(Centre(4).x, Centre(4).y));
     m_bar.RedrawWindow(nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
-    CRect rcWindow;
-    m_bar.GetWindowRect(&rcWindow);
-    testing_support::PixelCanvas shot(rcWindow.Width(), rcWindow.Height());
-    HDC hdc = ::GetWindowDC(m_bar);
-    ::BitBlt(shot.dc(), 0, 0, rcWindow.Width(), rcWindow.Height(), hdc, 0, 0, SRCCOPY);
-    ::ReleaseDC(m_bar, hdc);
+    auto pShot = Shot();
+    const testing_support::PixelCanvas& shot = *pShot;
     shot.SaveBmp(testing_support::OutputPath("command-bar-page0.bmp"));
     // The split button's outline is orange, the first button's light blue
     // (a one-pixel line on a pixel edge: half its colour on white).
@@ -317,12 +325,8 @@ TEST_F(CommandBarWindowTest, EachPageShowsItsIcons)
         SCOPED_TRACE(page);
         m_bar.SetPage(page);
         m_bar.RedrawWindow(nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
-        CRect rcWindow;
-        m_bar.GetWindowRect(&rcWindow);
-        testing_support::PixelCanvas shot(rcWindow.Width(), rcWindow.Height());
-        HDC hdc = ::GetWindowDC(m_bar);
-        ::BitBlt(shot.dc(), 0, 0, rcWindow.Width(), rcWindow.Height(), hdc, 0, 0, SRCCOPY);
-        ::ReleaseDC(m_bar, hdc);
+        auto pShot = Shot();
+        const testing_support::PixelCanvas& shot = *pShot;
         shot.SaveBmp(
             testing_support::OutputPath(("command-bar-page" + std::to_string(page) + ".bmp").c_str()));
 
