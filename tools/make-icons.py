@@ -205,6 +205,16 @@ class Icon:
         hy = y0 + (y1 - y0) * 0.62
         self.rect(x0 + w * 0.28, hy, x1 - w * 0.28, hy + sw * 0.8, color)
 
+    def star(self, r_out, r_in, w):
+        """A yellow five-pointed star outlined in orange, centred in the icon."""
+        pts = []
+        for i in range(10):
+            r = r_out if i % 2 == 0 else r_in
+            a = math.radians(-90 + i * 36)
+            pts.append((16 + r * math.cos(a), 17 + r * math.sin(a)))
+        self.poly(pts, YELLOW)
+        self.polyline(pts, w, ORANGE, closed=True)
+
     def magnifier(self):
         self.line(19, 19, 28, 28, 4.5, BROWN)
         self.circle(13, 13, 10, INK)
@@ -470,13 +480,7 @@ def _(c):
 
 @icon(486, "decoration")
 def _(c):
-    pts = []
-    for i in range(10):
-        r = 13 if i % 2 == 0 else 5.5
-        a = math.radians(-90 + i * 36)
-        pts.append((16 + r * math.cos(a), 17 + r * math.sin(a)))
-    c.poly(pts, YELLOW)
-    c.polyline(pts, 1.3, ORANGE, closed=True)
+    c.star(13, 5.5, 1.3)
 
 
 # Format page
@@ -780,13 +784,7 @@ def sign_marker(k):
         elif k == 1:  # cross
             c.cross(16, 16, 10, 5, RED)
         elif k == 2:  # star
-            pts = []
-            for i in range(10):
-                r = 15 if i % 2 == 0 else 6.5
-                a = math.radians(-90 + i * 36)
-                pts.append((16 + r * math.cos(a), 17 + r * math.sin(a)))
-            c.poly(pts, YELLOW)
-            c.polyline(pts, 1.5, ORANGE, closed=True)
+            c.star(15, 6.5, 1.5)
         elif k == 3:  # flag
             c.line(7, 3, 7, 30, 3, INK)
             c.poly([(8, 4), (27, 9), (8, 17)], RED)
