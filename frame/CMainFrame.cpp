@@ -94,10 +94,20 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA lpCreateStruct)
         return -1;
     m_wndTabCtrl.SetItemTooltipText(TSHT_ONPREVBUTTON, "向前滚动");
     m_wndTabCtrl.SetItemTooltipText(TSHT_ONNEXTBUTTON, "向后滚动");
-    CreateMarkerPanel(this);
-    // The tray icon is a convenience: a shell that refuses it costs nothing else.
-    AddTrayIcon();
+    if (!CreateSidePane())
+        return -1;
     RecalcLayout();
+    // The shell adds a tray icon synchronously, in its own process: the
+    // window is drawn first.
+    PostMessage(WM_FINISH_STARTUP);
+    return 0;
+}
+
+LRESULT CMainFrame::OnFinishStartup(WPARAM, LPARAM)
+{
+    // The tray icon is a convenience: a shell that refuses it costs nothing else.
+    if (!HasTrayIcon())
+        AddTrayIcon();
     return 0;
 }
 
@@ -153,8 +163,8 @@ void CMainFrame::ActivateView(int nTabId)
     // The one set of panels edits the map on screen: what they hold goes
     // back into the map that leaves the screen.
     if (m_pActiveView != nullptr && m_pActiveView != pActive) {
-        m_pActiveView->m_strNoteHtml = m_strNotePanelHtml;
-        m_pActiveView->m_strNotebookText = m_strNotebookPanelText;
+        m_pActiveView->m_strNoteHtml = GetNotePanelHtml();
+        m_pActiveView->m_strNotebookText = GetNotebookPanelText();
     }
     for (CMapView* pView : m_viewList) {
         if (pView == pActive)
@@ -378,22 +388,6 @@ void CMainFrame::ToggleTransparency()
     if (m_bTranslucent)
         ::SetLayeredWindowAttributes(m_hWnd, 0, 200, LWA_ALPHA);
     RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
-}
-
-// TODO: the side pane and its pages are not there yet; the frame only
-// remembers which page was asked for last, and asking twice hides it.
-void CMainFrame::ShowSidePanePage(int nPage)
-{
-    m_nNavPage = m_nNavPage == nPage + 1 ? 0 : nPage + 1;
-}
-
-// The side-pane texts follow the map on screen.
-void CMainFrame::RefillPanels()
-{
-    if (m_pActiveView == nullptr)
-        return;
-    m_strNotePanelHtml = m_pActiveView->m_strNoteHtml;
-    m_strNotebookPanelText = m_pActiveView->m_strNotebookText;
 }
 
 void CMainFrame::RedrawView()

@@ -14,11 +14,17 @@
 #include "canvas/CMapView.h"
 #include "controls/CCaptionBar.h"
 #include "controls/CCommandBar.h"
+#include "controls/NavPaneCtrlEx.h"
 #include "document/FileStatus.h"
 #include "frame/CCustomMarkers.h"
 #include "frame/CDocTabCtrl.h"
+#include "frame/CManualPanel.h"
 #include "frame/CMarkerPanel.h"
+#include "frame/CNotePanel.h"
+#include "frame/CNotebookPanel.h"
+#include "frame/CSidePane.h"
 #include "frame/CTrayIcon.h"
+#include "frame/CWebPanel.h"
 #include "framework/CFrameWnd.h"
 
 #include <functional>
@@ -176,10 +182,18 @@ public:
     BOOL CreateMarkerPanel(CWnd* pParent);
     CMarkerPanel& GetMarkerPanel() { return m_wndMarkerPanel; }
 
-    // The side-pane texts the frame holds for the maps (the note HTML and
-    // the notebook text), refilled from the active map after every load.
-    const CString& GetNotePanelHtml() const { return m_strNotePanelHtml; }
-    const CString& GetNotebookPanelText() const { return m_strNotebookPanelText; }
+    // ---- The side pane and its pages (CMainFramePanes.cpp). The note and
+    // notebook pages edit the texts of the map on screen and are refilled
+    // from it after every load, close, new map and import.
+    void ShowUrlInBrowserPage(const CString& strAddress);
+    CString GetNotePanelHtml() const;
+    CString GetNotebookPanelText() const;
+    CSidePane& GetSidePane() { return m_wndSidePane; }
+    NavPaneCtrlEx& GetNavPane() { return m_wndNavPane; }
+    CNotePanel& GetNotePanel() { return m_wndNotePanel; }
+    CNotebookPanel& GetNotebookPanel() { return m_wndNotebookPanel; }
+    CWebPanel& GetWebPanel() { return m_wndWebPanel; }
+    CManualPanel& GetManualPanel() { return m_wndManualPanel; }
     BOOL IsTranslucent() const { return m_bTranslucent; }
     BOOL IsApplyToBranch() const { return m_bApplyToBranch; }
     BOOL HasTrayIcon() const { return !m_trayIcon.IsRemoved(); }
@@ -204,6 +218,7 @@ protected:
     afx_msg void OnNcPaint();
     afx_msg void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
     afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
+    afx_msg LRESULT OnFinishStartup(WPARAM wParam, LPARAM lParam);
     afx_msg void OnSetFocus(CWnd* pOldWnd);
     afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
     afx_msg void OnTabSelChange(NMHDR* pNMHDR, LRESULT* pResult);
@@ -242,6 +257,7 @@ private:
     void InsertTopic(int nKind);
     void ApplyToSelection(const std::function<bool(CMapNode&)>& change);
     void ShowSidePanePage(int nPage);
+    BOOL CreateSidePane();
 
     BOOL m_bTranslucent = FALSE;
     BOOL m_bApplyToBranch = FALSE;
@@ -265,9 +281,14 @@ private:
     CMapView* m_pActiveView = nullptr; // one of m_viewList
     std::map<const CMapView*, CString> m_restoredFrom;
     std::map<const CMapView*, int> m_tabIdOf;
-    CString m_strNotePanelHtml;
-    CString m_strNotebookPanelText;
+    CSidePane m_wndSidePane;
+    NavPaneCtrlEx m_wndNavPane;
     CMarkerPanel m_wndMarkerPanel;
+    CNotebookPanel m_wndNotebookPanel;
+    CNotePanel m_wndNotePanel;
+    CWebPanel m_wndWebPanel;
+    CManualPanel m_wndManualPanel;
+    CImageList m_navImagesLarge, m_navImagesSmall;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -20,6 +20,7 @@ ON_WM_INITMENUPOPUP()
 ON_WM_NCPAINT()
 ON_WM_GETMINMAXINFO()
 ON_WM_SYSCOMMAND()
+ON_MESSAGE(WM_FINISH_STARTUP, OnFinishStartup)
 ON_MESSAGE(WM_OPEN_DOCUMENT_REQUEST, OnOpenDocumentRequest)
 ON_MESSAGE(WM_APPLY_FORMAT, OnApplyFormat)
 ON_MESSAGE(WM_EXIT_FULLSCREEN, OnExitFullScreenMessage)
@@ -282,17 +283,17 @@ LRESULT CMainFrame::OnMapFrameRequest(WPARAM wParam, LPARAM lParam)
         if (m_pActiveView == nullptr)
             break;
         if (lParam == 1)
-            m_pActiveView->m_strNotebookText = m_strNotebookPanelText;
+            m_pActiveView->m_strNotebookText = GetNotebookPanelText();
         else if (lParam == 2)
-            m_pActiveView->m_strNoteHtml = m_strNotePanelHtml;
+            m_pActiveView->m_strNoteHtml = GetNotePanelHtml();
         break;
     case 2:
         if (lParam != 0)
-            m_strNotebookPanelText = reinterpret_cast<LPCSTR>(lParam);
+            m_wndNotebookPanel.SetText(reinterpret_cast<LPCSTR>(lParam));
         break;
     case 3:
         if (lParam != 0)
-            m_strNotePanelHtml = reinterpret_cast<LPCSTR>(lParam);
+            m_wndNotePanel.SetHtml(reinterpret_cast<LPCSTR>(lParam));
         break;
     default:
         break;

@@ -22,8 +22,8 @@ void CMainFrame::OnExcerptMode()
     ShowWindow(SW_HIDE);
     CExcerptDialog dlg(this);
     dlg.EnableFade(m_bTranslucent);
-    dlg.SetText(m_strNotebookPanelText);
+    dlg.SetText(GetNotebookPanelText());
     dlg.DoModal();
-    m_strNotebookPanelText = dlg.GetText();
+    m_wndNotebookPanel.SetText(dlg.GetText());
     ShowWindow(SW_SHOW);
 }

@@ -5,6 +5,7 @@
 #include "frame/FrameIds.h"
 #include "framework/AfxInstance.h"
 #include "framework/AfxMessageBox.h"
+#include "notes/CCustomControlSite.h"
 #include "resources/resource.h"
 
 #include <Scintilla.h>
@@ -42,8 +43,11 @@ CMapApp::~CMapApp()
 {
     if (m_hMutex != nullptr)
         ::CloseHandle(m_hMutex);
-    if (m_pDispatchOM != nullptr)
+    if (m_pDispatchOM != nullptr) {
+        if (CCustomControlSite::GetExternalDispatch() == m_pDispatchOM)
+            CCustomControlSite::SetExternalDispatch(nullptr);
         m_pDispatchOM->Release();
+    }
 }
 
 CString CMapApp::DefaultRecoveryFolder()
@@ -70,12 +74,7 @@ BOOL CMapApp::InitInstance()
     SetRegistryKey("Quillmere");
     LoadStdProfileSettings(4);
     RegisterFileType();
-    // The notebook and the excerpt window make their editors from these classes.
-    Scintilla_RegisterClasses(AfxGetInstanceHandle());
-    if (m_pDispatchOM == nullptr) {
-        m_pDispatchOM = new CExternalDispatch;
-        m_pDispatchOM->AddRef();
-    }
+    EnableControlHosting();
 
     CMainFrame* pFrame = NewMainFrame();
     m_pMainWnd = pFrame;

@@ -53,6 +53,9 @@ protected:
     void OfferRecovery(CMainFrame* pFrame);
     // Associates .qlmr files with this program (under the user's classes).
     void RegisterFileType();
+    // The notebook's editor classes and the program's own site for every
+    // hosted control, with the window.external object (CMapAppHosting.cpp).
+    void EnableControlHosting();
 
 private:
     CString m_strRecoveryFolder;

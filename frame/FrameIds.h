@@ -14,6 +14,9 @@ const UINT WM_FULLSCREEN_TO_TRAY = 0x6CB;
 const UINT WM_BAR_PAINT = 0x7E6;
 const UINT WM_MAP_BLINK = 0x8001;
 const UINT WM_TRAY_NOTIFY = 0x800A;
+// Posted by the frame to itself at creation: what the first paint does not
+// need runs once the message loop is idle.
+const UINT WM_FINISH_STARTUP = 0x8100;
 
 // Format targets of WM_APPLY_FORMAT and WM_BAR_APPLY_FORMAT.
 enum { FORMAT_FONT_FACE = 0, FORMAT_TEXT_COLOR = 1, FORMAT_RELATION_COLOR = 2, FORMAT_BRANCH_COLOR = 3 };
@@ -25,7 +28,12 @@ enum { PAGE_FILE = 0, PAGE_EDIT, PAGE_INSERT, PAGE_FORMAT, PAGE_MARKERS, PAGE_VI
 enum {
     IDC_TAB_STRIP = 755,
     IDC_SIDE_PANE = 20000,
+    IDC_NAV_PANE = 20001,
     IDC_MARKER_PANEL = 2002,
+    IDC_NOTEBOOK_PANEL = 2003,
+    IDC_NOTE_PANEL = 2004,
+    IDC_WEB_PANEL = 2005,
+    IDC_MANUAL_PANEL = 2009,
 };
 
 // Commands.

@@ -6,18 +6,20 @@
 // reference goes.
 #pragma once
 
+#include "framework/COleControlSite.h"
+
 #include <windows.h>
 
 #include <mshtmhst.h>
 
-class CCustomControlSite {
+class CCustomControlSite : public COleControlSite {
 public:
     CCustomControlSite()
     {
         m_xDocHostShowUI.m_pSite = this;
         m_xDocHostUIHandler.m_pSite = this;
     }
-    virtual ~CCustomControlSite() = default;
+    ~CCustomControlSite() override = default;
     CCustomControlSite(const CCustomControlSite&) = delete;
     CCustomControlSite& operator=(const CCustomControlSite&) = delete;
 

@@ -9,5 +9,11 @@
 #define IDI_EMPTY 160
 // The user manual shown by the manual panel (an HTML resource).
 #define IDR_MANUAL 417
+// The navigation pane's page images: 16 x 16 and 24 x 24 strips (white is
+// transparent; made by make-nav-images.sh).
+#define IDB_NAV_SMALL 413
+#define IDB_NAV_LARGE 414
+// The web page's Go button, 16 x 16.
+#define IDI_GO 425
 // The excerpt window (a dialog without controls of its own).
 #define IDD_EXCERPT 416

@@ -88,6 +88,8 @@ protected:
         ASSERT_TRUE(app->InitInstance());
         frame = app->GetMainFrame();
         ASSERT_NE(frame, nullptr);
+        // The start's last steps wait for the message loop, as they do in the program.
+        testing_support::PumpMessages();
     }
     void StopProgram()
     {

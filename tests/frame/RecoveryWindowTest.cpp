@@ -191,6 +191,7 @@ TEST_F(StartupTest, ARefusedTrayIconCostsOnlyTheIcon)
     auto trayless = std::make_unique<AppWith<TraylessFrame>>();
     trayless->SetRecoveryFolder(RecoveryFolder().c_str());
     ASSERT_TRUE(trayless->InitInstance());
+    testing_support::PumpMessages();
     CMainFrame* pFrame = trayless->GetMainFrame();
     ASSERT_NE(pFrame, nullptr);
     EXPECT_FALSE(pFrame->HasTrayIcon());
@@ -198,6 +199,21 @@ TEST_F(StartupTest, ARefusedTrayIconCostsOnlyTheIcon)
     pFrame->SendMessage(WM_MINIMIZE_TO_TRAY);
     EXPECT_TRUE(::IsWindowVisible(pFrame->m_hWnd)) << "without an icon the frame cannot hide in the tray";
     pFrame->DestroyWindow();
+}
+
+// The shell answers for the tray in its own process: the window is drawn
+// before the icon is asked for.
+TEST_F(StartupTest, TheTrayIconComesOnceTheWindowIsDrawn)
+{
+    app = std::make_unique<CMapApp>();
+    app->SetRecoveryFolder(RecoveryFolder().c_str());
+    ASSERT_TRUE(app->InitInstance());
+    frame = app->GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(::IsWindowVisible(frame->m_hWnd));
+    EXPECT_FALSE(frame->HasTrayIcon());
+    testing_support::PumpMessages();
+    EXPECT_TRUE(frame->HasTrayIcon());
 }
 
 TEST_F(StartupTest, AFrameThatCannotBeMadeFailsTheStart)

@@ -1,0 +1,115 @@
+// The frame's side pane: its creation with the navigation pane and the five
+// pages, showing and hiding pages, and the note and notebook texts that the
+// pages edit for the map on screen.
+#include "frame/CMainFrame.h"
+
+#include "frame/FrameIds.h"
+#include "framework/AfxInstance.h"
+#include "framework/CBitmap.h"
+#include "resources/resource.h"
+
+namespace {
+
+const int kSidePaneWidth = 250;
+
+// A strip of images from a bitmap resource, white as the transparent colour.
+bool LoadNavImages(CImageList& list, UINT nBitmapId, int nSize)
+{
+    CBitmap bitmap;
+    if (!bitmap.LoadBitmap(MAKEINTRESOURCEA(nBitmapId)))
+        return false;
+    return list.Create(nSize, nSize, ILC_COLOR24 | ILC_MASK, 4, 1) &&
+           list.Add(&bitmap, RGB(255, 255, 255)) >= 0;
+}
+
+} // namespace
+
+BOOL CMainFrame::CreateSidePane()
+{
+    if (!m_wndSidePane.Create(CRect(0, 0, kSidePaneWidth, kSidePaneWidth), this, IDC_SIDE_PANE) ||
+        !m_wndNavPane.Create(&m_wndSidePane, WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 0, 0, 0),
+                             IDC_NAV_PANE))
+        return FALSE;
+    m_wndSidePane.SetChild(&m_wndNavPane);
+    // The bars above take their rows first: the pane is laid out last.
+    m_wndSidePane.SetWindowPos(&wndBottom, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    LoadNavImages(m_navImagesLarge, IDB_NAV_LARGE, 24);
+    LoadNavImages(m_navImagesSmall, IDB_NAV_SMALL, 16);
+    m_wndNavPane.SetImageLists(&m_navImagesLarge, &m_navImagesSmall, nullptr, nullptr);
+
+    const CRect rcEmpty(0, 0, 0, 0);
+    CWnd* pNav = &m_wndNavPane;
+    if (!CreateMarkerPanel(pNav) ||
+        !m_wndNotebookPanel.Create("", WS_CHILD | WS_CLIPCHILDREN, rcEmpty, pNav, IDC_NOTEBOOK_PANEL) ||
+        !m_wndNotePanel.Create("", WS_CHILD, rcEmpty, pNav, IDC_NOTE_PANEL) ||
+        !m_wndWebPanel.Create("", WS_CHILD | WS_CLIPCHILDREN, rcEmpty, pNav, IDC_WEB_PANEL) ||
+        !m_wndManualPanel.Create("", WS_CHILD | WS_CLIPCHILDREN, CRect(0, 0, kSidePaneWidth, kSidePaneWidth),
+                                 pNav, IDC_MANUAL_PANEL))
+        return FALSE;
+    m_wndNavPane.AddPane(m_wndMarkerPanel, "自定义符号", 1, 1);
+    m_wndNavPane.AddPane(m_wndNotePanel, "注释", 0, 0);
+    m_wndNavPane.AddPane(m_wndNotebookPanel, "笔记本", 2, 2);
+    m_wndNavPane.AddPane(m_wndWebPanel, "浏览器", 3, 3);
+    m_wndNavPane.AddPane(m_wndManualPanel, "帮助", 4, 4);
+    // A caption with the close mark, no menu button, and every page as a
+    // small button packed from the left.
+    m_wndNavPane.SetShowMenuButton(FALSE);
+    m_wndNavPane.SetShowCaption(TRUE);
+    m_wndNavPane.SetStripFromLeft(TRUE);
+    while (m_wndNavPane.HasLargeButtons())
+        m_wndNavPane.ShowFewerLarge();
+    m_wndNavPane.Update();
+    m_wndSidePane.ShowWindow(SW_HIDE);
+    return TRUE;
+}
+
+// Shows page nPage (0 markers, 1 note, 2 notebook, 3 browser, 4 help); the
+// page shown last by a command hides the pane when asked for again.
+void CMainFrame::ShowSidePanePage(int nPage)
+{
+    if (m_wndSidePane.m_hWnd == nullptr || nPage < 0 || nPage >= m_wndNavPane.GetPaneCount())
+        return;
+    const bool bShown = (m_wndSidePane.GetStyle() & WS_VISIBLE) != 0;
+    if (bShown && m_nNavPage == nPage + 1) {
+        m_wndSidePane.ShowWindow(SW_HIDE);
+        RecalcLayout();
+        return;
+    }
+    if (!bShown) {
+        m_wndSidePane.SetWindowPos(nullptr, 0, 0, 0, 0,
+                                   SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        m_wndNavPane.Update();
+    }
+    m_wndNavPane.ActivatePane(m_wndNavPane.GetPane(nPage));
+    m_nNavPage = nPage + 1;
+    RecalcLayout();
+}
+
+// Opens the browser page and loads the address there. A browser page that
+// is shown already stays shown: a second request for it would hide it.
+void CMainFrame::ShowUrlInBrowserPage(const CString& strAddress)
+{
+    const bool bShown = (m_wndSidePane.GetStyle() & WS_VISIBLE) != 0;
+    if (!bShown || m_nNavPage != 4)
+        ShowSidePanePage(3);
+    m_wndWebPanel.Navigate(strAddress);
+}
+
+// The pages take the texts of the map on screen.
+void CMainFrame::RefillPanels()
+{
+    if (m_pActiveView == nullptr)
+        return;
+    m_wndNotePanel.SetHtml(m_pActiveView->m_strNoteHtml);
+    m_wndNotebookPanel.SetText(m_pActiveView->m_strNotebookText);
+}
+
+CString CMainFrame::GetNotePanelHtml() const
+{
+    return m_wndNotePanel.GetHtml();
+}
+
+CString CMainFrame::GetNotebookPanelText() const
+{
+    return m_wndNotebookPanel.GetText();
+}

@@ -1,0 +1,110 @@
+#include "frame/CNotePanel.h"
+
+#include "notes/CNoteDocument.h"
+#include "notes/CNoteNode.h"
+
+#include <cwctype>
+
+BEGIN_MESSAGE_MAP(CNotePanel, CStatic)
+ON_WM_CREATE()
+ON_WM_SIZE()
+ON_WM_WINDOWPOSCHANGED()
+ON_WM_ERASEBKGND()
+END_MESSAGE_MAP()
+
+CNotePanel::~CNotePanel()
+{
+    if (m_pEditor && m_pEditor->m_hWnd != nullptr)
+        m_pEditor->DestroyWindow();
+}
+
+BOOL CNotePanel::PreCreateWindow(CREATESTRUCTA& cs)
+{
+    cs.dwExStyle &= ~static_cast<DWORD>(WS_EX_CLIENTEDGE);
+    return CStatic::PreCreateWindow(cs);
+}
+
+// The panel is made even when the editor is not: the page then stays empty.
+int CNotePanel::OnCreate(LPCREATESTRUCTA)
+{
+    if (Default() == -1)
+        return -1;
+    if (!m_wndPlaceholder.Create("", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, IDC_NOTE_PLACEHOLDER))
+        return 0;
+    m_pEditor = std::make_unique<CHtmlEditor>();
+    if (!m_pEditor->CreateFromStatic(&m_wndPlaceholder, this, 0, TRUE)) {
+        if (m_pEditor->m_hWnd != nullptr)
+            m_pEditor->DestroyWindow();
+        m_pEditor.reset();
+    }
+    return 0;
+}
+
+void CNotePanel::FitEditor()
+{
+    if (!m_pEditor || m_pEditor->m_hWnd == nullptr)
+        return;
+    CRect rc;
+    GetWindowRect(&rc);
+    if (rc.Size() == m_szFitted)
+        return;
+    m_szFitted = rc.Size();
+    m_pEditor->MoveEditor(0, 0, rc.Width(), rc.Height(), SWP_NOMOVE);
+    Invalidate(FALSE);
+}
+
+void CNotePanel::OnSize(UINT, int, int)
+{
+    Default();
+    FitEditor();
+}
+
+void CNotePanel::OnWindowPosChanged(WINDOWPOS*)
+{
+    Default();
+    const int nZoomed = IsZoomed() ? 1 : 0;
+    if (nZoomed != m_nZoomed && !IsIconic()) {
+        m_nZoomed = nZoomed;
+        FitEditor();
+    }
+}
+
+void CNotePanel::SetHtml(const CString& strHtml)
+{
+    m_strSet = strHtml;
+    if (!m_pEditor)
+        return;
+    if (strHtml.IsEmpty())
+        m_pEditor->NewDocument();
+    else
+        m_pEditor->SetHTML(strHtml);
+}
+
+// A note with no text, picture, table or rule is no note: the map keeps an
+// empty text rather than the blank document's markup.
+bool CNotePanel::NoteIsEmpty() const
+{
+    if (!m_pEditor->IsReady())
+        return m_strSet.IsEmpty();
+    CNoteDocument* pDocument = m_pEditor->GetView().GetDocument();
+    CNoteNode* pBody = pDocument != nullptr ? pDocument->GetBody() : nullptr;
+    if (pBody == nullptr)
+        return m_strSet.IsEmpty();
+    for (CNoteNode* pNode = pBody->GetFirstChild(); pNode != nullptr; pNode = pNode->NextInTree(pBody)) {
+        if (pNode->IsText()) {
+            for (wchar_t ch : pNode->GetText())
+                if (!std::iswspace(ch) && ch != 0xA0)
+                    return false;
+        } else if (pNode->IsElement(L"IMG") || pNode->IsElement(L"TABLE") || pNode->IsElement(L"HR")) {
+            return false;
+        }
+    }
+    return true;
+}
+
+CString CNotePanel::GetHtml() const
+{
+    if (!m_pEditor)
+        return m_strSet;
+    return NoteIsEmpty() ? CString() : m_pEditor->GetHTML();
+}

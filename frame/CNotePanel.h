@@ -1,0 +1,42 @@
+// CNotePanel: the side pane's page that edits the note of the map on screen
+// in the HTML note editor. The editor stands in place of a hidden placeholder
+// and takes the panel's whole size.
+#pragma once
+
+#include "framework/CStatic.h"
+#include "notes/CHtmlEditor.h"
+
+#include <memory>
+
+class CNotePanel : public CStatic {
+public:
+    enum { IDC_NOTE_PLACEHOLDER = 2312 };
+
+    CNotePanel() = default;
+    ~CNotePanel() override;
+
+    BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
+    // A non-empty text is loaded as the note; an empty one loads the blank note.
+    void SetHtml(const CString& strHtml);
+    // The note as the map stores it: empty while the note holds nothing.
+    CString GetHtml() const;
+    // Null when the editor could not be made.
+    CHtmlEditor* GetEditor() const { return m_pEditor.get(); }
+
+protected:
+    afx_msg int OnCreate(LPCREATESTRUCTA lpCreateStruct);
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnWindowPosChanged(WINDOWPOS* lpwndpos);
+    afx_msg BOOL OnEraseBkgnd(CDC*) { return TRUE; }
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void FitEditor();
+    bool NoteIsEmpty() const;
+
+    std::unique_ptr<CHtmlEditor> m_pEditor;
+    CStatic m_wndPlaceholder;
+    CSize m_szFitted;   // the panel size the editor was fitted to last
+    int m_nZoomed = -1; // the zoomed state seen last; -1 before the first
+    CString m_strSet;   // the text given last
+};

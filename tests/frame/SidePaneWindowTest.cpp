@@ -1,0 +1,293 @@
+// The frame's side pane: docking at the right, resizing from its left edge,
+// its five pages, the notebook's long texts, the note typed in the note page
+// reaching the map and its file, the pages refilled whenever the map on
+// screen changes, and the browser page.
+#include "canvas/MapMessages.h"
+#include "frame/CMapOccManager.h"
+#include "frame/CNotePanel.h"
+#include "frame/CSidePane.h"
+#include "notes/CCustomControlSite.h"
+#include "notes/CExternalDispatch.h"
+#include "tests/frame/FrameFixture.h"
+
+#include <fstream>
+
+namespace {
+
+using frame_test::FrameTest;
+
+class SidePaneTest : public FrameTest {
+protected:
+    CSidePane& Pane() { return frame->GetSidePane(); }
+    bool PaneShown() { return (Pane().GetStyle() & WS_VISIBLE) != 0; }
+    // A child's rectangle in the frame's client coordinates.
+    CRect InFrame(CWnd& wnd)
+    {
+        CRect rc;
+        wnd.GetWindowRect(&rc);
+        frame->ScreenToClient(&rc);
+        return rc;
+    }
+    CRect FrameClient()
+    {
+        CRect rc;
+        frame->GetClientRect(&rc);
+        return rc;
+    }
+    void SaveScreenshot(const char* name)
+    {
+        frame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_ALLCHILDREN);
+        testing_support::PumpMessages();
+        CRect rc;
+        frame->GetWindowRect(&rc);
+        testing_support::PixelCanvas canvas(rc.Width(), rc.Height());
+        HDC hdc = ::GetDC(nullptr);
+        ::BitBlt(canvas.dc(), 0, 0, rc.Width(), rc.Height(), hdc, rc.left, rc.top, SRCCOPY);
+        ::ReleaseDC(nullptr, hdc);
+        canvas.SaveBmp(testing_support::OutputPath(name));
+    }
+    // A ready note editor (its first document arrives as a posted message).
+    CHtmlEditor* NoteEditor()
+    {
+        testing_support::PumpMessages();
+        CHtmlEditor* pEditor = frame->GetNotePanel().GetEditor();
+        return pEditor != nullptr && pEditor->IsReady() ? pEditor : nullptr;
+    }
+    // Saves the map on screen to a new file and opens it again.
+    std::string SaveAndReopen(const char* name)
+    {
+        const std::string path = dir.File(name);
+        dialogs.paths = {path};
+        Command(ID_FILE_SAVE_MAP_AS);
+        Command(ID_FILE_CLOSE_MAP);
+        frame->SendMessage(WM_OPEN_RECENT_FILE, 0, reinterpret_cast<LPARAM>(path.c_str()));
+        return path;
+    }
+};
+
+TEST_F(SidePaneTest, DocksAtTheRightWhenShownAndTakesNoRoomWhenHidden)
+{
+    EXPECT_FALSE(PaneShown());
+    EXPECT_EQ(InFrame(View()).right, FrameClient().right);
+    frame->ShowNotebookPage();
+    ASSERT_TRUE(PaneShown());
+    const CRect rcPane = InFrame(Pane());
+    EXPECT_EQ(rcPane.Width(), 250);
+    EXPECT_EQ(rcPane.right, FrameClient().right);
+    // The tab strip along the bottom spans the whole width, under the pane.
+    EXPECT_EQ(rcPane.bottom, InFrame(frame->GetTabStrip()).top);
+    EXPECT_EQ(InFrame(frame->GetTabStrip()).right, FrameClient().right);
+    EXPECT_EQ(rcPane.top, InFrame(frame->GetCaptionBar()).bottom);
+    EXPECT_EQ(InFrame(View()).right, rcPane.left);
+    // The navigation pane inside: 3 pixels off the left, 1 off the top.
+    CRect rcNav = InFrame(frame->GetNavPane());
+    EXPECT_EQ(rcNav, CRect(rcPane.left + 3, rcPane.top + 1, rcPane.right, rcPane.bottom));
+    // Asked for again, the same page hides the pane and the map gets the room back.
+    frame->ShowNotebookPage();
+    EXPECT_FALSE(PaneShown());
+    EXPECT_EQ(InFrame(View()).right, FrameClient().right);
+}
+
+TEST_F(SidePaneTest, EachCommandShowsItsPage)
+{
+    struct Page {
+        void (CMainFrame::*show)();
+        CWnd* (*window)(CMainFrame&);
+        const char* shot;
+    } const pages[] = {
+        {&CMainFrame::ShowMarkerPage, [](CMainFrame& f) -> CWnd* { return &f.GetMarkerPanel(); },
+         "side-markers.bmp"},
+        {&CMainFrame::ShowNotePage, [](CMainFrame& f) -> CWnd* { return &f.GetNotePanel(); },
+         "side-note.bmp"},
+        {&CMainFrame::ShowNotebookPage, [](CMainFrame& f) -> CWnd* { return &f.GetNotebookPanel(); },
+         "side-notebook.bmp"},
+        {&CMainFrame::ShowBrowserPage, [](CMainFrame& f) -> CWnd* { return &f.GetWebPanel(); },
+         "side-web.bmp"},
+        {&CMainFrame::ShowHelpPage, [](CMainFrame& f) -> CWnd* { return &f.GetManualPanel(); },
+         "side-manual.bmp"},
+    };
+    frame->SendMessage(WM_MAP_FRAME_REQUEST, 2,
+                       reinterpret_cast<LPARAM>("笔记本的第一行\r\nint main() { return 0; } // 注释"));
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(pages[i].shot);
+        (frame->*pages[i].show)();
+        EXPECT_TRUE(PaneShown());
+        EXPECT_EQ(frame->GetNavPage(), i + 1);
+        EXPECT_EQ(frame->GetNavPane().GetActivePane(), frame->GetNavPane().GetPane(i));
+        for (int j = 0; j < 5; ++j)
+            EXPECT_EQ(pages[j].window(*frame)->IsWindowVisible() != FALSE, i == j) << j;
+        // The page fills the navigation pane between its caption and its strip.
+        CRect rcPage;
+        pages[i].window(*frame)->GetWindowRect(&rcPage);
+        frame->GetNavPane().ScreenToClient(&rcPage);
+        EXPECT_EQ(rcPage, frame->GetNavPane().GetPaneAreaRect());
+        EXPECT_GT(rcPage.Width(), 200);
+        EXPECT_GT(rcPage.Height(), 300);
+        SaveScreenshot(pages[i].shot);
+    }
+}
+
+TEST_F(SidePaneTest, ThePaneIsResizedFromItsLeftEdgeDownToFiftyPixels)
+{
+    frame->ShowHelpPage();
+    CRect rc;
+    Pane().GetWindowRect(&rc);
+    const int y = rc.CenterPoint().y;
+    EXPECT_EQ(Pane().SendMessage(WM_NCHITTEST, 0, MAKELPARAM(rc.left, y)), HTLEFT);
+    EXPECT_EQ(Pane().SendMessage(WM_NCHITTEST, 0, MAKELPARAM(rc.left + 2, y)), HTLEFT);
+    EXPECT_NE(Pane().SendMessage(WM_NCHITTEST, 0, MAKELPARAM(rc.left + 3, y)), HTLEFT);
+    MINMAXINFO mmi = {};
+    Pane().SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+    EXPECT_EQ(mmi.ptMinTrackSize.x, 50);
+
+    const int right = InFrame(Pane()).right;
+    for (int width : {320, 30, 180}) {
+        SCOPED_TRACE(width);
+        CRect rcDrag = InFrame(Pane());
+        rcDrag.left = rcDrag.right - width;
+        Pane().SendMessage(WM_SIZING, WMSZ_LEFT, reinterpret_cast<LPARAM>(&rcDrag));
+        const int expected = width < 50 ? 50 : width;
+        EXPECT_EQ(rcDrag.Width(), expected);
+        EXPECT_EQ(Pane().GetWidth(), expected);
+        EXPECT_EQ(InFrame(Pane()).Width(), expected);
+        EXPECT_EQ(InFrame(Pane()).right, right);
+        EXPECT_EQ(InFrame(View()).right, InFrame(Pane()).left);
+    }
+    EXPECT_EQ(Pane().SendMessage(WM_EXITSIZEMOVE), 1);
+}
+
+// The notebook keeps every byte of a long text, however long, and the map
+// keeps it through its file; the cut used to fall inside a character.
+TEST_F(SidePaneTest, TheNotebookHoldsTextsLongerThanFortyKilobytes)
+{
+    std::string text = "a";
+    while (text.size() < 50000)
+        text += "笔记第一行，中文与ASCII混排。\r\n";
+    ASSERT_GT(text.size(), 40960u);
+    frame->SendMessage(WM_MAP_FRAME_REQUEST, 2, reinterpret_cast<LPARAM>(text.c_str()));
+    EXPECT_EQ(std::string(frame->GetNotebookPanelText()), text);
+    // The map reads it back through the frame, and its file keeps it.
+    EXPECT_EQ(std::string(View().GetPaneText(1)), text);
+    SaveAndReopen("notebook.qlmr");
+    EXPECT_EQ(std::string(View().m_strNotebookText), text);
+    EXPECT_EQ(std::string(frame->GetNotebookPanelText()), text);
+}
+
+TEST_F(SidePaneTest, ANoteTypedInTheNotePageReachesTheMapAndItsFile)
+{
+    frame->ShowNotePage();
+    CHtmlEditor* pEditor = NoteEditor();
+    ASSERT_NE(pEditor, nullptr);
+    HWND hView = pEditor->GetView().GetSafeHwnd();
+    for (char ch : std::string("Note 42 "))
+        ::SendMessageW(hView, WM_CHAR, static_cast<WPARAM>(ch), 1);
+    ::SendMessageA(hView, WM_CHAR, 0xD6, 1); // 中 as a GBK pair
+    ::SendMessageA(hView, WM_CHAR, 0xD0, 1);
+    ::SendMessageW(hView, WM_IME_CHAR, 0x6587, 1); // 文
+    const CString strHtml = frame->GetNotePanelHtml();
+    EXPECT_NE(strHtml.Find("Note 42 &#x4E2D;&#x6587;"), -1) << strHtml.GetString();
+    // Every snapshot stores the page's note into the map; so does a save.
+    View().PushSnapshot();
+    EXPECT_NE(View().m_strNoteHtml.Find("Note 42 &#x4E2D;&#x6587;"), -1);
+    const std::string path = SaveAndReopen("note.qlmr");
+    EXPECT_NE(View().m_strNoteHtml.Find("Note 42 &#x4E2D;&#x6587;"), -1) << View().m_strNoteHtml.GetString();
+    EXPECT_NE(frame->GetNotePanelHtml().Find("Note 42"), -1);
+    // The page shows it again.
+    testing_support::PumpMessages();
+    EXPECT_NE(frame->GetNotePanelHtml().Find("Note 42 &#x4E2D;&#x6587;"), -1);
+}
+
+// A map opened and saved keeps its own note: the pages are refilled from
+// every map that comes on screen, never left with the previous one's.
+TEST_F(SidePaneTest, ThePagesAreRefilledAfterLoadCloseNewAndImport)
+{
+    frame->SendMessage(WM_MAP_FRAME_REQUEST, 3, reinterpret_cast<LPARAM>("<P>甲图的注释</P>"));
+    frame->SendMessage(WM_MAP_FRAME_REQUEST, 2, reinterpret_cast<LPARAM>("甲图的笔记"));
+    const std::string first = SaveAndReopen("first.qlmr");
+    EXPECT_NE(frame->GetNotePanelHtml().Find("甲图的注释"), -1);
+    // A map without a note: the page is empty, and saving it writes no note.
+    Command(ID_FILE_CLOSE_MAP);
+    EXPECT_STREQ(frame->GetNotePanelHtml(), "");
+    EXPECT_STREQ(frame->GetNotebookPanelText(), "");
+    AddTopics({"乙"});
+    const std::string second = SaveAndReopen("second.qlmr");
+    EXPECT_STREQ(View().m_strNoteHtml, "");
+    EXPECT_STREQ(frame->GetNotePanelHtml(), "");
+    EXPECT_STREQ(View().m_strNotebookText, "");
+    // Opening the first again brings its texts back.
+    frame->SendMessage(WM_OPEN_RECENT_FILE, 0, reinterpret_cast<LPARAM>(first.c_str()));
+    EXPECT_NE(frame->GetNotePanelHtml().Find("甲图的注释"), -1);
+    EXPECT_STREQ(frame->GetNotebookPanelText(), "甲图的笔记");
+    // A new scratch map starts empty; back on the first tab the first map's texts return.
+    frame->NewDraftTab();
+    EXPECT_STREQ(frame->GetNotePanelHtml(), "");
+    EXPECT_STREQ(frame->GetNotebookPanelText(), "");
+    frame->ActivateView(0);
+    EXPECT_STREQ(frame->GetNotebookPanelText(), "甲图的笔记");
+    // An import replaces the texts with the imported map's (none).
+    const std::string outline = dir.File("outline.txt");
+    std::ofstream(outline) << "中心\n\t分支\n";
+    dialogs.paths = {outline};
+    Bar(PAGE_FILE, 18);
+    EXPECT_STREQ(frame->GetNotePanelHtml(), "");
+    EXPECT_STREQ(frame->GetNotebookPanelText(), "");
+}
+
+TEST_F(SidePaneTest, TheBrowserPageLoadsWhatIsTypedAndKeepsItsPageShown)
+{
+    const std::string page = dir.File("page.htm");
+    std::ofstream(page) << "<HTML><BODY><P>local page</P></BODY></HTML>";
+    frame->ShowBrowserPage();
+    CWebPanel& web = frame->GetWebPanel();
+    CRect rcPanel, rcBrowser;
+    web.GetClientRect(&rcPanel);
+    web.GetBrowser().GetWindowRect(&rcBrowser);
+    web.ScreenToClient(&rcBrowser);
+    EXPECT_EQ(rcBrowser, CRect(0, 22, rcPanel.right, rcPanel.bottom));
+    // Enter in the address box and the Go button load alike.
+    web.GetAddressBox().SetText(page.c_str());
+    web.SendMessage(WM_PROMPTEDIT_ENTER);
+    testing_support::PumpMessages();
+    EXPECT_STREQ(web.GetBrowser().GetLocationURL(), page.c_str());
+    web.GetBrowser().Navigate("about:blank");
+    testing_support::PumpMessages();
+    web.SendMessage(WM_COMMAND, MAKEWPARAM(CWebPanel::IDC_WEB_GO, BN_CLICKED),
+                    reinterpret_cast<LPARAM>(web.GetGoButton().m_hWnd));
+    testing_support::PumpMessages();
+    EXPECT_STREQ(web.GetBrowser().GetLocationURL(), page.c_str());
+    // A link shown while the page is shown: the address box shows it and
+    // the page stays shown.
+    frame->ShowUrlInBrowserPage("http://example.com/");
+    testing_support::PumpMessages();
+    CString strAddress;
+    web.GetAddressBox().GetText(strAddress);
+    EXPECT_STREQ(strAddress, "http://example.com/");
+    EXPECT_TRUE(PaneShown());
+    EXPECT_TRUE(web.GetBrowser().IsWindowVisible());
+    EXPECT_STREQ(web.GetBrowser().GetLocationURL(), "http://example.com/");
+    SaveScreenshot("side-web-link.bmp");
+}
+
+TEST_F(SidePaneTest, TheHelpPageShowsTheManual)
+{
+    frame->ShowHelpPage();
+    CNoteDocument* pDocument = frame->GetManualPanel().GetBrowser().GetHtmlDocument();
+    ASSERT_NE(pDocument, nullptr);
+    ASSERT_NE(pDocument->GetBody(), nullptr);
+    EXPECT_FALSE(pDocument->GetBody()->GetTextContent().empty());
+}
+
+} // namespace
+
+namespace {
+
+// Start-up hosts every control through the program's own site, whose pages
+// get the application's window.external object.
+TEST_F(SidePaneTest, StartUpHostsControlsThroughTheProgramsSite)
+{
+    EXPECT_NE(dynamic_cast<CMapOccManager*>(AfxGetOccManager()), nullptr);
+    ASSERT_NE(app->GetExternalDispatch(), nullptr);
+    EXPECT_EQ(CCustomControlSite::GetExternalDispatch(), static_cast<IDispatch*>(app->GetExternalDispatch()));
+}
+
+} // namespace
