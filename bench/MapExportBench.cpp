@@ -49,7 +49,22 @@ const char* StatusText(MapOutputStatus status)
     return "?";
 }
 
-// One case: prints "<ms> <peak MB before> <peak MB after> <width> <height> <status>".
+// The process's processor time so far (all threads, user and kernel), in
+// milliseconds: on a busy machine it tells the work apart from the waiting.
+double ProcessorMilliseconds()
+{
+    FILETIME created, exited, kernel, user;
+    if (!::GetProcessTimes(::GetCurrentProcess(), &created, &exited, &kernel, &user))
+        return 0;
+    auto ms = [](const FILETIME& t) {
+        return static_cast<double>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) |
+                                   t.dwLowDateTime) /
+               10000.0;
+    };
+    return ms(kernel) + ms(user);
+}
+
+// One case: prints "<ms> <cpu ms> <peak MB before> <peak MB after> <width> <height> <status>".
 int RunCase(const std::string& format, int count)
 {
     CViewServices services;
@@ -64,14 +79,15 @@ int RunCase(const std::string& format, int count)
     ::GetTempPathA(MAX_PATH, folder);
     const std::string path = std::string(folder) + "quillmere-bench." + format;
     const double before = PeakMegabytes();
+    const double cpuStart = ProcessorMilliseconds();
     const auto start = std::chrono::steady_clock::now();
     const MapOutputStatus status =
         view.ExportMap(path.c_str(), format == "png" ? static_cast<DWORD>(RASTER_FORMAT_PNG)
                                                      : static_cast<DWORD>(CMapView::EXPORT_PDF));
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
     const CRect extent = view.GetContentExtent();
-    std::printf("%.0f %.0f %.0f %ld %ld %s\n", took.count(), before, PeakMegabytes(), extent.Width() + 12L,
-                extent.Height() + 40L, StatusText(status));
+    std::printf("%.0f %.0f %.0f %.0f %ld %ld %s\n", took.count(), ProcessorMilliseconds() - cpuStart, before,
+                PeakMegabytes(), extent.Width() + 12L, extent.Height() + 40L, StatusText(status));
     ::DeleteFileA(path.c_str());
     return 0;
 }
@@ -100,18 +116,18 @@ int main(int argc, char** argv)
 {
     if (argc == 3)
         return RunCase(argv[1], std::atoi(argv[2]));
-    std::printf("%8s %6s %10s %14s %18s  %s\n", "topics", "format", "time ms", "peak MB", "picture",
-                "result");
+    std::printf("%8s %6s %10s %10s %10s %18s  %s\n", "topics", "format", "time ms", "cpu ms", "peak MB",
+                "picture", "result");
     for (int count : {1000, 10000, 100000})
         for (const char* format : {"png", "pdf"}) {
-            double ms = 0, before = 0, after = 0;
+            double ms = 0, cpu = 0, before = 0, after = 0;
             long w = 0, h = 0;
             char status[64] = {};
             const std::string line = RunChild(format, count);
-            if (std::sscanf(line.c_str(), "%lf %lf %lf %ld %ld %63[^\n]", &ms, &before, &after, &w, &h,
-                            status) == 6)
-                std::printf("%8d %6s %10.0f %14.0f %11ld x %-6ld  %s\n", count, format, ms, after, w, h,
-                            status);
+            if (std::sscanf(line.c_str(), "%lf %lf %lf %lf %ld %ld %63[^\n]", &ms, &cpu, &before, &after, &w,
+                            &h, status) == 7)
+                std::printf("%8d %6s %10.0f %10.0f %10.0f %11ld x %-7ld  %s\n", count, format, ms, cpu, after,
+                            w, h, status);
             else
                 std::printf("%8d %6s   %s\n", count, format, line.c_str());
             std::fflush(stdout);

@@ -20,4 +20,7 @@ public:
     // the frame; empty when there is none.
     virtual CString GetSharedClip() = 0;
     virtual void SetSharedClip(const CString& strClip) = 0;
+    // Shows the address in the side pane's browser page; false when the
+    // frame has none, and the view opens it through the shell instead.
+    virtual bool ShowUrlInBrowserPage(const CString& /*strUrl*/) { return false; }
 };

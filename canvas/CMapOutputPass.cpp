@@ -11,9 +11,13 @@ namespace {
 // 2^28 pixels: a gigabyte of bitmap, and as much again for a packed copy.
 const long long kPixelLimit = 1ll << 28;
 long long s_pixelLimit = kPixelLimit;
-// A band of 4M pixels (16 MB) keeps the cost of walking the map once per
-// band small against the cost of its pixels.
+// Every band walks the whole map once: a band of 4M pixels (16 MB) keeps
+// that small against the cost of its pixels, and a picture of more than
+// 256 such bands gets bands of up to 16M pixels, so that a very large map
+// is not walked thousands of times.
 const long long kBandPixels = 1ll << 22;
+const long long kMostBandPixels = 1ll << 24;
+const long long kBandsBeforeGrowing = 256;
 int s_bandRows = 0;
 
 const int MARGIN_X = 12;
@@ -109,8 +113,9 @@ void CMapOutputPass::DrawBand(CSectionBitmap& band, int nTop)
                           nTop);
     m_view.m_canvas.SetStrip(0, 0);
     ::SetViewportOrgEx(dc->m_hDC, savedViewport.x, savedViewport.y, nullptr);
-    MakeOpaque(static_cast<DWORD*>(band.GetBits()),
-               static_cast<size_t>(band.GetWidth()) * static_cast<size_t>(band.GetHeight()));
+    if (m_bOpaque)
+        MakeOpaque(static_cast<DWORD*>(band.GetBits()),
+                   static_cast<size_t>(band.GetWidth()) * static_cast<size_t>(band.GetHeight()));
 }
 
 int CMapOutputPass::BandRows() const
@@ -119,11 +124,14 @@ int CMapOutputPass::BandRows() const
         return 0;
     if (s_bandRows > 0)
         return std::min(s_bandRows, m_nHeight);
-    const long long budget = std::min(kBandPixels, s_pixelLimit);
+    const long long pixels = static_cast<long long>(m_nWidth) * m_nHeight;
+    const long long budget =
+        std::min(std::clamp(pixels / kBandsBeforeGrowing, kBandPixels, kMostBandPixels), s_pixelLimit);
     return static_cast<int>(std::clamp<long long>(budget / m_nWidth, 1, m_nHeight));
 }
 
-MapOutputStatus CMapOutputPass::DrawBands(int nBandRows, bool bBottomFirst, const BandSink& sink)
+MapOutputStatus CMapOutputPass::DrawBands(int nBandRows, bool bBottomFirst, const BandSink& sink,
+                                          const std::function<void()>& release)
 {
     if (m_status != MAP_OUTPUT_OK)
         return m_status;
@@ -131,20 +139,28 @@ MapOutputStatus CMapOutputPass::DrawBands(int nBandRows, bool bBottomFirst, cons
     if (static_cast<long long>(m_nWidth) * nBandRows > s_pixelLimit)
         return MAP_OUTPUT_TOO_LARGE;
     const int bands = (m_nHeight + nBandRows - 1) / nBandRows;
-    std::unique_ptr<CSectionBitmap> section;
+    std::unique_ptr<CSectionBitmap> sections[2];
+    MapOutputStatus status = MAP_OUTPUT_OK;
     for (int i = 0; i < bands; ++i) {
         const int index = bBottomFirst ? bands - 1 - i : i;
         const int top = index * nBandRows;
         const int rows = std::min(nBandRows, m_nHeight - top);
+        std::unique_ptr<CSectionBitmap>& section = sections[release ? i % 2 : 0];
         if (!section || section->GetHeight() != rows) {
-            section.reset();
+            // the sink may still read the section this one replaces
+            if (section && release)
+                release();
             section = std::make_unique<CSectionBitmap>(ReferenceDC(), m_nWidth, rows);
-            if (!section->IsValid())
-                return MAP_OUTPUT_TOO_LARGE;
+            if (!section->IsValid()) {
+                status = MAP_OUTPUT_TOO_LARGE;
+                break;
+            }
         }
         DrawBand(*section, top);
         if (!sink(*section, top))
             break;
     }
-    return MAP_OUTPUT_OK;
+    if (release)
+        release();
+    return status;
 }

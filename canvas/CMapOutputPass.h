@@ -34,7 +34,7 @@ public:
     CDC* ReferenceDC() const;
 
     // Draws rows nTop .. nTop + height - 1 of the picture into the section
-    // (as wide as the picture), every pixel opaque.
+    // (as wide as the picture), every pixel opaque (see SetOpaque).
     void DrawBand(CSectionBitmap& band, int nTop);
 
     // Draws the picture in bands of at most nBandRows rows (the last band
@@ -42,8 +42,19 @@ public:
     // answers whether to go on. MAP_OUTPUT_TOO_LARGE when not even a band
     // of one row could be made; otherwise MAP_OUTPUT_OK, also when the sink
     // stopped (it knows why).
+    //
+    // Without a release the sink must be done with a band when it returns.
+    // With one, bands are drawn on two sections by turns, so that the sink
+    // may go on reading a band (on another thread) while the next is drawn:
+    // a band stays as it is until the sink gets the band after the next, or
+    // until release is called, which comes before the sections go.
     using BandSink = std::function<bool(CSectionBitmap& band, int nTop)>;
-    MapOutputStatus DrawBands(int nBandRows, bool bBottomFirst, const BandSink& sink);
+    MapOutputStatus DrawBands(int nBandRows, bool bBottomFirst, const BandSink& sink,
+                              const std::function<void()>& release = nullptr);
+
+    // Whether DrawBand makes every pixel's fourth byte 0xFF (it does unless
+    // told otherwise; encoders that drop the byte need not pay for it).
+    void SetOpaque(bool bOpaque) { m_bOpaque = bOpaque; }
 
     // The rows of a band drawn when nothing else says: as many as fit the
     // band budget (and the render limit), at least one.
@@ -64,6 +75,7 @@ private:
     CRect m_rcExtent;
     CSize m_sizeLayout;
     bool m_bKeepMeasures = false;
+    bool m_bOpaque = true;
     MapOutputStatus m_status = MAP_OUTPUT_TOO_LARGE;
     int m_nWidth = 0;
     int m_nHeight = 0;

@@ -94,7 +94,12 @@ ON_WM_KEYDOWN()
 ON_WM_SYSKEYDOWN()
 ON_WM_LBUTTONDOWN()
 ON_WM_LBUTTONDBLCLK()
+ON_WM_LBUTTONUP()
+ON_WM_RBUTTONDOWN()
+ON_WM_MOUSEMOVE()
+ON_WM_DESTROY()
 ON_MESSAGE(WM_BASICEDIT_END, OnEditEnd)
+ON_MESSAGE(WM_MAP_BLINK, OnBlinkTick)
 END_MESSAGE_MAP()
 
 BOOL CMapView::PreCreateWindow(CREATESTRUCTA& cs)
@@ -363,6 +368,8 @@ void CMapView::OnObjectDeleted(const CMapNode* pObject)
         m_pDropTarget = nullptr;
     if (m_pHandleTopic == pObject)
         m_pHandleTopic = nullptr;
+    m_measures.erase(pObject);
+    m_memoMeasures.erase(pObject);
 }
 
 void CMapView::OnTooDeep()
@@ -374,6 +381,8 @@ void CMapView::OnTooDeep()
 
 void CMapView::OnMapReset()
 {
+    m_measures.clear();
+    m_memoMeasures.clear();
     if (m_pEdit)
         EndEdit(FALSE);
     m_pSelectedCurve = nullptr;

@@ -21,12 +21,14 @@
 
 #include "canvas/CAggCanvas.h"
 #include "canvas/CBasicEdit.h"
+#include "canvas/CBlinkThread.h"
 #include "canvas/CMapFrameRequests.h"
 #include "canvas/CMapRender.h"
 #include "canvas/CMapViewServices.h"
 #include "document/CMapBase.h"
 #include "framework/CDC.h"
 #include "framework/CFont.h"
+#include "framework/CMenu.h"
 #include "framework/CPoint.h"
 #include "framework/CRect.h"
 #include "framework/CSize.h"
@@ -110,6 +112,10 @@ public:
     // selects it; false when there is none (the central topic never swaps).
     bool SwapWithPrevSibling();
     bool SwapWithNextSibling();
+    // Each moves the selected topic with its branch one place among its
+    // siblings; false at the end of the row.
+    bool MoveUpAmongSiblings();
+    bool MoveDownAmongSiblings();
     bool SwapLeft();
     bool SwapRight();
     // The selected topic's expanded state (both roots for the centre);
@@ -119,6 +125,92 @@ public:
     // Opens the text as a link (CLinkOpener): addresses and documents at
     // once, anything else after asking; true when something opened.
     bool OpenHyperlink(const CString& strText, int nShow);
+
+    // ---- Property commands (CMapViewProperties.cpp) ----
+    // Each changes the selected object and is one undo step when it changed
+    // something; false when it changed nothing. A change of the central
+    // topic goes to both roots. With bWholeBranch every descendant of the
+    // selected topic takes the value too.
+    bool SetMarkerIcon(int nIcon);
+    bool RemoveMarkerIcon();
+    // The link mark: a double click on it opens the topic's text as a link.
+    bool AddLinkMarker();
+    bool RemoveLinkMarker();
+    // The expanded state goes through the keys' and menu's RunEdit.
+    // Text colour: with an editor open its selected characters instead.
+    bool SetTextColor(COLORREF color, BOOL bWholeBranch);
+    bool SetBranchColor(COLORREF color, BOOL bWholeBranch);
+    bool SetBranchStyle(int nStyle, BOOL bWholeBranch);
+    bool SetRelationLineColor(COLORREF color);
+    // The selected topic's face, else the selected floating topic's, else
+    // the selected relationship line's.
+    bool SetFontFace(LPCSTR pszFace, BOOL bWholeBranch);
+    // Steps of 30 percent points; a shrink only above 30 (a line's from 31),
+    // a growth only below 300.
+    bool ChangeFontSize(BOOL bGrow, BOOL bWholeBranch);
+    bool ToggleBoundary();
+    // One decoration per topic, none on the central topic, at most 100.
+    bool AddDecoration();
+    bool RemoveDecoration();
+    // Off leaves the topic's text shown.
+    bool ToggleTopicBlink();
+    bool TogglePassword();
+    // A new memo "新备注"; an existing memo stays as it is and its editor opens.
+    bool AddNote();
+    bool DeleteNote();
+    // The format of the selected topic: colours, size, style and face.
+    void CopyFormat();
+    bool PasteFormat();
+    bool HasCopiedFormat() const { return m_format.bValid; }
+    // The next press on the map places a floating topic or a picture there.
+    void BeginPlaceFloatingTopic();
+    void BeginPlacePicture();
+    BOOL IsPlacingFloatingTopic() const { return m_bPlaceFloating; }
+    BOOL IsPlacingPicture() const { return m_bPlacePicture; }
+    // Resets the selected relationship line's slot; the selection is cleared.
+    bool DeleteRelationLine();
+    // The marker group of Ctrl+digit: digit d sets marker d + 10 x (group - 1).
+    void SetMarkerGroup(int nGroup) { m_nMarkerGroup = nGroup; }
+    int GetMarkerGroup() const { return m_nMarkerGroup; }
+
+    // ---- Mouse editing (CMapViewMouse.cpp) ----
+    // What a drag with the left button moves; a handle is hovered in
+    // DRAG_HANDLE_HOVER without a button.
+    enum DragMode {
+        DRAG_NONE = 0,
+        DRAG_LINK_START = 1, // the selected line's start control point
+        DRAG_LINK_END = 2,
+        DRAG_PAN = 3,
+        DRAG_HANDLE_HOVER = 4,
+        DRAG_HANDLE = 5, // a branch by its handle: Hgap and Vshift
+        DRAG_TOPIC = 6,  // the selected topic, dropped onto another
+        DRAG_FLOATING = 8,
+        DRAG_PICTURE = 9,
+    };
+    int GetDragMode() const { return m_nDragMode; }
+    // Hit tests in map coordinates: a line or decoration index (0..99) or
+    // -1; whether the point lies on the topic's memo.
+    int HitTestRelationLine(int x, int y);
+    int HitTestDecoration(int x, int y);
+    bool HitTestNote(const CMapTreeNode* pTopic, int x, int y) const;
+    // The context menu of the selected topic, tracked at a screen point;
+    // nothing without a selected topic.
+    virtual void ShowContextMenu(CPoint ptScreen);
+    // Fills an empty popup with the context menu's items; false without a
+    // selected topic.
+    bool BuildContextMenu(CMenu& menu);
+    // The context menu's commands (1622..1708); true when the id is one.
+    bool OnMapCommand(UINT nId);
+    enum { MENU_FIRST_ID = 1622, MENU_LAST_ID = 1708 };
+
+    // ---- Blinking (CMapViewBlink.cpp) ----
+    // A worker posts WM_MAP_BLINK: topics with the blink flag are shown for
+    // three periods and hidden for one. The window stops it when it goes.
+    void StartBlink();
+    void StopBlink();
+    void ToggleBlink();
+    BOOL IsBlinking() const { return m_bBlinking; }
+    int GetBlinkPhase() const { return m_nBlinkPhase; }
 
     // ---- The road of every edit ----
     // EditMap for a change that reports whether it changed the map: one
@@ -348,8 +440,6 @@ private:
     bool SwapSelectedWith(CMapTreeNode* pOther);
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
-    // The shown tree topic under a window point, or null.
-    CMapTreeNode* TopicAtPoint(CPoint point);
     // Clipboard (CMapViewClip.cpp).
     void SetSharedClip(const CString& strClip);
     // Puts the text on the system clipboard as CF_TEXT; false when the
@@ -512,9 +602,82 @@ private:
     } m_layout;
     unsigned m_nLayoutCount = 0;
 
+    // Mouse editing (CMapViewMouse.cpp).
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // The side a map point belongs to: right of the centre's middle.
+    bool IsRightOfCentre(CPoint ptMap) const;
+    // The shown topic of the side's index under the map point, or null.
+    CMapTreeNode* TopicAtOnSide(CPoint ptMap, bool bRight) const;
+    bool PressOnLinkHandle(CPoint point);
+    bool PressOnObject(CPoint ptMap);
+    // A Shift or Ctrl press on a topic joins the selected topic to it.
+    void CreateLineByPress(UINT nFlags, CPoint ptMap, bool bRight);
+    bool PressOnTopic(CPoint ptMap, bool bRight);
+    void HoverHandles(CPoint ptMap);
+    void DropDraggedTopic(CPoint point);
+    // Selects one object; the others are cleared.
+    void SelectOnly(CMapTreeNode* pTopic, CMapLink* pLink, CMapFloatNode* pFloat, CMapPicture* pPicture);
+    bool OpenLinkMark(CMapTreeNode* pTopic, CPoint ptMap, UINT nFlags);
+    // The other objects of the map under a delete: a line, a floating topic, a picture.
+    bool DeleteSelectedObject();
+    bool ResetSelectedLine();
+    enum { CURSOR_ARROW, CURSOR_PAN, CURSOR_MOVE, CURSOR_DRAG, CURSOR_PLACE };
+    void SetMapCursor(int nCursor);
+    int m_nDragMode = DRAG_NONE;
+    CPoint m_ptLastMouse;
+    bool m_bDragMoved = false; // the drag changed the map: one undo step at the release
+
+    // Blinking (CMapViewBlink.cpp).
+    afx_msg void OnDestroy();
+    afx_msg LRESULT OnBlinkTick(WPARAM wParam, LPARAM lParam);
+    void DrawBlinkPhase(int nVisible);
+    std::unique_ptr<CBlinkThread> m_pBlinkThread;
+    BOOL m_bBlinking = FALSE;
+    int m_nBlinkPhase = 0;
+
+    // Property commands (CMapViewProperties.cpp).
+    // Runs the change on the selected topic (both roots for the centre) and,
+    // asked, on every descendant; the change reports whether it changed the
+    // topic. One undo step when anything changed.
+    bool ChangeSelectedTopics(BOOL bWholeBranch, const std::function<bool(CMapNode&)>& change);
+    struct FormatBuffer {
+        bool bValid = false;
+        COLORREF crText = 0;
+        COLORREF crBranch = 0;
+        COLORREF crEdge = 0;
+        int nSize = 100;
+        int nBranchStyle = 1;
+        CString strFont;
+    } m_format;
+    BOOL m_bPlaceFloating = FALSE;
+    BOOL m_bPlacePicture = FALSE;
+    int m_nMarkerGroup = 1;
+
     std::map<std::pair<std::string, int>, std::unique_ptr<CFont>> m_fonts;
     bool m_bCacheMeasures = false;
-    std::unordered_map<const CMapNode*, CSize> m_measures;
+    // Measured topic and memo sizes, kept across paints. An entry holds what
+    // it was measured from and is used only while the topic still has those
+    // values; a change of zoom or of the device's resolution drops them all.
+    struct Measured {
+        CSize size;
+        CString strText, strFont;
+        int nSize = 0, nIconFlag = 0, nPlacement = 0, nIconWidth = 0, nIconHeight = 0, nAttachment = 0;
+        bool bRoot = false;
+    };
+    struct MeasuredMemo {
+        CSize size;
+        CString strText, strFont;
+        int nSize = 0;
+    };
+    std::unordered_map<const CMapNode*, Measured> m_measures;
+    std::unordered_map<const CMapNode*, MeasuredMemo> m_memoMeasures;
+    int m_nMeasuredZoom = 0;
+    int m_nMeasuredDpi = 0;
+    // Drops the kept measures when the zoom or the device's resolution changed.
+    void CheckMeasures(CDC* pDC);
 
     DECLARE_MESSAGE_MAP()
 };

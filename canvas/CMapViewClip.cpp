@@ -4,7 +4,7 @@
 // the system clipboard.
 #include "canvas/CMapView.h"
 
-#include "canvas/CLinkOpener.h"
+#include "framework/CLinkOpener.h"
 
 #include <cstring>
 

@@ -204,44 +204,6 @@ LRESULT CMapView::OnImeChar(WPARAM wParam, LPARAM /*lParam*/)
 }
 
 // A press on the map ends a running edit and keeps what was typed.
-void CMapView::OnLButtonDown(UINT /*nFlags*/, CPoint point)
-{
-    EndEdit(TRUE);
-    SetFocus();
-    CMapTreeNode* topic = TopicAtPoint(point);
-    if (topic != nullptr && topic != m_pSelectedTopic) {
-        m_pSelectedTopic = topic;
-        Invalidate();
-    }
-}
-
-void CMapView::OnLButtonDblClk(UINT /*nFlags*/, CPoint point)
-{
-    CMapTreeNode* topic = TopicAtPoint(point);
-    if (topic == nullptr)
-        return;
-    m_pSelectedTopic = topic;
-    CreateTopicEditor(topic, false);
-}
-
-CMapTreeNode* CMapView::TopicAtPoint(CPoint point)
-{
-    UpdateOrigin();
-    const CPoint at(point.x - m_ptOrigin.x, point.y - m_ptOrigin.y);
-    for (const CLayoutIndex* index : {&m_rightIndex, &m_leftIndex}) {
-        POSITION pos = index->GetStartPosition();
-        while (pos != nullptr) {
-            CMapNode* object;
-            CLayoutRecord* record;
-            index->GetNextAssoc(pos, object, record);
-            CMapTreeNode* topic = static_cast<CMapTreeNode*>(object);
-            if (record->GetBox().PtInRect(at) && IsTopicVisible(topic))
-                return topic;
-        }
-    }
-    return nullptr;
-}
-
 // ---- ending
 
 LRESULT CMapView::OnEditEnd(WPARAM wParam, LPARAM /*lParam*/)

@@ -16,7 +16,9 @@
 #include "imaging/pdf/PdfConv.h"
 
 #include <cstdio>
+#include <future>
 #include <memory>
+#include <system_error>
 
 namespace {
 
@@ -66,17 +68,40 @@ MapOutputStatus WriteBmp(CMapOutputPass& pass, CSafeFileWriter& writer)
     });
 }
 
-// The picture through a row writer into the stream, top band first.
+// The picture through a row writer into the stream, top band first. The
+// encoder works on one band on a thread of its own while the next band is
+// drawn.
 MapOutputStatus WriteRows(CMapOutputPass& pass, CPictureRowWriter& rows, CRasterFile* pStream, bool& bEncoded,
                           CString& strDetail)
 {
     bEncoded = rows.Start(pStream, pass.Width(), pass.Height());
     MapOutputStatus status = MAP_OUTPUT_OK;
-    if (bEncoded)
-        status = pass.DrawBands(pass.BandRows(), false, [&](CSectionBitmap& band, int) {
-            bEncoded = ForEachRowDown(band, [&](const BYTE* row) { return rows.WriteRow(row); });
+    if (bEncoded) {
+        std::future<bool> encoding;
+        // waits for the encoder's band; false once any band failed
+        auto finish = [&] {
+            if (encoding.valid())
+                bEncoded = encoding.get() && bEncoded;
             return bEncoded;
-        });
+        };
+        pass.SetOpaque(false); // the encoders drop the fourth byte
+        status = pass.DrawBands(
+            pass.BandRows(), false,
+            [&](CSectionBitmap& band, int) {
+                if (!finish())
+                    return false;
+                auto job = [&rows, &band] {
+                    return ForEachRowDown(band, [&](const BYTE* row) { return rows.WriteRow(row); });
+                };
+                try {
+                    encoding = std::async(std::launch::async, job);
+                } catch (const std::system_error&) {
+                    bEncoded = job(); // no thread to be had: here, then
+                }
+                return true;
+            },
+            [&] { finish(); });
+    }
     if (bEncoded && status == MAP_OUTPUT_OK)
         bEncoded = rows.Finish();
     if (!bEncoded)
@@ -221,6 +246,14 @@ MapOutputStatus CMapView::ExportMap(const CString& strPath, DWORD nFormat, CStri
         return pass->GetStatus();
     if (!FitsTheFormat(nFormat, pass->Width(), pass->Height(), *pDetail))
         return MAP_OUTPUT_FORMAT_LIMIT;
+    // the PDF keeps every pixel in three bytes: one past the largest file
+    // the program writes is refused before a byte of it is written
+    if (nFormat == EXPORT_PDF &&
+        3ull * static_cast<unsigned>(pass->Width()) * static_cast<unsigned>(pass->Height()) >
+            CSafeFileWriter::MAX_FILE_BYTES) {
+        *pDetail = WriteFailureReason(FileStatus::TooLarge);
+        return MAP_OUTPUT_WRITE_FAILED;
+    }
     CMapRender render;
     if (nFormat == RASTER_FORMAT_GIF) {
         pass.reset();

@@ -47,7 +47,9 @@ void CMapView::OnKeyDown(UINT nChar, UINT /*nRepCnt*/, UINT /*nFlags*/)
         break;
     case VK_UP:
     case VK_DOWN:
-        if (ctrl)
+        if (ctrl && shift)
+            RunEdit([&]() { return nChar == VK_UP ? MoveUpAmongSiblings() : MoveDownAmongSiblings(); }, true);
+        else if (ctrl)
             RunEdit([&]() { return nChar == VK_UP ? SwapWithPrevSibling() : SwapWithNextSibling(); }, true);
         else
             MoveSelection(nChar == VK_UP ? SelectPrevSibling() : SelectNextSibling());
@@ -87,6 +89,12 @@ void CMapView::OnSysKeyDown(UINT nChar, UINT /*nRepCnt*/, UINT /*nFlags*/)
 
 bool CMapView::RunCtrlKey(UINT nChar, bool bShift)
 {
+    if (nChar >= '0' && nChar <= '9') {
+        // Markers of the group the marker page chose.
+        if (m_nMarkerGroup > 0)
+            SetMarkerIcon(static_cast<int>(nChar - '0') + 10 * (m_nMarkerGroup - 1));
+        return true;
+    }
     switch (nChar) {
     case 'Z':
         RequestFrameCommand(bShift ? CMapFrameRequests::COMMAND_REDO : CMapFrameRequests::COMMAND_UNDO);
@@ -143,7 +151,8 @@ CMapTreeNode* CMapView::InsertTopic(int nKind)
     CMapTreeNode* topic = nullptr;
     switch (nKind) {
     case 0:
-        topic = InsertFirstChild(ref, CHILD_TEXT, 0, FALSE);
+        topic =
+            RefuseDepth(GetDepth(ref, nullptr) + 1) ? nullptr : InsertFirstChild(ref, CHILD_TEXT, 0, FALSE);
         break;
     case 1:
         topic = InsertSiblingAfter(ref, SIBLING_BELOW_TEXT, 0, FALSE);
@@ -165,7 +174,7 @@ bool CMapView::DeleteSelection()
 {
     CMapTreeNode* topic = m_pSelectedTopic;
     if (topic == nullptr || IsRootTopic(topic))
-        return false;
+        return DeleteSelectedObject();
     EndEdit(FALSE);
     DeleteBranch(topic, FALSE);
     return true;
@@ -176,13 +185,31 @@ bool CMapView::DeleteTopicOnly()
 {
     CMapTreeNode* topic = m_pSelectedTopic;
     if (topic == nullptr || IsRootTopic(topic))
-        return false;
+        return DeleteSelectedObject();
     EndEdit(FALSE);
     if (topic->m_pFirstChild != nullptr)
         DeleteTopic(topic, FALSE);
     else
         DeleteBranch(topic, FALSE);
     return true;
+}
+
+// Without a topic to delete: the selected line is reset, else the
+// selected floating topic or picture goes.
+bool CMapView::DeleteSelectedObject()
+{
+    if (ResetSelectedLine())
+        return true;
+    if (m_pSelectedFloat != nullptr) {
+        EndEdit(FALSE);
+        DeleteFloatingTopic(m_pSelectedFloat, FALSE);
+        return true;
+    }
+    if (m_pSelectedPicture != nullptr) {
+        DeletePicture(m_pSelectedPicture, FALSE);
+        return true;
+    }
+    return false;
 }
 
 bool CMapView::SelectLeft()
@@ -255,6 +282,20 @@ bool CMapView::SwapWithNextSibling()
 {
     return m_pSelectedTopic != nullptr && !IsRootTopic(m_pSelectedTopic) &&
            SwapSelectedWith(m_pSelectedTopic->m_pNextSibling);
+}
+
+// The topic with its branch goes in front of its previous sibling, or
+// behind its next one.
+bool CMapView::MoveUpAmongSiblings()
+{
+    CMapTreeNode* topic = m_pSelectedTopic;
+    return topic != nullptr && !IsRootTopic(topic) && MoveTopicBefore(topic, GetPrevSibling(topic));
+}
+
+bool CMapView::MoveDownAmongSiblings()
+{
+    CMapTreeNode* topic = m_pSelectedTopic;
+    return topic != nullptr && !IsRootTopic(topic) && MoveTopicAfter(topic, topic->m_pNextSibling);
 }
 
 // Towards the centre on the right side the contents go to the parent, away

@@ -64,11 +64,19 @@ CSize CMapView::MeasureTopic(CDC* pDC, const CMapNode* pTopic)
 {
     if (pTopic == nullptr)
         return CSize(0, 0);
-    if (m_bCacheMeasures) {
-        auto found = m_measures.find(pTopic);
-        if (found != m_measures.end())
-            return found->second;
+    if (m_nZoom != m_nMeasuredZoom) {
+        m_measures.clear();
+        m_memoMeasures.clear();
+        m_nMeasuredZoom = m_nZoom;
     }
+    const bool root = IsRootTopic(pTopic) != 0;
+    Measured& kept = m_measures[pTopic];
+    if (kept.size.cx != 0 && kept.bRoot == root && kept.nSize == pTopic->m_nSize &&
+        kept.nIconFlag == pTopic->m_icon.m_nFlag && kept.nPlacement == pTopic->m_nIconPlacement &&
+        kept.nIconWidth == pTopic->m_nIconWidth && kept.nIconHeight == pTopic->m_nIconHeight &&
+        kept.nAttachment == pTopic->m_attachment.m_nFlag && kept.strText == pTopic->m_text.m_strText &&
+        kept.strFont == pTopic->m_strFont)
+        return kept.size;
     CSize size = MeasureLines(pDC, pTopic->m_text.m_strText, pTopic->m_strFont, pTopic->m_nSize);
     if (pTopic->m_icon.m_nFlag) {
         if (pTopic->m_nIconPlacement == 0) {
@@ -83,12 +91,31 @@ CSize CMapView::MeasureTopic(CDC* pDC, const CMapNode* pTopic)
         size.cx += LINK_MARK_WIDTH;
         size.cy = std::max<LONG>(size.cy, LINK_MARK_HEIGHT);
     }
-    const SIZE padding = IsRootTopic(pTopic) ? ROOT_PADDING : TOPIC_PADDING;
+    const SIZE padding = root ? ROOT_PADDING : TOPIC_PADDING;
     size.cx += padding.cx;
     size.cy += padding.cy;
-    if (m_bCacheMeasures)
-        m_measures[pTopic] = size;
+    kept.size = size;
+    kept.strText = pTopic->m_text.m_strText;
+    kept.strFont = pTopic->m_strFont;
+    kept.nSize = pTopic->m_nSize;
+    kept.nIconFlag = pTopic->m_icon.m_nFlag;
+    kept.nPlacement = pTopic->m_nIconPlacement;
+    kept.nIconWidth = pTopic->m_nIconWidth;
+    kept.nIconHeight = pTopic->m_nIconHeight;
+    kept.nAttachment = pTopic->m_attachment.m_nFlag;
+    kept.bRoot = root;
     return size;
+}
+
+void CMapView::CheckMeasures(CDC* pDC)
+{
+    const int dpi = pDC->GetDeviceCaps(LOGPIXELSY);
+    if (dpi == m_nMeasuredDpi && m_nZoom == m_nMeasuredZoom)
+        return;
+    m_measures.clear();
+    m_memoMeasures.clear();
+    m_nMeasuredDpi = dpi;
+    m_nMeasuredZoom = m_nZoom;
 }
 
 CSize CMapView::MeasureText(CDC* pDC, const CString& strText, LPCSTR pszFace, int nSize)
@@ -117,7 +144,6 @@ bool CMapView::BeginMeasureCache()
 void CMapView::EndMeasureCache()
 {
     m_bCacheMeasures = false;
-    m_measures.clear();
 }
 
 int CMapView::LayoutRightSubtree(CDC* pDC, CMapTreeNode* pTopic, int y, int nDepth)

@@ -295,8 +295,9 @@ void CMapView::DrawFloatingTopics(CDC* pDC)
         pDC->FillSolidRect(wx - FLOAT_MARGIN.cx, wy - FLOAT_MARGIN.cy, size.cx + 2 * FLOAT_MARGIN.cx,
                            size.cy + 2 * FLOAT_MARGIN.cy,
                            topic == m_pSelectedFloat ? SELECTED_BACKGROUND : FLOAT_BACKGROUND);
-        DrawTopicText(pDC, wx, wy, topic->m_text.m_strText, topic->m_text.m_strExtra, topic->m_strFont,
-                      topic->m_nSize, FALSE, 1);
+        if (topic->m_nVisiblePhase == 1)
+            DrawTopicText(pDC, wx, wy, topic->m_text.m_strText, topic->m_text.m_strExtra, topic->m_strFont,
+                          topic->m_nSize, FALSE, 1);
     }
 }
 

@@ -65,6 +65,7 @@ void CMapView::DrawMapSurface(CDC* pDC, void* pBits, CSize layout, CSize surface
     const CRect shown(0, nSurfaceTop, surface.cx, nSurfaceTop + surface.cy);
     pDC->FillSolidRect(shown, pDC->GetBkColor());
 
+    CheckMeasures(pDC);
     const bool keepMeasures = BeginMeasureCache();
     if (bLayOut)
         LayOutMap(pDC, layout.cx, layout.cy);
@@ -85,6 +86,7 @@ void CMapView::DrawMapSurface(CDC* pDC, void* pBits, CSize layout, CSize surface
 
 void CMapView::LayOutMap(CDC* pDC, int cx, int cy)
 {
+    CheckMeasures(pDC);
     const bool keepMeasures = BeginMeasureCache();
     m_rcClient.SetRect(0, 0, cx, cy);
     m_rcContent.SetRect(0, 0, cx, cy);
@@ -454,7 +456,15 @@ CSize CMapView::MeasureMemo(CDC* pDC, const CMapNode* pTopic)
 {
     if (!pTopic->m_pMemo)
         return CSize(0, 0);
-    return MeasureLines(pDC, pTopic->m_pMemo->GetText(), pTopic->m_strFont, pTopic->m_nSize);
+    MeasuredMemo& kept = m_memoMeasures[pTopic];
+    if (kept.nSize != 0 && kept.nSize == pTopic->m_nSize && kept.strText == pTopic->m_pMemo->GetTextRef() &&
+        kept.strFont == pTopic->m_strFont)
+        return kept.size;
+    kept.size = MeasureLines(pDC, pTopic->m_pMemo->GetTextRef(), pTopic->m_strFont, pTopic->m_nSize);
+    kept.strText = pTopic->m_pMemo->GetTextRef();
+    kept.strFont = pTopic->m_strFont;
+    kept.nSize = pTopic->m_nSize;
+    return kept.size;
 }
 
 void CMapView::DrawMarkerIcon(CDC* pDC, int x, int y, const CMapNode* pTopic)

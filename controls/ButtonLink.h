@@ -1,20 +1,17 @@
-// Opening the link of a button or a label. Only web and mail addresses and local
-// documents are opened; programs, scripts and other schemes are refused.
-//
-// TODO: the map view's link opener serves map links by the same rules; once
-// it is in canvas/, OpenButtonLink goes through it.
+// Opening the link of a button or a label: through the program's one link
+// opener, and only what is plainly a web or mail address or a document
+// (programs, scripts and other schemes are refused without a question).
 #pragma once
 
 #include "framework/AfxTypes.h"
 
-// http:, https:, mailto: addresses and local documents (anything without a
-// scheme whose extension is not one of a program or script).
+// Whether the target is plain enough to open (CLinkOpener::IsPlain).
 BOOL IsOpenableLink(LPCSTR lpszTarget);
 
-// Opens an openable link with the shell's "open" verb, maximised and without
-// the shell's error UI; FALSE when refused or when the shell fails.
+// Opens an openable link with the shell's "open" verb, maximised; FALSE when
+// refused or when nothing opened it.
 BOOL OpenButtonLink(LPCSTR lpszTarget);
 
-// Tests replace the shell call (null restores it).
+// Tests replace the shell's "open" call (null restores it).
 using ButtonLinkShellFn = BOOL (*)(LPCSTR lpszTarget);
 void SetButtonLinkShell(ButtonLinkShellFn pfn);

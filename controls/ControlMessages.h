@@ -21,3 +21,7 @@ const UINT WM_OPEN_RECENT_FILE = 0x778;
 const UINT WM_BAR_COMMAND = 0x6C4;
 // The command toolbar applies a colour or font face: the same parameters as WM_APPLY_FORMAT.
 const UINT WM_BAR_APPLY_FORMAT = 0x6C5;
+// The full-screen bar asks the frame to leave full screen (its restore button
+// and a double click) or to hide in the tray leaving full screen.
+const UINT WM_EXIT_FULLSCREEN = 0x669;
+const UINT WM_FULLSCREEN_TO_TRAY = 0x6CB;

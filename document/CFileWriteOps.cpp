@@ -87,3 +87,14 @@ CFileWriteOps* CFileWriteOps::Install(CFileWriteOps* pOps)
     g_pInstalled = pOps != nullptr ? pOps : &g_systemOps;
     return previous == &g_systemOps ? nullptr : previous;
 }
+
+HANDLE CFileWriteOps::OpenExisting(LPCSTR pszPath)
+{
+    return ::CreateFileA(pszPath, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+BOOL CFileWriteOps::Truncate(HANDLE hFile)
+{
+    return ::SetEndOfFile(hFile);
+}

@@ -20,6 +20,11 @@ public:
     // Moves the finished temporary file over the target.
     virtual BOOL Replace(LPCSTR pszTemporary, LPCSTR pszTarget);
     virtual BOOL Delete(LPCSTR pszPath);
+    // An existing file open for writing in place (a journal appended to);
+    // INVALID_HANDLE_VALUE with the last error set on failure.
+    virtual HANDLE OpenExisting(LPCSTR pszPath);
+    // Cuts the file off at the current write position.
+    virtual BOOL Truncate(HANDLE hFile);
 
     // The set in use.
     static CFileWriteOps& Current();

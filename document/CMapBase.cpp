@@ -2,6 +2,7 @@
 // the whole map. The tree operations are in CMapBaseTree.cpp.
 #include "document/CMapBase.h"
 
+#include "document/CMapSnapshot.h"
 #include "document/ColorText.h"
 #include "document/SafeFile.h"
 #include "framework/CFileDialog.h"
@@ -69,7 +70,7 @@ void CMapBase::InitMap()
     m_pLeftRoot = CreateRoot(CMapNode::SIDE_LEFT);
     m_pRightRoot = CreateRoot(CMapNode::SIDE_RIGHT);
     m_pSelectedTopic = m_pRightRoot;
-    m_history.Add(WriteSnapshot());
+    m_history.Add(CMapSnapshot::Lines(*this));
 }
 
 CMapTreeNode* CMapBase::CreateRoot(int nSide)

@@ -19,11 +19,13 @@
 #include "document/CLayoutIndex.h"
 #include "document/CMapCurve.h"
 #include "document/CMapFloatNode.h"
+#include "document/CMapHistory.h"
 #include "document/CMapLink.h"
 #include "document/CMapPicture.h"
 #include "document/CMapPictureSlot.h"
 #include "document/CMapTreeNode.h"
 #include "document/CPictureArchive.h"
+#include "document/CRecoveryJournal.h"
 #include "document/CTextCodec.h"
 #include "document/FileStatus.h"
 #include "framework/CStringArray.h"
@@ -32,7 +34,6 @@
 #include <string>
 
 class CMapFormat;
-class TiXmlElement;
 
 class CMapBase : public CWnd {
 public:
@@ -124,8 +125,11 @@ public:
     CMapTreeNode* InsertSiblingBefore(CMapTreeNode* pRef, const CString& strText, COLORREF color,
                                       BOOL bRepaint);
     // The new topic takes the reference's place and colour; a root is
-    // returned as it is. Inserts and moves that would put a topic deeper than
-    // MAX_TOPIC_DEPTH below its root do nothing (null) and call OnTooDeep.
+    // returned as it is. InsertParent, MoveTopic and the child kinds of
+    // InsertTopicByKind refuse to put a topic deeper than MAX_TOPIC_DEPTH
+    // below its root: they do nothing (null) and call OnTooDeep. The plain
+    // child inserts leave that to their callers (the readers bound the depth
+    // of what they read).
     CMapTreeNode* InsertParent(CMapTreeNode* pRef, const CString& strText, COLORREF color, BOOL bRepaint);
 
     // Deletes one topic; its children take its place. Roots stay.
@@ -136,9 +140,14 @@ public:
     void DeleteSubtree(CMapTreeNode* pTopic);
 
     // Makes the topic the last child of the new parent, on the parent's side.
-    // Roots and moves into the moved branch itself are refused.
+    // Roots, moves into the moved branch itself and moves that would nest
+    // the branch beyond MAX_TOPIC_DEPTH are refused.
     void MoveTopic(CMapTreeNode* pTopic, CMapTreeNode* pNewParent, BOOL bDetachOnly);
     void SetBranchSide(CMapTreeNode* pTopic, int nSide);
+    // Moves the topic with its branch to just before or after its sibling
+    // pRef; false when pRef is null or no sibling of it.
+    bool MoveTopicBefore(CMapTreeNode* pTopic, CMapTreeNode* pRef);
+    bool MoveTopicAfter(CMapTreeNode* pTopic, CMapTreeNode* pRef);
     // Moves the branch's layout records into the right (1) or left (0) index.
     void IndexBranchSide1(CMapTreeNode* pTopic);
     void IndexBranchSide0(CMapTreeNode* pTopic);
@@ -240,8 +249,8 @@ public:
     int m_nZoom = 100;    // percent
     int m_nViewWord0 = 0; // view words kept for the canvas, reset with the map
     int m_nViewWord1 = 1;
-    CStringArray m_history; // undo snapshots, oldest first
-    int m_nHistoryPos = 0;  // steps back from the newest snapshot
+    CMapHistory m_history; // undo snapshots, oldest first
+    int m_nHistoryPos = 0; // steps back from the newest snapshot
     CTextCodec m_codec;
 
 protected:
@@ -260,6 +269,9 @@ protected:
     // An insert or move was refused: it would have nested topics deeper than
     // the map allows. The map window tells the user.
     virtual void OnTooDeep() {}
+    // True, after OnTooDeep, when a topic would stand nDepth parent steps
+    // below its root and that is deeper than the map allows.
+    bool RefuseDepth(int nDepth);
     virtual void OnMapReset() {}
     // The map has changed. The operations only report it, here; none of
     // them paints. The base invalidates the window, when there is one, and
@@ -305,9 +317,7 @@ private:
     // every pointer to it, then freed.
     void DeleteObject(CMapNode* pObject, CLayoutIndex& index, BOOL bRepaint);
     CMapTreeNode* LastChild(const CMapTreeNode* pParent) const;
-    // True, after OnTooDeep, when a topic would stand nDepth parent steps
-    // below its root and that is deeper than the map allows.
-    bool RefuseDepth(int nDepth);
+
     // The pointer that leads to the topic: its predecessor's next-sibling link
     // or its parent's first-child link.
     CMapTreeNode** LinkTo(CMapTreeNode* pTopic);
@@ -328,31 +338,21 @@ private:
             InvalidateMap();
     }
 
-    // ---- The map's XML forms: the native file (CMapBaseNative.cpp), undo
-    // snapshots (CMapBaseSnapshot.cpp), the history and the recovery file
-    // (CMapBaseHistory.cpp) and topic clips (CMapBaseClip.cpp).
+    // ---- The map's XML forms: the native file (CMapNativeFile), undo
+    // snapshots (CMapSnapshot), the history (CMapHistory), the recovery file
+    // (CRecoveryJournal) and topic clips (CMapClip); the entry points are here.
 public:
     // Writes the native file through a temporary file in the same folder;
     // false, with an existing file left as it was, when that fails.
     bool SaveMapFile(const CString& strPath);
-    // Reads a native file into a map that ResetMap has just emptied. A file
-    // that cannot be read or parsed is reported in a message box.
+    // Reads a native file (or a recovery file) into a map that ResetMap has
+    // just emptied. A file that cannot be read or parsed, or that nests
+    // topics deeper than the depth limit, is reported in a message box.
     bool LoadMapFile(const CString& strPath);
-    // The children of "Map" in the native file, and their reading.
-    void WriteMapContent(TiXmlElement* pMap);
-    void ReadMapContent(const TiXmlElement* pMap);
-    // Reads a "Node" under the parent; with none, it fills the root that its
-    // "Direct" names.
-    void ReadMapNode(const TiXmlElement* pNode, CMapTreeNode* pParent);
 
-    // Undo snapshots: the whole map as text. Pictures are named by their key
-    // in the picture archive instead of carrying their bytes.
-    void WriteSnapshotContent(TiXmlElement* pMap);
     // Rebuilds the map from a snapshot after ResetMap; false when the text
     // does not parse or has no "Map".
     bool LoadSnapshot(const CString& strText);
-    void ReadSnapshotContent(const TiXmlElement* pMap);
-    void ReadSnapshotNode(const TiXmlElement* pNode);
 
     // The history: a snapshot after every edit, undo and redo reload one.
     void PushSnapshot();
@@ -361,8 +361,9 @@ public:
     bool CanRedo() const;
     // Changed since the first snapshot (the last load or save).
     bool IsModified() const;
-    // Each resets the map and reloads the snapshot; false when there is
-    // nothing to undo or redo.
+    // Each reloads the snapshot; false when there is nothing to undo or
+    // redo, or when the snapshot cannot be restored (the map then stays as
+    // it is).
     bool Undo();
     bool Redo();
     // Where the recovery file goes; empty while the frame has set no folder,
@@ -378,43 +379,24 @@ public:
     bool CopyBranch(CMapTreeNode* pTopic);
     void WriteTopicClip(const CMapTreeNode* pTopic);
     void WriteBranchClip(CMapTreeNode* pTopic);
-    // Adds the clip's topics under the selected topic; false, the map
-    // unchanged, when the text does not parse or has no "Map".
+    // Adds the clip's topics under the selected topic (with none selected,
+    // the clip's top topic becomes the centre); false, the map unchanged,
+    // when the text does not parse, has no "Map" or would nest topics deeper
+    // than the depth limit.
     bool PasteClip(const CString& strText);
-    void ReadClipContent(const TiXmlElement* pMap);
-    void ReadClipNode(const TiXmlElement* pNode, CMapTreeNode* pTarget);
 
     CPictureArchive m_pictureArchive; // every picture a snapshot of the history may name
 
 private:
-    enum class NodeForm { File, Snapshot, Clip };
-    // NodeSet, LinkSet, CurvSet and FloatSet, as the file and a snapshot share them.
-    void WriteTopicSets(TiXmlElement* pMap, NodeForm form);
-    // An "Image" with its type and place; the caller adds how the picture is named.
-    static TiXmlElement* NewImageElement(const CMapPicture& picture);
+    friend class CMapXmlReader;
+
     // The native file's whole text.
     std::string PrintMapFile();
-    void SetMapAttributes(TiXmlElement* pMap) const;
-    void ReadMapTexts(const TiXmlElement* pMap);
-    TiXmlElement* NewNodeElement(const CMapNode& topic, int nDirect, NodeForm form) const;
-    // The branch of pTop as nested "Node" elements appended to pParent.
-    void AppendBranchNodes(TiXmlElement* pParent, CMapTreeNode* pTop, int nDirect, NodeForm form) const;
-    void WriteLinkSet(TiXmlElement* pMap) const;
-    void WriteCurvSet(TiXmlElement* pMap) const;
-    void WriteFloatSet(TiXmlElement* pMap) const;
-    // Everything a "Node" carries but its text, side and children.
-    void ReadNodeAttributes(const TiXmlElement* pNode, CMapNode* pTopic, bool bMarkerImages);
-    void ReadMarkerImage(const TiXmlElement* pNode, int nId);
-    // Fills a root from a top-level "Node" and reads the Nodes inside it.
-    void FillRoot(const TiXmlElement* pNode, bool bMarkerImages);
-    // Each returns false when its set is absent, which ends the reading.
-    bool ReadLinkSet(const TiXmlElement* pMap);
-    bool ReadCurvSet(const TiXmlElement* pMap);
-    bool ReadFloatSet(const TiXmlElement* pMap);
-    bool ReadFileImageSet(const TiXmlElement* pMap);
-    void ReadDigests(const TiXmlElement* pMap);
-    bool ReadSnapshotImageSet(const TiXmlElement* pMap);
-    // A picture from the archive, in its old slot when that is free, else in
-    // the lowest free slot, else in none.
-    CMapPicture* RestorePicture(int x, int y, int nSlot, int nKey, const CPictureArchive::Entry& entry);
+    // Empties the map and rebuilds it from the snapshot's text, which is
+    // parsed and checked first; false, the map unchanged, when it fails.
+    bool RestoreSnapshot(const std::string& text);
+    // The recovery file after a new state of the history.
+    void UpdateRecoveryFile(bool bFirstState);
+
+    CRecoveryJournal m_recovery;
 };

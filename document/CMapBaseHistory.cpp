@@ -1,22 +1,20 @@
-// The undo history: one snapshot per edit, oldest first; the position counts
-// steps back from the newest. After every snapshot the recovery file is
-// rewritten as a native map file, so that the next start can open it like any
-// map, pictures, decorations and pane texts included, even though the
-// process that wrote it, and with it the picture archive, is gone.
+// The undo history (CMapHistory) and the recovery file (CRecoveryJournal).
+// The recovery file is a native map file with the journal of later edits
+// appended, so that the next start can open it like any map, pictures,
+// decorations and pane texts included, even though the process that wrote
+// it, and with it the picture archive, is gone.
 #include "document/CMapBase.h"
 
+#include "document/CMapSnapshot.h"
 #include "document/SafeFile.h"
 
 #include <set>
 
 void CMapBase::PushSnapshot()
 {
-    const CString snapshot = WriteSnapshot();
-    if (m_nHistoryPos > 0) {
-        m_history.SetSize(m_history.GetSize() - m_nHistoryPos);
-        m_nHistoryPos = 0;
-    }
-    if (m_history.IsEmpty()) {
+    CMapTextLines snapshot = CMapSnapshot::Lines(*this);
+    const bool bFirst = m_history.IsEmpty();
+    if (bFirst) {
         // After a clear only the pictures on the map can still be named.
         std::set<int> keys;
         POSITION pos = m_pictureIndex.GetStartPosition();
@@ -28,8 +26,20 @@ void CMapBase::PushSnapshot()
         }
         m_pictureArchive.Keep(keys);
     }
-    m_history.Add(snapshot);
-    WriteRecoveryFile(PrintMapFile());
+    m_history.Add(std::move(snapshot));
+    m_nHistoryPos = 0;
+    UpdateRecoveryFile(bFirst);
+}
+
+void CMapBase::UpdateRecoveryFile(bool bFirstState)
+{
+    const CString path = GetRecoveryPath();
+    if (path.IsEmpty())
+        return;
+    // A first state (a map opened, saved or emptied) starts a new file.
+    if (bFirstState)
+        m_recovery.Reset();
+    m_recovery.Write(path, m_history.Current().FileForm(*this));
 }
 
 void CMapBase::ClearHistory()
@@ -55,21 +65,25 @@ bool CMapBase::IsModified() const
 
 bool CMapBase::Undo()
 {
-    if (!CanUndo())
+    if (!CanUndo() || !m_history.StepBack())
         return false;
+    if (!RestoreSnapshot(m_history.Current().SnapshotText())) {
+        m_history.StepForward();
+        return false;
+    }
     ++m_nHistoryPos;
-    ResetMap();
-    LoadSnapshot(m_history[m_history.GetSize() - 1 - m_nHistoryPos]);
     return true;
 }
 
 bool CMapBase::Redo()
 {
-    if (!CanRedo())
+    if (!CanRedo() || !m_history.StepForward())
         return false;
+    if (!RestoreSnapshot(m_history.Current().SnapshotText())) {
+        m_history.StepBack();
+        return false;
+    }
     --m_nHistoryPos;
-    ResetMap();
-    LoadSnapshot(m_history[m_history.GetSize() - 1 - m_nHistoryPos]);
     return true;
 }
 
@@ -92,5 +106,6 @@ bool CMapBase::IsDriveRoot(const CString& strFolder)
 bool CMapBase::WriteRecoveryFile(const std::string& strFileText)
 {
     const CString path = GetRecoveryPath();
+    m_recovery.Reset();
     return !path.IsEmpty() && WriteWholeFile(path, strFileText.data(), strFileText.size()) == FileStatus::Ok;
 }

@@ -57,7 +57,10 @@ void CMapBase::InsertOutlineEntries(const CStringArray& texts, const CArray<int>
         return;
     // Parents by depth relative to the first entry; a deeper entry than the
     // limit joins the deepest allowed level.
-    const int maxDepth = std::max(0, MAX_TOPIC_DEPTH - 1 - GetDepth(m_pSelectedTopic, nullptr));
+    // Below a topic at the limit nothing can go: one refusal for all.
+    if (RefuseDepth(GetDepth(m_pSelectedTopic, nullptr) + 1))
+        return;
+    const int maxDepth = MAX_TOPIC_DEPTH - 1 - GetDepth(m_pSelectedTopic, nullptr);
     std::vector<CMapTreeNode*> parents(1, m_pSelectedTopic);
     std::vector<CMapTreeNode*> lastChildren(1, nullptr); // of each parent, once this insertion gave it one
     const int base = depths[0];
@@ -89,6 +92,8 @@ void CMapBase::InsertOutlineEntries(const CStringArray& texts, const CArray<int>
 CMapTreeNode* CMapBase::InsertTopicByKind(CMapTreeNode* pRef, const CString& strText, int nKind)
 {
     const bool siblingAllowed = m_pSelectedTopic != nullptr && !IsRootTopic(m_pSelectedTopic);
+    if ((nKind == 0 || nKind == 9) && pRef != nullptr && RefuseDepth(GetDepth(pRef, nullptr) + 1))
+        return nullptr;
     CMapTreeNode* topic = nullptr;
     switch (nKind) {
     case 0:

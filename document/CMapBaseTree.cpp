@@ -6,7 +6,9 @@
 #include "document/CTextLineUtil.h"
 #include "document/ImportLimits.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 // ---- navigation ----
 
@@ -159,7 +161,7 @@ bool CMapBase::RefuseDepth(int nDepth)
 CMapTreeNode* CMapBase::InsertFirstChild(CMapTreeNode* pParent, const CString& strText, COLORREF color,
                                          BOOL bRepaint)
 {
-    if (pParent == nullptr || RefuseDepth(GetDepth(pParent, nullptr) + 1))
+    if (pParent == nullptr)
         return nullptr;
     return InsertTopicAt(pParent, &pParent->m_pFirstChild, pParent, strText, color, bRepaint);
 }
@@ -167,7 +169,7 @@ CMapTreeNode* CMapBase::InsertFirstChild(CMapTreeNode* pParent, const CString& s
 CMapTreeNode* CMapBase::AppendChild(CMapTreeNode* pParent, const CString& strText, COLORREF color,
                                     BOOL bRepaint)
 {
-    if (pParent == nullptr || RefuseDepth(GetDepth(pParent, nullptr) + 1))
+    if (pParent == nullptr)
         return nullptr;
     CMapTreeNode* last = LastChild(pParent);
     return InsertTopicAt(pParent, last != nullptr ? &last->m_pNextSibling : &pParent->m_pFirstChild, pParent,

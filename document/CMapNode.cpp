@@ -5,6 +5,7 @@
 #include <ctime>
 
 long long CMapNode::s_nCodeCounter = 0;
+unsigned long long CMapNode::s_nSerialCounter = 0;
 
 CMapNode::CMapNode() : m_strFont("新宋体")
 {

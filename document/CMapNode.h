@@ -10,6 +10,8 @@
 
 #include <memory>
 
+class CMapNodeChunk;
+
 class CMapNode {
 public:
     // Every field at its default, with a fresh code.
@@ -59,7 +61,14 @@ public:
     std::unique_ptr<CTopicMemo> m_pMemo; // Memo
     int m_nSize = 100;                   // Size: font size in percent
     int m_nPassword = 0;                 // Password: the text is drawn masked
+    // The start tag the native file and snapshots last wrote for the topic
+    // (CMapNodeChunk), reused while the topic keeps its values.
+    mutable std::shared_ptr<const CMapNodeChunk> m_pTextChunk;
+    // Rises with every topic made: the files list floating topics and
+    // pictures in the order they were made (and read back).
+    const unsigned long long m_nSerial = ++s_nSerialCounter;
 
 private:
     static long long s_nCodeCounter;
+    static unsigned long long s_nSerialCounter;
 };

@@ -11,6 +11,7 @@ public:
     virtual ~CTopicMemo() = default;
 
     CString GetText() const { return m_strText; }
+    const CString& GetTextRef() const { return m_strText; }
     void SetText(const CString& strText) { m_strText = strText; }
     CString GetEncodedText() const { return m_strEncoded; }
     // The colour-run form of an edited text, which the editor gives.

@@ -185,7 +185,7 @@ public:
     // ---- The side pane and its pages (CMainFramePanes.cpp). The note and
     // notebook pages edit the texts of the map on screen and are refilled
     // from it after every load, close, new map and import.
-    void ShowUrlInBrowserPage(const CString& strAddress);
+    bool ShowUrlInBrowserPage(const CString& strAddress) override;
     CString GetNotePanelHtml() const;
     CString GetNotebookPanelText() const;
     CSidePane& GetSidePane() { return m_wndSidePane; }
@@ -283,7 +283,7 @@ private:
     std::map<const CMapView*, int> m_tabIdOf;
     CSidePane m_wndSidePane;
     NavPaneCtrlEx m_wndNavPane;
-    CMarkerPanel m_wndMarkerPanel;
+    CMarkerPanel m_wndMarkerPanel; // the marker panel's page
     CNotebookPanel m_wndNotebookPanel;
     CNotePanel m_wndNotePanel;
     CWebPanel m_wndWebPanel;

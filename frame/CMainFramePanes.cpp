@@ -87,12 +87,15 @@ void CMainFrame::ShowSidePanePage(int nPage)
 
 // Opens the browser page and loads the address there. A browser page that
 // is shown already stays shown: a second request for it would hide it.
-void CMainFrame::ShowUrlInBrowserPage(const CString& strAddress)
+bool CMainFrame::ShowUrlInBrowserPage(const CString& strAddress)
 {
+    if (m_wndWebPanel.m_hWnd == nullptr)
+        return false;
     const bool bShown = (m_wndSidePane.GetStyle() & WS_VISIBLE) != 0;
     if (!bShown || m_nNavPage != 4)
         ShowSidePanePage(3);
     m_wndWebPanel.Navigate(strAddress);
+    return true;
 }
 
 // The pages take the texts of the map on screen.

@@ -74,6 +74,12 @@ BOOL CMapApp::InitInstance()
     SetRegistryKey("Quillmere");
     LoadStdProfileSettings(4);
     RegisterFileType();
+    // The notebook and the excerpt window make their editors from these classes.
+    Scintilla_RegisterClasses(AfxGetInstanceHandle());
+    if (m_pDispatchOM == nullptr) {
+        m_pDispatchOM = new CExternalDispatch;
+        m_pDispatchOM->AddRef();
+    }
     EnableControlHosting();
 
     CMainFrame* pFrame = NewMainFrame();

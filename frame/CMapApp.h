@@ -53,8 +53,8 @@ protected:
     void OfferRecovery(CMainFrame* pFrame);
     // Associates .qlmr files with this program (under the user's classes).
     void RegisterFileType();
-    // The notebook's editor classes and the program's own site for every
-    // hosted control, with the window.external object (CMapAppHosting.cpp).
+    // Every hosted control gets the program's own site, which hands pages
+    // the window.external object (CMapAppHosting.cpp).
     void EnableControlHosting();
 
 private:

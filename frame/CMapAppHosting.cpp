@@ -1,23 +1,12 @@
-// The application's part in hosting: the Scintilla editor classes, the
-// program's own control site for every hosted control and the one
-// window.external object that the sites hand out.
+// The application's part in hosting controls: the program's own site for
+// every hosted control, handing pages the one window.external object.
 #include "frame/CMapApp.h"
 
 #include "frame/CMapOccManager.h"
-#include "framework/AfxInstance.h"
 #include "notes/CCustomControlSite.h"
-#include "notes/CExternalDispatch.h"
-
-#include <Scintilla.h>
 
 void CMapApp::EnableControlHosting()
 {
-    Scintilla_RegisterClasses(AfxGetInstanceHandle());
-    auto* pManager = new CMapOccManager;
-    if (m_pDispatchOM == nullptr) {
-        m_pDispatchOM = new CExternalDispatch;
-        m_pDispatchOM->AddRef();
-    }
     CCustomControlSite::SetExternalDispatch(m_pDispatchOM);
-    AfxEnableControlContainer(pManager);
+    AfxEnableControlContainer(new CMapOccManager);
 }

@@ -2,17 +2,15 @@
 // program's windows send each other.
 #pragma once
 
+#include "canvas/MapMessages.h"
 #include "controls/ControlMessages.h"
 #include "framework/AfxTypes.h"
 
 // Private window messages. The bars' and popups' messages to the frame are in
-// controls/ControlMessages.h, the map view's request in canvas/MapMessages.h
-// (WM_MAP_FRAME_REQUEST 0x8C1).
+// controls/ControlMessages.h, the map view's in canvas/MapMessages.h
+// (WM_MAP_FRAME_REQUEST 0x8C1, WM_MAP_BLINK 0x8001).
 const UINT WM_OPEN_DOCUMENT_REQUEST = 0x590; // lParam: a path to open in the current tab
-const UINT WM_EXIT_FULLSCREEN = 0x669;
-const UINT WM_FULLSCREEN_TO_TRAY = 0x6CB;
 const UINT WM_BAR_PAINT = 0x7E6;
-const UINT WM_MAP_BLINK = 0x8001;
 const UINT WM_TRAY_NOTIFY = 0x800A;
 // Posted by the frame to itself at creation: what the first paint does not
 // need runs once the message loop is idle.

@@ -7,7 +7,17 @@
 
 #include "framework/CWnd.h"
 
+class CDockBar;
+class CDockContext;
 class CFrameWnd;
+
+// The dock bars of a frame that docks bars (CFrameWnd::EnableDocking) and the
+// one inside each floating frame.
+#define AFX_IDW_DOCKBAR_TOP 0xE81B
+#define AFX_IDW_DOCKBAR_LEFT 0xE81C
+#define AFX_IDW_DOCKBAR_RIGHT 0xE81D
+#define AFX_IDW_DOCKBAR_BOTTOM 0xE81E
+#define AFX_IDW_DOCKBAR_FLOAT 0xE81F
 
 // Bar styles (m_dwStyle; in the low word of the style given at creation).
 #define CBRS_ALIGN_LEFT 0x1000L
@@ -23,6 +33,7 @@ class CFrameWnd;
 #define CBRS_TOOLTIPS 0x0010L
 #define CBRS_FLYBY 0x0020L
 #define CBRS_SIZE_FIXED 0x0002L
+#define CBRS_FLOATING 0x0001L
 #define CBRS_ALL 0x0040FFFFL
 #define CBRS_NOALIGN 0x00000000L
 #define CBRS_LEFT (CBRS_ALIGN_LEFT | CBRS_BORDER_RIGHT)
@@ -35,6 +46,7 @@ class CControlBar : public CWnd {
     DECLARE_DYNAMIC(CControlBar)
 public:
     CControlBar() = default;
+    ~CControlBar() override;
 
     DWORD GetBarStyle() const { return m_dwStyle; }
     void SetBarStyle(DWORD dwStyle) { m_dwStyle = dwStyle & CBRS_ALL; }
@@ -51,7 +63,17 @@ public:
     // Updates the bar's items from the frame's command handlers (nothing here).
     virtual void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler);
 
+    // Docking: the sides (CBRS_ALIGN_*) the bar may dock at; 0 never docks.
+    void EnableDocking(DWORD dwDockStyle);
+    // Whether the bar sits in a floating frame.
+    BOOL IsFloating() const;
+    // The frame the bar belongs to: the dock site, or else the parent frame.
+    CFrameWnd* GetDockingFrame() const;
+
     CFrameWnd* m_pDockSite = nullptr; // the frame the bar lays out in; not owned
+    CDockBar* m_pDockBar = nullptr;   // the dock bar holding it, docked or floating; not owned
+    DWORD m_dwDockStyle = 0;
+    CDockContext* m_pDockContext = nullptr; // owned; made by EnableDocking
 
 protected:
     DWORD m_dwStyle = 0;

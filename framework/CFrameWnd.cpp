@@ -149,6 +149,11 @@ void CFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay)
     pBar->SetWindowPos(nullptr, 0, 0, 0, 0,
                        SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE |
                            (bShow ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+    // A floating bar's frame shows and hides with it.
+    if (pBar->IsFloating()) {
+        if (CFrameWnd* pMini = pBar->GetParentFrame())
+            pMini->ShowWindow(bShow ? SW_SHOWNOACTIVATE : SW_HIDE);
+    }
     if (bDelay)
         DelayRecalcLayout();
     else

@@ -42,6 +42,17 @@ public:
     void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
     CControlBar* GetControlBar(UINT nID);
 
+    // Docking: dock bars along the given sides (CBRS_ALIGN_*); bars that
+    // allow a side dock there, or float in a frame of m_pFloatingFrameClass
+    // (a CMiniDockFrameWnd; null for that class itself).
+    void EnableDocking(DWORD dwDockStyle);
+    // Into the dock bar nDockBarID (0: the first side both allow), in the row
+    // at lpRect (screen) or a new last row.
+    void DockControlBar(CControlBar* pBar, UINT nDockBarID = 0, LPCRECT lpRect = nullptr);
+    // Into a floating frame whose top-left is at the screen point.
+    void FloatControlBar(CControlBar* pBar, CPoint point);
+    const CRuntimeClass* m_pFloatingFrameClass = nullptr;
+
     void SetTitle(LPCSTR lpszTitle) { m_strTitle = lpszTitle; }
     CString GetTitle() const { return m_strTitle; }
     // Sets the caption from the title and, with FWS_ADDTOTITLE, the document name.

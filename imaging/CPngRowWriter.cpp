@@ -90,9 +90,11 @@ bool CPngRowWriter::Start(CRasterFile* pStream, int nWidth, int nHeight)
     png_color_16 white = {0, 255, 255, 255, 255};
     png_set_bKGD(m_png, m_info, &white);
     png_set_pHYs(m_png, m_info, PIXELS_PER_METRE, PIXELS_PER_METRE, PNG_RESOLUTION_METER);
-    // A map is mostly paper: the fastest deflate with the row above as the
-    // predictor packs it nearly as tight as the slow settings.
+    // A map is mostly paper: runs of white, and rows like the row above.
+    // Run-length deflate of the difference to the row above packs it well
+    // at several times the speed of the default settings.
     png_set_compression_level(m_png, Z_BEST_SPEED);
+    png_set_compression_strategy(m_png, Z_RLE);
     png_set_filter(m_png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
     png_write_info(m_png, m_info);
     // rows come as blue, green, red and a byte to drop

@@ -12,19 +12,6 @@
 
 namespace {
 
-// One shown window for the whole program (showing one costs seconds under
-// Xvfb); each test makes its views in it.
-CWnd& SharedFrameWindow()
-{
-    static CWnd* host = [] {
-        auto* wnd = new CWnd;
-        wnd->CreateEx(0, AfxRegisterWndClass(0), "maps", WS_POPUP | WS_VISIBLE, 20, 20, 900, 640, nullptr,
-                      nullptr);
-        return wnd;
-    }();
-    return *host;
-}
-
 // The frame's side: a recording shared clip.
 class FakeFrame : public CMapFrameRequests {
 public:
@@ -453,6 +440,14 @@ const MapKeyCase MAP_KEY_CASES[] = {
     {"ctrl+up on a first child does nothing", "计划", VK_UP, true, false, "计划", 0, 0},
     {"ctrl+left next to the centre does nothing", "计划", VK_LEFT, true, false, "计划", 0, 0},
     {"ctrl+left swaps with the parent", "第一步", VK_LEFT, true, false, "第一步", 0, 1},
+    {"ctrl+left on the centre does nothing", "centre", VK_LEFT, true, false, "我的思维导图", 0, 0},
+    {"ctrl+right on the centre does nothing", "centre", VK_RIGHT, true, false, "我的思维导图", 0, 0},
+    {"ctrl+shift+down moves the branch down", "计划", VK_DOWN, true, true, "计划", 0, 1},
+    {"ctrl+shift+up on a first child does nothing", "计划", VK_UP, true, true, "计划", 0, 0},
+    {"ctrl+shift+down on a last child does nothing", "第一步", VK_DOWN, true, true, "第一步", 0, 0},
+    {"ctrl+digit sets a marker", "计划", '3', true, false, "计划", 0, 1},
+    {"ctrl+shift+0 marks the centre", "centre", '0', true, true, "我的思维导图", 0, 1},
+    {"plain digit is no command", "计划", '3', false, false, "计划", 0, 0},
     {"minus collapses", "计划", VK_OEM_MINUS, false, false, "计划", 0, 1},
     {"plus on an expanded topic records nothing", "计划", VK_OEM_PLUS, false, false, "计划", 0, 0},
     {"plain z is no command", "计划", 'Z', false, false, "计划", 0, 0},
@@ -510,5 +505,55 @@ TEST_F(MapEditTest, FrameCommandsNeedCtrlAndPlainLettersType)
     EXPECT_TRUE(frame.commands.empty());
     ASSERT_NE(view.GetEditor(), nullptr);
     EXPECT_EQ(EditorText(), "z");
+    EXPECT_EQ(Snapshots(), 1);
+}
+
+// Ctrl+digit sets marker digit + 10 x (group - 1) on the selection, both
+// roots for the centre; group 0 turns the keys off. Ctrl+Shift+Down moves
+// the branch below its next sibling.
+TEST_F(MapEditTest, CtrlDigitMarkersAndMovingAmongSiblings)
+{
+    Select(view.m_pRightRoot);
+    view.SetMarkerGroup(3);
+    SetModifiers(true, false);
+    view.SendMessage(WM_KEYDOWN, '4', 1);
+    for (CMapTreeNode* root : {view.m_pLeftRoot, view.m_pRightRoot}) {
+        EXPECT_EQ(root->m_icon.m_nValue, 24);
+        EXPECT_EQ(root->m_icon.m_nFlag, 1);
+    }
+    EXPECT_EQ(Snapshots(), 2);
+    view.SetMarkerGroup(0);
+    view.SendMessage(WM_KEYDOWN, '5', 1);
+    EXPECT_EQ(view.m_pRightRoot->m_icon.m_nValue, 24);
+    EXPECT_EQ(Snapshots(), 2);
+    EXPECT_EQ(view.GetEditor(), nullptr);
+
+    Select(plan);
+    SetModifiers(true, true);
+    view.SendMessage(WM_KEYDOWN, VK_DOWN, 1);
+    SetModifiers(false, false);
+    EXPECT_EQ(view.m_pRightRoot->m_pFirstChild, fresh);
+    EXPECT_EQ(fresh->m_pNextSibling, plan);
+    EXPECT_EQ(plan->m_pNextSibling, nullptr);
+    EXPECT_EQ(step->m_pParent, plan);
+    EXPECT_EQ(view.GetSelectedTopic(), plan);
+    EXPECT_EQ(Snapshots(), 3);
+    SetModifiers(true, true);
+    view.SendMessage(WM_KEYDOWN, VK_UP, 1);
+    SetModifiers(false, false);
+    EXPECT_EQ(view.m_pRightRoot->m_pFirstChild, plan);
+    EXPECT_EQ(plan->m_pNextSibling, fresh);
+    EXPECT_EQ(Snapshots(), 4);
+}
+
+TEST_F(MapEditTest, PasteTextWithoutASelectionDoesNothing)
+{
+    ASSERT_TRUE(PutOnClipboard(view.m_hWnd, "一\n\t二"));
+    view.m_pSelectedTopic = nullptr;
+    const int topics = CountTopics(view);
+    SetModifiers(true, false);
+    view.SendMessage(WM_KEYDOWN, 'T', 1);
+    SetModifiers(false, false);
+    EXPECT_EQ(CountTopics(view), topics);
     EXPECT_EQ(Snapshots(), 1);
 }

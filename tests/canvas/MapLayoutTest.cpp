@@ -3,6 +3,8 @@
 // branches, multi-line text, markers and the user's offsets.
 #include "MapViewFixture.h"
 
+#include <functional>
+
 namespace {
 
 const int CX = 1000;
@@ -300,4 +302,47 @@ TEST_F(MapLayoutTest, FloatingTopicsAndPicturesWidenTheContent)
     EXPECT_GE(content.bottom, distant->m_y + distant->m_nHeight);
     EXPECT_LE(content.left, picture->m_x);
     EXPECT_LE(content.top, picture->m_y);
+}
+
+// Measures are kept across paints, and each follows every change of what it
+// was measured from: the text, the font, the size, the zoom.
+TEST_F(MapLayoutTest, KeptMeasuresFollowTextFontSizeAndZoom)
+{
+    CMapTreeNode* topic = Child(view, view.m_pRightRoot, "短");
+    topic->m_pMemo.reset(new CTopicMemo("备注"));
+    Render();
+    const auto fresh = [&]() {
+        TestView other;
+        CMapTreeNode* copy = Child(other, other.m_pRightRoot, topic->m_text.m_strText);
+        copy->m_strFont = topic->m_strFont;
+        copy->m_nSize = topic->m_nSize;
+        other.m_nZoom = view.m_nZoom;
+        return other.MeasureTopic(dc.GetDC(), copy);
+    };
+    const CSize first = Measure(topic);
+    EXPECT_EQ(first, fresh());
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"text",
+         [&] {
+             view.SetTopicText(topic, "a much longer text",
+                               CMapBase::EncodeTopicText("a much longer text", 0));
+         }},
+        {"font", [&] { topic->m_strFont = "Tahoma"; }},
+        {"size", [&] { topic->m_nSize = 200; }},
+        {"zoom", [&] { view.m_nZoom = 150; }},
+    };
+    CSize last = first;
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        change.apply();
+        Render();
+        const CSize now = Measure(topic);
+        EXPECT_NE(now, last);
+        EXPECT_EQ(now, fresh());
+        last = now;
+    }
 }

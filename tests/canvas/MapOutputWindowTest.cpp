@@ -346,7 +346,9 @@ TEST_F(MapOutputWindowTest, FailedExportsKeepTheEarlierFile)
              fullDisk = std::make_unique<FailingWriteOps>(FailingWriteOps::AtWrite, ERROR_DISK_FULL, 1000);
          },
          [&] { fullDisk.reset(); }, nullptr},
-        {"map too large", [] { CMapView::SetRenderPixelLimit(1000); },
+        // exports draw in bands: a map is too large when not even a band of
+        // one row can be made
+        {"map too large", [] { CMapView::SetRenderPixelLimit(10); },
          [] { CMapView::SetRenderPixelLimit(-1); }, nullptr},
     };
     const struct {

@@ -21,6 +21,19 @@ inline CViewServices& TestServices()
     return services;
 }
 
+// One shown window for the whole test program (showing one costs seconds
+// under Xvfb); window tests make their views in it.
+inline CWnd& SharedFrameWindow()
+{
+    static CWnd* host = [] {
+        auto* wnd = new CWnd;
+        wnd->CreateEx(0, AfxRegisterWndClass(0), "maps", WS_POPUP | WS_VISIBLE, 20, 20, 900, 640, nullptr,
+                      nullptr);
+        return wnd;
+    }();
+    return *host;
+}
+
 // A view without a window; its origin stays at (0, 0).
 class TestView : public CMapView {
 public:

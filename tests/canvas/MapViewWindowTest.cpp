@@ -239,11 +239,19 @@ TEST(MapViewRecoveryWindowTest, RecoveryFileGoesWithTheWindow)
     }
     EXPECT_EQ(GetFileAttributesA(path), INVALID_FILE_ATTRIBUTES);
 
-    // a view without a folder deletes nothing, not a bare name at the drive's root
+    // A view without a folder deletes nothing: a file that its bare name
+    // would name at the root of the current drive is still there after it.
     TestView view;
     ASSERT_TRUE(view.Create(nullptr, "", WS_CHILD | WS_VISIBLE, VIEW_RECT, &host, 101));
+    EXPECT_TRUE(view.GetRecoveryPath().IsEmpty());
+    ASSERT_FALSE(view.m_strRecoveryName.IsEmpty());
+    char decoy[MAX_PATH];
+    ASSERT_NE(GetFullPathNameA(view.m_strRecoveryName, MAX_PATH, decoy, nullptr), 0u);
+    ASSERT_TRUE(testing_support::WriteFileBytes(decoy, "keep", 4)) << decoy;
     view.DestroyWindow();
     EXPECT_EQ(view.m_hWnd, nullptr);
+    EXPECT_NE(GetFileAttributesA(decoy), INVALID_FILE_ATTRIBUTES) << "the file at the root was deleted";
+    DeleteFileA(decoy);
 }
 
 // A floating topic far from the trees is inside the scroll range, and

@@ -46,6 +46,8 @@ protected:
         case WM_OPEN_RECENT_FILE:
         case WM_BAR_COMMAND:
         case WM_BAR_APPLY_FORMAT:
+        case WM_EXIT_FULLSCREEN:
+        case WM_FULLSCREEN_TO_TRAY:
         case WM_CLOSE:
         case WM_NCLBUTTONDOWN: {
             Received r = {message, wParam, lParam, {}};

@@ -177,7 +177,9 @@ TEST(ClipTest, MissingAttributesPasteWithDefaults)
     EXPECT_FALSE(pasted->GetCode().IsEmpty());
 }
 
-TEST(ClipTest, WithNothingSelectedTheClipFillsTheRootOfItsSide)
+// The centre is one topic held as two roots: both take the clip's top topic,
+// its children join the side the clip names.
+TEST(ClipTest, WithNothingSelectedTheClipFillsTheCentreAndTheRootOfItsSide)
 {
     for (int side : {CMapNode::SIDE_LEFT, CMapNode::SIDE_RIGHT}) {
         PaneMap source;
@@ -198,7 +200,9 @@ TEST(ClipTest, WithNothingSelectedTheClipFillsTheRootOfItsSide)
         EXPECT_EQ(filled->m_crText, RGB(1, 2, 3));
         EXPECT_EQ(ChildTexts(filled), Texts({"child"}));
         EXPECT_EQ(filled->m_pFirstChild->m_nSide, side);
-        EXPECT_EQ(other->m_text.m_strText, "我的思维导图");
+        EXPECT_EQ(other->m_text.m_strText, "分支");
+        EXPECT_EQ(other->m_text.m_strExtra, filled->m_text.m_strExtra);
+        EXPECT_EQ(other->m_crText, RGB(1, 2, 3));
         EXPECT_EQ(other->m_pFirstChild, nullptr);
     }
 }

@@ -6,6 +6,8 @@
 
 #include "support/TestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -115,4 +117,36 @@ inline std::string ShapeAfterNativeRoundTrip(CMapBase& map)
     if (!back.LoadMapFile(path.c_str()))
         return "load failed";
     return WholeShape(back);
+}
+
+// A file in the shape another program writes, and what its import must give.
+struct RealFileCase {
+    const char* name;
+    const char* file; // the file's name, which may be the centre's text
+    std::string bytes;
+    const char* whole; // WholeShape of the imported map
+    int topics;        // below the right root
+    int depth;         // of the deepest of them
+    FileStatus status;
+};
+
+// Imports the case, checks the map, and that the same map comes back from
+// the program's own file and from an export in the same format.
+inline void CheckRealFileImport(const RealFileCase& c, bool (CMapBase::*import)(LPCSTR),
+                                bool (CMapBase::*exportAgain)(LPCSTR))
+{
+    SCOPED_TRACE(c.name);
+    testing_support::TempDir dir;
+    WriteText(dir.File(c.file), c.bytes);
+    TestMap map;
+    ASSERT_TRUE((map.*import)(dir.File(c.file).c_str()));
+    EXPECT_EQ(WholeShape(map), c.whole);
+    EXPECT_EQ(CountBelow(map.m_pRightRoot), c.topics);
+    EXPECT_EQ(DeepestBelow(map.m_pRightRoot), c.depth);
+    EXPECT_EQ(map.GetLastFileStatus(), c.status);
+    EXPECT_EQ(ShapeAfterNativeRoundTrip(map), c.whole);
+    ASSERT_TRUE((map.*exportAgain)(dir.File("again").c_str()));
+    TestMap again;
+    ASSERT_TRUE((again.*import)(dir.File("again").c_str()));
+    EXPECT_EQ(WholeShape(again), c.whole);
 }

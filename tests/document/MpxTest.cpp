@@ -183,15 +183,7 @@ std::string Task(char sep, int id, const char* name, int level)
 // at level 0, several top-level tasks, another separator.
 TEST(MpxTest, ImportsProjectFilesOfOtherPrograms)
 {
-    struct Case {
-        const char* name;
-        const char* file;
-        std::string bytes;
-        const char* whole; // centre[right tree|left tree]
-        int topics;
-        int depth;
-        FileStatus status;
-    } cases[] = {
+    const RealFileCase cases[] = {
         {"summary task at level 0", "summary.mpx",
          ProjectHeader(',', "网站改版") + Task(',', 0, "网站改版", 0) + Task(',', 1, "需求", 1) +
              Task(',', 2, "访谈", 2) + Task(',', 3, "设计", 1) + Task(',', 4, "原型", 2) +
@@ -216,19 +208,6 @@ TEST(MpxTest, ImportsProjectFilesOfOtherPrograms)
          std::string(MPX_HEADER) + "70,1,1,中心\r\n70,2,2,a\r\n70,3,3,b\r\n70,4,2,c\r\n", "中心[a(b),c|]", 3,
          2, FileStatus::Ok},
     };
-    for (const Case& c : cases) {
-        TempDir dir;
-        WriteText(dir.File(c.file), c.bytes);
-        TestMap map;
-        ASSERT_TRUE(map.ImportMpx(dir.File(c.file).c_str())) << c.name;
-        EXPECT_EQ(WholeShape(map), c.whole) << c.name;
-        EXPECT_EQ(CountBelow(map.m_pRightRoot), c.topics) << c.name;
-        EXPECT_EQ(DeepestBelow(map.m_pRightRoot), c.depth) << c.name;
-        EXPECT_EQ(map.GetLastFileStatus(), c.status) << c.name;
-        EXPECT_EQ(ShapeAfterNativeRoundTrip(map), c.whole) << c.name;
-        ASSERT_TRUE(map.ExportMpx(dir.File("again.mpx").c_str())) << c.name;
-        TestMap again;
-        ASSERT_TRUE(again.ImportMpx(dir.File("again.mpx").c_str())) << c.name;
-        EXPECT_EQ(WholeShape(again), c.whole) << c.name;
-    }
+    for (const RealFileCase& c : cases)
+        CheckRealFileImport(c, &CMapBase::ImportMpx, &CMapBase::ExportMpx);
 }

@@ -206,53 +206,34 @@ TEST(TabTextTest, EveryLineOfATwoBlockFileIsKept)
 // GBK or UTF-8 with or without a byte-order mark, lines that skip levels.
 TEST(TabTextTest, ImportsRealOutlines)
 {
-    struct Case {
-        const char* name;
-        std::string bytes;
-        const char* whole; // centre[right tree|left tree]
-        int topics;
-        int depth;
-        FileStatus status;
-    } cases[] = {
-        {"GBK, unindented lines", "购物清单\r\n水果\r\n\t苹果\r\n\t香蕉\r\n蔬菜\r\n\t白菜\r\n日用品\r\n",
+    const RealFileCase cases[] = {
+        {"GBK, unindented lines", "o.txt",
+         "购物清单\r\n水果\r\n\t苹果\r\n\t香蕉\r\n蔬菜\r\n\t白菜\r\n日用品\r\n",
          "购物清单[水果(苹果,香蕉),蔬菜(白菜),日用品|]", 6, 2, FileStatus::Ok},
         // The same outline in UTF-8 without a byte-order mark.
-        {"UTF-8 without a mark",
+        {"UTF-8 without a mark", "o.txt",
          "\xE8\xB4\xAD\xE7\x89\xA9\xE6\xB8\x85\xE5\x8D\x95\n\xE6\xB0\xB4\xE6\x9E\x9C\n\t\xE8\x8B\xB9\xE6\x9E"
          "\x9C"
          "\n\t\xE9\xA6\x99\xE8\x95\x89\n\xE8\x94\xAC\xE8\x8F\x9C\n\t\xE7\x99\xBD\xE8\x8F\x9C\n\xE6\x97\xA5"
          "\xE7"
          "\x94\xA8\xE5\x93\x81\n",
          "购物清单[水果(苹果,香蕉),蔬菜(白菜),日用品|]", 6, 2, FileStatus::Ok},
-        {"UTF-8 with a mark", "\xEF\xBB\xBF\xE4\xB8\xAD\xE5\xBF\x83\r\n\t\xE7\x94\xB2\r\n", "中心[甲|]", 1, 1,
-         FileStatus::Ok},
+        {"UTF-8 with a mark", "o.txt", "\xEF\xBB\xBF\xE4\xB8\xAD\xE5\xBF\x83\r\n\t\xE7\x94\xB2\r\n",
+         "中心[甲|]", 1, 1, FileStatus::Ok},
         // GBK bytes that happen to be no valid UTF-8 stay GBK; so does ASCII.
-        {"GBK that is no UTF-8", "中文\n\t主题\n", "中文[主题|]", 1, 1, FileStatus::Ok},
-        {"ASCII", "Plan\nBuild\n\tTest\n", "Plan[Build(Test)|]", 2, 2, FileStatus::Ok},
+        {"GBK that is no UTF-8", "o.txt", "中文\n\t主题\n", "中文[主题|]", 1, 1, FileStatus::Ok},
+        {"ASCII", "o.txt", "Plan\nBuild\n\tTest\n", "Plan[Build(Test)|]", 2, 2, FileStatus::Ok},
         // The program's own export begins with a line end.
-        {"own export", "\r\n中心\r\n\ta\r\n\t\tb\r\n\tc", "中心[a(b),c|]", 3, 2, FileStatus::Ok},
-        {"indented central line", "\t\tTitle\n\t\t\tA\n\t\tB\n\t\t\tC\n", "Title[A,B(C)|]", 3, 2,
+        {"own export", "o.txt", "\r\n中心\r\n\ta\r\n\t\tb\r\n\tc", "中心[a(b),c|]", 3, 2, FileStatus::Ok},
+        {"indented central line", "o.txt", "\t\tTitle\n\t\t\tA\n\t\tB\n\t\t\tC\n", "Title[A,B(C)|]", 3, 2,
          FileStatus::Ok},
-        {"a level jump", "计划\n\t第一阶段\n\t\t\t\t细节\n\t第二阶段\n", "计划[第一阶段(细节),第二阶段|]", 3,
-         2, FileStatus::LevelsRepaired},
-        {"comments and blank lines", "# notes\n\nTop\n  \n\tx\n", "Top[x|]", 1, 1, FileStatus::Ok},
-        {"only the first line", "just one line", "just one line[|]", 0, 0, FileStatus::Ok},
+        {"a level jump", "o.txt", "计划\n\t第一阶段\n\t\t\t\t细节\n\t第二阶段\n",
+         "计划[第一阶段(细节),第二阶段|]", 3, 2, FileStatus::LevelsRepaired},
+        {"comments and blank lines", "o.txt", "# notes\n\nTop\n  \n\tx\n", "Top[x|]", 1, 1, FileStatus::Ok},
+        {"only the first line", "o.txt", "just one line", "just one line[|]", 0, 0, FileStatus::Ok},
     };
-    for (const Case& c : cases) {
-        TempDir dir;
-        WriteText(dir.File("o.txt"), c.bytes);
-        TestMap map;
-        ASSERT_TRUE(map.ImportTabText(dir.File("o.txt").c_str())) << c.name;
-        EXPECT_EQ(WholeShape(map), c.whole) << c.name;
-        EXPECT_EQ(CountBelow(map.m_pRightRoot), c.topics) << c.name;
-        EXPECT_EQ(DeepestBelow(map.m_pRightRoot), c.depth) << c.name;
-        EXPECT_EQ(map.GetLastFileStatus(), c.status) << c.name;
-        EXPECT_EQ(ShapeAfterNativeRoundTrip(map), c.whole) << c.name;
-        ASSERT_TRUE(map.ExportText(dir.File("again.txt").c_str())) << c.name;
-        TestMap again;
-        ASSERT_TRUE(again.ImportTabText(dir.File("again.txt").c_str())) << c.name;
-        EXPECT_EQ(WholeShape(again), c.whole) << c.name;
-    }
+    for (const RealFileCase& c : cases)
+        CheckRealFileImport(c, &CMapBase::ImportTabText, &CMapBase::ExportText);
 }
 
 TEST(TabTextTest, UnreadableInputAddsNothing)

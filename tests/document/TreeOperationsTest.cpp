@@ -439,8 +439,11 @@ TEST(TreeOperationsTest, NothingGoesDeeperThanTheLimit)
     ASSERT_EQ(map.GetDepth(deepest, nullptr), MAX_TOPIC_DEPTH);
     const int topics = CountBelow(map.m_pRightRoot);
 
-    EXPECT_EQ(map.AppendChild(deepest, "x", 0, FALSE), nullptr);
-    EXPECT_EQ(map.InsertFirstChild(deepest, "x", 0, FALSE), nullptr);
+    map.m_pSelectedTopic = deepest;
+    EXPECT_EQ(map.InsertTopicByKind(deepest, "x", 0), nullptr);
+    EXPECT_EQ(map.InsertTopicByKind(deepest, "x", 9), nullptr);
+    // Pasted lines below it are refused once, not line by line.
+    map.InsertOutlineLines("a\n\tb\nc\n");
     EXPECT_EQ(map.InsertParent(top, "x", 0, FALSE), nullptr);
     EXPECT_EQ(map.InsertParent(deepest, "x", 0, FALSE), nullptr);
     map.m_pSelectedTopic = deepest;
@@ -452,7 +455,7 @@ TEST(TreeOperationsTest, NothingGoesDeeperThanTheLimit)
     map.AppendChild(pair, "leaf", 0, FALSE);
     map.MoveTopic(pair, deepest->m_pParent, FALSE);
     EXPECT_EQ(pair->m_pParent, map.m_pLeftRoot);
-    EXPECT_EQ(map.refusals, 6);
+    EXPECT_EQ(map.refusals, 7);
     EXPECT_EQ(CountBelow(map.m_pRightRoot), topics);
     EXPECT_EQ(DeepestBelow(map.m_pRightRoot), MAX_TOPIC_DEPTH);
 
@@ -461,7 +464,7 @@ TEST(TreeOperationsTest, NothingGoesDeeperThanTheLimit)
     map.MoveTopic(pair, deepest->m_pParent->m_pParent, FALSE);
     EXPECT_EQ(pair->m_pParent, deepest->m_pParent->m_pParent);
     EXPECT_EQ(pair->m_nSide, CMapNode::SIDE_RIGHT);
-    EXPECT_EQ(map.refusals, 6);
+    EXPECT_EQ(map.refusals, 7);
     EXPECT_EQ(DeepestBelow(map.m_pRightRoot), MAX_TOPIC_DEPTH);
     map.ResetMap();
     EXPECT_EQ(CountBelow(map.m_pRightRoot), 0);

@@ -74,10 +74,11 @@ TEST_F(SidePaneTest, DocksAtTheRightWhenShownAndTakesNoRoomWhenHidden)
     const CRect rcPane = InFrame(Pane());
     EXPECT_EQ(rcPane.Width(), 250);
     EXPECT_EQ(rcPane.right, FrameClient().right);
-    // The tab strip along the bottom spans the whole width, under the pane.
+    // Between the bars at the top and the tab strip at the bottom, which is
+    // laid out first and spans the whole width.
+    EXPECT_EQ(rcPane.top, InFrame(frame->GetCaptionBar()).bottom);
     EXPECT_EQ(rcPane.bottom, InFrame(frame->GetTabStrip()).top);
     EXPECT_EQ(InFrame(frame->GetTabStrip()).right, FrameClient().right);
-    EXPECT_EQ(rcPane.top, InFrame(frame->GetCaptionBar()).bottom);
     EXPECT_EQ(InFrame(View()).right, rcPane.left);
     // The navigation pane inside: 3 pixels off the left, 1 off the top.
     CRect rcNav = InFrame(frame->GetNavPane());

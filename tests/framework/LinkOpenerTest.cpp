@@ -1,7 +1,7 @@
 // Opening a topic's text as a link: what opens at once, what is asked
 // first, what is refused, and the one quoted parameter the browser gets when
 // the shell itself cannot open an address.
-#include "canvas/CLinkOpener.h"
+#include "framework/CLinkOpener.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,9 @@ public:
         return true;
     }
 
-    std::set<std::string> files = {"C:\\docs\\计划.doc", "C:\\docs\\tool.exe", "C:\\docs\\noext"};
+    // "tool.exe." is there as Windows sees it: trailing dots are dropped.
+    std::set<std::string> files = {"C:\\docs\\计划.doc", "C:\\docs\\tool.exe", "C:\\docs\\noext",
+                                   "C:\\docs\\tool.exe.", "C:\\docs\\tool.exe. ."};
     bool answer = false;
     bool shellOpens = true;
     std::string handler;
@@ -54,8 +56,10 @@ const LinkCase LINK_CASES[] = {
     {"  HTTPS://example.com  ", CLinkOpener::Kind::Web, false, "HTTPS://example.com"},
     {"mailto:a@example.com", CLinkOpener::Kind::Mail, false, "mailto:a@example.com"},
     {"C:\\docs\\计划.doc", CLinkOpener::Kind::Document, false, "C:\\docs\\计划.doc"},
-    {"C:\\docs\\tool.exe", CLinkOpener::Kind::Other, true, ""},    // a program: asked, and No
-    {"C:\\docs\\noext", CLinkOpener::Kind::Other, true, ""},       // no extension may run too
+    {"C:\\docs\\tool.exe", CLinkOpener::Kind::Other, true, ""},  // a program: asked, and No
+    {"C:\\docs\\noext", CLinkOpener::Kind::Other, true, ""},     // no extension may run too
+    {"C:\\docs\\tool.exe.", CLinkOpener::Kind::Other, true, ""}, // runs tool.exe
+    {"C:\\docs\\tool.exe. .", CLinkOpener::Kind::Other, true, ""},
     {"C:\\docs\\missing.doc", CLinkOpener::Kind::Other, true, ""}, // not there
     {"calc.exe", CLinkOpener::Kind::Other, true, ""},
     {"file:///C:/x.exe", CLinkOpener::Kind::Other, true, ""},
@@ -133,4 +137,49 @@ TEST(LinkOpenerFallbackTest, NoHandlerOrADocumentRunsNothing)
     EXPECT_FALSE(CLinkOpener::Open("C:\\docs\\计划.doc", SW_SHOWNORMAL, shell));
     EXPECT_FALSE(CLinkOpener::Open("mailto:a@example.com", SW_SHOWNORMAL, shell));
     EXPECT_TRUE(shell.run.empty());
+}
+
+// Buttons and labels open only what is plain by its form, and never ask.
+TEST(LinkOpenerPlainTest, OpensPlainLinksOnlyAndAsksNothing)
+{
+    struct Case {
+        const char* text;
+        bool plain;
+    };
+    const Case cases[] = {
+        {"http://www.example.com/", true},
+        {"HTTPS://example.com/a?b=c", true},
+        {"mailto:someone@example.com", true},
+        {"C:\\地图\\计划.qlmr", true}, // need not exist
+        {"\\\\server\\share\\notes.txt", true},
+        {"docs\\readme.pdf", true},
+        {"C:\\Windows\\notepad.exe", false},
+        {"C:\\tools\\run.BAT", false},
+        {"C:\\tools\\run.cmd.", false},
+        {"C:\\tools\\script.vbs  ", false},
+        {"C:\\tools\\program", false},
+        {"file:///C:/Windows/notepad.exe", false},
+        {"javascript:alert(1)", false},
+        {"ms-settings:", false},
+        {"http://x\" -new", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(CLinkOpener::IsPlain(c.text), c.plain);
+        FakeShell shell;
+        shell.answer = true; // would agree, but is never asked
+        EXPECT_EQ(CLinkOpener::OpenPlain(c.text, SW_SHOWNORMAL, shell), c.plain);
+        EXPECT_TRUE(shell.questions.empty());
+        EXPECT_EQ(shell.opened.size(), c.plain ? 1u : 0u);
+    }
+    // A web address the shell cannot open goes to the browser as one parameter.
+    FakeShell shell;
+    shell.shellOpens = false;
+    shell.handler = "b.exe \"%1\"";
+    EXPECT_TRUE(CLinkOpener::OpenPlain("http://a.example/?q=1 2", SW_SHOWNORMAL, shell));
+    EXPECT_EQ(shell.run, std::vector<std::string>{"b.exe \"http://a.example/?q=1 2\""});
+    shell.run.clear();
+    EXPECT_FALSE(CLinkOpener::OpenPlain("C:\\docs\\计划.doc", SW_SHOWNORMAL, shell));
+    EXPECT_TRUE(shell.run.empty()) << "a document never goes to the browser";
 }

@@ -1,10 +1,12 @@
-// CLinkOpener: opens a topic's text as a link. The text comes from any map
-// the user received, so it is never handed to a command interpreter: web
-// and mail addresses and existing local documents open straight away,
-// anything else (programs, folders, other schemes, unknown paths) only after
-// the user agreed, and every target reaches the shell as one whole quoted
-// parameter. Text with quotes or control characters is refused, since no
-// address or path the shell opens holds them.
+// CLinkOpener: the one way the program opens a link: a topic's text, a
+// word of a link edit, the address of a button or a label. The text may come
+// from any map the user received, so it is never handed to a command
+// interpreter: web and mail addresses and existing local documents open
+// straight away, anything else (programs, folders, other schemes, unknown
+// paths) only after the user agreed (Open) or not at all (OpenPlain), and
+// every target reaches the shell as one whole quoted parameter. Text with
+// quotes or control characters is refused, since no address or path the
+// shell opens holds them.
 //
 // The shell is behind an interface, so that the decisions are tested
 // without starting anything.
@@ -33,6 +35,10 @@ public:
 
     // What the text is, without asking anybody.
     static Kind Classify(const CString& strText, Shell& shell);
+    // Whether the text is plainly a web or mail address or names a document
+    // (a path without a scheme whose extension is not one of a program or
+    // script; the file need not exist), judged by its form alone.
+    static bool IsPlain(const CString& strText);
     // The handler's command line with the placeholder ("%1" in quotes, or
     // bare) replaced by the target as one quoted parameter; without a
     // placeholder the quoted target is appended. False for a target that
@@ -42,6 +48,11 @@ public:
     static CString Question(const CString& strTarget);
     // Opens the text as a link; true when something was opened.
     static bool Open(const CString& strText, int nShow, Shell& shell);
+    // Opens the text only when it is plain; nothing is asked.
+    static bool OpenPlain(const CString& strText, int nShow, Shell& shell);
     // The system's shell, asking through the message box hook.
     static Shell& SystemShell();
+
+private:
+    static bool OpenClassified(const CString& target, Kind kind, int nShow, Shell& shell);
 };

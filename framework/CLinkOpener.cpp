@@ -1,6 +1,7 @@
-#include "canvas/CLinkOpener.h"
+#include "framework/CLinkOpener.h"
 
 #include "framework/AfxMessageBox.h"
+#include "framework/RegQueryDefaultValue.h"
 
 #include <shellapi.h>
 
@@ -21,8 +22,11 @@ const char* const PROGRAM_EXTENSIONS[] = {
     ".exe", ".com", ".bat", ".cmd", ".pif", ".scr", ".vbs", ".vbe", ".js",  ".jse", ".wsf", ".wsh",
     ".msi", ".msp", ".lnk", ".hta", ".cpl", ".reg", ".ps1", ".jar", ".url", ".scf", ".inf", ".application"};
 
-bool IsProgramPath(const CString& strPath)
+bool IsProgramPath(const CString& strText)
 {
+    // Windows drops trailing dots and blanks from a file name: "a.exe." runs a.exe.
+    CString strPath = strText;
+    strPath.TrimRight(". ");
     const int dot = strPath.ReverseFind('.');
     const int slash = std::max(strPath.ReverseFind('\\'), strPath.ReverseFind('/'));
     if (dot < 0 || dot < slash)
@@ -64,16 +68,12 @@ public:
     }
     bool ReadHtmlCommand(CString& strCommand) override
     {
-        char type[MAX_PATH] = {};
-        LONG size = sizeof(type);
-        if (::RegQueryValueA(HKEY_CLASSES_ROOT, ".htm", type, &size) != ERROR_SUCCESS || type[0] == '\0')
+        CString strType;
+        if (RegQueryDefaultValue(HKEY_CLASSES_ROOT, ".htm", strType) != ERROR_SUCCESS || strType.IsEmpty())
             return false;
-        const std::string key = std::string(type) + "\\shell\\open\\command";
-        char command[1024] = {};
-        size = sizeof(command);
-        if (::RegQueryValueA(HKEY_CLASSES_ROOT, key.c_str(), command, &size) != ERROR_SUCCESS)
+        if (RegQueryDefaultValue(HKEY_CLASSES_ROOT, strType + "\\shell\\open\\command", strCommand) !=
+            ERROR_SUCCESS)
             return false;
-        strCommand = command;
         return !strCommand.IsEmpty();
     }
     bool Run(LPCSTR pszCommandLine, int nShow) override
@@ -135,6 +135,22 @@ CString CLinkOpener::Question(const CString& strTarget)
     return "这个链接不是网页、邮件地址或文档，打开它可能会运行程序：\n" + strTarget + "\n确实要打开吗？";
 }
 
+bool CLinkOpener::IsPlain(const CString& strText)
+{
+    CString text = strText;
+    text.Trim();
+    if (text.IsEmpty() || HasUnquotableByte(text))
+        return false;
+    if (StartsWithNoCase(text, "http://") || StartsWithNoCase(text, "https://") ||
+        StartsWithNoCase(text, "mailto:"))
+        return true;
+    // Any other scheme (a colon after two or more letters) is not plain; a
+    // drive letter is one letter.
+    if (text.Find(':') > 1)
+        return false;
+    return !IsProgramPath(text);
+}
+
 bool CLinkOpener::Open(const CString& strText, int nShow, Shell& shell)
 {
     CString target = strText;
@@ -144,6 +160,25 @@ bool CLinkOpener::Open(const CString& strText, int nShow, Shell& shell)
         return false;
     if (kind == Kind::Other && !shell.Ask(Question(target)))
         return false;
+    return OpenClassified(target, kind, nShow, shell);
+}
+
+bool CLinkOpener::OpenPlain(const CString& strText, int nShow, Shell& shell)
+{
+    CString target = strText;
+    target.Trim();
+    if (!IsPlain(target))
+        return false;
+    Kind kind = Kind::Document;
+    if (StartsWithNoCase(target, "mailto:"))
+        kind = Kind::Mail;
+    else if (StartsWithNoCase(target, "http://") || StartsWithNoCase(target, "https://"))
+        kind = Kind::Web;
+    return OpenClassified(target, kind, nShow, shell);
+}
+
+bool CLinkOpener::OpenClassified(const CString& target, Kind kind, int nShow, Shell& shell)
+{
     if (shell.Open(target, nShow))
         return true;
     // Addresses the shell has no handler for go to the browser, as its

@@ -1,0 +1,229 @@
+// Editing at the speed of typing on big maps, at 1,000, 10,000 and 100,000
+// topics: one edit as the map window makes it (the model change, the undo
+// step with its recovery write, the relayout and the repaint of a 1280 x 1024
+// client), one undo or redo repainted, the memory of the whole process after
+// 1,000 edits, and the load of a native file shown unfolded with the peak
+// memory it took. Each map size runs in a process of its own, so that the
+// memory figures are that map's alone. Prints a table; no pass or fail.
+#include "BenchMaps.h"
+#include "canvas/CMapView.h"
+#include "canvas/CSectionBitmap.h"
+#include "controls/CViewServices.h"
+
+#include <psapi.h>
+#include <windows.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+const int CX = 1280;
+const int CY = 1024;
+const int EDITS = 1000;
+// Edits stop early when a map is too slow for 1000 of them in this time; the
+// row then says how many were made.
+const double EDIT_BUDGET_SECONDS = 120.0;
+
+class BenchView : public CMapView {};
+
+double Now()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double Megabytes(SIZE_T bytes)
+{
+    return static_cast<double>(bytes) / (1024.0 * 1024.0);
+}
+
+PROCESS_MEMORY_COUNTERS MemoryCounters()
+{
+    PROCESS_MEMORY_COUNTERS counters = {};
+    counters.cb = sizeof(counters);
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
+    return counters;
+}
+
+// The map of the other benchmarks, with a memo on every ninth topic, 100
+// relationship lines and 50 floating topics.
+void MakeMapFile(int nTopics, const char* pszPath)
+{
+    BenchView view;
+    PopulateBenchMap(view, nTopics);
+    std::vector<CMapTreeNode*> topics;
+    for (CMapTreeNode* root : {view.m_pRightRoot, view.m_pLeftRoot})
+        for (CMapTreeNode* t = root->m_pFirstChild; t != nullptr; t = view.NextTopicPreorder(t, root))
+            topics.push_back(t);
+    for (size_t i = 0; i < topics.size(); i += 9)
+        topics[i]->m_pMemo.reset(new CTopicMemo("这是一条备注"));
+    for (int i = 0; i < CMapBase::MAX_LINKS; ++i) {
+        CMapLink& link = view.m_links[i];
+        link.m_bInUse = 1;
+        link.m_pStart = topics[(i * 7919) % topics.size()];
+        link.m_pEnd = topics[(i * 104729 + 13) % topics.size()];
+    }
+    for (int i = 0; i < 50; ++i)
+        view.AddFloatingTopic(i * 40, -300, "浮动节点", 0);
+    view.SaveMapFile(pszPath);
+}
+
+void Show(BenchView& view, CSectionBitmap& section)
+{
+    view.DrawMap(section.GetDC(), section.GetBits(), CX, CY);
+}
+
+// One map size: prints its row.
+int MeasureRow(int nTopics, const char* pszPath, const char* pszFolder)
+{
+    CViewServices services;
+    CMapViewServices::Install(&services);
+    CSectionBitmap section(nullptr, CX, CY);
+    auto* view = new BenchView;
+    view->m_strRecoveryFolder = pszFolder;
+    view->m_strRecoveryName = "\\fbench.qxx";
+
+    // Open as the frame opens a file: empty, read, first snapshot, show.
+    double start = Now();
+    view->ClearHistory();
+    view->ResetMap();
+    view->LoadMapFile(pszPath);
+    view->PushSnapshot();
+    Show(*view, section);
+    const double load = Now() - start;
+    const double loadPeak = Megabytes(MemoryCounters().PeakPagefileUsage);
+
+    std::vector<CMapTreeNode*> topics;
+    for (CMapTreeNode* root : {view->m_pRightRoot, view->m_pLeftRoot})
+        for (CMapTreeNode* t = root->m_pFirstChild; t != nullptr; t = view->NextTopicPreorder(t, root))
+            topics.push_back(t);
+
+    // Edits as typing commits them: a topic's new text through the view's
+    // one road, then the repaint.
+    int edits = 0;
+    CString text;
+    start = Now();
+    while (edits < EDITS && Now() - start < EDIT_BUDGET_SECONDS) {
+        CMapTreeNode* topic = topics[(edits * 31) % topics.size()];
+        text.Format("已修改 %d", edits);
+        view->EditMap([&] {
+            view->SetTopicText(topic, text, CMapBase::EncodeTopicText(text, 0));
+            return CMapView::EditResult::Changed(topic);
+        });
+        Show(*view, section);
+        ++edits;
+    }
+    const double edit = (Now() - start) / edits;
+    const double memory = Megabytes(MemoryCounters().PagefileUsage);
+
+    // Undo and redo, each repainted.
+    const int steps = nTopics >= 100000 ? 4 : 20;
+    start = Now();
+    for (int i = 0; i < steps; ++i) {
+        view->Undo();
+        Show(*view, section);
+        view->Redo();
+        Show(*view, section);
+    }
+    const double undo = (Now() - start) / (2 * steps);
+
+    std::printf("%8d %10.1f %10.1f %7d %11.1f %10.3f %10.1f\n", nTopics, edit * 1e3, undo * 1e3, edits,
+                memory, load, loadPeak);
+    std::fflush(stdout);
+    delete view;
+    return 0;
+}
+
+// Long sibling chains: the time to open a native file whose right tree is
+// one topic with n children, and to undo the deletion of them all.
+int MeasureSiblings(const char* pszFolder)
+{
+    std::printf("\n%10s %10s %10s\n", "siblings", "load s", "undo s");
+    for (int n : {10000, 50000, 200000}) {
+        const std::string path = std::string(pszFolder) + "\\siblings.qlmr";
+        {
+            BenchView view;
+            CMapTreeNode* previous = nullptr;
+            for (int i = 0; i < n; ++i)
+                previous = view.AppendReadTopic(view.m_pRightRoot, previous, "兄弟主题");
+            view.SaveMapFile(path.c_str());
+        }
+        BenchView view;
+        double start = Now();
+        view.ResetMap();
+        view.LoadMapFile(path.c_str());
+        const double load = Now() - start;
+        view.ClearHistory();
+        view.PushSnapshot();
+        view.DeleteBranch(view.m_pRightRoot, FALSE);
+        view.PushSnapshot();
+        start = Now();
+        view.Undo();
+        const double undo = Now() - start;
+        std::printf("%10d %10.3f %10.3f\n", n, load, undo);
+        std::fflush(stdout);
+        DeleteFileA(path.c_str());
+    }
+    return 0;
+}
+
+// Runs this program again with the arguments and waits for it.
+void RunChild(const std::string& arguments)
+{
+    char self[MAX_PATH];
+    GetModuleFileNameA(nullptr, self, MAX_PATH);
+    std::string command = std::string("\"") + self + "\" " + arguments;
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                        &process))
+        return;
+    WaitForSingleObject(process.hProcess, INFINITE);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::string(argv[1]) == "make") {
+        MakeMapFile(std::atoi(argv[2]), "bench-map.qlmr");
+        return 0;
+    }
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    const std::string folder = std::string(temp) + "quillmere-edit-bench";
+    if (argc == 3 && std::string(argv[1]) == "row")
+        return MeasureRow(std::atoi(argv[2]), "bench-map.qlmr", folder.c_str());
+
+    CreateDirectoryA(folder.c_str(), nullptr);
+    if (argc == 2 && std::string(argv[1]) == "siblings")
+        return MeasureSiblings(folder.c_str());
+    std::printf(
+        "Editing big maps (ms per operation; memory in MB of the whole process; a %d x %d client)\n\n", CX,
+        CY);
+    std::printf("%8s %10s %10s %7s %11s %10s %10s\n", "topics", "edit ms", "undo ms", "edits", "memory MB",
+                "load s", "peak MB");
+    std::fflush(stdout);
+    for (int n : {1000, 10000, 100000}) {
+        RunChild("make " + std::to_string(n));
+        RunChild("row " + std::to_string(n));
+    }
+    RunChild("siblings");
+    std::printf("\nedit: the model change, undo step, recovery write, relayout and repaint of one edit,\n"
+                "averaged over the edits made (1000, or fewer when %.0f s ran out); undo: one undo or redo,\n"
+                "repainted; memory: the process's private bytes after those edits; load: reading the\n"
+                "native file, the first snapshot, layout and paint, unfolded; peak: the process's peak\n"
+                "private bytes up to the end of that load. siblings: a right tree of one level of n\n"
+                "topics, opened from its file and restored by an undo.\n",
+                EDIT_BUDGET_SECONDS);
+    DeleteFileA("bench-map.qlmr");
+    DeleteFileA((folder + "\\fbench.qxx").c_str());
+    RemoveDirectoryA(folder.c_str());
+    return 0;
+}

@@ -1,0 +1,92 @@
+// Blinking topics: a worker (CBlinkThread) keeps the rhythm and posts a
+// tick; the window flips the visible phase of every blinking topic and
+// repaints their boxes. The window stops the worker when it goes.
+#include "canvas/CMapView.h"
+
+#include "framework/AfxMsgMap.h"
+
+namespace {
+
+const DWORD BLINK_PERIOD_MS = 300;
+
+} // namespace
+
+void CMapView::StartBlink()
+{
+    if (m_hWnd == nullptr)
+        return;
+    if (!m_pBlinkThread)
+        m_pBlinkThread = std::make_unique<CBlinkThread>(m_hWnd, BLINK_PERIOD_MS);
+    try {
+        m_pBlinkThread->Start();
+        m_bBlinking = TRUE;
+    } catch (CThreadException* e) {
+        // Already running is blinking still; any other failure leaves it off.
+        m_bBlinking = e->m_nCode == CThreadException::ALREADY_STARTED;
+        e->Delete();
+    }
+}
+
+// Every blinking topic is left shown.
+void CMapView::StopBlink()
+{
+    if (m_pBlinkThread) {
+        try {
+            m_pBlinkThread->Stop(nullptr, INFINITE);
+        } catch (CThreadException* e) {
+            e->Delete();
+        }
+        m_pBlinkThread.reset();
+    }
+    m_bBlinking = FALSE;
+    m_nBlinkPhase = 0;
+    DrawBlinkPhase(1);
+}
+
+void CMapView::ToggleBlink()
+{
+    if (m_bBlinking)
+        StopBlink();
+    else
+        StartBlink();
+}
+
+LRESULT CMapView::OnBlinkTick(WPARAM /*wParam*/, LPARAM /*lParam*/)
+{
+    if (!m_bBlinking)
+        return 0;
+    if (m_nBlinkPhase == 0) {
+        DrawBlinkPhase(1);
+        m_nBlinkPhase = 1;
+    } else {
+        DrawBlinkPhase(0);
+        m_nBlinkPhase = 0;
+    }
+    return 1;
+}
+
+// The right tree, the left tree, then the floating topics.
+void CMapView::DrawBlinkPhase(int nVisible)
+{
+    for (const CLayoutIndex* index : {&m_rightIndex, &m_leftIndex, &m_floatIndex}) {
+        POSITION pos = index->GetStartPosition();
+        while (pos != nullptr) {
+            CMapNode* topic;
+            CLayoutRecord* record;
+            index->GetNextAssoc(pos, topic, record);
+            if (!topic->m_nBlink || topic->m_nVisiblePhase == nVisible)
+                continue;
+            topic->m_nVisiblePhase = nVisible;
+            if (m_hWnd != nullptr) {
+                CRect box = record->GetBox() + m_ptOrigin;
+                InvalidateRect(&box, TRUE);
+            }
+        }
+    }
+}
+
+void CMapView::OnDestroy()
+{
+    StopBlink();
+    CMapBase::OnDestroy();
+}

@@ -1,0 +1,333 @@
+// Property commands: markers, the link mark, colours, style, face and size,
+// the boundary, decorations, blinking and password flags, memos, copying
+// and pasting a format, the placement modes and the reset of a line. Each
+// command is one user action: one undo step when it changed the map.
+#include "canvas/CMapView.h"
+
+namespace {
+
+const int ICON_SIZE = 16;
+const int LINK_MARK_VALUE = 158;
+const int SIZE_STEP = 30;
+const int SIZE_SHRINK_ABOVE = 30; // a topic shrinks only above this
+const int SIZE_GROW_BELOW = 300;  // and grows only below this
+const char* const NOTE_TEXT = "新备注";
+
+// Sets the field; true when that changed it.
+template <class T, class V> bool Set(T& field, const V& value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+
+// The text of a topic in one colour: the field and its colour runs.
+bool SetTextColour(CMapNode& topic, COLORREF color)
+{
+    const CString runs = CMapBase::EncodeTopicText(topic.m_text.m_strText, color);
+    const bool changed = Set(topic.m_crText, color);
+    return Set(topic.m_text.m_strExtra, runs) || changed;
+}
+
+// A size one step up or down, or the same size where the step would pass
+// the limits.
+int SteppedSize(int nSize, BOOL bGrow, int nShrinkAbove)
+{
+    if (bGrow)
+        return nSize < SIZE_GROW_BELOW ? nSize + SIZE_STEP : nSize;
+    return nSize > nShrinkAbove ? nSize - SIZE_STEP : nSize;
+}
+
+} // namespace
+
+bool CMapView::ChangeSelectedTopics(BOOL bWholeBranch, const std::function<bool(CMapNode&)>& change)
+{
+    CMapTreeNode* topic = m_pSelectedTopic;
+    if (topic == nullptr)
+        return false;
+    return RunEdit(
+        [&]() {
+            bool changed = false;
+            if (IsRootTopic(topic)) {
+                changed = change(*m_pLeftRoot);
+                changed = change(*m_pRightRoot) || changed;
+            } else {
+                changed = change(*topic);
+            }
+            if (bWholeBranch) {
+                for (CMapTreeNode* t = NextTopicPreorder(topic, topic); t != nullptr;
+                     t = NextTopicPreorder(t, topic))
+                    changed = change(*t) || changed;
+            }
+            return changed;
+        },
+        false);
+}
+
+bool CMapView::SetMarkerIcon(int nIcon)
+{
+    return ChangeSelectedTopics(FALSE, [&](CMapNode& t) {
+        bool changed = Set(t.m_icon.m_nValue, nIcon);
+        changed = Set(t.m_icon.m_nFlag, 1) || changed;
+        t.m_nIconWidth = t.m_nIconHeight = ICON_SIZE;
+        return changed;
+    });
+}
+
+bool CMapView::RemoveMarkerIcon()
+{
+    return ChangeSelectedTopics(FALSE, [&](CMapNode& t) {
+        bool changed = Set(t.m_icon.m_nValue, 0);
+        changed = Set(t.m_icon.m_nFlag, 0) || changed;
+        t.m_nIconWidth = t.m_nIconHeight = 0;
+        return changed;
+    });
+}
+
+bool CMapView::AddLinkMarker()
+{
+    return ChangeSelectedTopics(FALSE, [&](CMapNode& t) {
+        const bool changed = Set(t.m_attachment.m_nValue, LINK_MARK_VALUE);
+        return Set(t.m_attachment.m_nFlag, 1) || changed;
+    });
+}
+
+bool CMapView::RemoveLinkMarker()
+{
+    return ChangeSelectedTopics(FALSE, [&](CMapNode& t) {
+        const bool changed = Set(t.m_attachment.m_nValue, 0);
+        return Set(t.m_attachment.m_nFlag, 0) || changed;
+    });
+}
+
+// An open editor colours its selected characters; the map changes when the
+// edit is stored.
+bool CMapView::SetTextColor(COLORREF color, BOOL bWholeBranch)
+{
+    if (m_pEdit && (m_pSelectedTopic != nullptr || m_pSelectedFloat != nullptr)) {
+        m_pEdit->SetSelectionColor(color);
+        m_pEdit->SetFocus();
+        Invalidate();
+        return false;
+    }
+    if (m_pSelectedTopic == nullptr) {
+        CMapFloatNode* floating = m_pSelectedFloat;
+        return floating != nullptr && RunEdit([&]() { return SetTextColour(*floating, color); }, false);
+    }
+    return ChangeSelectedTopics(bWholeBranch, [&](CMapNode& t) { return SetTextColour(t, color); });
+}
+
+// The central topic's branch colour is its own: no descendant takes it.
+bool CMapView::SetBranchColor(COLORREF color, BOOL bWholeBranch)
+{
+    const BOOL whole = m_pSelectedTopic != nullptr && IsRootTopic(m_pSelectedTopic) ? FALSE : bWholeBranch;
+    return ChangeSelectedTopics(whole, [&](CMapNode& t) { return Set(t.m_crBranch, color); });
+}
+
+bool CMapView::SetBranchStyle(int nStyle, BOOL bWholeBranch)
+{
+    return ChangeSelectedTopics(bWholeBranch, [&](CMapNode& t) { return Set(t.m_nBranchStyle, nStyle); });
+}
+
+bool CMapView::SetRelationLineColor(COLORREF color)
+{
+    CMapLink* link = m_pSelectedLink;
+    return link != nullptr && link->m_bInUse && RunEdit([&]() { return Set(link->m_crColor, color); }, false);
+}
+
+bool CMapView::SetFontFace(LPCSTR pszFace, BOOL bWholeBranch)
+{
+    const CString face(pszFace);
+    if (m_pSelectedTopic != nullptr)
+        return ChangeSelectedTopics(bWholeBranch, [&](CMapNode& t) { return Set(t.m_strFont, face); });
+    if (m_pSelectedFloat != nullptr) {
+        CMapFloatNode* floating = m_pSelectedFloat;
+        return RunEdit([&]() { return Set(floating->m_strFont, face); }, false);
+    }
+    CMapLink* link = m_pSelectedLink;
+    return link != nullptr && link->m_bInUse && RunEdit([&]() { return Set(link->m_strFont, face); }, false);
+}
+
+// From 100 the steps reach 10 at the smallest and 310 at the largest; the
+// branch below takes the topic's new size.
+bool CMapView::ChangeFontSize(BOOL bGrow, BOOL bWholeBranch)
+{
+    if (m_pSelectedTopic != nullptr) {
+        const int size = SteppedSize(m_pSelectedTopic->m_nSize, bGrow, SIZE_SHRINK_ABOVE);
+        if (size == m_pSelectedTopic->m_nSize)
+            return false;
+        return ChangeSelectedTopics(bWholeBranch, [&](CMapNode& t) { return Set(t.m_nSize, size); });
+    }
+    if (m_pSelectedFloat != nullptr) {
+        CMapFloatNode* floating = m_pSelectedFloat;
+        return RunEdit(
+            [&]() {
+                return Set(floating->m_nSize, SteppedSize(floating->m_nSize, bGrow, SIZE_SHRINK_ABOVE));
+            },
+            false);
+    }
+    CMapLink* link = m_pSelectedLink;
+    return link != nullptr && link->m_bInUse &&
+           RunEdit([&]() { return Set(link->m_nSize, SteppedSize(link->m_nSize, bGrow, SIZE_SHRINK_ABOVE)); },
+                   false);
+}
+
+bool CMapView::ToggleBoundary()
+{
+    return ChangeSelectedTopics(FALSE, [&](CMapNode& t) {
+        t.m_nBoundary = !t.m_nBoundary;
+        return true;
+    });
+}
+
+bool CMapView::AddDecoration()
+{
+    CMapTreeNode* topic = m_pSelectedTopic;
+    if (topic == nullptr || IsRootTopic(topic) || topic->m_nDecorated)
+        return false;
+    return RunEdit(
+        [&]() {
+            for (CMapCurve& curve : m_curves) {
+                if (curve.m_bInUse)
+                    continue;
+                curve.m_pTopic = topic;
+                curve.m_bInUse = 1;
+                topic->m_nDecorated = 1;
+                return true;
+            }
+            return false;
+        },
+        false);
+}
+
+bool CMapView::RemoveDecoration()
+{
+    CMapTreeNode* topic = m_pSelectedTopic;
+    if (topic == nullptr || IsRootTopic(topic) || !topic->m_nDecorated)
+        return false;
+    return RunEdit(
+        [&]() {
+            for (CMapCurve& curve : m_curves) {
+                if (!curve.m_bInUse || curve.m_pTopic != topic)
+                    continue;
+                if (m_pSelectedCurve == &curve)
+                    m_pSelectedCurve = nullptr;
+                curve.Free();
+                topic->m_nDecorated = 0;
+                return true;
+            }
+            return false;
+        },
+        false);
+}
+
+bool CMapView::ToggleTopicBlink()
+{
+    return ChangeSelectedTopics(FALSE, [&](CMapNode& t) {
+        t.m_nBlink = !t.m_nBlink;
+        if (!t.m_nBlink)
+            t.m_nVisiblePhase = 1;
+        return true;
+    });
+}
+
+bool CMapView::TogglePassword()
+{
+    return ChangeSelectedTopics(FALSE, [&](CMapNode& t) {
+        t.m_nPassword = !t.m_nPassword;
+        return true;
+    });
+}
+
+bool CMapView::AddNote()
+{
+    CMapTreeNode* topic = m_pSelectedTopic;
+    if (topic == nullptr || IsRootTopic(topic))
+        return false;
+    if (topic->m_pMemo) {
+        BeginEditNote();
+        return false;
+    }
+    return RunEdit(
+        [&]() {
+            topic->m_pMemo = std::make_unique<CTopicMemo>(NOTE_TEXT);
+            return true;
+        },
+        false);
+}
+
+bool CMapView::DeleteNote()
+{
+    CMapTreeNode* topic = m_pSelectedTopic;
+    if (topic == nullptr || !topic->m_pMemo)
+        return false;
+    if (m_pEdit && m_nEditKind == EDIT_MEMO && m_pEditTopic == topic)
+        EndEdit(FALSE);
+    return RunEdit(
+        [&]() {
+            topic->m_pMemo.reset();
+            return true;
+        },
+        false);
+}
+
+void CMapView::CopyFormat()
+{
+    const CMapTreeNode* topic = m_pSelectedTopic;
+    if (topic == nullptr)
+        return;
+    m_format.bValid = true;
+    m_format.crText = topic->m_crText;
+    m_format.crBranch = topic->m_crBranch;
+    m_format.crEdge = topic->m_crEdge;
+    m_format.nSize = topic->m_nSize;
+    m_format.nBranchStyle = topic->m_nBranchStyle;
+    m_format.strFont = topic->m_strFont;
+}
+
+// The text takes the format's colour as the colour command gives it.
+bool CMapView::PasteFormat()
+{
+    if (!m_format.bValid)
+        return false;
+    const FormatBuffer format = m_format;
+    return ChangeSelectedTopics(FALSE, [&](CMapNode& t) {
+        bool changed = SetTextColour(t, format.crText);
+        changed = Set(t.m_crBranch, format.crBranch) || changed;
+        changed = Set(t.m_crEdge, format.crEdge) || changed;
+        changed = Set(t.m_nSize, format.nSize) || changed;
+        changed = Set(t.m_nBranchStyle, format.nBranchStyle) || changed;
+        return Set(t.m_strFont, format.strFont) || changed;
+    });
+}
+
+void CMapView::BeginPlaceFloatingTopic()
+{
+    m_bPlaceFloating = TRUE;
+    m_bPlacePicture = FALSE;
+    SetMapCursor(CURSOR_PLACE);
+}
+
+void CMapView::BeginPlacePicture()
+{
+    m_bPlacePicture = TRUE;
+    m_bPlaceFloating = FALSE;
+}
+
+bool CMapView::DeleteRelationLine()
+{
+    return RunEdit([&]() { return ResetSelectedLine(); }, false);
+}
+
+bool CMapView::ResetSelectedLine()
+{
+    CMapLink* link = m_pSelectedLink;
+    if (link == nullptr || !link->m_bInUse)
+        return false;
+    if (m_pEdit && m_pEditLink == link)
+        EndEdit(FALSE);
+    link->Free();
+    m_pSelectedLink = nullptr;
+    return true;
+}

@@ -1,0 +1,99 @@
+#include "document/CMapNodeChunk.h"
+
+#include "document/CMapNode.h"
+#include "document/CMapXmlWriter.h"
+
+namespace {
+
+bool SameFlag(int a, int b)
+{
+    return (a != 0) == (b != 0);
+}
+
+} // namespace
+
+std::shared_ptr<const std::string> CMapNodeChunk::Of(const CMapNode& topic, int nDirect, bool bWithCode,
+                                                     const std::string* pMarkerHex)
+{
+    const bool bCache = bWithCode && pMarkerHex == nullptr;
+    if (bCache && topic.m_pTextChunk != nullptr && topic.m_pTextChunk->Matches(topic, nDirect))
+        return std::shared_ptr<const std::string>(topic.m_pTextChunk, &topic.m_pTextChunk->m_strText);
+    auto chunk = std::make_shared<CMapNodeChunk>();
+    Write(chunk->m_strText, topic, nDirect, bWithCode, pMarkerHex);
+    if (bCache) {
+        chunk->m_bHasMemo = topic.m_pMemo != nullptr;
+        if (chunk->m_bHasMemo)
+            chunk->m_strMemo = topic.m_pMemo->GetText();
+        chunk->m_strName = topic.m_text.m_strText;
+        chunk->m_strCode = topic.GetCode();
+        chunk->m_strFont = topic.m_strFont;
+        chunk->m_nUnit = topic.GetUnitFlags();
+        if (chunk->m_nUnit & CMapNode::UNIT_ATTACHMENT)
+            chunk->m_strTach = topic.m_attachment.m_strText;
+        chunk->m_nIcon = topic.m_icon.m_nValue;
+        chunk->m_nHgap = topic.m_nHgap;
+        chunk->m_nVshift = topic.m_nVshift;
+        chunk->m_nType = topic.m_nBranchStyle;
+        chunk->m_nSize = topic.m_nSize;
+        chunk->m_nDirect = nDirect;
+        chunk->m_nOpen = topic.m_bExpanded;
+        chunk->m_nConn = topic.m_nConn;
+        chunk->m_nRound = topic.m_nBoundary;
+        chunk->m_nPassword = topic.m_nPassword;
+        chunk->m_nBlink = topic.m_nBlink;
+        chunk->m_crText = topic.m_crText;
+        chunk->m_crEdge = topic.m_crEdge;
+        chunk->m_crBranch = topic.m_crBranch;
+        topic.m_pTextChunk = chunk;
+    }
+    return std::shared_ptr<const std::string>(chunk, &chunk->m_strText);
+}
+
+bool CMapNodeChunk::Matches(const CMapNode& topic, int nDirect) const
+{
+    const int unit = topic.GetUnitFlags();
+    return m_nHgap == topic.m_nHgap && m_nVshift == topic.m_nVshift && m_nType == topic.m_nBranchStyle &&
+           m_nSize == topic.m_nSize && m_nUnit == unit && SameFlag(m_nDirect, nDirect) &&
+           ((unit & CMapNode::UNIT_ICON) == 0 || m_nIcon == topic.m_icon.m_nValue) &&
+           SameFlag(m_nOpen, topic.m_bExpanded) && SameFlag(m_nConn, topic.m_nConn) &&
+           SameFlag(m_nRound, topic.m_nBoundary) && SameFlag(m_nPassword, topic.m_nPassword) &&
+           SameFlag(m_nBlink, topic.m_nBlink) && m_crText == topic.m_crText && m_crEdge == topic.m_crEdge &&
+           m_crBranch == topic.m_crBranch && m_bHasMemo == (topic.m_pMemo != nullptr) &&
+           (!m_bHasMemo || m_strMemo == topic.m_pMemo->GetTextRef()) && m_strName == topic.m_text.m_strText &&
+           m_strCode == topic.GetCode() && m_strFont == topic.m_strFont &&
+           ((unit & CMapNode::UNIT_ATTACHMENT) == 0 || m_strTach == topic.m_attachment.m_strText);
+}
+
+void CMapNodeChunk::Write(std::string& out, const CMapNode& topic, int nDirect, bool bWithCode,
+                          const std::string* pMarkerHex)
+{
+    CMapXmlWriter node(out);
+    node.Start("Node");
+    if (topic.m_pMemo != nullptr)
+        node.Attribute("Memo", topic.m_pMemo->GetTextRef());
+    node.Attribute("Name", topic.m_text.m_strText);
+    node.Attribute("Code", bWithCode ? topic.GetCode() : CString());
+    node.Attribute("Hgap", topic.m_nHgap);
+    node.Attribute("Vshift", topic.m_nVshift);
+    node.Attribute("Type", topic.m_nBranchStyle);
+    node.Attribute("Color", topic.GetColorText());
+    node.Attribute("Edge", topic.GetEdgeText());
+    node.Attribute("Border", topic.GetBorderText());
+    node.Flag("Open", topic.m_bExpanded);
+    node.Flag("Conn", topic.m_nConn);
+    node.Flag("Round", topic.m_nBoundary);
+    node.Attribute("Size", topic.m_nSize);
+    node.Flag("Password", topic.m_nPassword);
+    node.Flag("Blink", topic.m_nBlink);
+    node.Attribute("Font", topic.m_strFont);
+    node.Flag("Direct", nDirect);
+    const int unit = topic.GetUnitFlags();
+    node.Attribute("Unit", unit);
+    if (unit & CMapNode::UNIT_ICON) {
+        node.Attribute("Icon", topic.m_icon.m_nValue);
+        if (pMarkerHex != nullptr)
+            node.Attribute("ImageBin", *pMarkerHex);
+    }
+    if (unit & CMapNode::UNIT_ATTACHMENT)
+        node.Attribute("Tach", topic.m_attachment.m_strText);
+}

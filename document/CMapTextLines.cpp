@@ -1,0 +1,325 @@
+#include "document/CMapTextLines.h"
+
+#include "document/CMapBase.h"
+#include "document/CMapNodeChunk.h"
+#include "document/CMapXmlWriter.h"
+#include "document/CMarkerImageStore.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+namespace {
+
+// Custom marker images, which the native file carries, have ids from here on.
+const int FIRST_CUSTOM_MARKER = 1024;
+
+using Line = CMapTextLines::Line;
+using Lines = CMapTextLines::Lines;
+
+std::shared_ptr<const std::string> Shared(std::string text)
+{
+    return std::make_shared<const std::string>(std::move(text));
+}
+
+// End tags, made once for every text.
+const std::shared_ptr<const std::string>& EndTagOf(const char* pszName)
+{
+    static std::map<std::string, std::shared_ptr<const std::string>> tags;
+    std::shared_ptr<const std::string>& tag = tags[pszName];
+    if (tag == nullptr)
+        tag = Shared(CMapXmlWriter::EndTag(pszName));
+    return tag;
+}
+
+void AddLine(Lines& lines, std::shared_ptr<const std::string> text, int nDepth,
+             CMapTextLines::End end = CMapTextLines::END_NONE)
+{
+    lines.push_back(Line{std::move(text), nDepth, end});
+}
+
+// A set element with its items: "<Name />" when there are none.
+void AddSet(Lines& lines, const char* pszName, int nDepth, std::vector<std::string>&& items)
+{
+    if (items.empty()) {
+        AddLine(lines, Shared(std::string("<") + pszName), nDepth, CMapTextLines::END_EMPTY);
+        return;
+    }
+    AddLine(lines, Shared(std::string("<") + pszName), nDepth, CMapTextLines::END_OPEN);
+    for (std::string& item : items)
+        AddLine(lines, Shared(std::move(item)), nDepth + 1, CMapTextLines::END_EMPTY);
+    AddLine(lines, EndTagOf(pszName), nDepth);
+}
+
+std::string MapStartTag(const CMapBase& map, bool bTextsOnly)
+{
+    std::string text;
+    CMapXmlWriter writer(text);
+    writer.Start("Map");
+    writer.Attribute("State", map.m_nState);
+    if (!bTextsOnly) {
+        writer.Attribute("MTime", map.m_strMTime);
+        writer.Attribute("MAddr", map.m_strMAddr);
+        writer.Attribute("MMemo", map.m_strMMemo);
+    }
+    return text;
+}
+
+void AddHead(Lines& lines, const CMapBase& map, bool bStateOnly)
+{
+    static const std::shared_ptr<const std::string> declaration = Shared(CMapXmlWriter::Declaration());
+    AddLine(lines, declaration, 0);
+    AddLine(lines, Shared(MapStartTag(map, bStateOnly)), 0, CMapTextLines::END_OPEN);
+    AddLine(lines, Shared("<NodeSet"), 1, CMapTextLines::END_OPEN);
+}
+
+std::string HexOf(const CMapBase& map, const std::vector<BYTE>& bytes)
+{
+    std::string hex(bytes.size() * 2, '\0');
+    map.m_codec.BytesToHex(bytes.data(), &hex[0], static_cast<int>(bytes.size()));
+    return hex;
+}
+
+// The topic's start tag in the form; the native file carries a custom marker's image.
+std::shared_ptr<const std::string> NodeChunk(const CMapBase& map, const CMapTreeNode& topic, int nDirect,
+                                             CMapTextLines::Form form, bool bWithCode)
+{
+    const int id = topic.m_icon.m_nValue;
+    CMarkerImageStore* store = CMarkerImageStore::Installed();
+    std::vector<BYTE> icon;
+    if (form == CMapTextLines::Form::File && (topic.GetUnitFlags() & CMapNode::UNIT_ICON) &&
+        id >= FIRST_CUSTOM_MARKER && store != nullptr && store->GetMarkerIcon(id, icon)) {
+        const std::string hex = HexOf(map, icon);
+        return CMapNodeChunk::Of(topic, nDirect, bWithCode, &hex);
+    }
+    return CMapNodeChunk::Of(topic, nDirect, bWithCode, nullptr);
+}
+
+// The branch of pTop as nested Node lines, pTop at nDepth. The walk keeps
+// the open ancestors in a list, not on the call stack. Returns whether a
+// topic shows a custom marker.
+bool AddBranch(Lines& lines, const CMapBase& map, CMapTreeNode* pTop, int nDirect, int nDepth,
+               CMapTextLines::Form form, bool bWithCode)
+{
+    bool customMarkers = false;
+    std::vector<const CMapTreeNode*> open;
+    for (CMapTreeNode* topic = pTop; topic != nullptr; topic = map.NextTopicPreorder(topic, pTop)) {
+        while (!open.empty() && open.back() != topic->m_pParent) {
+            open.pop_back();
+            AddLine(lines, EndTagOf("Node"), nDepth + static_cast<int>(open.size()));
+        }
+        customMarkers = customMarkers || ((topic->GetUnitFlags() & CMapNode::UNIT_ICON) &&
+                                          topic->m_icon.m_nValue >= FIRST_CUSTOM_MARKER);
+        const bool bParent = topic->m_pFirstChild != nullptr;
+        AddLine(lines, NodeChunk(map, *topic, nDirect, form, bWithCode),
+                nDepth + static_cast<int>(open.size()),
+                bParent ? CMapTextLines::END_OPEN : CMapTextLines::END_EMPTY);
+        if (bParent)
+            open.push_back(topic);
+    }
+    while (!open.empty()) {
+        open.pop_back();
+        AddLine(lines, EndTagOf("Node"), nDepth + static_cast<int>(open.size()));
+    }
+    return customMarkers;
+}
+
+std::vector<std::string> LinkItems(const CMapBase& map)
+{
+    std::vector<std::string> items;
+    for (const CMapLink& link : map.m_links) {
+        if (!link.m_bInUse || link.m_pStart == nullptr || link.m_pEnd == nullptr)
+            continue;
+        items.emplace_back();
+        CMapXmlWriter writer(items.back());
+        writer.Start("Link");
+        writer.Attribute("Start", link.m_pStart->GetCode());
+        writer.Attribute("End", link.m_pEnd->GetCode());
+        writer.Attribute("SGap", link.m_nStartGap);
+        writer.Attribute("SSht", link.m_nStartShift);
+        writer.Attribute("EGap", link.m_nEndGap);
+        writer.Attribute("ESht", link.m_nEndShift);
+        writer.Attribute("Color", link.GetColorText());
+        writer.Attribute("Text", link.m_strLabel);
+        writer.Attribute("Type", link.m_nStyle);
+        writer.Attribute("Font", link.m_strFont);
+        writer.Attribute("Size", link.m_nSize);
+    }
+    return items;
+}
+
+std::vector<std::string> CurveItems(const CMapBase& map)
+{
+    std::vector<std::string> items;
+    for (const CMapCurve& curve : map.m_curves) {
+        if (!curve.m_bInUse || curve.m_pTopic == nullptr)
+            continue;
+        items.emplace_back();
+        CMapXmlWriter writer(items.back());
+        writer.Start("Curv");
+        writer.Attribute("CvTo", curve.m_pTopic->GetCode());
+        writer.Attribute("Text", curve.m_strLabel);
+    }
+    return items;
+}
+
+// The objects of a floating or picture index in the order they were made,
+// which is the order a file or snapshot lists them in and reads them back.
+template <class Visit> void ForEachObject(const CLayoutIndex& index, Visit visit)
+{
+    std::vector<CMapNode*> objects;
+    objects.reserve(static_cast<size_t>(index.GetCount()));
+    POSITION pos = index.GetStartPosition();
+    while (pos != nullptr) {
+        CMapNode* object;
+        CLayoutRecord* record;
+        index.GetNextAssoc(pos, object, record);
+        objects.push_back(object);
+    }
+    std::sort(objects.begin(), objects.end(),
+              [](const CMapNode* a, const CMapNode* b) { return a->m_nSerial < b->m_nSerial; });
+    for (CMapNode* object : objects)
+        visit(object);
+}
+
+std::vector<std::string> FloatItems(const CMapBase& map)
+{
+    std::vector<std::string> items;
+    ForEachObject(map.m_floatIndex, [&items](CMapNode* object) {
+        const auto* topic = static_cast<const CMapFloatNode*>(object);
+        items.emplace_back();
+        CMapXmlWriter writer(items.back());
+        writer.Start("Float");
+        writer.Attribute("Text", topic->m_text.m_strText);
+        writer.Attribute("XRef", topic->m_nXRef);
+        writer.Attribute("YRef", topic->m_nYRef);
+        writer.Attribute("Font", topic->m_strFont);
+        writer.Attribute("Size", topic->m_nSize);
+    });
+    return items;
+}
+
+std::vector<std::string> ImageItems(CMapBase& map, CMapTextLines::Form form)
+{
+    std::vector<std::string> items;
+    ForEachObject(map.m_pictureIndex, [&](CMapNode* object) {
+        auto* picture = static_cast<CMapPicture*>(object);
+        items.emplace_back();
+        CMapXmlWriter writer(items.back());
+        writer.Start("Image");
+        writer.Attribute("Type", picture->m_strType);
+        writer.Attribute("XRef", picture->m_nXRef);
+        writer.Attribute("YRef", picture->m_nYRef);
+        if (form == CMapTextLines::Form::File) {
+            // The bytes of the file the picture came from: what was inserted
+            // is what is saved, also for types that cannot be encoded again.
+            writer.Attribute("XBin", HexOf(map, picture->m_fileBytes));
+            return;
+        }
+        const bool hasSlot = picture->m_nSlot >= 0 && picture->m_nSlot < CMapBase::MAX_PICTURE_SLOTS;
+        const int key = map.m_pictureArchive.KeyOf(
+            *picture, hasSlot ? map.m_pictureSlots[picture->m_nSlot].m_strSourcePath : CString());
+        writer.Attribute("PBin", picture->m_nSlot);
+        writer.Attribute("PKey", key);
+    });
+    return items;
+}
+
+} // namespace
+
+CMapTextLines CMapTextLines::OfMap(CMapBase& map, Form form)
+{
+    CMapTextLines text;
+    text.m_form = form;
+    AddHead(text[HEAD], map, false);
+    text.m_bCustomMarkers =
+        AddBranch(text[RIGHT_TREE], map, map.m_pRightRoot, CMapNode::SIDE_RIGHT, 2, form, true);
+    text.m_bCustomMarkers |=
+        AddBranch(text[LEFT_TREE], map, map.m_pLeftRoot, CMapNode::SIDE_LEFT, 2, form, true);
+    Lines& sets = text[SETS];
+    AddLine(sets, EndTagOf("NodeSet"), 1);
+    AddSet(sets, "LinkSet", 1, LinkItems(map));
+    AddSet(sets, "CurvSet", 1, CurveItems(map));
+    AddSet(sets, "FloatSet", 1, FloatItems(map));
+    text.AddEnd(map, form);
+    return text;
+}
+
+CMapTextLines CMapTextLines::FileForm(CMapBase& map) const
+{
+    if (m_form == Form::File || m_bCustomMarkers)
+        return m_form == Form::File ? *this : OfMap(map, Form::File);
+    CMapTextLines text;
+    text.m_form = Form::File;
+    for (int section : {HEAD, RIGHT_TREE, LEFT_TREE, SETS})
+        text[section] = m_sections[section];
+    text.AddEnd(map, Form::File);
+    return text;
+}
+
+void CMapTextLines::AddEnd(CMapBase& map, Form form)
+{
+    CMapTextLines& text = *this;
+    AddSet(text[IMAGES], "ImageSet", 1, ImageItems(map, form));
+    Lines& tail = text[TAIL];
+    if (form == Form::File) {
+        for (int kind : {1, 2}) {
+            const char* set = kind == 1 ? "Digest1" : "Digest2";
+            AddLine(tail, Shared(std::string("<") + set), 1, END_OPEN);
+            std::string digest;
+            CMapXmlWriter writer(digest);
+            writer.Start("Digest");
+            writer.Attribute("Text", map.GetPaneText(kind));
+            AddLine(tail, Shared(std::move(digest)), 2, END_EMPTY);
+            AddLine(tail, EndTagOf(set), 1);
+        }
+    }
+    AddLine(tail, EndTagOf("Map"), 0);
+}
+
+CMapTextLines CMapTextLines::OfClip(const CMapBase& map, CMapTreeNode* pTopic, bool bBranch)
+{
+    CMapTextLines text;
+    AddHead(text[HEAD], map, !bBranch);
+    if (bBranch)
+        AddBranch(text[RIGHT_TREE], map, pTopic, pTopic->m_nSide, 2, Form::Snapshot, false);
+    else
+        AddLine(text[RIGHT_TREE], NodeChunk(map, *pTopic, pTopic->m_nSide, Form::Snapshot, false), 2,
+                END_EMPTY);
+    AddLine(text[SETS], EndTagOf("NodeSet"), 1);
+    AddLine(text[TAIL], EndTagOf("Map"), 0);
+    return text;
+}
+
+std::string CMapTextLines::Join(const char* pszIndent, const char* pszLineBreak) const
+{
+    const size_t indent = strlen(pszIndent);
+    const size_t lineBreak = strlen(pszLineBreak);
+    size_t size = 0;
+    for (const Lines& lines : m_sections)
+        for (const Line& line : lines)
+            size += line.text->size() + indent * static_cast<size_t>(line.nDepth) + lineBreak + 3;
+    std::string text;
+    text.reserve(size);
+    for (const Lines& lines : m_sections) {
+        for (const Line& line : lines) {
+            for (int i = 0; i < line.nDepth; ++i)
+                text.append(pszIndent, indent);
+            text += *line.text;
+            if (line.end == END_OPEN)
+                text += '>';
+            else if (line.end == END_EMPTY)
+                text += " />";
+            text.append(pszLineBreak, lineBreak);
+        }
+    }
+    return text;
+}
+
+size_t CMapTextLines::GetLineCount() const
+{
+    size_t count = 0;
+    for (const Lines& lines : m_sections)
+        count += lines.size();
+    return count;
+}

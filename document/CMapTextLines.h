@@ -1,0 +1,69 @@
+// CMapTextLines: a map's XML text (the native file, an undo snapshot or a
+// topic clip) as lines: each line's text without its indentation and line
+// break, and its depth. Lines are shared texts: the lines of a topic come
+// from its cached chunk (CMapNodeChunk), so two texts of the same map share
+// every line that did not change, and comparing them is comparing pointers.
+//
+// The lines are kept in sections (the head, each tree, the sets, the images,
+// the tail), so that the difference of two texts is found section by
+// section, and an edit of a topic and of a line drawn from it stays small.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CMapBase;
+class CMapTreeNode;
+
+class CMapTextLines {
+public:
+    enum class Form { File, Snapshot };
+    enum Section { HEAD, RIGHT_TREE, LEFT_TREE, SETS, IMAGES, TAIL, SECTION_COUNT };
+    // How a line ends after its text: as it is, with ">" (an element whose
+    // children follow) or with " />" (an empty element).
+    enum End : char { END_NONE, END_OPEN, END_EMPTY };
+
+    struct Line {
+        std::shared_ptr<const std::string> text;
+        int nDepth = 0;
+        End end = END_NONE;
+        bool operator==(const Line& other) const
+        {
+            return nDepth == other.nDepth && end == other.end && (text == other.text || *text == *other.text);
+        }
+        bool operator!=(const Line& other) const { return !(*this == other); }
+    };
+    using Lines = std::vector<Line>;
+
+    // The whole map in the native file's or a snapshot's form. A snapshot
+    // names its pictures by archive key, which enters a picture new to the
+    // archive.
+    static CMapTextLines OfMap(CMapBase& map, Form form);
+    // The native file's form of the map whose snapshot this is: the trees
+    // and sets are shared with the snapshot unless a topic shows a custom
+    // marker (whose image the file carries).
+    CMapTextLines FileForm(CMapBase& map) const;
+    // A topic clip: the topic alone, or its whole branch.
+    static CMapTextLines OfClip(const CMapBase& map, CMapTreeNode* pTopic, bool bBranch);
+
+    // The text: each line indented by its depth and ended by the line break.
+    std::string Join(const char* pszIndent, const char* pszLineBreak) const;
+    // The same, as the native file writes it (four blanks, CR LF) and as a
+    // snapshot or clip does (TAB, LF).
+    std::string FileText() const { return Join("    ", "\r\n"); }
+    std::string SnapshotText() const { return Join("\t", "\n"); }
+
+    Lines& operator[](int nSection) { return m_sections[nSection]; }
+    const Lines& operator[](int nSection) const { return m_sections[nSection]; }
+    size_t GetLineCount() const;
+
+private:
+    // The images and the tail (the pane texts in the file, the end of "Map").
+    void AddEnd(CMapBase& map, Form form);
+
+    std::array<Lines, SECTION_COUNT> m_sections;
+    bool m_bCustomMarkers = false; // a topic shows a marker of the map's own
+    Form m_form = Form::Snapshot;
+};

@@ -1,0 +1,59 @@
+// CMapXmlReader: builds a map from a parsed document of the map's own XML
+// dialect (the native file, an undo snapshot, a topic clip). The trees are
+// built without recursion, each topic appended after its previous sibling
+// in constant time; a document is first checked for topics nested deeper
+// than MAX_TOPIC_DEPTH, which no road of the program may build.
+#pragma once
+
+#include "document/CPictureArchive.h"
+#include "framework/CString.h"
+
+class CMapBase;
+class CMapNode;
+class CMapPicture;
+class CMapTreeNode;
+class TiXmlElement;
+
+class CMapXmlReader {
+public:
+    // bMarkerImages: the document carries custom marker images (the native
+    // file) for the installed marker store.
+    CMapXmlReader(CMapBase& map, bool bMarkerImages) : m_map(map), m_bMarkerImages(bMarkerImages) {}
+
+    // Parent steps of the deepest "Node" below the element's "Node" children
+    // (0 when they have none), counted without recursion.
+    static int NodeDepth(const TiXmlElement* pElement);
+    // Whether every "Node" of the "NodeSet" of the map element lies within
+    // the depth limit (a top-level Node being depth 0).
+    static bool WithinDepthLimit(const TiXmlElement* pMap);
+
+    void ReadMapTexts(const TiXmlElement* pMap);
+    // Fills the roots from the top-level Nodes of the "NodeSet" and builds
+    // their branches; false when there is no "NodeSet", which ends the reading.
+    bool ReadRoots(const TiXmlElement* pMap);
+    // Fills a root from a top-level "Node" and builds its branch.
+    void ReadRoot(const TiXmlElement* pNode);
+    // Builds a Node (and its branch) as the last child of the parent and
+    // returns it; the topic takes the parent's side.
+    CMapTreeNode* ReadBranch(const TiXmlElement* pNode, CMapTreeNode* pParent);
+    // Everything a "Node" carries but its text, side and children.
+    void ReadNodeAttributes(const TiXmlElement* pNode, CMapNode* pTopic);
+    // Each returns false when its set is absent, which ends the reading.
+    bool ReadLinkSet(const TiXmlElement* pMap);
+    bool ReadCurvSet(const TiXmlElement* pMap);
+    bool ReadFloatSet(const TiXmlElement* pMap);
+    bool ReadFileImageSet(const TiXmlElement* pMap);
+    void ReadDigests(const TiXmlElement* pMap);
+    bool ReadSnapshotImageSet(const TiXmlElement* pMap);
+
+private:
+    // The branch below a topic made from pNode.
+    void ReadChildren(const TiXmlElement* pNode, CMapTreeNode* pTopic);
+    void ReadMarkerImage(const TiXmlElement* pNode, int nId);
+    // A picture from the archive, in its old slot when that is free, else in
+    // the lowest free slot, else in none.
+    CMapPicture* RestorePicture(int x, int y, int nSlot, int nKey, const CPictureArchive::Entry& entry);
+
+    CMapBase& m_map;
+    bool m_bMarkerImages;
+};

@@ -1,0 +1,213 @@
+#include "document/CRecoveryJournal.h"
+
+#include "document/CFileWriteOps.h"
+#include "document/CSafeFileWriter.h"
+
+#include <zlib.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+const char RECORD_MARK[2] = {'Q', 'J'};
+// Records may grow to the checkpoint's size (at least this) before the next
+// checkpoint replaces them.
+const ULONGLONG MIN_JOURNAL_BYTES = 1024 * 1024;
+
+void PutWord(std::string& out, size_t n)
+{
+    const auto v = static_cast<uint32_t>(n);
+    const char bytes[4] = {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+                           static_cast<char>(v >> 24)};
+    out.append(bytes, 4);
+}
+
+// Reads a word at the position and moves past it; false past the end.
+bool GetWord(const std::string& in, size_t& pos, size_t nEnd, uint32_t& value)
+{
+    if (nEnd < 4 || pos > nEnd - 4)
+        return false;
+    const auto* p = reinterpret_cast<const unsigned char*>(in.data() + pos);
+    value = p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+    pos += 4;
+    return true;
+}
+
+uint32_t Checksum(const char* p, size_t n)
+{
+    return static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(p), static_cast<uInt>(n)));
+}
+
+std::string IndentedLine(const CMapTextLines::Line& line)
+{
+    std::string text(static_cast<size_t>(line.nDepth) * 4, ' ');
+    text += *line.text;
+    if (line.end == CMapTextLines::END_OPEN)
+        text += '>';
+    else if (line.end == CMapTextLines::END_EMPTY)
+        text += " />";
+    return text;
+}
+
+// Applies one record's payload to the lines; false, the lines unchanged, when
+// it does not fit them.
+bool ApplyPayload(const std::string& in, size_t pos, size_t nEnd, std::vector<std::string>& lines)
+{
+    std::vector<std::string> result = lines;
+    uint32_t hunks = 0;
+    if (!GetWord(in, pos, nEnd, hunks))
+        return false;
+    for (uint32_t h = 0; h < hunks; ++h) {
+        uint32_t at = 0, removed = 0, inserted = 0;
+        if (!GetWord(in, pos, nEnd, at) || !GetWord(in, pos, nEnd, removed) ||
+            !GetWord(in, pos, nEnd, inserted) || at > result.size() || removed > result.size() - at)
+            return false;
+        std::vector<std::string> added;
+        for (uint32_t i = 0; i < inserted; ++i) {
+            uint32_t length = 0;
+            if (!GetWord(in, pos, nEnd, length) || length > nEnd - pos)
+                return false;
+            added.emplace_back(in, pos, length);
+            pos += length;
+        }
+        result.erase(result.begin() + at, result.begin() + at + removed);
+        result.insert(result.begin() + at, std::make_move_iterator(added.begin()),
+                      std::make_move_iterator(added.end()));
+    }
+    if (pos != nEnd)
+        return false;
+    lines.swap(result);
+    return true;
+}
+
+} // namespace
+
+void CRecoveryJournal::Reset()
+{
+    m_strPath.Empty();
+    m_bWritten = false;
+    m_state = CMapTextLines();
+    m_nFileSize = m_nCheckpointSize = 0;
+}
+
+FileStatus CRecoveryJournal::Write(const CString& strPath, CMapTextLines state)
+{
+    const bool bCheckpoint = !m_bWritten || strPath != m_strPath ||
+                             m_nFileSize - m_nCheckpointSize > std::max(m_nCheckpointSize, MIN_JOURNAL_BYTES);
+    FileStatus status;
+    if (bCheckpoint) {
+        status = WriteCheckpoint(strPath, state.FileText());
+    } else {
+        const CMapHistory::Delta delta = CMapHistory::Difference(m_state, state);
+        if (delta.empty())
+            return FileStatus::Ok;
+        status = Append(Record(delta, m_state));
+    }
+    m_bWritten = status == FileStatus::Ok;
+    if (m_bWritten)
+        m_state = std::move(state);
+    return status;
+}
+
+FileStatus CRecoveryJournal::WriteCheckpoint(const CString& strPath, const std::string& text)
+{
+    m_strPath = strPath;
+    CSafeFileWriter writer;
+    writer.Open(strPath);
+    writer.Write(text.data(), text.size());
+    writer.Write("", 1);
+    const FileStatus status = writer.Commit();
+    if (status == FileStatus::Ok)
+        m_nFileSize = m_nCheckpointSize = text.size() + 1;
+    return status;
+}
+
+FileStatus CRecoveryJournal::Append(const std::string& record)
+{
+    CFileWriteOps& ops = CFileWriteOps::Current();
+    HANDLE hFile = ops.OpenExisting(m_strPath);
+    if (hFile == INVALID_HANDLE_VALUE)
+        return FileStatusFromError(::GetLastError(), FileStatus::WriteFailed);
+    FileStatus status = FileStatus::Ok;
+    if (!ops.Seek(hFile, m_nFileSize) ||
+        !ops.Write(hFile, record.data(), static_cast<DWORD>(record.size())) || !ops.Flush(hFile)) {
+        status = FileStatusFromError(::GetLastError(), FileStatus::WriteFailed);
+        // What did reach the disk is cut off again; were that to fail too,
+        // the reader still stops at the broken record.
+        if (ops.Seek(hFile, m_nFileSize))
+            ops.Truncate(hFile);
+    } else {
+        m_nFileSize += record.size();
+    }
+    ops.Close(hFile);
+    return status;
+}
+
+std::string CRecoveryJournal::Record(const CMapHistory::Delta& delta, const CMapTextLines& before)
+{
+    std::string payload;
+    PutWord(payload, delta.size());
+    // Positions count lines of the whole file, in the state the hunks before
+    // have already made: sections before a hunk have their new sizes.
+    size_t sectionStart = 0;
+    int section = 0;
+    const auto sizeAfter = [&](int s) {
+        size_t size = before[s].size();
+        for (const CMapHistory::Hunk& hunk : delta)
+            if (hunk.nSection == s)
+                size = size - hunk.before.size() + hunk.after.size();
+        return size;
+    };
+    for (const CMapHistory::Hunk& hunk : delta) {
+        while (section < hunk.nSection)
+            sectionStart += sizeAfter(section++);
+        PutWord(payload, sectionStart + hunk.nPosition);
+        PutWord(payload, hunk.before.size());
+        PutWord(payload, hunk.after.size());
+        for (const CMapTextLines::Line& line : hunk.after) {
+            const std::string text = IndentedLine(line);
+            PutWord(payload, text.size());
+            payload += text;
+        }
+    }
+    std::string record(RECORD_MARK, 2);
+    PutWord(record, payload.size());
+    record += payload;
+    PutWord(record, Checksum(payload.data(), payload.size()));
+    return record;
+}
+
+std::string CRecoveryJournal::Restore(const std::string& content)
+{
+    const size_t zero = content.find('\0');
+    if (zero == std::string::npos)
+        return content;
+    std::vector<std::string> lines;
+    for (size_t start = 0; start < zero;) {
+        size_t end = content.find("\r\n", start);
+        if (end == std::string::npos || end > zero)
+            end = zero;
+        lines.emplace_back(content, start, end - start);
+        start = end + 2;
+    }
+    size_t pos = zero + 1;
+    while (content.size() - pos >= 2 && memcmp(content.data() + pos, RECORD_MARK, 2) == 0) {
+        size_t at = pos + 2;
+        uint32_t length = 0, sum = 0;
+        if (!GetWord(content, at, content.size(), length) || length > content.size() - at)
+            break;
+        const size_t payload = at;
+        at += length;
+        if (!GetWord(content, at, content.size(), sum) || sum != Checksum(content.data() + payload, length) ||
+            !ApplyPayload(content, payload, payload + length, lines))
+            break;
+        pos = at;
+    }
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line;
+        text += "\r\n";
+    }
+    return text;
+}

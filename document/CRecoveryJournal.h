@@ -1,0 +1,49 @@
+// CRecoveryJournal: the recovery file of a map, kept up to date after every
+// edit without rewriting the whole map each time.
+//
+// The file starts with a checkpoint: the map as a native map file, written
+// whole through CSafeFileWriter, then a zero byte. Each later edit appends a
+// record of the lines that changed since the state before it, flushed to
+// disk before the edit returns. When the records outgrow the checkpoint, the
+// next edit writes a new checkpoint instead. A record is framed by a mark,
+// its length and a checksum: a record cut short by a crash (or a full disk)
+// is ignored with everything after it, and the file restores the state
+// before it.
+#pragma once
+
+#include "document/CMapHistory.h"
+#include "document/CMapTextLines.h"
+#include "document/FileStatus.h"
+#include "framework/CString.h"
+
+#include <string>
+
+class CRecoveryJournal {
+public:
+    // Brings the file at the path up to the state: a checkpoint when the
+    // path is new, when the last write failed or when the records have grown
+    // large, else one record appended. Ok, or why it could not be written
+    // (the file then still restores the state of the last successful write).
+    FileStatus Write(const CString& strPath, CMapTextLines state);
+    // Forgets the file: the next write is a checkpoint.
+    void Reset();
+    // The bytes written so far (checkpoint and records).
+    ULONGLONG GetFileSize() const { return m_nFileSize; }
+
+    // The native map text that a recovery file's content restores: the
+    // checkpoint with every whole record applied. A text with no zero byte
+    // is a plain map file and is returned as it is.
+    static std::string Restore(const std::string& content);
+    // The record of a change, as it is appended (exposed for tests).
+    static std::string Record(const CMapHistory::Delta& delta, const CMapTextLines& before);
+
+private:
+    FileStatus WriteCheckpoint(const CString& strPath, const std::string& text);
+    FileStatus Append(const std::string& record);
+
+    CString m_strPath;
+    bool m_bWritten = false; // the file holds m_state
+    CMapTextLines m_state;
+    ULONGLONG m_nFileSize = 0;
+    ULONGLONG m_nCheckpointSize = 0;
+};

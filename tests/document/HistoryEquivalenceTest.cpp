@@ -1,0 +1,271 @@
+// The compact history and the journaled recovery file against what whole
+// snapshots give: a long random run of edits, undos and redos, a journal cut
+// off at every byte of its last record, and a disk that fills up.
+#include "MapFormatSupport.h"
+
+#include "document/CFileWriteOps.h"
+#include "document/CRecoveryJournal.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace testing_support;
+
+namespace {
+
+class RecoveringMap : public PaneMap {
+public:
+    explicit RecoveringMap(const TempDir& dir)
+    {
+        m_strRecoveryFolder = dir.path().c_str();
+        m_strRecoveryName = "\\f1234567890.qxx";
+    }
+};
+
+std::vector<CMapTreeNode*> AllTopics(const CMapBase& map)
+{
+    std::vector<CMapTreeNode*> topics;
+    for (CMapTreeNode* root : {map.m_pRightRoot, map.m_pLeftRoot})
+        for (CMapTreeNode* t = root; t != nullptr; t = map.NextTopicPreorder(t, root))
+            topics.push_back(t);
+    return topics;
+}
+
+// The snapshot a whole, fresh serialisation gives (no topic's cached text
+// used); the caches are left as they were.
+std::string FreshSnapshot(PaneMap& map)
+{
+    std::vector<std::pair<CMapTreeNode*, std::shared_ptr<const CMapNodeChunk>>> kept;
+    for (CMapTreeNode* t : AllTopics(map)) {
+        kept.emplace_back(t, t->m_pTextChunk);
+        t->m_pTextChunk.reset();
+    }
+    std::string text = map.WriteSnapshot().str();
+    for (auto& [topic, chunk] : kept)
+        topic->m_pTextChunk = chunk;
+    return text;
+}
+
+std::string Recovered(const CMapBase& map)
+{
+    PaneMap recovered;
+    recovered.ResetMap();
+    if (!recovered.LoadMapFile(map.GetRecoveryPath()))
+        return "(unreadable)";
+    return DescribeMap(recovered);
+}
+
+std::string FileText(const std::string& path)
+{
+    const std::vector<unsigned char> bytes = ReadFileBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// One random edit of the kinds the commands make.
+void RandomEdit(PaneMap& map, std::mt19937& random)
+{
+    const std::vector<CMapTreeNode*> topics = AllTopics(map);
+    auto pick = [&]() { return topics[random() % topics.size()]; };
+    CMapTreeNode* topic = pick();
+    const std::string text = "主题 " + std::to_string(random() % 100000);
+    switch (random() % 10) {
+    case 0:
+    case 1:
+        map.SetTopicText(topic, text.c_str(), CMapBase::EncodeTopicText(text.c_str(), 0));
+        break;
+    case 2:
+        map.AppendChild(topic, text.c_str(), 0, FALSE);
+        break;
+    case 3:
+        if (map.InsertSiblingAfter(topic, text.c_str(), 0, FALSE) == nullptr)
+            map.InsertFirstChild(topic, text.c_str(), 0, FALSE);
+        break;
+    case 4:
+        if (random() % 2)
+            map.DeleteTopic(topic, FALSE);
+        else
+            map.DeleteBranch(topic, FALSE);
+        break;
+    case 5: {
+        CMapTreeNode* parent = pick();
+        if (!map.IsRootTopic(topic) && !map.IsDescendant(topic, parent) && parent != topic)
+            map.MoveTopic(topic, parent, FALSE);
+        else
+            map.InsertParent(topic, text.c_str(), 0, FALSE);
+        break;
+    }
+    case 6:
+        if (topic->m_pMemo == nullptr)
+            topic->m_pMemo.reset(new CTopicMemo(text.c_str()));
+        else if (random() % 2)
+            topic->m_pMemo->SetText(text.c_str());
+        else
+            topic->m_pMemo.reset();
+        break;
+    case 7:
+        if (LinksInUse(map) < 20 && random() % 2)
+            AddLink(map, topic, pick());
+        else
+            topic->m_bExpanded = !topic->m_bExpanded;
+        break;
+    case 8:
+        topic->m_nHgap += 3;
+        topic->m_icon.m_nFlag = 1;
+        topic->m_icon.m_nValue = static_cast<int>(random() % 50);
+        break;
+    default:
+        map.AddFloatingTopic(static_cast<int>(random() % 500), 10, text.c_str(), 0);
+        break;
+    }
+}
+
+} // namespace
+
+TEST(HistoryEquivalenceTest, RandomEditsUndosAndRedosRestoreWhatWholeSnapshotsWould)
+{
+    TempDir dir;
+    RecoveringMap map(dir);
+    std::mt19937 random(20261213);
+    for (int i = 0; i < 150; ++i)
+        RandomEdit(map, random);
+    map.ClearHistory();
+    map.PushSnapshot();
+    std::vector<std::string> states = {FreshSnapshot(map)};
+    size_t current = 0;
+    std::string newest = DescribeMap(map);
+    for (int step = 0; step < 2000; ++step) {
+        SCOPED_TRACE(step);
+        const unsigned kind = random() % 10;
+        if (kind < 6) {
+            RandomEdit(map, random);
+            map.PushSnapshot();
+            states.resize(current + 1);
+            states.push_back(FreshSnapshot(map));
+            ++current;
+            newest = DescribeMap(map);
+        } else if (kind < 8) {
+            ASSERT_EQ(map.Undo(), current > 0);
+            if (current > 0)
+                --current;
+        } else {
+            ASSERT_EQ(map.Redo(), current + 1 < states.size());
+            if (current + 1 < states.size())
+                ++current;
+        }
+        ASSERT_EQ(FreshSnapshot(map), states[current]);
+        ASSERT_EQ(map.m_history.GetSize(), static_cast<INT_PTR>(states.size()));
+        if (step % 100 == 0) {
+            ASSERT_EQ(Recovered(map), newest);
+        }
+    }
+    EXPECT_EQ(Recovered(map), newest);
+    for (size_t i = 0; i < states.size(); i += states.size() / 7 + 1)
+        EXPECT_EQ(map.m_history[static_cast<INT_PTR>(i)].str(), states[i]) << i;
+}
+
+TEST(HistoryEquivalenceTest, AJournalCutInItsLastRecordRestoresTheStateBeforeIt)
+{
+    TempDir dir;
+    RecoveringMap map(dir);
+    BuildRichMap(map);
+    map.PushSnapshot();
+    for (const char* text : {"一", "二", "三"}) {
+        map.AppendChild(map.m_pLeftRoot, text, 0, FALSE);
+        map.PushSnapshot();
+    }
+    const std::string path = map.GetRecoveryPath().GetString();
+    const std::string before = FileText(path);
+    const std::string previous = CRecoveryJournal::Restore(before);
+    map.SetTopicText(map.m_pLeftRoot->m_pFirstChild, "最后的修改", "");
+    map.PushSnapshot();
+    const std::string full = FileText(path);
+    ASSERT_GT(full.size(), before.size());
+    ASSERT_EQ(full.compare(0, before.size(), before), 0) << "the record is appended";
+    const std::string newest = CRecoveryJournal::Restore(full);
+    ASSERT_NE(newest, previous);
+    EXPECT_NE(newest.find("最后的修改"), std::string::npos);
+    for (size_t cut = before.size(); cut < full.size(); ++cut)
+        ASSERT_EQ(CRecoveryJournal::Restore(full.substr(0, cut)), previous) << "cut at " << cut;
+    // A damaged byte inside the record also stops the reading before it.
+    std::string damaged = full;
+    damaged[before.size() + 10] ^= 0x20;
+    EXPECT_EQ(CRecoveryJournal::Restore(damaged), previous);
+    EXPECT_EQ(Recovered(map), DescribeMap(map));
+}
+
+namespace {
+
+// A disk that fills up: while armed, a write stores half of its bytes and
+// fails as a full disk does.
+class FillingDisk : public CFileWriteOps {
+public:
+    FillingDisk() { m_pPrevious = Install(this); }
+    ~FillingDisk() override { Install(m_pPrevious); }
+    FillingDisk(const FillingDisk&) = delete;
+    FillingDisk& operator=(const FillingDisk&) = delete;
+
+    BOOL Write(HANDLE hFile, const void* pData, DWORD nSize) override
+    {
+        if (!m_bFull)
+            return CFileWriteOps::Write(hFile, pData, nSize);
+        CFileWriteOps::Write(hFile, pData, nSize / 2);
+        ::SetLastError(ERROR_DISK_FULL);
+        return FALSE;
+    }
+
+    bool m_bFull = false;
+
+private:
+    CFileWriteOps* m_pPrevious = nullptr;
+};
+
+} // namespace
+
+TEST(HistoryEquivalenceTest, AFullDiskDuringARecoveryWriteLosesNothingWritten)
+{
+    TempDir dir;
+    RecoveringMap map(dir);
+    FillingDisk disk;
+    map.AppendChild(map.m_pRightRoot, "第一", 0, FALSE);
+    map.PushSnapshot();
+    map.AppendChild(map.m_pRightRoot, "第二", 0, FALSE);
+    map.PushSnapshot();
+    const std::string written = DescribeMap(map);
+    ASSERT_EQ(Recovered(map), written);
+
+    disk.m_bFull = true;
+    for (const char* text : {"第三", "第四"}) {
+        map.AppendChild(map.m_pRightRoot, text, 0, FALSE);
+        map.PushSnapshot();
+        EXPECT_EQ(Recovered(map), written) << text;
+    }
+    disk.m_bFull = false;
+    map.AppendChild(map.m_pRightRoot, "第五", 0, FALSE);
+    map.PushSnapshot();
+    EXPECT_EQ(Recovered(map), DescribeMap(map)) << "the next write after the disk has room catches up";
+    map.AppendChild(map.m_pRightRoot, "第六", 0, FALSE);
+    map.PushSnapshot();
+    EXPECT_EQ(Recovered(map), DescribeMap(map));
+}
+
+// A thousand edits of one topic each keep the lines of that topic, not a
+// thousand copies of the map.
+TEST(HistoryEquivalenceTest, HistoryHoldsOnlyWhatChanged)
+{
+    PaneMap map;
+    std::vector<CMapTreeNode*> topics;
+    for (int i = 0; i < 2000; ++i)
+        topics.push_back(map.AppendChild(i % 2 ? map.m_pLeftRoot : map.m_pRightRoot, "主题", 0, FALSE));
+    map.ClearHistory();
+    map.PushSnapshot();
+    for (int i = 0; i < 1000; ++i) {
+        map.SetTopicText(topics[(i * 7) % topics.size()], "改过", "");
+        map.PushSnapshot();
+    }
+    EXPECT_EQ(map.m_history.GetSize(), 1001);
+    EXPECT_LE(map.m_history.GetDeltaLineCount(), 2000u) << "a line before and after per edit";
+}
