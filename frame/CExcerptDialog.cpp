@@ -1,6 +1,6 @@
 #include "frame/CExcerptDialog.h"
 
-#include "frame/NotebookEditor.h"
+#include "frame/CNotebookPanel.h"
 #include "framework/AfxInstance.h"
 #include "framework/AfxMsgMap.h"
 
@@ -34,7 +34,7 @@ BOOL CExcerptDialog::OnInitDialog()
     SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
     CRect rc;
     GetClientRect(&rc);
-    if (SetUpNotebookEditor(m_editor, this, rc)) {
+    if (CNotebookPanel::SetUpEditor(m_editor, this, rc, CNotebookPanel::IDC_NOTEBOOK_EDITOR)) {
         m_editor.MarkerDefine(CExcerptEditCtrl::LINE_MARKER, SC_MARK_CIRCLE);
         m_editor.SetText(m_strText);
     }

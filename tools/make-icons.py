@@ -205,6 +205,16 @@ class Icon:
         hy = y0 + (y1 - y0) * 0.62
         self.rect(x0 + w * 0.28, hy, x1 - w * 0.28, hy + sw * 0.8, color)
 
+    def star(self, r_out, r_in, w):
+        """A yellow five-pointed star outlined in orange, centred in the icon."""
+        pts = []
+        for i in range(10):
+            r = r_out if i % 2 == 0 else r_in
+            a = math.radians(-90 + i * 36)
+            pts.append((16 + r * math.cos(a), 17 + r * math.sin(a)))
+        self.poly(pts, YELLOW)
+        self.polyline(pts, w, ORANGE, closed=True)
+
     def magnifier(self):
         self.line(19, 19, 28, 28, 4.5, BROWN)
         self.circle(13, 13, 10, INK)
@@ -470,13 +480,7 @@ def _(c):
 
 @icon(486, "decoration")
 def _(c):
-    pts = []
-    for i in range(10):
-        r = 13 if i % 2 == 0 else 5.5
-        a = math.radians(-90 + i * 36)
-        pts.append((16 + r * math.cos(a), 17 + r * math.sin(a)))
-    c.poly(pts, YELLOW)
-    c.polyline(pts, 1.3, ORANGE, closed=True)
+    c.star(13, 5.5, 1.3)
 
 
 # Format page
@@ -730,6 +734,155 @@ def _(c):
 @icon(412, "fs_pin_in", 16)
 def _(c):
     pin(c, True)
+
+
+# The 50 built-in markers, 16 x 16, in five categories of ten: numbers,
+# signs, faces, progress and colours. Marker n has the resource id below.
+def marker_id(n):
+    runs = ((0, 16, 427), (17, 28, 445), (29, 29, 482), (30, 32, 458), (33, 38, 462), (39, 39, 481), (40, 49, 469))
+    for first, last, rid in runs:
+        if first <= n <= last:
+            return rid + n - first
+    raise ValueError(n)
+
+
+SEGMENTS = {  # seven-segment digits: a b c d e f g
+    "0": "abcdef", "1": "bc", "2": "abdeg", "3": "abcdg", "4": "bcfg",
+    "5": "acdfg", "6": "acdefg", "7": "abc", "8": "abcdefg", "9": "abcdfg",
+}
+
+
+def digit(c, ch, x0, y0, x1, y1, w, color):
+    ym = (y0 + y1) / 2
+    seg = {
+        "a": (x0, y0, x1, y0), "b": (x1, y0, x1, ym), "c": (x1, ym, x1, y1), "d": (x0, y1, x1, y1),
+        "e": (x0, ym, x0, y1), "f": (x0, y0, x0, ym), "g": (x0, ym, x1, ym),
+    }
+    for s_ in SEGMENTS[ch]:
+        c.line(*seg[s_], w, color)
+
+
+NUMBER_COLOURS = [RED, ORANGE, (220, 180, 0), GREEN, (0, 150, 150), BLUE, PURPLE, PINK, BROWN, INK]
+
+
+def number_marker(k):
+    def draw(c):
+        c.circle(16, 16, 15, NUMBER_COLOURS[k])
+        text = str(k + 1)
+        if len(text) == 1:
+            digit(c, text, 11.5, 8.5, 20.5, 23.5, 3.4, PAPER)
+        else:
+            digit(c, text[0], 7.5, 9.5, 13, 22.5, 3, PAPER)
+            digit(c, text[1], 17.5, 9.5, 24.5, 22.5, 3, PAPER)
+    return draw
+
+
+def sign_marker(k):
+    def draw(c):
+        if k == 0:  # done
+            c.polyline([(5, 17), (13, 25), (27, 7)], 5, GREEN)
+        elif k == 1:  # cross
+            c.cross(16, 16, 10, 5, RED)
+        elif k == 2:  # star
+            c.star(15, 6.5, 1.5)
+        elif k == 3:  # flag
+            c.line(7, 3, 7, 30, 3, INK)
+            c.poly([(8, 4), (27, 9), (8, 17)], RED)
+        elif k == 4:  # question
+            c.circle(16, 16, 15, BLUE)
+            c.ring(16, 12, 5, 3.5, PAPER, 180, 90 + 360)
+            c.line(16, 17, 16, 20, 3.5, PAPER, round_caps=False)
+            c.circle(16, 25, 2.2, PAPER)
+        elif k == 5:  # exclamation
+            c.circle(16, 16, 15, ORANGE)
+            c.line(16, 7, 16, 19, 4, PAPER)
+            c.circle(16, 25, 2.4, PAPER)
+        elif k == 6:  # plus
+            c.circle(16, 16, 15, GREEN)
+            c.plus(16, 16, 9, 4.5, PAPER)
+        elif k == 7:  # minus
+            c.circle(16, 16, 15, RED)
+            c.line(7, 16, 25, 16, 4.5, PAPER, round_caps=False)
+        elif k == 8:  # up
+            c.arrow(16, 30, 16, 2, 6, GREEN, head=12)
+        else:  # down
+            c.arrow(16, 2, 16, 30, 6, RED, head=12)
+    return draw
+
+
+def face_marker(k):
+    skin = [YELLOW, YELLOW, LBLUE, (240, 110, 90), YELLOW, YELLOW, YELLOW, YELLOW, LBLUE, YELLOW][k]
+
+    def draw(c):
+        c.circle(16, 16, 15, ORANGE if skin == YELLOW else INK)
+        c.circle(16, 16, 13.3, skin)
+        eyes = [(11, 12), (21, 12)]
+        if k == 7:  # sunglasses
+            c.rrect(6, 9, 15, 15, 2, INK)
+            c.rrect(17, 9, 26, 15, 2, INK)
+            c.line(14, 11, 18, 11, 1.5, INK)
+        elif k == 5:  # wink
+            c.circle(11, 12, 2, INK)
+            c.line(18, 12, 24, 12, 2, INK)
+        elif k == 9:  # sleepy
+            c.line(8, 13, 14, 13, 2, INK)
+            c.line(18, 13, 24, 13, 2, INK)
+        else:
+            for ex, ey in eyes:
+                c.circle(ex, ey, 2.2, INK)
+        if k in (0, 5, 7):  # smile
+            c.ring(16, 16, 8, 2.2, INK, 30, 150)
+        elif k == 1:  # laugh
+            c.poly([(8, 18), (24, 18), (22, 23), (16, 26), (10, 23)], INK)
+        elif k in (2, 8):  # sad, crying
+            c.ring(16, 28, 7, 2.2, INK, 215, 325)
+            if k == 8:
+                c.ellipse(9, 19, 2, 3, BLUE)
+        elif k == 3:  # angry
+            c.line(7, 7, 13, 10, 2, INK)
+            c.line(25, 7, 19, 10, 2, INK)
+            c.line(10, 23, 22, 23, 2.2, INK)
+        elif k == 4:  # surprised
+            c.circle(16, 22, 3.5, INK)
+        else:  # neutral, sleepy
+            c.line(10, 22, 22, 22, 2.2, INK)
+    return draw
+
+
+def progress_marker(k):
+    def draw(c):
+        c.circle(16, 16, 15, BLUE)
+        c.circle(16, 16, 13, PAPER)
+        if k == 9:
+            c.circle(16, 16, 13, GREEN)
+            c.polyline([(9, 16), (14, 21), (23, 11)], 3.2, PAPER)
+        elif k > 0:
+            frac = k / 8.0
+            pts = [(16, 16)]
+            steps = max(2, int(32 * frac))
+            for i in range(steps + 1):
+                a = math.radians(-90 + 360 * frac * i / steps)
+                pts.append((16 + 11 * math.cos(a), 16 + 11 * math.sin(a)))
+            c.poly(pts, BLUE)
+    return draw
+
+
+FLAG_COLOURS = [RED, ORANGE, YELLOW, GREEN, (0, 170, 170), BLUE, PURPLE, PINK, BROWN, GREY]
+
+
+def colour_marker(k):
+    def draw(c):
+        c.line(7, 3, 7, 30, 3, INK)
+        c.poly([(8, 4), (28, 4), (23, 10.5), (28, 17), (8, 17)], FLAG_COLOURS[k])
+        c.polyline([(8, 4), (28, 4), (23, 10.5), (28, 17), (8, 17)], 1.2, INK)
+    return draw
+
+
+MARKER_NAMES = ["number", "sign", "face", "progress", "colour"]
+MARKER_MAKERS = [number_marker, sign_marker, face_marker, progress_marker, colour_marker]
+for _n in range(50):
+    _cat, _k = divmod(_n, 10)
+    ICONS[marker_id(_n)] = ("marker_%s_%d" % (MARKER_NAMES[_cat], _k + 1), 16, MARKER_MAKERS[_cat](_k))
 
 
 def main():

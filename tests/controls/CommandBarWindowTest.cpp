@@ -1,10 +1,13 @@
 // The command toolbar over a recording main window: what every item of the
 // seven pages sends, its drop-down menus and popups, and its picture.
 #include "controls/CCommandBar.h"
+#include "framework/AfxInstance.h"
 #include "tests/controls/ControlsTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,6 +61,17 @@ protected:
     {
         m_bar.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
         m_bar.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
+    }
+    // The bar's whole window as the screen shows it.
+    std::unique_ptr<testing_support::PixelCanvas> Shot()
+    {
+        CRect rcWindow;
+        m_bar.GetWindowRect(&rcWindow);
+        auto shot = std::make_unique<testing_support::PixelCanvas>(rcWindow.Width(), rcWindow.Height());
+        HDC hdc = ::GetWindowDC(m_bar);
+        ::BitBlt(shot->dc(), 0, 0, rcWindow.Width(), rcWindow.Height(), hdc, 0, 0, SRCCOPY);
+        ::ReleaseDC(m_bar, hdc);
+        return shot;
     }
     std::vector<Received> Take()
     {
@@ -246,12 +260,8 @@ TEST_F(CommandBarWindowTest, ALongFaceWidensTheFontBoxAndTheHoverIsOrange)
     ShowPage(0);
     m_bar.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(Centre(4).x, Centre(4).y));
     m_bar.RedrawWindow(nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
-    CRect rcWindow;
-    m_bar.GetWindowRect(&rcWindow);
-    testing_support::PixelCanvas shot(rcWindow.Width(), rcWindow.Height());
-    HDC hdc = ::GetWindowDC(m_bar);
-    ::BitBlt(shot.dc(), 0, 0, rcWindow.Width(), rcWindow.Height(), hdc, 0, 0, SRCCOPY);
-    ::ReleaseDC(m_bar, hdc);
+    auto pShot = Shot();
+    const testing_support::PixelCanvas& shot = *pShot;
     shot.SaveBmp(testing_support::OutputPath("command-bar-page0.bmp"));
     // The split button's outline is orange, the first button's light blue
     // (a one-pixel line on a pixel edge: half its colour on white).
@@ -264,6 +274,83 @@ TEST_F(CommandBarWindowTest, ALongFaceWidensTheFontBoxAndTheHoverIsOrange)
     COLORREF blue = shot.Pixel(first.left + 10, first.top);
     EXPECT_EQ(GetBValue(blue), 255);
     EXPECT_LT(GetRValue(blue), GetGValue(blue));
+}
+
+// The icons: every button of the seven pages has its 32 x 32 icon among the
+// program's resources, and the bar shows it.
+bool IsColoured(COLORREF cr)
+{
+    const int r = GetRValue(cr), g = GetGValue(cr), b = GetBValue(cr);
+    // Saturated or dark: not the white face, nor the light blue of a button's fill and outline.
+    return std::abs(r - g) + std::abs(g - b) + std::abs(b - r) > 90 || r + g + b < 450;
+}
+
+TEST(CommandBarIconsTest, EveryButtonIconIsAResourceOfItsSize)
+{
+    for (int n = 0; n < 50; ++n) {
+        auto hMarker = static_cast<HICON>(::LoadImageA(
+            AfxGetResourceHandle(), MAKEINTRESOURCEA(CCommandBar::MarkerIconId(n)), IMAGE_ICON, 16, 16, 0));
+        EXPECT_NE(hMarker, nullptr) << "marker " << n;
+        if (hMarker != nullptr)
+            ::DestroyIcon(hMarker);
+    }
+    for (int page = 0; page < CCommandBar::PAGES; ++page) {
+        const CCommandBar::Page& p = CCommandBar::s_pages[page];
+        for (int i = 0; i < p.count; ++i) {
+            const CCommandBar::Button& b = p.buttons[i];
+            for (int id : {b.icon, b.iconOn}) {
+                if (id == 0)
+                    continue;
+                SCOPED_TRACE(id);
+                auto hIcon = static_cast<HICON>(
+                    ::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id), IMAGE_ICON, 32, 32, 0));
+                ASSERT_NE(hIcon, nullptr) << "page " << page << " button " << i;
+                ICONINFO info = {};
+                ASSERT_TRUE(::GetIconInfo(hIcon, &info));
+                BITMAP bm = {};
+                ::GetObjectA(info.hbmColor, sizeof(bm), &bm);
+                EXPECT_EQ(bm.bmWidth, 32);
+                EXPECT_EQ(bm.bmHeight, 32);
+                ::DeleteObject(info.hbmColor);
+                ::DeleteObject(info.hbmMask);
+                ::DestroyIcon(hIcon);
+            }
+        }
+    }
+}
+
+TEST_F(CommandBarWindowTest, EachPageShowsItsIcons)
+{
+    for (int page = 0; page < CCommandBar::PAGES; ++page) {
+        SCOPED_TRACE(page);
+        m_bar.SetPage(page);
+        m_bar.RedrawWindow(nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+        auto pShot = Shot();
+        const testing_support::PixelCanvas& shot = *pShot;
+        shot.SaveBmp(
+            testing_support::OutputPath(("command-bar-page" + std::to_string(page) + ".bmp").c_str()));
+
+        const CCommandBar::Page& p = CCommandBar::s_pages[page];
+        for (int i = 0; i < p.count; ++i) {
+            const CCommandBar::Button& b = p.buttons[i];
+            const RECT& rc = m_bar.GetButtonRect(b.rect);
+            if (b.kind == CCommandBar::MARKER_CELL) {
+                int marked = 0;
+                for (int y = rc.top + 8; y < rc.top + 24 && y < shot.height(); ++y)
+                    for (int x = rc.left + 8; x < rc.left + 24; ++x)
+                        marked += IsColoured(shot.Pixel(x, y));
+                EXPECT_GT(marked, 20) << "the marker of cell " << i;
+                continue;
+            }
+            if (b.icon == 0 || b.kind == CCommandBar::FONT_BOX)
+                continue;
+            int coloured = 0;
+            for (int y = rc.top; y < rc.top + 32 && y < shot.height(); ++y)
+                for (int x = rc.left; x < rc.left + 32 && x < shot.width(); ++x)
+                    coloured += IsColoured(shot.Pixel(x, y));
+            EXPECT_GT(coloured, 60) << "the icon of button " << i << " (" << b.icon << ")";
+        }
+    }
 }
 
 } // namespace

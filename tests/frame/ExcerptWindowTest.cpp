@@ -6,7 +6,6 @@
 #include "canvas/MapMessages.h"
 
 #include "frame/CExcerptDialog.h"
-#include "frame/NotebookEditor.h"
 
 #include <functional>
 
