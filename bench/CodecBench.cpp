@@ -2,6 +2,7 @@
 // encode and decode time and file size per format, the GIF export's reduction
 // to the standard palette, and the 90-degree rotation. Prints a table; there
 // is no pass or fail.
+#include "bench/BenchMeasures.h"
 #include "imaging/CRasterImage.h"
 
 #include <windows.h>
@@ -9,18 +10,6 @@
 #include <cstdio>
 
 namespace {
-
-double Seconds()
-{
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 // Something like a rendered map: white with coloured bands and boxes.
 void FillLikeAMap(CRasterImage& image)

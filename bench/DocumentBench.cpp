@@ -3,9 +3,9 @@
 // file, to take one snapshot (what every edit pays: the snapshot text plus
 // the recovery file), to undo one step, and the memory after a run of edits.
 // Prints a table; there is no pass or fail.
+#include "bench/BenchMeasures.h"
 #include "document/CMapBase.h"
 
-#include <psapi.h>
 #include <windows.h>
 
 #include <cstdio>
@@ -26,31 +26,6 @@ public:
         (nKind == 1 ? m_strNotebookText : m_strNoteHtml) = strText;
     }
 };
-
-double Seconds()
-{
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-PROCESS_MEMORY_COUNTERS MemoryCounters()
-{
-    PROCESS_MEMORY_COUNTERS counters = {};
-    counters.cb = sizeof(counters);
-    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
-    return counters;
-}
-
-double Megabytes(SIZE_T bytes)
-{
-    return static_cast<double>(bytes) / (1024.0 * 1024.0);
-}
 
 // Eight main branches on each side and eight children per topic below
 // them, breadth first; Chinese texts, every tenth one on two lines, a memo on

@@ -6,14 +6,13 @@
 // memory it took. Each map size runs in a process of its own, so that the
 // memory figures are that map's alone. Prints a table; no pass or fail.
 #include "BenchMaps.h"
+#include "bench/BenchMeasures.h"
 #include "canvas/CMapView.h"
 #include "canvas/CSectionBitmap.h"
 #include "controls/CViewServices.h"
 
-#include <psapi.h>
 #include <windows.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -29,24 +28,6 @@ const int EDITS = 1000;
 const double EDIT_BUDGET_SECONDS = 120.0;
 
 class BenchView : public CMapView {};
-
-double Now()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-double Megabytes(SIZE_T bytes)
-{
-    return static_cast<double>(bytes) / (1024.0 * 1024.0);
-}
-
-PROCESS_MEMORY_COUNTERS MemoryCounters()
-{
-    PROCESS_MEMORY_COUNTERS counters = {};
-    counters.cb = sizeof(counters);
-    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
-    return counters;
-}
 
 // The map of the other benchmarks, with a memo on every ninth topic, 100
 // relationship lines and 50 floating topics.
@@ -87,13 +68,13 @@ int MeasureRow(int nTopics, const char* pszPath, const char* pszFolder)
     view->m_strRecoveryName = "\\fbench.qxx";
 
     // Open as the frame opens a file: empty, read, first snapshot, show.
-    double start = Now();
+    double start = Seconds();
     view->ClearHistory();
     view->ResetMap();
     view->LoadMapFile(pszPath);
     view->PushSnapshot();
     Show(*view, section);
-    const double load = Now() - start;
+    const double load = Seconds() - start;
     const double loadPeak = Megabytes(MemoryCounters().PeakPagefileUsage);
 
     std::vector<CMapTreeNode*> topics;
@@ -105,8 +86,8 @@ int MeasureRow(int nTopics, const char* pszPath, const char* pszFolder)
     // one road, then the repaint.
     int edits = 0;
     CString text;
-    start = Now();
-    while (edits < EDITS && Now() - start < EDIT_BUDGET_SECONDS) {
+    start = Seconds();
+    while (edits < EDITS && Seconds() - start < EDIT_BUDGET_SECONDS) {
         CMapTreeNode* topic = topics[(edits * 31) % topics.size()];
         text.Format("已修改 %d", edits);
         view->EditMap([&] {
@@ -116,19 +97,19 @@ int MeasureRow(int nTopics, const char* pszPath, const char* pszFolder)
         Show(*view, section);
         ++edits;
     }
-    const double edit = (Now() - start) / edits;
+    const double edit = (Seconds() - start) / edits;
     const double memory = Megabytes(MemoryCounters().PagefileUsage);
 
     // Undo and redo, each repainted.
     const int steps = nTopics >= 100000 ? 4 : 20;
-    start = Now();
+    start = Seconds();
     for (int i = 0; i < steps; ++i) {
         view->Undo();
         Show(*view, section);
         view->Redo();
         Show(*view, section);
     }
-    const double undo = (Now() - start) / (2 * steps);
+    const double undo = (Seconds() - start) / (2 * steps);
 
     std::printf("%8d %10.1f %10.1f %7d %11.1f %10.3f %10.1f\n", nTopics, edit * 1e3, undo * 1e3, edits,
                 memory, load, loadPeak);
@@ -152,17 +133,17 @@ int MeasureSiblings(const char* pszFolder)
             view.SaveMapFile(path.c_str());
         }
         BenchView view;
-        double start = Now();
+        double start = Seconds();
         view.ResetMap();
         view.LoadMapFile(path.c_str());
-        const double load = Now() - start;
+        const double load = Seconds() - start;
         view.ClearHistory();
         view.PushSnapshot();
         view.DeleteBranch(view.m_pRightRoot, FALSE);
         view.PushSnapshot();
-        start = Now();
+        start = Seconds();
         view.Undo();
-        const double undo = Now() - start;
+        const double undo = Seconds() - start;
         std::printf("%10d %10.3f %10.3f\n", n, load, undo);
         std::fflush(stdout);
         DeleteFileA(path.c_str());

@@ -2,10 +2,10 @@
 // and build the tree), to run the tag filter, to store it again as 7-bit
 // text, and to free it, with the process's working set after loading and its
 // peak. Prints a table; there is no pass or fail.
+#include "bench/BenchMeasures.h"
 #include "framework/AfxMessageBox.h"
 #include "notes/CHtmlDocument.h"
 
-#include <psapi.h>
 #include <windows.h>
 
 #include <cstdio>
@@ -14,31 +14,6 @@
 #include <string>
 
 namespace {
-
-double Seconds()
-{
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-double MegaBytes(SIZE_T bytes)
-{
-    return static_cast<double>(bytes) / (1024.0 * 1024.0);
-}
-
-PROCESS_MEMORY_COUNTERS Memory()
-{
-    PROCESS_MEMORY_COUNTERS pmc = {};
-    pmc.cb = sizeof(pmc);
-    GetProcessMemoryInfo(GetCurrentProcess(), &pmc, sizeof(pmc));
-    return pmc;
-}
 
 std::string Repeat(const std::string& s, size_t n)
 {
@@ -57,7 +32,7 @@ void Measure(const char* name, const std::string& html)
     double t0 = Seconds();
     doc.SetHTML(html.c_str());
     double t1 = Seconds();
-    SIZE_T loaded = Memory().WorkingSetSize;
+    SIZE_T loaded = MemoryCounters().WorkingSetSize;
     AfxSetMessageBoxHook([](HWND, LPCSTR, LPCSTR, UINT) { return IDOK; });
     doc.FilterTags();
     double t2 = Seconds();
@@ -66,8 +41,8 @@ void Measure(const char* name, const std::string& html)
     doc.Attach(nullptr, nullptr);
     note.reset();
     double t4 = Seconds();
-    std::printf("%-34s %8.1f %8.3f %8.3f %8.3f %8.3f %9.1f %9.1f\n", name, MegaBytes(html.size()), t1 - t0,
-                t2 - t1, t3 - t2, t4 - t3, MegaBytes(loaded), MegaBytes(Memory().PeakWorkingSetSize));
+    std::printf("%-34s %8.1f %8.3f %8.3f %8.3f %8.3f %9.1f %9.1f\n", name, Megabytes(html.size()), t1 - t0,
+                t2 - t1, t3 - t2, t4 - t3, Megabytes(loaded), Megabytes(MemoryCounters().PeakWorkingSetSize));
 }
 
 } // namespace
