@@ -5,7 +5,20 @@
 #include "canvas/CMapView.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
+
+// With QUILLMERE_BENCH_WALK=1 in the environment, paints and output bands
+// walk every object of the map instead of asking the paint index: the
+// figures to compare with. Says which of the two runs.
+inline const char* ApplyPaintWalkSetting()
+{
+    const char* walk = std::getenv("QUILLMERE_BENCH_WALK");
+    const bool walked = walk != nullptr && std::strcmp(walk, "1") == 0;
+    CMapView::SetPaintIndexUsed(!walked);
+    return walked ? "every object walked" : "paint index";
+}
 
 inline void PopulateBenchMap(CMapView& view, int count, int fanOut = 8)
 {

@@ -172,6 +172,7 @@ void RunChild(const std::string& arguments)
 
 int main(int argc, char** argv)
 {
+    const char* drawing = ApplyPaintWalkSetting();
     if (argc == 3 && std::string(argv[1]) == "make") {
         MakeMapFile(std::atoi(argv[2]), "bench-map.qlmr");
         return 0;
@@ -186,8 +187,8 @@ int main(int argc, char** argv)
     if (argc == 2 && std::string(argv[1]) == "siblings")
         return MeasureSiblings(folder.c_str());
     std::printf(
-        "Editing big maps (ms per operation; memory in MB of the whole process; a %d x %d client)\n\n", CX,
-        CY);
+        "Editing big maps (ms per operation; memory in MB of the whole process; a %d x %d client; %s)\n\n",
+        CX, CY, drawing);
     std::printf("%8s %10s %10s %7s %11s %10s %10s\n", "topics", "edit ms", "undo ms", "edits", "memory MB",
                 "load s", "peak MB");
     std::fflush(stdout);

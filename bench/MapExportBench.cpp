@@ -114,8 +114,10 @@ std::string RunChild(const char* format, int count)
 
 int main(int argc, char** argv)
 {
+    const char* drawing = ApplyPaintWalkSetting();
     if (argc == 3)
         return RunCase(argv[1], std::atoi(argv[2]));
+    std::printf("Map exports (%s)\n", drawing);
     std::printf("%8s %6s %10s %10s %10s %18s  %s\n", "topics", "format", "time ms", "cpu ms", "peak MB",
                 "picture", "result");
     for (int count : {1000, 10000, 100000})

@@ -146,6 +146,7 @@ void CMapView::OnSize(UINT /*nType*/, int /*cx*/, int /*cy*/)
 void CMapView::OnMapChanged()
 {
     m_layout.bCurrent = false;
+    DropPaintIndex();
     CMapBase::OnMapChanged();
 }
 
@@ -357,6 +358,7 @@ void CMapView::SetPaneText(int nKind, const CString& strText)
 
 void CMapView::OnObjectDeleted(const CMapNode* pObject)
 {
+    DropPaintIndex();
     // An edit of a topic that goes ends first, unstored.
     if (m_pEdit && (pObject == m_pEditTopic || pObject == m_pEditFloat))
         EndEdit(FALSE);
@@ -381,6 +383,7 @@ void CMapView::OnTooDeep()
 
 void CMapView::OnMapReset()
 {
+    DropPaintIndex();
     m_measures.clear();
     m_memoMeasures.clear();
     if (m_pEdit)

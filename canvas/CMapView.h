@@ -25,6 +25,7 @@
 #include "canvas/CMapFrameRequests.h"
 #include "canvas/CMapRender.h"
 #include "canvas/CMapViewServices.h"
+#include "canvas/CPaintIndex.h"
 #include "document/CMapBase.h"
 #include "framework/CDC.h"
 #include "framework/CFont.h"
@@ -326,6 +327,9 @@ public:
     // dialog (the error is the common dialog's extended error, 0 for a
     // cancel).
     static void SetRenderPixelLimit(long long nPixels);
+    // Test hook: whether paints and output bands draw only what the paint
+    // index finds in them (the default) or walk every object of the map.
+    static void SetPaintIndexUsed(bool bUsed);
     using PrintDialogProc = std::function<BOOL(PRINTDLGA& pd, DWORD& dwError)>;
     static void SetPrintDialog(PrintDialogProc proc);
     // Whether the drawing canvas still points at a bitmap (it must not
@@ -498,6 +502,54 @@ private:
     void DrawTopicSigns(CDC* pDC, const CMapTreeNode* pTopic, const CString& strText, int x, int y, int w);
     void RecordTopicBox(const CMapTreeNode* pTopic, int x, int y, int w, int h);
     bool IsOnScreen(int left, int top, int right, int bottom) const;
+    // Where a topic's branches start and its knob sits (map coordinates),
+    // from its measured size.
+    struct BranchStart {
+        CSize size;
+        CPoint start;
+        CPoint knob;
+    };
+    BranchStart GetBranchStart(CDC* pDC, const CMapTreeNode* pTopic, bool bRight);
+    void DrawTopicKnob(const CMapTreeNode* pTopic, CPoint knob, bool bRight);
+
+    // The paint index (CMapViewIndex.cpp): every piece the draw passes draw,
+    // in their order, with the bounds it may reach. The layout builds it at
+    // its end; a paint or a band then draws the pieces that meet it, each
+    // through the same member as the whole walk, so the pixels are the
+    // same. Any change to the map drops it until the next layout, and
+    // without it the passes walk the whole map.
+    enum PaintKind : unsigned char {
+        PAINT_CONNECTOR, // the branch from pObject to pOther, starting at pt
+        PAINT_KNOB,      // pObject's knob at pt
+        PAINT_TOPIC,     // pObject's box and memo; pt is the box's size
+        PAINT_LINK,      // a relationship line (CMapLink)
+        PAINT_PICTURE,
+        PAINT_FLOAT,
+        PAINT_BOUNDARY,  // the boundary round pObject's branch
+        PAINT_DECORATION // a decoration (CMapCurve)
+    };
+    struct PaintItem {
+        void* pObject;
+        void* pOther;
+        CPoint pt;
+        PaintKind nKind;
+        bool bRight;
+    };
+    void BuildPaintIndex(CDC* pDC);
+    void IndexTopics(CDC* pDC, CMapTreeNode* pTopic, bool bRight);
+    void IndexBoundaries(CMapTreeNode* pRoot, CMapTreeNode* pTopic);
+    void IndexMapObjects(CDC* pDC);
+    void AddPaintItem(const CRect& bounds, PaintKind nKind, void* pObject, void* pOther = nullptr,
+                      CPoint pt = CPoint(0, 0), bool bRight = false);
+    void DropPaintIndex();
+    bool IsPaintIndexReady() const;
+    void DrawIndexedPieces(CDC* pDC);
+    void DrawPaintItem(CDC* pDC, const PaintItem& item);
+    // The rectangle a label laid along the curve may reach.
+    CRect CurveLabelBounds(const CPoint (&pts)[4], const CString& strText, LPCSTR pszFace, int nSize);
+    CPaintIndex m_paintIndex;
+    std::vector<PaintItem> m_paintItems;
+    std::vector<unsigned> m_paintHits;
 
     // Draws the map laid out for a client area of layout.cx x layout.cy on a
     // surface of surface.cx x surface.cy at the current origin. A surface
@@ -546,6 +598,7 @@ private:
     CPoint TopicAnchor(const CMapTreeNode* pTopic) const;
     void DrawRelationHandles(CDC* pDC);
     void DrawRelationLines(CDC* pDC);
+    void DrawRelationLine(CDC* pDC, CMapLink& link);
     void DrawRelationCurve(CDC* pDC, const CPoint (&pts)[4], COLORREF color, const CString& strText,
                            LPCSTR pszFace, int nSize, const int (&widths)[2]);
     void DrawElbowLine(CDC* pDC, CMapLink& link, CPoint start, CPoint end);
@@ -556,6 +609,16 @@ private:
     void DrawPictures(CDC* pDC);
     void DrawPictureSelection(int x, int y, int w, int h);
     void DrawFloatingTopics(CDC* pDC);
+    void DrawPicture(CDC* pDC, CMapPicture* pPicture);
+    void DrawFloatingTopic(CDC* pDC, CMapFloatNode* pTopic);
+    void DrawBoundary(CMapTreeNode* pTopic);
+    void DrawDecoration(CDC* pDC, CMapCurve& curve);
+    // The rectangle of the boundary round the branch (map coordinates).
+    CRect BoundaryFrame(CMapTreeNode* pTopic) const;
+    static CRect PictureFrame(const CMapPicture& picture);
+    static CRect FloatFrame(const CMapFloatNode& topic);
+    // An elbow line's corners; false when its topics are on different sides.
+    static bool ElbowPoints(const CMapLink& link, CPoint start, CPoint end, CPoint (&pts)[4]);
     void DrawBoundariesRight(CDC* pDC, CMapTreeNode* pRoot);
     void DrawBoundariesLeft(CDC* pDC, CMapTreeNode* pRoot);
     void DrawBoundaries(CMapTreeNode* pRoot, CMapTreeNode* pTopic);

@@ -158,36 +158,53 @@ void CMapView::DrawRelationHandles(CDC* /*pDC*/)
 
 void CMapView::DrawRelationLines(CDC* pDC)
 {
-    for (CMapLink& link : m_links) {
-        CPoint pts[4];
-        if (!RelationCurve(link, pts))
-            continue;
-        if (link.m_nStyle == 1) {
-            DrawElbowLine(pDC, link, pts[0], pts[3]);
-            continue;
-        }
-        int widths[2] = {0, 0};
-        MeasureLabel(pDC, link.m_strLabel, link.m_strFont, link.m_nSize, widths[0], widths[1]);
-        DrawRelationCurve(pDC, pts, link.m_crColor, link.m_strLabel, link.m_strFont, link.m_nSize, widths);
+    for (CMapLink& link : m_links)
+        DrawRelationLine(pDC, link);
+}
+
+void CMapView::DrawRelationLine(CDC* pDC, CMapLink& link)
+{
+    CPoint pts[4];
+    if (!RelationCurve(link, pts))
+        return;
+    if (link.m_nStyle == 1) {
+        DrawElbowLine(pDC, link, pts[0], pts[3]);
+        return;
     }
+    int widths[2] = {0, 0};
+    MeasureLabel(pDC, link.m_strLabel, link.m_strFont, link.m_nSize, widths[0], widths[1]);
+    DrawRelationCurve(pDC, pts, link.m_crColor, link.m_strLabel, link.m_strFont, link.m_nSize, widths);
 }
 
 // An elbow runs out beside the outer of its two topics and back; it joins
 // topics of one side only. Its label stands beside the vertical run.
 void CMapView::DrawElbowLine(CDC* pDC, CMapLink& link, CPoint start, CPoint end)
 {
-    const int side = link.m_pStart->m_nSide;
-    if (side != link.m_pEnd->m_nSide)
+    CPoint pts[4];
+    if (!ElbowPoints(link, start, end, pts))
         return;
-    const bool right = side == CMapNode::SIDE_RIGHT;
-    const int x = right ? std::max(start.x, end.x) + ELBOW_OFFSET : std::min(start.x, end.x) - ELBOW_OFFSET;
-    const CPoint pts[4] = {start, CPoint(x, start.y), CPoint(x, end.y), end};
+    const bool right = link.m_pStart->m_nSide == CMapNode::SIDE_RIGHT;
+    const int x = pts[1].x;
     DrawDashedPolyline(pts, link.m_crColor);
     const CSize label = MeasureText(pDC, link.m_strLabel, link.m_strFont, link.m_nSize);
     const int ly = (start.y + end.y) / 2 - label.cy / 2;
     if (ly > 0)
         DrawPlainText(pDC, right ? x + 2 : x - label.cx - 2, ly, link.m_strLabel, link.m_crColor,
                       link.m_strFont, link.m_nSize, FALSE, 1);
+}
+
+bool CMapView::ElbowPoints(const CMapLink& link, CPoint start, CPoint end, CPoint (&pts)[4])
+{
+    const int side = link.m_pStart->m_nSide;
+    if (side != link.m_pEnd->m_nSide)
+        return false;
+    const bool right = side == CMapNode::SIDE_RIGHT;
+    const int x = right ? std::max(start.x, end.x) + ELBOW_OFFSET : std::min(start.x, end.x) - ELBOW_OFFSET;
+    pts[0] = start;
+    pts[1] = CPoint(x, start.y);
+    pts[2] = CPoint(x, end.y);
+    pts[3] = end;
+    return true;
 }
 
 // The dashed curve with its arrowhead at the end; the label reads left to
@@ -256,16 +273,28 @@ void CMapView::DrawPictures(CDC* pDC)
         CMapNode* object;
         CLayoutRecord* record;
         m_pictureIndex.GetNextAssoc(pos, object, record);
-        auto* picture = static_cast<CMapPicture*>(object);
-        const CSize size(picture->m_nWidth, picture->m_nHeight);
-        const int wx = m_ptOrigin.x + picture->m_x;
-        const int wy = m_ptOrigin.y + picture->m_y;
-        if (!IsOnScreen(wx - 4, wy - 4, wx + size.cx + 4, wy + size.cy + 4))
-            continue;
-        picture->m_image.Draw(pDC->m_hDC, CRect(wx, wy, wx + size.cx, wy + size.cy), nullptr, false);
-        if (picture == m_pSelectedPicture)
-            DrawPictureSelection(wx, wy, size.cx, size.cy);
+        DrawPicture(pDC, static_cast<CMapPicture*>(object));
     }
+}
+
+void CMapView::DrawPicture(CDC* pDC, CMapPicture* pPicture)
+{
+    const CRect frame = PictureFrame(*pPicture) + m_ptOrigin;
+    if (!IsOnScreen(frame.left, frame.top, frame.right, frame.bottom))
+        return;
+    const CSize size(pPicture->m_nWidth, pPicture->m_nHeight);
+    const int wx = m_ptOrigin.x + pPicture->m_x;
+    const int wy = m_ptOrigin.y + pPicture->m_y;
+    pPicture->m_image.Draw(pDC->m_hDC, CRect(wx, wy, wx + size.cx, wy + size.cy), nullptr, false);
+    if (pPicture == m_pSelectedPicture)
+        DrawPictureSelection(wx, wy, size.cx, size.cy);
+}
+
+// What a picture covers with its selection frame (map coordinates).
+CRect CMapView::PictureFrame(const CMapPicture& picture)
+{
+    return CRect(picture.m_x - 4, picture.m_y - 4, picture.m_x + picture.m_nWidth + 4,
+                 picture.m_y + picture.m_nHeight + 4);
 }
 
 // A half-transparent blue frame with four small squares off its corners.
@@ -285,20 +314,27 @@ void CMapView::DrawFloatingTopics(CDC* pDC)
         CMapNode* object;
         CLayoutRecord* record;
         m_floatIndex.GetNextAssoc(pos, object, record);
-        auto* topic = static_cast<CMapFloatNode*>(object);
-        const CSize size(topic->m_nWidth, topic->m_nHeight);
-        const int wx = m_ptOrigin.x + topic->m_x;
-        const int wy = m_ptOrigin.y + topic->m_y;
-        if (!IsOnScreen(wx - FLOAT_MARGIN.cx, wy - FLOAT_MARGIN.cy, wx + size.cx + FLOAT_MARGIN.cx,
-                        wy + size.cy + FLOAT_MARGIN.cy))
-            continue;
-        pDC->FillSolidRect(wx - FLOAT_MARGIN.cx, wy - FLOAT_MARGIN.cy, size.cx + 2 * FLOAT_MARGIN.cx,
-                           size.cy + 2 * FLOAT_MARGIN.cy,
-                           topic == m_pSelectedFloat ? SELECTED_BACKGROUND : FLOAT_BACKGROUND);
-        if (topic->m_nVisiblePhase == 1)
-            DrawTopicText(pDC, wx, wy, topic->m_text.m_strText, topic->m_text.m_strExtra, topic->m_strFont,
-                          topic->m_nSize, FALSE, 1);
+        DrawFloatingTopic(pDC, static_cast<CMapFloatNode*>(object));
     }
+}
+
+void CMapView::DrawFloatingTopic(CDC* pDC, CMapFloatNode* pTopic)
+{
+    const CRect frame = FloatFrame(*pTopic) + m_ptOrigin;
+    if (!IsOnScreen(frame.left, frame.top, frame.right, frame.bottom))
+        return;
+    pDC->FillSolidRect(frame.left, frame.top, frame.Width(), frame.Height(),
+                       pTopic == m_pSelectedFloat ? SELECTED_BACKGROUND : FLOAT_BACKGROUND);
+    if (pTopic->m_nVisiblePhase == 1)
+        DrawTopicText(pDC, m_ptOrigin.x + pTopic->m_x, m_ptOrigin.y + pTopic->m_y, pTopic->m_text.m_strText,
+                      pTopic->m_text.m_strExtra, pTopic->m_strFont, pTopic->m_nSize, FALSE, 1);
+}
+
+// A floating topic's background, which reaches round its text (map coordinates).
+CRect CMapView::FloatFrame(const CMapFloatNode& topic)
+{
+    return CRect(topic.m_x - FLOAT_MARGIN.cx, topic.m_y - FLOAT_MARGIN.cy,
+                 topic.m_x + topic.m_nWidth + FLOAT_MARGIN.cx, topic.m_y + topic.m_nHeight + FLOAT_MARGIN.cy);
 }
 
 void CMapView::DrawBoundariesRight(CDC* /*pDC*/, CMapTreeNode* pRoot)
@@ -320,8 +356,22 @@ void CMapView::DrawBoundaries(CMapTreeNode* pRoot, CMapTreeNode* pTopic)
         for (CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr; child = child->m_pNextSibling)
             DrawBoundaries(pRoot, child);
     }
-    if (pTopic == pRoot || !pTopic->m_nBoundary || FindTopicEntry(pTopic) == nullptr)
+    if (pTopic != pRoot)
+        DrawBoundary(pTopic);
+}
+
+void CMapView::DrawBoundary(CMapTreeNode* pTopic)
+{
+    if (!pTopic->m_nBoundary || FindTopicEntry(pTopic) == nullptr)
         return;
+    const CRect frame = BoundaryFrame(pTopic) + m_ptOrigin;
+    Canvas().DrawDashedRoundRect(frame.left, frame.top, frame.right, frame.bottom, 10.0, 1.0, BOUNDARY_COLOR,
+                                 0.5);
+}
+
+// The frame runs 5 pixels outside the branch's boxes, 10 below them.
+CRect CMapView::BoundaryFrame(CMapTreeNode* pTopic) const
+{
     CRect branch = FindTopicEntry(pTopic)->GetBox();
     for (const CMapTreeNode* t = NextTopicPreorder(pTopic, pTopic); t != nullptr;
          t = NextTopicPreorder(t, pTopic)) {
@@ -329,24 +379,93 @@ void CMapView::DrawBoundaries(CMapTreeNode* pRoot, CMapTreeNode* pTopic)
         if (record != nullptr && IsTopicVisible(t))
             branch.UnionRect(branch, record->GetBox());
     }
-    branch += m_ptOrigin;
-    Canvas().DrawDashedRoundRect(branch.left - 5, branch.top - 5, branch.right + 5, branch.bottom + 10, 10.0,
-                                 1.0, BOUNDARY_COLOR, 0.5);
+    return CRect(branch.left - 5, branch.top - 5, branch.right + 5, branch.bottom + 10);
 }
 
 // A decoration is its text laid along the branch from the topic's parent to
 // the topic; the branch itself is drawn by the trees' pass.
 void CMapView::DrawDecorations(CDC* pDC)
 {
+    for (CMapCurve& curve : m_curves)
+        DrawDecoration(pDC, curve);
+}
+
+void CMapView::DrawDecoration(CDC* pDC, CMapCurve& curve)
+{
+    CPoint pts[4];
+    if (!DecorationCurve(curve, pts))
+        return;
+    const CMapTreeNode* topic = curve.m_pTopic;
+    int widths[2] = {0, 0};
+    MeasureLabel(pDC, curve.m_strLabel, topic->m_strFont, topic->m_nSize, widths[0], widths[1]);
+    DrawTextOnCurve(pDC, pts, 0, curve.m_strLabel, topic->m_strFont, topic->m_nSize, widths);
+}
+
+// The objects DrawMapObjects draws after the selected line's handles, in
+// its order, each with the bounds it may reach.
+void CMapView::IndexMapObjects(CDC* pDC)
+{
+    for (CMapLink& link : m_links) {
+        CPoint pts[4];
+        if (!RelationCurve(link, pts))
+            continue;
+        if (link.m_nStyle != 1) {
+            AddPaintItem(CurveLabelBounds(pts, link.m_strLabel, link.m_strFont, link.m_nSize) - m_ptOrigin,
+                         PAINT_LINK, &link);
+            continue;
+        }
+        CPoint elbow[4];
+        if (!ElbowPoints(link, pts[0], pts[3], elbow))
+            continue;
+        // the label stands beside the vertical run, either way
+        const CSize label = MeasureText(pDC, link.m_strLabel, link.m_strFont, link.m_nSize);
+        const int x = elbow[1].x;
+        const int minY = std::min(elbow[0].y, elbow[3].y);
+        const int maxY = std::max(elbow[0].y, elbow[3].y);
+        CRect bounds(std::min({elbow[0].x, elbow[3].x, x - label.cx - 4}), minY - label.cy,
+                     std::max({elbow[0].x, elbow[3].x, x + label.cx + 4}), maxY + label.cy);
+        bounds.InflateRect(4, 4);
+        AddPaintItem(bounds - m_ptOrigin, PAINT_LINK, &link);
+    }
+    POSITION pos = m_pictureIndex.GetStartPosition();
+    while (pos != nullptr) {
+        CMapNode* object;
+        CLayoutRecord* record;
+        m_pictureIndex.GetNextAssoc(pos, object, record);
+        auto* picture = static_cast<CMapPicture*>(object);
+        AddPaintItem(PictureFrame(*picture), PAINT_PICTURE, picture);
+    }
+    pos = m_floatIndex.GetStartPosition();
+    while (pos != nullptr) {
+        CMapNode* object;
+        CLayoutRecord* record;
+        m_floatIndex.GetNextAssoc(pos, object, record);
+        auto* topic = static_cast<CMapFloatNode*>(object);
+        AddPaintItem(FloatFrame(*topic), PAINT_FLOAT, topic);
+    }
+    IndexBoundaries(m_pLeftRoot, m_pLeftRoot);
+    IndexBoundaries(m_pRightRoot, m_pRightRoot);
     for (CMapCurve& curve : m_curves) {
         CPoint pts[4];
         if (!DecorationCurve(curve, pts))
             continue;
         const CMapTreeNode* topic = curve.m_pTopic;
-        int widths[2] = {0, 0};
-        MeasureLabel(pDC, curve.m_strLabel, topic->m_strFont, topic->m_nSize, widths[0], widths[1]);
-        DrawTextOnCurve(pDC, pts, 0, curve.m_strLabel, topic->m_strFont, topic->m_nSize, widths);
+        AddPaintItem(CurveLabelBounds(pts, curve.m_strLabel, topic->m_strFont, topic->m_nSize) - m_ptOrigin,
+                     PAINT_DECORATION, &curve);
     }
+}
+
+void CMapView::IndexBoundaries(CMapTreeNode* pRoot, CMapTreeNode* pTopic)
+{
+    if (pTopic->m_bExpanded) {
+        for (CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr; child = child->m_pNextSibling)
+            IndexBoundaries(pRoot, child);
+    }
+    if (pTopic == pRoot || !pTopic->m_nBoundary || FindTopicEntry(pTopic) == nullptr)
+        return;
+    CRect bounds = BoundaryFrame(pTopic);
+    bounds.InflateRect(2, 2); // the dashed stroke
+    AddPaintItem(bounds, PAINT_BOUNDARY, pTopic);
 }
 
 bool CMapView::DecorationCurve(const CMapCurve& curve, CPoint (&pts)[4]) const

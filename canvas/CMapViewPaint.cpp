@@ -71,9 +71,13 @@ void CMapView::DrawMapSurface(CDC* pDC, void* pBits, CSize layout, CSize surface
         LayOutMap(pDC, layout.cx, layout.cy);
     // what is drawn is what lies on the surface
     m_rcClient = shown;
-    DrawTopicsRight(pDC, m_pRightRoot);
-    DrawTopicsLeft(pDC, m_pLeftRoot);
-    DrawMapObjects(pDC);
+    if (IsPaintIndexReady()) {
+        DrawIndexedPieces(pDC);
+    } else {
+        DrawTopicsRight(pDC, m_pRightRoot);
+        DrawTopicsLeft(pDC, m_pLeftRoot);
+        DrawMapObjects(pDC);
+    }
     if (keepMeasures)
         EndMeasureCache();
 
@@ -98,6 +102,7 @@ void CMapView::LayOutMap(CDC* pDC, int cx, int cy)
     RecordBoxes(pDC, m_pRightRoot);
     RecordBoxes(pDC, m_pLeftRoot);
     PlaceMapObjects(pDC);
+    BuildPaintIndex(pDC);
     if (keepMeasures)
         EndMeasureCache();
     ++m_nLayoutCount;
@@ -141,25 +146,84 @@ void CMapView::DrawTopics(CDC* pDC, CMapTreeNode* pTopic, bool bRight)
         for (CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr; child = child->m_pNextSibling)
             DrawTopics(pDC, child, bRight);
     }
-    const CSize size = MeasureTopic(pDC, pTopic);
-    const int x = pTopic->m_x;
-    const int y = pTopic->m_y;
-    const bool root = IsRootTopic(pTopic) != 0;
-    // The connectors and the knob sit at the middle of the box's outer side,
-    // or on the underline of an underlined topic.
-    const int m = pTopic->m_nBranchStyle == 1 && !root ? 2 : 1;
-    const int knobY = y + size.cy * m / 2;
-    CPoint start(bRight ? x + size.cx + KNOB_WIDTH : x - KNOB_WIDTH, knobY);
-    if (root)
-        start.x = x + size.cx / 2;
+    const BranchStart branch = GetBranchStart(pDC, pTopic, bRight);
     if (expanded) {
         for (CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr; child = child->m_pNextSibling)
-            DrawConnector(pTopic, child, start, bRight);
+            DrawConnector(pTopic, child, branch.start, bRight);
     }
-    const BOOL knobShown = !root || (bRight ? m_bRightRootKnobHovered : m_bLeftRootKnobHovered);
+    DrawTopicKnob(pTopic, branch.knob, bRight);
+    DrawTopic(pDC, pTopic, pTopic->m_text.m_strText, pTopic->m_x, pTopic->m_y, branch.size.cx,
+              branch.size.cy);
+}
+
+// The connectors and the knob sit at the middle of the box's outer side, or
+// on the underline of an underlined topic; the central topic's branches
+// start at its middle.
+CMapView::BranchStart CMapView::GetBranchStart(CDC* pDC, const CMapTreeNode* pTopic, bool bRight)
+{
+    BranchStart branch;
+    branch.size = MeasureTopic(pDC, pTopic);
+    const int x = pTopic->m_x;
+    const bool root = IsRootTopic(pTopic) != 0;
+    const int m = pTopic->m_nBranchStyle == 1 && !root ? 2 : 1;
+    const int knobY = pTopic->m_y + branch.size.cy * m / 2;
+    branch.start = CPoint(bRight ? x + branch.size.cx + KNOB_WIDTH : x - KNOB_WIDTH, knobY);
+    if (root)
+        branch.start.x = x + branch.size.cx / 2;
+    branch.knob = CPoint(bRight ? x + branch.size.cx : x - KNOB_WIDTH, knobY);
+    return branch;
+}
+
+// The central topic shows its knobs only while the mouse is over them.
+void CMapView::DrawTopicKnob(const CMapTreeNode* pTopic, CPoint knob, bool bRight)
+{
+    const BOOL knobShown =
+        !IsRootTopic(pTopic) || (bRight ? m_bRightRootKnobHovered : m_bLeftRootKnobHovered);
     if (pTopic->m_pFirstChild != nullptr && knobShown)
-        DrawKnob(pTopic, bRight ? x + size.cx : x - KNOB_WIDTH, knobY);
-    DrawTopic(pDC, pTopic, pTopic->m_text.m_strText, x, y, size.cx, size.cy);
+        DrawKnob(pTopic, knob.x, knob.y);
+}
+
+// The pieces DrawTopics draws for the topic, in its order, each with the
+// bounds its visibility test looks at: the branches to the shown children,
+// the knob, then the box with its memo.
+void CMapView::IndexTopics(CDC* pDC, CMapTreeNode* pTopic, bool bRight)
+{
+    const bool expanded = pTopic->m_bExpanded != 0;
+    if (expanded) {
+        for (CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr; child = child->m_pNextSibling)
+            IndexTopics(pDC, child, bRight);
+    }
+    const BranchStart branch = GetBranchStart(pDC, pTopic, bRight);
+    if (expanded) {
+        for (CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr; child = child->m_pNextSibling) {
+            const CLayoutRecord* record = FindTopicEntry(child);
+            if (record == nullptr)
+                continue;
+            // the branch ends on the child's box
+            CRect bounds = record->GetBox();
+            bounds.left = std::min<LONG>(bounds.left, branch.start.x);
+            bounds.right = std::max<LONG>(bounds.right, branch.start.x);
+            bounds.top = std::min<LONG>(bounds.top, branch.start.y);
+            bounds.bottom = std::max<LONG>(bounds.bottom, branch.start.y);
+            AddPaintItem(bounds, PAINT_CONNECTOR, pTopic, child, branch.start, bRight);
+        }
+    }
+    if (pTopic->m_pFirstChild != nullptr)
+        AddPaintItem(CRect(branch.knob.x, branch.knob.y - 5, branch.knob.x + KNOB_WIDTH, branch.knob.y + 6),
+                     PAINT_KNOB, pTopic, nullptr, branch.knob, bRight);
+    const bool root = IsRootTopic(pTopic) != 0;
+    const int left = root ? m_ptCentral.x : pTopic->m_x;
+    const int top = root ? m_ptCentral.y : pTopic->m_y;
+    CRect bounds(left - DRAW_MARGIN, top - DRAW_MARGIN, left + branch.size.cx + DRAW_MARGIN,
+                 top + branch.size.cy + DRAW_MARGIN);
+    if (pTopic->m_pMemo) {
+        const CTopicMemo& memo = *pTopic->m_pMemo;
+        bounds.left = std::min<LONG>(bounds.left, memo.m_nBubbleX - 5);
+        bounds.top = std::min<LONG>(bounds.top, memo.m_nBubbleY - 5);
+        bounds.right = std::max<LONG>(bounds.right, memo.m_nBubbleX + memo.m_nBubbleWidth + 5);
+        bounds.bottom = std::max<LONG>(bounds.bottom, memo.m_nBubbleY + memo.m_nBubbleHeight + 10);
+    }
+    AddPaintItem(bounds, PAINT_TOPIC, pTopic, nullptr, CPoint(branch.size.cx, branch.size.cy), bRight);
 }
 
 // The branch from a topic to one child: a curve to the middle of a framed
