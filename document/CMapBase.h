@@ -395,6 +395,11 @@ private:
     // Empties the map and rebuilds it from the snapshot's text, which is
     // parsed and checked first; false, the map unchanged, when it fails.
     bool RestoreSnapshot(const std::string& text);
+    // Turns the map into the history's current state by the step that led
+    // there (CMapStepRestore), or by the whole snapshot when the step
+    // cannot be applied piece by piece; false, the map unchanged, when
+    // neither works.
+    bool RestoreStep(const CMapHistory::Delta& delta, bool bForward);
     // The recovery file after a new state of the history.
     void UpdateRecoveryFile(bool bFirstState);
 

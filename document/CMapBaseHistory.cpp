@@ -6,6 +6,7 @@
 #include "document/CMapBase.h"
 
 #include "document/CMapSnapshot.h"
+#include "document/CMapStepRestore.h"
 #include "document/SafeFile.h"
 
 #include <set>
@@ -67,7 +68,7 @@ bool CMapBase::Undo()
 {
     if (!CanUndo() || !m_history.StepBack())
         return false;
-    if (!RestoreSnapshot(m_history.Current().SnapshotText())) {
+    if (!RestoreStep(m_history.GetDelta(m_history.GetCurrentIndex()), false)) {
         m_history.StepForward();
         return false;
     }
@@ -79,11 +80,19 @@ bool CMapBase::Redo()
 {
     if (!CanRedo() || !m_history.StepForward())
         return false;
-    if (!RestoreSnapshot(m_history.Current().SnapshotText())) {
+    if (!RestoreStep(m_history.GetDelta(m_history.GetCurrentIndex() - 1), true)) {
         m_history.StepBack();
         return false;
     }
     --m_nHistoryPos;
+    return true;
+}
+
+bool CMapBase::RestoreStep(const CMapHistory::Delta& delta, bool bForward)
+{
+    if (!CMapStepRestore::Apply(*this, delta, bForward, m_history.Current()))
+        return RestoreSnapshot(m_history.Current().SnapshotText());
+    InvalidateMap();
     return true;
 }
 

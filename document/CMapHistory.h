@@ -42,6 +42,8 @@ public:
     bool StepBack();
     bool StepForward();
     const CMapTextLines& Current() const { return m_current; }
+    // The difference that turns state i into state i + 1.
+    const Delta& GetDelta(INT_PTR i) const { return m_deltas[static_cast<size_t>(i)]; }
     // The snapshot text of a state (oldest first), rebuilt from the current
     // state and the differences; empty out of range.
     CString operator[](INT_PTR nIndex) const;

@@ -118,6 +118,17 @@ CMapTreeNode* CMapXmlReader::ReadBranch(const TiXmlElement* pNode, CMapTreeNode*
     return topic;
 }
 
+CMapTreeNode* CMapXmlReader::ReadBranchAfter(const TiXmlElement* pNode, CMapTreeNode* pParent,
+                                             CMapTreeNode* pPrevious)
+{
+    const CString name = ReadText(pNode, "Name");
+    CMapTreeNode* topic = pPrevious != nullptr ? m_map.InsertSiblingAfter(pPrevious, name, 0, FALSE)
+                                               : m_map.InsertFirstChild(pParent, name, 0, FALSE);
+    ReadNodeAttributes(pNode, topic);
+    ReadChildren(pNode, topic);
+    return topic;
+}
+
 void CMapXmlReader::ReadChildren(const TiXmlElement* pNode, CMapTreeNode* pTopic)
 {
     // Topics whose children are still to be read; each parent's children

@@ -36,6 +36,9 @@ public:
     // Builds a Node (and its branch) as the last child of the parent and
     // returns it; the topic takes the parent's side.
     CMapTreeNode* ReadBranch(const TiXmlElement* pNode, CMapTreeNode* pParent);
+    // The same, inserted after the child pPrevious of the parent (as the
+    // first child when pPrevious is null).
+    CMapTreeNode* ReadBranchAfter(const TiXmlElement* pNode, CMapTreeNode* pParent, CMapTreeNode* pPrevious);
     // Everything a "Node" carries but its text, side and children.
     void ReadNodeAttributes(const TiXmlElement* pNode, CMapNode* pTopic);
     // Each returns false when its set is absent, which ends the reading.

@@ -1,0 +1,153 @@
+// Undo and redo applied to the live map piece by piece: each kind of edit is
+// undone and redone to exactly the state a whole snapshot gives, and topics
+// the step did not touch stay the same objects (a whole restore would have
+// rebuilt every topic).
+#include "MapFormatSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<CMapTreeNode*> AllTopics(const CMapBase& map)
+{
+    std::vector<CMapTreeNode*> topics;
+    for (CMapTreeNode* root : {map.m_pRightRoot, map.m_pLeftRoot})
+        for (CMapTreeNode* t = root; t != nullptr; t = map.NextTopicPreorder(t, root))
+            topics.push_back(t);
+    return topics;
+}
+
+// The snapshot a fresh serialisation gives, with no topic's cached text used.
+std::string FreshSnapshot(PaneMap& map)
+{
+    for (CMapTreeNode* t : AllTopics(map))
+        t->m_pTextChunk.reset();
+    return map.WriteSnapshot().str();
+}
+
+CMapTreeNode* Find(const CMapBase& map, const char* pszText)
+{
+    for (CMapTreeNode* t : AllTopics(map))
+        if (t->m_text.m_strText == pszText)
+            return t;
+    return nullptr;
+}
+
+// The rich map with two more branches: "甲" with three children, and the
+// witness branch "见证" that no edit below touches.
+void BuildMap(PaneMap& map)
+{
+    BuildRichMap(map);
+    CMapTreeNode* first = map.AppendChild(map.m_pRightRoot, "甲", 0, FALSE);
+    for (const char* text : {"甲一", "甲二", "甲三"})
+        map.AppendChild(first, text, 0, FALSE);
+    CMapTreeNode* witness = map.AppendChild(map.m_pRightRoot, "见证", 0, FALSE);
+    map.AppendChild(map.AppendChild(witness, "见证一", 0, FALSE), "见证二", 0, FALSE);
+}
+
+struct EditCase {
+    const char* name;
+    std::function<void(PaneMap&)> edit;
+};
+
+const std::vector<EditCase>& EditCases()
+{
+    static const std::vector<EditCase> cases = {
+        {"text of a leaf", [](PaneMap& m) { SetText(m, Find(m, "甲二"), "改过的文字"); }},
+        {"text of the centre", [](PaneMap& m) { SetText(m, m.m_pRightRoot, "新的中心"); }},
+        {"memo and size",
+         [](PaneMap& m) {
+             CMapTreeNode* t = Find(m, "甲一");
+             t->m_pMemo.reset(new CTopicMemo("新备注"));
+             t->m_nSize = 140;
+         }},
+        {"fold", [](PaneMap& m) { Find(m, "甲")->m_bExpanded = 0; }},
+        {"first child of a leaf", [](PaneMap& m) { m.AppendChild(Find(m, "甲三"), "新的", 0, FALSE); }},
+        {"sibling before the first child of the centre",
+         [](PaneMap& m) { m.InsertSiblingBefore(m.m_pRightRoot->m_pFirstChild, "新的", 0, FALSE); }},
+        {"sibling after a leaf", [](PaneMap& m) { m.InsertSiblingAfter(Find(m, "甲一"), "新的", 0, FALSE); }},
+        {"branch after a branch",
+         [](PaneMap& m) {
+             CMapTreeNode* t = m.InsertSiblingAfter(Find(m, "甲"), "新的", 0, FALSE);
+             m.AppendChild(m.AppendChild(t, "新一", 0, FALSE), "新二", 0, FALSE);
+         }},
+        {"delete a topic", [](PaneMap& m) { m.DeleteTopic(Find(m, "甲"), FALSE); }},
+        {"delete the last child", [](PaneMap& m) { m.DeleteBranch(Find(m, "甲三"), FALSE); }},
+        {"delete a branch holding line ends", [](PaneMap& m) { m.DeleteBranch(Find(m, "左边"), FALSE); }},
+        {"delete every branch of the left side", [](PaneMap& m) { m.DeleteBranch(m.m_pLeftRoot, FALSE); }},
+        {"move across sides", [](PaneMap& m) { m.MoveTopic(Find(m, "甲"), Find(m, "100% done"), FALSE); }},
+        {"move among siblings", [](PaneMap& m) { m.MoveTopicBefore(Find(m, "甲三"), Find(m, "甲一")); }},
+        {"insert a parent", [](PaneMap& m) { m.InsertParent(Find(m, "甲二"), "新的父", 0, FALSE); }},
+        {"swap contents", [](PaneMap& m) { m.SwapTopicContents(Find(m, "甲一"), Find(m, "甲三")); }},
+        {"add a line", [](PaneMap& m) { AddLink(m, Find(m, "甲一"), Find(m, "左边"))->m_strLabel = "新"; }},
+        {"remove a line", [](PaneMap& m) { m.m_links[0].Free(); }},
+        {"add a decoration", [](PaneMap& m) { AddCurve(m, Find(m, "甲二")); }},
+        {"add a floating topic", [](PaneMap& m) { m.AddFloatingTopic(7, 8, "新浮动", 0); }},
+        {"delete every floating topic", [](PaneMap& m) { m.DeleteAllFloatingTopics(FALSE); }},
+        {"add a picture",
+         [](PaneMap& m) {
+             AddPictureBytes(m, 1, 2, "PNG", {9, 8, 7});
+         }},
+        {"delete every picture", [](PaneMap& m) { m.DeleteAllPictures(FALSE); }},
+        {"map texts", [](PaneMap& m) { m.m_strMMemo = "新的说明"; }},
+        {"several at once",
+         [](PaneMap& m) {
+             SetText(m, Find(m, "甲一"), "一起改");
+             m.DeleteBranch(Find(m, "100% done"), FALSE);
+             m.AppendChild(m.m_pLeftRoot, "左新", 0, FALSE);
+             m.AddFloatingTopic(1, 1, "浮", 0);
+         }},
+    };
+    return cases;
+}
+
+} // namespace
+
+TEST(StepRestoreTest, EachKindOfEditUndoesAndRedoesPieceByPiece)
+{
+    for (const EditCase& c : EditCases()) {
+        SCOPED_TRACE(c.name);
+        PaneMap map;
+        BuildMap(map);
+        map.ClearHistory();
+        map.PushSnapshot();
+        const std::string before = FreshSnapshot(map);
+        const std::string describedBefore = DescribeMap(map);
+        CMapTreeNode* witness = Find(map, "见证二");
+        c.edit(map);
+        map.PushSnapshot();
+        const std::string after = FreshSnapshot(map);
+        ASSERT_NE(after, before);
+
+        ASSERT_TRUE(map.Undo());
+        EXPECT_EQ(FreshSnapshot(map), before);
+        EXPECT_EQ(DescribeMap(map), describedBefore);
+        EXPECT_EQ(Find(map, "见证二"), witness) << "an untouched topic is kept, not rebuilt";
+        ASSERT_TRUE(map.Redo());
+        EXPECT_EQ(FreshSnapshot(map), after);
+        EXPECT_EQ(Find(map, "见证二"), witness);
+        ASSERT_TRUE(map.Undo());
+        EXPECT_EQ(FreshSnapshot(map), before);
+        EXPECT_EQ(DescribeMap(map), describedBefore);
+    }
+}
+
+// A change made without an undo step that breaks the shape the step expects
+// is caught before anything changes: the whole snapshot is restored instead.
+TEST(StepRestoreTest, AnUnrecordedChangeInTheWayFallsBackToTheWholeSnapshot)
+{
+    PaneMap map;
+    BuildMap(map);
+    map.ClearHistory();
+    map.PushSnapshot();
+    const std::string before = FreshSnapshot(map);
+    map.AppendChild(Find(map, "甲三"), "新的", 0, FALSE);
+    map.PushSnapshot();
+    map.DeleteBranch(Find(map, "甲"), FALSE);
+    ASSERT_TRUE(map.Undo());
+    EXPECT_EQ(FreshSnapshot(map), before);
+}
