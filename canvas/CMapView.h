@@ -595,7 +595,8 @@ private:
     // false when it is not shown.
     bool RelationCurve(const CMapLink& link, CPoint (&pts)[4]) const;
     bool DecorationCurve(const CMapCurve& curve, CPoint (&pts)[4]) const;
-    CPoint TopicAnchor(const CMapTreeNode* pTopic) const;
+    CPoint TopicAnchor(const CMapNode* pTopic) const;
+    CRect LinkEndBox(const CMapNode* pTopic) const;
     void DrawRelationHandles(CDC* pDC);
     void DrawRelationLines(CDC* pDC);
     void DrawRelationLine(CDC* pDC, CMapLink& link);

@@ -109,8 +109,8 @@ int CMapView::HitTestRelationLine(int x, int y)
         if (link.m_nStyle == 1) {
             if (link.m_pStart->m_nSide != link.m_pEnd->m_nSide)
                 continue;
-            const CRect a = FindTopicEntry(link.m_pStart)->GetBox();
-            const CRect b = FindTopicEntry(link.m_pEnd)->GetBox();
+            const CRect a = LinkEndBox(link.m_pStart);
+            const CRect b = LinkEndBox(link.m_pEnd);
             const int lineX = link.m_pStart->m_nSide == CMapNode::SIDE_RIGHT
                                   ? std::max(a.right, b.right) + ELBOW_OFFSET
                                   : std::min(a.left, b.left) - ELBOW_OFFSET;

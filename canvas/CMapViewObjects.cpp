@@ -60,18 +60,6 @@ template <class Object> void PlaceObject(Object& object, CLayoutRecord& record, 
 
 void CMapView::PlaceMapObjects(CDC* pDC)
 {
-    for (CMapLink& link : m_links) {
-        CPoint start, end;
-        if (!LinkAnchors(link, start, end) || link.m_nStyle == 1)
-            continue;
-        int widths[2] = {0, 0};
-        const int lineHeight =
-            MeasureLabel(pDC, link.m_strLabel, link.m_strFont, link.m_nSize, widths[0], widths[1]);
-        StoreLabelMeasures(link.m_strLabel, lineHeight, widths[0], widths[1], link.m_nLabelHeight,
-                           link.m_nLabelWidth);
-        GrowContent(start.x + link.m_nStartGap - m_ptOrigin.x, start.y + link.m_nStartShift - m_ptOrigin.y);
-        GrowContent(end.x + link.m_nEndGap - m_ptOrigin.x, end.y + link.m_nEndShift - m_ptOrigin.y);
-    }
     for (CMapCurve& curve : m_curves) {
         const CMapTreeNode* topic = curve.m_pTopic;
         if (!curve.m_bInUse || topic == nullptr || topic->m_pParent == nullptr || !IsTopicVisible(topic) ||
@@ -107,6 +95,19 @@ void CMapView::PlaceMapObjects(CDC* pDC)
                                topic->m_x + topic->m_nWidth + FLOAT_MARGIN.cx,
                                topic->m_y + topic->m_nHeight + FLOAT_MARGIN.cy));
     }
+    // last, as a line may end at a floating topic placed above
+    for (CMapLink& link : m_links) {
+        CPoint start, end;
+        if (!LinkAnchors(link, start, end) || link.m_nStyle == 1)
+            continue;
+        int widths[2] = {0, 0};
+        const int lineHeight =
+            MeasureLabel(pDC, link.m_strLabel, link.m_strFont, link.m_nSize, widths[0], widths[1]);
+        StoreLabelMeasures(link.m_strLabel, lineHeight, widths[0], widths[1], link.m_nLabelHeight,
+                           link.m_nLabelWidth);
+        GrowContent(start.x + link.m_nStartGap - m_ptOrigin.x, start.y + link.m_nStartShift - m_ptOrigin.y);
+        GrowContent(end.x + link.m_nEndGap - m_ptOrigin.x, end.y + link.m_nEndShift - m_ptOrigin.y);
+    }
 }
 
 void CMapView::DrawMapObjects(CDC* pDC)
@@ -120,21 +121,33 @@ void CMapView::DrawMapObjects(CDC* pDC)
     DrawDecorations(pDC);
 }
 
-// The bottom corner of the topic on the side away from the centre, in
-// window coordinates.
-CPoint CMapView::TopicAnchor(const CMapTreeNode* pTopic) const
+// A line's end as painting and hit tests see it, in map coordinates: a
+// floating topic with the background painted round its text, which would
+// hide a line ending at the text itself.
+CRect CMapView::LinkEndBox(const CMapNode* pTopic) const
 {
-    const CRect box = FindTopicEntry(pTopic)->GetBox() + m_ptOrigin;
+    CRect box = FindLinkEndEntry(pTopic)->GetBox();
+    if (IsFloatingTopic(pTopic))
+        box.InflateRect(FLOAT_MARGIN.cx, FLOAT_MARGIN.cy);
+    return box;
+}
+
+// The bottom corner of the topic on the side away from the centre, in
+// window coordinates. A floating topic counts as one of the right side.
+CPoint CMapView::TopicAnchor(const CMapNode* pTopic) const
+{
+    const CRect box = LinkEndBox(pTopic) + m_ptOrigin;
     return CPoint(pTopic->m_nSide == CMapNode::SIDE_RIGHT ? box.right : box.left, box.bottom);
 }
 
-// A line is drawn only while both its topics are shown and laid out.
+// A line is drawn only while both its topics (tree or floating) are shown
+// and laid out.
 bool CMapView::LinkAnchors(const CMapLink& link, CPoint& start, CPoint& end) const
 {
     if (!link.m_bInUse || link.m_pStart == nullptr || link.m_pEnd == nullptr)
         return false;
-    for (const CMapTreeNode* topic : {link.m_pStart, link.m_pEnd}) {
-        if (!IsTopicVisible(topic) || FindTopicEntry(topic) == nullptr)
+    for (const CMapNode* topic : {link.m_pStart, link.m_pEnd}) {
+        if (!IsLinkEndShown(topic))
             return false;
     }
     start = TopicAnchor(link.m_pStart);

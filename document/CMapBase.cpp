@@ -194,6 +194,24 @@ CLayoutRecord* CMapBase::FindTopicEntry(const CMapTreeNode* pTopic) const
     return record != nullptr ? record : m_leftIndex.Find(pTopic);
 }
 
+CLayoutRecord* CMapBase::FindLinkEndEntry(const CMapNode* pTopic) const
+{
+    if (CLayoutRecord* record = m_floatIndex.Find(pTopic))
+        return record;
+    CLayoutRecord* record = m_rightIndex.Find(pTopic);
+    return record != nullptr ? record : m_leftIndex.Find(pTopic);
+}
+
+bool CMapBase::IsLinkEndShown(const CMapNode* pTopic) const
+{
+    if (pTopic == nullptr)
+        return false;
+    if (IsFloatingTopic(pTopic))
+        return true;
+    const CLayoutRecord* record = FindLinkEndEntry(pTopic);
+    return record != nullptr && IsTopicVisible(static_cast<const CMapTreeNode*>(pTopic));
+}
+
 void CMapBase::ResetTopicOffsets()
 {
     for (const CLayoutIndex* index : {&m_rightIndex, &m_leftIndex}) {
@@ -245,6 +263,8 @@ void CMapBase::DeleteObject(CMapNode* pObject, CLayoutIndex& index, BOOL bRepain
         m_pDraggedFloatTopic = nullptr;
     if (m_pDraggedPicture == pObject)
         m_pDraggedPicture = nullptr;
+    // a floating topic takes its lines with it, as a tree topic does
+    FreeLinksOf(pObject);
     OnObjectDeleted(pObject);
     index.Remove(pObject);
     delete pObject;
@@ -265,6 +285,7 @@ void CMapBase::DeleteAllObjects(CLayoutIndex& index)
         CMapNode* object;
         CLayoutRecord* record;
         index.GetNextAssoc(pos, object, record);
+        FreeLinksOf(object);
         OnObjectDeleted(object);
         delete object;
     }

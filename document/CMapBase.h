@@ -68,6 +68,13 @@ public:
     // Tree topics only, the right tree first.
     CMapTreeNode* FindTopicByCode(LPCSTR pszCode) const;
     CLayoutRecord* FindTopicEntry(const CMapTreeNode* pTopic) const;
+    // A relationship line's end: a tree topic or a floating topic of the map.
+    bool IsFloatingTopic(const CMapNode* pTopic) const { return m_floatIndex.Contains(pTopic); }
+    // The layout record of a line's end, tree or floating topic, or null.
+    CLayoutRecord* FindLinkEndEntry(const CMapNode* pTopic) const;
+    // Whether a line's end is shown: a floating topic always, a tree topic
+    // while every ancestor is expanded.
+    bool IsLinkEndShown(const CMapNode* pTopic) const;
     void ResetTopicOffsets();
     void ClearClipTexts();
     // Frees every layout record and empties the four indexes; the objects stay.
@@ -324,7 +331,8 @@ private:
     void Unlink(CMapTreeNode* pTopic);
 
     void FreeLink(CMapLink& link);
-    void FreeLinksOf(const CMapTreeNode* pTopic);
+    // Frees the lines that start or end at the topic (tree or floating).
+    void FreeLinksOf(const CMapNode* pTopic);
     void FreeCurvesOf(const CMapTreeNode* pTopic);
     // Removes a tree topic from every record, index and selection, then deletes it.
     void DestroyTreeTopic(CMapTreeNode* pTopic);

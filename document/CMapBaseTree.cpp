@@ -319,7 +319,7 @@ void CMapBase::FreeLink(CMapLink& link)
         m_pSelectedLink = nullptr;
 }
 
-void CMapBase::FreeLinksOf(const CMapTreeNode* pTopic)
+void CMapBase::FreeLinksOf(const CMapNode* pTopic)
 {
     for (CMapLink& link : m_links) {
         if (link.m_bInUse && (link.m_pStart == pTopic || link.m_pEnd == pTopic))
@@ -394,7 +394,7 @@ void CMapBase::SwapTopicContents(CMapTreeNode* pA, CMapTreeNode* pB)
     std::swap(pA->m_icon, pB->m_icon);
     std::swap(pA->m_text, pB->m_text);
     std::swap(pA->m_attachment, pB->m_attachment);
-    auto other = [pA, pB](CMapTreeNode* t) { return t == pA ? pB : t == pB ? pA : t; };
+    auto other = [pA, pB](CMapNode* t) -> CMapNode* { return t == pA ? pB : t == pB ? pA : t; };
     for (CMapLink& link : m_links) {
         if (link.m_bInUse) {
             link.m_pStart = other(link.m_pStart);

@@ -19,6 +19,14 @@ std::unordered_set<std::string> CodesOf(const CMapBase& map)
     for (CMapTreeNode* root : {map.m_pRightRoot, map.m_pLeftRoot})
         for (CMapTreeNode* t = root; t != nullptr; t = map.NextTopicPreorder(t, root))
             codes.insert(t->GetCode().str());
+    // a line names a floating topic by code as well
+    POSITION pos = map.m_floatIndex.GetStartPosition();
+    while (pos != nullptr) {
+        CMapNode* topic;
+        CLayoutRecord* record;
+        map.m_floatIndex.GetNextAssoc(pos, topic, record);
+        codes.insert(topic->GetCode().str());
+    }
     return codes;
 }
 

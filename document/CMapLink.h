@@ -1,10 +1,10 @@
-// CMapLink: a relationship line between two tree topics, one of the map's 100
-// line slots.
+// CMapLink: a relationship line between two topics, each a tree topic or a
+// floating topic; one of the map's 100 line slots.
 #pragma once
 
 #include "framework/CString.h"
 
-class CMapTreeNode;
+class CMapNode;
 
 class CMapLink {
 public:
@@ -16,14 +16,14 @@ public:
     void Free() { *this = CMapLink(); }
     CString GetColorText() const;
 
-    CMapTreeNode* m_pStart = nullptr; // Start (saved as the topic's code); the map owns it
-    CMapTreeNode* m_pEnd = nullptr;   // End
-    int m_nLabelHeight = 0;           // the label as the last paint measured it: its first
-    int m_nLabelWidth = 0;            //   two lines' heights summed, the wider of the two
-    int m_nStartShift = 0;            // SSht: control point offsets
-    int m_nStartGap = 0;              // SGap
-    int m_nEndShift = 0;              // ESht
-    int m_nEndGap = 0;                // EGap
+    CMapNode* m_pStart = nullptr; // Start (saved as the topic's code); the map owns it
+    CMapNode* m_pEnd = nullptr;   // End
+    int m_nLabelHeight = 0;       // the label as the last paint measured it: its first
+    int m_nLabelWidth = 0;        //   two lines' heights summed, the wider of the two
+    int m_nStartShift = 0;        // SSht: control point offsets
+    int m_nStartGap = 0;          // SGap
+    int m_nEndShift = 0;          // ESht
+    int m_nEndGap = 0;            // EGap
     int m_bInUse = 0;
     int m_nStyle = 0;                // Type
     CString m_strFont = "新宋体";    // Font of the label

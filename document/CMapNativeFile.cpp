@@ -20,4 +20,5 @@ void CMapNativeFile::Build(CMapBase& map, const TiXmlElement* pMap)
     if (reader.ReadLinkSet(pMap) && reader.ReadCurvSet(pMap) && reader.ReadFloatSet(pMap) &&
         reader.ReadFileImageSet(pMap))
         reader.ReadDigests(pMap);
+    reader.ResolveFloatingEnds();
 }

@@ -20,10 +20,11 @@ void CMapSnapshot::Build(CMapBase& map, const TiXmlElement* pMap)
         slot.m_bInUse = 0;
     if (!reader.ReadRoots(pMap))
         return;
-    if (!reader.ReadLinkSet(pMap))
-        return;
-    if (pMap->FirstChildElement("CurvSet") != nullptr)
-        reader.ReadCurvSet(pMap);
-    if (reader.ReadFloatSet(pMap))
-        reader.ReadSnapshotImageSet(pMap);
+    if (reader.ReadLinkSet(pMap)) {
+        if (pMap->FirstChildElement("CurvSet") != nullptr)
+            reader.ReadCurvSet(pMap);
+        if (reader.ReadFloatSet(pMap))
+            reader.ReadSnapshotImageSet(pMap);
+    }
+    reader.ResolveFloatingEnds();
 }

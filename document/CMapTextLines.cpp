@@ -195,6 +195,8 @@ std::vector<std::string> FloatItems(const CMapBase& map)
         writer.Attribute("YRef", topic->m_nYRef);
         writer.Attribute("Font", topic->m_strFont);
         writer.Attribute("Size", topic->m_nSize);
+        // what relationship lines name it by
+        writer.Attribute("Code", topic->GetCode());
     });
     return items;
 }

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -201,8 +203,9 @@ void CMapXmlReader::ReadMarkerImage(const TiXmlElement* pNode, int nId)
         store->SetMarkerIcon(nId, icon);
 }
 
-// A line needs both of its topics: one whose code names no tree topic is
-// skipped rather than kept with an empty end.
+// A line needs both of its topics: one whose code names neither a tree
+// topic nor, once they are read, a floating topic is skipped rather than kept
+// with an empty end.
 bool CMapXmlReader::ReadLinkSet(const TiXmlElement* pMap)
 {
     const TiXmlElement* set = pMap->FirstChildElement("LinkSet");
@@ -211,17 +214,31 @@ bool CMapXmlReader::ReadLinkSet(const TiXmlElement* pMap)
     if (set->FirstChildElement("Link") == nullptr)
         return true;
     const CTopicCodeTable topics(m_map);
-    ForEachChild(set, "Link", [this, &topics](const TiXmlElement* e) {
-        CMapTreeNode* start = topics.Find(ReadText(e, "Start"));
-        CMapTreeNode* end = topics.Find(ReadText(e, "End"));
+    // The codes of the floating topics the document lists: a line to one
+    // waits for it; a line to a code that nothing bears takes no slot.
+    std::unordered_set<std::string> floating;
+    if (const TiXmlElement* floats = pMap->FirstChildElement("FloatSet"))
+        ForEachChild(floats, "Float", [&floating](const TiXmlElement* e) {
+            if (const char* code = e->Attribute("Code"))
+                floating.insert(code);
+        });
+    ForEachChild(set, "Link", [this, &topics, &floating](const TiXmlElement* e) {
+        const CString startCode = ReadText(e, "Start");
+        const CString endCode = ReadText(e, "End");
+        CMapTreeNode* start = topics.Find(startCode);
+        CMapTreeNode* end = topics.Find(endCode);
         CMapLink* link = std::find_if(std::begin(m_map.m_links), std::end(m_map.m_links),
                                       [](const CMapLink& l) { return !l.m_bInUse; });
-        if (start == nullptr || end == nullptr || link == std::end(m_map.m_links))
+        if ((start == nullptr && floating.count(startCode.str()) == 0) ||
+            (end == nullptr && floating.count(endCode.str()) == 0) || link == std::end(m_map.m_links))
             return;
         link->Free();
         link->m_bInUse = 1;
         link->m_pStart = start;
         link->m_pEnd = end;
+        if (start == nullptr || end == nullptr)
+            m_pendingLinks.push_back(PendingLink{link, start == nullptr ? startCode : CString(),
+                                                 end == nullptr ? endCode : CString()});
         link->m_nStartGap = ReadInt(e, "SGap", 0);
         link->m_nStartShift = ReadInt(e, "SSht", 0);
         link->m_nEndGap = ReadInt(e, "EGap", 0);
@@ -233,6 +250,24 @@ bool CMapXmlReader::ReadLinkSet(const TiXmlElement* pMap)
         link->m_nSize = ReadInt(e, "Size", 100);
     });
     return true;
+}
+
+void CMapXmlReader::ResolveFloatingEnds()
+{
+    if (m_pendingLinks.empty())
+        return;
+    const CTopicCodeTable topics(m_map, true);
+    for (const PendingLink& pending : m_pendingLinks) {
+        // the trees had no topic of a pending code, so only a floating one can
+        CMapLink& link = *pending.pLink;
+        if (link.m_pStart == nullptr)
+            link.m_pStart = topics.FindLinkEnd(pending.strStart);
+        if (link.m_pEnd == nullptr)
+            link.m_pEnd = topics.FindLinkEnd(pending.strEnd);
+        if (link.m_pStart == nullptr || link.m_pEnd == nullptr)
+            link.Free();
+    }
+    m_pendingLinks.clear();
 }
 
 // A decoration whose topic is not in the trees is skipped.
@@ -268,6 +303,10 @@ bool CMapXmlReader::ReadFloatSet(const TiXmlElement* pMap)
             m_map.AddFloatingTopic(ReadInt(e, "XRef", 0), ReadInt(e, "YRef", 0), ReadText(e, "Text"), 0);
         topic->m_strFont = ReadText(e, "Font", DEFAULT_FONT);
         topic->m_nSize = ReadInt(e, "Size", 100);
+        // lines name a floating topic by its code; older files carry none
+        const CString code = ReadText(e, "Code");
+        if (!code.IsEmpty())
+            topic->m_strCode = code;
     });
     return true;
 }

@@ -8,7 +8,10 @@
 #include "document/CPictureArchive.h"
 #include "framework/CString.h"
 
+#include <vector>
+
 class CMapBase;
+class CMapLink;
 class CMapNode;
 class CMapPicture;
 class CMapTreeNode;
@@ -48,6 +51,11 @@ public:
     bool ReadFileImageSet(const TiXmlElement* pMap);
     void ReadDigests(const TiXmlElement* pMap);
     bool ReadSnapshotImageSet(const TiXmlElement* pMap);
+    // Lines whose ends name no tree topic wait, in their slots, for the
+    // floating topics, which come later in the document: after the last set
+    // is read, this joins them to the floating topics of those codes and
+    // frees the lines that still lack an end.
+    void ResolveFloatingEnds();
 
 private:
     // The branch below a topic made from pNode.
@@ -57,6 +65,13 @@ private:
     // the lowest free slot, else in none.
     CMapPicture* RestorePicture(int x, int y, int nSlot, int nKey, const CPictureArchive::Entry& entry);
 
+    struct PendingLink {
+        CMapLink* pLink;
+        CString strStart; // empty when the end is a tree topic, already set
+        CString strEnd;
+    };
+
     CMapBase& m_map;
     bool m_bMarkerImages;
+    std::vector<PendingLink> m_pendingLinks;
 };

@@ -1,6 +1,6 @@
 #include "document/CTopicCodeTable.h"
 
-CTopicCodeTable::CTopicCodeTable(const CMapBase& map)
+CTopicCodeTable::CTopicCodeTable(const CMapBase& map, bool bFloating)
 {
     for (const CLayoutIndex* index : {&map.m_rightIndex, &map.m_leftIndex}) {
         POSITION pos = index->GetStartPosition();
@@ -11,10 +11,31 @@ CTopicCodeTable::CTopicCodeTable(const CMapBase& map)
             m_topics.emplace(topic->GetCode().str(), static_cast<CMapTreeNode*>(topic));
         }
     }
+    if (!bFloating)
+        return;
+    POSITION pos = map.m_floatIndex.GetStartPosition();
+    while (pos != nullptr) {
+        CMapNode* topic;
+        CLayoutRecord* record;
+        map.m_floatIndex.GetNextAssoc(pos, topic, record);
+        // of floating topics sharing a code, the one made first, whatever
+        // the order of the index
+        CMapNode*& entry = m_floating[topic->GetCode().str()];
+        if (entry == nullptr || topic->m_nSerial < entry->m_nSerial)
+            entry = topic;
+    }
 }
 
 CMapTreeNode* CTopicCodeTable::Find(LPCSTR pszCode) const
 {
     const auto found = m_topics.find(pszCode);
     return found != m_topics.end() ? found->second : nullptr;
+}
+
+CMapNode* CTopicCodeTable::FindLinkEnd(LPCSTR pszCode) const
+{
+    if (CMapTreeNode* topic = Find(pszCode))
+        return topic;
+    const auto found = m_floating.find(pszCode);
+    return found != m_floating.end() ? found->second : nullptr;
 }

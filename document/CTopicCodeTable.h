@@ -1,7 +1,9 @@
 // CTopicCodeTable: the tree topics of a map by code, made once for a reader
 // that resolves many references (relationship lines name their topics by
 // code). It answers as CMapBase::FindTopicByCode does: the first topic with
-// the code, the right tree first. It is valid until the trees change.
+// the code, the right tree first. Made with floating topics, it also knows
+// them, for the ends of relationship lines: a tree topic wins over a
+// floating topic with the same code. It is valid until the map changes.
 #pragma once
 
 #include "document/CMapBase.h"
@@ -11,10 +13,14 @@
 
 class CTopicCodeTable {
 public:
-    explicit CTopicCodeTable(const CMapBase& map);
+    explicit CTopicCodeTable(const CMapBase& map, bool bFloating = false);
 
+    // A tree topic.
     CMapTreeNode* Find(LPCSTR pszCode) const;
+    // A tree topic, else a floating topic when the table was made with them.
+    CMapNode* FindLinkEnd(LPCSTR pszCode) const;
 
 private:
     std::unordered_map<std::string, CMapTreeNode*> m_topics;
+    std::unordered_map<std::string, CMapNode*> m_floating;
 };

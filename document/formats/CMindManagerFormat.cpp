@@ -131,7 +131,8 @@ void CMindManagerFormat::ReadMindManagerMap(const TiXmlElement* pMap)
     const TiXmlElement* relationships = pMap->FirstChildElement("ap:Relationships");
     if (relationships == nullptr)
         return;
-    const CTopicCodeTable codes(m_map);
+    // A line may join floating topics as well as the trees' topics.
+    const CTopicCodeTable codes(m_map, true);
     for (const TiXmlElement* rel = relationships->FirstChildElement("ap:Relationship"); rel != nullptr;
          rel = rel->NextSiblingElement("ap:Relationship")) {
         const TiXmlElement* firstGroup = rel->FirstChildElement("ap:ConnectionGroup");
@@ -141,8 +142,8 @@ void CMindManagerFormat::ReadMindManagerMap(const TiXmlElement* pMap)
         const char* fromCode = to != nullptr ? ReferenceOf(from) : nullptr;
         const char* toCode = to != nullptr ? ReferenceOf(to) : nullptr;
         CMapLink* link = fromCode != nullptr && toCode != nullptr ? m_map.FreeLinkSlot() : nullptr;
-        CMapTreeNode* start = link != nullptr ? codes.Find(fromCode) : nullptr;
-        CMapTreeNode* end = link != nullptr ? codes.Find(toCode) : nullptr;
+        CMapNode* start = link != nullptr ? codes.FindLinkEnd(fromCode) : nullptr;
+        CMapNode* end = link != nullptr ? codes.FindLinkEnd(toCode) : nullptr;
         if (start == nullptr || end == nullptr)
             continue;
         link->m_bInUse = 1;
@@ -152,6 +153,9 @@ void CMindManagerFormat::ReadMindManagerMap(const TiXmlElement* pMap)
         link->m_nStartShift = atoi(AttributeOrEmpty(from, "CY"));
         link->m_nEndGap = atoi(AttributeOrEmpty(to, "CX"));
         link->m_nEndShift = atoi(AttributeOrEmpty(to, "CY"));
+        // The line's label, when it has one; else the slot's own placeholder.
+        if (rel->FirstChildElement("ap:Text") != nullptr)
+            link->m_strLabel = MindManagerText(rel, "");
     }
 }
 

@@ -392,3 +392,41 @@ TEST(MapPaintTest, CurveLabelsTakeTheMapsTextHeight)
         EXPECT_LE(lineY - top, textHeight + 6);
     }
 }
+
+// A line may end at a floating topic: it meets the corner of the background
+// painted round the floating topic's text (not hidden under it), a line
+// between two floating topics is drawn too, and a click on either is a hit.
+TEST(MapPaintTest, LinesReachFloatingTopics)
+{
+    TestView view;
+    CMapTreeNode* topic = Child(view, view.m_pRightRoot, "topic");
+    CMapFloatNode* first = view.AddFloatingTopic(150, 160, "浮动甲", 0);
+    CMapFloatNode* second = view.AddFloatingTopic(-260, 200, "浮动乙", 0);
+    CMapLink* toFloat = AddTestLink(view, topic, nullptr, 0);
+    toFloat->m_pEnd = first;
+    toFloat->m_crColor = RGB(0, 0, 255);
+    toFloat->m_strLabel = "";
+    toFloat->m_nStartGap = 40;
+    toFloat->m_nEndGap = toFloat->m_nEndShift = 40;
+    CMapLink* between = AddTestLink(view, nullptr, nullptr, 0);
+    between->m_pStart = first;
+    between->m_pEnd = second;
+    between->m_crColor = RGB(255, 0, 0);
+    between->m_strLabel = "";
+    between->m_nStartShift = between->m_nEndShift = 80;
+    RenderedMap image(view, CX, CY);
+    image.Save("map-lines-to-floating-topics");
+
+    // the arrowhead just outside the bottom right corner of first's background
+    const CPoint corner(first->m_x + first->m_nWidth + 20, first->m_y + first->m_nHeight + 10);
+    EXPECT_GT(image.Count(RGB(0, 0, 255), corner.x, corner.y, corner.x + 12, corner.y + 12), 5);
+    // the line between the floating topics, at its lowest, midway
+    const CPoint secondCorner(second->m_x + second->m_nWidth + 20, second->m_y + second->m_nHeight + 10);
+    const CPoint middle((corner.x + secondCorner.x) / 2, (corner.y + secondCorner.y) / 2 + 60);
+    EXPECT_GT(image.Count(RGB(255, 0, 0), middle.x - 20, middle.y - 6, middle.x + 20, middle.y + 6), 0);
+
+    EXPECT_EQ(view.HitTestRelationLine(middle.x, middle.y), 1);
+    // near the end of the first line, on its way into the corner
+    EXPECT_EQ(view.HitTestRelationLine(corner.x + 5, corner.y + 5), 0);
+    EXPECT_EQ(view.HitTestRelationLine(secondCorner.x, secondCorner.y + 150), -1);
+}

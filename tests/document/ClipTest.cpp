@@ -105,6 +105,24 @@ TEST(ClipTest, PastingTwiceGivesNewCodes)
     EXPECT_EQ(codes.size(), 7u);
 }
 
+// Lines name floating topics by code too: a pasted topic never takes the
+// code of a floating topic, whose lines would then find the pasted topic.
+TEST(ClipTest, PastedCodesDifferFromFloatingTopicsCodes)
+{
+    PaneMap map;
+    CMapFloatNode* floating = map.AddFloatingTopic(0, 0, "f", 0);
+    floating->m_strCode = "NF7";
+    // a clip from elsewhere that carries its topic's code
+    const char clip[] = "<?xml version=\"1.0\" encoding=\"GB2312\" ?>\n<Map State=\"1\">\n\t<NodeSet>\n"
+                        "\t\t<Node Name=\"p\" Code=\"NF7\" Direct=\"1\" Type=\"1\" Open=\"1\" Conn=\"0\" "
+                        "Unit=\"0\" />\n\t</NodeSet>\n</Map>\n";
+    map.m_pSelectedTopic = map.m_pRightRoot;
+    ASSERT_TRUE(map.PasteClip(clip));
+    ASSERT_NE(map.m_pRightRoot->m_pFirstChild, nullptr);
+    EXPECT_EQ(map.m_pRightRoot->m_pFirstChild->m_text.m_strText, "p");
+    EXPECT_NE(map.m_pRightRoot->m_pFirstChild->GetCode(), "NF7");
+}
+
 TEST(ClipTest, PastedTopicsTakeTheTargetsSide)
 {
     PaneMap source;

@@ -127,7 +127,7 @@ inline std::string DescribeMap(const CMapBase& map)
         auto* f = static_cast<CMapFloatNode*>(object);
         std::ostringstream line;
         line << "float [" << f->m_text.m_strText.str() << "] " << f->m_nXRef << "," << f->m_nYRef << " "
-             << f->m_strFont.str() << " " << f->m_nSize;
+             << f->m_strFont.str() << " " << f->m_nSize << " code=" << f->GetCode().str();
         objects.push_back(line.str());
     }
     pos = map.m_pictureIndex.GetStartPosition();
@@ -224,7 +224,12 @@ inline void BuildRichMap(PaneMap& map)
     CMapFloatNode* f = map.AddFloatingTopic(-50, 60, "浮动\n节点", 0);
     f->m_strFont = "隶书";
     f->m_nSize = 90;
-    map.AddFloatingTopic(5, 6, "", 0);
+    CMapFloatNode* g = map.AddFloatingTopic(5, 6, "", 0);
+    // lines to and between floating topics
+    CMapLink* toFloat = AddLink(map, a1, f);
+    toFloat->m_strLabel = "到浮动";
+    toFloat->m_nEndGap = -7;
+    AddLink(map, f, g)->m_nStyle = 1;
 
     const char* types[] = {"BMP", "GIF", "PNG", "ICO", "WMF"};
     for (int i = 0; i < 5; ++i)

@@ -236,3 +236,47 @@ TEST(MapModelTest, FloatingTopics)
     map.DeleteAllFloatingTopics(FALSE);
     EXPECT_EQ(map.m_floatIndex.GetCount(), 0);
 }
+
+// A line may join floating topics as well as tree topics; deleting either
+// kind of topic frees the lines that touch it, and the selected one with it.
+TEST(MapModelTest, DeletingATopicFreesItsLinesWhateverItsKind)
+{
+    struct Case {
+        const char* name;
+        int deleted; // 0 the first floating topic, 1 all floating topics, 2 the tree topic, 3 a reset
+        int kept;    // lines left of the three
+    } cases[] = {
+        {"one floating topic", 0, 1},
+        {"all floating topics", 1, 0},
+        {"the tree topic", 2, 2},
+        {"a reset", 3, 0},
+    };
+    for (const Case& c : cases) {
+        TestMap map;
+        CMapTreeNode* topic = map.AppendChild(map.m_pRightRoot, "t", 0, FALSE);
+        CMapFloatNode* f = map.AddFloatingTopic(0, 0, "f", 0);
+        CMapFloatNode* g = map.AddFloatingTopic(0, 0, "g", 0);
+        const CMapNode* gone = c.deleted == 2 ? static_cast<CMapNode*>(topic) : f;
+        AddLink(map, topic, f);
+        map.m_pSelectedLink = AddLink(map, f, g);
+        AddLink(map, map.m_pRightRoot, g);
+        EXPECT_TRUE(map.IsFloatingTopic(f) && !map.IsFloatingTopic(topic)) << c.name;
+        if (c.deleted == 0)
+            map.DeleteFloatingTopic(f, FALSE);
+        else if (c.deleted == 1)
+            map.DeleteAllFloatingTopics(FALSE);
+        else if (c.deleted == 2)
+            map.DeleteTopic(topic, FALSE);
+        else
+            map.ResetMap();
+        EXPECT_EQ(LinksInUse(map), c.kept) << c.name;
+        for (const CMapLink& link : map.m_links) {
+            if (link.m_bInUse) {
+                EXPECT_TRUE(link.m_pStart != gone && link.m_pEnd != gone) << c.name;
+            }
+        }
+        if (c.deleted != 2) {
+            EXPECT_EQ(map.m_pSelectedLink, nullptr) << c.name;
+        }
+    }
+}

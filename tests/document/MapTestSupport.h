@@ -26,8 +26,9 @@ inline std::vector<std::string> Texts(std::initializer_list<const char*> texts)
     return std::vector<std::string>(texts.begin(), texts.end());
 }
 
-// Uses the first free link slot for a line between the two topics.
-inline CMapLink* AddLink(CMapBase& map, CMapTreeNode* pStart, CMapTreeNode* pEnd)
+// Uses the first free link slot for a line between the two topics (tree or
+// floating topics).
+inline CMapLink* AddLink(CMapBase& map, CMapNode* pStart, CMapNode* pEnd)
 {
     for (CMapLink& link : map.m_links) {
         if (!link.m_bInUse) {

@@ -330,3 +330,79 @@ TEST(MindManagerTest, FloatingTopicsStayFloatingTopics)
     EXPECT_EQ(WholeShape(back), "c[A,B|]");
     EXPECT_EQ(LinksInUse(back), 1);
 }
+
+namespace {
+
+// A line's end as text: a tree topic's text, or a floating topic's marked "~".
+std::string EndText(const CMapBase& map, const CMapNode* topic)
+{
+    return (map.IsFloatingTopic(topic) ? "~" : "") + topic->m_text.m_strText.str();
+}
+
+// The lines in use as "start->end [label] offsets", in slot order.
+std::vector<std::string> Lines(const CMapBase& map)
+{
+    std::vector<std::string> lines;
+    for (const CMapLink& link : map.m_links) {
+        if (link.m_bInUse)
+            lines.push_back(EndText(map, link.m_pStart) + "->" + EndText(map, link.m_pEnd) + " [" +
+                            link.m_strLabel.str() + "] " + std::to_string(link.m_nStartGap) + "," +
+                            std::to_string(link.m_nStartShift) + "," + std::to_string(link.m_nEndGap) + "," +
+                            std::to_string(link.m_nEndShift));
+    }
+    return lines;
+}
+
+} // namespace
+
+// A map with three topics placed freely and labelled relationships from the
+// trees to them, between two of them and back to the centre: each becomes a
+// floating topic, each relationship a line with its label (the placeholder
+// where it has none), and all of it comes back from the program's own file
+// and from an undo.
+TEST(MindManagerTest, RelationshipsToFloatingTopicsAndTheirLabels)
+{
+    TestMap map;
+    ASSERT_TRUE(map.ImportMindManager(FixturePath("mindmanager-floating.mmap").c_str()));
+    EXPECT_EQ(WholeShape(map), "中心主题[计划(细节),执行|]");
+    EXPECT_EQ(CountBelow(map.m_pRightRoot), 3);
+    EXPECT_EQ(DeepestBelow(map.m_pRightRoot), 2);
+    // Sorted by their GBK bytes.
+    const std::vector<std::string> floating = {"浮动丙@120,200", "浮动甲@260,-120", "浮动乙@-300,40"};
+    EXPECT_EQ(FloatingTopics(map), floating);
+    // The last relationship names a topic that is not there.
+    const std::vector<std::string> lines = {
+        "计划->~浮动甲 [依赖] 30,-10,-20,15",
+        "~浮动甲->~浮动乙 [参考资料] 5,6,7,8",
+        "细节->~浮动丙 [新关联线] 0,0,0,0",
+        "~浮动丙->中心主题 [总结 & 回顾] -40,0,0,40",
+    };
+    EXPECT_EQ(Lines(map), lines);
+
+    TempDir dir;
+    ASSERT_TRUE(map.SaveMapFile(dir.File("f.qlmr").c_str()));
+    TestMap back;
+    ASSERT_TRUE(back.LoadMapFile(dir.File("f.qlmr").c_str()));
+    EXPECT_EQ(WholeShape(back), "中心主题[计划(细节),执行|]");
+    EXPECT_EQ(FloatingTopics(back), floating);
+    EXPECT_EQ(Lines(back), lines);
+
+    // An edit and its undo bring the lines back with the topics.
+    map.PushSnapshot();
+    map.ResetMap();
+    map.PushSnapshot();
+    ASSERT_TRUE(map.Undo());
+    EXPECT_EQ(FloatingTopics(map), floating);
+    EXPECT_EQ(Lines(map), lines);
+
+    // The format itself carries the trees only: the export writes neither
+    // floating topics nor relationships, and the tree reads back.
+    ASSERT_TRUE(map.ExportMindManager(dir.File("again.mmap").c_str()));
+    const std::string exported = ReadDocument(dir.File("again.mmap"));
+    EXPECT_EQ(exported.find("ap:FloatingTopics"), std::string::npos);
+    EXPECT_EQ(exported.find("ap:Relationship"), std::string::npos);
+    TestMap again;
+    ASSERT_TRUE(again.ImportMindManager(dir.File("again.mmap").c_str()));
+    EXPECT_EQ(WholeShape(again), "中心主题[计划(细节),执行|]");
+    EXPECT_EQ(LinksInUse(again), 0);
+}

@@ -102,7 +102,8 @@ TEST(NativeFileTest, ValuesAreWrittenInTheirFileForms)
         "Type=\"2\" "
         "Font=\"宋体\" Size=\"120\" />",
         "Text=\"修饰 &lt;1&gt;\" />",
-        "<Float Text=\"浮动&#x0A;节点\" XRef=\"-50\" YRef=\"60\" Font=\"隶书\" Size=\"90\" />",
+        // a floating topic carries the code its lines name it by
+        "<Float Text=\"浮动&#x0A;节点\" XRef=\"-50\" YRef=\"60\" Font=\"隶书\" Size=\"90\" Code=\"N",
         // every picture keeps its file's bytes, WMF too
         "<Image Type=\"WMF\" XRef=\"104\" YRef=\"-104\" XBin=\"0400FF7F80\" />",
         "<Image Type=\"BMP\" XRef=\"100\" YRef=\"-100\" XBin=\"0000FF7F80\" />",
@@ -176,6 +177,61 @@ TEST(NativeFileTest, RecordsThatNameNoTopicAreSkipped)
     EXPECT_EQ(CurvesInUse(map), 1);
     EXPECT_EQ(map.m_curves[0].m_strLabel, "kept");
     EXPECT_EQ(map.m_curves[0].m_pTopic->m_nDecorated, 1);
+}
+
+// A line may end at a floating topic, which the file names by the "Code" of
+// its "Float"; the floats are read after the lines, so each such line waits
+// in its slot until they are. A file without float codes (an older one), or
+// one whose floats are never read (no "CurvSet"), loses those lines and
+// nothing else.
+TEST(NativeFileTest, LinesFindFloatingTopicsByTheirCodes)
+{
+    const std::string lines = "<LinkSet>"
+                              "<Link Start=\"NA\" End=\"NF1\" SGap=\"1\"/>"
+                              "<Link Start=\"NF1\" End=\"NF2\" SGap=\"2\"/>"
+                              "<Link Start=\"NL\" End=\"NA\" SGap=\"3\"/>"
+                              "<Link Start=\"NF2\" End=\"\" SGap=\"4\"/>"
+                              "</LinkSet>";
+    struct Case {
+        const char* name;
+        std::string sets;
+        std::vector<std::string> lines; // slot: start->end (~ a floating topic) SGap
+    } cases[] = {
+        {"tree to float and float to float",
+         lines + "<CurvSet/><FloatSet><Float Text=\"f1\" Code=\"NF1\"/><Float Text=\"f2\" Code=\"NF2\"/>"
+                 "</FloatSet><ImageSet/>",
+         {"0: A->~f1 1", "1: ~f1->~f2 2", "2: L->A 3"}},
+        {"a tree topic wins over a float of its code",
+         lines + "<CurvSet/><FloatSet><Float Text=\"f1\" Code=\"NF1\"/><Float Text=\"f2\" Code=\"NA\"/>"
+                 "</FloatSet><ImageSet/>",
+         {"0: A->~f1 1", "1: L->A 3"}},
+        // a line to a code that no floating topic bears takes no slot
+        {"floats without codes",
+         lines + "<CurvSet/><FloatSet><Float Text=\"f1\"/></FloatSet><ImageSet/>",
+         {"0: L->A 3"}},
+        {"floats never read",
+         lines + "<FloatSet><Float Text=\"f1\" Code=\"NF1\"/></FloatSet>",
+         {"1: L->A 3"}},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        PaneMap map;
+        ASSERT_TRUE(LoadText(map, dir, FileWith("<Node Name=\"A\" Code=\"NA\" Direct=\"1\"/>", c.sets)))
+            << c.name;
+        std::vector<std::string> found;
+        for (int i = 0; i < CMapBase::MAX_LINKS; ++i) {
+            const CMapLink& link = map.m_links[i];
+            if (!link.m_bInUse)
+                continue;
+            ASSERT_TRUE(link.m_pStart != nullptr && link.m_pEnd != nullptr) << c.name;
+            auto end = [&map](const CMapNode* t) {
+                return (map.IsFloatingTopic(t) ? "~" : "") + t->m_text.m_strText.str();
+            };
+            found.push_back(std::to_string(i) + ": " + end(link.m_pStart) + "->" + end(link.m_pEnd) + " " +
+                            std::to_string(link.m_nStartGap));
+        }
+        EXPECT_EQ(found, c.lines) << c.name;
+    }
 }
 
 TEST(NativeFileTest, MissingAttributesTakeTheirDefaults)

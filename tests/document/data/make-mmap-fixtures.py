@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Makes the MindManager archives of MindManagerTest: a document in the
-vendor's vocabulary packed as the vendor's program packs it, a file of the
-kind this program's earlier exporter wrote (GB2312 declared, GBK bytes), and
-archives whose entry sizes lie."""
+vendor's vocabulary packed as the vendor's program packs it, one with
+floating topics and labelled relationships to and between them, a file of
+the kind this program's earlier exporter wrote (GB2312 declared, GBK bytes),
+and archives whose entry sizes lie."""
 import os
 import struct
 import zipfile
@@ -57,6 +58,68 @@ SAMPLE = """<?xml version="1.0" encoding="UTF-8" standalone="no"?>
 </ap:Map>
 """
 
+# Three topics placed freely beside the central one, and relationships from
+# the trees to them, between two of them and from one back to the centre,
+# most of them labelled.
+FLOATING = """<?xml version="1.0" encoding="UTF-8" standalone="no"?>
+<ap:Map xmlns:ap="http://schemas.mindjet.com/MindManager/Application/2003" xmlns:cor="http://schemas.mindjet.com/MindManager/Core/2003" OId="m9F3Fy0Y8bEGc5j1VvTfXm==" Gen="0000000000000000" Dirty="0000000000000000">
+  <ap:OneTopic>
+    <ap:Topic OId="c0==" Gen="0000000000000000" Dirty="0000000000000000">
+      <ap:SubTopics>
+        <ap:Topic OId="t1==">
+          <ap:SubTopics>
+            <ap:Topic OId="t11=="><ap:Text PlainText="细节" ReadOnly="false"><ap:Font/></ap:Text></ap:Topic>
+          </ap:SubTopics>
+          <ap:Text PlainText="计划" ReadOnly="false"><ap:Font/></ap:Text>
+        </ap:Topic>
+        <ap:Topic OId="t2=="><ap:Text PlainText="执行" ReadOnly="false"><ap:Font/></ap:Text></ap:Topic>
+      </ap:SubTopics>
+      <ap:FloatingTopics>
+        <ap:Topic OId="f1==" Gen="0000000000000000" Dirty="0000000000000000">
+          <ap:Text PlainText="浮动甲" ReadOnly="false"><ap:Font/></ap:Text>
+          <ap:Offset CX="260" CY="-120"/>
+        </ap:Topic>
+        <ap:Topic OId="f2==">
+          <ap:Text PlainText="浮动乙" ReadOnly="false"><ap:Font/></ap:Text>
+          <ap:Offset CX="-300" CY="40"/>
+        </ap:Topic>
+        <ap:Topic OId="f3==">
+          <ap:Text PlainText="浮动丙" ReadOnly="false"><ap:Font/></ap:Text>
+          <ap:Offset CX="120" CY="200"/>
+        </ap:Topic>
+      </ap:FloatingTopics>
+      <ap:Text PlainText="中心主题"><ap:Font/></ap:Text>
+    </ap:Topic>
+  </ap:OneTopic>
+  <ap:Relationships>
+    <ap:Relationship OId="r1==">
+      <ap:ConnectionGroup Index="0"><ap:Connection CX="30" CY="-10"><ap:ObjectReference OIdRef="t1=="/></ap:Connection></ap:ConnectionGroup>
+      <ap:ConnectionGroup Index="1"><ap:Connection CX="-20" CY="15"><ap:ObjectReference OIdRef="f1=="/></ap:Connection></ap:ConnectionGroup>
+      <ap:Text PlainText="依赖" ReadOnly="false"><ap:Font/></ap:Text>
+    </ap:Relationship>
+    <ap:Relationship OId="r2==">
+      <ap:ConnectionGroup Index="0"><ap:Connection CX="5" CY="6"><ap:ObjectReference OIdRef="f1=="/></ap:Connection></ap:ConnectionGroup>
+      <ap:ConnectionGroup Index="1"><ap:Connection CX="7" CY="8"><ap:ObjectReference OIdRef="f2=="/></ap:Connection></ap:ConnectionGroup>
+      <ap:Text PlainText="参考资料" ReadOnly="false"><ap:Font/></ap:Text>
+    </ap:Relationship>
+    <ap:Relationship OId="r3==">
+      <ap:ConnectionGroup Index="0"><ap:Connection><ap:ObjectReference OIdRef="t11=="/></ap:Connection></ap:ConnectionGroup>
+      <ap:ConnectionGroup Index="1"><ap:Connection><ap:ObjectReference OIdRef="f3=="/></ap:Connection></ap:ConnectionGroup>
+    </ap:Relationship>
+    <ap:Relationship OId="r4==">
+      <ap:ConnectionGroup Index="0"><ap:Connection CX="-40" CY="0"><ap:ObjectReference OIdRef="f3=="/></ap:Connection></ap:ConnectionGroup>
+      <ap:ConnectionGroup Index="1"><ap:Connection CX="0" CY="40"><ap:ObjectReference OIdRef="c0=="/></ap:Connection></ap:ConnectionGroup>
+      <ap:Text PlainText="总结 &amp; 回顾" ReadOnly="false"><ap:Font/></ap:Text>
+    </ap:Relationship>
+    <ap:Relationship OId="r5==">
+      <ap:ConnectionGroup Index="0"><ap:Connection><ap:ObjectReference OIdRef="f2=="/></ap:Connection></ap:ConnectionGroup>
+      <ap:ConnectionGroup Index="1"><ap:Connection><ap:ObjectReference OIdRef="gone=="/></ap:Connection></ap:ConnectionGroup>
+      <ap:Text PlainText="无处" ReadOnly="false"><ap:Font/></ap:Text>
+    </ap:Relationship>
+  </ap:Relationships>
+</ap:Map>
+"""
+
 # As the earlier exporter wrote it: GB2312 declared, GBK bytes, TAB indents.
 LEGACY = """<?xml version="1.0" encoding="GB2312" ?>
 <ap:Map OId="LlF1aWxsbWVyZQ==" xmlns:ap="http://schemas.mindjet.com/MindManager/Application/2003">
@@ -102,6 +165,9 @@ def main():
     with zipfile.ZipFile(os.path.join(HERE, "mindmanager-sample.mmap"), "w", zipfile.ZIP_DEFLATED) as z:
         z.writestr(zipfile.ZipInfo("bin/Preview.png", (2021, 6, 15, 12, 0, 0)), b"\x89PNG\r\n\x1a\n")
         z.writestr(zipfile.ZipInfo("document.xml", (2021, 6, 15, 12, 0, 0)), SAMPLE.encode("utf-8"), zipfile.ZIP_DEFLATED)
+    with zipfile.ZipFile(os.path.join(HERE, "mindmanager-floating.mmap"), "w", zipfile.ZIP_DEFLATED) as z:
+        z.writestr(zipfile.ZipInfo("bin/Preview.png", (2021, 6, 15, 12, 0, 0)), b"\x89PNG\r\n\x1a\n")
+        z.writestr(zipfile.ZipInfo("Document.xml", (2021, 6, 15, 12, 0, 0)), FLOATING.encode("utf-8"), zipfile.ZIP_DEFLATED)
     with zipfile.ZipFile(os.path.join(HERE, "mindmanager-legacy-gbk.mmap"), "w", zipfile.ZIP_DEFLATED) as z:
         z.writestr(zipfile.ZipInfo("Document.xml", (2021, 6, 15, 12, 0, 0)), LEGACY.encode("gbk"), zipfile.ZIP_DEFLATED)
     small = b'<?xml version="1.0" encoding="UTF-8"?><ap:Map><ap:OneTopic><ap:Topic/></ap:OneTopic></ap:Map>'
