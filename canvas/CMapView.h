@@ -509,7 +509,7 @@ private:
         CPoint start;
         CPoint knob;
     };
-    BranchStart GetBranchStart(CDC* pDC, const CMapTreeNode* pTopic, bool bRight);
+    BranchStart GetBranchStart(const CMapTreeNode* pTopic, CSize size, bool bRight);
     void DrawTopicKnob(const CMapTreeNode* pTopic, CPoint knob, bool bRight);
 
     // The paint index (CMapViewIndex.cpp): every piece the draw passes draw,

@@ -146,7 +146,7 @@ void CMapView::DrawTopics(CDC* pDC, CMapTreeNode* pTopic, bool bRight)
         for (CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr; child = child->m_pNextSibling)
             DrawTopics(pDC, child, bRight);
     }
-    const BranchStart branch = GetBranchStart(pDC, pTopic, bRight);
+    const BranchStart branch = GetBranchStart(pTopic, MeasureTopic(pDC, pTopic), bRight);
     if (expanded) {
         for (CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr; child = child->m_pNextSibling)
             DrawConnector(pTopic, child, branch.start, bRight);
@@ -159,10 +159,10 @@ void CMapView::DrawTopics(CDC* pDC, CMapTreeNode* pTopic, bool bRight)
 // The connectors and the knob sit at the middle of the box's outer side, or
 // on the underline of an underlined topic; the central topic's branches
 // start at its middle.
-CMapView::BranchStart CMapView::GetBranchStart(CDC* pDC, const CMapTreeNode* pTopic, bool bRight)
+CMapView::BranchStart CMapView::GetBranchStart(const CMapTreeNode* pTopic, CSize size, bool bRight)
 {
     BranchStart branch;
-    branch.size = MeasureTopic(pDC, pTopic);
+    branch.size = size;
     const int x = pTopic->m_x;
     const bool root = IsRootTopic(pTopic) != 0;
     const int m = pTopic->m_nBranchStyle == 1 && !root ? 2 : 1;
@@ -193,7 +193,10 @@ void CMapView::IndexTopics(CDC* pDC, CMapTreeNode* pTopic, bool bRight)
         for (CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr; child = child->m_pNextSibling)
             IndexTopics(pDC, child, bRight);
     }
-    const BranchStart branch = GetBranchStart(pDC, pTopic, bRight);
+    // the box the layout recorded has the measured size
+    const CLayoutRecord* own = FindTopicEntry(pTopic);
+    const CSize size = own != nullptr ? own->GetBox().Size() : MeasureTopic(pDC, pTopic);
+    const BranchStart branch = GetBranchStart(pTopic, size, bRight);
     if (expanded) {
         for (CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr; child = child->m_pNextSibling) {
             const CLayoutRecord* record = FindTopicEntry(child);
