@@ -366,7 +366,7 @@ bool StepPlan::RemovedHoldsLineEnds(const TreePlan& plan) const
 {
     if (plan.removed.empty())
         return false;
-    std::unordered_set<const CMapTreeNode*> removed;
+    std::unordered_set<const CMapNode*> removed;
     for (CMapTreeNode* top : plan.removed)
         for (CMapTreeNode* t = top; t != nullptr; t = m_map.NextTopicPreorder(t, top))
             removed.insert(t);
@@ -448,6 +448,7 @@ void StepPlan::ApplySets(CMapXmlReader& reader)
         reader.ReadCurvSet(m_pSets);
     if (m_bFloats)
         reader.ReadFloatSet(m_pSets);
+    reader.ResolveFloatingEnds();
 }
 
 } // namespace

@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -35,6 +38,23 @@ std::vector<CMapTreeNode*> AllTopics(const CMapBase& map)
     return topics;
 }
 
+// The floating topics in the order they were made.
+std::vector<CMapFloatNode*> AllFloats(const CMapBase& map)
+{
+    std::vector<CMapFloatNode*> floats;
+    POSITION pos = map.m_floatIndex.GetStartPosition();
+    while (pos != nullptr) {
+        CMapNode* object = nullptr;
+        CLayoutRecord* record = nullptr;
+        map.m_floatIndex.GetNextAssoc(pos, object, record);
+        floats.push_back(static_cast<CMapFloatNode*>(object));
+    }
+    std::sort(floats.begin(), floats.end(), [](const CMapFloatNode* a, const CMapFloatNode* b) {
+        return std::strcmp(a->GetCode(), b->GetCode()) < 0;
+    });
+    return floats;
+}
+
 // The snapshot a whole, fresh serialisation gives (no topic's cached text
 // used); the caches are left as they were.
 std::string FreshSnapshot(PaneMap& map)
@@ -50,13 +70,20 @@ std::string FreshSnapshot(PaneMap& map)
     return text;
 }
 
+// A map's description without the slot numbers of its lines: a file keeps
+// the lines in slot order but not the free slots between them.
+std::string WithoutLinkSlots(const std::string& description)
+{
+    return std::regex_replace(description, std::regex("\nlink [0-9]+ "), "\nlink ");
+}
+
 std::string Recovered(const CMapBase& map)
 {
     PaneMap recovered;
     recovered.ResetMap();
     if (!recovered.LoadMapFile(map.GetRecoveryPath()))
         return "(unreadable)";
-    return DescribeMap(recovered);
+    return WithoutLinkSlots(DescribeMap(recovered));
 }
 
 std::string FileText(const std::string& path)
@@ -117,9 +144,21 @@ void RandomEdit(PaneMap& map, std::mt19937& random)
         topic->m_icon.m_nFlag = 1;
         topic->m_icon.m_nValue = static_cast<int>(random() % 50);
         break;
-    default:
-        map.AddFloatingTopic(static_cast<int>(random() % 500), 10, text.c_str(), 0);
+    default: {
+        // Floating topics come and go, and lines join them to topics and to
+        // each other.
+        const std::vector<CMapFloatNode*> floats = AllFloats(map);
+        auto pickFloat = [&]() { return floats[random() % floats.size()]; };
+        if (!floats.empty() && random() % 4 == 0) {
+            map.DeleteFloatingTopic(pickFloat(), FALSE);
+        } else if (!floats.empty() && LinksInUse(map) < 20 && random() % 2) {
+            CMapNode* other = random() % 2 ? static_cast<CMapNode*>(topic) : pickFloat();
+            AddLink(map, pickFloat(), other);
+        } else {
+            map.AddFloatingTopic(static_cast<int>(random() % 500), 10, text.c_str(), 0);
+        }
         break;
+    }
     }
 }
 
@@ -136,7 +175,7 @@ TEST(HistoryEquivalenceTest, RandomEditsUndosAndRedosRestoreWhatWholeSnapshotsWo
     map.PushSnapshot();
     std::vector<std::string> states = {FreshSnapshot(map)};
     size_t current = 0;
-    std::string newest = DescribeMap(map);
+    std::string newest = WithoutLinkSlots(DescribeMap(map));
     for (int step = 0; step < 2000; ++step) {
         SCOPED_TRACE(step);
         const unsigned kind = random() % 10;
@@ -146,7 +185,7 @@ TEST(HistoryEquivalenceTest, RandomEditsUndosAndRedosRestoreWhatWholeSnapshotsWo
             states.resize(current + 1);
             states.push_back(FreshSnapshot(map));
             ++current;
-            newest = DescribeMap(map);
+            newest = WithoutLinkSlots(DescribeMap(map));
         } else if (kind < 8) {
             ASSERT_EQ(map.Undo(), current > 0);
             if (current > 0)
@@ -194,7 +233,7 @@ TEST(HistoryEquivalenceTest, AJournalCutInItsLastRecordRestoresTheStateBeforeIt)
     std::string damaged = full;
     damaged[before.size() + 10] ^= 0x20;
     EXPECT_EQ(CRecoveryJournal::Restore(damaged), previous);
-    EXPECT_EQ(Recovered(map), DescribeMap(map));
+    EXPECT_EQ(Recovered(map), WithoutLinkSlots(DescribeMap(map)));
 }
 
 namespace {
@@ -249,7 +288,7 @@ TEST(HistoryEquivalenceTest, AFullDiskDuringARecoveryWriteLosesNothingWritten)
     EXPECT_EQ(Recovered(map), DescribeMap(map)) << "the next write after the disk has room catches up";
     map.AppendChild(map.m_pRightRoot, "第六", 0, FALSE);
     map.PushSnapshot();
-    EXPECT_EQ(Recovered(map), DescribeMap(map));
+    EXPECT_EQ(Recovered(map), WithoutLinkSlots(DescribeMap(map)));
 }
 
 // A thousand edits of one topic each keep the lines of that topic, not a
