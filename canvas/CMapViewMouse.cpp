@@ -178,6 +178,7 @@ void CMapView::OnLButtonDown(UINT nFlags, CPoint point)
         EditMap([&]() {
             CMapFloatNode* topic = AddFloatingTopic(at.x - corner.x, at.y - corner.y, FLOATING_TEXT,
                                                     CMapNode::DEFAULT_TEXT_COLOR);
+            MakeFloatingCodeUnique(topic);
             SelectOnly(nullptr, nullptr, topic, nullptr);
             return EditResult::Changed(nullptr);
         });

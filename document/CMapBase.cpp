@@ -250,6 +250,26 @@ CMapFloatNode* CMapBase::AddFloatingTopic(int x, int y, const CString& strText, 
     return topic;
 }
 
+void CMapBase::MakeFloatingCodeUnique(CMapFloatNode* pTopic)
+{
+    const auto taken = [this, pTopic]() {
+        const CString code = pTopic->GetCode();
+        if (FindTopicByCode(code) != nullptr)
+            return true;
+        POSITION pos = m_floatIndex.GetStartPosition();
+        while (pos != nullptr) {
+            CMapNode* other;
+            CLayoutRecord* record;
+            m_floatIndex.GetNextAssoc(pos, other, record);
+            if (other != pTopic && other->GetCode() == code)
+                return true;
+        }
+        return false;
+    };
+    while (taken())
+        pTopic->NewCode();
+}
+
 void CMapBase::DeleteFloatingTopic(CMapFloatNode* pTopic, BOOL bRepaint)
 {
     DeleteObject(pTopic, m_floatIndex, bRepaint);

@@ -82,6 +82,10 @@ public:
 
     // Floating topics.
     CMapFloatNode* AddFloatingTopic(int x, int y, const CString& strText, COLORREF color);
+    // Gives a new floating topic a code that no other topic bears: lines name
+    // floating and tree topics by code, and a code made now (time and a
+    // counter) can repeat one a map kept from an earlier run.
+    void MakeFloatingCodeUnique(CMapFloatNode* pTopic);
     void DeleteFloatingTopic(CMapFloatNode* pTopic, BOOL bRepaint);
     void DeleteAllFloatingTopics(BOOL bRepaint);
 

@@ -280,3 +280,25 @@ TEST(MapModelTest, DeletingATopicFreesItsLinesWhateverItsKind)
         }
     }
 }
+
+// A new floating topic whose code a tree topic or another floating topic
+// already bears (codes are time and a counter, and a map may keep codes of an
+// earlier run) gets another: a line saved by that code would otherwise come
+// back joined to the other topic.
+TEST(MapModelTest, NewFloatingTopicsTakeCodesNoOtherTopicBears)
+{
+    for (bool tree : {true, false}) {
+        TestMap map;
+        CMapNode* holder = tree ? static_cast<CMapNode*>(map.AppendChild(map.m_pRightRoot, "t", 0, FALSE))
+                                : map.AddFloatingTopic(0, 0, "f", 0);
+        CMapFloatNode* topic = map.AddFloatingTopic(1, 1, "g", 0);
+        topic->m_strCode = holder->GetCode();
+        map.MakeFloatingCodeUnique(topic);
+        EXPECT_NE(topic->GetCode(), holder->GetCode()) << tree;
+        EXPECT_FALSE(topic->GetCode().IsEmpty()) << tree;
+        // a code nobody else bears stays as it is
+        const CString code = topic->GetCode();
+        map.MakeFloatingCodeUnique(topic);
+        EXPECT_EQ(topic->GetCode(), code) << tree;
+    }
+}

@@ -30,7 +30,10 @@ void FillSample(CMapBase& map)
     first->m_pMemo = std::make_unique<CTopicMemo>("备注\n第二行");
     map.AppendChild(first, "x, \"quoted\"\n两行", 0, FALSE);
     AddLink(map, first, map.m_pLeftRoot->m_pFirstChild);
-    map.AddFloatingTopic(40, -30, "浮动", 0);
+    CMapFloatNode* floating = map.AddFloatingTopic(40, -30, "浮动", 0);
+    // lines to and between floating topics, which the readers join last
+    AddLink(map, first, floating);
+    AddLink(map, floating, map.AddFloatingTopic(-80, 60, "浮动二", 0));
 }
 
 std::string FileOf(const std::function<bool(const char*)>& write)
@@ -188,6 +191,7 @@ TEST(ReaderMutationTest, DamagedInputNeverCrashesOrHangs)
         // The archive's document damaged inside a sound archive.
         {"MindManager document",
          {DocumentEntryOf(FixturePath("mindmanager-sample.mmap")),
+          DocumentEntryOf(FixturePath("mindmanager-floating.mmap")),
           [&] {
               TempDir own;
               const std::string file = own.File("own.mmap");
