@@ -7,6 +7,7 @@
 
 #include "document/CMapSnapshot.h"
 #include "document/CMapStepRestore.h"
+#include "document/CSafeFileWriter.h"
 #include "document/SafeFile.h"
 
 #include <set>
@@ -37,9 +38,15 @@ void CMapBase::UpdateRecoveryFile(bool bFirstState)
     const CString path = GetRecoveryPath();
     if (path.IsEmpty())
         return;
-    // A first state (a map opened, saved or emptied) starts a new file.
-    if (bFirstState)
+    // A first state (a map opened, saved or emptied) is what its file holds,
+    // or nothing at all: there is nothing to recover until the first edit,
+    // which writes the checkpoint. The file stays, empty, as the window's
+    // claim on its name; a start that finds it empty drops it.
+    if (bFirstState) {
         m_recovery.Reset();
+        WriteWholeFile(path, "", 0);
+        return;
+    }
     m_recovery.Write(path, m_history.Current().FileForm(*this));
 }
 

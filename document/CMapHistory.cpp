@@ -106,3 +106,14 @@ size_t CMapHistory::GetDeltaLineCount() const
             count += hunk.before.size() + hunk.after.size();
     return count;
 }
+
+size_t CMapHistory::GetDeltaTextBytes() const
+{
+    size_t bytes = 0;
+    for (const Delta& delta : m_deltas)
+        for (const Hunk& hunk : delta)
+            for (const CMapTextLines::Lines* lines : {&hunk.before, &hunk.after})
+                for (const CMapTextLines::Line& line : *lines)
+                    bytes += line.text->size();
+    return bytes;
+}

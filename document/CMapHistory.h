@@ -49,6 +49,9 @@ public:
     CString operator[](INT_PTR nIndex) const;
     // Lines held by the differences, for the measuring of the history.
     size_t GetDeltaLineCount() const;
+    // Bytes of text those lines hold (a text shared by several lines counted
+    // for each).
+    size_t GetDeltaTextBytes() const;
 
 private:
     std::vector<Delta> m_deltas; // m_deltas[i] turns state i into state i + 1
