@@ -28,12 +28,13 @@ void CMapBase::PushSnapshot()
         }
         m_pictureArchive.Keep(keys);
     }
+    const unsigned long long previous = m_history.GetCurrentSerial();
     m_history.Add(std::move(snapshot));
     m_nHistoryPos = 0;
-    UpdateRecoveryFile(bFirst);
+    UpdateRecoveryFile(bFirst, previous);
 }
 
-void CMapBase::UpdateRecoveryFile(bool bFirstState)
+void CMapBase::UpdateRecoveryFile(bool bFirstState, unsigned long long nPreviousSerial)
 {
     const CString path = GetRecoveryPath();
     if (path.IsEmpty())
@@ -47,7 +48,8 @@ void CMapBase::UpdateRecoveryFile(bool bFirstState)
         WriteWholeFile(path, "", 0);
         return;
     }
-    m_recovery.Write(path, m_history.Current().FileForm(*this));
+    m_recovery.WriteStep(path, *this, m_history.Current(), m_history.GetCurrentSerial(),
+                         m_history.GetDelta(m_history.GetCurrentIndex() - 1), nPreviousSerial);
 }
 
 void CMapBase::ClearHistory()
