@@ -1,10 +1,12 @@
-// What the whole-map snapshot per edit costs as maps grow: for maps of
-// 1,000, 10,000 and 100,000 topics, the time to save and load the native
-// file, to take one snapshot (what every edit pays: the snapshot text plus
-// the recovery file), to undo one step, and the memory after a run of edits.
+// What the map's own forms cost as maps grow: for maps of 1,000, 10,000 and
+// 100,000 topics, the time to save and load the native file, to serialise
+// the map (the snapshot's lines, and its whole text), what one edit of a
+// topic's text pays in the document (its undo step and recovery record), to
+// undo and redo it, and the memory the history holds after a run of edits.
 // Prints a table; there is no pass or fail.
 #include "bench/BenchMeasures.h"
 #include "document/CMapBase.h"
+#include "document/CMapSnapshot.h"
 
 #include <windows.h>
 
@@ -65,7 +67,7 @@ std::vector<CMapTreeNode*> BuildMap(BenchMap& map, int nTopics)
 
 struct Figures {
     int nTopics = 0;
-    double fileMegabytes = 0, save = 0, load = 0, snapshotText = 0, push = 0, undo = 0;
+    double fileMegabytes = 0, save = 0, load = 0, lines = 0, snapshotText = 0, push = 0, undo = 0;
     int nEdits = 0;
     double historyMegabytes = 0, memoryMegabytes = 0, peakMegabytes = 0, editsSeconds = 0;
 };
@@ -99,8 +101,17 @@ Figures Measure(int nTopics, const std::string& folder, double editBudgetSeconds
     });
     map->ClearHistory();
     map->PushSnapshot();
+    f.lines = Average(runs, [&] { CMapSnapshot::Lines(*map); });
     f.snapshotText = Average(runs, [&] { map->WriteSnapshot(); });
-    f.push = Average(runs, [&] { map->PushSnapshot(); });
+    // One edit as the document pays it, then its undo and redo.
+    CMapTreeNode* edited = map->m_pRightRoot->m_pFirstChild;
+    int edit = 0;
+    CString changed;
+    f.push = Average(runs, [&] {
+        changed.Format("改过 %d", ++edit);
+        map->SetTopicText(edited, changed, CMapBase::EncodeTopicText(changed, 0));
+        map->PushSnapshot();
+    });
     f.undo = Average(runs,
                      [&] {
                          map->Undo();
@@ -127,8 +138,7 @@ Figures Measure(int nTopics, const std::string& folder, double editBudgetSeconds
         ++f.nEdits;
     }
     f.editsSeconds = Seconds() - start;
-    for (INT_PTR i = 0; i < map->m_history.GetSize(); ++i)
-        f.historyMegabytes += map->m_history[i].GetLength() / (1024.0 * 1024.0);
+    f.historyMegabytes = Megabytes(map->m_history.GetDeltaTextBytes());
     f.memoryMegabytes = Megabytes(MemoryCounters().PagefileUsage) - before;
     f.peakMegabytes = Megabytes(MemoryCounters().PeakPagefileUsage);
     delete map;
@@ -146,24 +156,26 @@ int main()
     CreateDirectoryA(folder.c_str(), nullptr);
 
     printf("Native file, snapshots and undo (times per operation, ms; memory in MB)\n\n");
-    printf("%8s %8s %8s %8s %9s %9s %8s %7s %9s %9s %9s %9s\n", "topics", "file MB", "save", "load",
-           "snapshot", "edit+rec", "undo", "edits", "history", "memory", "per 1000", "peak");
+    printf("%8s %8s %8s %8s %8s %9s %9s %8s %7s %9s %9s %9s %9s\n", "topics", "file MB", "save", "load",
+           "lines", "snapshot", "edit+rec", "undo", "edits", "history", "memory", "per 1000", "peak");
     for (int n : {1000, 10000, 100000}) {
         // A thousand edits of the smallest map fit in the run time; the larger
         // maps get a budget and their memory is extrapolated.
         const Figures f = Measure(n, folder, n == 1000 ? 60.0 : 10.0);
         const double scale = 1000.0 / f.nEdits;
-        printf("%8d %8.1f %8.1f %8.1f %9.1f %9.1f %8.1f %7d %9.1f %9.1f %9.1f %9.1f\n", f.nTopics,
-               f.fileMegabytes, f.save * 1e3, f.load * 1e3, f.snapshotText * 1e3, f.push * 1e3, f.undo * 1e3,
-               f.nEdits, f.historyMegabytes, f.memoryMegabytes, f.memoryMegabytes * scale, f.peakMegabytes);
+        printf("%8d %8.1f %8.1f %8.1f %8.1f %9.1f %9.1f %8.1f %7d %9.1f %9.1f %9.1f %9.1f\n", f.nTopics,
+               f.fileMegabytes, f.save * 1e3, f.load * 1e3, f.lines * 1e3, f.snapshotText * 1e3, f.push * 1e3,
+               f.undo * 1e3, f.nEdits, f.historyMegabytes, f.memoryMegabytes, f.memoryMegabytes * scale,
+               f.peakMegabytes);
         fflush(stdout);
     }
-    printf("\nsnapshot: the snapshot text alone; edit+rec: what every edit pays (snapshot, history,\n"
-           "recovery file); undo: reset and rebuild from a snapshot; edits: edits made (at most 1000,\n"
-           "within a time budget); history: the snapshot texts held after them; memory: growth of the\n"
-           "process's private bytes over the edits; per 1000: that growth scaled to 1000 edits;\n"
-           "peak: the process's peak private bytes so far. Maps too large for 1000 edits within the\n"
-           "budget stop early: their per-1000 figure is extrapolated, not measured.\n");
+    printf("\nlines: the map's snapshot as shared lines (each topic's cached text reused); snapshot: its\n"
+           "whole text; edit+rec: what one edit of a topic's text pays in the document (the undo step and\n"
+           "the recovery record); undo: one undo or redo of that edit; edits: edits made (at most 1000,\n"
+           "within a time budget); history: MB of text the history's differences hold after them;\n"
+           "memory: growth of the process's private bytes over the edits; per 1000: that growth scaled\n"
+           "to 1000 edits; peak: the process's peak private bytes so far. Maps too large for 1000 edits\n"
+           "within the budget stop early: their per-1000 figure is extrapolated, not measured.\n");
     RemoveDirectoryA(folder.c_str());
     return 0;
 }

@@ -412,8 +412,9 @@ private:
     // cannot be applied piece by piece; false, the map unchanged, when
     // neither works.
     bool RestoreStep(const CMapHistory::Delta& delta, bool bForward);
-    // The recovery file after a new state of the history.
-    void UpdateRecoveryFile(bool bFirstState);
+    // The recovery file after a new state of the history, which came from
+    // the state of that serial.
+    void UpdateRecoveryFile(bool bFirstState, unsigned long long nPreviousSerial);
 
     CRecoveryJournal m_recovery;
 };

@@ -7,6 +7,7 @@
 
 #include "document/CMapSnapshot.h"
 #include "document/CMapStepRestore.h"
+#include "document/CSafeFileWriter.h"
 #include "document/SafeFile.h"
 
 #include <set>
@@ -27,20 +28,28 @@ void CMapBase::PushSnapshot()
         }
         m_pictureArchive.Keep(keys);
     }
+    const unsigned long long previous = m_history.GetCurrentSerial();
     m_history.Add(std::move(snapshot));
     m_nHistoryPos = 0;
-    UpdateRecoveryFile(bFirst);
+    UpdateRecoveryFile(bFirst, previous);
 }
 
-void CMapBase::UpdateRecoveryFile(bool bFirstState)
+void CMapBase::UpdateRecoveryFile(bool bFirstState, unsigned long long nPreviousSerial)
 {
     const CString path = GetRecoveryPath();
     if (path.IsEmpty())
         return;
-    // A first state (a map opened, saved or emptied) starts a new file.
-    if (bFirstState)
+    // A first state (a map opened, saved or emptied) is what its file holds,
+    // or nothing at all: there is nothing to recover until the first edit,
+    // which writes the checkpoint. The file stays, empty, as the window's
+    // claim on its name; a start that finds it empty drops it.
+    if (bFirstState) {
         m_recovery.Reset();
-    m_recovery.Write(path, m_history.Current().FileForm(*this));
+        WriteWholeFile(path, "", 0);
+        return;
+    }
+    m_recovery.WriteStep(path, *this, m_history.Current(), m_history.GetCurrentSerial(),
+                         m_history.GetDelta(m_history.GetCurrentIndex() - 1), nPreviousSerial);
 }
 
 void CMapBase::ClearHistory()

@@ -50,6 +50,7 @@ void CMapHistory::Apply(CMapTextLines& text, const Delta& delta, bool bForward)
 void CMapHistory::RemoveAll()
 {
     m_deltas.clear();
+    m_serials.clear();
     m_nCurrent = 0;
     m_bHasState = false;
     m_current = CMapTextLines();
@@ -60,9 +61,12 @@ void CMapHistory::Add(CMapTextLines state)
     if (!m_bHasState) {
         m_current = std::move(state);
         m_bHasState = true;
+        m_serials.assign(1, ++m_nLastSerial);
         return;
     }
     m_deltas.resize(m_nCurrent);
+    m_serials.resize(m_nCurrent + 1);
+    m_serials.push_back(++m_nLastSerial);
     m_deltas.push_back(Difference(m_current, state));
     m_current = std::move(state);
     ++m_nCurrent;
@@ -105,4 +109,15 @@ size_t CMapHistory::GetDeltaLineCount() const
         for (const Hunk& hunk : delta)
             count += hunk.before.size() + hunk.after.size();
     return count;
+}
+
+size_t CMapHistory::GetDeltaTextBytes() const
+{
+    size_t bytes = 0;
+    for (const Delta& delta : m_deltas)
+        for (const Hunk& hunk : delta)
+            for (const CMapTextLines::Lines* lines : {&hunk.before, &hunk.after})
+                for (const CMapTextLines::Line& line : *lines)
+                    bytes += line.text->size();
+    return bytes;
 }

@@ -44,14 +44,23 @@ public:
     const CMapTextLines& Current() const { return m_current; }
     // The difference that turns state i into state i + 1.
     const Delta& GetDelta(INT_PTR i) const { return m_deltas[static_cast<size_t>(i)]; }
+    // A number no other state of this history had or will have, for the
+    // current state (0 with none): who wrote a state elsewhere can tell
+    // whether the last difference starts from it.
+    unsigned long long GetCurrentSerial() const { return m_bHasState ? m_serials[m_nCurrent] : 0; }
     // The snapshot text of a state (oldest first), rebuilt from the current
     // state and the differences; empty out of range.
     CString operator[](INT_PTR nIndex) const;
     // Lines held by the differences, for the measuring of the history.
     size_t GetDeltaLineCount() const;
+    // Bytes of text those lines hold (a text shared by several lines counted
+    // for each).
+    size_t GetDeltaTextBytes() const;
 
 private:
-    std::vector<Delta> m_deltas; // m_deltas[i] turns state i into state i + 1
+    std::vector<Delta> m_deltas;               // m_deltas[i] turns state i into state i + 1
+    std::vector<unsigned long long> m_serials; // of each state
+    unsigned long long m_nLastSerial = 0;
     size_t m_nCurrent = 0;
     bool m_bHasState = false;
     CMapTextLines m_current;

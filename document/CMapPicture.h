@@ -4,6 +4,8 @@
 #include "document/CMapNode.h"
 #include "imaging/CRasterImage.h"
 
+#include <memory>
+#include <string>
 #include <vector>
 
 class CMapPicture : public CMapNode {
@@ -23,4 +25,11 @@ public:
     int m_nArchiveKey = -1; // its entry in the map's picture archive, -1 before the first snapshot
     int m_nWidth = 0;       // the size the last paint drew it at
     int m_nHeight = 0;
+    // Its line of the native file (with the bytes as hex) as last written,
+    // and where it stood then: the bytes never change, so while it stands
+    // there the line is reused instead of encoded again.
+    mutable std::shared_ptr<const std::string> m_pFileLine;
+    mutable int m_nFileLineX = 0;
+    mutable int m_nFileLineY = 0;
+    mutable CString m_strFileLineType;
 };

@@ -173,6 +173,8 @@ public:
 private:
     bool PrepareTree(int nSection, const SectionSides& sides, TreePlan& plan);
     bool PrepareUpdates(TreePlan& plan);
+    // Whether every updated topic keeps its code.
+    static bool KeepCodes(const TreePlan& plan);
     bool ParseSection(int nSection, size_t nFirst, std::unique_ptr<CMapXmlDocument>& document,
                       const TiXmlElement*& pMap);
     // Whether a line or decoration names a topic of the removed branches.
@@ -266,13 +268,23 @@ bool StepPlan::PrepareTree(int nSection, const SectionSides& sides, TreePlan& pl
         sameShape = a.nDepth == b.nDepth && a.end == b.end && (!IsEndLine(a) || *a.text == *b.text);
     }
     if (sameShape) {
+        TreeWalk run = walk;
         for (size_t i = 0; i < shownRun.size(); ++i) {
-            if (!walk.Step(p + i, shownRun[i], topic))
+            if (!run.Step(p + i, shownRun[i], topic))
                 return false;
             if (topic != nullptr && shownRun[i] != wantedRun[i])
                 plan.updates.emplace_back(topic, &wantedRun[i]);
         }
-        return PrepareUpdates(plan);
+        if (!PrepareUpdates(plan))
+            return false;
+        // Lines and decorations hold their topics, which the codes name:
+        // a topic that would take another code (topics that changed places)
+        // is replaced instead.
+        if (KeepCodes(plan))
+            return true;
+        plan.updates.clear();
+        plan.pUpdates = nullptr;
+        plan.updateDocument.reset();
     }
 
     size_t first = 0, shownEnd = 0, targetEnd = 0;
@@ -360,6 +372,18 @@ bool StepPlan::PrepareUpdates(TreePlan& plan)
          e = e->NextSiblingElement("Node"))
         ++count;
     return count == plan.updates.size();
+}
+
+bool StepPlan::KeepCodes(const TreePlan& plan)
+{
+    const TiXmlElement* e = plan.pUpdates != nullptr ? plan.pUpdates->FirstChildElement("Node") : nullptr;
+    for (const auto& update : plan.updates) {
+        const CString code = ReadText(e, "Code");
+        if (!code.IsEmpty() && code != update.first->GetCode())
+            return false;
+        e = e->NextSiblingElement("Node");
+    }
+    return true;
 }
 
 bool StepPlan::RemovedHoldsLineEnds(const TreePlan& plan) const

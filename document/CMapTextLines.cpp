@@ -39,16 +39,26 @@ void AddLine(Lines& lines, std::shared_ptr<const std::string> text, int nDepth,
 }
 
 // A set element with its items: "<Name />" when there are none.
-void AddSet(Lines& lines, const char* pszName, int nDepth, std::vector<std::string>&& items)
+void AddSet(Lines& lines, const char* pszName, int nDepth,
+            std::vector<std::shared_ptr<const std::string>>&& items)
 {
     if (items.empty()) {
         AddLine(lines, Shared(std::string("<") + pszName), nDepth, CMapTextLines::END_EMPTY);
         return;
     }
     AddLine(lines, Shared(std::string("<") + pszName), nDepth, CMapTextLines::END_OPEN);
-    for (std::string& item : items)
-        AddLine(lines, Shared(std::move(item)), nDepth + 1, CMapTextLines::END_EMPTY);
+    for (std::shared_ptr<const std::string>& item : items)
+        AddLine(lines, std::move(item), nDepth + 1, CMapTextLines::END_EMPTY);
     AddLine(lines, EndTagOf(pszName), nDepth);
+}
+
+void AddSet(Lines& lines, const char* pszName, int nDepth, std::vector<std::string>&& items)
+{
+    std::vector<std::shared_ptr<const std::string>> shared;
+    shared.reserve(items.size());
+    for (std::string& item : items)
+        shared.push_back(Shared(std::move(item)));
+    AddSet(lines, pszName, nDepth, std::move(shared));
 }
 
 std::string MapStartTag(const CMapBase& map, bool bTextsOnly)
@@ -201,28 +211,49 @@ std::vector<std::string> FloatItems(const CMapBase& map)
     return items;
 }
 
-std::vector<std::string> ImageItems(CMapBase& map, CMapTextLines::Form form)
+// The native file's line of a picture: the bytes of the file it came from,
+// so that what was inserted is what is saved, also for types that cannot be
+// encoded again. Kept with the picture while it stays where it is.
+std::shared_ptr<const std::string> PictureFileLine(const CMapBase& map, const CMapPicture& picture)
 {
-    std::vector<std::string> items;
+    if (picture.m_pFileLine != nullptr && picture.m_nFileLineX == picture.m_nXRef &&
+        picture.m_nFileLineY == picture.m_nYRef && picture.m_strFileLineType == picture.m_strType)
+        return picture.m_pFileLine;
+    std::string line;
+    CMapXmlWriter writer(line);
+    writer.Start("Image");
+    writer.Attribute("Type", picture.m_strType);
+    writer.Attribute("XRef", picture.m_nXRef);
+    writer.Attribute("YRef", picture.m_nYRef);
+    writer.Attribute("XBin", HexOf(map, picture.m_fileBytes));
+    picture.m_pFileLine = Shared(std::move(line));
+    picture.m_nFileLineX = picture.m_nXRef;
+    picture.m_nFileLineY = picture.m_nYRef;
+    picture.m_strFileLineType = picture.m_strType;
+    return picture.m_pFileLine;
+}
+
+std::vector<std::shared_ptr<const std::string>> ImageItems(CMapBase& map, CMapTextLines::Form form)
+{
+    std::vector<std::shared_ptr<const std::string>> items;
     ForEachObject(map.m_pictureIndex, [&](CMapNode* object) {
         auto* picture = static_cast<CMapPicture*>(object);
-        items.emplace_back();
-        CMapXmlWriter writer(items.back());
+        if (form == CMapTextLines::Form::File) {
+            items.push_back(PictureFileLine(map, *picture));
+            return;
+        }
+        std::string item;
+        CMapXmlWriter writer(item);
         writer.Start("Image");
         writer.Attribute("Type", picture->m_strType);
         writer.Attribute("XRef", picture->m_nXRef);
         writer.Attribute("YRef", picture->m_nYRef);
-        if (form == CMapTextLines::Form::File) {
-            // The bytes of the file the picture came from: what was inserted
-            // is what is saved, also for types that cannot be encoded again.
-            writer.Attribute("XBin", HexOf(map, picture->m_fileBytes));
-            return;
-        }
         const bool hasSlot = picture->m_nSlot >= 0 && picture->m_nSlot < CMapBase::MAX_PICTURE_SLOTS;
         const int key = map.m_pictureArchive.KeyOf(
             *picture, hasSlot ? map.m_pictureSlots[picture->m_nSlot].m_strSourcePath : CString());
         writer.Attribute("PBin", picture->m_nSlot);
         writer.Attribute("PKey", key);
+        items.push_back(Shared(std::move(item)));
     });
     return items;
 }
@@ -256,6 +287,14 @@ CMapTextLines CMapTextLines::FileForm(CMapBase& map) const
     for (int section : {HEAD, RIGHT_TREE, LEFT_TREE, SETS})
         text[section] = m_sections[section];
     text.AddEnd(map, Form::File);
+    return text;
+}
+
+CMapTextLines CMapTextLines::EndOf(CMapBase& map, Form form)
+{
+    CMapTextLines text;
+    text.m_form = form;
+    text.AddEnd(map, form);
     return text;
 }
 

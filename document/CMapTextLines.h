@@ -45,6 +45,12 @@ public:
     // and sets are shared with the snapshot unless a topic shows a custom
     // marker (whose image the file carries).
     CMapTextLines FileForm(CMapBase& map) const;
+    // The images and the tail of the map's text in the form, alone (the
+    // other sections stay empty).
+    static CMapTextLines EndOf(CMapBase& map, Form form);
+    // Whether a topic shows a marker of the map's own, whose image the
+    // native file carries in the topic's line.
+    bool HasCustomMarkers() const { return m_bCustomMarkers; }
     // A topic clip: the topic alone, or its whole branch.
     static CMapTextLines OfClip(const CMapBase& map, CMapTreeNode* pTopic, bool bBranch);
 

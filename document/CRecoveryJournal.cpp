@@ -88,13 +88,58 @@ void CRecoveryJournal::Reset()
     m_strPath.Empty();
     m_bWritten = false;
     m_state = CMapTextLines();
+    m_nSerial = 0;
     m_nFileSize = m_nCheckpointSize = 0;
+}
+
+bool CRecoveryJournal::NeedsCheckpoint(const CString& strPath) const
+{
+    return !m_bWritten || strPath != m_strPath ||
+           m_nFileSize - m_nCheckpointSize > std::max(m_nCheckpointSize, MIN_JOURNAL_BYTES);
+}
+
+FileStatus CRecoveryJournal::WriteStep(const CString& strPath, CMapBase& map, const CMapTextLines& snapshot,
+                                       unsigned long long nSerial, const CMapHistory::Delta& delta,
+                                       unsigned long long nPreviousSerial)
+{
+    if (NeedsCheckpoint(strPath) || m_nSerial == 0 || m_nSerial != nPreviousSerial ||
+        snapshot.HasCustomMarkers() || m_state.HasCustomMarkers()) {
+        const FileStatus status = Write(strPath, snapshot.FileForm(map));
+        m_nSerial = m_bWritten ? nSerial : 0;
+        return status;
+    }
+    // The file form shares the snapshot's head, trees and sets: the step's
+    // hunks there are the file's; the images and tail are compared here.
+    CMapHistory::Delta fileDelta;
+    for (const CMapHistory::Hunk& hunk : delta) {
+        if (hunk.nSection < CMapTextLines::IMAGES)
+            fileDelta.push_back(hunk);
+    }
+    CMapTextLines end = CMapTextLines::EndOf(map, CMapTextLines::Form::File);
+    CMapTextLines oldEnd;
+    for (int section : {CMapTextLines::IMAGES, CMapTextLines::TAIL})
+        oldEnd[section] = m_state[section];
+    for (CMapHistory::Hunk& hunk : CMapHistory::Difference(oldEnd, end))
+        fileDelta.push_back(std::move(hunk));
+    if (fileDelta.empty()) {
+        m_nSerial = nSerial;
+        return FileStatus::Ok;
+    }
+    const FileStatus status = Append(Record(fileDelta, m_state));
+    m_bWritten = status == FileStatus::Ok;
+    if (!m_bWritten) {
+        m_nSerial = 0;
+        return status;
+    }
+    CMapHistory::Apply(m_state, fileDelta, true);
+    m_nSerial = nSerial;
+    return status;
 }
 
 FileStatus CRecoveryJournal::Write(const CString& strPath, CMapTextLines state)
 {
-    const bool bCheckpoint = !m_bWritten || strPath != m_strPath ||
-                             m_nFileSize - m_nCheckpointSize > std::max(m_nCheckpointSize, MIN_JOURNAL_BYTES);
+    const bool bCheckpoint = NeedsCheckpoint(strPath);
+    m_nSerial = 0;
     FileStatus status;
     if (bCheckpoint) {
         status = WriteCheckpoint(strPath, state.FileText());

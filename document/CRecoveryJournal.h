@@ -18,6 +18,8 @@
 
 #include <string>
 
+class CMapBase;
+
 class CRecoveryJournal {
 public:
     // Brings the file at the path up to the state: a checkpoint when the
@@ -25,6 +27,14 @@ public:
     // large, else one record appended. Ok, or why it could not be written
     // (the file then still restores the state of the last successful write).
     FileStatus Write(const CString& strPath, CMapTextLines state);
+    // The same for the map after a step of its history: `snapshot` is the
+    // history's state now (serial nSerial), which `delta` led to from the
+    // state of serial nPreviousSerial. When that is the state written last,
+    // the record is made from the delta and the map's images and tail alone,
+    // without the whole map's file form; else as Write does.
+    FileStatus WriteStep(const CString& strPath, CMapBase& map, const CMapTextLines& snapshot,
+                         unsigned long long nSerial, const CMapHistory::Delta& delta,
+                         unsigned long long nPreviousSerial);
     // Forgets the file: the next write is a checkpoint.
     void Reset();
     // The bytes written so far (checkpoint and records).
@@ -39,11 +49,13 @@ public:
 
 private:
     FileStatus WriteCheckpoint(const CString& strPath, const std::string& text);
+    bool NeedsCheckpoint(const CString& strPath) const;
     FileStatus Append(const std::string& record);
 
     CString m_strPath;
     bool m_bWritten = false; // the file holds m_state
     CMapTextLines m_state;
+    unsigned long long m_nSerial = 0; // of the history state m_state is, 0 when unknown
     ULONGLONG m_nFileSize = 0;
     ULONGLONG m_nCheckpointSize = 0;
 };

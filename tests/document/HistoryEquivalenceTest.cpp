@@ -175,7 +175,8 @@ TEST(HistoryEquivalenceTest, RandomEditsUndosAndRedosRestoreWhatWholeSnapshotsWo
     map.PushSnapshot();
     std::vector<std::string> states = {FreshSnapshot(map)};
     size_t current = 0;
-    std::string newest = WithoutLinkSlots(DescribeMap(map));
+    // Until the first edit the map is what was opened: nothing to recover.
+    std::string newest = "(unreadable)";
     for (int step = 0; step < 2000; ++step) {
         SCOPED_TRACE(step);
         const unsigned kind = random() % 10;

@@ -153,6 +153,34 @@ TEST(HistoryTest, RecoveryFileHoldsTheNewestState)
     }
 }
 
+// A map just opened, saved or emptied is its file (or nothing): no
+// checkpoint is written for it, and the window's file is left empty until
+// the first edit; the history tells modified and unmodified apart as ever.
+TEST(HistoryTest, AFirstStateWritesNoCheckpointUntilTheFirstEdit)
+{
+    TempDir dir;
+    RecoveringMap map(dir);
+    Edit(map);
+    ASSERT_FALSE(ReadFileBytes(map.GetRecoveryPath().GetString()).empty());
+    map.ClearHistory();
+    map.PushSnapshot();
+    EXPECT_NE(::GetFileAttributesA(map.GetRecoveryPath()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_TRUE(ReadFileBytes(map.GetRecoveryPath().GetString()).empty()) << "the old edits' record is gone";
+    EXPECT_FALSE(map.IsModified());
+    EXPECT_FALSE(map.CanUndo());
+
+    Edit(map);
+    EXPECT_TRUE(map.IsModified());
+    EXPECT_TRUE(map.CanUndo());
+    EXPECT_EQ(RecoveredDescription(map), DescribeMap(map));
+    Edit(map);
+    EXPECT_EQ(RecoveredDescription(map), DescribeMap(map));
+    ASSERT_TRUE(map.Undo());
+    ASSERT_TRUE(map.Undo());
+    EXPECT_FALSE(map.CanUndo());
+    EXPECT_TRUE(map.CanRedo());
+}
+
 TEST(HistoryTest, RecoveryFileRestoresEverythingInAnotherProcess)
 {
     TempDir dir;

@@ -136,6 +136,29 @@ TEST(StepRestoreTest, EachKindOfEditUndoesAndRedoesPieceByPiece)
     }
 }
 
+// Two leaves that trade places have lines of the same shape: they must not
+// just trade contents, or the line and decoration that hold them would end
+// at the other topic.
+TEST(StepRestoreTest, TopicsThatTradePlacesKeepTheirLinesAndDecorations)
+{
+    PaneMap map;
+    BuildMap(map);
+    AddLink(map, Find(map, "甲一"), Find(map, "左边"));
+    AddCurve(map, Find(map, "甲二"));
+    map.ClearHistory();
+    map.PushSnapshot();
+    const std::string before = FreshSnapshot(map);
+    const std::string describedBefore = DescribeMap(map);
+    map.MoveTopicAfter(Find(map, "甲一"), Find(map, "甲二"));
+    map.PushSnapshot();
+    const std::string after = FreshSnapshot(map);
+    ASSERT_TRUE(map.Undo());
+    EXPECT_EQ(FreshSnapshot(map), before);
+    EXPECT_EQ(DescribeMap(map), describedBefore);
+    ASSERT_TRUE(map.Redo());
+    EXPECT_EQ(FreshSnapshot(map), after);
+}
+
 // A change made without an undo step that breaks the shape the step expects
 // is caught before anything changes: the whole snapshot is restored instead.
 TEST(StepRestoreTest, AnUnrecordedChangeInTheWayFallsBackToTheWholeSnapshot)
