@@ -483,7 +483,7 @@ private:
     {
         return m_layout.bCurrent && m_layout.size == CSize(cx, cy) && m_layout.nZoom == m_nZoom;
     }
-    void LayOutTrees(CDC* pDC);
+    void LayOutTopics(CDC* pDC);
     void RecordBoxes(CDC* pDC, CMapTreeNode* pTopic);
     void PlaceMemo(CDC* pDC, CMapTreeNode* pTopic, int x, int y, int w);
     void DrawTopicsRight(CDC* pDC, CMapTreeNode* pTopic);
@@ -678,6 +678,43 @@ private:
     int m_nMeasuredDpi = 0;
     // Drops the kept measures when the zoom or the device's resolution changed.
     void CheckMeasures(CDC* pDC);
+
+    // Relayout (CMapViewRelayout.cpp). What the last layout found for each
+    // shown topic, relative to its subtree's start and its column (the left
+    // tree's columns are their right edges), and where it was placed.
+    struct TopicPlace {
+        CSize size; // the topic's measure
+        CSize memo; // its memo's, or 0 x 0
+        const CTopicMemo* pMemo = nullptr;
+        int nTop = 0;         // the topic's y below the subtree's start
+        int nHeight = 0;      // the subtree's height with the gap below it
+        int nExtent = 0;      // how far the subtree reaches outward from the column
+        CRect bounds;         // the subtree's boxes (a root's own left out)
+        bool bBounds = false; // whether there are any
+        const CMapTreeNode* pParent = nullptr;
+        const CMapTreeNode* pPrev = nullptr; // the sibling above
+        bool bRight = false;                 // the tree it is in (a record of that tree's index)
+        int nChildren = 0;                   // shown children
+        int nHgap = 0;
+        bool bExpanded = false;
+        // The topic, or a topic below it, differs from what was placed.
+        bool bChanged = true;
+        // Where it was placed, in which generation of places (0 never).
+        unsigned nGeneration = 0;
+        int nStart = 0;
+        int nColumn = 0;
+        CPoint ptPlaced;
+    };
+    TopicPlace& RefreshPlace(CDC* pDC, CMapTreeNode* pTopic, const CMapTreeNode* pPrev, bool bRight,
+                             int& nShifts);
+    void PlaceChanged(CDC* pDC, CMapTreeNode* pTopic, int nStart, int nColumn, bool bRight);
+    void MovePlaced(CMapTreeNode* pTopic, int dx, int dy);
+    static int ChildColumnOffset(const CMapTreeNode* pChild, int nParentWidth, bool bRight);
+    static CRect UnionOf(const CRect& a, const CRect& b);
+    // Every kept place is to be placed afresh by the next layout.
+    void InvalidatePlaces();
+    std::unordered_map<const CMapNode*, TopicPlace> m_places;
+    unsigned m_nPlaceGeneration = 1;
 
     DECLARE_MESSAGE_MAP()
 };

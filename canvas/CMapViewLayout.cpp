@@ -1,6 +1,8 @@
 // Layout of the two trees: measuring topics, subtree heights, placement,
-// the user's vertical shifts and the horizontal extents. Every paint runs it
-// afresh; only Hgap and Vshift, which the user sets by dragging, persist.
+// the user's vertical shifts and the horizontal extents, each pass over a
+// whole tree. A layout after an edit keeps what still holds
+// (CMapViewRelayout.cpp) and gives the same places as these passes; only
+// Hgap and Vshift, which the user sets by dragging, are the map's.
 #include "canvas/CMapView.h"
 
 #include <algorithm>
@@ -67,6 +69,7 @@ CSize CMapView::MeasureTopic(CDC* pDC, const CMapNode* pTopic)
     if (m_nZoom != m_nMeasuredZoom) {
         m_measures.clear();
         m_memoMeasures.clear();
+        InvalidatePlaces();
         m_nMeasuredZoom = m_nZoom;
     }
     const bool root = IsRootTopic(pTopic) != 0;
@@ -114,6 +117,7 @@ void CMapView::CheckMeasures(CDC* pDC)
         return;
     m_measures.clear();
     m_memoMeasures.clear();
+    InvalidatePlaces();
     m_nMeasuredDpi = dpi;
     m_nMeasuredZoom = m_nZoom;
 }
