@@ -370,7 +370,6 @@ void CMapView::OnObjectDeleted(const CMapNode* pObject)
         m_pHandleTopic = nullptr;
     m_measures.erase(pObject);
     m_memoMeasures.erase(pObject);
-    m_places.erase(pObject);
 }
 
 void CMapView::OnTooDeep()
@@ -384,7 +383,6 @@ void CMapView::OnMapReset()
 {
     m_measures.clear();
     m_memoMeasures.clear();
-    m_places.clear();
     if (m_pEdit)
         EndEdit(FALSE);
     m_pSelectedCurve = nullptr;

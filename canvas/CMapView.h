@@ -658,27 +658,6 @@ private:
 
     std::map<std::pair<std::string, int>, std::unique_ptr<CFont>> m_fonts;
     bool m_bCacheMeasures = false;
-    // Measured topic and memo sizes, kept across paints. An entry holds what
-    // it was measured from and is used only while the topic still has those
-    // values; a change of zoom or of the device's resolution drops them all.
-    struct Measured {
-        CSize size;
-        CString strText, strFont;
-        int nSize = 0, nIconFlag = 0, nPlacement = 0, nIconWidth = 0, nIconHeight = 0, nAttachment = 0;
-        bool bRoot = false;
-    };
-    struct MeasuredMemo {
-        CSize size;
-        CString strText, strFont;
-        int nSize = 0;
-    };
-    std::unordered_map<const CMapNode*, Measured> m_measures;
-    std::unordered_map<const CMapNode*, MeasuredMemo> m_memoMeasures;
-    int m_nMeasuredZoom = 0;
-    int m_nMeasuredDpi = 0;
-    // Drops the kept measures when the zoom or the device's resolution changed.
-    void CheckMeasures(CDC* pDC);
-
     // Relayout (CMapViewRelayout.cpp). What the last layout found for each
     // shown topic, relative to its subtree's start and its column (the left
     // tree's columns are their right edges), and where it was placed.
@@ -705,15 +684,39 @@ private:
         int nColumn = 0;
         CPoint ptPlaced;
     };
+    // Measured topic and memo sizes, kept across paints. An entry holds what
+    // it was measured from and is used only while the topic still has those
+    // values; a change of zoom or of the device's resolution drops them all.
+    struct Measured {
+        CSize size;
+        CString strText, strFont;
+        int nSize = 0, nIconFlag = 0, nPlacement = 0, nIconWidth = 0, nIconHeight = 0, nAttachment = 0;
+        bool bRoot = false;
+        TopicPlace place; // a tree topic's, for relayout
+    };
+    struct MeasuredMemo {
+        CSize size;
+        CString strText, strFont;
+        int nSize = 0;
+    };
+    std::unordered_map<const CMapNode*, Measured> m_measures;
+    std::unordered_map<const CMapNode*, MeasuredMemo> m_memoMeasures;
+    int m_nMeasuredZoom = 0;
+    int m_nMeasuredDpi = 0;
+    // Drops the kept measures when the zoom or the device's resolution changed.
+    void CheckMeasures(CDC* pDC);
+    // The topic's kept measure, measured afresh when it changed.
+    Measured& KeptMeasure(CDC* pDC, const CMapNode* pTopic);
+
     TopicPlace& RefreshPlace(CDC* pDC, CMapTreeNode* pTopic, const CMapTreeNode* pPrev, bool bRight,
                              int& nShifts);
-    void PlaceChanged(CDC* pDC, CMapTreeNode* pTopic, int nStart, int nColumn, bool bRight);
+    // Returns the subtree's height.
+    int PlaceChanged(CDC* pDC, CMapTreeNode* pTopic, int nStart, int nColumn, bool bRight);
     void MovePlaced(CMapTreeNode* pTopic, int dx, int dy);
     static int ChildColumnOffset(const CMapTreeNode* pChild, int nParentWidth, bool bRight);
     static CRect UnionOf(const CRect& a, const CRect& b);
     // Every kept place is to be placed afresh by the next layout.
     void InvalidatePlaces();
-    std::unordered_map<const CMapNode*, TopicPlace> m_places;
     unsigned m_nPlaceGeneration = 1;
 
     DECLARE_MESSAGE_MAP()

@@ -66,10 +66,14 @@ CSize CMapView::MeasureTopic(CDC* pDC, const CMapNode* pTopic)
 {
     if (pTopic == nullptr)
         return CSize(0, 0);
+    return KeptMeasure(pDC, pTopic).size;
+}
+
+CMapView::Measured& CMapView::KeptMeasure(CDC* pDC, const CMapNode* pTopic)
+{
     if (m_nZoom != m_nMeasuredZoom) {
         m_measures.clear();
         m_memoMeasures.clear();
-        InvalidatePlaces();
         m_nMeasuredZoom = m_nZoom;
     }
     const bool root = IsRootTopic(pTopic) != 0;
@@ -79,7 +83,7 @@ CSize CMapView::MeasureTopic(CDC* pDC, const CMapNode* pTopic)
         kept.nIconWidth == pTopic->m_nIconWidth && kept.nIconHeight == pTopic->m_nIconHeight &&
         kept.nAttachment == pTopic->m_attachment.m_nFlag && kept.strText == pTopic->m_text.m_strText &&
         kept.strFont == pTopic->m_strFont)
-        return kept.size;
+        return kept;
     CSize size = MeasureLines(pDC, pTopic->m_text.m_strText, pTopic->m_strFont, pTopic->m_nSize);
     if (pTopic->m_icon.m_nFlag) {
         if (pTopic->m_nIconPlacement == 0) {
@@ -107,7 +111,7 @@ CSize CMapView::MeasureTopic(CDC* pDC, const CMapNode* pTopic)
     kept.nIconHeight = pTopic->m_nIconHeight;
     kept.nAttachment = pTopic->m_attachment.m_nFlag;
     kept.bRoot = root;
-    return size;
+    return kept;
 }
 
 void CMapView::CheckMeasures(CDC* pDC)
@@ -117,7 +121,6 @@ void CMapView::CheckMeasures(CDC* pDC)
         return;
     m_measures.clear();
     m_memoMeasures.clear();
-    InvalidatePlaces();
     m_nMeasuredDpi = dpi;
     m_nMeasuredZoom = m_nZoom;
 }

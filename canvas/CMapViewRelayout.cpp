@@ -22,7 +22,10 @@ CMapView::TopicPlace& CMapView::RefreshPlace(CDC* pDC, CMapTreeNode* pTopic, con
                                              bool bRight, int& nShifts)
 {
     const bool root = IsRootTopic(pTopic) != 0;
-    const CSize size = MeasureTopic(pDC, pTopic);
+    // the entry stays where it is while the children's are added
+    Measured& kept = KeptMeasure(pDC, pTopic);
+    const CSize size = kept.size;
+    TopicPlace& place = kept.place;
     const CSize memo = pTopic->m_pMemo ? MeasureMemo(pDC, pTopic) : CSize(0, 0);
     const int reserve = pTopic->m_pMemo && !root ? memo.cy + MEMO_GAP : 0;
     const int h = size.cy + reserve;
@@ -70,7 +73,6 @@ CMapView::TopicPlace& CMapView::RefreshPlace(CDC* pDC, CMapTreeNode* pTopic, con
         hasBounds = true;
     }
 
-    TopicPlace& place = m_places[pTopic];
     // A root is placed by the centre, which moves otherwise than its tree.
     changed = changed || root || place.nGeneration != m_nPlaceGeneration || place.size != size ||
               place.memo != memo || place.pMemo != pTopic->m_pMemo.get() || place.nTop != top ||
@@ -113,13 +115,13 @@ CRect CMapView::UnionOf(const CRect& a, const CRect& b)
 
 // A flagged topic is placed as PlaceTopics and RecordBoxes place it; an
 // unflagged branch is moved or left.
-void CMapView::PlaceChanged(CDC* pDC, CMapTreeNode* pTopic, int nStart, int nColumn, bool bRight)
+int CMapView::PlaceChanged(CDC* pDC, CMapTreeNode* pTopic, int nStart, int nColumn, bool bRight)
 {
-    TopicPlace& place = m_places[pTopic];
+    TopicPlace& place = m_measures[pTopic].place;
     if (!place.bChanged) {
         if (place.nStart != nStart || place.nColumn != nColumn)
             MovePlaced(pTopic, nColumn - place.nColumn, nStart - place.nStart);
-        return;
+        return place.nHeight;
     }
     const CSize size = place.size;
     if (IsRootTopic(pTopic) && pTopic->m_pFirstChild != nullptr) {
@@ -141,8 +143,8 @@ void CMapView::PlaceChanged(CDC* pDC, CMapTreeNode* pTopic, int nStart, int nCol
     if (pTopic->m_bExpanded) {
         int start = nStart;
         for (CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr; child = child->m_pNextSibling) {
-            PlaceChanged(pDC, child, start, nColumn + ChildColumnOffset(child, size.cx, bRight), bRight);
-            start += m_places[child].nHeight;
+            start +=
+                PlaceChanged(pDC, child, start, nColumn + ChildColumnOffset(child, size.cx, bRight), bRight);
         }
     }
     place.nStart = nStart;
@@ -150,23 +152,23 @@ void CMapView::PlaceChanged(CDC* pDC, CMapTreeNode* pTopic, int nStart, int nCol
     place.ptPlaced = CPoint(pTopic->m_x, pTopic->m_y);
     place.nGeneration = m_nPlaceGeneration;
     place.bChanged = false;
+    return place.nHeight;
 }
 
 // A branch whose layout stands, moved with its memos and records.
 void CMapView::MovePlaced(CMapTreeNode* pTopic, int dx, int dy)
 {
-    TopicPlace& place = m_places[pTopic];
+    TopicPlace& place = m_measures[pTopic].place;
     pTopic->m_x += dx;
     pTopic->m_y += dy;
     if (pTopic->m_pMemo) {
         pTopic->m_pMemo->m_nBubbleX += dx;
         pTopic->m_pMemo->m_nBubbleY += dy;
     }
+    // (the record is looked up again: a branch that changed sides has new ones)
     CLayoutRecord* record = FindTopicEntry(pTopic);
-    if (record != nullptr) {
-        const CRect box = record->GetBox();
-        record->SetBox(box.left + dx, box.top + dy, box.Width(), box.Height());
-    }
+    if (record != nullptr)
+        record->SetBox(pTopic->m_x, pTopic->m_y, place.size.cx, place.size.cy);
     place.nStart += dy;
     place.nColumn += dx;
     place.ptPlaced = CPoint(pTopic->m_x, pTopic->m_y);
