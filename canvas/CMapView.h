@@ -13,7 +13,8 @@
 // The map's operations only report a change (OnMapChanged): the window is
 // invalidated and paints once, however many changes came before. A paint
 // lays the map out first unless an edit (EditMap) has just done so for the
-// same client size and zoom.
+// same client size and zoom. A layout places afresh only the branches that
+// changed since the last one and moves the others (CMapViewRelayout.cpp).
 //
 // Coordinates: layout works in map coordinates; adding the origin (the
 // negated scroll positions) gives window coordinates.
@@ -675,11 +676,15 @@ private:
         bool bRight = false;                 // the tree it is in (a record of that tree's index)
         int nChildren = 0;                   // shown children
         int nHgap = 0;
+        int nShift = 0; // the topic's Vshift
+        int nDown = 0;  // the sums of the subtree's downward and upward shifts
+        int nUp = 0;
         bool bExpanded = false;
         // The topic, or a topic below it, differs from what was placed.
         bool bChanged = true;
-        // Where it was placed, in which generation of places (0 never).
-        unsigned nGeneration = 0;
+        // Whether and where it was placed (nStart moved by the shifts
+        // outside the subtree).
+        bool bPlaced = false;
         int nStart = 0;
         int nColumn = 0;
         CPoint ptPlaced;
@@ -708,16 +713,12 @@ private:
     // The topic's kept measure, measured afresh when it changed.
     Measured& KeptMeasure(CDC* pDC, const CMapNode* pTopic);
 
-    TopicPlace& RefreshPlace(CDC* pDC, CMapTreeNode* pTopic, const CMapTreeNode* pPrev, bool bRight,
-                             int& nShifts);
-    // Returns the subtree's height.
-    int PlaceChanged(CDC* pDC, CMapTreeNode* pTopic, int nStart, int nColumn, bool bRight);
+    TopicPlace& RefreshPlace(CDC* pDC, CMapTreeNode* pTopic, const CMapTreeNode* pPrev, bool bRight);
+    // nStart: the subtree's start moved by the shifts outside it.
+    const TopicPlace& PlaceChanged(CDC* pDC, CMapTreeNode* pTopic, int nStart, int nColumn, bool bRight);
     void MovePlaced(CMapTreeNode* pTopic, int dx, int dy);
     static int ChildColumnOffset(const CMapTreeNode* pChild, int nParentWidth, bool bRight);
     static CRect UnionOf(const CRect& a, const CRect& b);
-    // Every kept place is to be placed afresh by the next layout.
-    void InvalidatePlaces();
-    unsigned m_nPlaceGeneration = 1;
 
     DECLARE_MESSAGE_MAP()
 };

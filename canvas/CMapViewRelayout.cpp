@@ -8,9 +8,15 @@
 //
 // What a topic's place depends on is all compared, so the result is the
 // full layout's whatever changed the map: its operations, the commands that
-// write a topic's fields, an undo. The users' vertical shifts push branches
-// across the whole tree: while a shown topic has one, both trees are placed
-// in full.
+// write a topic's fields, an undo.
+//
+// The users' vertical shifts (ApplyOffsets) add up: a topic moves by every
+// downward shift of a shown topic at or before it in pre-order (its
+// ancestors, and whatever lies above it) and by every upward shift of a
+// shown topic at or after it in post-order (its descendants, and whatever
+// lies below it). So a branch moves as one piece by the shifts outside it,
+// and its topics among themselves by those inside it: each subtree keeps
+// the sums of its downward and upward shifts.
 #include "canvas/CMapView.h"
 
 #include <algorithm>
@@ -19,7 +25,7 @@
 // with the same arithmetic as LayoutSubtree, MeasureExtent and PlaceTopics,
 // relative to the subtree's start and the topic's column.
 CMapView::TopicPlace& CMapView::RefreshPlace(CDC* pDC, CMapTreeNode* pTopic, const CMapTreeNode* pPrev,
-                                             bool bRight, int& nShifts)
+                                             bool bRight)
 {
     const bool root = IsRootTopic(pTopic) != 0;
     // the entry stays where it is while the children's are added
@@ -29,29 +35,36 @@ CMapView::TopicPlace& CMapView::RefreshPlace(CDC* pDC, CMapTreeNode* pTopic, con
     const CSize memo = pTopic->m_pMemo ? MeasureMemo(pDC, pTopic) : CSize(0, 0);
     const int reserve = pTopic->m_pMemo && !root ? memo.cy + MEMO_GAP : 0;
     const int h = size.cy + reserve;
-    if (pTopic->m_nVshift != 0)
-        ++nShifts;
+    const int shift = pTopic->m_nVshift;
 
     bool changed = false;
     int children = 0;
     int sum = 0;
+    // the shifts of the children before one, down minus up to and with it
+    int shifted = 0;
+    int down = std::max(shift, 0);
+    int up = std::min(shift, 0);
     int extent = size.cx;
     CRect bounds;
     bool hasBounds = false;
     if (pTopic->m_bExpanded) {
         const CMapTreeNode* prev = nullptr;
         for (CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr; child = child->m_pNextSibling) {
-            const TopicPlace& kid = RefreshPlace(pDC, child, prev, bRight, nShifts);
+            const TopicPlace& kid = RefreshPlace(pDC, child, prev, bRight);
             changed = changed || kid.bChanged;
             const int dx = ChildColumnOffset(child, size.cx, bRight);
             extent = std::max(extent, (bRight ? dx : -dx) + kid.nExtent);
             if (kid.bBounds) {
                 CRect box = kid.bounds;
-                box.OffsetRect(dx, sum);
+                // the upward shifts of all the children are added below
+                box.OffsetRect(dx, sum + shifted - kid.nUp);
                 bounds = hasBounds ? UnionOf(bounds, box) : box;
                 hasBounds = true;
             }
             sum += kid.nHeight;
+            shifted += kid.nDown - kid.nUp;
+            down += kid.nDown;
+            up += kid.nUp;
             ++children;
             prev = child;
         }
@@ -66,18 +79,20 @@ CMapView::TopicPlace& CMapView::RefreshPlace(CDC* pDC, CMapTreeNode* pTopic, con
         height = spanEnd > top + h ? sum : top + h + VERTICAL_GAP;
     }
     top += reserve;
+    if (hasBounds)
+        bounds.OffsetRect(0, shift + up - std::min(shift, 0));
     if (!root) {
-        const CRect own =
-            bRight ? CRect(0, top, size.cx, top + size.cy) : CRect(-size.cx, top, 0, top + size.cy);
+        const int y = top + shift;
+        const CRect own = bRight ? CRect(0, y, size.cx, y + size.cy) : CRect(-size.cx, y, 0, y + size.cy);
         bounds = hasBounds ? UnionOf(bounds, own) : own;
         hasBounds = true;
     }
 
     // A root is placed by the centre, which moves otherwise than its tree.
-    changed = changed || root || place.nGeneration != m_nPlaceGeneration || place.size != size ||
-              place.memo != memo || place.pMemo != pTopic->m_pMemo.get() || place.nTop != top ||
-              place.nHeight != height || place.pParent != pTopic->m_pParent || place.pPrev != pPrev ||
-              place.bRight != bRight || place.nChildren != children || place.nHgap != pTopic->m_nHgap ||
+    changed = changed || root || !place.bPlaced || place.size != size || place.memo != memo ||
+              place.pMemo != pTopic->m_pMemo.get() || place.nTop != top || place.nHeight != height ||
+              place.pParent != pTopic->m_pParent || place.pPrev != pPrev || place.bRight != bRight ||
+              place.nChildren != children || place.nShift != shift || place.nHgap != pTopic->m_nHgap ||
               place.bExpanded != (pTopic->m_bExpanded != 0) ||
               place.ptPlaced != CPoint(pTopic->m_x, pTopic->m_y);
     place.size = size;
@@ -86,6 +101,9 @@ CMapView::TopicPlace& CMapView::RefreshPlace(CDC* pDC, CMapTreeNode* pTopic, con
     place.nTop = top;
     place.nHeight = height;
     place.nExtent = extent;
+    place.nShift = shift;
+    place.nDown = down;
+    place.nUp = up;
     place.bounds = bounds;
     place.bBounds = hasBounds;
     place.pParent = pTopic->m_pParent;
@@ -115,21 +133,22 @@ CRect CMapView::UnionOf(const CRect& a, const CRect& b)
 
 // A flagged topic is placed as PlaceTopics and RecordBoxes place it; an
 // unflagged branch is moved or left.
-int CMapView::PlaceChanged(CDC* pDC, CMapTreeNode* pTopic, int nStart, int nColumn, bool bRight)
+const CMapView::TopicPlace& CMapView::PlaceChanged(CDC* pDC, CMapTreeNode* pTopic, int nStart, int nColumn,
+                                                   bool bRight)
 {
     TopicPlace& place = m_measures[pTopic].place;
     if (!place.bChanged) {
         if (place.nStart != nStart || place.nColumn != nColumn)
             MovePlaced(pTopic, nColumn - place.nColumn, nStart - place.nStart);
-        return place.nHeight;
+        return place;
     }
     const CSize size = place.size;
     if (IsRootTopic(pTopic) && pTopic->m_pFirstChild != nullptr) {
         pTopic->m_x = m_ptCentral.x;
-        pTopic->m_y = m_ptCentral.y;
+        pTopic->m_y = m_ptCentral.y + place.nShift;
     } else {
         pTopic->m_x = bRight ? nColumn : nColumn - size.cx;
-        pTopic->m_y = nStart + place.nTop;
+        pTopic->m_y = nStart + place.nTop + place.nShift;
     }
     if (pTopic->m_pMemo)
         PlaceMemo(pDC, pTopic, pTopic->m_x, pTopic->m_y, size.cx);
@@ -141,18 +160,22 @@ int CMapView::PlaceChanged(CDC* pDC, CMapTreeNode* pTopic, int nStart, int nColu
             record->SetBox(pTopic->m_x, pTopic->m_y, size.cx, size.cy);
     }
     if (pTopic->m_bExpanded) {
-        int start = nStart;
+        // a child starts below its elder siblings, moved by the topic's shift,
+        // its elder siblings' downward ones and its younger siblings' upward ones
+        int start = nStart + place.nShift + place.nUp - std::min(place.nShift, 0);
         for (CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr; child = child->m_pNextSibling) {
-            start +=
-                PlaceChanged(pDC, child, start, nColumn + ChildColumnOffset(child, size.cx, bRight), bRight);
+            const int column = nColumn + ChildColumnOffset(child, size.cx, bRight);
+            const int up = m_measures[child].place.nUp;
+            const TopicPlace& placed = PlaceChanged(pDC, child, start - up, column, bRight);
+            start += placed.nHeight + placed.nDown - placed.nUp;
         }
     }
     place.nStart = nStart;
     place.nColumn = nColumn;
     place.ptPlaced = CPoint(pTopic->m_x, pTopic->m_y);
-    place.nGeneration = m_nPlaceGeneration;
+    place.bPlaced = true;
     place.bChanged = false;
-    return place.nHeight;
+    return place;
 }
 
 // A branch whose layout stands, moved with its memos and records.
@@ -178,18 +201,12 @@ void CMapView::MovePlaced(CMapTreeNode* pTopic, int dx, int dy)
     }
 }
 
-void CMapView::InvalidatePlaces()
-{
-    ++m_nPlaceGeneration;
-}
-
 // Both trees from the kept values: each tree's height centres it
 // vertically, the central topic sits in the middle of the client area.
 void CMapView::LayOutTopics(CDC* pDC)
 {
-    int shifts = 0;
-    const TopicPlace& right = RefreshPlace(pDC, m_pRightRoot, nullptr, true, shifts);
-    const TopicPlace& left = RefreshPlace(pDC, m_pLeftRoot, nullptr, false, shifts);
+    const TopicPlace& right = RefreshPlace(pDC, m_pRightRoot, nullptr, true);
+    const TopicPlace& left = RefreshPlace(pDC, m_pLeftRoot, nullptr, false);
     m_nRightExtent = right.nExtent;
     m_nLeftExtent = left.nExtent;
     m_sizeCentral = right.size;
@@ -198,17 +215,6 @@ void CMapView::LayOutTopics(CDC* pDC)
     m_nRightTop = (cy - right.nHeight) / 2;
     m_nLeftTop = (cy - left.nHeight) / 2;
     m_ptCentral = CPoint(cx / 2 - m_sizeCentral.cx / 2, cy / 2 - m_sizeCentral.cy / 2);
-    if (shifts > 0) {
-        PlaceTopicsRight(pDC, m_pRightRoot, m_nRightTop, 0);
-        ApplyOffsetsRight(m_pRightRoot);
-        PlaceTopicsLeft(pDC, m_pLeftRoot, m_nLeftTop, 0);
-        ApplyOffsetsLeft(m_pLeftRoot);
-        RecordBoxes(pDC, m_pRightRoot);
-        RecordBoxes(pDC, m_pLeftRoot);
-        // what was kept of the places no longer holds
-        InvalidatePlaces();
-        return;
-    }
     PlaceChanged(pDC, m_pRightRoot, m_nRightTop, m_ptCentral.x, true);
     PlaceChanged(pDC, m_pLeftRoot, m_nLeftTop, m_ptCentral.x + m_sizeCentral.cx, false);
     const CPoint corners[2] = {CPoint(m_ptCentral.x, m_nRightTop),

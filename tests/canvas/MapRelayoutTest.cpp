@@ -221,11 +221,12 @@ std::string RandomEdit(RelayoutView& view, std::mt19937& random, int& cx, int& c
             topic->m_strFont = random() % 2 ? "宋体" : "Tahoma";
         return "size";
     case 7:
-        // one shift at a time, now and then, so that most edits are laid out without one
-        for (CMapTreeNode* t : topics)
-            t->m_nVshift = 0;
-        if (random() % 2)
-            topic->m_nVshift = static_cast<int>(random() % 61) - 30;
+        // shifts up and down gather, and now and then all go
+        if (random() % 5 == 0) {
+            for (CMapTreeNode* t : topics)
+                t->m_nVshift = 0;
+        }
+        topic->m_nVshift = static_cast<int>(random() % 61) - 30;
         return "shift";
     case 8:
         topic->m_nHgap = static_cast<int>(random() % 50);
