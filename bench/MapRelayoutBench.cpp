@@ -2,8 +2,8 @@
 // maps of 10,000 and 100,000 topics and edits of several kinds, the model
 // change, the undo step with its recovery write, the relayout that keeps what
 // still holds, the whole-tree layout passes over the same map (measures
-// kept), a layout that measures everything afresh, and the paint of a
-// 1280 x 1024 client. Prints a table; no pass or fail.
+// kept), a layout with nothing changed, a layout that measures everything
+// afresh, and the paint of a 1280 x 1024 client. Prints a table; no pass or fail.
 #include "BenchMaps.h"
 #include "bench/BenchMeasures.h"
 #include "canvas/CMapView.h"
@@ -95,10 +95,13 @@ void MeasureSize(int nTopics)
         std::printf("%8d %-10s %9.2f %9.2f %10.2f %9.2f %9.2f\n", nTopics, edit.pszName, change / RUNS,
                     undo / RUNS, relayout / RUNS, passes / RUNS, paint / RUNS);
     }
+    // Nothing changed: what finding that out costs.
+    const double unchanged = Milliseconds([&] { view.LayOutMap(dc, CX, CY); });
+    std::printf("%8d %-10s %9s %9s %10.2f\n", nTopics, "none", "", "", unchanged);
     // Everything measured and placed afresh, as after a zoom.
     view.Zoom(1);
-    view.Zoom(2);
     const double fresh = Milliseconds([&] { view.LayOutMap(dc, CX, CY); });
+    view.Zoom(2);
     std::printf("%8d %-10s %9s %9s %10.2f\n", nTopics, "zoom", "", "", fresh);
     std::fflush(stdout);
 }
@@ -117,7 +120,7 @@ int main()
     std::printf("\nchange: the model change; undo step: the snapshot and recovery write; relayout: the\n"
                 "layout after the edit, keeping what still holds; passes: the whole-tree layout passes\n"
                 "over the same map with the measures kept (the layout before relayout); paint: a paint\n"
-                "that lays out (nothing left to do) and draws; zoom: a layout that measures and places\n"
-                "every topic afresh.\n");
+                "that lays out (nothing left to do) and draws; none: a layout with nothing changed; zoom:\n"
+                "a layout that measures and places every topic afresh.\n");
     return 0;
 }
