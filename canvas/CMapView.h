@@ -13,7 +13,8 @@
 // The map's operations only report a change (OnMapChanged): the window is
 // invalidated and paints once, however many changes came before. A paint
 // lays the map out first unless an edit (EditMap) has just done so for the
-// same client size and zoom.
+// same client size and zoom. A layout places afresh only the branches that
+// changed since the last one and moves the others (CMapViewRelayout.cpp).
 //
 // Coordinates: layout works in map coordinates; adding the origin (the
 // negated scroll positions) gives window coordinates.
@@ -487,7 +488,7 @@ private:
     {
         return m_layout.bCurrent && m_layout.size == CSize(cx, cy) && m_layout.nZoom == m_nZoom;
     }
-    void LayOutTrees(CDC* pDC);
+    void LayOutTopics(CDC* pDC);
     void RecordBoxes(CDC* pDC, CMapTreeNode* pTopic);
     void PlaceMemo(CDC* pDC, CMapTreeNode* pTopic, int x, int y, int w);
     void DrawTopicsRight(CDC* pDC, CMapTreeNode* pTopic);
@@ -722,6 +723,36 @@ private:
 
     std::map<std::pair<std::string, int>, std::unique_ptr<CFont>> m_fonts;
     bool m_bCacheMeasures = false;
+    // Relayout (CMapViewRelayout.cpp). What the last layout found for each
+    // shown topic, relative to its subtree's start and its column (the left
+    // tree's columns are their right edges), and where it was placed.
+    struct TopicPlace {
+        CSize size; // the topic's measure
+        CSize memo; // its memo's, or 0 x 0
+        const CTopicMemo* pMemo = nullptr;
+        int nTop = 0;         // the topic's y below the subtree's start
+        int nHeight = 0;      // the subtree's height with the gap below it
+        int nExtent = 0;      // how far the subtree reaches outward from the column
+        CRect bounds;         // the subtree's boxes (a root's own left out)
+        bool bBounds = false; // whether there are any
+        const CMapTreeNode* pParent = nullptr;
+        const CMapTreeNode* pPrev = nullptr; // the sibling above
+        bool bRight = false;                 // the tree it is in (a record of that tree's index)
+        int nChildren = 0;                   // shown children
+        int nHgap = 0;
+        int nShift = 0; // the topic's Vshift
+        int nDown = 0;  // the sums of the subtree's downward and upward shifts
+        int nUp = 0;
+        bool bExpanded = false;
+        // The topic, or a topic below it, differs from what was placed.
+        bool bChanged = true;
+        // Whether and where it was placed (nStart moved by the shifts
+        // outside the subtree).
+        bool bPlaced = false;
+        int nStart = 0;
+        int nColumn = 0;
+        CPoint ptPlaced;
+    };
     // Measured topic and memo sizes, kept across paints. An entry holds what
     // it was measured from and is used only while the topic still has those
     // values; a change of zoom or of the device's resolution drops them all.
@@ -730,6 +761,7 @@ private:
         CString strText, strFont;
         int nSize = 0, nIconFlag = 0, nPlacement = 0, nIconWidth = 0, nIconHeight = 0, nAttachment = 0;
         bool bRoot = false;
+        TopicPlace place; // a tree topic's, for relayout
     };
     struct MeasuredMemo {
         CSize size;
@@ -742,6 +774,15 @@ private:
     int m_nMeasuredDpi = 0;
     // Drops the kept measures when the zoom or the device's resolution changed.
     void CheckMeasures(CDC* pDC);
+    // The topic's kept measure, measured afresh when it changed.
+    Measured& KeptMeasure(CDC* pDC, const CMapNode* pTopic);
+
+    TopicPlace& RefreshPlace(CDC* pDC, CMapTreeNode* pTopic, const CMapTreeNode* pPrev, bool bRight);
+    // nStart: the subtree's start moved by the shifts outside it.
+    const TopicPlace& PlaceChanged(CDC* pDC, CMapTreeNode* pTopic, int nStart, int nColumn, bool bRight);
+    void MovePlaced(CMapTreeNode* pTopic, int dx, int dy);
+    static int ChildColumnOffset(const CMapTreeNode* pChild, int nParentWidth, bool bRight);
+    static CRect UnionOf(const CRect& a, const CRect& b);
 
     DECLARE_MESSAGE_MAP()
 };

@@ -1,6 +1,8 @@
 // Layout of the two trees: measuring topics, subtree heights, placement,
-// the user's vertical shifts and the horizontal extents. Every paint runs it
-// afresh; only Hgap and Vshift, which the user sets by dragging, persist.
+// the user's vertical shifts and the horizontal extents, each pass over a
+// whole tree. A layout after an edit keeps what still holds
+// (CMapViewRelayout.cpp) and gives the same places as these passes; only
+// Hgap and Vshift, which the user sets by dragging, are the map's.
 #include "canvas/CMapView.h"
 
 #include <algorithm>
@@ -64,6 +66,11 @@ CSize CMapView::MeasureTopic(CDC* pDC, const CMapNode* pTopic)
 {
     if (pTopic == nullptr)
         return CSize(0, 0);
+    return KeptMeasure(pDC, pTopic).size;
+}
+
+CMapView::Measured& CMapView::KeptMeasure(CDC* pDC, const CMapNode* pTopic)
+{
     if (m_nZoom != m_nMeasuredZoom) {
         m_measures.clear();
         m_memoMeasures.clear();
@@ -76,7 +83,7 @@ CSize CMapView::MeasureTopic(CDC* pDC, const CMapNode* pTopic)
         kept.nIconWidth == pTopic->m_nIconWidth && kept.nIconHeight == pTopic->m_nIconHeight &&
         kept.nAttachment == pTopic->m_attachment.m_nFlag && kept.strText == pTopic->m_text.m_strText &&
         kept.strFont == pTopic->m_strFont)
-        return kept.size;
+        return kept;
     CSize size = MeasureLines(pDC, pTopic->m_text.m_strText, pTopic->m_strFont, pTopic->m_nSize);
     if (pTopic->m_icon.m_nFlag) {
         if (pTopic->m_nIconPlacement == 0) {
@@ -104,7 +111,7 @@ CSize CMapView::MeasureTopic(CDC* pDC, const CMapNode* pTopic)
     kept.nIconHeight = pTopic->m_nIconHeight;
     kept.nAttachment = pTopic->m_attachment.m_nFlag;
     kept.bRoot = root;
-    return size;
+    return kept;
 }
 
 void CMapView::CheckMeasures(CDC* pDC)

@@ -94,13 +94,7 @@ void CMapView::LayOutMap(CDC* pDC, int cx, int cy)
     const bool keepMeasures = BeginMeasureCache();
     m_rcClient.SetRect(0, 0, cx, cy);
     m_rcContent.SetRect(0, 0, cx, cy);
-    LayOutTrees(pDC);
-    PlaceTopicsRight(pDC, m_pRightRoot, m_nRightTop, 0);
-    ApplyOffsetsRight(m_pRightRoot);
-    PlaceTopicsLeft(pDC, m_pLeftRoot, m_nLeftTop, 0);
-    ApplyOffsetsLeft(m_pLeftRoot);
-    RecordBoxes(pDC, m_pRightRoot);
-    RecordBoxes(pDC, m_pLeftRoot);
+    LayOutTopics(pDC);
     PlaceMapObjects(pDC);
     BuildPaintIndex(pDC);
     if (keepMeasures)
@@ -109,22 +103,6 @@ void CMapView::LayOutMap(CDC* pDC, int cx, int cy)
     m_layout.bCurrent = true;
     m_layout.size = CSize(cx, cy);
     m_layout.nZoom = m_nZoom;
-}
-
-// The measuring passes: each tree's height centres it vertically, the
-// central topic sits in the middle of the client area.
-void CMapView::LayOutTrees(CDC* pDC)
-{
-    const int rightHeight = LayoutRightSubtree(pDC, m_pRightRoot, 0, 0);
-    const int leftHeight = LayoutLeftSubtree(pDC, m_pLeftRoot, 0, 0);
-    m_nRightExtent = MeasureRightExtent(pDC, m_pRightRoot, 0);
-    m_nLeftExtent = MeasureLeftExtent(pDC, m_pLeftRoot, 0);
-    m_sizeCentral = CSize(RootWidth(pDC), RootHeight(pDC));
-    const int cx = m_rcClient.Width();
-    const int cy = m_rcClient.Height();
-    m_nRightTop = (cy - rightHeight) / 2;
-    m_nLeftTop = (cy - leftHeight) / 2;
-    m_ptCentral = CPoint(cx / 2 - m_sizeCentral.cx / 2, cy / 2 - m_sizeCentral.cy / 2);
 }
 
 void CMapView::DrawTopicsRight(CDC* pDC, CMapTreeNode* pTopic)

@@ -1,0 +1,126 @@
+// Where the time of one edit goes on big maps, and what relayout saves: for
+// maps of 10,000 and 100,000 topics and edits of several kinds, the model
+// change, the undo step with its recovery write, the relayout that keeps what
+// still holds, the whole-tree layout passes over the same map (measures
+// kept), a layout with nothing changed, a layout that measures everything
+// afresh, and the paint of a 1280 x 1024 client. Prints a table; no pass or fail.
+#include "BenchMaps.h"
+#include "bench/BenchMeasures.h"
+#include "canvas/CMapView.h"
+#include "canvas/CSectionBitmap.h"
+#include "controls/CViewServices.h"
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+const int CX = 1280;
+const int CY = 1024;
+const int RUNS = 5;
+
+class BenchView : public CMapView {
+public:
+    using CMapBase::PushSnapshot;
+};
+
+double Milliseconds(const std::function<void()>& f)
+{
+    const double start = Seconds();
+    f();
+    return (Seconds() - start) * 1e3;
+}
+
+// The old layout's passes over both trees, with the measures kept.
+void WholeTreePasses(BenchView& view, CDC* pDC)
+{
+    const int right = view.LayoutRightSubtree(pDC, view.m_pRightRoot, 0, 0);
+    const int left = view.LayoutLeftSubtree(pDC, view.m_pLeftRoot, 0, 0);
+    view.MeasureRightExtent(pDC, view.m_pRightRoot, 0);
+    view.MeasureLeftExtent(pDC, view.m_pLeftRoot, 0);
+    view.PlaceTopicsRight(pDC, view.m_pRightRoot, (CY - right) / 2, 0);
+    view.ApplyOffsetsRight(view.m_pRightRoot);
+    view.PlaceTopicsLeft(pDC, view.m_pLeftRoot, (CY - left) / 2, 0);
+    view.ApplyOffsetsLeft(view.m_pLeftRoot);
+}
+
+struct Edit {
+    const char* pszName;
+    std::function<void(BenchView&, CMapTreeNode*, int)> change;
+};
+
+void MeasureSize(int nTopics)
+{
+    BenchView view;
+    PopulateBenchMap(view, nTopics);
+    CSectionBitmap section(nullptr, CX, CY);
+    CDC* dc = section.GetDC();
+    view.DrawMap(dc, section.GetBits(), CX, CY);
+    view.PushSnapshot();
+    std::vector<CMapTreeNode*> topics;
+    for (CMapTreeNode* t = view.m_pRightRoot->m_pFirstChild; t != nullptr;
+         t = view.NextTopicPreorder(t, view.m_pRightRoot))
+        topics.push_back(t);
+
+    const Edit edits[] = {
+        {"text",
+         [](BenchView& v, CMapTreeNode* t, int i) {
+             CString text;
+             text.Format("已修改 %d", i);
+             v.SetTopicText(t, text, CMapBase::EncodeTopicText(text, 0));
+         }},
+        {"text+line",
+         [](BenchView& v, CMapTreeNode* t, int i) {
+             CString text;
+             text.Format("已修改 %d\n%s", i, i % 2 ? "第二行" : "第二行\n第三行");
+             v.SetTopicText(t, text, CMapBase::EncodeTopicText(text, 0));
+         }},
+        {"insert", [](BenchView& v, CMapTreeNode* t, int) { v.AppendChild(t, "新主题", 0, FALSE); }},
+        {"fold", [](BenchView&, CMapTreeNode* t, int) { t->m_bExpanded = !t->m_bExpanded; }},
+        {"size", [](BenchView&, CMapTreeNode* t, int i) { t->m_nSize = i % 2 ? 130 : 100; }},
+    };
+    for (const Edit& edit : edits) {
+        double change = 0, undo = 0, relayout = 0, passes = 0, paint = 0;
+        for (int i = 0; i < RUNS; ++i) {
+            // topics in the middle of the map, a new one each run
+            CMapTreeNode* topic = topics[topics.size() / 3 + static_cast<size_t>(i) * 97];
+            change += Milliseconds([&] { edit.change(view, topic, i); });
+            undo += Milliseconds([&] { view.PushSnapshot(); });
+            relayout += Milliseconds([&] { view.LayOutMap(dc, CX, CY); });
+            paint += Milliseconds([&] { view.DrawMap(dc, section.GetBits(), CX, CY); });
+            passes += Milliseconds([&] { WholeTreePasses(view, dc); });
+        }
+        std::printf("%8d %-10s %9.2f %9.2f %10.2f %9.2f %9.2f\n", nTopics, edit.pszName, change / RUNS,
+                    undo / RUNS, relayout / RUNS, passes / RUNS, paint / RUNS);
+    }
+    // Nothing changed: what finding that out costs.
+    const double unchanged = Milliseconds([&] { view.LayOutMap(dc, CX, CY); });
+    std::printf("%8d %-10s %9s %9s %10.2f\n", nTopics, "none", "", "", unchanged);
+    // Everything measured and placed afresh, as after a zoom.
+    view.Zoom(1);
+    const double fresh = Milliseconds([&] { view.LayOutMap(dc, CX, CY); });
+    view.Zoom(2);
+    std::printf("%8d %-10s %9s %9s %10.2f\n", nTopics, "zoom", "", "", fresh);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main()
+{
+    CViewServices services;
+    CMapViewServices::Install(&services);
+    std::printf("One edit on a big map, ms (mean of %d edits; client %d x %d)\n\n", RUNS, CX, CY);
+    std::printf("%8s %-10s %9s %9s %10s %9s %9s\n", "topics", "edit", "change", "undo step", "relayout",
+                "passes", "paint");
+    for (int n : {10000, 100000})
+        MeasureSize(n);
+    std::printf("\nchange: the model change; undo step: the snapshot and recovery write; relayout: the\n"
+                "layout after the edit, keeping what still holds; passes: the whole-tree layout passes\n"
+                "over the same map with the measures kept (the layout before relayout); paint: a paint\n"
+                "that lays out (nothing left to do) and draws; none: a layout with nothing changed; zoom:\n"
+                "a layout that measures and places every topic afresh.\n");
+    return 0;
+}

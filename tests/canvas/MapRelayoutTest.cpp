@@ -1,0 +1,281 @@
+// Relayout after edits: whatever an edit changed, the layout that keeps what
+// still holds gives every shown topic the box, position and memo bubble that
+// laying the map out from nothing gives, and the same extents and content.
+#include "MapViewFixture.h"
+
+#include <random>
+#include <vector>
+
+namespace {
+
+const int CX = 900;
+const int CY = 700;
+
+class RelayoutView : public TestView {
+public:
+    using CMapBase::LoadSnapshot;
+    using CMapBase::WriteSnapshot;
+};
+
+// What a layout left for the shown topics, both trees in pre-order.
+struct Placed {
+    CRect box;
+    CPoint at;
+    CRect bubble;
+};
+struct Layout {
+    std::vector<Placed> topics;
+    std::vector<const CMapTreeNode*> order;
+    CRect content;
+    CPoint central;
+    int nRightExtent = 0;
+    int nLeftExtent = 0;
+};
+
+void Collect(CMapView& view, const CMapTreeNode* pTopic, Layout& layout)
+{
+    Placed placed;
+    const CLayoutRecord* record = view.FindTopicEntry(pTopic);
+    placed.box = record != nullptr ? record->GetBox() : CRect(-1, -1, -1, -1);
+    placed.at = CPoint(pTopic->m_x, pTopic->m_y);
+    if (pTopic->m_pMemo) {
+        const CTopicMemo& memo = *pTopic->m_pMemo;
+        placed.bubble = CRect(memo.m_nBubbleX, memo.m_nBubbleY, memo.m_nBubbleX + memo.m_nBubbleWidth,
+                              memo.m_nBubbleY + memo.m_nBubbleHeight);
+    }
+    layout.topics.push_back(placed);
+    layout.order.push_back(pTopic);
+    if (pTopic->m_bExpanded) {
+        for (const CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr;
+             child = child->m_pNextSibling)
+            Collect(view, child, layout);
+    }
+}
+
+Layout LayOut(CMapView& view, CDC* pDC, int cx, int cy)
+{
+    view.LayOutMap(pDC, cx, cy);
+    Layout layout;
+    Collect(view, view.m_pRightRoot, layout);
+    Collect(view, view.m_pLeftRoot, layout);
+    layout.content = view.GetContentExtent();
+    layout.central = view.GetCentralPosition();
+    layout.nRightExtent = view.GetRightExtent();
+    layout.nLeftExtent = view.GetLeftExtent();
+    return layout;
+}
+
+void AllTopics(CMapView& view, std::vector<CMapTreeNode*>& topics)
+{
+    topics.clear();
+    for (CMapTreeNode* root : {view.m_pRightRoot, view.m_pLeftRoot}) {
+        topics.push_back(root);
+        for (CMapTreeNode* t = root->m_pFirstChild; t != nullptr; t = view.NextTopicPreorder(t, root))
+            topics.push_back(t);
+    }
+}
+
+// The kept layout against the same map read into a view that never laid it
+// out, and against the whole-tree passes run over the view itself.
+void ExpectFullLayout(RelayoutView& view, CDC* pDC, const Layout& kept, int cx, int cy,
+                      const std::string& step)
+{
+    RelayoutView fresh;
+    fresh.ResetMap();
+    ASSERT_TRUE(fresh.LoadSnapshot(view.WriteSnapshot())) << step;
+    // where the marker stands is the view's, not the map text's
+    std::vector<CMapTreeNode*> mine, theirs;
+    AllTopics(view, mine);
+    AllTopics(fresh, theirs);
+    ASSERT_EQ(mine.size(), theirs.size()) << step;
+    for (size_t i = 0; i < mine.size(); ++i)
+        theirs[i]->m_nIconPlacement = mine[i]->m_nIconPlacement;
+    const Layout full = LayOut(fresh, pDC, cx, cy);
+    ASSERT_EQ(full.topics.size(), kept.topics.size()) << step;
+    EXPECT_EQ(full.content, kept.content) << step;
+    EXPECT_EQ(full.central, kept.central) << step;
+    EXPECT_EQ(full.nRightExtent, kept.nRightExtent) << step;
+    EXPECT_EQ(full.nLeftExtent, kept.nLeftExtent) << step;
+    int wrong = 0;
+    for (size_t i = 0; i < kept.topics.size() && wrong < 3; ++i) {
+        const Placed& a = kept.topics[i];
+        const Placed& b = full.topics[i];
+        if (a.box != b.box || a.at != b.at || a.bubble != b.bubble) {
+            ++wrong;
+            ADD_FAILURE() << step << ": topic " << i << " \""
+                          << static_cast<LPCSTR>(kept.order[i]->m_text.m_strText) << "\" box " << a.box.left
+                          << "," << a.box.top << " " << a.box.Width() << "x" << a.box.Height() << " at "
+                          << a.at.x << "," << a.at.y << ", full layout box " << b.box.left << "," << b.box.top
+                          << " " << b.box.Width() << "x" << b.box.Height() << " at " << b.at.x << ","
+                          << b.at.y;
+        }
+    }
+    // The whole-tree passes give the same positions and extents.
+    const CPoint central = view.GetCentralPosition();
+    view.PlaceTopicsRight(pDC, view.m_pRightRoot,
+                          (cy - view.LayoutRightSubtree(pDC, view.m_pRightRoot, 0, 0)) / 2, 0);
+    view.ApplyOffsetsRight(view.m_pRightRoot);
+    view.PlaceTopicsLeft(pDC, view.m_pLeftRoot,
+                         (cy - view.LayoutLeftSubtree(pDC, view.m_pLeftRoot, 0, 0)) / 2, 0);
+    view.ApplyOffsetsLeft(view.m_pLeftRoot);
+    EXPECT_EQ(view.MeasureRightExtent(pDC, view.m_pRightRoot, 0), kept.nRightExtent) << step;
+    EXPECT_EQ(view.MeasureLeftExtent(pDC, view.m_pLeftRoot, 0), kept.nLeftExtent) << step;
+    for (size_t i = 0; i < kept.order.size(); ++i) {
+        const CMapTreeNode* topic = kept.order[i];
+        if (CPoint(topic->m_x, topic->m_y) != kept.topics[i].at) {
+            ADD_FAILURE() << step << ": topic " << i << " is at " << kept.topics[i].at.x << ","
+                          << kept.topics[i].at.y << ", the passes put it at " << topic->m_x << ","
+                          << topic->m_y;
+            break;
+        }
+        const CSize size = view.MeasureTopic(pDC, topic);
+        const CPoint corner = view.IsRootTopic(topic) ? central : CPoint(topic->m_x, topic->m_y);
+        EXPECT_EQ(CRect(corner, size), kept.topics[i].box) << step << ": topic " << i;
+    }
+}
+
+// Two trees three levels deep, a memo on every seventh topic, one branch
+// collapsed.
+void Populate(CMapView& view)
+{
+    int n = 0;
+    CString text;
+    for (CMapTreeNode* root : {view.m_pRightRoot, view.m_pLeftRoot}) {
+        for (int i = 0; i < 4; ++i) {
+            text.Format("分支 %d", n++);
+            CMapTreeNode* branch = view.AppendChild(root, text, 0, FALSE);
+            for (int j = 0; j < 3; ++j) {
+                text.Format("主题 %d\n第二行", n++);
+                CMapTreeNode* topic = view.AppendChild(branch, text, 0, FALSE);
+                for (int k = 0; k < 2; ++k) {
+                    text.Format("leaf %d", n++);
+                    CMapTreeNode* leaf = view.AppendChild(topic, text, 0, FALSE);
+                    if (n % 7 == 0)
+                        leaf->m_pMemo.reset(new CTopicMemo("备注\n两行"));
+                }
+            }
+        }
+    }
+    view.m_pRightRoot->m_pFirstChild->m_pFirstChild->m_bExpanded = FALSE;
+}
+
+// One random edit of the kinds a user makes; returns what it did.
+std::string RandomEdit(RelayoutView& view, std::mt19937& random, int& cx, int& cy)
+{
+    std::vector<CMapTreeNode*> topics;
+    AllTopics(view, topics);
+    auto pick = [&](size_t from) { return topics[from + random() % (topics.size() - from)]; };
+    CMapTreeNode* topic = pick(0);
+    const bool root = view.IsRootTopic(topic) != 0;
+    CString text;
+    switch (random() % 14) {
+    case 0:
+    case 1: {
+        const int lines = 1 + static_cast<int>(random() % 3);
+        for (int i = 0; i < lines; ++i)
+            text += CString(i ? "\n" : "") + CString('x', 1 + static_cast<int>(random() % 12)) + "文字";
+        view.SetTopicText(topic, text, CMapBase::EncodeTopicText(text, 0));
+        return "text";
+    }
+    case 2:
+        if (root)
+            return "none";
+        topic->m_bExpanded = !topic->m_bExpanded;
+        return "fold";
+    case 3: {
+        switch (random() % 4) {
+        case 0:
+            view.AppendChild(topic, "新主题", 0, FALSE);
+            break;
+        case 1:
+            view.InsertFirstChild(topic, "新主题\n二", 0, FALSE);
+            break;
+        case 2:
+            if (!root)
+                view.InsertSiblingBefore(topic, "新主题", 0, FALSE);
+            break;
+        default:
+            if (!root)
+                view.InsertParent(topic, "新的父主题", 0, FALSE);
+        }
+        return "insert";
+    }
+    case 4:
+        if (root || topics.size() < 40)
+            return "none";
+        view.DeleteBranch(topic, FALSE);
+        return "delete";
+    case 5: {
+        CMapTreeNode* parent = pick(0);
+        if (root || view.IsDescendant(topic, parent) || parent == topic)
+            return "none";
+        if (random() % 2)
+            view.MoveTopic(topic, parent, FALSE);
+        else if (!view.IsRootTopic(parent))
+            view.MoveTopicBefore(topic, parent);
+        return "move";
+    }
+    case 6:
+        topic->m_nSize = 70 + 30 * static_cast<int>(random() % 4);
+        if (random() % 3 == 0)
+            topic->m_strFont = random() % 2 ? "宋体" : "Tahoma";
+        return "size";
+    case 7:
+        // shifts up and down gather, and now and then all go
+        if (random() % 5 == 0) {
+            for (CMapTreeNode* t : topics)
+                t->m_nVshift = 0;
+        }
+        topic->m_nVshift = static_cast<int>(random() % 61) - 30;
+        return "shift";
+    case 8:
+        topic->m_nHgap = static_cast<int>(random() % 50);
+        return "hgap";
+    case 9:
+        if (topic->m_pMemo && random() % 2)
+            topic->m_pMemo.reset();
+        else if (topic->m_pMemo)
+            topic->m_pMemo->SetText(CString('m', 1 + static_cast<int>(random() % 30)) + "\n行");
+        else
+            topic->m_pMemo.reset(new CTopicMemo("新备注"));
+        return "memo";
+    case 10:
+        topic->m_icon.m_nFlag = !topic->m_icon.m_nFlag;
+        topic->m_nIconPlacement = static_cast<int>(random() % 2);
+        return "marker";
+    case 11:
+        topic->m_attachment.m_nFlag = !topic->m_attachment.m_nFlag;
+        return "attachment";
+    case 12:
+        cx = 700 + static_cast<int>(random() % 400);
+        cy = 500 + static_cast<int>(random() % 400);
+        return "client";
+    default:
+        if (root)
+            return "none";
+        view.MoveTopicBefore(topic, view.GetFirstSibling(topic));
+        return "first";
+    }
+}
+
+} // namespace
+
+// Each seed a map of its own and 600 random edits.
+TEST(MapRelayoutTest, EveryEditLaysOutAsTheWholeMapDoes)
+{
+    for (unsigned seed : {1234u, 99u, 2026u}) {
+        RelayoutView view;
+        Populate(view);
+        CSectionBitmap section(nullptr, 16, 16);
+        int cx = CX;
+        int cy = CY;
+        LayOut(view, section.GetDC(), cx, cy);
+        std::mt19937 random(seed);
+        for (int step = 0; step < 600 && !HasFailure(); ++step) {
+            const std::string what = RandomEdit(view, random, cx, cy);
+            const Layout kept = LayOut(view, section.GetDC(), cx, cy);
+            ExpectFullLayout(view, section.GetDC(), kept, cx, cy,
+                             "seed " + std::to_string(seed) + " step " + std::to_string(step) + " " + what);
+        }
+    }
+}
