@@ -1,10 +1,11 @@
-// CMapXmlReader: builds a map from a parsed document of the map's own XML
+// CMapXmlReader: builds a map from a parsed tree of the map's own XML
 // dialect (the native file, an undo snapshot, a topic clip). The trees are
 // built without recursion, each topic appended after its previous sibling
 // in constant time; a document is first checked for topics nested deeper
 // than MAX_TOPIC_DEPTH, which no road of the program may build.
 #pragma once
 
+#include "document/CMapXmlTree.h"
 #include "document/CPictureArchive.h"
 #include "framework/CString.h"
 
@@ -12,7 +13,6 @@ class CMapBase;
 class CMapNode;
 class CMapPicture;
 class CMapTreeNode;
-class TiXmlElement;
 
 class CMapXmlReader {
 public:
@@ -22,34 +22,34 @@ public:
 
     // Parent steps of the deepest "Node" below the element's "Node" children
     // (0 when they have none), counted without recursion.
-    static int NodeDepth(const TiXmlElement* pElement);
+    static int NodeDepth(const CMapXmlTree::Element* pElement);
     // Whether every "Node" of the "NodeSet" of the map element lies within
     // the depth limit (a top-level Node being depth 0).
-    static bool WithinDepthLimit(const TiXmlElement* pMap);
+    static bool WithinDepthLimit(const CMapXmlTree::Element* pMap);
 
-    void ReadMapTexts(const TiXmlElement* pMap);
+    void ReadMapTexts(const CMapXmlTree::Element* pMap);
     // Fills the roots from the top-level Nodes of the "NodeSet" and builds
     // their branches; false when there is no "NodeSet", which ends the reading.
-    bool ReadRoots(const TiXmlElement* pMap);
+    bool ReadRoots(const CMapXmlTree::Element* pMap);
     // Fills a root from a top-level "Node" and builds its branch.
-    void ReadRoot(const TiXmlElement* pNode);
+    void ReadRoot(const CMapXmlTree::Element* pNode);
     // Builds a Node (and its branch) as the last child of the parent and
     // returns it; the topic takes the parent's side.
-    CMapTreeNode* ReadBranch(const TiXmlElement* pNode, CMapTreeNode* pParent);
+    CMapTreeNode* ReadBranch(const CMapXmlTree::Element* pNode, CMapTreeNode* pParent);
     // Everything a "Node" carries but its text, side and children.
-    void ReadNodeAttributes(const TiXmlElement* pNode, CMapNode* pTopic);
+    void ReadNodeAttributes(const CMapXmlTree::Element* pNode, CMapNode* pTopic);
     // Each returns false when its set is absent, which ends the reading.
-    bool ReadLinkSet(const TiXmlElement* pMap);
-    bool ReadCurvSet(const TiXmlElement* pMap);
-    bool ReadFloatSet(const TiXmlElement* pMap);
-    bool ReadFileImageSet(const TiXmlElement* pMap);
-    void ReadDigests(const TiXmlElement* pMap);
-    bool ReadSnapshotImageSet(const TiXmlElement* pMap);
+    bool ReadLinkSet(const CMapXmlTree::Element* pMap);
+    bool ReadCurvSet(const CMapXmlTree::Element* pMap);
+    bool ReadFloatSet(const CMapXmlTree::Element* pMap);
+    bool ReadFileImageSet(const CMapXmlTree::Element* pMap);
+    void ReadDigests(const CMapXmlTree::Element* pMap);
+    bool ReadSnapshotImageSet(const CMapXmlTree::Element* pMap);
 
 private:
     // The branch below a topic made from pNode.
-    void ReadChildren(const TiXmlElement* pNode, CMapTreeNode* pTopic);
-    void ReadMarkerImage(const TiXmlElement* pNode, int nId);
+    void ReadChildren(const CMapXmlTree::Element* pNode, CMapTreeNode* pTopic);
+    void ReadMarkerImage(const CMapXmlTree::Element* pNode, int nId);
     // A picture from the archive, in its old slot when that is free, else in
     // the lowest free slot, else in none.
     CMapPicture* RestorePicture(int x, int y, int nSlot, int nKey, const CPictureArchive::Entry& entry);
