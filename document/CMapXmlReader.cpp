@@ -29,6 +29,19 @@ template <class Visit> void ForEachChild(const CMapXmlTree::Element* pSet, const
 
 } // namespace
 
+CMapXmlReader::CMapXmlReader(CMapBase& map, bool bMarkerImages) : m_map(map), m_bMarkerImages(bMarkerImages)
+{
+}
+
+CMapXmlReader::~CMapXmlReader() = default;
+
+const CTopicCodeTable& CMapXmlReader::Codes()
+{
+    if (!m_pCodes)
+        m_pCodes = std::make_unique<CTopicCodeTable>(m_map);
+    return *m_pCodes;
+}
+
 int CMapXmlReader::NodeDepth(const CMapXmlTree::Element* pElement)
 {
     // Walks the elements in pre-order, stepping down into first children and
@@ -177,7 +190,7 @@ bool CMapXmlReader::ReadLinkSet(const CMapXmlTree::Element* pMap)
         return false;
     if (set->FirstChildElement("Link") == nullptr)
         return true;
-    const CTopicCodeTable topics(m_map);
+    const CTopicCodeTable& topics = Codes();
     ForEachChild(set, "Link", [this, &topics](const CMapXmlTree::Element* e) {
         CMapTreeNode* start = topics.Find(e->Text("Start"));
         CMapTreeNode* end = topics.Find(e->Text("End"));
@@ -210,7 +223,7 @@ bool CMapXmlReader::ReadCurvSet(const CMapXmlTree::Element* pMap)
         return false;
     if (set->FirstChildElement("Curv") == nullptr)
         return true;
-    const CTopicCodeTable topics(m_map);
+    const CTopicCodeTable& topics = Codes();
     ForEachChild(set, "Curv", [this, &topics](const CMapXmlTree::Element* e) {
         CMapTreeNode* topic = topics.Find(e->Text("CvTo"));
         CMapCurve* curve = std::find_if(std::begin(m_map.m_curves), std::end(m_map.m_curves),

@@ -9,16 +9,22 @@
 #include "document/CPictureArchive.h"
 #include "framework/CString.h"
 
+#include <memory>
+
 class CMapBase;
 class CMapNode;
 class CMapPicture;
 class CMapTreeNode;
+class CTopicCodeTable;
 
 class CMapXmlReader {
 public:
     // bMarkerImages: the document carries custom marker images (the native
     // file) for the installed marker store.
-    CMapXmlReader(CMapBase& map, bool bMarkerImages) : m_map(map), m_bMarkerImages(bMarkerImages) {}
+    CMapXmlReader(CMapBase& map, bool bMarkerImages);
+    ~CMapXmlReader();
+    CMapXmlReader(const CMapXmlReader&) = delete;
+    CMapXmlReader& operator=(const CMapXmlReader&) = delete;
 
     // Parent steps of the deepest "Node" below the element's "Node" children
     // (0 when they have none), counted without recursion.
@@ -54,6 +60,11 @@ private:
     // the lowest free slot, else in none.
     CMapPicture* RestorePicture(int x, int y, int nSlot, int nKey, const CPictureArchive::Entry& entry);
 
+    // The tree topics by code, made when a set first names a topic: lines
+    // and decorations change no tree, so one table serves them all.
+    const CTopicCodeTable& Codes();
+
     CMapBase& m_map;
     bool m_bMarkerImages;
+    std::unique_ptr<CTopicCodeTable> m_pCodes;
 };

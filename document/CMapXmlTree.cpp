@@ -3,6 +3,7 @@
 #include "document/CTextCodec.h"
 #include "document/ColorText.h"
 #include "document/ImportLimits.h"
+#include "document/XmlText.h"
 
 #include <climits>
 #include <cstdlib>
@@ -108,24 +109,12 @@ public:
         bool any = false;
         while (*p == '<') {
             any = true;
-            switch (Identify(p)) {
-            case Kind::Declaration:
-                p = ReadDeclaration(p, true);
-                break;
-            case Kind::Comment:
-                p = SkipComment(p);
-                break;
-            case Kind::CData:
-                p = SkipCData(p);
-                break;
-            case Kind::Unknown:
-                p = SkipUnknown(p);
-                break;
-            case Kind::Element:
+            if (Identify(p) == Kind::Element) {
                 p = ReadElement(p);
                 if (p == nullptr)
                     return false;
-                break;
+            } else {
+                p = SkipNonElement(p, true);
             }
             // A declaration or CDATA section cut short ends the document
             // without an error.
@@ -328,6 +317,22 @@ private:
         return end;
     }
 
+    // A node that is no element, at p; null when a declaration or CDATA
+    // section is cut short.
+    char* SkipNonElement(char* p, bool bTop)
+    {
+        switch (Identify(p)) {
+        case Kind::Declaration:
+            return ReadDeclaration(p, bTop);
+        case Kind::Comment:
+            return SkipComment(p);
+        case Kind::CData:
+            return SkipCData(p);
+        default:
+            return SkipUnknown(p);
+        }
+    }
+
     static char* SkipComment(char* p)
     {
         p += 4;
@@ -459,23 +464,7 @@ private:
                 m_open.pop_back();
                 continue;
             }
-            switch (Identify(p)) {
-            case Kind::Declaration:
-                p = ReadDeclaration(p, false);
-                break;
-            case Kind::Comment:
-                p = SkipComment(p);
-                break;
-            case Kind::CData:
-                p = SkipCData(p);
-                break;
-            case Kind::Unknown:
-                p = SkipUnknown(p);
-                break;
-            case Kind::Element:
-                p = ReadStartTag(p, empty);
-                break;
-            }
+            p = Identify(p) == Kind::Element ? ReadStartTag(p, empty) : SkipNonElement(p, false);
         }
         return p;
     }
@@ -496,18 +485,7 @@ bool CMapXmlTree::SameName(const Attr& attr, const char* pszName, std::uint32_t 
 bool CMapXmlTree::Parse(std::string text)
 {
     Clear();
-    // CR LF and a lone CR read as LF.
-    size_t out = 0;
-    for (size_t in = 0; in < text.size(); ++in) {
-        if (text[in] == '\r') {
-            text[out++] = '\n';
-            if (in + 1 < text.size() && text[in + 1] == '\n')
-                ++in;
-        } else {
-            text[out++] = text[in];
-        }
-    }
-    text.resize(out);
+    MakeLineEndsLf(text);
     m_text = std::move(text);
     // Room for every element and attribute there can be, counted by their
     // marks, so that the records are not moved while they grow.
