@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <vector>
 
 // With QUILLMERE_BENCH_WALK=1 in the environment, paints and output bands
 // walk every object of the map instead of asking the paint index: the
@@ -32,4 +33,29 @@ inline void PopulateBenchMap(CMapView& view, int count, int fanOut = 8)
             parents.push_back(view.AppendChild(parent, text, 0x800080, FALSE));
         }
     }
+}
+
+// The map of the editing and loading benchmarks saved as a native file: the
+// map above with a memo on every ninth topic, 100 relationship lines and 50
+// floating topics.
+inline void SaveRichBenchMap(int nTopics, const char* pszPath)
+{
+    class SavingView : public CMapView {};
+    SavingView view;
+    PopulateBenchMap(view, nTopics);
+    std::vector<CMapTreeNode*> topics;
+    for (CMapTreeNode* root : {view.m_pRightRoot, view.m_pLeftRoot})
+        for (CMapTreeNode* t = root->m_pFirstChild; t != nullptr; t = view.NextTopicPreorder(t, root))
+            topics.push_back(t);
+    for (size_t i = 0; i < topics.size(); i += 9)
+        topics[i]->m_pMemo.reset(new CTopicMemo("这是一条备注"));
+    for (int i = 0; i < CMapBase::MAX_LINKS; ++i) {
+        CMapLink& link = view.m_links[i];
+        link.m_bInUse = 1;
+        link.m_pStart = topics[(i * 7919) % topics.size()];
+        link.m_pEnd = topics[(i * 104729 + 13) % topics.size()];
+    }
+    for (int i = 0; i < 50; ++i)
+        view.AddFloatingTopic(i * 40, -300, "浮动节点", 0);
+    view.SaveMapFile(pszPath);
 }

@@ -6,6 +6,8 @@
 
 #include <psapi.h>
 
+#include <string>
+
 inline double Seconds()
 {
     static const LARGE_INTEGER frequency = [] {
@@ -29,4 +31,22 @@ inline PROCESS_MEMORY_COUNTERS MemoryCounters()
     counters.cb = sizeof(counters);
     GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
     return counters;
+}
+
+// Runs this program again with the arguments and waits for it: each map
+// size measured in a process of its own.
+inline void RunChild(const std::string& arguments)
+{
+    char self[MAX_PATH];
+    GetModuleFileNameA(nullptr, self, MAX_PATH);
+    std::string command = std::string("\"") + self + "\" " + arguments;
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                        &process))
+        return;
+    WaitForSingleObject(process.hProcess, INFINITE);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
 }

@@ -29,29 +29,6 @@ const double EDIT_BUDGET_SECONDS = 120.0;
 
 class BenchView : public CMapView {};
 
-// The map of the other benchmarks, with a memo on every ninth topic, 100
-// relationship lines and 50 floating topics.
-void MakeMapFile(int nTopics, const char* pszPath)
-{
-    BenchView view;
-    PopulateBenchMap(view, nTopics);
-    std::vector<CMapTreeNode*> topics;
-    for (CMapTreeNode* root : {view.m_pRightRoot, view.m_pLeftRoot})
-        for (CMapTreeNode* t = root->m_pFirstChild; t != nullptr; t = view.NextTopicPreorder(t, root))
-            topics.push_back(t);
-    for (size_t i = 0; i < topics.size(); i += 9)
-        topics[i]->m_pMemo.reset(new CTopicMemo("这是一条备注"));
-    for (int i = 0; i < CMapBase::MAX_LINKS; ++i) {
-        CMapLink& link = view.m_links[i];
-        link.m_bInUse = 1;
-        link.m_pStart = topics[(i * 7919) % topics.size()];
-        link.m_pEnd = topics[(i * 104729 + 13) % topics.size()];
-    }
-    for (int i = 0; i < 50; ++i)
-        view.AddFloatingTopic(i * 40, -300, "浮动节点", 0);
-    view.SaveMapFile(pszPath);
-}
-
 void Show(BenchView& view, CSectionBitmap& section)
 {
     view.DrawMap(section.GetDC(), section.GetBits(), CX, CY);
@@ -151,30 +128,13 @@ int MeasureSiblings(const char* pszFolder)
     return 0;
 }
 
-// Runs this program again with the arguments and waits for it.
-void RunChild(const std::string& arguments)
-{
-    char self[MAX_PATH];
-    GetModuleFileNameA(nullptr, self, MAX_PATH);
-    std::string command = std::string("\"") + self + "\" " + arguments;
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                        &process))
-        return;
-    WaitForSingleObject(process.hProcess, INFINITE);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     const char* drawing = ApplyPaintWalkSetting();
     if (argc == 3 && std::string(argv[1]) == "make") {
-        MakeMapFile(std::atoi(argv[2]), "bench-map.qlmr");
+        SaveRichBenchMap(std::atoi(argv[2]), "bench-map.qlmr");
         return 0;
     }
     char temp[MAX_PATH];

@@ -722,6 +722,14 @@ private:
     int m_nMarkerGroup = 1;
 
     std::map<std::pair<std::string, int>, std::unique_ptr<CFont>> m_fonts;
+    // The font TopicFont gave last, for the run of topics in one font.
+    CFont* m_pLastTopicFont = nullptr;
+    std::string m_strLastFontFace;
+    int m_nLastFontTenths = 0;
+    // While a layout measures, each font it measures with stays selected
+    // until another one is needed; the layout puts the DC's own font back
+    // at its end.
+    bool m_bHoldMeasureFont = false;
     bool m_bCacheMeasures = false;
     // Relayout (CMapViewRelayout.cpp). What the last layout found for each
     // shown topic, relative to its subtree's start and its column (the left

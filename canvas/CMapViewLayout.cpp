@@ -24,11 +24,16 @@ const int ICON_GAP = 10;
 CFont* CMapView::TopicFont(LPCSTR pszFace, int nSize)
 {
     const int tenths = FontTenths(nSize);
+    if (m_pLastTopicFont != nullptr && tenths == m_nLastFontTenths && m_strLastFontFace == pszFace)
+        return m_pLastTopicFont;
     std::unique_ptr<CFont>& font = m_fonts[std::make_pair(std::string(pszFace), tenths)];
     if (!font) {
         font = std::make_unique<CFont>();
         font->CreatePointFont(tenths, pszFace);
     }
+    m_pLastTopicFont = font.get();
+    m_strLastFontFace = pszFace;
+    m_nLastFontTenths = tenths;
     return font.get();
 }
 
@@ -47,7 +52,10 @@ CSize CMapView::MeasureLines(CDC* pDC, const CString& strText, LPCSTR pszFace, i
     CSize total(0, 0);
     if (strText.IsEmpty())
         return total;
-    CFont* pOldFont = pDC->SelectObject(TopicFont(pszFace, nSize));
+    // The font is selected only when the DC does not have it already.
+    CFont* font = TopicFont(pszFace, nSize);
+    const bool select = ::GetCurrentObject(pDC->m_hDC, OBJ_FONT) != font->m_hObject;
+    CFont* pOldFont = select ? pDC->SelectObject(font) : nullptr;
     LPCSTR p = strText;
     const LPCSTR end = p + strText.GetLength();
     while (p < end) {
@@ -58,7 +66,8 @@ CSize CMapView::MeasureLines(CDC* pDC, const CString& strText, LPCSTR pszFace, i
         total.cy += line.cy;
         p = lineEnd + 1;
     }
-    pDC->SelectObject(pOldFont);
+    if (select && !m_bHoldMeasureFont)
+        pDC->SelectObject(pOldFont);
     return total;
 }
 

@@ -92,11 +92,18 @@ void CMapView::LayOutMap(CDC* pDC, int cx, int cy)
 {
     CheckMeasures(pDC);
     const bool keepMeasures = BeginMeasureCache();
+    const HGDIOBJ hFont = ::GetCurrentObject(pDC->m_hDC, OBJ_FONT);
+    const bool holdFont = !m_bHoldMeasureFont;
+    m_bHoldMeasureFont = true;
     m_rcClient.SetRect(0, 0, cx, cy);
     m_rcContent.SetRect(0, 0, cx, cy);
     LayOutTopics(pDC);
     PlaceMapObjects(pDC);
     BuildPaintIndex(pDC);
+    if (holdFont) {
+        m_bHoldMeasureFont = false;
+        ::SelectObject(pDC->m_hDC, hFont);
+    }
     if (keepMeasures)
         EndMeasureCache();
     ++m_nLayoutCount;

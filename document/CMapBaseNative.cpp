@@ -2,7 +2,6 @@
 #include "document/CMapBase.h"
 
 #include "document/CMapNativeFile.h"
-#include "document/CMapXmlDocument.h"
 #include "document/CMapXmlReader.h"
 #include "document/CRecoveryJournal.h"
 #include "document/SafeFile.h"
@@ -29,17 +28,18 @@ std::string CMapBase::PrintMapFile()
 bool CMapBase::LoadMapFile(const CString& strPath)
 {
     std::string text;
-    CMapXmlDocument document;
+    CMapXmlTree tree;
     const bool bRead = Report(ReadWholeFile(strPath, MAX_MAP_FILE_BYTES, text));
     // A recovery file is a map file followed by the journal of the edits
     // made after it.
     if (bRead && text.find('\0') != std::string::npos)
         text = CRecoveryJournal::Restore(text);
-    if (!bRead || !document.LoadFromString(text.c_str())) {
+    // The tree takes the text over: it is parsed where it stands.
+    if (!bRead || !tree.Parse(std::move(text))) {
         AfxMessageBox(CString("Error for: ") + strPath, MB_OK);
         return false;
     }
-    const TiXmlElement* map = document.FindMapElement();
+    const CMapXmlTree::Element* map = tree.FindMapElement();
     if (map == nullptr)
         return false;
     // Topics nested deeper than any road of the program builds.

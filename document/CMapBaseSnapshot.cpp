@@ -2,7 +2,6 @@
 #include "document/CMapBase.h"
 
 #include "document/CMapSnapshot.h"
-#include "document/CMapXmlDocument.h"
 
 CString CMapBase::WriteSnapshot()
 {
@@ -11,8 +10,8 @@ CString CMapBase::WriteSnapshot()
 
 bool CMapBase::LoadSnapshot(const CString& strText)
 {
-    CMapXmlDocument document;
-    const TiXmlElement* map = CMapSnapshot::Parse(strText.str(), document);
+    CMapXmlTree tree;
+    const CMapXmlTree::Element* map = CMapSnapshot::Parse(strText.str(), tree);
     if (map == nullptr)
         return false;
     CMapSnapshot::Build(*this, map);
@@ -24,8 +23,8 @@ bool CMapBase::RestoreSnapshot(const std::string& text)
 {
     // Parsed and checked before the map is emptied: a snapshot that cannot
     // be restored leaves the map as it is.
-    CMapXmlDocument document;
-    const TiXmlElement* map = CMapSnapshot::Parse(text, document);
+    CMapXmlTree tree;
+    const CMapXmlTree::Element* map = CMapSnapshot::Parse(text, tree);
     if (map == nullptr)
         return false;
     ResetMap();

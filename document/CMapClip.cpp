@@ -2,10 +2,8 @@
 
 #include "document/CMapBase.h"
 #include "document/CMapTextLines.h"
-#include "document/CMapXmlDocument.h"
 #include "document/CMapXmlReader.h"
 #include "document/ImportLimits.h"
-#include "document/MapXmlAttributes.h"
 
 #include <string>
 #include <unordered_set>
@@ -54,32 +52,32 @@ std::string CMapClip::Write(const CMapBase& map, CMapTreeNode* pTopic, bool bBra
 
 bool CMapClip::Paste(CMapBase& map, const std::string& text)
 {
-    CMapXmlDocument document;
-    if (!document.LoadFromString(text.c_str()))
+    CMapXmlTree tree;
+    if (!tree.Parse(text))
         return false;
-    const TiXmlElement* pMap = document.FindMapElement();
+    const CMapXmlTree::Element* pMap = tree.FindMapElement();
     if (pMap == nullptr)
         return false;
     CMapTreeNode* target = map.m_pSelectedTopic;
-    const TiXmlElement* nodes = pMap->FirstChildElement("NodeSet");
+    const CMapXmlTree::Element* nodes = pMap->FirstChildElement("NodeSet");
     // The clip's top topics go one level below the target (on the centre
     // with no target), their branches below them.
     const int below = target != nullptr ? map.GetDepth(target, nullptr) + 1 : 0;
     if (nodes != nullptr && below + CMapXmlReader::NodeDepth(nodes) > MAX_TOPIC_DEPTH)
         return false;
     // A topic clip carries none of the map's texts: the map keeps its own.
-    if (HasAttribute(pMap, "MTime"))
-        map.m_strMTime = ReadText(pMap, "MTime");
-    if (HasAttribute(pMap, "MAddr"))
-        map.m_strMAddr = ReadText(pMap, "MAddr");
-    if (HasAttribute(pMap, "MMemo"))
-        map.m_strMMemo = ReadText(pMap, "MMemo");
+    if (pMap->HasAttribute("MTime"))
+        map.m_strMTime = pMap->Text("MTime");
+    if (pMap->HasAttribute("MAddr"))
+        map.m_strMAddr = pMap->Text("MAddr");
+    if (pMap->HasAttribute("MMemo"))
+        map.m_strMMemo = pMap->Text("MMemo");
     if (nodes == nullptr)
         return true;
     std::unordered_set<std::string> codes = CodesOf(map);
     std::vector<CMapTreeNode*> pasted;
     CMapXmlReader reader(map, false);
-    for (const TiXmlElement* e = nodes->FirstChildElement("Node"); e != nullptr;
+    for (const CMapXmlTree::Element* e = nodes->FirstChildElement("Node"); e != nullptr;
          e = e->NextSiblingElement("Node")) {
         if (target != nullptr) {
             pasted.push_back(reader.ReadBranch(e, target));
@@ -87,8 +85,7 @@ bool CMapClip::Paste(CMapBase& map, const std::string& text)
         }
         // The centre: both roots take the topic, each keeping its code; the
         // children join the side the clip names.
-        CMapTreeNode* side =
-            ReadInt(e, "Direct", CMapNode::SIDE_LEFT) == 1 ? map.m_pRightRoot : map.m_pLeftRoot;
+        CMapTreeNode* side = e->Int("Direct", CMapNode::SIDE_LEFT) == 1 ? map.m_pRightRoot : map.m_pLeftRoot;
         CMapTreeNode* other = side == map.m_pRightRoot ? map.m_pLeftRoot : map.m_pRightRoot;
         CMapTreeNode* last = side->m_pFirstChild;
         while (last != nullptr && last->m_pNextSibling != nullptr)

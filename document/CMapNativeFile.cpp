@@ -1,17 +1,16 @@
 #include "document/CMapNativeFile.h"
 
-#include "document/CMapXmlDocument.h"
 #include "document/CMapXmlReader.h"
 
-const TiXmlElement* CMapNativeFile::Parse(const std::string& text, CMapXmlDocument& document)
+const CMapXmlTree::Element* CMapNativeFile::Parse(std::string text, CMapXmlTree& tree)
 {
-    if (!document.LoadFromString(text.c_str()))
+    if (!tree.Parse(std::move(text)))
         return nullptr;
-    const TiXmlElement* map = document.FindMapElement();
+    const CMapXmlTree::Element* map = tree.FindMapElement();
     return map != nullptr && CMapXmlReader::WithinDepthLimit(map) ? map : nullptr;
 }
 
-void CMapNativeFile::Build(CMapBase& map, const TiXmlElement* pMap)
+void CMapNativeFile::Build(CMapBase& map, const CMapXmlTree::Element* pMap)
 {
     CMapXmlReader reader(map, true);
     reader.ReadMapTexts(pMap);

@@ -5,20 +5,21 @@
 #pragma once
 
 #include "document/CMapTextLines.h"
+#include "document/CMapXmlTree.h"
 
 #include <string>
 
 class CMapBase;
-class CMapXmlDocument;
-class TiXmlElement;
+class CMapXmlTree;
 
 class CMapNativeFile {
 public:
     static CMapTextLines Lines(CMapBase& map) { return CMapTextLines::OfMap(map, CMapTextLines::Form::File); }
     static std::string Text(CMapBase& map) { return Lines(map).FileText(); }
-    // Parses a file's text; the "Map" element, or null when the text does
-    // not parse, has no "Map" or nests topics deeper than the depth limit.
-    static const TiXmlElement* Parse(const std::string& text, CMapXmlDocument& document);
+    // Parses a file's text, which the tree takes over; the "Map" element, or
+    // null when the text does not parse, has no "Map" or nests topics deeper
+    // than the depth limit.
+    static const CMapXmlTree::Element* Parse(std::string text, CMapXmlTree& tree);
     // Fills a map that ResetMap has just emptied.
-    static void Build(CMapBase& map, const TiXmlElement* pMap);
+    static void Build(CMapBase& map, const CMapXmlTree::Element* pMap);
 };

@@ -2,10 +2,35 @@
 
 #include "document/ColorText.h"
 
+#include <windows.h>
+
 #include <ctime>
+#include <string>
 
 long long CMapNode::s_nCodeCounter = 0;
 unsigned long long CMapNode::s_nSerialCounter = 0;
+
+namespace {
+
+// The current time in seconds. The C library asks the system for its time
+// zone on every call, which costs more than making a topic; a map read from
+// a file makes one topic after another, so the time is asked again only once
+// the tick count says a second has passed.
+long long CurrentSeconds()
+{
+    static bool s_bKnown = false;
+    static long long s_nSeconds = 0;
+    static ULONGLONG s_nTicks = 0;
+    const ULONGLONG now = GetTickCount64();
+    if (!s_bKnown || now - s_nTicks >= 1000) {
+        s_nSeconds = static_cast<long long>(time(nullptr));
+        s_nTicks = now;
+        s_bKnown = true;
+    }
+    return s_nSeconds;
+}
+
+} // namespace
 
 CMapNode::CMapNode() : m_strFont("新宋体")
 {
@@ -16,7 +41,7 @@ void CMapNode::NewCode()
 {
     // time_t is wider than long on this platform; a long long keeps the same
     // digits and does not wrap in 2038.
-    m_strCode.Format("N%lld", static_cast<long long>(time(nullptr)) + s_nCodeCounter);
+    m_strCode = CString(("N" + std::to_string(CurrentSeconds() + s_nCodeCounter)).c_str());
     ++s_nCodeCounter;
 }
 

@@ -2,15 +2,14 @@
 
 #include "document/CMapBase.h"
 #include "document/CMapNativeFile.h"
-#include "document/CMapXmlDocument.h"
 #include "document/CMapXmlReader.h"
 
-const TiXmlElement* CMapSnapshot::Parse(const std::string& text, CMapXmlDocument& document)
+const CMapXmlTree::Element* CMapSnapshot::Parse(std::string text, CMapXmlTree& tree)
 {
-    return CMapNativeFile::Parse(text, document);
+    return CMapNativeFile::Parse(std::move(text), tree);
 }
 
-void CMapSnapshot::Build(CMapBase& map, const TiXmlElement* pMap)
+void CMapSnapshot::Build(CMapBase& map, const CMapXmlTree::Element* pMap)
 {
     CMapXmlReader reader(map, false);
     reader.ReadMapTexts(pMap);

@@ -7,12 +7,11 @@
 #pragma once
 
 #include "document/CMapTextLines.h"
+#include "document/CMapXmlTree.h"
 
 #include <string>
 
 class CMapBase;
-class CMapXmlDocument;
-class TiXmlElement;
 
 class CMapSnapshot {
 public:
@@ -23,7 +22,7 @@ public:
     }
     // The "Map" element of a snapshot's text, or null when it does not parse,
     // has no "Map" or nests topics deeper than the depth limit.
-    static const TiXmlElement* Parse(const std::string& text, CMapXmlDocument& document);
+    static const CMapXmlTree::Element* Parse(std::string text, CMapXmlTree& tree);
     // Fills a map that ResetMap has just emptied.
-    static void Build(CMapBase& map, const TiXmlElement* pMap);
+    static void Build(CMapBase& map, const CMapXmlTree::Element* pMap);
 };

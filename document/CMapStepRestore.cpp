@@ -1,11 +1,10 @@
 #include "document/CMapStepRestore.h"
 
 #include "document/CMapBase.h"
-#include "document/CMapXmlDocument.h"
 #include "document/CMapXmlReader.h"
+#include "document/CMapXmlTree.h"
 #include "document/CMapXmlWriter.h"
 #include "document/ImportLimits.h"
-#include "document/MapXmlAttributes.h"
 
 #include <algorithm>
 #include <memory>
@@ -138,11 +137,11 @@ void AppendLine(std::string& text, const Line& line, bool bAttributesOnly)
 }
 
 // Parses lines wrapped in a "Map" element; the element, or null.
-const TiXmlElement* ParseWrapped(std::unique_ptr<CMapXmlDocument>& document, const std::string& lines)
+const CMapXmlTree::Element* ParseWrapped(std::unique_ptr<CMapXmlTree>& document, const std::string& lines)
 {
-    document = std::make_unique<CMapXmlDocument>();
+    document = std::make_unique<CMapXmlTree>();
     const std::string text = std::string(CMapXmlWriter::Declaration()) + "\n<Map>\n" + lines + "</Map>\n";
-    if (!document->LoadFromString(text.c_str()))
+    if (!document->Parse(text))
         return nullptr;
     return document->FindMapElement();
 }
@@ -151,16 +150,16 @@ const TiXmlElement* ParseWrapped(std::unique_ptr<CMapXmlDocument>& document, con
 struct TreePlan {
     // Topics that keep their place and take a line's values.
     std::vector<std::pair<CMapTreeNode*, const Line*>> updates;
-    std::unique_ptr<CMapXmlDocument> updateDocument;
-    const TiXmlElement* pUpdates = nullptr;
+    std::unique_ptr<CMapXmlTree> updateDocument;
+    const CMapXmlTree::Element* pUpdates = nullptr;
     // Children of pParent replaced: the removed ones follow pPrevious (or
     // start the chain), the new ones are the "Node" elements of pNew.
     bool bReplace = false;
     CMapTreeNode* pParent = nullptr;
     CMapTreeNode* pPrevious = nullptr;
     std::vector<CMapTreeNode*> removed;
-    std::unique_ptr<CMapXmlDocument> newDocument;
-    const TiXmlElement* pNew = nullptr;
+    std::unique_ptr<CMapXmlTree> newDocument;
+    const CMapXmlTree::Element* pNew = nullptr;
 };
 
 class StepPlan {
@@ -175,8 +174,8 @@ private:
     bool PrepareUpdates(TreePlan& plan);
     // Whether every updated topic keeps its code.
     static bool KeepCodes(const TreePlan& plan);
-    bool ParseSection(int nSection, size_t nFirst, std::unique_ptr<CMapXmlDocument>& document,
-                      const TiXmlElement*& pMap);
+    bool ParseSection(int nSection, size_t nFirst, std::unique_ptr<CMapXmlTree>& document,
+                      const CMapXmlTree::Element*& pMap);
     // Whether a line or decoration names a topic of the removed branches.
     bool RemovedHoldsLineEnds(const TreePlan& plan) const;
     void ApplyTree(TreePlan& plan, CMapXmlReader& reader);
@@ -185,10 +184,10 @@ private:
     CMapBase& m_map;
     const CMapTextLines& m_target;
     TreePlan m_trees[2];
-    std::unique_ptr<CMapXmlDocument> m_headDocument, m_setsDocument, m_imagesDocument;
-    const TiXmlElement* m_pHead = nullptr;
-    const TiXmlElement* m_pSets = nullptr;
-    const TiXmlElement* m_pImages = nullptr;
+    std::unique_ptr<CMapXmlTree> m_headDocument, m_setsDocument, m_imagesDocument;
+    const CMapXmlTree::Element* m_pHead = nullptr;
+    const CMapXmlTree::Element* m_pSets = nullptr;
+    const CMapXmlTree::Element* m_pImages = nullptr;
     bool m_bFloats = false; // the sets changed: floating topics too
 };
 
@@ -236,8 +235,8 @@ bool StepPlan::Prepare(const CMapHistory::Delta& delta, bool bForward)
     return true;
 }
 
-bool StepPlan::ParseSection(int nSection, size_t nFirst, std::unique_ptr<CMapXmlDocument>& document,
-                            const TiXmlElement*& pMap)
+bool StepPlan::ParseSection(int nSection, size_t nFirst, std::unique_ptr<CMapXmlTree>& document,
+                            const CMapXmlTree::Element*& pMap)
 {
     const Lines& lines = m_target[nSection];
     std::string text;
@@ -368,7 +367,7 @@ bool StepPlan::PrepareUpdates(TreePlan& plan)
     if (plan.pUpdates == nullptr)
         return false;
     size_t count = 0;
-    for (const TiXmlElement* e = plan.pUpdates->FirstChildElement("Node"); e != nullptr;
+    for (const CMapXmlTree::Element* e = plan.pUpdates->FirstChildElement("Node"); e != nullptr;
          e = e->NextSiblingElement("Node"))
         ++count;
     return count == plan.updates.size();
@@ -376,9 +375,10 @@ bool StepPlan::PrepareUpdates(TreePlan& plan)
 
 bool StepPlan::KeepCodes(const TreePlan& plan)
 {
-    const TiXmlElement* e = plan.pUpdates != nullptr ? plan.pUpdates->FirstChildElement("Node") : nullptr;
+    const CMapXmlTree::Element* e =
+        plan.pUpdates != nullptr ? plan.pUpdates->FirstChildElement("Node") : nullptr;
     for (const auto& update : plan.updates) {
-        const CString code = ReadText(e, "Code");
+        const CString code = e->Text("Code");
         if (!code.IsEmpty() && code != update.first->GetCode())
             return false;
         e = e->NextSiblingElement("Node");
@@ -410,7 +410,7 @@ void StepPlan::Apply()
     CMapXmlReader reader(m_map, false);
     if (m_pHead != nullptr) {
         reader.ReadMapTexts(m_pHead);
-        m_map.m_nState = ReadInt(m_pHead, "State", 1);
+        m_map.m_nState = m_pHead->Int("State", 1);
     }
     for (TreePlan& plan : m_trees)
         ApplyTree(plan, reader);
@@ -429,9 +429,10 @@ void StepPlan::Apply()
 
 void StepPlan::ApplyTree(TreePlan& plan, CMapXmlReader& reader)
 {
-    const TiXmlElement* e = plan.pUpdates != nullptr ? plan.pUpdates->FirstChildElement("Node") : nullptr;
+    const CMapXmlTree::Element* e =
+        plan.pUpdates != nullptr ? plan.pUpdates->FirstChildElement("Node") : nullptr;
     for (const auto& update : plan.updates) {
-        const CString name = ReadText(e, "Name");
+        const CString name = e->Text("Name");
         // Of a root, both roots take the text, as they share it.
         m_map.SetTopicText(update.first, name, CMapBase::EncodeTopicText(name, 0));
         // What the reader leaves alone without a marker or an attachment is
@@ -448,7 +449,7 @@ void StepPlan::ApplyTree(TreePlan& plan, CMapXmlReader& reader)
     for (CMapTreeNode* topic : plan.removed)
         m_map.DeleteBranch(topic, FALSE);
     CMapTreeNode* previous = plan.pPrevious;
-    for (const TiXmlElement* node = plan.pNew->FirstChildElement("Node"); node != nullptr;
+    for (const CMapXmlTree::Element* node = plan.pNew->FirstChildElement("Node"); node != nullptr;
          node = node->NextSiblingElement("Node"))
         previous = reader.ReadBranchAfter(node, plan.pParent, previous);
 }

@@ -4,7 +4,6 @@
 #include "document/CMarkerImageStore.h"
 #include "document/CTopicCodeTable.h"
 #include "document/ImportLimits.h"
-#include "document/MapXmlAttributes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -23,53 +22,45 @@ const int ATTACHMENT_MARK = 158;
 const char* const DEFAULT_FONT = "新宋体";
 
 // The children of a set element with the given name, in document order.
-template <class Visit> void ForEachChild(const TiXmlElement* pSet, const char* pszName, Visit visit)
+template <class Visit> void ForEachChild(const CMapXmlTree::Element* pSet, const char* pszName, Visit visit)
 {
-    for (const TiXmlElement* e = pSet->FirstChildElement(pszName); e != nullptr;
+    for (const CMapXmlTree::Element* e = pSet->FirstChildElement(pszName); e != nullptr;
          e = e->NextSiblingElement(pszName))
         visit(e);
 }
 
-// Decodes hex text straight into bytes, as CTextCodec::HexToBytes does (an
-// odd last digit is the high half of a last byte; a letter that is no hex
-// digit gives no bytes at all), without a copy of the text in between.
-std::vector<BYTE> DecodeHex(const char* pszHex)
-{
-    std::vector<BYTE> bytes;
-    if (pszHex == nullptr)
-        return bytes;
-    const size_t length = strlen(pszHex);
-    bytes.resize((length + 1) / 2);
-    for (size_t i = 0; i < length; i += 2) {
-        const int high = CTextCodec::HexDigitValue(pszHex[i]);
-        const int low = i + 1 < length ? CTextCodec::HexDigitValue(pszHex[i + 1]) : 0;
-        if (high > 15 || low > 15)
-            return std::vector<BYTE>();
-        bytes[i / 2] = static_cast<BYTE>(high << 4 | low);
-    }
-    return bytes;
-}
-
 } // namespace
 
-int CMapXmlReader::NodeDepth(const TiXmlElement* pElement)
+CMapXmlReader::CMapXmlReader(CMapBase& map, bool bMarkerImages) : m_map(map), m_bMarkerImages(bMarkerImages)
+{
+}
+
+CMapXmlReader::~CMapXmlReader() = default;
+
+const CTopicCodeTable& CMapXmlReader::Codes()
+{
+    if (!m_pCodes)
+        m_pCodes = std::make_unique<CTopicCodeTable>(m_map);
+    return *m_pCodes;
+}
+
+int CMapXmlReader::NodeDepth(const CMapXmlTree::Element* pElement)
 {
     // Walks the elements in pre-order, stepping down into first children and
     // back up through parents.
     int depth = 0, deepest = 0;
-    const TiXmlElement* e = pElement->FirstChildElement("Node");
+    const CMapXmlTree::Element* e = pElement->FirstChildElement("Node");
     if (e == nullptr)
         return 0;
     while (e != nullptr) {
         deepest = std::max(deepest, depth);
-        if (const TiXmlElement* child = e->FirstChildElement("Node")) {
+        if (const CMapXmlTree::Element* child = e->FirstChildElement("Node")) {
             e = child;
             ++depth;
             continue;
         }
         while (e != nullptr && e->NextSiblingElement("Node") == nullptr) {
-            const TiXmlNode* parent = e->Parent();
-            e = depth > 0 && parent != nullptr ? parent->ToElement() : nullptr;
+            e = depth > 0 ? e->Parent() : nullptr;
             --depth;
         }
         if (e != nullptr)
@@ -78,52 +69,52 @@ int CMapXmlReader::NodeDepth(const TiXmlElement* pElement)
     return deepest;
 }
 
-bool CMapXmlReader::WithinDepthLimit(const TiXmlElement* pMap)
+bool CMapXmlReader::WithinDepthLimit(const CMapXmlTree::Element* pMap)
 {
-    const TiXmlElement* nodes = pMap->FirstChildElement("NodeSet");
+    const CMapXmlTree::Element* nodes = pMap->FirstChildElement("NodeSet");
     return nodes == nullptr || NodeDepth(nodes) <= MAX_TOPIC_DEPTH;
 }
 
-void CMapXmlReader::ReadMapTexts(const TiXmlElement* pMap)
+void CMapXmlReader::ReadMapTexts(const CMapXmlTree::Element* pMap)
 {
-    m_map.m_strMTime = ReadText(pMap, "MTime");
-    m_map.m_strMAddr = ReadText(pMap, "MAddr");
-    m_map.m_strMMemo = ReadText(pMap, "MMemo");
+    m_map.m_strMTime = pMap->Text("MTime");
+    m_map.m_strMAddr = pMap->Text("MAddr");
+    m_map.m_strMMemo = pMap->Text("MMemo");
 }
 
-bool CMapXmlReader::ReadRoots(const TiXmlElement* pMap)
+bool CMapXmlReader::ReadRoots(const CMapXmlTree::Element* pMap)
 {
-    const TiXmlElement* nodes = pMap->FirstChildElement("NodeSet");
+    const CMapXmlTree::Element* nodes = pMap->FirstChildElement("NodeSet");
     if (nodes == nullptr)
         return false;
-    ForEachChild(nodes, "Node", [this](const TiXmlElement* e) { ReadRoot(e); });
+    ForEachChild(nodes, "Node", [this](const CMapXmlTree::Element* e) { ReadRoot(e); });
     return true;
 }
 
-void CMapXmlReader::ReadRoot(const TiXmlElement* pNode)
+void CMapXmlReader::ReadRoot(const CMapXmlTree::Element* pNode)
 {
     CMapTreeNode* root =
-        ReadInt(pNode, "Direct", CMapNode::SIDE_LEFT) == 1 ? m_map.m_pRightRoot : m_map.m_pLeftRoot;
-    const CString name = ReadText(pNode, "Name");
+        pNode->Int("Direct", CMapNode::SIDE_LEFT) == 1 ? m_map.m_pRightRoot : m_map.m_pLeftRoot;
+    const CString name = pNode->Text("Name");
     CMapBase::StoreText(root, name, CMapBase::EncodeTopicText(name, 0));
     ReadNodeAttributes(pNode, root);
     ReadChildren(pNode, root);
 }
 
-CMapTreeNode* CMapXmlReader::ReadBranch(const TiXmlElement* pNode, CMapTreeNode* pParent)
+CMapTreeNode* CMapXmlReader::ReadBranch(const CMapXmlTree::Element* pNode, CMapTreeNode* pParent)
 {
     // The topic takes its parent's side: a "Direct" that says otherwise
     // would put it into the wrong side's index.
-    CMapTreeNode* topic = m_map.AppendChild(pParent, ReadText(pNode, "Name"), 0, FALSE);
+    CMapTreeNode* topic = m_map.AppendChild(pParent, pNode->Text("Name"), 0, FALSE);
     ReadNodeAttributes(pNode, topic);
     ReadChildren(pNode, topic);
     return topic;
 }
 
-CMapTreeNode* CMapXmlReader::ReadBranchAfter(const TiXmlElement* pNode, CMapTreeNode* pParent,
+CMapTreeNode* CMapXmlReader::ReadBranchAfter(const CMapXmlTree::Element* pNode, CMapTreeNode* pParent,
                                              CMapTreeNode* pPrevious)
 {
-    const CString name = ReadText(pNode, "Name");
+    const CString name = pNode->Text("Name");
     CMapTreeNode* topic = pPrevious != nullptr ? m_map.InsertSiblingAfter(pPrevious, name, 0, FALSE)
                                                : m_map.InsertFirstChild(pParent, name, 0, FALSE);
     ReadNodeAttributes(pNode, topic);
@@ -131,17 +122,17 @@ CMapTreeNode* CMapXmlReader::ReadBranchAfter(const TiXmlElement* pNode, CMapTree
     return topic;
 }
 
-void CMapXmlReader::ReadChildren(const TiXmlElement* pNode, CMapTreeNode* pTopic)
+void CMapXmlReader::ReadChildren(const CMapXmlTree::Element* pNode, CMapTreeNode* pTopic)
 {
     // Topics whose children are still to be read; each parent's children
     // are appended in one run, after the one appended before.
-    std::vector<std::pair<const TiXmlElement*, CMapTreeNode*>> pending{{pNode, pTopic}};
+    std::vector<std::pair<const CMapXmlTree::Element*, CMapTreeNode*>> pending{{pNode, pTopic}};
     while (!pending.empty()) {
         const auto [element, parent] = pending.back();
         pending.pop_back();
         CMapTreeNode* previous = nullptr;
-        ForEachChild(element, "Node", [&](const TiXmlElement* e) {
-            previous = m_map.AppendReadTopic(parent, previous, ReadText(e, "Name"));
+        ForEachChild(element, "Node", [&](const CMapXmlTree::Element* e) {
+            previous = m_map.AppendReadTopic(parent, previous, e->Text("Name"));
             ReadNodeAttributes(e, previous);
             if (e->FirstChildElement("Node") != nullptr)
                 pending.emplace_back(e, previous);
@@ -152,79 +143,79 @@ void CMapXmlReader::ReadChildren(const TiXmlElement* pNode, CMapTreeNode* pTopic
 // Applied to the roots as well, so that a load or an undo gives the central
 // topic back its memo, font, size and flags instead of keeping the ones the
 // map had before.
-void CMapXmlReader::ReadNodeAttributes(const TiXmlElement* pNode, CMapNode* pTopic)
+void CMapXmlReader::ReadNodeAttributes(const CMapXmlTree::Element* pNode, CMapNode* pTopic)
 {
-    const CString memo = ReadText(pNode, "Memo");
+    const CString memo = pNode->Text("Memo");
     pTopic->m_pMemo.reset(memo.IsEmpty() ? nullptr : new CTopicMemo(memo));
-    const CString code = ReadText(pNode, "Code");
+    const CString code = pNode->Text("Code");
     if (!code.IsEmpty())
         pTopic->m_strCode = code;
-    pTopic->m_nHgap = ReadInt(pNode, "Hgap", 0);
-    pTopic->m_nVshift = ReadInt(pNode, "Vshift", 0);
-    pTopic->m_nBranchStyle = ReadInt(pNode, "Type", 1);
-    pTopic->m_crText = ReadColor(pNode, "Color");
-    pTopic->m_crEdge = ReadColor(pNode, "Edge");
-    pTopic->m_crBranch = ReadColor(pNode, "Border");
+    pTopic->m_nHgap = pNode->Int("Hgap", 0);
+    pTopic->m_nVshift = pNode->Int("Vshift", 0);
+    pTopic->m_nBranchStyle = pNode->Int("Type", 1);
+    pTopic->m_crText = pNode->Color("Color");
+    pTopic->m_crEdge = pNode->Color("Edge");
+    pTopic->m_crBranch = pNode->Color("Border");
     // Expanded only when "Open" says 1: a clip written by hand without it
     // pastes collapsed.
-    pTopic->m_bExpanded = ReadFlag(pNode, "Open", 0);
-    pTopic->m_nConn = ReadFlag(pNode, "Conn", 0);
-    pTopic->m_nBoundary = ReadFlag(pNode, "Round", 0);
-    pTopic->m_nBlink = ReadFlag(pNode, "Blink", 0);
-    pTopic->m_nPassword = ReadFlag(pNode, "Password", 0);
-    pTopic->m_nSize = ReadInt(pNode, "Size", 100);
-    pTopic->m_strFont = ReadText(pNode, "Font", DEFAULT_FONT);
+    pTopic->m_bExpanded = pNode->Flag("Open", 0);
+    pTopic->m_nConn = pNode->Flag("Conn", 0);
+    pTopic->m_nBoundary = pNode->Flag("Round", 0);
+    pTopic->m_nBlink = pNode->Flag("Blink", 0);
+    pTopic->m_nPassword = pNode->Flag("Password", 0);
+    pTopic->m_nSize = pNode->Int("Size", 100);
+    pTopic->m_strFont = pNode->Text("Font", DEFAULT_FONT);
 
-    const int unit = ReadInt(pNode, "Unit", 0);
-    pTopic->m_icon.m_nFlag = (unit & CMapNode::UNIT_ICON) && HasAttribute(pNode, "Icon");
+    const int unit = pNode->Int("Unit", 0);
+    pTopic->m_icon.m_nFlag = (unit & CMapNode::UNIT_ICON) && pNode->HasAttribute("Icon");
     if (pTopic->m_icon.m_nFlag) {
-        pTopic->m_icon.m_nValue = ReadInt(pNode, "Icon", 0);
+        pTopic->m_icon.m_nValue = pNode->Int("Icon", 0);
         if (m_bMarkerImages && pTopic->m_icon.m_nValue >= FIRST_CUSTOM_MARKER)
             ReadMarkerImage(pNode, pTopic->m_icon.m_nValue);
     }
     pTopic->m_attachment.m_nFlag = (unit & CMapNode::UNIT_ATTACHMENT) != 0;
     if (pTopic->m_attachment.m_nFlag) {
         pTopic->m_attachment.m_nValue = ATTACHMENT_MARK;
-        pTopic->m_attachment.m_strText = ReadText(pNode, "Tach");
+        pTopic->m_attachment.m_strText = pNode->Text("Tach");
     }
 }
 
 // The map's custom marker images replace the frame's images of those ids.
 // An id the frame has no image slot for is ignored, and bytes that are no
 // hex data leave the image as it was.
-void CMapXmlReader::ReadMarkerImage(const TiXmlElement* pNode, int nId)
+void CMapXmlReader::ReadMarkerImage(const CMapXmlTree::Element* pNode, int nId)
 {
     CMarkerImageStore* store = CMarkerImageStore::Installed();
-    const char* hex = pNode->Attribute("ImageBin");
-    if (hex == nullptr || store == nullptr || !store->HasMarkerImage(nId))
+    if (store == nullptr || !store->HasMarkerImage(nId))
         return;
-    const std::vector<BYTE> icon = DecodeHex(hex);
-    if (!icon.empty())
-        store->SetMarkerIcon(nId, icon);
+    BYTE* data = nullptr;
+    const size_t size = pNode->DecodeHex("ImageBin", data);
+    if (size != 0)
+        store->SetMarkerIcon(nId, std::vector<BYTE>(data, data + size));
 }
 
 // A line needs both of its topics: one whose code names neither a tree
 // topic nor, once they are read, a floating topic is skipped rather than kept
 // with an empty end.
-bool CMapXmlReader::ReadLinkSet(const TiXmlElement* pMap)
+bool CMapXmlReader::ReadLinkSet(const CMapXmlTree::Element* pMap)
 {
-    const TiXmlElement* set = pMap->FirstChildElement("LinkSet");
+    const CMapXmlTree::Element* set = pMap->FirstChildElement("LinkSet");
     if (set == nullptr)
         return false;
     if (set->FirstChildElement("Link") == nullptr)
         return true;
-    const CTopicCodeTable topics(m_map);
+    const CTopicCodeTable& topics = Codes();
     // The codes of the floating topics the document lists: a line to one
     // waits for it; a line to a code that nothing bears takes no slot.
     std::unordered_set<std::string> floating;
-    if (const TiXmlElement* floats = pMap->FirstChildElement("FloatSet"))
-        ForEachChild(floats, "Float", [&floating](const TiXmlElement* e) {
+    if (const CMapXmlTree::Element* floats = pMap->FirstChildElement("FloatSet"))
+        ForEachChild(floats, "Float", [&floating](const CMapXmlTree::Element* e) {
             if (const char* code = e->Attribute("Code"))
                 floating.insert(code);
         });
-    ForEachChild(set, "Link", [this, &topics, &floating](const TiXmlElement* e) {
-        const CString startCode = ReadText(e, "Start");
-        const CString endCode = ReadText(e, "End");
+    ForEachChild(set, "Link", [this, &topics, &floating](const CMapXmlTree::Element* e) {
+        const CString startCode = e->Text("Start");
+        const CString endCode = e->Text("End");
         CMapTreeNode* start = topics.Find(startCode);
         CMapTreeNode* end = topics.Find(endCode);
         CMapLink* link = std::find_if(std::begin(m_map.m_links), std::end(m_map.m_links),
@@ -239,15 +230,15 @@ bool CMapXmlReader::ReadLinkSet(const TiXmlElement* pMap)
         if (start == nullptr || end == nullptr)
             m_pendingLinks.push_back(PendingLink{link, start == nullptr ? startCode : CString(),
                                                  end == nullptr ? endCode : CString()});
-        link->m_nStartGap = ReadInt(e, "SGap", 0);
-        link->m_nStartShift = ReadInt(e, "SSht", 0);
-        link->m_nEndGap = ReadInt(e, "EGap", 0);
-        link->m_nEndShift = ReadInt(e, "ESht", 0);
-        link->m_crColor = ReadColor(e, "Color");
-        link->m_strLabel = ReadText(e, "Text");
-        link->m_nStyle = ReadInt(e, "Type", 0);
-        link->m_strFont = ReadText(e, "Font", DEFAULT_FONT);
-        link->m_nSize = ReadInt(e, "Size", 100);
+        link->m_nStartGap = e->Int("SGap", 0);
+        link->m_nStartShift = e->Int("SSht", 0);
+        link->m_nEndGap = e->Int("EGap", 0);
+        link->m_nEndShift = e->Int("ESht", 0);
+        link->m_crColor = e->Color("Color");
+        link->m_strLabel = e->Text("Text");
+        link->m_nStyle = e->Int("Type", 0);
+        link->m_strFont = e->Text("Font", DEFAULT_FONT);
+        link->m_nSize = e->Int("Size", 100);
     });
     return true;
 }
@@ -271,85 +262,87 @@ void CMapXmlReader::ResolveFloatingEnds()
 }
 
 // A decoration whose topic is not in the trees is skipped.
-bool CMapXmlReader::ReadCurvSet(const TiXmlElement* pMap)
+bool CMapXmlReader::ReadCurvSet(const CMapXmlTree::Element* pMap)
 {
-    const TiXmlElement* set = pMap->FirstChildElement("CurvSet");
+    const CMapXmlTree::Element* set = pMap->FirstChildElement("CurvSet");
     if (set == nullptr)
         return false;
     if (set->FirstChildElement("Curv") == nullptr)
         return true;
-    const CTopicCodeTable topics(m_map);
-    ForEachChild(set, "Curv", [this, &topics](const TiXmlElement* e) {
-        CMapTreeNode* topic = topics.Find(ReadText(e, "CvTo"));
+    const CTopicCodeTable& topics = Codes();
+    ForEachChild(set, "Curv", [this, &topics](const CMapXmlTree::Element* e) {
+        CMapTreeNode* topic = topics.Find(e->Text("CvTo"));
         CMapCurve* curve = std::find_if(std::begin(m_map.m_curves), std::end(m_map.m_curves),
                                         [](const CMapCurve& c) { return !c.m_bInUse; });
         if (topic == nullptr || curve == std::end(m_map.m_curves))
             return;
         curve->m_bInUse = 1;
         curve->m_pTopic = topic;
-        curve->m_strLabel = ReadText(e, "Text");
+        curve->m_strLabel = e->Text("Text");
         topic->m_nDecorated = 1;
     });
     return true;
 }
 
-bool CMapXmlReader::ReadFloatSet(const TiXmlElement* pMap)
+bool CMapXmlReader::ReadFloatSet(const CMapXmlTree::Element* pMap)
 {
-    const TiXmlElement* set = pMap->FirstChildElement("FloatSet");
+    const CMapXmlTree::Element* set = pMap->FirstChildElement("FloatSet");
     if (set == nullptr)
         return false;
-    ForEachChild(set, "Float", [this](const TiXmlElement* e) {
+    ForEachChild(set, "Float", [this](const CMapXmlTree::Element* e) {
         CMapFloatNode* topic =
-            m_map.AddFloatingTopic(ReadInt(e, "XRef", 0), ReadInt(e, "YRef", 0), ReadText(e, "Text"), 0);
-        topic->m_strFont = ReadText(e, "Font", DEFAULT_FONT);
-        topic->m_nSize = ReadInt(e, "Size", 100);
+            m_map.AddFloatingTopic(e->Int("XRef", 0), e->Int("YRef", 0), e->Text("Text"), 0);
+        topic->m_strFont = e->Text("Font", DEFAULT_FONT);
+        topic->m_nSize = e->Int("Size", 100);
         // lines name a floating topic by its code; older files carry none
-        const CString code = ReadText(e, "Code");
+        const CString code = e->Text("Code");
         if (!code.IsEmpty())
             topic->m_strCode = code;
     });
     return true;
 }
 
-bool CMapXmlReader::ReadFileImageSet(const TiXmlElement* pMap)
+bool CMapXmlReader::ReadFileImageSet(const CMapXmlTree::Element* pMap)
 {
-    const TiXmlElement* set = pMap->FirstChildElement("ImageSet");
+    const CMapXmlTree::Element* set = pMap->FirstChildElement("ImageSet");
     if (set == nullptr)
         return false;
-    ForEachChild(set, "Image", [this](const TiXmlElement* e) {
-        std::vector<BYTE> bytes = DecodeHex(e->Attribute("XBin"));
+    ForEachChild(set, "Image", [this](const CMapXmlTree::Element* e) {
+        // The bytes are decoded over the hex text they came from, and the
+        // picture takes its copy from there.
+        BYTE* data = nullptr;
+        const size_t size = e->DecodeHex("XBin", data);
         BYTE none = 0;
-        m_map.AddPictureFromData(ReadInt(e, "XRef", 0), ReadInt(e, "YRef", 0),
-                                 bytes.empty() ? &none : bytes.data(), static_cast<DWORD>(bytes.size()),
-                                 ReadText(e, "Type"));
+        m_map.AddPictureFromData(e->Int("XRef", 0), e->Int("YRef", 0), size != 0 ? data : &none,
+                                 static_cast<DWORD>(size), e->Text("Type"));
     });
     return true;
 }
 
-void CMapXmlReader::ReadDigests(const TiXmlElement* pMap)
+void CMapXmlReader::ReadDigests(const CMapXmlTree::Element* pMap)
 {
-    if (const TiXmlElement* set = pMap->FirstChildElement("Digest1")) {
-        if (const TiXmlElement* digest = set->FirstChildElement("Digest")) {
-            m_map.m_strNotebookText = ReadText(digest, "Text");
+    if (const CMapXmlTree::Element* set = pMap->FirstChildElement("Digest1")) {
+        if (const CMapXmlTree::Element* digest = set->FirstChildElement("Digest")) {
+            m_map.m_strNotebookText = digest->Text("Text");
             m_map.SetPaneText(1, m_map.m_strNotebookText);
         }
     }
-    if (const TiXmlElement* set = pMap->FirstChildElement("Digest2")) {
-        if (const TiXmlElement* digest = set->FirstChildElement("Digest"))
-            m_map.m_strNoteHtml = ReadText(digest, "Text");
+    if (const CMapXmlTree::Element* set = pMap->FirstChildElement("Digest2")) {
+        if (const CMapXmlTree::Element* digest = set->FirstChildElement("Digest"))
+            m_map.m_strNoteHtml = digest->Text("Text");
     }
 }
 
-bool CMapXmlReader::ReadSnapshotImageSet(const TiXmlElement* pMap)
+bool CMapXmlReader::ReadSnapshotImageSet(const CMapXmlTree::Element* pMap)
 {
-    const TiXmlElement* set = pMap->FirstChildElement("ImageSet");
+    const CMapXmlTree::Element* set = pMap->FirstChildElement("ImageSet");
     if (set == nullptr)
         return false;
-    ForEachChild(set, "Image", [this](const TiXmlElement* e) {
-        const int x = ReadInt(e, "XRef", 0);
-        const int y = ReadInt(e, "YRef", 0);
-        const int slot = ReadInt(e, "PBin", -1);
-        const int key = ReadInt(e, "PKey", -1);
+    ForEachChild(set, "Image", [this](const CMapXmlTree::Element* e) {
+        const int x = e->Int("XRef", 0);
+        const int y = e->Int("YRef", 0);
+        const int slot = e->Int("PBin", -1);
+        const int key = e->Int("PKey", -1);
         // Every snapshot of this map names archived pictures; an unknown key
         // has no image to show and is left out.
         if (const CPictureArchive::Entry* entry = m_map.m_pictureArchive.Find(key))

@@ -1,13 +1,15 @@
-// CMapXmlReader: builds a map from a parsed document of the map's own XML
+// CMapXmlReader: builds a map from a parsed tree of the map's own XML
 // dialect (the native file, an undo snapshot, a topic clip). The trees are
 // built without recursion, each topic appended after its previous sibling
 // in constant time; a document is first checked for topics nested deeper
 // than MAX_TOPIC_DEPTH, which no road of the program may build.
 #pragma once
 
+#include "document/CMapXmlTree.h"
 #include "document/CPictureArchive.h"
 #include "framework/CString.h"
 
+#include <memory>
 #include <vector>
 
 class CMapBase;
@@ -15,42 +17,46 @@ class CMapLink;
 class CMapNode;
 class CMapPicture;
 class CMapTreeNode;
-class TiXmlElement;
+class CTopicCodeTable;
 
 class CMapXmlReader {
 public:
     // bMarkerImages: the document carries custom marker images (the native
     // file) for the installed marker store.
-    CMapXmlReader(CMapBase& map, bool bMarkerImages) : m_map(map), m_bMarkerImages(bMarkerImages) {}
+    CMapXmlReader(CMapBase& map, bool bMarkerImages);
+    ~CMapXmlReader();
+    CMapXmlReader(const CMapXmlReader&) = delete;
+    CMapXmlReader& operator=(const CMapXmlReader&) = delete;
 
     // Parent steps of the deepest "Node" below the element's "Node" children
     // (0 when they have none), counted without recursion.
-    static int NodeDepth(const TiXmlElement* pElement);
+    static int NodeDepth(const CMapXmlTree::Element* pElement);
     // Whether every "Node" of the "NodeSet" of the map element lies within
     // the depth limit (a top-level Node being depth 0).
-    static bool WithinDepthLimit(const TiXmlElement* pMap);
+    static bool WithinDepthLimit(const CMapXmlTree::Element* pMap);
 
-    void ReadMapTexts(const TiXmlElement* pMap);
+    void ReadMapTexts(const CMapXmlTree::Element* pMap);
     // Fills the roots from the top-level Nodes of the "NodeSet" and builds
     // their branches; false when there is no "NodeSet", which ends the reading.
-    bool ReadRoots(const TiXmlElement* pMap);
+    bool ReadRoots(const CMapXmlTree::Element* pMap);
     // Fills a root from a top-level "Node" and builds its branch.
-    void ReadRoot(const TiXmlElement* pNode);
+    void ReadRoot(const CMapXmlTree::Element* pNode);
     // Builds a Node (and its branch) as the last child of the parent and
     // returns it; the topic takes the parent's side.
-    CMapTreeNode* ReadBranch(const TiXmlElement* pNode, CMapTreeNode* pParent);
+    CMapTreeNode* ReadBranch(const CMapXmlTree::Element* pNode, CMapTreeNode* pParent);
     // The same, inserted after the child pPrevious of the parent (as the
     // first child when pPrevious is null).
-    CMapTreeNode* ReadBranchAfter(const TiXmlElement* pNode, CMapTreeNode* pParent, CMapTreeNode* pPrevious);
+    CMapTreeNode* ReadBranchAfter(const CMapXmlTree::Element* pNode, CMapTreeNode* pParent,
+                                  CMapTreeNode* pPrevious);
     // Everything a "Node" carries but its text, side and children.
-    void ReadNodeAttributes(const TiXmlElement* pNode, CMapNode* pTopic);
+    void ReadNodeAttributes(const CMapXmlTree::Element* pNode, CMapNode* pTopic);
     // Each returns false when its set is absent, which ends the reading.
-    bool ReadLinkSet(const TiXmlElement* pMap);
-    bool ReadCurvSet(const TiXmlElement* pMap);
-    bool ReadFloatSet(const TiXmlElement* pMap);
-    bool ReadFileImageSet(const TiXmlElement* pMap);
-    void ReadDigests(const TiXmlElement* pMap);
-    bool ReadSnapshotImageSet(const TiXmlElement* pMap);
+    bool ReadLinkSet(const CMapXmlTree::Element* pMap);
+    bool ReadCurvSet(const CMapXmlTree::Element* pMap);
+    bool ReadFloatSet(const CMapXmlTree::Element* pMap);
+    bool ReadFileImageSet(const CMapXmlTree::Element* pMap);
+    void ReadDigests(const CMapXmlTree::Element* pMap);
+    bool ReadSnapshotImageSet(const CMapXmlTree::Element* pMap);
     // Lines whose ends name no tree topic wait, in their slots, for the
     // floating topics, which come later in the document: after the last set
     // is read, this joins them to the floating topics of those codes and
@@ -59,8 +65,8 @@ public:
 
 private:
     // The branch below a topic made from pNode.
-    void ReadChildren(const TiXmlElement* pNode, CMapTreeNode* pTopic);
-    void ReadMarkerImage(const TiXmlElement* pNode, int nId);
+    void ReadChildren(const CMapXmlTree::Element* pNode, CMapTreeNode* pTopic);
+    void ReadMarkerImage(const CMapXmlTree::Element* pNode, int nId);
     // A picture from the archive, in its old slot when that is free, else in
     // the lowest free slot, else in none.
     CMapPicture* RestorePicture(int x, int y, int nSlot, int nKey, const CPictureArchive::Entry& entry);
@@ -71,7 +77,12 @@ private:
         CString strEnd;
     };
 
+    // The tree topics by code, made when a set first names a topic: lines
+    // and decorations change no tree, so one table serves them all.
+    const CTopicCodeTable& Codes();
+
     CMapBase& m_map;
     bool m_bMarkerImages;
+    std::unique_ptr<CTopicCodeTable> m_pCodes;
     std::vector<PendingLink> m_pendingLinks;
 };

@@ -5,11 +5,34 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace {
+
+const char HEX_DIGITS[] = "0123456789ABCDEF";
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+// Written by hand: maps are written and read a colour or more per topic, and
+// the C library's formatting costs more than the rest of a topic.
 CString ColorToHex(COLORREF color)
 {
-    CString s;
-    s.Format("#%02X%02X%02X", GetRValue(color), GetGValue(color), GetBValue(color));
-    return s;
+    char text[8] = {'#'};
+    const BYTE parts[3] = {GetRValue(color), GetGValue(color), GetBValue(color)};
+    for (int i = 0; i < 3; ++i) {
+        text[1 + 2 * i] = HEX_DIGITS[parts[i] >> 4];
+        text[2 + 2 * i] = HEX_DIGITS[parts[i] & 15];
+    }
+    return CString(text, 7);
 }
 
 COLORREF ParseColorHex(LPCSTR pszText)
@@ -18,12 +41,24 @@ COLORREF ParseColorHex(LPCSTR pszText)
         return RGB(0xC0, 0xC0, 0xC0);
     // Blue, green, red as one number puts red in the low byte.
     const char swapped[7] = {pszText[5], pszText[6], pszText[3], pszText[4], pszText[1], pszText[2], 0};
+    // Six hex digits, the common case, read without the C library.
+    COLORREF value = 0;
+    int i = 0;
+    for (; i < 6 && HexValue(swapped[i]) >= 0; ++i)
+        value = value << 4 | static_cast<COLORREF>(HexValue(swapped[i]));
+    if (i == 6)
+        return value;
     // A stray sign must not set the fourth byte: it is no part of a colour.
     return static_cast<COLORREF>(strtol(swapped, nullptr, 16)) & 0x00FFFFFF;
 }
 
 CString FormatNumber3(int n)
 {
+    if (n >= 0 && n < 1000) {
+        const char text[3] = {static_cast<char>('0' + n / 100), static_cast<char>('0' + n / 10 % 10),
+                              static_cast<char>('0' + n % 10)};
+        return CString(text, 3);
+    }
     CString s;
     s.Format("%03d", n);
     return s;

@@ -115,10 +115,8 @@ int MeasureXmlNesting(const char* pszText, int nLimit)
     return deepest;
 }
 
-bool ParseXmlText(TiXmlDocument& doc, std::string text, TiXmlEncoding encoding)
+void MakeLineEndsLf(std::string& text)
 {
-    doc.Clear();
-    // CR LF and a lone CR read as LF, as in a file loaded by the parser itself.
     size_t out = 0;
     for (size_t in = 0; in < text.size(); ++in) {
         if (text[in] == '\r') {
@@ -130,6 +128,12 @@ bool ParseXmlText(TiXmlDocument& doc, std::string text, TiXmlEncoding encoding)
         }
     }
     text.resize(out);
+}
+
+bool ParseXmlText(TiXmlDocument& doc, std::string text, TiXmlEncoding encoding)
+{
+    doc.Clear();
+    MakeLineEndsLf(text);
     if (text.empty() || MeasureXmlNesting(text.c_str(), MAX_XML_NESTING) > MAX_XML_NESTING)
         return false;
     const KeepWhiteSpace keep;

@@ -14,6 +14,9 @@
 // The deepest element nesting of the text; counting stops above nLimit.
 int MeasureXmlNesting(const char* pszText, int nLimit);
 
+// CR LF and a lone CR made LF, as in a file loaded by TinyXML itself.
+void MakeLineEndsLf(std::string& text);
+
 // Parses UTF-8 text (or text of the given encoding) into the document, line
 // ends made LF and white space in texts kept as it is. False for an empty
 // text, a nesting deeper than MAX_XML_NESTING and malformed XML.

@@ -346,3 +346,33 @@ TEST_F(MapLayoutTest, KeptMeasuresFollowTextFontSizeAndZoom)
         last = now;
     }
 }
+
+TEST_F(MapLayoutTest, ALayoutMeasuresEachTopicInItsOwnFontAndGivesTheDCItsFontBack)
+{
+    struct Style {
+        const char* pszFace;
+        int nSize;
+    } const styles[] = {{"新宋体", 100}, {"Tahoma", 200}, {"新宋体", 100}, {"新宋体", 300}, {"Tahoma", 100}};
+    std::vector<CMapTreeNode*> topics;
+    for (int i = 0; i < 15; ++i) {
+        CMapTreeNode* topic = Child(view, i % 2 ? view.m_pRightRoot : view.m_pLeftRoot, "主题 topic\nline");
+        topic->m_strFont = styles[i % 5].pszFace;
+        topic->m_nSize = styles[i % 5].nSize;
+        topics.push_back(topic);
+    }
+    CSectionBitmap section(nullptr, CX, CY);
+    CDC* pDC = section.GetDC();
+    const HGDIOBJ own = ::GetStockObject(ANSI_FIXED_FONT);
+    const HGDIOBJ before = ::SelectObject(pDC->m_hDC, own);
+    view.LayOutMap(pDC, CX, CY);
+    EXPECT_EQ(::GetCurrentObject(pDC->m_hDC, OBJ_FONT), own);
+    for (CMapTreeNode* topic : topics) {
+        TestView other;
+        CMapTreeNode* copy = Child(other, other.m_pRightRoot, topic->m_text.m_strText);
+        copy->m_strFont = topic->m_strFont;
+        copy->m_nSize = topic->m_nSize;
+        EXPECT_EQ(view.MeasureTopic(pDC, topic), other.MeasureTopic(dc.GetDC(), copy))
+            << topic->m_strFont.GetString() << " " << topic->m_nSize;
+    }
+    ::SelectObject(pDC->m_hDC, before);
+}

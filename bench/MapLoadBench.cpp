@@ -1,0 +1,202 @@
+// Opening native files, step by step: reading the file, parsing it, building
+// the model, the first undo snapshot, the first layout and the first paint of
+// a 1280 x 1024 client, for the maps of the editing benchmark at 1,000,
+// 10,000 and 100,000 topics, for one topic with 50,000 children, and the
+// peak memory of opening a map that holds one large picture. Each map runs in
+// a process of its own, so that the memory figures are that map's alone.
+// Prints a table; no pass or fail.
+#include "BenchMaps.h"
+#include "bench/BenchMeasures.h"
+#include "canvas/CMapView.h"
+#include "canvas/CSectionBitmap.h"
+#include "controls/CViewServices.h"
+#include "document/CMapNativeFile.h"
+#include "document/CMapXmlTree.h"
+#include "document/SafeFile.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+const int CX = 1280;
+const int CY = 1024;
+const char* const MAP_FILE = "load-bench.qlmr";
+
+// Each view writes its recovery file here, as the map windows do.
+class BenchView : public CMapView {
+public:
+    BenchView()
+    {
+        char temp[MAX_PATH];
+        GetTempPathA(MAX_PATH, temp);
+        m_strRecoveryFolder = temp;
+        m_strRecoveryName = "\\fload-bench.qxx";
+    }
+};
+
+// A right tree of one topic with n children.
+void SaveSiblingsMap(int nChildren, const char* pszPath)
+{
+    BenchView view;
+    CMapTreeNode* parent = view.AppendChild(view.m_pRightRoot, "父主题", 0, FALSE);
+    CMapTreeNode* previous = nullptr;
+    for (int i = 0; i < nChildren; ++i)
+        previous = view.AppendReadTopic(parent, previous, "兄弟主题");
+    parent->m_bExpanded = 1;
+    view.SaveMapFile(pszPath);
+}
+
+// A map holding one 24-bit BMP picture of cx x cy pixels.
+void SavePictureMap(int cx, int cy, const char* pszPath)
+{
+    const DWORD stride = (static_cast<DWORD>(cx) * 3 + 3) & ~3u;
+    const DWORD bits = stride * static_cast<DWORD>(cy);
+    std::vector<BYTE> file(sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) + bits);
+    auto* header = reinterpret_cast<BITMAPFILEHEADER*>(file.data());
+    header->bfType = 0x4D42;
+    header->bfSize = static_cast<DWORD>(file.size());
+    header->bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
+    auto* info = reinterpret_cast<BITMAPINFOHEADER*>(file.data() + sizeof(BITMAPFILEHEADER));
+    info->biSize = sizeof(BITMAPINFOHEADER);
+    info->biWidth = cx;
+    info->biHeight = cy;
+    info->biPlanes = 1;
+    info->biBitCount = 24;
+    for (size_t i = header->bfOffBits; i < file.size(); ++i)
+        file[i] = static_cast<BYTE>(i * 7);
+    BenchView view;
+    view.AddPictureFromData(0, 0, file.data(), static_cast<DWORD>(file.size()), "BMP");
+    view.SaveMapFile(pszPath);
+}
+
+// Opens the file step by step as the frame opens one and prints the row.
+int MeasureSteps(const char* pszLabel)
+{
+    CViewServices services;
+    CMapViewServices::Install(&services);
+    CSectionBitmap section(nullptr, CX, CY);
+    auto* view = new BenchView;
+    const double before = Megabytes(MemoryCounters().PagefileUsage);
+
+    double start = Seconds();
+    std::string text;
+    ReadWholeFile(MAP_FILE, 512u * 1024 * 1024, text);
+    const double read = Seconds() - start;
+
+    start = Seconds();
+    view->ClearHistory();
+    view->ResetMap();
+    CMapXmlTree tree;
+    const CMapXmlTree::Element* map = CMapNativeFile::Parse(std::move(text), tree);
+    const double parse = Seconds() - start;
+    start = Seconds();
+    if (map != nullptr)
+        CMapNativeFile::Build(*view, map);
+    const double build = Seconds() - start;
+    tree.Clear();
+
+    start = Seconds();
+    view->PushSnapshot();
+    const double snapshot = Seconds() - start;
+    start = Seconds();
+    view->LayOutMap(section.GetDC(), CX, CY);
+    const double layout = Seconds() - start;
+    start = Seconds();
+    view->DrawMap(section.GetDC(), section.GetBits(), CX, CY);
+    const double paint = Seconds() - start;
+    const double peak = Megabytes(MemoryCounters().PeakPagefileUsage) - before;
+
+    // The whole open again, through the entry point the frame calls.
+    delete view;
+    view = new BenchView;
+    start = Seconds();
+    view->ClearHistory();
+    view->ResetMap();
+    view->LoadMapFile(MAP_FILE);
+    view->PushSnapshot();
+    view->DrawMap(section.GetDC(), section.GetBits(), CX, CY);
+    const double whole = Seconds() - start;
+
+    std::printf("%-14s %8.3f %8.3f %8.3f %8.3f %8.3f %8.3f %8.3f %9.1f\n", pszLabel, read, parse, build,
+                snapshot, layout, paint, whole, peak);
+    std::fflush(stdout);
+    delete view;
+    return 0;
+}
+
+// The rise of the peak memory while a map with one large picture opens.
+int MeasurePicture()
+{
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    GetFileAttributesExA(MAP_FILE, GetFileExInfoStandard, &data);
+    auto* view = new BenchView;
+    const double before = Megabytes(MemoryCounters().PagefileUsage);
+    const double start = Seconds();
+    view->ResetMap();
+    view->LoadMapFile(MAP_FILE);
+    const double load = Seconds() - start;
+    const double peak = Megabytes(MemoryCounters().PeakPagefileUsage) - before;
+    double picture = 0;
+    for (const CMapPictureSlot& slot : view->m_pictureSlots)
+        picture += Megabytes(slot.m_fileBytes.size());
+    std::printf("%12.1f %12.1f %10.3f %12.1f\n", picture, Megabytes(data.nFileSizeLow), load, peak);
+    std::fflush(stdout);
+    delete view;
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string what = argc >= 2 ? argv[1] : "";
+    const int n = argc >= 3 ? std::atoi(argv[2]) : 0;
+    if (what == "tree") {
+        SaveRichBenchMap(n, MAP_FILE);
+        return 0;
+    }
+    if (what == "siblings") {
+        SaveSiblingsMap(n, MAP_FILE);
+        return 0;
+    }
+    if (what == "picture") {
+        SavePictureMap(n, n, MAP_FILE);
+        return 0;
+    }
+    if (what == "steps")
+        return MeasureSteps(argc >= 3 ? argv[2] : "");
+    if (what == "peak")
+        return MeasurePicture();
+
+    std::printf(
+        "Opening native files (seconds per step; peak: MB the process's peak private bytes rose)\n\n");
+    std::printf("%-14s %8s %8s %8s %8s %8s %8s %8s %9s\n", "map", "read", "parse", "build", "snapshot",
+                "layout", "paint", "whole", "peak MB");
+    std::fflush(stdout);
+    for (int topics : {1000, 10000, 100000}) {
+        RunChild("tree " + std::to_string(topics));
+        RunChild("steps " + std::to_string(topics) + "-topics");
+    }
+    for (int siblings : {10000, 50000, 200000}) {
+        RunChild("siblings " + std::to_string(siblings));
+        RunChild("steps " + std::to_string(siblings) + "-siblings");
+    }
+    std::printf("\n%12s %12s %10s %12s\n", "picture MB", "file MB", "load s", "peak MB");
+    std::fflush(stdout);
+    RunChild("picture 4096");
+    RunChild("peak");
+    std::printf("\nwhole: ClearHistory, ResetMap, LoadMapFile, PushSnapshot and one paint, as the frame\n"
+                "opens a file; the steps before it are the same work one by one (the paint after the\n"
+                "layout is the second one, which keeps the text measurements). The picture row opens a\n"
+                "map holding one 24-bit BMP of 4096 x 4096 pixels.\n");
+    DeleteFileA(MAP_FILE);
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    DeleteFileA((std::string(temp) + "\\fload-bench.qxx").c_str());
+    return 0;
+}

@@ -1,0 +1,625 @@
+#include "document/CMapXmlTree.h"
+
+#include "document/CTextCodec.h"
+#include "document/ColorText.h"
+#include "document/ImportLimits.h"
+#include "document/XmlText.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool IsWhite(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Letters and digits as the parser takes them: every byte from 127 on is one.
+bool IsAlpha(unsigned char c)
+{
+    return c >= 127 || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
+}
+
+bool IsAlphaNumeric(unsigned char c)
+{
+    return IsAlpha(c) || (c >= '0' && c <= '9');
+}
+
+char LowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
+bool StartsWith(const char* p, const char* pszTag)
+{
+    while (*p != 0 && *pszTag != 0 && *p == *pszTag)
+        ++p, ++pszTag;
+    return *pszTag == 0;
+}
+
+bool StartsWithNoCase(const char* p, const char* pszTag)
+{
+    while (*p != 0 && *pszTag != 0 && LowerAscii(*p) == LowerAscii(*pszTag))
+        ++p, ++pszTag;
+    return *pszTag == 0;
+}
+
+// Bytes of the UTF-8 sequence a lead byte starts, as the parser counts them.
+int Utf8SequenceLength(unsigned char c)
+{
+    if (c < 0xC2)
+        return 1;
+    if (c < 0xE0)
+        return 2;
+    if (c < 0xF0)
+        return 3;
+    return c < 0xF5 ? 4 : 1;
+}
+
+// The code as UTF-8 (codes up to 0x1FFFFF; nothing for larger ones).
+char* PutUtf8(std::uint32_t code, char* out)
+{
+    int length;
+    if (code < 0x80)
+        length = 1;
+    else if (code < 0x800)
+        length = 2;
+    else if (code < 0x10000)
+        length = 3;
+    else if (code < 0x200000)
+        length = 4;
+    else
+        return out;
+    static const unsigned char FIRST_MARK[5] = {0x00, 0x00, 0xC0, 0xE0, 0xF0};
+    for (int i = length - 1; i > 0; --i) {
+        out[i] = static_cast<char>((code | 0x80) & 0xBF);
+        code >>= 6;
+    }
+    out[0] = static_cast<char>(code | FIRST_MARK[length]);
+    return out + length;
+}
+
+struct NamedReference {
+    const char* pszText;
+    size_t nLength;
+    char ch;
+};
+const NamedReference NAMED_REFERENCES[] = {
+    {"&amp;", 5, '&'}, {"&lt;", 4, '<'}, {"&gt;", 4, '>'}, {"&quot;", 6, '"'}, {"&apos;", 6, '\''}};
+
+} // namespace
+
+// One pass over the text; elements are entered as their start tags are read,
+// the open ones kept on a stack instead of the call stack.
+class CMapXmlTree::Parser {
+public:
+    explicit Parser(CMapXmlTree& tree) : m_tree(tree) {}
+
+    bool Run(char* p)
+    {
+        if (*p == 0)
+            return false;
+        if (StartsWith(p, "\xEF\xBB\xBF")) {
+            m_bUtf8 = true;
+            m_bEncodingKnown = true;
+        }
+        p = SkipWhite(p);
+        bool any = false;
+        while (*p == '<') {
+            any = true;
+            if (Identify(p) == Kind::Element) {
+                p = ReadElement(p);
+                if (p == nullptr)
+                    return false;
+            } else {
+                p = SkipNonElement(p, true);
+            }
+            // A declaration or CDATA section cut short ends the document
+            // without an error.
+            if (p == nullptr)
+                break;
+            p = SkipWhite(p);
+        }
+        return any;
+    }
+
+private:
+    enum class Kind { Declaration, Comment, CData, Unknown, Element };
+
+    static Kind Identify(const char* p)
+    {
+        if (StartsWithNoCase(p, "<?xml"))
+            return Kind::Declaration;
+        if (StartsWith(p, "<!--"))
+            return Kind::Comment;
+        if (StartsWith(p, "<![CDATA["))
+            return Kind::CData;
+        if (StartsWith(p, "<!"))
+            return Kind::Unknown;
+        if (IsAlpha(static_cast<unsigned char>(p[1])) || p[1] == '_')
+            return Kind::Element;
+        return Kind::Unknown;
+    }
+
+    char* SkipWhite(char* p) const
+    {
+        for (;;) {
+            if (m_bUtf8 && static_cast<unsigned char>(p[0]) == 0xEF &&
+                ((static_cast<unsigned char>(p[1]) == 0xBB && static_cast<unsigned char>(p[2]) == 0xBF) ||
+                 (static_cast<unsigned char>(p[1]) == 0xBF &&
+                  (static_cast<unsigned char>(p[2]) == 0xBE || static_cast<unsigned char>(p[2]) == 0xBF)))) {
+                p += 3;
+                continue;
+            }
+            if (*p == 0 || !IsWhite(*p))
+                return p;
+            ++p;
+        }
+    }
+
+    // A name: a letter or '_', then letters, digits and "_-.:". Null when
+    // none starts at p.
+    static char* ReadName(char* p, std::uint32_t& nLength)
+    {
+        if (!IsAlpha(static_cast<unsigned char>(*p)) && *p != '_')
+            return nullptr;
+        char* start = p;
+        while (*p != 0 && (IsAlphaNumeric(static_cast<unsigned char>(*p)) || *p == '_' || *p == '-' ||
+                           *p == '.' || *p == ':'))
+            ++p;
+        nLength = static_cast<std::uint32_t>(p - start);
+        return p;
+    }
+
+    // A reference at p ('&'): its bytes written at out. Null for a numeric
+    // reference that is malformed.
+    char* ReadReference(char* p, char*& out) const
+    {
+        if (p[1] == '#' && p[2] != 0) {
+            const bool hex = p[2] == 'x';
+            if (hex && p[3] == 0)
+                return nullptr;
+            const char* end = strchr(p + (hex ? 3 : 2), ';');
+            if (end == nullptr)
+                return nullptr;
+            std::uint32_t code = 0, mult = 1;
+            for (const char* q = end - 1; *q != (hex ? 'x' : '#'); --q) {
+                int digit;
+                if (*q >= '0' && *q <= '9')
+                    digit = *q - '0';
+                else if (hex && *q >= 'a' && *q <= 'f')
+                    digit = *q - 'a' + 10;
+                else if (hex && *q >= 'A' && *q <= 'F')
+                    digit = *q - 'A' + 10;
+                else
+                    return nullptr;
+                code += mult * static_cast<std::uint32_t>(digit);
+                mult *= hex ? 16 : 10;
+            }
+            if (m_bUtf8)
+                out = PutUtf8(code, out);
+            else
+                *out++ = static_cast<char>(code);
+            return p + (end - p) + 1;
+        }
+        for (const NamedReference& named : NAMED_REFERENCES) {
+            if (strncmp(named.pszText, p, named.nLength) == 0) {
+                *out++ = named.ch;
+                return p + named.nLength;
+            }
+        }
+        // Not a reference: the '&' is dropped, what follows read as text.
+        return p + 1;
+    }
+
+    // Decodes the characters from p up to the end character (or the end of
+    // the text) over themselves, from out on. Returns where it stopped, null
+    // for a malformed reference.
+    char* Decode(char* p, char end, char*& out) const
+    {
+        while (*p != 0 && *p != end) {
+            const int length = m_bUtf8 ? Utf8SequenceLength(static_cast<unsigned char>(*p)) : 1;
+            if (length == 1) {
+                if (*p == '&') {
+                    p = ReadReference(p, out);
+                    if (p == nullptr)
+                        return nullptr;
+                } else {
+                    *out++ = *p++;
+                }
+                continue;
+            }
+            // A sequence is taken whole, whatever its bytes are; one cut
+            // short by the end of the text ends it.
+            for (int i = 0; i < length; ++i) {
+                if (p[i] == 0)
+                    return p + i;
+                out[i] = p[i];
+            }
+            out += length;
+            p += length;
+        }
+        return p;
+    }
+
+    // An attribute from p on; null when it is malformed or the text ends
+    // right after it.
+    char* ReadAttribute(char* p, Attr& attr)
+    {
+        p = SkipWhite(p);
+        char* name = p;
+        p = ReadName(p, attr.nNameLength);
+        if (p == nullptr || *p == 0)
+            return nullptr;
+        attr.pszName = name;
+        p = SkipWhite(p);
+        if (*p != '=')
+            return nullptr;
+        p = SkipWhite(p + 1);
+        if (*p == 0)
+            return nullptr;
+        if (*p == '"' || *p == '\'') {
+            const char quote = *p++;
+            char* out = p;
+            attr.pValue = p;
+            p = Decode(p, quote, out);
+            if (p == nullptr || *p == 0 || p[1] == 0)
+                return nullptr;
+            attr.nValueLength = static_cast<std::uint32_t>(out - attr.pValue);
+            *out = 0;
+            return p + 1;
+        }
+        // Unquoted: taken as it stands, up to a blank or the tag's end.
+        char* start = p;
+        while (*p != 0 && !IsWhite(*p) && *p != '/' && *p != '>') {
+            if (*p == '"' || *p == '\'')
+                return nullptr;
+            ++p;
+        }
+        m_tree.m_rawValues.emplace_back(start, p);
+        attr.pValue = &m_tree.m_rawValues.back()[0];
+        attr.nValueLength = static_cast<std::uint32_t>(p - start);
+        return p;
+    }
+
+    // A declaration; at the top level its encoding (UTF-8 when it names
+    // none) sets how numeric references are decoded from then on. Null when
+    // it is cut short.
+    char* ReadDeclaration(char* p, bool bTop)
+    {
+        std::string encoding;
+        char* end = nullptr;
+        p += 5;
+        while (p != nullptr && *p != 0) {
+            if (*p == '>') {
+                end = p + 1;
+                break;
+            }
+            p = SkipWhite(p);
+            const bool named = StartsWithNoCase(p, "encoding");
+            if (*p != 0 && (named || StartsWithNoCase(p, "version") || StartsWithNoCase(p, "standalone"))) {
+                Attr attr = {};
+                p = ReadAttribute(p, attr);
+                if (named && p != nullptr)
+                    encoding.assign(attr.pValue, attr.nValueLength);
+            } else {
+                while (*p != 0 && *p != '>' && !IsWhite(*p))
+                    ++p;
+            }
+        }
+        if (bTop && !m_bEncodingKnown) {
+            m_bUtf8 = encoding.empty() || StartsWithNoCase(encoding.c_str(), "UTF-8") ||
+                      StartsWithNoCase(encoding.c_str(), "UTF8");
+            m_bEncodingKnown = true;
+        }
+        return end;
+    }
+
+    // A node that is no element, at p; null when a declaration or CDATA
+    // section is cut short.
+    char* SkipNonElement(char* p, bool bTop)
+    {
+        switch (Identify(p)) {
+        case Kind::Declaration:
+            return ReadDeclaration(p, bTop);
+        case Kind::Comment:
+            return SkipComment(p);
+        case Kind::CData:
+            return SkipCData(p);
+        default:
+            return SkipUnknown(p);
+        }
+    }
+
+    static char* SkipComment(char* p)
+    {
+        p += 4;
+        while (*p != 0 && !StartsWith(p, "-->"))
+            ++p;
+        return *p != 0 ? p + 3 : p;
+    }
+
+    static char* SkipCData(char* p)
+    {
+        p += 9;
+        while (*p != 0 && !StartsWith(p, "]]>"))
+            ++p;
+        if (*p == 0 || p[3] == 0)
+            return nullptr;
+        return p + 3;
+    }
+
+    static char* SkipUnknown(char* p)
+    {
+        ++p;
+        while (*p != 0 && *p != '>')
+            ++p;
+        return *p == '>' ? p + 1 : p;
+    }
+
+    // Text between tags, checked for malformed references; returns the '<'
+    // that ends it, null when none does.
+    char* SkipText(char* p) const
+    {
+        char* out = p;
+        p = Decode(p, '<', out);
+        return p != nullptr && *p == '<' && p[1] != 0 ? p : nullptr;
+    }
+
+    struct Open {
+        std::int32_t nIndex;
+        std::int32_t nLastChild;
+    };
+
+    // Enters the element whose start tag is at p under the innermost open
+    // one; returns past the tag, null when it is malformed. bEmpty: the tag
+    // closed itself.
+    char* ReadStartTag(char* p, bool& bEmpty)
+    {
+        p = SkipWhite(p + 1);
+        Element element;
+        element.m_pTree = &m_tree;
+        element.m_pszName = p;
+        p = ReadName(p, element.m_nNameLength);
+        if (p == nullptr || *p == 0)
+            return nullptr;
+        element.m_nFirstAttribute = static_cast<std::uint32_t>(m_tree.m_attributes.size());
+        for (;;) {
+            p = SkipWhite(p);
+            if (*p == 0)
+                return nullptr;
+            if (*p == '/') {
+                if (p[1] != '>')
+                    return nullptr;
+                p += 2;
+                bEmpty = true;
+                break;
+            }
+            if (*p == '>') {
+                ++p;
+                bEmpty = false;
+                break;
+            }
+            Attr attr = {};
+            p = ReadAttribute(p, attr);
+            if (p == nullptr || *p == 0)
+                return nullptr;
+            for (size_t i = element.m_nFirstAttribute; i < m_tree.m_attributes.size(); ++i) {
+                if (SameName(m_tree.m_attributes[i], attr.pszName, attr.nNameLength))
+                    return nullptr;
+            }
+            m_tree.m_attributes.push_back(attr);
+        }
+        // An element that closes itself adds no level.
+        if (!bEmpty && m_open.size() >= MAX_XML_NESTING)
+            return nullptr;
+        element.m_nAttributes =
+            static_cast<std::uint32_t>(m_tree.m_attributes.size()) - element.m_nFirstAttribute;
+        const auto index = static_cast<std::int32_t>(m_tree.m_elements.size());
+        if (m_open.empty()) {
+            if (m_nLastTop >= 0)
+                m_tree.m_elements[m_nLastTop].m_nNextSibling = index;
+            else
+                m_tree.m_nFirstTop = index;
+            m_nLastTop = index;
+        } else {
+            Open& parent = m_open.back();
+            element.m_nParent = parent.nIndex;
+            if (parent.nLastChild >= 0)
+                m_tree.m_elements[parent.nLastChild].m_nNextSibling = index;
+            else
+                m_tree.m_elements[parent.nIndex].m_nFirstChild = index;
+            parent.nLastChild = index;
+        }
+        m_tree.m_elements.push_back(element);
+        if (!bEmpty)
+            m_open.push_back({index, -1});
+        return p;
+    }
+
+    // The element at p with everything inside it; returns past its end tag,
+    // null when it is malformed.
+    char* ReadElement(char* p)
+    {
+        bool empty = false;
+        p = ReadStartTag(p, empty);
+        while (p != nullptr && !m_open.empty()) {
+            p = SkipWhite(p);
+            if (*p == 0)
+                return nullptr;
+            if (*p != '<') {
+                p = SkipText(p);
+                continue;
+            }
+            if (p[1] == '/') {
+                const Element& open = m_tree.m_elements[m_open.back().nIndex];
+                if (strncmp(p + 2, open.m_pszName, open.m_nNameLength) != 0)
+                    return nullptr;
+                p = SkipWhite(p + 2 + open.m_nNameLength);
+                if (*p != '>')
+                    return nullptr;
+                ++p;
+                m_open.pop_back();
+                continue;
+            }
+            p = Identify(p) == Kind::Element ? ReadStartTag(p, empty) : SkipNonElement(p, false);
+        }
+        return p;
+    }
+
+    CMapXmlTree& m_tree;
+    bool m_bUtf8 = false;
+    bool m_bEncodingKnown = false;
+    std::vector<Open> m_open;
+    std::int32_t m_nLastTop = -1;
+};
+
+bool CMapXmlTree::SameName(const Attr& attr, const char* pszName, std::uint32_t nLength)
+{
+    return attr.nNameLength == nLength && attr.pszName[0] == pszName[0] &&
+           memcmp(attr.pszName, pszName, nLength) == 0;
+}
+
+bool CMapXmlTree::Parse(std::string text)
+{
+    Clear();
+    MakeLineEndsLf(text);
+    m_text = std::move(text);
+    // Room for every element and attribute there can be, counted by their
+    // marks, so that the records are not moved while they grow.
+    size_t tags = 0, equals = 0;
+    for (const char c : m_text) {
+        tags += c == '<';
+        equals += c == '=';
+    }
+    m_elements.reserve(tags);
+    m_attributes.reserve(equals);
+    Parser parser(*this);
+    if (m_text.empty() || !parser.Run(&m_text[0])) {
+        Clear();
+        return false;
+    }
+    return true;
+}
+
+const CMapXmlTree::Element* CMapXmlTree::FindMapElement() const
+{
+    for (const Element* e = At(m_nFirstTop); e != nullptr; e = At(e->m_nNextSibling)) {
+        if (e->NameIs("Map"))
+            return e;
+    }
+    return nullptr;
+}
+
+void CMapXmlTree::Clear()
+{
+    std::string().swap(m_text);
+    m_rawValues.clear();
+    std::vector<Element>().swap(m_elements);
+    std::vector<Attr>().swap(m_attributes);
+    m_nFirstTop = -1;
+}
+
+bool CMapXmlTree::Element::NameIs(const char* pszName) const
+{
+    return strncmp(m_pszName, pszName, m_nNameLength) == 0 && pszName[m_nNameLength] == 0;
+}
+
+const CMapXmlTree::Element* CMapXmlTree::Element::FirstChildElement(const char* pszName) const
+{
+    const Element* e = m_pTree->At(m_nFirstChild);
+    while (e != nullptr && pszName != nullptr && !e->NameIs(pszName))
+        e = m_pTree->At(e->m_nNextSibling);
+    return e;
+}
+
+const CMapXmlTree::Element* CMapXmlTree::Element::NextSiblingElement(const char* pszName) const
+{
+    const Element* e = m_pTree->At(m_nNextSibling);
+    while (e != nullptr && pszName != nullptr && !e->NameIs(pszName))
+        e = m_pTree->At(e->m_nNextSibling);
+    return e;
+}
+
+const CMapXmlTree::Element* CMapXmlTree::Element::Parent() const
+{
+    return m_pTree->At(m_nParent);
+}
+
+const char* CMapXmlTree::Element::Attribute(const char* pszName, size_t* pLength) const
+{
+    const auto length = static_cast<std::uint32_t>(strlen(pszName));
+    for (std::uint32_t i = 0; i < m_nAttributes; ++i) {
+        const Attr& attr = m_pTree->m_attributes[m_nFirstAttribute + i];
+        if (SameName(attr, pszName, length)) {
+            if (pLength != nullptr)
+                *pLength = attr.nValueLength;
+            return attr.pValue;
+        }
+    }
+    return nullptr;
+}
+
+void CMapXmlTree::Element::AttributeAt(std::uint32_t nIndex, std::string& strName,
+                                       std::string& strValue) const
+{
+    const Attr& attr = m_pTree->m_attributes[m_nFirstAttribute + nIndex];
+    strName.assign(attr.pszName, attr.nNameLength);
+    strValue.assign(attr.pValue, attr.nValueLength);
+}
+
+CString CMapXmlTree::Element::Text(const char* pszName, const char* pszDefault) const
+{
+    size_t length = 0;
+    const char* value = Attribute(pszName, &length);
+    return value != nullptr ? CString(value, static_cast<int>(length)) : CString(pszDefault);
+}
+
+int CMapXmlTree::Element::Int(const char* pszName, int nDefault) const
+{
+    const char* value = Attribute(pszName);
+    if (value == nullptr)
+        return nDefault;
+    // A few plain digits, the common case, read without the C library.
+    const char* p = value + (*value == '-' ? 1 : 0);
+    int n9 = 0, digits = 0;
+    for (; digits < 10 && p[digits] >= '0' && p[digits] <= '9'; ++digits)
+        n9 = n9 * 10 + (p[digits] - '0');
+    if (digits > 0 && digits < 10 && (p[digits] < '0' || p[digits] > '9'))
+        return *value == '-' ? -n9 : n9;
+    const long long n = strtoll(value, nullptr, 10);
+    return n < INT_MIN ? INT_MIN : n > INT_MAX ? INT_MAX : static_cast<int>(n);
+}
+
+int CMapXmlTree::Element::Flag(const char* pszName, int nDefault) const
+{
+    return HasAttribute(pszName) ? Int(pszName, 0) == 1 : nDefault;
+}
+
+COLORREF CMapXmlTree::Element::Color(const char* pszName) const
+{
+    const char* value = Attribute(pszName);
+    return ParseColorHex(value != nullptr ? value : "");
+}
+
+size_t CMapXmlTree::Element::DecodeHex(const char* pszName, BYTE*& pData) const
+{
+    size_t length = 0;
+    char* value = const_cast<char*>(Attribute(pszName, &length));
+    if (value == nullptr)
+        return 0;
+    // A decoded "&#0;" ends the digits.
+    length = strnlen(value, length);
+    auto* bytes = reinterpret_cast<BYTE*>(value);
+    for (size_t i = 0; i < length; i += 2) {
+        const int high = CTextCodec::HexDigitValue(value[i]);
+        const int low = i + 1 < length ? CTextCodec::HexDigitValue(value[i + 1]) : 0;
+        if (high > 15 || low > 15)
+            return 0;
+        bytes[i / 2] = static_cast<BYTE>(high << 4 | low);
+    }
+    pData = bytes;
+    return (length + 1) / 2;
+}

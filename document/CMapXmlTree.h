@@ -1,0 +1,113 @@
+// CMapXmlTree: a text of the map's own XML dialect (the native file, an undo
+// snapshot, a topic clip) parsed in place. The tree takes the text over,
+// makes its line ends LF, decodes each quoted attribute value where it
+// stands and keeps the elements and attributes as small records pointing
+// into it: no node object per element or attribute, no copy of the text.
+//
+// It reads what TinyXML's parser reads from such a text, with the same
+// results: CR LF and a lone CR read as LF; the five named references and
+// numeric ones are decoded (a numeric one as one byte, or as UTF-8 when the
+// declaration names UTF-8 or none, or the text starts with a byte-order
+// mark), an unknown '&' stays as it is; unquoted values are taken raw;
+// comments, CDATA, text, declarations and "<!...>" pass unread. It refuses
+// what TinyXML refuses: an empty text, a malformed tag or attribute, a
+// repeated attribute, a malformed numeric reference, a wrong or missing end
+// tag, and (unlike TinyXML, which recurses per level) elements nested deeper
+// than MAX_XML_NESTING. The parse never recurses.
+#pragma once
+
+#include "framework/AfxTypes.h"
+#include "framework/CString.h"
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+class CMapXmlTree {
+public:
+    class Element;
+
+    CMapXmlTree() = default;
+    CMapXmlTree(const CMapXmlTree&) = delete;
+    CMapXmlTree& operator=(const CMapXmlTree&) = delete;
+
+    // Takes the text over and parses it; false when it is refused (the tree
+    // is then empty).
+    bool Parse(std::string text);
+    // The first top-level element named "Map", or null.
+    const Element* FindMapElement() const;
+    // Frees the text and the records.
+    void Clear();
+
+    class Element {
+    public:
+        // The first child element (with that name), or null.
+        const Element* FirstChildElement(const char* pszName = nullptr) const;
+        // The next sibling element (with that name), or null.
+        const Element* NextSiblingElement(const char* pszName = nullptr) const;
+        const Element* Parent() const;
+        bool NameIs(const char* pszName) const;
+        std::string Name() const { return std::string(m_pszName, m_nNameLength); }
+
+        // The value of the attribute, terminated by a zero, or null when the
+        // element has none of that name. nLength, when given, receives the
+        // value's length (a decoded "&#0;" may end it early for C strings).
+        const char* Attribute(const char* pszName, size_t* pLength = nullptr) const;
+        bool HasAttribute(const char* pszName) const { return Attribute(pszName) != nullptr; }
+        // The value up to a first zero, or the default when the attribute is
+        // absent.
+        CString Text(const char* pszName, const char* pszDefault = "") const;
+        // Leading blanks, an optional sign and digits, up to the first other
+        // character (no digits give 0; a value beyond the int range is
+        // clamped); the default when the attribute is absent.
+        int Int(const char* pszName, int nDefault) const;
+        // 1 when the value is 1, 0 for any other value, the default when absent.
+        int Flag(const char* pszName, int nDefault) const;
+        // ParseColorHex of the value; 0xC0C0C0 when it is absent or too short.
+        COLORREF Color(const char* pszName) const;
+        // Decodes a value of hex digits into bytes, written over the value
+        // itself (which then no longer reads as text): an odd last digit is
+        // the high half of a last byte, a character that is no hex digit
+        // gives no bytes at all. Sets pData and returns the number of bytes;
+        // 0 when the attribute is absent, empty or no hex.
+        size_t DecodeHex(const char* pszName, BYTE*& pData) const;
+
+        std::uint32_t AttributeCount() const { return m_nAttributes; }
+        // The name and value of the attribute at the index, in document order.
+        void AttributeAt(std::uint32_t nIndex, std::string& strName, std::string& strValue) const;
+
+    private:
+        friend class CMapXmlTree;
+
+        CMapXmlTree* m_pTree = nullptr;
+        const char* m_pszName = nullptr;
+        std::uint32_t m_nNameLength = 0;
+        std::uint32_t m_nFirstAttribute = 0;
+        std::uint32_t m_nAttributes = 0;
+        std::int32_t m_nParent = -1;
+        std::int32_t m_nFirstChild = -1;
+        std::int32_t m_nNextSibling = -1;
+    };
+
+private:
+    struct Attr {
+        const char* pszName;
+        char* pValue;
+        std::uint32_t nNameLength;
+        std::uint32_t nValueLength;
+    };
+    class Parser;
+
+    static bool SameName(const Attr& attr, const char* pszName, std::uint32_t nLength);
+
+    const Element* At(std::int32_t nIndex) const { return nIndex >= 0 ? &m_elements[nIndex] : nullptr; }
+
+    std::string m_text;
+    // Unquoted values, which cannot be ended by a zero in the text.
+    std::deque<std::string> m_rawValues;
+    std::vector<Element> m_elements;
+    std::vector<Attr> m_attributes;
+    // The top-level elements' first one.
+    std::int32_t m_nFirstTop = -1;
+};

@@ -1,0 +1,346 @@
+// The in-place parser of the map's XML dialect against TinyXML's parser,
+// which read these texts before it: the same texts accepted and refused, and
+// the same elements, attributes and decoded values, for hand-made edge cases
+// and for a few thousand seeded mutants of real map texts.
+#include "FormatTestSupport.h"
+#include "MapFormatSupport.h"
+
+#include "document/CMapNativeFile.h"
+#include "document/CMapSnapshot.h"
+#include "document/CMapXmlDocument.h"
+#include "document/CMapXmlTree.h"
+#include "document/ImportLimits.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Elements in document order, each as "depth name a=v ..." with every byte
+// of the values.
+std::string Describe(const TiXmlElement* pFirst)
+{
+    std::string out;
+    std::vector<std::pair<const TiXmlElement*, int>> stack;
+    for (const TiXmlElement* e = pFirst; e != nullptr; e = e->NextSiblingElement())
+        stack.emplace_back(e, 0);
+    std::vector<std::pair<const TiXmlElement*, int>> order(stack.rbegin(), stack.rend());
+    while (!order.empty()) {
+        const auto [e, depth] = order.back();
+        order.pop_back();
+        out += std::to_string(depth) + " " + e->ValueStr();
+        for (const TiXmlAttribute* a = e->FirstAttribute(); a != nullptr; a = a->Next())
+            out += " " + a->NameTStr() + "=[" + a->ValueStr() + "]";
+        out += "\n";
+        std::vector<std::pair<const TiXmlElement*, int>> children;
+        for (const TiXmlElement* c = e->FirstChildElement(); c != nullptr; c = c->NextSiblingElement())
+            children.emplace_back(c, depth + 1);
+        order.insert(order.end(), children.rbegin(), children.rend());
+    }
+    return out;
+}
+
+std::string Describe(const CMapXmlTree::Element* pFirst)
+{
+    std::string out, name, value;
+    std::vector<std::pair<const CMapXmlTree::Element*, int>> order;
+    std::vector<std::pair<const CMapXmlTree::Element*, int>> top;
+    for (const CMapXmlTree::Element* e = pFirst; e != nullptr; e = e->NextSiblingElement())
+        top.emplace_back(e, 0);
+    order.assign(top.rbegin(), top.rend());
+    while (!order.empty()) {
+        const auto [e, depth] = order.back();
+        order.pop_back();
+        out += std::to_string(depth) + " " + e->Name();
+        for (std::uint32_t i = 0; i < e->AttributeCount(); ++i) {
+            e->AttributeAt(i, name, value);
+            out += " " + name + "=[" + value + "]";
+        }
+        out += "\n";
+        std::vector<std::pair<const CMapXmlTree::Element*, int>> children;
+        for (const CMapXmlTree::Element* c = e->FirstChildElement(); c != nullptr;
+             c = c->NextSiblingElement())
+            children.emplace_back(c, depth + 1);
+        order.insert(order.end(), children.rbegin(), children.rend());
+    }
+    return out;
+}
+
+// Both parsers on one text: same verdict, same elements.
+void ExpectSameReading(const std::string& text)
+{
+    CMapXmlDocument document;
+    const std::string visible = text.substr(0, text.find('\0'));
+    const bool tinyOk = document.LoadFromString(visible.c_str());
+    CMapXmlTree tree;
+    const bool treeOk = tree.Parse(visible);
+    ASSERT_EQ(tinyOk, treeOk) << "[" << text << "] " << document.ErrorDesc();
+    if (!tinyOk)
+        return;
+    const TiXmlElement* tinyMap = document.FindMapElement();
+    const CMapXmlTree::Element* treeMap = tree.FindMapElement();
+    ASSERT_EQ(tinyMap == nullptr, treeMap == nullptr) << text;
+    if (tinyMap == nullptr)
+        return;
+    // The "Map" element and everything after it at the top level.
+    EXPECT_EQ(Describe(tinyMap), Describe(treeMap)) << text;
+}
+
+class Mutator {
+public:
+    explicit Mutator(std::uint32_t seed) : m_random(seed) {}
+
+    std::string Mutate(std::string text)
+    {
+        static const char* const pieces[] = {"<",
+                                             ">",
+                                             "/",
+                                             "\"",
+                                             "'",
+                                             "&",
+                                             ";",
+                                             "#",
+                                             "x",
+                                             "=",
+                                             " ",
+                                             "\n",
+                                             "\r",
+                                             "\t",
+                                             "&amp;",
+                                             "&lt;",
+                                             "&#",
+                                             "&#x",
+                                             "&#x41;",
+                                             "&#65;",
+                                             "&#x4E2D;",
+                                             "&quot;",
+                                             "&apos;",
+                                             "&nbsp;",
+                                             "<!--",
+                                             "-->",
+                                             "<![CDATA[",
+                                             "]]>",
+                                             "<?xml ",
+                                             "?>",
+                                             "<!DOCTYPE x>",
+                                             "</Node>",
+                                             "<Node>",
+                                             "<Node/>",
+                                             "\xEF\xBB\xBF",
+                                             "\xD6\xD0",
+                                             "\x80",
+                                             "\xE4",
+                                             "encoding=\"UTF-8\"",
+                                             "A=1",
+                                             "A=\"1\"",
+                                             "_",
+                                             ":",
+                                             "-",
+                                             "."};
+        const int steps = 1 + Below(3);
+        for (int i = 0; i < steps; ++i) {
+            const size_t at = Below(text.size() + 1);
+            switch (Below(4)) {
+            case 0:
+                if (at < text.size())
+                    text.erase(at, 1 + Below(16));
+                break;
+            case 1:
+                text.insert(at, pieces[Below(sizeof(pieces) / sizeof(pieces[0]))]);
+                break;
+            case 2:
+                if (at < text.size())
+                    text[at] = pieces[Below(sizeof(pieces) / sizeof(pieces[0]))][0];
+                break;
+            default:
+                text.resize(at);
+                break;
+            }
+        }
+        return text;
+    }
+
+private:
+    size_t Below(size_t n) { return n == 0 ? 0 : std::uniform_int_distribution<size_t>(0, n - 1)(m_random); }
+
+    std::mt19937 m_random;
+};
+
+} // namespace
+
+TEST(MapXmlTreeTest, ReadsEdgeCasesAsTinyXmlDoes)
+{
+    const char* const cases[] = {
+        // references: named, numeric in one byte, an unknown '&', malformed ones
+        "<Map A=\"&amp;&lt;&gt;&quot;&apos;\" B='&#x41;&#66;&#x4e2D;' C=\"x&y z&;\" />",
+        "<Map A=\"&#x;\" B=\"&#;\" />",
+        "<Map A=\"&#xG1;\" />",
+        "<Map A=\"&#12\" B=\"3;\" />",
+        "<Map A=\"&#x1x2;\" />",
+        "<Map A=\"&#4294967297;\" />",
+        "<Map A=\"&\" />",
+        "<Map A=\"&#",
+        // the declared encoding decides how numeric references decode
+        "<?xml version=\"1.0\" encoding=\"GB2312\" ?><Map A=\"&#x4E2D;&#xE9;\" />",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" ?><Map A=\"&#x4E2D;&#xE9;&#x10000;&#x200000;\" />",
+        "<?xml version=\"1.0\" encoding=\"utf8\" ?><Map A=\"&#xE9;\" />",
+        "<?xml version=\"1.0\" ?><Map A=\"&#xE9;\" />",
+        "\xEF\xBB\xBF<Map A=\"&#xE9;\" />",
+        "<Map A=\"&#xE9;\" /><?xml encoding=\"UTF-8\"?>",
+        "<?xml version=\"1.0\" encoding=\"GB2312\"",
+        "<?xml version=\"1.0 encoding=\"GB2312\" ?><Map/>",
+        "<?XML version='1.0' encoding=GB2312?><Map A='1'/>",
+        // values: unquoted, with quotes of the other kind, blanks and line ends kept
+        "<Map A=one B = \"two\"C='3'/>",
+        "<Map A=o\"ne />",
+        "<Map A=\"it's\" B='say \"hi\"' C=\"a\r\nb\rc\n\" />",
+        "<Map A=\"1\" A=\"2\" />",
+        "<Map A=\"1\" a=\"2\" />",
+        "<Map =\"1\" />",
+        "<Map A />",
+        "<Map A=\"1\"",
+        "<Map A=\"1\">",
+        "<Map A=\"1\"/",
+        // nesting, end tags, text, comments, CDATA and the like
+        "<Map><NodeSet><Node A=\"1\"><Node A=\"2\"/></Node><Node A=\"3\" /></NodeSet></Map>",
+        "<Map><NodeSet></NodeSets></Map>",
+        "<Map><NodeSet></NodeSet ></Map >",
+        "<Map><NodeSet></nodeset></Map>",
+        "<Map></Map",
+        "<Map>text &amp; more<a/> tail </Map>",
+        "<Map>bad &#xZ; text<a/></Map>",
+        "<Map><!-- <a/> --><![CDATA[<b/>]]><!DOCTYPE x><? pi ?><a/></Map>",
+        "<Map><!-- open </Map>",
+        "<Map><![CDATA[ open </Map>",
+        "<Map><a/><?xml version=\"1.0\"?></Map>",
+        "<Map><a/><?xml version=\"1.0\"</Map>",
+        "<!-- c --><!DOCTYPE x><Map A=\"1\"/><Other/>",
+        "<Map/> trailing text",
+        "<Map/><",
+        "<Map/><Other",
+        "<_x A='1'/><Map a.b-c:d_e='2' />",
+        "< Map/>",
+        "<1Map/>",
+        "<Map><\xD6\xD0 A='\xD6\xD0'/></Map>",
+        "",
+        "   \n\t ",
+        "plain text",
+        "<Other/>",
+    };
+    for (const char* text : cases) {
+        SCOPED_TRACE(text);
+        ExpectSameReading(text);
+    }
+}
+
+TEST(MapXmlTreeTest, MutantsReadAsTinyXmlReadsThem)
+{
+    PaneMap map;
+    BuildRichMap(map);
+    std::vector<std::string> seeds = {
+        CMapNativeFile::Text(map),
+        CMapSnapshot::Lines(map).SnapshotText(),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<Map MTime=\"&#x4E2D;&amp;\">\n<NodeSet>\n"
+        "<Node Name=\"a&#10;b\" Direct=\"1\"><!-- c --><Node Name='x' /></Node>\n</NodeSet>\n</Map>\n",
+    };
+    Mutator mutator(20261213);
+    for (const std::string& seed : seeds) {
+        ExpectSameReading(seed);
+        for (int i = 0; i < 1500; ++i) {
+            const std::string mutant = mutator.Mutate(seed);
+            ExpectSameReading(mutant);
+            if (HasFatalFailure())
+                return;
+        }
+    }
+}
+
+TEST(MapXmlTreeTest, RefusesNestingBeyondTheLimitWithoutRecursing)
+{
+    for (const int levels : {int(MAX_XML_NESTING), MAX_XML_NESTING + 1, 200000}) {
+        std::string text;
+        for (int i = 0; i < levels; ++i)
+            text += "<a>";
+        text += "<a/>";
+        for (int i = 0; i < levels; ++i)
+            text += "</a>";
+        CMapXmlTree tree;
+        EXPECT_EQ(tree.Parse(text), levels <= MAX_XML_NESTING) << levels;
+    }
+}
+
+TEST(MapXmlTreeTest, HexDecodesOverItsOwnText)
+{
+    struct Case {
+        const char* pszValue;
+        std::vector<BYTE> bytes;
+    } const cases[] = {
+        {"00ff7Fa0", {0x00, 0xFF, 0x7F, 0xA0}},
+        {"abc", {0xAB, 0xC0}},
+        {"", {}},
+        {"12g4", {}},
+        {"12&#0;34", {0x12}},
+    };
+    for (const Case& c : cases) {
+        CMapXmlTree tree;
+        ASSERT_TRUE(tree.Parse(std::string("<Map X=\"") + c.pszValue + "\" T=\"after\" />"));
+        BYTE* data = nullptr;
+        const size_t size = tree.FindMapElement()->DecodeHex("X", data);
+        EXPECT_EQ(std::vector<BYTE>(data, data + size), c.bytes) << c.pszValue;
+        EXPECT_EQ(tree.FindMapElement()->Text("T"), "after");
+    }
+    CMapXmlTree tree;
+    ASSERT_TRUE(tree.Parse("<Map />"));
+    BYTE* data = nullptr;
+    EXPECT_EQ(tree.FindMapElement()->DecodeHex("X", data), 0u);
+}
+
+TEST(MapXmlTreeTest, NumbersAndColoursReadAsTheLibraryReadsThem)
+{
+    struct IntCase {
+        const char* pszValue;
+        int nExpected;
+    } const ints[] = {
+        {"12", 12},
+        {"-7", -7},
+        {"+5", 5},
+        {" 3", 3},
+        {"999999999", 999999999},
+        {"1234567890", 1234567890},
+        {"99999999999", INT_MAX},
+        {"-2147483649", INT_MIN},
+        {"12abc", 12},
+        {"", 0},
+        {"-", 0},
+        {"0x10", 0},
+        {"007", 7},
+    };
+    for (const IntCase& c : ints) {
+        CMapXmlTree tree;
+        ASSERT_TRUE(tree.Parse(std::string("<Map N=\"") + c.pszValue + "\" />"));
+        EXPECT_EQ(tree.FindMapElement()->Int("N", -99), c.nExpected) << c.pszValue;
+        EXPECT_EQ(tree.FindMapElement()->Int("M", -99), -99);
+    }
+    struct ColorCase {
+        const char* pszValue;
+        COLORREF expected;
+    } const colors[] = {
+        {"#0A0B0C", RGB(0x0A, 0x0B, 0x0C)},
+        {"#0a0b0c", RGB(0x0A, 0x0B, 0x0C)},
+        {"#FFFFFF", RGB(255, 255, 255)},
+        {"#12345", RGB(0xC0, 0xC0, 0xC0)},
+        {"#1234G6", 0},
+        {"#0x1234", 0x034120},
+        {"#12-456", 0x56},
+        {"#12340x", 0x3412},
+    };
+    for (const ColorCase& c : colors) {
+        CMapXmlTree tree;
+        ASSERT_TRUE(tree.Parse(std::string("<Map C=\"") + c.pszValue + "\" />"));
+        EXPECT_EQ(tree.FindMapElement()->Color("C"), c.expected) << c.pszValue;
+    }
+}
