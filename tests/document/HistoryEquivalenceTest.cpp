@@ -26,15 +26,6 @@ public:
     }
 };
 
-std::vector<CMapTreeNode*> AllTopics(const CMapBase& map)
-{
-    std::vector<CMapTreeNode*> topics;
-    for (CMapTreeNode* root : {map.m_pRightRoot, map.m_pLeftRoot})
-        for (CMapTreeNode* t = root; t != nullptr; t = map.NextTopicPreorder(t, root))
-            topics.push_back(t);
-    return topics;
-}
-
 // The snapshot a whole, fresh serialisation gives (no topic's cached text
 // used); the caches are left as they were.
 std::string FreshSnapshot(PaneMap& map)
