@@ -63,33 +63,43 @@ int MeasureRow(int nTopics, const char* pszPath, const char* pszFolder)
     // one road, then the repaint.
     int edits = 0;
     CString text;
+    double documentEdit = 0;
     start = Seconds();
     while (edits < EDITS && Seconds() - start < EDIT_BUDGET_SECONDS) {
         CMapTreeNode* topic = topics[(edits * 31) % topics.size()];
         text.Format("已修改 %d", edits);
+        const double editStart = Seconds();
         view->EditMap([&] {
             view->SetTopicText(topic, text, CMapBase::EncodeTopicText(text, 0));
             return CMapView::EditResult::Changed(topic);
         });
+        documentEdit += Seconds() - editStart;
         Show(*view, section);
         ++edits;
     }
     const double edit = (Seconds() - start) / edits;
+    documentEdit /= edits;
     const double memory = Megabytes(MemoryCounters().PagefileUsage);
 
     // Undo and redo, each repainted.
     const int steps = nTopics >= 100000 ? 4 : 20;
+    double documentUndo = 0;
     start = Seconds();
     for (int i = 0; i < steps; ++i) {
+        double stepStart = Seconds();
         view->Undo();
+        documentUndo += Seconds() - stepStart;
         Show(*view, section);
+        stepStart = Seconds();
         view->Redo();
+        documentUndo += Seconds() - stepStart;
         Show(*view, section);
     }
     const double undo = (Seconds() - start) / (2 * steps);
+    documentUndo /= 2 * steps;
 
-    std::printf("%8d %10.1f %10.1f %7d %11.1f %10.3f %10.1f\n", nTopics, edit * 1e3, undo * 1e3, edits,
-                memory, load, loadPeak);
+    std::printf("%8d %10.1f %10.1f %10.1f %10.1f %7d %11.1f %10.3f %10.1f\n", nTopics, edit * 1e3,
+                documentEdit * 1e3, undo * 1e3, documentUndo * 1e3, edits, memory, load, loadPeak);
     std::fflush(stdout);
     delete view;
     return 0;
@@ -149,8 +159,8 @@ int main(int argc, char** argv)
     std::printf(
         "Editing big maps (ms per operation; memory in MB of the whole process; a %d x %d client; %s)\n\n",
         CX, CY, drawing);
-    std::printf("%8s %10s %10s %7s %11s %10s %10s\n", "topics", "edit ms", "undo ms", "edits", "memory MB",
-                "load s", "peak MB");
+    std::printf("%8s %10s %10s %10s %10s %7s %11s %10s %10s\n", "topics", "edit ms", "of it doc", "undo ms",
+                "of it doc", "edits", "memory MB", "load s", "peak MB");
     std::fflush(stdout);
     for (int n : {1000, 10000, 100000}) {
         RunChild("make " + std::to_string(n));
@@ -159,7 +169,9 @@ int main(int argc, char** argv)
     RunChild("siblings");
     std::printf("\nedit: the model change, undo step, recovery write, relayout and repaint of one edit,\n"
                 "averaged over the edits made (1000, or fewer when %.0f s ran out); undo: one undo or redo,\n"
-                "repainted; memory: the process's private bytes after those edits; load: reading the\n"
+                "repainted; of it doc: the share of the document (model change, undo step and recovery\n"
+                "write; the undo or redo itself), without relayout and repaint; memory: the process's\n"
+                "private bytes after those edits; load: reading the\n"
                 "native file, the first snapshot, layout and paint, unfolded; peak: the process's peak\n"
                 "private bytes up to the end of that load. siblings: a right tree of one level of n\n"
                 "topics, opened from its file and restored by an undo.\n",

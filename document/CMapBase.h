@@ -366,16 +366,17 @@ public:
     // does not parse or has no "Map".
     bool LoadSnapshot(const CString& strText);
 
-    // The history: a snapshot after every edit, undo and redo reload one.
+    // The history: a snapshot after every edit; undo and redo go back to one.
     void PushSnapshot();
     void ClearHistory();
     bool CanUndo() const;
     bool CanRedo() const;
     // Changed since the first snapshot (the last load or save).
     bool IsModified() const;
-    // Each reloads the snapshot; false when there is nothing to undo or
-    // redo, or when the snapshot cannot be restored (the map then stays as
-    // it is).
+    // Each applies the step to the map piece by piece (RestoreStep), or
+    // reloads the whole snapshot; false when there is nothing to undo or
+    // redo, or when the state cannot be restored (the map then stays as it
+    // is).
     bool Undo();
     bool Redo();
     // Where the recovery file goes; empty while the frame has set no folder,

@@ -29,15 +29,6 @@ public:
     }
 };
 
-std::vector<CMapTreeNode*> AllTopics(const CMapBase& map)
-{
-    std::vector<CMapTreeNode*> topics;
-    for (CMapTreeNode* root : {map.m_pRightRoot, map.m_pLeftRoot})
-        for (CMapTreeNode* t = root; t != nullptr; t = map.NextTopicPreorder(t, root))
-            topics.push_back(t);
-    return topics;
-}
-
 // The floating topics in the order they were made.
 std::vector<CMapFloatNode*> AllFloats(const CMapBase& map)
 {

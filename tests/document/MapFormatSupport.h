@@ -147,6 +147,16 @@ inline std::string DescribeMap(const CMapBase& map)
     return out.str();
 }
 
+// Every tree topic, roots included, the right tree first, each in pre-order.
+inline std::vector<CMapTreeNode*> AllTopics(const CMapBase& map)
+{
+    std::vector<CMapTreeNode*> topics;
+    for (CMapTreeNode* root : {map.m_pRightRoot, map.m_pLeftRoot})
+        for (CMapTreeNode* t = root; t != nullptr; t = map.NextTopicPreorder(t, root))
+            topics.push_back(t);
+    return topics;
+}
+
 inline CMapPicture* AddPictureBytes(CMapBase& map, int x, int y, const char* type, std::vector<BYTE> bytes)
 {
     return map.AddPictureFromData(x, y, bytes.data(), static_cast<DWORD>(bytes.size()), type);

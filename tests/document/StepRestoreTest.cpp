@@ -12,15 +12,6 @@
 
 namespace {
 
-std::vector<CMapTreeNode*> AllTopics(const CMapBase& map)
-{
-    std::vector<CMapTreeNode*> topics;
-    for (CMapTreeNode* root : {map.m_pRightRoot, map.m_pLeftRoot})
-        for (CMapTreeNode* t = root; t != nullptr; t = map.NextTopicPreorder(t, root))
-            topics.push_back(t);
-    return topics;
-}
-
 // The snapshot a fresh serialisation gives, with no topic's cached text used.
 std::string FreshSnapshot(PaneMap& map)
 {
