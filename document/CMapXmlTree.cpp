@@ -5,9 +5,11 @@
 #include "document/ImportLimits.h"
 #include "document/XmlText.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -494,14 +496,18 @@ bool CMapXmlTree::Parse(std::string text)
         tags += c == '<';
         equals += c == '=';
     }
-    m_elements.reserve(tags);
-    m_attributes.reserve(equals);
-    Parser parser(*this);
-    if (m_text.empty() || !parser.Run(&m_text[0])) {
-        Clear();
-        return false;
+    // A text too large for its records is refused like a malformed one.
+    try {
+        // A tag takes 3 bytes at least, an attribute 4.
+        m_elements.reserve(std::min(tags, m_text.size() / 3));
+        m_attributes.reserve(std::min(equals, m_text.size() / 4));
+        Parser parser(*this);
+        if (!m_text.empty() && parser.Run(&m_text[0]))
+            return true;
+    } catch (const std::bad_alloc&) {
     }
-    return true;
+    Clear();
+    return false;
 }
 
 const CMapXmlTree::Element* CMapXmlTree::FindMapElement() const
