@@ -9,7 +9,7 @@
 
 inline void PopulateBenchMap(CMapView& view, int count, int fanOut = 8)
 {
-    std::deque<CMapTreeNode*> parents = {view.m_pRightRoot, view.m_pLeftRoot};
+    std::deque<CMapTreeNode*> parents = {view.GetRightRoot(), view.GetLeftRoot()};
     char text[64];
     for (int n = 0; n < count;) {
         CMapTreeNode* parent = parents.front();

@@ -20,10 +20,13 @@ class BenchMap : public CMapBase {
 public:
     using CMapBase::WriteSnapshot;
 
-    CString GetPaneText(int nKind) override { return nKind == 1 ? m_strNotebookText : m_strNoteHtml; }
+    CString GetPaneText(int nKind) override { return nKind == 1 ? GetNotebookText() : GetNoteHtml(); }
     void SetPaneText(int nKind, const CString& strText) override
     {
-        (nKind == 1 ? m_strNotebookText : m_strNoteHtml) = strText;
+        if (nKind == 1)
+            SetNotebookText(strText);
+        else
+            SetNoteHtml(strText);
     }
 };
 
@@ -37,7 +40,7 @@ std::vector<CMapTreeNode*> BuildMap(BenchMap& map, int nTopics)
     int children = 0; // of parents.front()
     CString text;
     for (int i = 0; i < nTopics; ++i) {
-        CMapTreeNode* parent = i % 2 ? map.m_pLeftRoot : map.m_pRightRoot;
+        CMapTreeNode* parent = i % 2 ? map.GetLeftRoot() : map.GetRightRoot();
         if (i >= 16) {
             parent = parents.front();
             if (++children == 8) {
@@ -53,7 +56,7 @@ std::vector<CMapTreeNode*> BuildMap(BenchMap& map, int nTopics)
         parents.push_back(topic);
     }
     for (int i = 0; i < CMapBase::MAX_LINKS; ++i) {
-        CMapLink& link = map.m_links[i];
+        CMapLink& link = map.GetLinks()[i];
         link.m_bInUse = 1;
         link.m_pStart = topics[(i * 7919) % topics.size()];
         link.m_pEnd = topics[(i * 104729 + 13) % topics.size()];
@@ -84,8 +87,8 @@ Figures Measure(int nTopics, const std::string& folder, double editBudgetSeconds
     f.nTopics = nTopics;
     const int runs = nTopics >= 100000 ? 1 : 5;
     auto* map = new BenchMap;
-    map->m_strRecoveryFolder = folder.c_str();
-    map->m_strRecoveryName = "\\fbench.qxx";
+    map->CMapBase::SetRecoveryFolder(folder.c_str());
+    map->SetRecoveryName("\\fbench.qxx");
     std::vector<CMapTreeNode*> topics = BuildMap(*map, nTopics);
 
     const CString path = (folder + "\\bench.qlmr").c_str();
@@ -111,7 +114,7 @@ Figures Measure(int nTopics, const std::string& folder, double editBudgetSeconds
     // Edits as a user makes them: change a topic's text, take a snapshot.
     // Loads and undos made new topics: collect them afresh.
     topics.clear();
-    for (CMapTreeNode* root : {map->m_pRightRoot, map->m_pLeftRoot})
+    for (CMapTreeNode* root : {map->GetRightRoot(), map->GetLeftRoot()})
         for (CMapTreeNode* t = root->m_pFirstChild; t != nullptr; t = map->NextTopicPreorder(t, root))
             topics.push_back(t);
     map->ClearHistory();
@@ -127,8 +130,8 @@ Figures Measure(int nTopics, const std::string& folder, double editBudgetSeconds
         ++f.nEdits;
     }
     f.editsSeconds = Seconds() - start;
-    for (INT_PTR i = 0; i < map->m_history.GetSize(); ++i)
-        f.historyMegabytes += map->m_history[i].GetLength() / (1024.0 * 1024.0);
+    for (INT_PTR i = 0; i < map->GetHistory().GetSize(); ++i)
+        f.historyMegabytes += map->GetHistory()[i].GetLength() / (1024.0 * 1024.0);
     f.memoryMegabytes = Megabytes(MemoryCounters().PagefileUsage) - before;
     f.peakMegabytes = Megabytes(MemoryCounters().PeakPagefileUsage);
     delete map;

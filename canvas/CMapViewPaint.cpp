@@ -55,7 +55,7 @@ void CMapView::DrawMapSurface(CDC* pDC, void* pBits, CSize layout, CSize surface
                               int nSurfaceTop)
 {
     m_rcClient.SetRect(0, 0, layout.cx, layout.cy);
-    m_canvas.SetTextScale(m_nZoom);
+    m_canvas.SetTextScale(GetZoom());
     m_canvas.Attach(pBits, static_cast<unsigned>(surface.cx), static_cast<unsigned>(surface.cy));
     HFONT hWindowFont = GetSafeHwnd() != nullptr
                             ? reinterpret_cast<HFONT>(::SendMessageA(m_hWnd, WM_GETFONT, 0, 0))
@@ -71,8 +71,8 @@ void CMapView::DrawMapSurface(CDC* pDC, void* pBits, CSize layout, CSize surface
         LayOutMap(pDC, layout.cx, layout.cy);
     // what is drawn is what lies on the surface
     m_rcClient = shown;
-    DrawTopicsRight(pDC, m_pRightRoot);
-    DrawTopicsLeft(pDC, m_pLeftRoot);
+    DrawTopicsRight(pDC, GetRightRoot());
+    DrawTopicsLeft(pDC, GetLeftRoot());
     DrawMapObjects(pDC);
     if (keepMeasures)
         EndMeasureCache();
@@ -91,29 +91,29 @@ void CMapView::LayOutMap(CDC* pDC, int cx, int cy)
     m_rcClient.SetRect(0, 0, cx, cy);
     m_rcContent.SetRect(0, 0, cx, cy);
     LayOutTrees(pDC);
-    PlaceTopicsRight(pDC, m_pRightRoot, m_nRightTop, 0);
-    ApplyOffsetsRight(m_pRightRoot);
-    PlaceTopicsLeft(pDC, m_pLeftRoot, m_nLeftTop, 0);
-    ApplyOffsetsLeft(m_pLeftRoot);
-    RecordBoxes(pDC, m_pRightRoot);
-    RecordBoxes(pDC, m_pLeftRoot);
+    PlaceTopicsRight(pDC, GetRightRoot(), m_nRightTop, 0);
+    ApplyOffsetsRight(GetRightRoot());
+    PlaceTopicsLeft(pDC, GetLeftRoot(), m_nLeftTop, 0);
+    ApplyOffsetsLeft(GetLeftRoot());
+    RecordBoxes(pDC, GetRightRoot());
+    RecordBoxes(pDC, GetLeftRoot());
     PlaceMapObjects(pDC);
     if (keepMeasures)
         EndMeasureCache();
     ++m_nLayoutCount;
     m_layout.bCurrent = true;
     m_layout.size = CSize(cx, cy);
-    m_layout.nZoom = m_nZoom;
+    m_layout.nZoom = GetZoom();
 }
 
 // The measuring passes: each tree's height centres it vertically, the
 // central topic sits in the middle of the client area.
 void CMapView::LayOutTrees(CDC* pDC)
 {
-    const int rightHeight = LayoutRightSubtree(pDC, m_pRightRoot, 0, 0);
-    const int leftHeight = LayoutLeftSubtree(pDC, m_pLeftRoot, 0, 0);
-    m_nRightExtent = MeasureRightExtent(pDC, m_pRightRoot, 0);
-    m_nLeftExtent = MeasureLeftExtent(pDC, m_pLeftRoot, 0);
+    const int rightHeight = LayoutRightSubtree(pDC, GetRightRoot(), 0, 0);
+    const int leftHeight = LayoutLeftSubtree(pDC, GetLeftRoot(), 0, 0);
+    m_nRightExtent = MeasureRightExtent(pDC, GetRightRoot(), 0);
+    m_nLeftExtent = MeasureLeftExtent(pDC, GetLeftRoot(), 0);
     m_sizeCentral = CSize(RootWidth(pDC), RootHeight(pDC));
     const int cx = m_rcClient.Width();
     const int cy = m_rcClient.Height();
@@ -252,7 +252,7 @@ void CMapView::DrawTopicBackground(CDC* pDC, const CMapTreeNode* pTopic, int x, 
 {
     const int wx = m_ptOrigin.x + x;
     const int wy = m_ptOrigin.y + y;
-    const bool selected = pTopic == m_pSelectedTopic;
+    const bool selected = pTopic == GetSelectedTopic();
     pDC->FillSolidRect(wx, wy, w, h, selected ? SELECTED_BACKGROUND : TOPIC_BACKGROUND);
     if (pTopic == m_pDropTarget && !selected)
         pDC->FillSolidRect(wx, wy, w, h, DROP_TARGET_BACKGROUND);
@@ -269,9 +269,9 @@ void CMapView::DrawCentralBackground(CDC* pDC, const CMapTreeNode* pRoot, int w,
 {
     const int wx = m_ptOrigin.x + m_ptCentral.x;
     const int wy = m_ptOrigin.y + m_ptCentral.y;
-    COLORREF first = m_nState == 1 ? CENTRAL_GRADIENT_LIGHT : CENTRAL_GRADIENT_TINT;
-    COLORREF second = m_nState == 1 ? CENTRAL_GRADIENT_TINT : CENTRAL_GRADIENT_LIGHT;
-    if (m_pSelectedLink != nullptr || m_pSelectedFloat != nullptr)
+    COLORREF first = GetState() == 1 ? CENTRAL_GRADIENT_LIGHT : CENTRAL_GRADIENT_TINT;
+    COLORREF second = GetState() == 1 ? CENTRAL_GRADIENT_TINT : CENTRAL_GRADIENT_LIGHT;
+    if (GetSelectedLink() != nullptr || m_pSelectedFloat != nullptr)
         first = second = CENTRAL_GRADIENT_LIGHT;
     CRgn region;
     if (region.CreateEllipticRgn(wx, wy, wx + w + 1, wy + h + 1)) {

@@ -16,7 +16,7 @@ namespace {
 std::unordered_set<std::string> CodesOf(const CMapBase& map)
 {
     std::unordered_set<std::string> codes;
-    for (CMapTreeNode* root : {map.m_pRightRoot, map.m_pLeftRoot})
+    for (CMapTreeNode* root : {map.GetRightRoot(), map.GetLeftRoot()})
         for (CMapTreeNode* t = root; t != nullptr; t = map.NextTopicPreorder(t, root))
             codes.insert(t->GetCode().str());
     return codes;
@@ -52,7 +52,7 @@ bool CMapClip::Paste(CMapBase& map, const std::string& text)
     const TiXmlElement* pMap = document.FindMapElement();
     if (pMap == nullptr)
         return false;
-    CMapTreeNode* target = map.m_pSelectedTopic;
+    CMapTreeNode* target = map.GetSelectedTopic();
     const TiXmlElement* nodes = pMap->FirstChildElement("NodeSet");
     // The clip's top topics go one level below the target (on the centre
     // with no target), their branches below them.
@@ -61,11 +61,11 @@ bool CMapClip::Paste(CMapBase& map, const std::string& text)
         return false;
     // A topic clip carries none of the map's texts: the map keeps its own.
     if (HasAttribute(pMap, "MTime"))
-        map.m_strMTime = ReadText(pMap, "MTime");
+        map.SetMTime(ReadText(pMap, "MTime"));
     if (HasAttribute(pMap, "MAddr"))
-        map.m_strMAddr = ReadText(pMap, "MAddr");
+        map.SetMAddr(ReadText(pMap, "MAddr"));
     if (HasAttribute(pMap, "MMemo"))
-        map.m_strMMemo = ReadText(pMap, "MMemo");
+        map.SetMMemo(ReadText(pMap, "MMemo"));
     if (nodes == nullptr)
         return true;
     std::unordered_set<std::string> codes = CodesOf(map);
@@ -80,8 +80,8 @@ bool CMapClip::Paste(CMapBase& map, const std::string& text)
         // The centre: both roots take the topic, each keeping its code; the
         // children join the side the clip names.
         CMapTreeNode* side =
-            ReadInt(e, "Direct", CMapNode::SIDE_LEFT) == 1 ? map.m_pRightRoot : map.m_pLeftRoot;
-        CMapTreeNode* other = side == map.m_pRightRoot ? map.m_pLeftRoot : map.m_pRightRoot;
+            ReadInt(e, "Direct", CMapNode::SIDE_LEFT) == 1 ? map.GetRightRoot() : map.GetLeftRoot();
+        CMapTreeNode* other = side == map.GetRightRoot() ? map.GetLeftRoot() : map.GetRightRoot();
         CMapTreeNode* last = side->m_pFirstChild;
         while (last != nullptr && last->m_pNextSibling != nullptr)
             last = last->m_pNextSibling;

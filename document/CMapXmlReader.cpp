@@ -84,9 +84,9 @@ bool CMapXmlReader::WithinDepthLimit(const TiXmlElement* pMap)
 
 void CMapXmlReader::ReadMapTexts(const TiXmlElement* pMap)
 {
-    m_map.m_strMTime = ReadText(pMap, "MTime");
-    m_map.m_strMAddr = ReadText(pMap, "MAddr");
-    m_map.m_strMMemo = ReadText(pMap, "MMemo");
+    m_map.SetMTime(ReadText(pMap, "MTime"));
+    m_map.SetMAddr(ReadText(pMap, "MAddr"));
+    m_map.SetMMemo(ReadText(pMap, "MMemo"));
 }
 
 bool CMapXmlReader::ReadRoots(const TiXmlElement* pMap)
@@ -101,7 +101,7 @@ bool CMapXmlReader::ReadRoots(const TiXmlElement* pMap)
 void CMapXmlReader::ReadRoot(const TiXmlElement* pNode)
 {
     CMapTreeNode* root =
-        ReadInt(pNode, "Direct", CMapNode::SIDE_LEFT) == 1 ? m_map.m_pRightRoot : m_map.m_pLeftRoot;
+        ReadInt(pNode, "Direct", CMapNode::SIDE_LEFT) == 1 ? m_map.GetRightRoot() : m_map.GetLeftRoot();
     const CString name = ReadText(pNode, "Name");
     CMapBase::StoreText(root, name, CMapBase::EncodeTopicText(name, 0));
     ReadNodeAttributes(pNode, root);
@@ -203,9 +203,9 @@ bool CMapXmlReader::ReadLinkSet(const TiXmlElement* pMap)
     ForEachChild(set, "Link", [this, &topics](const TiXmlElement* e) {
         CMapTreeNode* start = topics.Find(ReadText(e, "Start"));
         CMapTreeNode* end = topics.Find(ReadText(e, "End"));
-        CMapLink* link = std::find_if(std::begin(m_map.m_links), std::end(m_map.m_links),
+        CMapLink* link = std::find_if(std::begin(m_map.GetLinks()), std::end(m_map.GetLinks()),
                                       [](const CMapLink& l) { return !l.m_bInUse; });
-        if (start == nullptr || end == nullptr || link == std::end(m_map.m_links))
+        if (start == nullptr || end == nullptr || link == std::end(m_map.GetLinks()))
             return;
         link->Free();
         link->m_bInUse = 1;
@@ -235,9 +235,9 @@ bool CMapXmlReader::ReadCurvSet(const TiXmlElement* pMap)
     const CTopicCodeTable topics(m_map);
     ForEachChild(set, "Curv", [this, &topics](const TiXmlElement* e) {
         CMapTreeNode* topic = topics.Find(ReadText(e, "CvTo"));
-        CMapCurve* curve = std::find_if(std::begin(m_map.m_curves), std::end(m_map.m_curves),
+        CMapCurve* curve = std::find_if(std::begin(m_map.GetCurves()), std::end(m_map.GetCurves()),
                                         [](const CMapCurve& c) { return !c.m_bInUse; });
-        if (topic == nullptr || curve == std::end(m_map.m_curves))
+        if (topic == nullptr || curve == std::end(m_map.GetCurves()))
             return;
         curve->m_bInUse = 1;
         curve->m_pTopic = topic;
@@ -280,13 +280,13 @@ void CMapXmlReader::ReadDigests(const TiXmlElement* pMap)
 {
     if (const TiXmlElement* set = pMap->FirstChildElement("Digest1")) {
         if (const TiXmlElement* digest = set->FirstChildElement("Digest")) {
-            m_map.m_strNotebookText = ReadText(digest, "Text");
-            m_map.SetPaneText(1, m_map.m_strNotebookText);
+            m_map.SetNotebookText(ReadText(digest, "Text"));
+            m_map.SetPaneText(1, m_map.GetNotebookText());
         }
     }
     if (const TiXmlElement* set = pMap->FirstChildElement("Digest2")) {
         if (const TiXmlElement* digest = set->FirstChildElement("Digest"))
-            m_map.m_strNoteHtml = ReadText(digest, "Text");
+            m_map.SetNoteHtml(ReadText(digest, "Text"));
     }
 }
 
@@ -302,7 +302,7 @@ bool CMapXmlReader::ReadSnapshotImageSet(const TiXmlElement* pMap)
         const int key = ReadInt(e, "PKey", -1);
         // Every snapshot of this map names archived pictures; an unknown key
         // has no image to show and is left out.
-        if (const CPictureArchive::Entry* entry = m_map.m_pictureArchive.Find(key))
+        if (const CPictureArchive::Entry* entry = m_map.GetPictureArchive().Find(key))
             RestorePicture(x, y, slot, key, *entry);
     });
     return true;
@@ -311,10 +311,10 @@ bool CMapXmlReader::ReadSnapshotImageSet(const TiXmlElement* pMap)
 CMapPicture* CMapXmlReader::RestorePicture(int x, int y, int nSlot, int nKey,
                                            const CPictureArchive::Entry& entry)
 {
-    if (nSlot < 0 || nSlot >= CMapBase::MAX_PICTURE_SLOTS || m_map.m_pictureSlots[nSlot].m_bInUse)
+    if (nSlot < 0 || nSlot >= CMapBase::MAX_PICTURE_SLOTS || m_map.GetPictureSlots()[nSlot].m_bInUse)
         nSlot = m_map.FindFreePictureSlot();
     if (nSlot >= 0) {
-        CMapPictureSlot& slot = m_map.m_pictureSlots[nSlot];
+        CMapPictureSlot& slot = m_map.GetPictureSlots()[nSlot];
         slot.m_bInUse = 1;
         slot.m_strType = entry.strType;
         slot.m_image = entry.image;

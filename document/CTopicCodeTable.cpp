@@ -2,7 +2,7 @@
 
 CTopicCodeTable::CTopicCodeTable(const CMapBase& map)
 {
-    for (const CLayoutIndex* index : {&map.m_rightIndex, &map.m_leftIndex}) {
+    for (const CLayoutIndex* index : {&map.GetRightIndex(), &map.GetLeftIndex()}) {
         POSITION pos = index->GetStartPosition();
         while (pos != nullptr) {
             CMapNode* topic;
