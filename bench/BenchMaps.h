@@ -23,7 +23,7 @@ inline const char* ApplyPaintWalkSetting()
 
 inline void PopulateBenchMap(CMapView& view, int count, int fanOut = 8)
 {
-    std::deque<CMapTreeNode*> parents = {view.m_pRightRoot, view.m_pLeftRoot};
+    std::deque<CMapTreeNode*> parents = {view.GetRightRoot(), view.GetLeftRoot()};
     char text[64];
     for (int n = 0; n < count;) {
         CMapTreeNode* parent = parents.front();
@@ -44,13 +44,13 @@ inline void SaveRichBenchMap(int nTopics, const char* pszPath)
     SavingView view;
     PopulateBenchMap(view, nTopics);
     std::vector<CMapTreeNode*> topics;
-    for (CMapTreeNode* root : {view.m_pRightRoot, view.m_pLeftRoot})
+    for (CMapTreeNode* root : {view.GetRightRoot(), view.GetLeftRoot()})
         for (CMapTreeNode* t = root->m_pFirstChild; t != nullptr; t = view.NextTopicPreorder(t, root))
             topics.push_back(t);
     for (size_t i = 0; i < topics.size(); i += 9)
         topics[i]->m_pMemo.reset(new CTopicMemo("这是一条备注"));
     for (int i = 0; i < CMapBase::MAX_LINKS; ++i) {
-        CMapLink& link = view.m_links[i];
+        CMapLink& link = view.GetLinks()[i];
         link.m_bInUse = 1;
         link.m_pStart = topics[(i * 7919) % topics.size()];
         link.m_pEnd = topics[(i * 104729 + 13) % topics.size()];

@@ -22,10 +22,13 @@ class BenchMap : public CMapBase {
 public:
     using CMapBase::WriteSnapshot;
 
-    CString GetPaneText(int nKind) override { return nKind == 1 ? m_strNotebookText : m_strNoteHtml; }
+    CString GetPaneText(int nKind) override { return nKind == 1 ? GetNotebookText() : GetNoteHtml(); }
     void SetPaneText(int nKind, const CString& strText) override
     {
-        (nKind == 1 ? m_strNotebookText : m_strNoteHtml) = strText;
+        if (nKind == 1)
+            SetNotebookText(strText);
+        else
+            SetNoteHtml(strText);
     }
 };
 
@@ -39,7 +42,7 @@ std::vector<CMapTreeNode*> BuildMap(BenchMap& map, int nTopics)
     int children = 0; // of parents.front()
     CString text;
     for (int i = 0; i < nTopics; ++i) {
-        CMapTreeNode* parent = i % 2 ? map.m_pLeftRoot : map.m_pRightRoot;
+        CMapTreeNode* parent = i % 2 ? map.GetLeftRoot() : map.GetRightRoot();
         if (i >= 16) {
             parent = parents.front();
             if (++children == 8) {
@@ -55,7 +58,7 @@ std::vector<CMapTreeNode*> BuildMap(BenchMap& map, int nTopics)
         parents.push_back(topic);
     }
     for (int i = 0; i < CMapBase::MAX_LINKS; ++i) {
-        CMapLink& link = map.m_links[i];
+        CMapLink& link = map.GetLinks()[i];
         link.m_bInUse = 1;
         link.m_pStart = topics[(i * 7919) % topics.size()];
         link.m_pEnd = topics[(i * 104729 + 13) % topics.size()];
@@ -86,8 +89,8 @@ Figures Measure(int nTopics, const std::string& folder, double editBudgetSeconds
     f.nTopics = nTopics;
     const int runs = nTopics >= 100000 ? 1 : 5;
     auto* map = new BenchMap;
-    map->m_strRecoveryFolder = folder.c_str();
-    map->m_strRecoveryName = "\\fbench.qxx";
+    map->CMapBase::SetRecoveryFolder(folder.c_str());
+    map->SetRecoveryName("\\fbench.qxx");
     std::vector<CMapTreeNode*> topics = BuildMap(*map, nTopics);
 
     const CString path = (folder + "\\bench.qlmr").c_str();
@@ -104,7 +107,7 @@ Figures Measure(int nTopics, const std::string& folder, double editBudgetSeconds
     f.lines = Average(runs, [&] { CMapSnapshot::Lines(*map); });
     f.snapshotText = Average(runs, [&] { map->WriteSnapshot(); });
     // One edit as the document pays it, then its undo and redo.
-    CMapTreeNode* edited = map->m_pRightRoot->m_pFirstChild;
+    CMapTreeNode* edited = map->GetRightRoot()->m_pFirstChild;
     int edit = 0;
     CString changed;
     f.push = Average(runs, [&] {
@@ -122,7 +125,7 @@ Figures Measure(int nTopics, const std::string& folder, double editBudgetSeconds
     // Edits as a user makes them: change a topic's text, take a snapshot.
     // Loads and undos made new topics: collect them afresh.
     topics.clear();
-    for (CMapTreeNode* root : {map->m_pRightRoot, map->m_pLeftRoot})
+    for (CMapTreeNode* root : {map->GetRightRoot(), map->GetLeftRoot()})
         for (CMapTreeNode* t = root->m_pFirstChild; t != nullptr; t = map->NextTopicPreorder(t, root))
             topics.push_back(t);
     map->ClearHistory();
@@ -138,7 +141,7 @@ Figures Measure(int nTopics, const std::string& folder, double editBudgetSeconds
         ++f.nEdits;
     }
     f.editsSeconds = Seconds() - start;
-    f.historyMegabytes = Megabytes(map->m_history.GetDeltaTextBytes());
+    f.historyMegabytes = Megabytes(map->GetHistory().GetDeltaTextBytes());
     f.memoryMegabytes = Megabytes(MemoryCounters().PagefileUsage) - before;
     f.peakMegabytes = Megabytes(MemoryCounters().PeakPagefileUsage);
     delete map;

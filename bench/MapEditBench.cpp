@@ -41,8 +41,8 @@ int MeasureRow(int nTopics, const char* pszPath, const char* pszFolder)
     CMapViewServices::Install(&services);
     CSectionBitmap section(nullptr, CX, CY);
     auto* view = new BenchView;
-    view->m_strRecoveryFolder = pszFolder;
-    view->m_strRecoveryName = "\\fbench.qxx";
+    view->CMapBase::SetRecoveryFolder(pszFolder);
+    view->SetRecoveryName("\\fbench.qxx");
 
     // Open as the frame opens a file: empty, read, first snapshot, show.
     double start = Seconds();
@@ -55,7 +55,7 @@ int MeasureRow(int nTopics, const char* pszPath, const char* pszFolder)
     const double loadPeak = Megabytes(MemoryCounters().PeakPagefileUsage);
 
     std::vector<CMapTreeNode*> topics;
-    for (CMapTreeNode* root : {view->m_pRightRoot, view->m_pLeftRoot})
+    for (CMapTreeNode* root : {view->GetRightRoot(), view->GetLeftRoot()})
         for (CMapTreeNode* t = root->m_pFirstChild; t != nullptr; t = view->NextTopicPreorder(t, root))
             topics.push_back(t);
 
@@ -116,7 +116,7 @@ int MeasureSiblings(const char* pszFolder)
             BenchView view;
             CMapTreeNode* previous = nullptr;
             for (int i = 0; i < n; ++i)
-                previous = view.AppendReadTopic(view.m_pRightRoot, previous, "兄弟主题");
+                previous = view.AppendReadTopic(view.GetRightRoot(), previous, "兄弟主题");
             view.SaveMapFile(path.c_str());
         }
         BenchView view;
@@ -126,7 +126,7 @@ int MeasureSiblings(const char* pszFolder)
         const double load = Seconds() - start;
         view.ClearHistory();
         view.PushSnapshot();
-        view.DeleteBranch(view.m_pRightRoot, FALSE);
+        view.DeleteBranch(view.GetRightRoot(), FALSE);
         view.PushSnapshot();
         start = Seconds();
         view.Undo();

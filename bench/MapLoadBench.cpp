@@ -34,8 +34,8 @@ public:
     {
         char temp[MAX_PATH];
         GetTempPathA(MAX_PATH, temp);
-        m_strRecoveryFolder = temp;
-        m_strRecoveryName = "\\fload-bench.qxx";
+        CMapBase::SetRecoveryFolder(temp);
+        SetRecoveryName("\\fload-bench.qxx");
     }
 };
 
@@ -43,7 +43,7 @@ public:
 void SaveSiblingsMap(int nChildren, const char* pszPath)
 {
     BenchView view;
-    CMapTreeNode* parent = view.AppendChild(view.m_pRightRoot, "父主题", 0, FALSE);
+    CMapTreeNode* parent = view.AppendChild(view.GetRightRoot(), "父主题", 0, FALSE);
     CMapTreeNode* previous = nullptr;
     for (int i = 0; i < nChildren; ++i)
         previous = view.AppendReadTopic(parent, previous, "兄弟主题");
@@ -142,7 +142,7 @@ int MeasurePicture()
     const double load = Seconds() - start;
     const double peak = Megabytes(MemoryCounters().PeakPagefileUsage) - before;
     double picture = 0;
-    for (const CMapPictureSlot& slot : view->m_pictureSlots)
+    for (const CMapPictureSlot& slot : view->GetPictureSlots())
         picture += Megabytes(slot.m_fileBytes.size());
     std::printf("%12.1f %12.1f %10.3f %12.1f\n", picture, Megabytes(data.nFileSizeLow), load, peak);
     std::fflush(stdout);

@@ -36,14 +36,14 @@ double Milliseconds(const std::function<void()>& f)
 // The old layout's passes over both trees, with the measures kept.
 void WholeTreePasses(BenchView& view, CDC* pDC)
 {
-    const int right = view.LayoutRightSubtree(pDC, view.m_pRightRoot, 0, 0);
-    const int left = view.LayoutLeftSubtree(pDC, view.m_pLeftRoot, 0, 0);
-    view.MeasureRightExtent(pDC, view.m_pRightRoot, 0);
-    view.MeasureLeftExtent(pDC, view.m_pLeftRoot, 0);
-    view.PlaceTopicsRight(pDC, view.m_pRightRoot, (CY - right) / 2, 0);
-    view.ApplyOffsetsRight(view.m_pRightRoot);
-    view.PlaceTopicsLeft(pDC, view.m_pLeftRoot, (CY - left) / 2, 0);
-    view.ApplyOffsetsLeft(view.m_pLeftRoot);
+    const int right = view.LayoutRightSubtree(pDC, view.GetRightRoot(), 0, 0);
+    const int left = view.LayoutLeftSubtree(pDC, view.GetLeftRoot(), 0, 0);
+    view.MeasureRightExtent(pDC, view.GetRightRoot(), 0);
+    view.MeasureLeftExtent(pDC, view.GetLeftRoot(), 0);
+    view.PlaceTopicsRight(pDC, view.GetRightRoot(), (CY - right) / 2, 0);
+    view.ApplyOffsetsRight(view.GetRightRoot());
+    view.PlaceTopicsLeft(pDC, view.GetLeftRoot(), (CY - left) / 2, 0);
+    view.ApplyOffsetsLeft(view.GetLeftRoot());
 }
 
 struct Edit {
@@ -60,8 +60,8 @@ void MeasureSize(int nTopics)
     view.DrawMap(dc, section.GetBits(), CX, CY);
     view.PushSnapshot();
     std::vector<CMapTreeNode*> topics;
-    for (CMapTreeNode* t = view.m_pRightRoot->m_pFirstChild; t != nullptr;
-         t = view.NextTopicPreorder(t, view.m_pRightRoot))
+    for (CMapTreeNode* t = view.GetRightRoot()->m_pFirstChild; t != nullptr;
+         t = view.NextTopicPreorder(t, view.GetRightRoot()))
         topics.push_back(t);
 
     const Edit edits[] = {

@@ -59,14 +59,14 @@ void CMapView::MakeRecoveryName()
     const std::string name = "\\f" + std::to_string(static_cast<long long>(std::time(nullptr))) +
                              std::to_string(::GetCurrentProcessId()) + std::to_string(g_recoverySequence++) +
                              ".qxx";
-    m_strRecoveryName = name.c_str();
+    SetRecoveryName(name.c_str());
 }
 
 // Claims a name in the folder by creating its file, failing when it exists,
 // so that no other map (of a process whose id came round again) writes there.
 void CMapView::SetRecoveryFolder(const CString& strFolder)
 {
-    m_strRecoveryFolder = strFolder;
+    CMapBase::SetRecoveryFolder(strFolder);
     for (int i = 0; i < RECOVERY_NAME_TRIES && !GetRecoveryPath().IsEmpty(); ++i) {
         HANDLE hFile = ::CreateFileA(GetRecoveryPath(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                      FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -326,13 +326,13 @@ void CMapView::EnsureVisible(const CMapTreeNode* pTopic)
 
 void CMapView::Zoom(int nMode)
 {
-    if (nMode == 1 && m_nZoom <= ZOOM_MAX_BEFORE_STEP)
-        m_nZoom += ZOOM_STEP;
-    else if (nMode == 0 && m_nZoom >= ZOOM_MIN_BEFORE_STEP)
-        m_nZoom -= ZOOM_STEP;
+    if (nMode == 1 && GetZoom() <= ZOOM_MAX_BEFORE_STEP)
+        SetZoom(GetZoom() + ZOOM_STEP);
+    else if (nMode == 0 && GetZoom() >= ZOOM_MIN_BEFORE_STEP)
+        SetZoom(GetZoom() - ZOOM_STEP);
     else if (nMode == 2)
-        m_nZoom = 100;
-    m_canvas.SetTextScale(m_nZoom);
+        SetZoom(100);
+    m_canvas.SetTextScale(GetZoom());
     OnMapChanged();
 }
 
@@ -342,9 +342,9 @@ CString CMapView::GetPaneText(int nKind)
     if (m_pFrame != nullptr && m_pFrame->m_hWnd != nullptr)
         m_pFrame->SendMessage(WM_MAP_FRAME_REQUEST, 1, nKind);
     if (nKind == 1)
-        return m_strNotebookText;
+        return GetNotebookText();
     if (nKind == 2)
-        return m_strNoteHtml;
+        return GetNoteHtml();
     return "CALL FAIL";
 }
 
@@ -396,7 +396,7 @@ void CMapView::OnMapReset()
     m_pHandleTopic = nullptr;
     m_bLeftRootKnobHovered = FALSE;
     m_bRightRootKnobHovered = FALSE;
-    m_canvas.SetTextScale(m_nZoom);
+    m_canvas.SetTextScale(GetZoom());
 }
 
 void CMapView::EnterFullScreen()

@@ -83,7 +83,7 @@ public:
     void EndEdit(BOOL bStore);
     CBasicEdit* GetEditor() const { return m_pEdit.get(); }
     int GetEditKind() const { return m_nEditKind; }
-    CMapCurve* m_pSelectedCurve = nullptr; // one of m_curves
+    CMapCurve* m_pSelectedCurve = nullptr; // one of GetCurves()
 
     // ---- Clipboard commands (CMapViewClip.cpp), on the selected topic ----
     void CopyBranch();
@@ -235,7 +235,6 @@ public:
 
     // Zoom: 1 in (up to 320 %), 0 out (down to 40 %), 2 back to 100 %.
     void Zoom(int nMode);
-    int GetZoom() const { return m_nZoom; }
 
     // Scrolling, the same rules on both axes; other code scrolls to a
     // position with SB_THUMBTRACK.
@@ -341,8 +340,8 @@ public:
     CSize MeasureTopic(CDC* pDC, const CMapNode* pTopic);
     CSize MeasureText(CDC* pDC, const CString& strText, LPCSTR pszFace, int nSize);
     CSize MeasureTextRaw(CDC* pDC, const CString& strText, LPCSTR pszFace, int nSize);
-    int RootWidth(CDC* pDC) { return MeasureTopic(pDC, m_pRightRoot).cx; }
-    int RootHeight(CDC* pDC) { return MeasureTopic(pDC, m_pRightRoot).cy; }
+    int RootWidth(CDC* pDC) { return MeasureTopic(pDC, GetRightRoot()).cx; }
+    int RootHeight(CDC* pDC) { return MeasureTopic(pDC, GetRightRoot()).cy; }
     // The widths of the lines into the array; returns the widest.
     int MeasureTextLines(CDC* pDC, const CString& strText, LPCSTR pszFace, int nSize,
                          std::vector<int>& widths);
@@ -463,7 +462,7 @@ private:
     // Fonts of the topics, made once per face and size while the zoom
     // stays; a text font of the size in per cent at the current zoom.
     CFont* TopicFont(LPCSTR pszFace, int nSize);
-    int FontTenths(int nSize) const { return m_nZoom * 110 / 100 * nSize / 100; }
+    int FontTenths(int nSize) const { return GetZoom() * 110 / 100 * nSize / 100; }
     // The character height in pixels of that font.
     int TextHeight(LPCSTR pszFace, int nSize);
 
@@ -486,7 +485,7 @@ private:
     void RenderMap(CDC* pDC, void* pBits, int cx, int cy, bool bLayOut);
     bool IsLayoutCurrent(int cx, int cy) const
     {
-        return m_layout.bCurrent && m_layout.size == CSize(cx, cy) && m_layout.nZoom == m_nZoom;
+        return m_layout.bCurrent && m_layout.size == CSize(cx, cy) && m_layout.nZoom == GetZoom();
     }
     void LayOutTopics(CDC* pDC);
     void RecordBoxes(CDC* pDC, CMapTreeNode* pTopic);

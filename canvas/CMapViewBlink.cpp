@@ -68,7 +68,7 @@ LRESULT CMapView::OnBlinkTick(WPARAM /*wParam*/, LPARAM /*lParam*/)
 // The right tree, the left tree, then the floating topics.
 void CMapView::DrawBlinkPhase(int nVisible)
 {
-    for (const CLayoutIndex* index : {&m_rightIndex, &m_leftIndex, &m_floatIndex}) {
+    for (const CLayoutIndex* index : {&GetRightIndex(), &GetLeftIndex(), &GetFloatIndex()}) {
         POSITION pos = index->GetStartPosition();
         while (pos != nullptr) {
             CMapNode* topic;

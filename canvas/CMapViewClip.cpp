@@ -41,13 +41,13 @@ void CMapView::CopyBranch()
 {
     SetSharedClip(CString());
     ClearClipTexts();
-    CMapTreeNode* topic = m_pSelectedTopic;
+    CMapTreeNode* topic = GetSelectedTopic();
     if (topic == nullptr || IsRootTopic(topic))
         return;
     CMapBase::CopyBranch(topic);
-    SetSharedClip(m_strClipXml);
+    SetSharedClip(GetClipXml());
     AppendBranchText(topic, 0);
-    CString text = m_strClipOutline;
+    CString text = GetClipOutline();
     if (text.Left(2) == "\r\n")
         text = text.Mid(2);
     PutClipboardText(text);
@@ -57,13 +57,13 @@ void CMapView::CopyTopic()
 {
     SetSharedClip(CString());
     ClearClipTexts();
-    CMapTreeNode* topic = m_pSelectedTopic;
+    CMapTreeNode* topic = GetSelectedTopic();
     if (topic == nullptr)
         return;
     CMapBase::CopyTopic(topic);
-    SetSharedClip(m_strClipXml);
-    m_strClipOutline = topic->m_text.m_strText;
-    PutClipboardText(m_strClipOutline);
+    SetSharedClip(GetClipXml());
+    SetClipOutline(topic->m_text.m_strText);
+    PutClipboardText(GetClipOutline());
 }
 
 // A root's branch is the whole side of the map: it is never cut. The branch
@@ -71,11 +71,11 @@ void CMapView::CopyTopic()
 // not take its text.
 void CMapView::CutBranch()
 {
-    CMapTreeNode* topic = m_pSelectedTopic;
+    CMapTreeNode* topic = GetSelectedTopic();
     if (topic == nullptr || IsRootTopic(topic))
         return;
     CopyBranch();
-    if (m_strClipXml.IsEmpty())
+    if (GetClipXml().IsEmpty())
         return;
     RunEdit(
         [&]() {
@@ -87,11 +87,11 @@ void CMapView::CutBranch()
 
 void CMapView::CutTopic()
 {
-    CMapTreeNode* topic = m_pSelectedTopic;
+    CMapTreeNode* topic = GetSelectedTopic();
     if (topic == nullptr)
         return;
     CopyTopic();
-    if (m_strClipXml.IsEmpty() || IsRootTopic(topic))
+    if (GetClipXml().IsEmpty() || IsRootTopic(topic))
         return;
     RunEdit(
         [&]() {
@@ -103,8 +103,8 @@ void CMapView::CutTopic()
 
 void CMapView::Paste()
 {
-    const CString clip = m_pRequests != nullptr ? m_pRequests->GetSharedClip() : m_strClipXml;
-    CMapTreeNode* target = m_pSelectedTopic;
+    const CString clip = m_pRequests != nullptr ? m_pRequests->GetSharedClip() : GetClipXml();
+    CMapTreeNode* target = GetSelectedTopic();
     if (target == nullptr || clip.IsEmpty())
         return;
     RunEdit([&]() { return PasteClip(clip); }, true);
@@ -114,7 +114,7 @@ void CMapView::Paste()
 // its leading TABs its depth.
 void CMapView::PasteText()
 {
-    if (m_pSelectedTopic == nullptr || m_hWnd == nullptr || !::OpenClipboard(m_hWnd))
+    if (GetSelectedTopic() == nullptr || m_hWnd == nullptr || !::OpenClipboard(m_hWnd))
         return;
     CString text;
     bool found = false;
@@ -138,11 +138,11 @@ void CMapView::PasteText()
     ::CloseClipboard();
     if (!found)
         return;
-    const CMapTreeNode* before = m_pSelectedTopic;
+    const CMapTreeNode* before = GetSelectedTopic();
     RunEdit(
         [&]() {
             InsertOutlineLines(text);
-            return m_pSelectedTopic != before;
+            return GetSelectedTopic() != before;
         },
         true);
 }

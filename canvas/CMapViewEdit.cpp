@@ -41,7 +41,7 @@ bool CMapView::RunEdit(const std::function<bool()>& change, bool bShowSelection)
     return EditMap([&]() {
         if (!change())
             return EditResult::Unchanged();
-        return EditResult::Changed(bShowSelection ? m_pSelectedTopic : nullptr);
+        return EditResult::Changed(bShowSelection ? GetSelectedTopic() : nullptr);
     });
 }
 
@@ -49,14 +49,14 @@ bool CMapView::RunEdit(const std::function<bool()>& change, bool bShowSelection)
 
 void CMapView::BeginEditTopic()
 {
-    if (m_pSelectedTopic != nullptr)
-        CreateTopicEditor(m_pSelectedTopic, false);
+    if (GetSelectedTopic() != nullptr)
+        CreateTopicEditor(GetSelectedTopic(), false);
 }
 
 void CMapView::BeginEditNote()
 {
-    if (m_pSelectedTopic != nullptr && m_pSelectedTopic->m_pMemo)
-        CreateNoteEditor(m_pSelectedTopic);
+    if (GetSelectedTopic() != nullptr && GetSelectedTopic()->m_pMemo)
+        CreateNoteEditor(GetSelectedTopic());
 }
 
 void CMapView::BeginEditFloatingTopic()
@@ -67,8 +67,8 @@ void CMapView::BeginEditFloatingTopic()
 
 void CMapView::BeginEditRelationLabel()
 {
-    if (m_pSelectedLink != nullptr && m_pSelectedLink->m_bInUse)
-        CreateRelationLabelEditor(m_pSelectedLink);
+    if (GetSelectedLink() != nullptr && GetSelectedLink()->m_bInUse)
+        CreateRelationLabelEditor(GetSelectedLink());
 }
 
 void CMapView::BeginEditObject()
@@ -81,7 +81,7 @@ void CMapView::OpenEditor(CRect rect, const CString& strText, LPCSTR pszRuns, bo
 {
     EndEdit(TRUE);
     rect.InflateRect(2, 2);
-    m_pEdit = std::make_unique<CBasicEdit>(this, rect, EDITOR_ID, TAB_WIDTH, m_nZoom, EDITOR_FACE);
+    m_pEdit = std::make_unique<CBasicEdit>(this, rect, EDITOR_ID, TAB_WIDTH, GetZoom(), EDITOR_FACE);
     m_pEdit->UpdateMetrics();
     CRect client;
     GetClientRect(&client);
@@ -174,9 +174,9 @@ void CMapView::BeginTypingEdit(UINT nChar)
         m_pEdit->SendMessage(nChar >= 128 ? WM_IME_CHAR : WM_CHAR, nChar, 1);
         return;
     }
-    if (m_pSelectedTopic == nullptr)
+    if (GetSelectedTopic() == nullptr)
         return;
-    CreateTopicEditor(m_pSelectedTopic, true);
+    CreateTopicEditor(GetSelectedTopic(), true);
     if (m_pEdit)
         m_pEdit->SendMessage(nChar >= 128 ? WM_IME_CHAR : WM_CHAR, nChar, 1);
 }
@@ -195,9 +195,9 @@ LRESULT CMapView::OnImeChar(WPARAM wParam, LPARAM /*lParam*/)
         m_pEdit->SendMessage(WM_IME_CHAR, wParam, 1);
         return 0;
     }
-    if (m_pSelectedTopic == nullptr)
+    if (GetSelectedTopic() == nullptr)
         return 0;
-    CreateTopicEditor(m_pSelectedTopic, true);
+    CreateTopicEditor(GetSelectedTopic(), true);
     if (m_pEdit)
         m_pEdit->SendMessage(WM_IME_CHAR, wParam, 1);
     return 0;

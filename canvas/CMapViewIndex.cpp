@@ -30,8 +30,8 @@ bool CMapView::IsPaintIndexReady() const
 void CMapView::BuildPaintIndex(CDC* pDC)
 {
     DropPaintIndex();
-    IndexTopics(pDC, m_pRightRoot, true);
-    IndexTopics(pDC, m_pLeftRoot, false);
+    IndexTopics(pDC, GetRightRoot(), true);
+    IndexTopics(pDC, GetLeftRoot(), false);
     IndexMapObjects(pDC);
     m_paintIndex.Finish();
 }

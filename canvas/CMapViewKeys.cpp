@@ -68,9 +68,9 @@ void CMapView::OnKeyDown(UINT nChar, UINT /*nRepCnt*/, UINT /*nFlags*/)
     case VK_OEM_COMMA:
         RunEdit(
             [&]() {
-                const int before = m_nZoom;
+                const int before = GetZoom();
                 Zoom(nChar == VK_OEM_PERIOD ? 1 : 0);
-                return m_nZoom != before;
+                return GetZoom() != before;
             },
             true);
         break;
@@ -140,12 +140,12 @@ void CMapView::MoveSelection(bool bMoved)
         return;
     Invalidate();
     LayOutWindow();
-    EnsureVisible(m_pSelectedTopic);
+    EnsureVisible(GetSelectedTopic());
 }
 
 CMapTreeNode* CMapView::InsertTopic(int nKind)
 {
-    CMapTreeNode* ref = m_pSelectedTopic;
+    CMapTreeNode* ref = GetSelectedTopic();
     if (ref == nullptr || ((nKind == 1 || nKind == 3) && IsRootTopic(ref)))
         return nullptr;
     CMapTreeNode* topic = nullptr;
@@ -166,13 +166,13 @@ CMapTreeNode* CMapView::InsertTopic(int nKind)
         break;
     }
     if (topic != nullptr)
-        m_pSelectedTopic = topic;
+        SelectTopic(topic);
     return topic;
 }
 
 bool CMapView::DeleteSelection()
 {
-    CMapTreeNode* topic = m_pSelectedTopic;
+    CMapTreeNode* topic = GetSelectedTopic();
     if (topic == nullptr || IsRootTopic(topic))
         return DeleteSelectedObject();
     EndEdit(FALSE);
@@ -183,7 +183,7 @@ bool CMapView::DeleteSelection()
 // A topic with children goes alone, its children moving up; a leaf goes.
 bool CMapView::DeleteTopicOnly()
 {
-    CMapTreeNode* topic = m_pSelectedTopic;
+    CMapTreeNode* topic = GetSelectedTopic();
     if (topic == nullptr || IsRootTopic(topic))
         return DeleteSelectedObject();
     EndEdit(FALSE);
@@ -214,87 +214,87 @@ bool CMapView::DeleteSelectedObject()
 
 bool CMapView::SelectLeft()
 {
-    CMapTreeNode* topic = m_pSelectedTopic;
+    CMapTreeNode* topic = GetSelectedTopic();
     if (topic == nullptr)
         return false;
-    if (topic == m_pRightRoot) {
-        m_pSelectedTopic = m_pLeftRoot;
-        m_nState = 0;
+    if (topic == GetRightRoot()) {
+        SelectTopic(GetLeftRoot());
+        SetState(0);
     } else if (topic->m_nSide == CMapNode::SIDE_RIGHT) {
-        m_pSelectedTopic = topic->m_pParent;
+        SelectTopic(topic->m_pParent);
     } else if (topic->m_pFirstChild != nullptr) {
-        m_pSelectedTopic = topic->m_pFirstChild;
+        SelectTopic(topic->m_pFirstChild);
     }
-    return m_pSelectedTopic != topic;
+    return GetSelectedTopic() != topic;
 }
 
 bool CMapView::SelectRight()
 {
-    CMapTreeNode* topic = m_pSelectedTopic;
+    CMapTreeNode* topic = GetSelectedTopic();
     if (topic == nullptr)
         return false;
-    if (topic == m_pLeftRoot) {
-        m_pSelectedTopic = m_pRightRoot;
-        m_nState = 1;
+    if (topic == GetLeftRoot()) {
+        SelectTopic(GetRightRoot());
+        SetState(1);
     } else if (topic->m_nSide != CMapNode::SIDE_RIGHT) {
-        m_pSelectedTopic = topic->m_pParent;
+        SelectTopic(topic->m_pParent);
     } else if (topic->m_pFirstChild != nullptr) {
-        m_pSelectedTopic = topic->m_pFirstChild;
+        SelectTopic(topic->m_pFirstChild);
     }
-    return m_pSelectedTopic != topic;
+    return GetSelectedTopic() != topic;
 }
 
 bool CMapView::SelectPrevSibling()
 {
-    CMapTreeNode* topic = m_pSelectedTopic;
+    CMapTreeNode* topic = GetSelectedTopic();
     if (topic == nullptr || IsRootTopic(topic) || GetPrevSibling(topic) == nullptr)
         return false;
-    m_pSelectedTopic = GetPrevSibling(topic);
+    SelectTopic(GetPrevSibling(topic));
     return true;
 }
 
 bool CMapView::SelectNextSibling()
 {
-    CMapTreeNode* topic = m_pSelectedTopic;
+    CMapTreeNode* topic = GetSelectedTopic();
     if (topic == nullptr || IsRootTopic(topic) || topic->m_pNextSibling == nullptr)
         return false;
-    m_pSelectedTopic = topic->m_pNextSibling;
+    SelectTopic(topic->m_pNextSibling);
     return true;
 }
 
 bool CMapView::SwapSelectedWith(CMapTreeNode* pOther)
 {
-    if (pOther == nullptr || m_pSelectedTopic == nullptr || IsRootTopic(pOther) ||
-        IsRootTopic(m_pSelectedTopic))
+    if (pOther == nullptr || GetSelectedTopic() == nullptr || IsRootTopic(pOther) ||
+        IsRootTopic(GetSelectedTopic()))
         return false;
-    SwapTopicContents(m_pSelectedTopic, pOther);
-    m_pSelectedTopic = pOther;
+    SwapTopicContents(GetSelectedTopic(), pOther);
+    SelectTopic(pOther);
     return true;
 }
 
 bool CMapView::SwapWithPrevSibling()
 {
-    return m_pSelectedTopic != nullptr && !IsRootTopic(m_pSelectedTopic) &&
-           SwapSelectedWith(GetPrevSibling(m_pSelectedTopic));
+    return GetSelectedTopic() != nullptr && !IsRootTopic(GetSelectedTopic()) &&
+           SwapSelectedWith(GetPrevSibling(GetSelectedTopic()));
 }
 
 bool CMapView::SwapWithNextSibling()
 {
-    return m_pSelectedTopic != nullptr && !IsRootTopic(m_pSelectedTopic) &&
-           SwapSelectedWith(m_pSelectedTopic->m_pNextSibling);
+    return GetSelectedTopic() != nullptr && !IsRootTopic(GetSelectedTopic()) &&
+           SwapSelectedWith(GetSelectedTopic()->m_pNextSibling);
 }
 
 // The topic with its branch goes in front of its previous sibling, or
 // behind its next one.
 bool CMapView::MoveUpAmongSiblings()
 {
-    CMapTreeNode* topic = m_pSelectedTopic;
+    CMapTreeNode* topic = GetSelectedTopic();
     return topic != nullptr && !IsRootTopic(topic) && MoveTopicBefore(topic, GetPrevSibling(topic));
 }
 
 bool CMapView::MoveDownAmongSiblings()
 {
-    CMapTreeNode* topic = m_pSelectedTopic;
+    CMapTreeNode* topic = GetSelectedTopic();
     return topic != nullptr && !IsRootTopic(topic) && MoveTopicAfter(topic, topic->m_pNextSibling);
 }
 
@@ -302,7 +302,7 @@ bool CMapView::MoveDownAmongSiblings()
 // from it on the left side to the first child; the roots stay as they are.
 bool CMapView::SwapLeft()
 {
-    CMapTreeNode* topic = m_pSelectedTopic;
+    CMapTreeNode* topic = GetSelectedTopic();
     if (topic == nullptr || IsRootTopic(topic))
         return false;
     return SwapSelectedWith(topic->m_nSide == CMapNode::SIDE_RIGHT ? topic->m_pParent : topic->m_pFirstChild);
@@ -310,7 +310,7 @@ bool CMapView::SwapLeft()
 
 bool CMapView::SwapRight()
 {
-    CMapTreeNode* topic = m_pSelectedTopic;
+    CMapTreeNode* topic = GetSelectedTopic();
     if (topic == nullptr || IsRootTopic(topic))
         return false;
     return SwapSelectedWith(topic->m_nSide == CMapNode::SIDE_RIGHT ? topic->m_pFirstChild : topic->m_pParent);
@@ -319,11 +319,11 @@ bool CMapView::SwapRight()
 // Both roots are the one central topic.
 bool CMapView::SetExpanded(BOOL bExpanded)
 {
-    CMapTreeNode* topic = m_pSelectedTopic;
+    CMapTreeNode* topic = GetSelectedTopic();
     if (topic == nullptr || (topic->m_bExpanded != 0) == (bExpanded != 0))
         return false;
     if (IsRootTopic(topic))
-        m_pLeftRoot->m_bExpanded = m_pRightRoot->m_bExpanded = bExpanded;
+        GetLeftRoot()->m_bExpanded = GetRightRoot()->m_bExpanded = bExpanded;
     else
         topic->m_bExpanded = bExpanded;
     return true;

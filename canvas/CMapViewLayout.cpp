@@ -80,10 +80,10 @@ CSize CMapView::MeasureTopic(CDC* pDC, const CMapNode* pTopic)
 
 CMapView::Measured& CMapView::KeptMeasure(CDC* pDC, const CMapNode* pTopic)
 {
-    if (m_nZoom != m_nMeasuredZoom) {
+    if (GetZoom() != m_nMeasuredZoom) {
         m_measures.clear();
         m_memoMeasures.clear();
-        m_nMeasuredZoom = m_nZoom;
+        m_nMeasuredZoom = GetZoom();
     }
     const bool root = IsRootTopic(pTopic) != 0;
     Measured& kept = m_measures[pTopic];
@@ -126,12 +126,12 @@ CMapView::Measured& CMapView::KeptMeasure(CDC* pDC, const CMapNode* pTopic)
 void CMapView::CheckMeasures(CDC* pDC)
 {
     const int dpi = pDC->GetDeviceCaps(LOGPIXELSY);
-    if (dpi == m_nMeasuredDpi && m_nZoom == m_nMeasuredZoom)
+    if (dpi == m_nMeasuredDpi && GetZoom() == m_nMeasuredZoom)
         return;
     m_measures.clear();
     m_memoMeasures.clear();
     m_nMeasuredDpi = dpi;
-    m_nMeasuredZoom = m_nZoom;
+    m_nMeasuredZoom = GetZoom();
 }
 
 CSize CMapView::MeasureText(CDC* pDC, const CString& strText, LPCSTR pszFace, int nSize)
@@ -236,10 +236,10 @@ int CMapView::PlaceTopics(CDC* pDC, CMapTreeNode* pTopic, int y, int nDepth, boo
     const int reserve = MemoReserve(pDC, pTopic);
     size.cy += reserve;
     if (bRight)
-        pTopic->m_x = m_ptCentral.x + RightOffsetX(pDC, pTopic, m_pRightRoot) + HORIZONTAL_GAP * nDepth;
+        pTopic->m_x = m_ptCentral.x + RightOffsetX(pDC, pTopic, GetRightRoot()) + HORIZONTAL_GAP * nDepth;
     else
         pTopic->m_x = m_ptCentral.x + m_sizeCentral.cx - HORIZONTAL_GAP * nDepth - size.cx -
-                      LeftOffsetX(pDC, pTopic, m_pLeftRoot);
+                      LeftOffsetX(pDC, pTopic, GetLeftRoot());
     if (pTopic->m_pFirstChild == nullptr) {
         pTopic->m_y = y + reserve;
         return y + size.cy + VERTICAL_GAP;
@@ -370,7 +370,7 @@ int CMapView::MeasureLeftExtent(CDC* pDC, CMapTreeNode* pTopic, int nDepth)
 
 int CMapView::MeasureExtent(CDC* pDC, CMapTreeNode* pTopic, int nDepth, bool bRight)
 {
-    const CMapTreeNode* root = bRight ? m_pRightRoot : m_pLeftRoot;
+    const CMapTreeNode* root = bRight ? GetRightRoot() : GetLeftRoot();
     int extent = HORIZONTAL_GAP * nDepth + MeasureTopic(pDC, pTopic).cx +
                  (bRight ? RightOffsetX(pDC, pTopic, root) : LeftOffsetX(pDC, pTopic, root));
     if (pTopic->m_bExpanded) {

@@ -84,7 +84,7 @@ CMapNode* ObjectAt(const CLayoutIndex& index, CPoint ptMap)
 
 bool CMapView::IsRightOfCentre(CPoint ptMap) const
 {
-    const CLayoutRecord* record = FindTopicEntry(m_pRightRoot);
+    const CLayoutRecord* record = FindTopicEntry(GetRightRoot());
     if (record == nullptr)
         return ptMap.x >= 0;
     const CRect box = record->GetBox();
@@ -93,7 +93,7 @@ bool CMapView::IsRightOfCentre(CPoint ptMap) const
 
 CMapTreeNode* CMapView::TopicAtOnSide(CPoint ptMap, bool bRight) const
 {
-    return FindInIndex(*this, bRight ? m_rightIndex : m_leftIndex,
+    return FindInIndex(*this, bRight ? GetRightIndex() : GetLeftIndex(),
                        [&](CMapTreeNode*, const CRect& box) { return ContainsInclusive(box, ptMap); });
 }
 
@@ -102,7 +102,7 @@ int CMapView::HitTestRelationLine(int x, int y)
     const CPoint at(x, y);
     const CPoint window = at + m_ptOrigin;
     for (int i = 0; i < MAX_LINKS; ++i) {
-        const CMapLink& link = m_links[i];
+        const CMapLink& link = GetLinks()[i];
         CPoint pts[4];
         if (!RelationCurve(link, pts))
             continue;
@@ -132,7 +132,7 @@ int CMapView::HitTestDecoration(int x, int y)
     const CPoint window = CPoint(x, y) + m_ptOrigin;
     for (int i = 0; i < MAX_CURVES; ++i) {
         CPoint pts[4];
-        if (!DecorationCurve(m_curves[i], pts))
+        if (!DecorationCurve(GetCurves()[i], pts))
             continue;
         for (const CPoint& p : BezierPoints(pts[0], pts[1], pts[2], pts[3], CURVE_SAMPLES)) {
             if (PointDistance(p, window) < CURVE_HIT)
@@ -156,8 +156,8 @@ bool CMapView::HitTestNote(const CMapTreeNode* pTopic, int x, int y) const
 
 void CMapView::SelectOnly(CMapTreeNode* pTopic, CMapLink* pLink, CMapFloatNode* pFloat, CMapPicture* pPicture)
 {
-    m_pSelectedTopic = pTopic;
-    m_pSelectedLink = pLink;
+    SelectTopic(pTopic);
+    SelectLink(pLink);
     m_pSelectedFloat = pFloat;
     m_pSelectedPicture = pPicture;
     Invalidate();
@@ -169,7 +169,7 @@ void CMapView::OnLButtonDown(UINT nFlags, CPoint point)
     SetFocus();
     UpdateOrigin();
     const CPoint at(point.x - m_ptOrigin.x, point.y - m_ptOrigin.y);
-    const CPoint corner(m_pLeftRoot->m_x, m_pLeftRoot->m_y);
+    const CPoint corner(GetLeftRoot()->m_x, GetLeftRoot()->m_y);
     m_ptLastMouse = point;
     m_bDragMoved = false;
     if (m_bPlaceFloating) {
@@ -197,7 +197,7 @@ void CMapView::OnLButtonDown(UINT nFlags, CPoint point)
     }
     if (PressOnLinkHandle(point))
         return;
-    m_pSelectedLink = nullptr;
+    SelectLink(nullptr);
     if (PressOnObject(at))
         return;
     const bool right = IsRightOfCentre(at);
@@ -207,7 +207,7 @@ void CMapView::OnLButtonDown(UINT nFlags, CPoint point)
         return;
     const int line = HitTestRelationLine(at.x, at.y);
     if (line >= 0) {
-        SelectOnly(nullptr, &m_links[line], nullptr, nullptr);
+        SelectOnly(nullptr, &GetLinks()[line], nullptr, nullptr);
         return;
     }
     if (m_nDragMode == DRAG_HANDLE_HOVER && m_pHandleTopic != nullptr) {
@@ -223,7 +223,7 @@ void CMapView::OnLButtonDown(UINT nFlags, CPoint point)
 bool CMapView::PressOnLinkHandle(CPoint point)
 {
     CPoint start, end;
-    const CMapLink* link = m_pSelectedLink;
+    const CMapLink* link = GetSelectedLink();
     if (link == nullptr || !LinkAnchors(*link, start, end))
         return false;
     auto onHandle = [&](CPoint c) {
@@ -242,10 +242,10 @@ bool CMapView::PressOnLinkHandle(CPoint point)
 
 bool CMapView::PressOnObject(CPoint ptMap)
 {
-    if (CMapNode* floating = ObjectAt(m_floatIndex, ptMap)) {
+    if (CMapNode* floating = ObjectAt(GetFloatIndex(), ptMap)) {
         SelectOnly(nullptr, nullptr, static_cast<CMapFloatNode*>(floating), nullptr);
         m_nDragMode = DRAG_FLOATING;
-    } else if (CMapNode* picture = ObjectAt(m_pictureIndex, ptMap)) {
+    } else if (CMapNode* picture = ObjectAt(GetPictureIndex(), ptMap)) {
         SelectOnly(nullptr, nullptr, nullptr, static_cast<CMapPicture*>(picture));
         m_nDragMode = DRAG_PICTURE;
     } else {
@@ -261,8 +261,9 @@ bool CMapView::PressOnObject(CPoint ptMap)
 // lines in use nothing is made.
 void CMapView::CreateLineByPress(UINT nFlags, CPoint ptMap, bool bRight)
 {
-    CMapTreeNode* from = m_pSelectedTopic;
-    if (from == nullptr || from == (bRight ? m_pRightRoot : m_pLeftRoot) || FindTopicEntry(from) == nullptr)
+    CMapTreeNode* from = GetSelectedTopic();
+    if (from == nullptr || from == (bRight ? GetRightRoot() : GetLeftRoot()) ||
+        FindTopicEntry(from) == nullptr)
         return;
     const bool curve = (nFlags & MK_CONTROL) != 0;
     CMapTreeNode* to = TopicAtOnSide(ptMap, bRight);
@@ -303,10 +304,10 @@ void CMapView::CreateLineByPress(UINT nFlags, CPoint ptMap, bool bRight)
 // unless it is its side's root, starts dragging it.
 bool CMapView::PressOnTopic(CPoint ptMap, bool bRight)
 {
-    CMapTreeNode* sideRoot = bRight ? m_pRightRoot : m_pLeftRoot;
+    CMapTreeNode* sideRoot = bRight ? GetRightRoot() : GetLeftRoot();
     CMapTreeNode* knob = nullptr;
     CMapTreeNode* hit =
-        FindInIndex(*this, bRight ? m_rightIndex : m_leftIndex, [&](CMapTreeNode* t, const CRect& box) {
+        FindInIndex(*this, bRight ? GetRightIndex() : GetLeftIndex(), [&](CMapTreeNode* t, const CRect& box) {
             const int k = t->m_nBranchStyle == 1 && !IsRootTopic(t) ? 2 : 1;
             const int knobY = box.top + box.Height() * k / 2;
             const bool inKnob = std::abs(ptMap.y - knobY) <= KNOB_HALF_HEIGHT &&
@@ -330,7 +331,7 @@ bool CMapView::PressOnTopic(CPoint ptMap, bool bRight)
         return true;
     }
     SelectOnly(hit, nullptr, nullptr, nullptr);
-    m_nState = bRight ? 1 : 0;
+    SetState(bRight ? 1 : 0);
     if (hit != sideRoot) {
         m_nDragMode = DRAG_TOPIC;
         SetCapture();
@@ -350,7 +351,7 @@ void CMapView::OnMouseMove(UINT /*nFlags*/, CPoint point)
     case DRAG_LINK_START:
     case DRAG_LINK_END: {
         CPoint start, end;
-        CMapLink* link = m_pSelectedLink;
+        CMapLink* link = GetSelectedLink();
         if (link == nullptr || !LinkAnchors(*link, start, end))
             break;
         if (m_nDragMode == DRAG_LINK_START) {
@@ -424,7 +425,7 @@ void CMapView::HoverHandles(CPoint ptMap)
 {
     const bool right = IsRightOfCentre(ptMap);
     CMapTreeNode* handle =
-        FindInIndex(*this, right ? m_rightIndex : m_leftIndex, [&](CMapTreeNode* t, const CRect& box) {
+        FindInIndex(*this, right ? GetRightIndex() : GetLeftIndex(), [&](CMapTreeNode* t, const CRect& box) {
             if (IsRootTopic(t) || ptMap.y <= box.top || ptMap.y >= box.bottom)
                 return false;
             return right ? ptMap.x > box.left - HANDLE_ZONE && ptMap.x < box.left
@@ -440,8 +441,8 @@ void CMapView::HoverHandles(CPoint ptMap)
                                     : ptMap.x >= box.left - KNOB_REACH && ptMap.x <= box.left;
         return inX && std::abs(ptMap.y - middle) <= KNOB_HALF_HEIGHT ? TRUE : FALSE;
     };
-    const BOOL leftKnob = knobHovered(m_pLeftRoot, false);
-    const BOOL rightKnob = knobHovered(m_pRightRoot, true);
+    const BOOL leftKnob = knobHovered(GetLeftRoot(), false);
+    const BOOL rightKnob = knobHovered(GetRightRoot(), true);
     const int mode = handle != nullptr ? DRAG_HANDLE_HOVER : DRAG_NONE;
     if (handle == m_pHandleTopic && mode == m_nDragMode && leftKnob == m_bLeftRootKnobHovered &&
         rightKnob == m_bRightRootKnobHovered)
@@ -479,7 +480,7 @@ void CMapView::DropDraggedTopic(CPoint point)
     UpdateOrigin();
     const CPoint at(point.x - m_ptOrigin.x, point.y - m_ptOrigin.y);
     CMapTreeNode* target = TopicAtOnSide(at, IsRightOfCentre(at));
-    CMapTreeNode* dragged = m_pSelectedTopic;
+    CMapTreeNode* dragged = GetSelectedTopic();
     if (target == nullptr || dragged == nullptr)
         return;
     Invalidate();
@@ -499,11 +500,11 @@ void CMapView::OnLButtonDblClk(UINT nFlags, CPoint point)
     UpdateOrigin();
     const CPoint at(point.x - m_ptOrigin.x, point.y - m_ptOrigin.y);
     const bool right = IsRightOfCentre(at);
-    const CLayoutIndex& index = right ? m_rightIndex : m_leftIndex;
+    const CLayoutIndex& index = right ? GetRightIndex() : GetLeftIndex();
     if (CMapTreeNode* memo = FindInIndex(
             *this, index, [&](CMapTreeNode* t, const CRect&) { return HitTestNote(t, at.x, at.y); })) {
-        m_pSelectedTopic = memo;
-        m_nState = right ? 1 : 0;
+        SelectTopic(memo);
+        SetState(right ? 1 : 0);
         BeginEditNote();
         return;
     }
@@ -511,23 +512,23 @@ void CMapView::OnLButtonDblClk(UINT nFlags, CPoint point)
         if (topic->m_attachment.m_nFlag && OpenLinkMark(topic, at, nFlags))
             return;
         SelectOnly(topic, nullptr, nullptr, nullptr);
-        m_nState = right ? 1 : 0;
+        SetState(right ? 1 : 0);
         BeginEditTopic();
         return;
     }
     const int line = HitTestRelationLine(at.x, at.y);
     if (line >= 0) {
-        SelectOnly(nullptr, &m_links[line], nullptr, nullptr);
+        SelectOnly(nullptr, &GetLinks()[line], nullptr, nullptr);
         BeginEditRelationLabel();
         return;
     }
     const int decoration = HitTestDecoration(at.x, at.y);
     if (decoration >= 0) {
-        m_pSelectedCurve = &m_curves[decoration];
+        m_pSelectedCurve = &GetCurves()[decoration];
         BeginEditObject();
         return;
     }
-    if (CMapNode* floating = ObjectAt(m_floatIndex, at)) {
+    if (CMapNode* floating = ObjectAt(GetFloatIndex(), at)) {
         SelectOnly(nullptr, nullptr, static_cast<CMapFloatNode*>(floating), nullptr);
         BeginEditFloatingTopic();
     }
@@ -569,12 +570,12 @@ void CMapView::ShowContextMenu(CPoint ptScreen)
 // Items that would do nothing for the selection are greyed.
 bool CMapView::BuildContextMenu(CMenu& menu)
 {
-    const CMapTreeNode* topic = m_pSelectedTopic;
+    const CMapTreeNode* topic = GetSelectedTopic();
     if (topic == nullptr)
         return false;
     const bool root = IsRootTopic(topic) != 0;
     const UINT onTopic = root ? MF_GRAYED : MF_ENABLED;
-    const CString clip = m_pRequests != nullptr ? m_pRequests->GetSharedClip() : m_strClipXml;
+    const CString clip = m_pRequests != nullptr ? m_pRequests->GetSharedClip() : GetClipXml();
     const bool text = ::IsClipboardFormatAvailable(CF_TEXT) || ::IsClipboardFormatAvailable(CF_OEMTEXT);
     menu.AppendMenu(MF_STRING, 1622, "插入思考分支   Insert");
     menu.AppendMenu(MF_STRING | onTopic, 1624, "插入平行分支   Enter");

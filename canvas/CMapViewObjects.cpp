@@ -60,7 +60,7 @@ template <class Object> void PlaceObject(Object& object, CLayoutRecord& record, 
 
 void CMapView::PlaceMapObjects(CDC* pDC)
 {
-    for (CMapCurve& curve : m_curves) {
+    for (CMapCurve& curve : GetCurves()) {
         const CMapTreeNode* topic = curve.m_pTopic;
         if (!curve.m_bInUse || topic == nullptr || topic->m_pParent == nullptr || !IsTopicVisible(topic) ||
             FindTopicEntry(topic->m_pParent) == nullptr || FindTopicEntry(topic) == nullptr)
@@ -71,24 +71,24 @@ void CMapView::PlaceMapObjects(CDC* pDC)
         StoreLabelMeasures(curve.m_strLabel, lineHeight, widths[0], widths[1], curve.m_nLabelHeight,
                            curve.m_nLabelWidth);
     }
-    POSITION pos = m_pictureIndex.GetStartPosition();
+    POSITION pos = GetPictureIndex().GetStartPosition();
     while (pos != nullptr) {
         CMapNode* object;
         CLayoutRecord* record;
-        m_pictureIndex.GetNextAssoc(pos, object, record);
+        GetPictureIndex().GetNextAssoc(pos, object, record);
         auto* picture = static_cast<CMapPicture*>(object);
         const CSize size = FitPicture(static_cast<int>(picture->m_image.GetWidth()),
                                       static_cast<int>(picture->m_image.GetHeight()));
-        PlaceObject(*picture, *record, CPoint(m_pLeftRoot->m_x, m_pLeftRoot->m_y), size);
+        PlaceObject(*picture, *record, CPoint(GetLeftRoot()->m_x, GetLeftRoot()->m_y), size);
         IncludeInContent(CRect(picture->m_x, picture->m_y, picture->m_x + size.cx, picture->m_y + size.cy));
     }
-    pos = m_floatIndex.GetStartPosition();
+    pos = GetFloatIndex().GetStartPosition();
     while (pos != nullptr) {
         CMapNode* object;
         CLayoutRecord* record;
-        m_floatIndex.GetNextAssoc(pos, object, record);
+        GetFloatIndex().GetNextAssoc(pos, object, record);
         auto* topic = static_cast<CMapFloatNode*>(object);
-        PlaceObject(*topic, *record, CPoint(m_pLeftRoot->m_x, m_pLeftRoot->m_y),
+        PlaceObject(*topic, *record, CPoint(GetLeftRoot()->m_x, GetLeftRoot()->m_y),
                     MeasureTextRaw(pDC, topic->m_text.m_strText, topic->m_strFont, topic->m_nSize));
         // with the margin its background is painted with
         IncludeInContent(CRect(topic->m_x - FLOAT_MARGIN.cx, topic->m_y - FLOAT_MARGIN.cy,
@@ -96,7 +96,7 @@ void CMapView::PlaceMapObjects(CDC* pDC)
                                topic->m_y + topic->m_nHeight + FLOAT_MARGIN.cy));
     }
     // last, as a line may end at a floating topic placed above
-    for (CMapLink& link : m_links) {
+    for (CMapLink& link : GetLinks()) {
         CPoint start, end;
         if (!LinkAnchors(link, start, end) || link.m_nStyle == 1)
             continue;
@@ -116,8 +116,8 @@ void CMapView::DrawMapObjects(CDC* pDC)
     DrawRelationLines(pDC);
     DrawPictures(pDC);
     DrawFloatingTopics(pDC);
-    DrawBoundariesLeft(pDC, m_pLeftRoot);
-    DrawBoundariesRight(pDC, m_pRightRoot);
+    DrawBoundariesLeft(pDC, GetLeftRoot());
+    DrawBoundariesRight(pDC, GetRightRoot());
     DrawDecorations(pDC);
 }
 
@@ -158,9 +158,9 @@ bool CMapView::LinkAnchors(const CMapLink& link, CPoint& start, CPoint& end) con
 void CMapView::DrawRelationHandles(CDC* /*pDC*/)
 {
     CPoint start, end;
-    if (m_pSelectedLink == nullptr || !LinkAnchors(*m_pSelectedLink, start, end))
+    if (GetSelectedLink() == nullptr || !LinkAnchors(*GetSelectedLink(), start, end))
         return;
-    const CMapLink& link = *m_pSelectedLink;
+    const CMapLink& link = *GetSelectedLink();
     const CPoint c1(start.x + link.m_nStartGap, start.y + link.m_nStartShift);
     const CPoint c2(end.x + link.m_nEndGap, end.y + link.m_nEndShift);
     DrawDashedLine(start.x, start.y, c1.x, c1.y, link.m_crColor);
@@ -171,7 +171,7 @@ void CMapView::DrawRelationHandles(CDC* /*pDC*/)
 
 void CMapView::DrawRelationLines(CDC* pDC)
 {
-    for (CMapLink& link : m_links)
+    for (CMapLink& link : GetLinks())
         DrawRelationLine(pDC, link);
 }
 
@@ -281,11 +281,11 @@ int CMapView::MeasureLabel(CDC* pDC, const CString& strText, LPCSTR pszFace, int
 
 void CMapView::DrawPictures(CDC* pDC)
 {
-    POSITION pos = m_pictureIndex.GetStartPosition();
+    POSITION pos = GetPictureIndex().GetStartPosition();
     while (pos != nullptr) {
         CMapNode* object;
         CLayoutRecord* record;
-        m_pictureIndex.GetNextAssoc(pos, object, record);
+        GetPictureIndex().GetNextAssoc(pos, object, record);
         DrawPicture(pDC, static_cast<CMapPicture*>(object));
     }
 }
@@ -322,11 +322,11 @@ void CMapView::DrawPictureSelection(int x, int y, int w, int h)
 
 void CMapView::DrawFloatingTopics(CDC* pDC)
 {
-    POSITION pos = m_floatIndex.GetStartPosition();
+    POSITION pos = GetFloatIndex().GetStartPosition();
     while (pos != nullptr) {
         CMapNode* object;
         CLayoutRecord* record;
-        m_floatIndex.GetNextAssoc(pos, object, record);
+        GetFloatIndex().GetNextAssoc(pos, object, record);
         DrawFloatingTopic(pDC, static_cast<CMapFloatNode*>(object));
     }
 }
@@ -399,7 +399,7 @@ CRect CMapView::BoundaryFrame(CMapTreeNode* pTopic) const
 // the topic; the branch itself is drawn by the trees' pass.
 void CMapView::DrawDecorations(CDC* pDC)
 {
-    for (CMapCurve& curve : m_curves)
+    for (CMapCurve& curve : GetCurves())
         DrawDecoration(pDC, curve);
 }
 
@@ -418,7 +418,7 @@ void CMapView::DrawDecoration(CDC* pDC, CMapCurve& curve)
 // its order, each with the bounds it may reach.
 void CMapView::IndexMapObjects(CDC* pDC)
 {
-    for (CMapLink& link : m_links) {
+    for (CMapLink& link : GetLinks()) {
         CPoint pts[4];
         if (!RelationCurve(link, pts))
             continue;
@@ -440,25 +440,25 @@ void CMapView::IndexMapObjects(CDC* pDC)
         bounds.InflateRect(4, 4);
         AddPaintItem(bounds - m_ptOrigin, PAINT_LINK, &link);
     }
-    POSITION pos = m_pictureIndex.GetStartPosition();
+    POSITION pos = GetPictureIndex().GetStartPosition();
     while (pos != nullptr) {
         CMapNode* object;
         CLayoutRecord* record;
-        m_pictureIndex.GetNextAssoc(pos, object, record);
+        GetPictureIndex().GetNextAssoc(pos, object, record);
         auto* picture = static_cast<CMapPicture*>(object);
         AddPaintItem(PictureFrame(*picture), PAINT_PICTURE, picture);
     }
-    pos = m_floatIndex.GetStartPosition();
+    pos = GetFloatIndex().GetStartPosition();
     while (pos != nullptr) {
         CMapNode* object;
         CLayoutRecord* record;
-        m_floatIndex.GetNextAssoc(pos, object, record);
+        GetFloatIndex().GetNextAssoc(pos, object, record);
         auto* topic = static_cast<CMapFloatNode*>(object);
         AddPaintItem(FloatFrame(*topic), PAINT_FLOAT, topic);
     }
-    IndexBoundaries(m_pLeftRoot, m_pLeftRoot);
-    IndexBoundaries(m_pRightRoot, m_pRightRoot);
-    for (CMapCurve& curve : m_curves) {
+    IndexBoundaries(GetLeftRoot(), GetLeftRoot());
+    IndexBoundaries(GetRightRoot(), GetRightRoot());
+    for (CMapCurve& curve : GetCurves()) {
         CPoint pts[4];
         if (!DecorationCurve(curve, pts))
             continue;

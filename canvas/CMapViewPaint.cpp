@@ -55,7 +55,7 @@ void CMapView::DrawMapSurface(CDC* pDC, void* pBits, CSize layout, CSize surface
                               int nSurfaceTop)
 {
     m_rcClient.SetRect(0, 0, layout.cx, layout.cy);
-    m_canvas.SetTextScale(m_nZoom);
+    m_canvas.SetTextScale(GetZoom());
     m_canvas.Attach(pBits, static_cast<unsigned>(surface.cx), static_cast<unsigned>(surface.cy));
     HFONT hWindowFont = GetSafeHwnd() != nullptr
                             ? reinterpret_cast<HFONT>(::SendMessageA(m_hWnd, WM_GETFONT, 0, 0))
@@ -74,8 +74,8 @@ void CMapView::DrawMapSurface(CDC* pDC, void* pBits, CSize layout, CSize surface
     if (IsPaintIndexReady()) {
         DrawIndexedPieces(pDC);
     } else {
-        DrawTopicsRight(pDC, m_pRightRoot);
-        DrawTopicsLeft(pDC, m_pLeftRoot);
+        DrawTopicsRight(pDC, GetRightRoot());
+        DrawTopicsLeft(pDC, GetLeftRoot());
         DrawMapObjects(pDC);
     }
     if (keepMeasures)
@@ -109,7 +109,7 @@ void CMapView::LayOutMap(CDC* pDC, int cx, int cy)
     ++m_nLayoutCount;
     m_layout.bCurrent = true;
     m_layout.size = CSize(cx, cy);
-    m_layout.nZoom = m_nZoom;
+    m_layout.nZoom = GetZoom();
 }
 
 void CMapView::DrawTopicsRight(CDC* pDC, CMapTreeNode* pTopic)
@@ -304,7 +304,7 @@ void CMapView::DrawTopicBackground(CDC* pDC, const CMapTreeNode* pTopic, int x, 
 {
     const int wx = m_ptOrigin.x + x;
     const int wy = m_ptOrigin.y + y;
-    const bool selected = pTopic == m_pSelectedTopic;
+    const bool selected = pTopic == GetSelectedTopic();
     pDC->FillSolidRect(wx, wy, w, h, selected ? SELECTED_BACKGROUND : TOPIC_BACKGROUND);
     if (pTopic == m_pDropTarget && !selected)
         pDC->FillSolidRect(wx, wy, w, h, DROP_TARGET_BACKGROUND);
@@ -321,9 +321,9 @@ void CMapView::DrawCentralBackground(CDC* pDC, const CMapTreeNode* pRoot, int w,
 {
     const int wx = m_ptOrigin.x + m_ptCentral.x;
     const int wy = m_ptOrigin.y + m_ptCentral.y;
-    COLORREF first = m_nState == 1 ? CENTRAL_GRADIENT_LIGHT : CENTRAL_GRADIENT_TINT;
-    COLORREF second = m_nState == 1 ? CENTRAL_GRADIENT_TINT : CENTRAL_GRADIENT_LIGHT;
-    if (m_pSelectedLink != nullptr || m_pSelectedFloat != nullptr)
+    COLORREF first = GetState() == 1 ? CENTRAL_GRADIENT_LIGHT : CENTRAL_GRADIENT_TINT;
+    COLORREF second = GetState() == 1 ? CENTRAL_GRADIENT_TINT : CENTRAL_GRADIENT_LIGHT;
+    if (GetSelectedLink() != nullptr || m_pSelectedFloat != nullptr)
         first = second = CENTRAL_GRADIENT_LIGHT;
     CRgn region;
     if (region.CreateEllipticRgn(wx, wy, wx + w + 1, wy + h + 1)) {

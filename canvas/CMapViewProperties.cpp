@@ -43,15 +43,15 @@ int SteppedSize(int nSize, BOOL bGrow, int nShrinkAbove)
 
 bool CMapView::ChangeSelectedTopics(BOOL bWholeBranch, const std::function<bool(CMapNode&)>& change)
 {
-    CMapTreeNode* topic = m_pSelectedTopic;
+    CMapTreeNode* topic = GetSelectedTopic();
     if (topic == nullptr)
         return false;
     return RunEdit(
         [&]() {
             bool changed = false;
             if (IsRootTopic(topic)) {
-                changed = change(*m_pLeftRoot);
-                changed = change(*m_pRightRoot) || changed;
+                changed = change(*GetLeftRoot());
+                changed = change(*GetRightRoot()) || changed;
             } else {
                 changed = change(*topic);
             }
@@ -105,13 +105,13 @@ bool CMapView::RemoveLinkMarker()
 // edit is stored.
 bool CMapView::SetTextColor(COLORREF color, BOOL bWholeBranch)
 {
-    if (m_pEdit && (m_pSelectedTopic != nullptr || m_pSelectedFloat != nullptr)) {
+    if (m_pEdit && (GetSelectedTopic() != nullptr || m_pSelectedFloat != nullptr)) {
         m_pEdit->SetSelectionColor(color);
         m_pEdit->SetFocus();
         Invalidate();
         return false;
     }
-    if (m_pSelectedTopic == nullptr) {
+    if (GetSelectedTopic() == nullptr) {
         CMapFloatNode* floating = m_pSelectedFloat;
         return floating != nullptr && RunEdit([&]() { return SetTextColour(*floating, color); }, false);
     }
@@ -121,7 +121,8 @@ bool CMapView::SetTextColor(COLORREF color, BOOL bWholeBranch)
 // The central topic's branch colour is its own: no descendant takes it.
 bool CMapView::SetBranchColor(COLORREF color, BOOL bWholeBranch)
 {
-    const BOOL whole = m_pSelectedTopic != nullptr && IsRootTopic(m_pSelectedTopic) ? FALSE : bWholeBranch;
+    const BOOL whole =
+        GetSelectedTopic() != nullptr && IsRootTopic(GetSelectedTopic()) ? FALSE : bWholeBranch;
     return ChangeSelectedTopics(whole, [&](CMapNode& t) { return Set(t.m_crBranch, color); });
 }
 
@@ -132,20 +133,20 @@ bool CMapView::SetBranchStyle(int nStyle, BOOL bWholeBranch)
 
 bool CMapView::SetRelationLineColor(COLORREF color)
 {
-    CMapLink* link = m_pSelectedLink;
+    CMapLink* link = GetSelectedLink();
     return link != nullptr && link->m_bInUse && RunEdit([&]() { return Set(link->m_crColor, color); }, false);
 }
 
 bool CMapView::SetFontFace(LPCSTR pszFace, BOOL bWholeBranch)
 {
     const CString face(pszFace);
-    if (m_pSelectedTopic != nullptr)
+    if (GetSelectedTopic() != nullptr)
         return ChangeSelectedTopics(bWholeBranch, [&](CMapNode& t) { return Set(t.m_strFont, face); });
     if (m_pSelectedFloat != nullptr) {
         CMapFloatNode* floating = m_pSelectedFloat;
         return RunEdit([&]() { return Set(floating->m_strFont, face); }, false);
     }
-    CMapLink* link = m_pSelectedLink;
+    CMapLink* link = GetSelectedLink();
     return link != nullptr && link->m_bInUse && RunEdit([&]() { return Set(link->m_strFont, face); }, false);
 }
 
@@ -153,9 +154,9 @@ bool CMapView::SetFontFace(LPCSTR pszFace, BOOL bWholeBranch)
 // branch below takes the topic's new size.
 bool CMapView::ChangeFontSize(BOOL bGrow, BOOL bWholeBranch)
 {
-    if (m_pSelectedTopic != nullptr) {
-        const int size = SteppedSize(m_pSelectedTopic->m_nSize, bGrow, SIZE_SHRINK_ABOVE);
-        if (size == m_pSelectedTopic->m_nSize)
+    if (GetSelectedTopic() != nullptr) {
+        const int size = SteppedSize(GetSelectedTopic()->m_nSize, bGrow, SIZE_SHRINK_ABOVE);
+        if (size == GetSelectedTopic()->m_nSize)
             return false;
         return ChangeSelectedTopics(bWholeBranch, [&](CMapNode& t) { return Set(t.m_nSize, size); });
     }
@@ -167,7 +168,7 @@ bool CMapView::ChangeFontSize(BOOL bGrow, BOOL bWholeBranch)
             },
             false);
     }
-    CMapLink* link = m_pSelectedLink;
+    CMapLink* link = GetSelectedLink();
     return link != nullptr && link->m_bInUse &&
            RunEdit([&]() { return Set(link->m_nSize, SteppedSize(link->m_nSize, bGrow, SIZE_SHRINK_ABOVE)); },
                    false);
@@ -183,12 +184,12 @@ bool CMapView::ToggleBoundary()
 
 bool CMapView::AddDecoration()
 {
-    CMapTreeNode* topic = m_pSelectedTopic;
+    CMapTreeNode* topic = GetSelectedTopic();
     if (topic == nullptr || IsRootTopic(topic) || topic->m_nDecorated)
         return false;
     return RunEdit(
         [&]() {
-            for (CMapCurve& curve : m_curves) {
+            for (CMapCurve& curve : GetCurves()) {
                 if (curve.m_bInUse)
                     continue;
                 curve.m_pTopic = topic;
@@ -203,12 +204,12 @@ bool CMapView::AddDecoration()
 
 bool CMapView::RemoveDecoration()
 {
-    CMapTreeNode* topic = m_pSelectedTopic;
+    CMapTreeNode* topic = GetSelectedTopic();
     if (topic == nullptr || IsRootTopic(topic) || !topic->m_nDecorated)
         return false;
     return RunEdit(
         [&]() {
-            for (CMapCurve& curve : m_curves) {
+            for (CMapCurve& curve : GetCurves()) {
                 if (!curve.m_bInUse || curve.m_pTopic != topic)
                     continue;
                 if (m_pSelectedCurve == &curve)
@@ -242,7 +243,7 @@ bool CMapView::TogglePassword()
 
 bool CMapView::AddNote()
 {
-    CMapTreeNode* topic = m_pSelectedTopic;
+    CMapTreeNode* topic = GetSelectedTopic();
     if (topic == nullptr || IsRootTopic(topic))
         return false;
     if (topic->m_pMemo) {
@@ -259,7 +260,7 @@ bool CMapView::AddNote()
 
 bool CMapView::DeleteNote()
 {
-    CMapTreeNode* topic = m_pSelectedTopic;
+    CMapTreeNode* topic = GetSelectedTopic();
     if (topic == nullptr || !topic->m_pMemo)
         return false;
     if (m_pEdit && m_nEditKind == EDIT_MEMO && m_pEditTopic == topic)
@@ -274,7 +275,7 @@ bool CMapView::DeleteNote()
 
 void CMapView::CopyFormat()
 {
-    const CMapTreeNode* topic = m_pSelectedTopic;
+    const CMapTreeNode* topic = GetSelectedTopic();
     if (topic == nullptr)
         return;
     m_format.bValid = true;
@@ -322,12 +323,12 @@ bool CMapView::DeleteRelationLine()
 
 bool CMapView::ResetSelectedLine()
 {
-    CMapLink* link = m_pSelectedLink;
+    CMapLink* link = GetSelectedLink();
     if (link == nullptr || !link->m_bInUse)
         return false;
     if (m_pEdit && m_pEditLink == link)
         EndEdit(FALSE);
     link->Free();
-    m_pSelectedLink = nullptr;
+    SelectLink(nullptr);
     return true;
 }

@@ -205,8 +205,8 @@ void CMapView::MovePlaced(CMapTreeNode* pTopic, int dx, int dy)
 // vertically, the central topic sits in the middle of the client area.
 void CMapView::LayOutTopics(CDC* pDC)
 {
-    const TopicPlace& right = RefreshPlace(pDC, m_pRightRoot, nullptr, true);
-    const TopicPlace& left = RefreshPlace(pDC, m_pLeftRoot, nullptr, false);
+    const TopicPlace& right = RefreshPlace(pDC, GetRightRoot(), nullptr, true);
+    const TopicPlace& left = RefreshPlace(pDC, GetLeftRoot(), nullptr, false);
     m_nRightExtent = right.nExtent;
     m_nLeftExtent = left.nExtent;
     m_sizeCentral = right.size;
@@ -215,8 +215,8 @@ void CMapView::LayOutTopics(CDC* pDC)
     m_nRightTop = (cy - right.nHeight) / 2;
     m_nLeftTop = (cy - left.nHeight) / 2;
     m_ptCentral = CPoint(cx / 2 - m_sizeCentral.cx / 2, cy / 2 - m_sizeCentral.cy / 2);
-    PlaceChanged(pDC, m_pRightRoot, m_nRightTop, m_ptCentral.x, true);
-    PlaceChanged(pDC, m_pLeftRoot, m_nLeftTop, m_ptCentral.x + m_sizeCentral.cx, false);
+    PlaceChanged(pDC, GetRightRoot(), m_nRightTop, m_ptCentral.x, true);
+    PlaceChanged(pDC, GetLeftRoot(), m_nLeftTop, m_ptCentral.x + m_sizeCentral.cx, false);
     const CPoint corners[2] = {CPoint(m_ptCentral.x, m_nRightTop),
                                CPoint(m_ptCentral.x + m_sizeCentral.cx, m_nLeftTop)};
     const TopicPlace* sides[2] = {&right, &left};

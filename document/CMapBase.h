@@ -177,10 +177,6 @@ public:
     // than the one before it joins the deepest level there is; one beyond the
     // depth limit joins the deepest allowed level. Both are counted below.
     void InsertOutlineEntries(const CStringArray& texts, const CArray<int>& depths);
-    // Entries that the outline insertions since the last import started
-    // moved up: after a jump of levels, and beyond the depth limit.
-    int m_nJumpedEntries = 0;
-    int m_nFlattenedEntries = 0;
     // Both roots take the central text of an import.
     void SetCentralText(const CString& strText);
     // The first free relationship-line slot, or null.
@@ -227,42 +223,91 @@ public:
     bool ImportMindManager(LPCSTR pszFileName);
     bool ExportMindManager(LPCSTR pszFileName);
 
-    // The model. Change it through the operations above; the fields are open
-    // for the formats, the canvas and the frame to read and fill in.
-    CString m_strRecoveryName;   // the recovery file's name, set by the map window
-    CString m_strRecoveryFolder; // set by the frame
-    CString m_strNotebookText;   // Digest1
-    CString m_strNoteHtml;       // Digest2
-    COLORREF m_palette[PALETTE_SIZE];
-    int m_nPaletteCounter = 0; // main branches that took a palette colour
-    CMapLink m_links[MAX_LINKS];
-    CMapCurve m_curves[MAX_CURVES];
-    CMapPictureSlot m_pictureSlots[MAX_PICTURE_SLOTS];
-    CMapLink* m_pSelectedLink = nullptr;           // one of m_links
-    CMapFloatNode* m_pDraggedFloatTopic = nullptr; // owned by the floating index
-    CMapPicture* m_pDraggedPicture = nullptr;      // owned by the picture index
-    CMapTreeNode* m_pLeftRoot = nullptr;           // owned
-    CMapTreeNode* m_pRightRoot = nullptr;          // owned
-    CMapTreeNode* m_pSelectedTopic = nullptr;      // the topic of every command
-    CLayoutIndex m_leftIndex;                      // every topic of side 0, which the map owns
-    CLayoutIndex m_rightIndex;                     // every topic of side 1
-    CLayoutIndex m_floatIndex;                     // floating topics, owned through it
-    CLayoutIndex m_pictureIndex;                   // pictures, owned through it
-    CString m_strClipOutline;                      // tab text of the last copy
-    CString m_strClipXml;                          // clipboard XML of the last copy
-    CString m_strMpxBuffer;                        // MPX export: task records
-    int m_nMpxTaskId = 0;                          //   and the next task id
-    CString m_strOutlineBuffer;                    // outline export
-    int m_nState = 1;                              // State: 1 the right root is the main one
-    CString m_strMMemo;                            // MMemo, MTime, MAddr: map texts
-    CString m_strMTime;
-    CString m_strMAddr;
-    int m_nZoom = 100;    // percent
-    int m_nViewWord0 = 0; // view words kept for the canvas, reset with the map
-    int m_nViewWord1 = 1;
-    CMapHistory m_history; // undo snapshots, oldest first
-    int m_nHistoryPos = 0; // steps back from the newest snapshot
-    CTextCodec m_codec;
+    // ---- The model's parts. Change the trees and objects through the
+    // operations above; these read them and set what callers own.
+    using LinkSlots = CMapLink[MAX_LINKS];
+    using CurveSlots = CMapCurve[MAX_CURVES];
+    using PictureSlots = CMapPictureSlot[MAX_PICTURE_SLOTS];
+    using Palette = COLORREF[PALETTE_SIZE];
+
+    CMapTreeNode* GetLeftRoot() const { return m_pLeftRoot; }
+    CMapTreeNode* GetRightRoot() const { return m_pRightRoot; }
+    // The topic of every command; null when nothing is selected.
+    void SelectTopic(CMapTreeNode* pTopic) { m_pSelectedTopic = pTopic; }
+    // One of the link slots or null.
+    CMapLink* GetSelectedLink() const { return m_pSelectedLink; }
+    void SelectLink(CMapLink* pLink) { m_pSelectedLink = pLink; }
+    CMapFloatNode* GetDraggedFloatTopic() const { return m_pDraggedFloatTopic; }
+    void SetDraggedFloatTopic(CMapFloatNode* pTopic) { m_pDraggedFloatTopic = pTopic; }
+    CMapPicture* GetDraggedPicture() const { return m_pDraggedPicture; }
+    void SetDraggedPicture(CMapPicture* pPicture) { m_pDraggedPicture = pPicture; }
+
+    // The relationship lines, decorations and picture library: fixed slots
+    // that the view and the readers fill and edit in place.
+    LinkSlots& GetLinks() { return m_links; }
+    const LinkSlots& GetLinks() const { return m_links; }
+    CurveSlots& GetCurves() { return m_curves; }
+    const CurveSlots& GetCurves() const { return m_curves; }
+    PictureSlots& GetPictureSlots() { return m_pictureSlots; }
+    const PictureSlots& GetPictureSlots() const { return m_pictureSlots; }
+    const Palette& GetPalette() const { return m_palette; }
+    int GetPaletteCounter() const { return m_nPaletteCounter; }
+
+    // The layout records of each kind of object, filled by the operations.
+    const CLayoutIndex& GetLeftIndex() const { return m_leftIndex; }
+    const CLayoutIndex& GetRightIndex() const { return m_rightIndex; }
+    const CLayoutIndex& GetFloatIndex() const { return m_floatIndex; }
+    const CLayoutIndex& GetPictureIndex() const { return m_pictureIndex; }
+
+    // The map's texts: the notebook (Digest1), the note (Digest2), MMemo,
+    // MTime and MAddr.
+    const CString& GetNotebookText() const { return m_strNotebookText; }
+    void SetNotebookText(const CString& strText) { m_strNotebookText = strText; }
+    const CString& GetNoteHtml() const { return m_strNoteHtml; }
+    void SetNoteHtml(const CString& strHtml) { m_strNoteHtml = strHtml; }
+    const CString& GetMMemo() const { return m_strMMemo; }
+    void SetMMemo(const CString& strText) { m_strMMemo = strText; }
+    const CString& GetMTime() const { return m_strMTime; }
+    void SetMTime(const CString& strText) { m_strMTime = strText; }
+    const CString& GetMAddr() const { return m_strMAddr; }
+    void SetMAddr(const CString& strText) { m_strMAddr = strText; }
+    // State: 1 when the right root is the main one, else the left.
+    int GetState() const { return m_nState; }
+    void SetState(int nState) { m_nState = nState; }
+    // Percent; the view redraws after setting it.
+    int GetZoom() const { return m_nZoom; }
+    void SetZoom(int nZoom) { m_nZoom = nZoom; }
+    int GetViewWord0() const { return m_nViewWord0; }
+    int GetViewWord1() const { return m_nViewWord1; }
+
+    // The recovery file's name (set by the map window) and folder (set by
+    // the frame; the map window's own SetRecoveryFolder also claims a name).
+    const CString& GetRecoveryName() const { return m_strRecoveryName; }
+    void SetRecoveryName(const CString& strName) { m_strRecoveryName = strName; }
+    const CString& GetRecoveryFolder() const { return m_strRecoveryFolder; }
+    void SetRecoveryFolder(const CString& strFolder) { m_strRecoveryFolder = strFolder; }
+
+    // The last copy as tab text and as clipboard XML.
+    const CString& GetClipOutline() const { return m_strClipOutline; }
+    void SetClipOutline(const CString& strText) { m_strClipOutline = strText; }
+    const CString& GetClipXml() const { return m_strClipXml; }
+    // The export buffers that the text walks append to: MPX task records
+    // with the next task id, and the outline.
+    const CString& GetMpxBuffer() const { return m_strMpxBuffer; }
+    void SetMpxBuffer(const CString& strText) { m_strMpxBuffer = strText; }
+    int GetMpxTaskId() const { return m_nMpxTaskId; }
+    void SetMpxTaskId(int nId) { m_nMpxTaskId = nId; }
+    const CString& GetOutlineBuffer() const { return m_strOutlineBuffer; }
+    void SetOutlineBuffer(const CString& strText) { m_strOutlineBuffer = strText; }
+
+    // Undo snapshots, oldest first, and the steps back from the newest.
+    const CMapHistory& GetHistory() const { return m_history; }
+    int GetHistoryPos() const { return m_nHistoryPos; }
+    const CTextCodec& GetCodec() const { return m_codec; }
+    // Every picture a snapshot of the history may name; the file forms key
+    // pictures in it.
+    CPictureArchive& GetPictureArchive() { return m_pictureArchive; }
+    const CPictureArchive& GetPictureArchive() const { return m_pictureArchive; }
 
 protected:
     // Builds the first map: two roots and the first snapshot.
@@ -301,6 +346,46 @@ private:
         m_lastFileStatus = status;
         return status == FileStatus::Ok;
     }
+
+    // Entries that the outline insertions since the last import started
+    // moved up: after a jump of levels, and beyond the depth limit.
+    int m_nJumpedEntries = 0;
+    int m_nFlattenedEntries = 0;
+    // The model.
+    CString m_strRecoveryName;   // the recovery file's name, set by the map window
+    CString m_strRecoveryFolder; // set by the frame
+    CString m_strNotebookText;   // Digest1
+    CString m_strNoteHtml;       // Digest2
+    COLORREF m_palette[PALETTE_SIZE];
+    int m_nPaletteCounter = 0; // main branches that took a palette colour
+    CMapLink m_links[MAX_LINKS];
+    CMapCurve m_curves[MAX_CURVES];
+    CMapPictureSlot m_pictureSlots[MAX_PICTURE_SLOTS];
+    CMapLink* m_pSelectedLink = nullptr;           // one of m_links
+    CMapFloatNode* m_pDraggedFloatTopic = nullptr; // owned by the floating index
+    CMapPicture* m_pDraggedPicture = nullptr;      // owned by the picture index
+    CMapTreeNode* m_pLeftRoot = nullptr;           // owned
+    CMapTreeNode* m_pRightRoot = nullptr;          // owned
+    CMapTreeNode* m_pSelectedTopic = nullptr;      // the topic of every command
+    CLayoutIndex m_leftIndex;                      // every topic of side 0, which the map owns
+    CLayoutIndex m_rightIndex;                     // every topic of side 1
+    CLayoutIndex m_floatIndex;                     // floating topics, owned through it
+    CLayoutIndex m_pictureIndex;                   // pictures, owned through it
+    CString m_strClipOutline;                      // tab text of the last copy
+    CString m_strClipXml;                          // clipboard XML of the last copy
+    CString m_strMpxBuffer;                        // MPX export: task records
+    int m_nMpxTaskId = 0;                          //   and the next task id
+    CString m_strOutlineBuffer;                    // outline export
+    int m_nState = 1;                              // State: 1 the right root is the main one
+    CString m_strMMemo;                            // MMemo, MTime, MAddr: map texts
+    CString m_strMTime;
+    CString m_strMAddr;
+    int m_nZoom = 100;    // percent
+    int m_nViewWord0 = 0; // view words kept for the canvas, reset with the map
+    int m_nViewWord1 = 1;
+    CMapHistory m_history; // undo snapshots, oldest first
+    int m_nHistoryPos = 0; // steps back from the newest snapshot
+    CTextCodec m_codec;
 
     FileStatus m_lastFileStatus = FileStatus::Ok;
 
@@ -398,8 +483,6 @@ public:
     // than the depth limit.
     bool PasteClip(const CString& strText);
 
-    CPictureArchive m_pictureArchive; // every picture a snapshot of the history may name
-
 private:
     friend class CMapXmlReader;
 
@@ -417,5 +500,6 @@ private:
     // the state of that serial.
     void UpdateRecoveryFile(bool bFirstState, unsigned long long nPreviousSerial);
 
+    CPictureArchive m_pictureArchive; // every picture a snapshot of the history may name
     CRecoveryJournal m_recovery;
 };

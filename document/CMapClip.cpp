@@ -14,15 +14,15 @@ namespace {
 std::unordered_set<std::string> CodesOf(const CMapBase& map)
 {
     std::unordered_set<std::string> codes;
-    for (CMapTreeNode* root : {map.m_pRightRoot, map.m_pLeftRoot})
+    for (CMapTreeNode* root : {map.GetRightRoot(), map.GetLeftRoot()})
         for (CMapTreeNode* t = root; t != nullptr; t = map.NextTopicPreorder(t, root))
             codes.insert(t->GetCode().str());
     // a line names a floating topic by code as well
-    POSITION pos = map.m_floatIndex.GetStartPosition();
+    POSITION pos = map.GetFloatIndex().GetStartPosition();
     while (pos != nullptr) {
         CMapNode* topic;
         CLayoutRecord* record;
-        map.m_floatIndex.GetNextAssoc(pos, topic, record);
+        map.GetFloatIndex().GetNextAssoc(pos, topic, record);
         codes.insert(topic->GetCode().str());
     }
     return codes;
@@ -58,7 +58,7 @@ bool CMapClip::Paste(CMapBase& map, const std::string& text)
     const CMapXmlTree::Element* pMap = tree.FindMapElement();
     if (pMap == nullptr)
         return false;
-    CMapTreeNode* target = map.m_pSelectedTopic;
+    CMapTreeNode* target = map.GetSelectedTopic();
     const CMapXmlTree::Element* nodes = pMap->FirstChildElement("NodeSet");
     // The clip's top topics go one level below the target (on the centre
     // with no target), their branches below them.
@@ -67,11 +67,11 @@ bool CMapClip::Paste(CMapBase& map, const std::string& text)
         return false;
     // A topic clip carries none of the map's texts: the map keeps its own.
     if (pMap->HasAttribute("MTime"))
-        map.m_strMTime = pMap->Text("MTime");
+        map.SetMTime(pMap->Text("MTime"));
     if (pMap->HasAttribute("MAddr"))
-        map.m_strMAddr = pMap->Text("MAddr");
+        map.SetMAddr(pMap->Text("MAddr"));
     if (pMap->HasAttribute("MMemo"))
-        map.m_strMMemo = pMap->Text("MMemo");
+        map.SetMMemo(pMap->Text("MMemo"));
     if (nodes == nullptr)
         return true;
     std::unordered_set<std::string> codes = CodesOf(map);
@@ -85,8 +85,9 @@ bool CMapClip::Paste(CMapBase& map, const std::string& text)
         }
         // The centre: both roots take the topic, each keeping its code; the
         // children join the side the clip names.
-        CMapTreeNode* side = e->Int("Direct", CMapNode::SIDE_LEFT) == 1 ? map.m_pRightRoot : map.m_pLeftRoot;
-        CMapTreeNode* other = side == map.m_pRightRoot ? map.m_pLeftRoot : map.m_pRightRoot;
+        CMapTreeNode* side =
+            e->Int("Direct", CMapNode::SIDE_LEFT) == 1 ? map.GetRightRoot() : map.GetLeftRoot();
+        CMapTreeNode* other = side == map.GetRightRoot() ? map.GetLeftRoot() : map.GetRightRoot();
         CMapTreeNode* last = side->m_pFirstChild;
         while (last != nullptr && last->m_pNextSibling != nullptr)
             last = last->m_pNextSibling;

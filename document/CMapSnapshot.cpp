@@ -15,7 +15,7 @@ void CMapSnapshot::Build(CMapBase& map, const CMapXmlTree::Element* pMap)
     reader.ReadMapTexts(pMap);
     // The reset before a restore removed every picture, so no slot is taken
     // now: the restored pictures take their slots again.
-    for (CMapPictureSlot& slot : map.m_pictureSlots)
+    for (CMapPictureSlot& slot : map.GetPictureSlots())
         slot.m_bInUse = 0;
     if (!reader.ReadRoots(pMap))
         return;

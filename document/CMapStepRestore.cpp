@@ -248,7 +248,7 @@ bool StepPlan::ParseSection(int nSection, size_t nFirst, std::unique_ptr<CMapXml
 
 bool StepPlan::PrepareTree(int nSection, const SectionSides& sides, TreePlan& plan)
 {
-    CMapTreeNode* root = nSection == CMapTextLines::RIGHT_TREE ? m_map.m_pRightRoot : m_map.m_pLeftRoot;
+    CMapTreeNode* root = nSection == CMapTextLines::RIGHT_TREE ? m_map.GetRightRoot() : m_map.GetLeftRoot();
     const size_t p = sides.Position();
     const Lines& shownRun = sides.ShownRun();
     const Lines& wantedRun = sides.WantedRun();
@@ -394,11 +394,11 @@ bool StepPlan::RemovedHoldsLineEnds(const TreePlan& plan) const
     for (CMapTreeNode* top : plan.removed)
         for (CMapTreeNode* t = top; t != nullptr; t = m_map.NextTopicPreorder(t, top))
             removed.insert(t);
-    for (const CMapLink& link : m_map.m_links) {
+    for (const CMapLink& link : m_map.GetLinks()) {
         if (link.m_bInUse && (removed.count(link.m_pStart) != 0 || removed.count(link.m_pEnd) != 0))
             return true;
     }
-    for (const CMapCurve& curve : m_map.m_curves) {
+    for (const CMapCurve& curve : m_map.GetCurves()) {
         if (curve.m_bInUse && removed.count(curve.m_pTopic) != 0)
             return true;
     }
@@ -410,7 +410,7 @@ void StepPlan::Apply()
     CMapXmlReader reader(m_map, false);
     if (m_pHead != nullptr) {
         reader.ReadMapTexts(m_pHead);
-        m_map.m_nState = m_pHead->Int("State", 1);
+        m_map.SetState(m_pHead->Int("State", 1));
     }
     for (TreePlan& plan : m_trees)
         ApplyTree(plan, reader);
@@ -419,12 +419,12 @@ void StepPlan::Apply()
     if (m_pImages != nullptr) {
         // As a whole restore does: every picture goes and takes its slot again.
         m_map.DeleteAllPictures(FALSE);
-        for (CMapPictureSlot& slot : m_map.m_pictureSlots)
+        for (CMapPictureSlot& slot : m_map.GetPictureSlots())
             slot.m_bInUse = 0;
         reader.ReadSnapshotImageSet(m_pImages);
     }
-    if (m_map.m_pSelectedTopic == nullptr)
-        m_map.m_pSelectedTopic = m_map.m_pRightRoot;
+    if (m_map.GetSelectedTopic() == nullptr)
+        m_map.SelectTopic(m_map.GetRightRoot());
 }
 
 void StepPlan::ApplyTree(TreePlan& plan, CMapXmlReader& reader)
@@ -456,10 +456,10 @@ void StepPlan::ApplyTree(TreePlan& plan, CMapXmlReader& reader)
 
 void StepPlan::ApplySets(CMapXmlReader& reader)
 {
-    for (CMapLink& link : m_map.m_links)
+    for (CMapLink& link : m_map.GetLinks())
         link.Free();
-    m_map.m_pSelectedLink = nullptr;
-    for (CMapCurve& curve : m_map.m_curves) {
+    m_map.SelectLink(nullptr);
+    for (CMapCurve& curve : m_map.GetCurves()) {
         if (curve.m_bInUse && curve.m_pTopic != nullptr)
             curve.m_pTopic->m_nDecorated = 0;
         curve.Free();

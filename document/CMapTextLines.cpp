@@ -66,11 +66,11 @@ std::string MapStartTag(const CMapBase& map, bool bTextsOnly)
     std::string text;
     CMapXmlWriter writer(text);
     writer.Start("Map");
-    writer.Attribute("State", map.m_nState);
+    writer.Attribute("State", map.GetState());
     if (!bTextsOnly) {
-        writer.Attribute("MTime", map.m_strMTime);
-        writer.Attribute("MAddr", map.m_strMAddr);
-        writer.Attribute("MMemo", map.m_strMMemo);
+        writer.Attribute("MTime", map.GetMTime());
+        writer.Attribute("MAddr", map.GetMAddr());
+        writer.Attribute("MMemo", map.GetMMemo());
     }
     return text;
 }
@@ -86,7 +86,7 @@ void AddHead(Lines& lines, const CMapBase& map, bool bStateOnly)
 std::string HexOf(const CMapBase& map, const std::vector<BYTE>& bytes)
 {
     std::string hex(bytes.size() * 2, '\0');
-    map.m_codec.BytesToHex(bytes.data(), &hex[0], static_cast<int>(bytes.size()));
+    map.GetCodec().BytesToHex(bytes.data(), &hex[0], static_cast<int>(bytes.size()));
     return hex;
 }
 
@@ -137,7 +137,7 @@ bool AddBranch(Lines& lines, const CMapBase& map, CMapTreeNode* pTop, int nDirec
 std::vector<std::string> LinkItems(const CMapBase& map)
 {
     std::vector<std::string> items;
-    for (const CMapLink& link : map.m_links) {
+    for (const CMapLink& link : map.GetLinks()) {
         if (!link.m_bInUse || link.m_pStart == nullptr || link.m_pEnd == nullptr)
             continue;
         items.emplace_back();
@@ -161,7 +161,7 @@ std::vector<std::string> LinkItems(const CMapBase& map)
 std::vector<std::string> CurveItems(const CMapBase& map)
 {
     std::vector<std::string> items;
-    for (const CMapCurve& curve : map.m_curves) {
+    for (const CMapCurve& curve : map.GetCurves()) {
         if (!curve.m_bInUse || curve.m_pTopic == nullptr)
             continue;
         items.emplace_back();
@@ -195,7 +195,7 @@ template <class Visit> void ForEachObject(const CLayoutIndex& index, Visit visit
 std::vector<std::string> FloatItems(const CMapBase& map)
 {
     std::vector<std::string> items;
-    ForEachObject(map.m_floatIndex, [&items](CMapNode* object) {
+    ForEachObject(map.GetFloatIndex(), [&items](CMapNode* object) {
         const auto* topic = static_cast<const CMapFloatNode*>(object);
         items.emplace_back();
         CMapXmlWriter writer(items.back());
@@ -236,7 +236,7 @@ std::shared_ptr<const std::string> PictureFileLine(const CMapBase& map, const CM
 std::vector<std::shared_ptr<const std::string>> ImageItems(CMapBase& map, CMapTextLines::Form form)
 {
     std::vector<std::shared_ptr<const std::string>> items;
-    ForEachObject(map.m_pictureIndex, [&](CMapNode* object) {
+    ForEachObject(map.GetPictureIndex(), [&](CMapNode* object) {
         auto* picture = static_cast<CMapPicture*>(object);
         if (form == CMapTextLines::Form::File) {
             items.push_back(PictureFileLine(map, *picture));
@@ -249,8 +249,8 @@ std::vector<std::shared_ptr<const std::string>> ImageItems(CMapBase& map, CMapTe
         writer.Attribute("XRef", picture->m_nXRef);
         writer.Attribute("YRef", picture->m_nYRef);
         const bool hasSlot = picture->m_nSlot >= 0 && picture->m_nSlot < CMapBase::MAX_PICTURE_SLOTS;
-        const int key = map.m_pictureArchive.KeyOf(
-            *picture, hasSlot ? map.m_pictureSlots[picture->m_nSlot].m_strSourcePath : CString());
+        const int key = map.GetPictureArchive().KeyOf(
+            *picture, hasSlot ? map.GetPictureSlots()[picture->m_nSlot].m_strSourcePath : CString());
         writer.Attribute("PBin", picture->m_nSlot);
         writer.Attribute("PKey", key);
         items.push_back(Shared(std::move(item)));
@@ -266,9 +266,9 @@ CMapTextLines CMapTextLines::OfMap(CMapBase& map, Form form)
     text.m_form = form;
     AddHead(text[HEAD], map, false);
     text.m_bCustomMarkers =
-        AddBranch(text[RIGHT_TREE], map, map.m_pRightRoot, CMapNode::SIDE_RIGHT, 2, form, true);
+        AddBranch(text[RIGHT_TREE], map, map.GetRightRoot(), CMapNode::SIDE_RIGHT, 2, form, true);
     text.m_bCustomMarkers |=
-        AddBranch(text[LEFT_TREE], map, map.m_pLeftRoot, CMapNode::SIDE_LEFT, 2, form, true);
+        AddBranch(text[LEFT_TREE], map, map.GetLeftRoot(), CMapNode::SIDE_LEFT, 2, form, true);
     Lines& sets = text[SETS];
     AddLine(sets, EndTagOf("NodeSet"), 1);
     AddSet(sets, "LinkSet", 1, LinkItems(map));

@@ -77,9 +77,9 @@ bool CMapXmlReader::WithinDepthLimit(const CMapXmlTree::Element* pMap)
 
 void CMapXmlReader::ReadMapTexts(const CMapXmlTree::Element* pMap)
 {
-    m_map.m_strMTime = pMap->Text("MTime");
-    m_map.m_strMAddr = pMap->Text("MAddr");
-    m_map.m_strMMemo = pMap->Text("MMemo");
+    m_map.SetMTime(pMap->Text("MTime"));
+    m_map.SetMAddr(pMap->Text("MAddr"));
+    m_map.SetMMemo(pMap->Text("MMemo"));
 }
 
 bool CMapXmlReader::ReadRoots(const CMapXmlTree::Element* pMap)
@@ -94,7 +94,7 @@ bool CMapXmlReader::ReadRoots(const CMapXmlTree::Element* pMap)
 void CMapXmlReader::ReadRoot(const CMapXmlTree::Element* pNode)
 {
     CMapTreeNode* root =
-        pNode->Int("Direct", CMapNode::SIDE_LEFT) == 1 ? m_map.m_pRightRoot : m_map.m_pLeftRoot;
+        pNode->Int("Direct", CMapNode::SIDE_LEFT) == 1 ? m_map.GetRightRoot() : m_map.GetLeftRoot();
     const CString name = pNode->Text("Name");
     CMapBase::StoreText(root, name, CMapBase::EncodeTopicText(name, 0));
     ReadNodeAttributes(pNode, root);
@@ -218,10 +218,10 @@ bool CMapXmlReader::ReadLinkSet(const CMapXmlTree::Element* pMap)
         const CString endCode = e->Text("End");
         CMapTreeNode* start = topics.Find(startCode);
         CMapTreeNode* end = topics.Find(endCode);
-        CMapLink* link = std::find_if(std::begin(m_map.m_links), std::end(m_map.m_links),
+        CMapLink* link = std::find_if(std::begin(m_map.GetLinks()), std::end(m_map.GetLinks()),
                                       [](const CMapLink& l) { return !l.m_bInUse; });
         if ((start == nullptr && floating.count(startCode.str()) == 0) ||
-            (end == nullptr && floating.count(endCode.str()) == 0) || link == std::end(m_map.m_links))
+            (end == nullptr && floating.count(endCode.str()) == 0) || link == std::end(m_map.GetLinks()))
             return;
         link->Free();
         link->m_bInUse = 1;
@@ -272,9 +272,9 @@ bool CMapXmlReader::ReadCurvSet(const CMapXmlTree::Element* pMap)
     const CTopicCodeTable& topics = Codes();
     ForEachChild(set, "Curv", [this, &topics](const CMapXmlTree::Element* e) {
         CMapTreeNode* topic = topics.Find(e->Text("CvTo"));
-        CMapCurve* curve = std::find_if(std::begin(m_map.m_curves), std::end(m_map.m_curves),
+        CMapCurve* curve = std::find_if(std::begin(m_map.GetCurves()), std::end(m_map.GetCurves()),
                                         [](const CMapCurve& c) { return !c.m_bInUse; });
-        if (topic == nullptr || curve == std::end(m_map.m_curves))
+        if (topic == nullptr || curve == std::end(m_map.GetCurves()))
             return;
         curve->m_bInUse = 1;
         curve->m_pTopic = topic;
@@ -323,13 +323,13 @@ void CMapXmlReader::ReadDigests(const CMapXmlTree::Element* pMap)
 {
     if (const CMapXmlTree::Element* set = pMap->FirstChildElement("Digest1")) {
         if (const CMapXmlTree::Element* digest = set->FirstChildElement("Digest")) {
-            m_map.m_strNotebookText = digest->Text("Text");
-            m_map.SetPaneText(1, m_map.m_strNotebookText);
+            m_map.SetNotebookText(digest->Text("Text"));
+            m_map.SetPaneText(1, m_map.GetNotebookText());
         }
     }
     if (const CMapXmlTree::Element* set = pMap->FirstChildElement("Digest2")) {
         if (const CMapXmlTree::Element* digest = set->FirstChildElement("Digest"))
-            m_map.m_strNoteHtml = digest->Text("Text");
+            m_map.SetNoteHtml(digest->Text("Text"));
     }
 }
 
@@ -345,7 +345,7 @@ bool CMapXmlReader::ReadSnapshotImageSet(const CMapXmlTree::Element* pMap)
         const int key = e->Int("PKey", -1);
         // Every snapshot of this map names archived pictures; an unknown key
         // has no image to show and is left out.
-        if (const CPictureArchive::Entry* entry = m_map.m_pictureArchive.Find(key))
+        if (const CPictureArchive::Entry* entry = m_map.GetPictureArchive().Find(key))
             RestorePicture(x, y, slot, key, *entry);
     });
     return true;
@@ -354,10 +354,10 @@ bool CMapXmlReader::ReadSnapshotImageSet(const CMapXmlTree::Element* pMap)
 CMapPicture* CMapXmlReader::RestorePicture(int x, int y, int nSlot, int nKey,
                                            const CPictureArchive::Entry& entry)
 {
-    if (nSlot < 0 || nSlot >= CMapBase::MAX_PICTURE_SLOTS || m_map.m_pictureSlots[nSlot].m_bInUse)
+    if (nSlot < 0 || nSlot >= CMapBase::MAX_PICTURE_SLOTS || m_map.GetPictureSlots()[nSlot].m_bInUse)
         nSlot = m_map.FindFreePictureSlot();
     if (nSlot >= 0) {
-        CMapPictureSlot& slot = m_map.m_pictureSlots[nSlot];
+        CMapPictureSlot& slot = m_map.GetPictureSlots()[nSlot];
         slot.m_bInUse = 1;
         slot.m_strType = entry.strType;
         slot.m_image = entry.image;

@@ -2,7 +2,7 @@
 
 CTopicCodeTable::CTopicCodeTable(const CMapBase& map, bool bFloating)
 {
-    for (const CLayoutIndex* index : {&map.m_rightIndex, &map.m_leftIndex}) {
+    for (const CLayoutIndex* index : {&map.GetRightIndex(), &map.GetLeftIndex()}) {
         POSITION pos = index->GetStartPosition();
         while (pos != nullptr) {
             CMapNode* topic;
@@ -13,11 +13,11 @@ CTopicCodeTable::CTopicCodeTable(const CMapBase& map, bool bFloating)
     }
     if (!bFloating)
         return;
-    POSITION pos = map.m_floatIndex.GetStartPosition();
+    POSITION pos = map.GetFloatIndex().GetStartPosition();
     while (pos != nullptr) {
         CMapNode* topic;
         CLayoutRecord* record;
-        map.m_floatIndex.GetNextAssoc(pos, topic, record);
+        map.GetFloatIndex().GetNextAssoc(pos, topic, record);
         // of floating topics sharing a code, the one made first, whatever
         // the order of the index
         CMapNode*& entry = m_floating[topic->GetCode().str()];

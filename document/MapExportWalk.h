@@ -9,9 +9,9 @@
 
 template <class Visit> void ForEachExportedTopic(const CMapBase& map, Visit visit)
 {
-    for (CMapTreeNode* root : {map.m_pRightRoot, map.m_pLeftRoot}) {
+    for (CMapTreeNode* root : {map.GetRightRoot(), map.GetLeftRoot()}) {
         WalkBranch(root, [&](CMapTreeNode* t, int depth) {
-            if (t != map.m_pLeftRoot)
+            if (t != map.GetLeftRoot())
                 visit(t, depth);
         });
     }

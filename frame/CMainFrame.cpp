@@ -166,8 +166,8 @@ void CMainFrame::ActivateView(int nTabId)
     // The one set of panels edits the map on screen: what they hold goes
     // back into the map that leaves the screen.
     if (m_pActiveView != nullptr && m_pActiveView != pActive) {
-        m_pActiveView->m_strNoteHtml = GetNotePanelHtml();
-        m_pActiveView->m_strNotebookText = GetNotebookPanelText();
+        m_pActiveView->SetNoteHtml(GetNotePanelHtml());
+        m_pActiveView->SetNotebookText(GetNotebookPanelText());
     }
     for (CMapView* pView : m_viewList) {
         if (pView == pActive)

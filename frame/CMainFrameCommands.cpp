@@ -286,9 +286,9 @@ LRESULT CMainFrame::OnMapFrameRequest(WPARAM wParam, LPARAM lParam)
         if (m_pActiveView == nullptr)
             break;
         if (lParam == 1)
-            m_pActiveView->m_strNotebookText = GetNotebookPanelText();
+            m_pActiveView->SetNotebookText(GetNotebookPanelText());
         else if (lParam == 2)
-            m_pActiveView->m_strNoteHtml = GetNotePanelHtml();
+            m_pActiveView->SetNoteHtml(GetNotePanelHtml());
         break;
     case 2:
         if (lParam != 0)

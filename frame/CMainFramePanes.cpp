@@ -103,8 +103,8 @@ void CMainFrame::RefillPanels()
 {
     if (m_pActiveView == nullptr)
         return;
-    m_wndNotePanel.SetHtml(m_pActiveView->m_strNoteHtml);
-    m_wndNotebookPanel.SetText(m_pActiveView->m_strNotebookText);
+    m_wndNotePanel.SetHtml(m_pActiveView->GetNoteHtml());
+    m_wndNotebookPanel.SetText(m_pActiveView->GetNotebookText());
 }
 
 CString CMainFrame::GetNotePanelHtml() const

@@ -186,10 +186,10 @@ void CFreeMindFormat::ReadFreeMindNodes(const TiXmlElement* pMap)
     const TiXmlElement* central = pMap->FirstChildElement("node");
     if (central == nullptr)
         return;
-    m_map.SetCentralText(Utf8ToAnsi(m_map.m_codec, FreeMindNodeText(central)));
+    m_map.SetCentralText(Utf8ToAnsi(m_map.GetCodec(), FreeMindNodeText(central)));
     const char* id = AttributeOrEmpty(central, "ID");
     if (*id != 0)
-        m_map.m_pRightRoot->m_strCode = m_map.m_pLeftRoot->m_strCode = id;
+        m_map.GetRightRoot()->m_strCode = m_map.GetLeftRoot()->m_strCode = id;
     // First-level nodes go to the right tree when their POSITION says so,
     // else to the left.
     CMapTreeNode* lastOf[2] = {nullptr, nullptr};
@@ -198,7 +198,7 @@ void CFreeMindFormat::ReadFreeMindNodes(const TiXmlElement* pMap)
         const int side = strcmp(AttributeOrEmpty(node, "POSITION"), "right") == 0 ? CMapNode::SIDE_RIGHT
                                                                                   : CMapNode::SIDE_LEFT;
         lastOf[side] = ReadFreeMindNode(
-            node, side == CMapNode::SIDE_RIGHT ? m_map.m_pRightRoot : m_map.m_pLeftRoot, lastOf[side]);
+            node, side == CMapNode::SIDE_RIGHT ? m_map.GetRightRoot() : m_map.GetLeftRoot(), lastOf[side]);
     }
     const CTopicCodeTable codes(m_map);
     for (const TiXmlElement* node = central->FirstChildElement("node"); node != nullptr;
@@ -210,7 +210,7 @@ CMapTreeNode* CFreeMindFormat::ReadFreeMindNode(const TiXmlElement* pNode, CMapT
                                                 CMapTreeNode* pPrevious)
 {
     CMapTreeNode* topic =
-        m_map.AppendReadTopic(pParent, pPrevious, Utf8ToAnsi(m_map.m_codec, FreeMindNodeText(pNode)));
+        m_map.AppendReadTopic(pParent, pPrevious, Utf8ToAnsi(m_map.GetCodec(), FreeMindNodeText(pNode)));
     if (topic == nullptr)
         return pPrevious; // deeper than the map allows; the file's depth was checked before
     const char* id = AttributeOrEmpty(pNode, "ID");

@@ -4,7 +4,7 @@
 
 void CMapFormat::ClearMapTexts()
 {
-    m_map.m_strMMemo.Empty();
-    m_map.m_strMTime.Empty();
-    m_map.m_strMAddr.Empty();
+    m_map.SetMMemo(CString());
+    m_map.SetMTime(CString());
+    m_map.SetMAddr(CString());
 }

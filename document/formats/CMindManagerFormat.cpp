@@ -110,7 +110,7 @@ bool CMindManagerFormat::Read(LPCSTR pszFileName)
 CString CMindManagerFormat::MindManagerText(const TiXmlElement* pTopic, LPCSTR pszDefault) const
 {
     const TiXmlElement* text = pTopic->FirstChildElement("ap:Text");
-    return text != nullptr ? Utf8ToAnsi(m_map.m_codec, AttributeOrEmpty(text, "PlainText"))
+    return text != nullptr ? Utf8ToAnsi(m_map.GetCodec(), AttributeOrEmpty(text, "PlainText"))
                            : CString(pszDefault);
 }
 
@@ -122,7 +122,7 @@ void CMindManagerFormat::ReadMindManagerMap(const TiXmlElement* pMap)
     m_map.SetCentralText(MindManagerText(central, ""));
     const char* oid = AttributeOrEmpty(central, "OId");
     if (*oid != 0)
-        m_map.m_pRightRoot->m_strCode = m_map.m_pLeftRoot->m_strCode = oid;
+        m_map.GetRightRoot()->m_strCode = m_map.GetLeftRoot()->m_strCode = oid;
     ReadMindManagerTopic(central, nullptr, 1);
     // Topics placed freely on the map hang below the central one.
     if (const TiXmlElement* floating = central->FirstChildElement("ap:FloatingTopics"))
@@ -167,8 +167,8 @@ void CMindManagerFormat::ReadMindManagerTopic(const TiXmlElement* pTopic, CMapTr
     CMapTreeNode* topic = nullptr;
     for (const TiXmlElement* element = subTopics->FirstChildElement("ap:Topic"); element != nullptr;
          element = element->NextSiblingElement("ap:Topic")) {
-        CMapTreeNode* added = m_map.AppendReadTopic(pParent != nullptr ? pParent : m_map.m_pRightRoot, topic,
-                                                    MindManagerText(element, DEFAULT_TOPIC_TEXT));
+        CMapTreeNode* added = m_map.AppendReadTopic(pParent != nullptr ? pParent : m_map.GetRightRoot(),
+                                                    topic, MindManagerText(element, DEFAULT_TOPIC_TEXT));
         if (added == nullptr)
             continue; // deeper than the map allows; the file's depth was checked before
         topic = added;
@@ -211,7 +211,7 @@ FileStatus CMindManagerFormat::Write(LPCSTR pszFileName)
     TiXmlDocument doc;
     doc.LinkEndChild(new TiXmlDeclaration("1.0", "UTF-8", ""));
     auto* map = new TiXmlElement("ap:Map");
-    map->SetAttribute("OId", m_map.m_codec.Base64Encode(".Quillmere").GetString());
+    map->SetAttribute("OId", m_map.GetCodec().Base64Encode(".Quillmere").GetString());
     map->SetAttribute("xmlns:ap", MINDMANAGER_NAMESPACE);
     doc.LinkEndChild(map);
     WriteMindManagerTopics(map);
@@ -238,7 +238,7 @@ void CMindManagerFormat::WriteMindManagerTopics(TiXmlElement* pMap)
     ForEachExportedTopic(m_map, [&](const CMapTreeNode* topic, int depth) {
         auto* element = new TiXmlElement("ap:Topic");
         element->SetAttribute(
-            "OId", AnsiToUtf8(m_map.m_codec.Base64Encode(CTextCodec::FormatInt16(++counter))).c_str());
+            "OId", AnsiToUtf8(m_map.GetCodec().Base64Encode(CTextCodec::FormatInt16(++counter))).c_str());
         (depth == 0 ? oneTopic : subTopics[depth - 1])->LinkEndChild(element);
         auto* children = new TiXmlElement("ap:SubTopics");
         element->LinkEndChild(children);

@@ -74,14 +74,14 @@ FileStatus CMpxFormat::Write(LPCSTR pszFileName)
         writer.WriteString(line);
         writer.WriteEndOfLine();
     }
-    writer.WriteString("70,1,1," + util.QuoteField(m_map.GetTopicText(m_map.m_pRightRoot), ','));
+    writer.WriteString("70,1,1," + util.QuoteField(m_map.GetTopicText(m_map.GetRightRoot()), ','));
     writer.WriteEndOfLine();
-    m_map.m_nMpxTaskId = 2;
-    for (CMapTreeNode* root : {m_map.m_pRightRoot, m_map.m_pLeftRoot}) {
+    m_map.SetMpxTaskId(2);
+    for (CMapTreeNode* root : {m_map.GetRightRoot(), m_map.GetLeftRoot()}) {
         for (CMapTreeNode* child = root->m_pFirstChild; child != nullptr; child = child->m_pNextSibling) {
-            m_map.m_strMpxBuffer.Empty();
+            m_map.SetMpxBuffer(CString());
             m_map.AppendMpxTasks(child, 2);
-            writer.WriteString(m_map.m_strMpxBuffer);
+            writer.WriteString(m_map.GetMpxBuffer());
         }
     }
     writer.Close();
@@ -143,7 +143,7 @@ bool CMpxFormat::Read(LPCSTR pszFileName)
         depths.Add(std::max(tasks[i].level - firstLevel, 0));
     }
     m_map.SetCentralText(central);
-    m_map.m_pSelectedTopic = m_map.m_pRightRoot;
+    m_map.SelectTopic(m_map.GetRightRoot());
     m_map.InsertOutlineEntries(names, depths);
     return true;
 }

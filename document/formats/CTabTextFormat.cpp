@@ -42,16 +42,16 @@ bool CTabTextFormat::Read(LPCSTR pszFileName)
         depths.Add(std::max(tabs - base - (underCentral ? 1 : 0), 0));
     }
     m_map.SetCentralText(central);
-    m_map.m_pSelectedTopic = m_map.m_pRightRoot;
+    m_map.SelectTopic(m_map.GetRightRoot());
     m_map.InsertOutlineEntries(texts, depths);
     return true;
 }
 
 FileStatus CTabTextFormat::Write(LPCSTR pszFileName)
 {
-    m_map.m_strOutlineBuffer.Empty();
-    m_map.AppendOutlineText(m_map.m_pRightRoot, 0);
-    m_map.AppendOutlineText(m_map.m_pLeftRoot, 0);
-    return WriteWholeFile(pszFileName, m_map.m_strOutlineBuffer.GetString(),
-                          m_map.m_strOutlineBuffer.GetLength());
+    m_map.SetOutlineBuffer(CString());
+    m_map.AppendOutlineText(m_map.GetRightRoot(), 0);
+    m_map.AppendOutlineText(m_map.GetLeftRoot(), 0);
+    return WriteWholeFile(pszFileName, m_map.GetOutlineBuffer().GetString(),
+                          m_map.GetOutlineBuffer().GetLength());
 }

@@ -58,7 +58,7 @@ std::string WithoutDateAndId(std::vector<unsigned char> bytes)
 // filled breadth first: a tall column of topics.
 void GrowMap(CMapView& view, int count)
 {
-    std::deque<CMapTreeNode*> parents = {view.m_pRightRoot, view.m_pLeftRoot};
+    std::deque<CMapTreeNode*> parents = {view.GetRightRoot(), view.GetLeftRoot()};
     char text[64];
     for (int n = 0; n < count;) {
         CMapTreeNode* parent = parents.front();
@@ -77,9 +77,10 @@ protected:
         testing_support::TakeMessageBoxes();
         sample = std::make_unique<SampleMap>(view);
         for (int i = 0; i < 12; ++i) {
-            CMapTreeNode* right = Child(view, view.m_pRightRoot, ("右边的主题 " + std::to_string(i)).c_str());
+            CMapTreeNode* right =
+                Child(view, view.GetRightRoot(), ("右边的主题 " + std::to_string(i)).c_str());
             Child(view, right, "细节 detail");
-            Child(view, view.m_pLeftRoot, ("左边的主题 " + std::to_string(i)).c_str());
+            Child(view, view.GetLeftRoot(), ("左边的主题 " + std::to_string(i)).c_str());
         }
         RenderedMap shown(view, 400, 300);
     }

@@ -41,7 +41,7 @@ protected:
         g_viewProc = reinterpret_cast<WNDPROC>(
             ::SetWindowLongPtrA(view, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountingProc)));
         for (int i = 0; i < 12; ++i)
-            Child(view, i % 2 ? view.m_pLeftRoot : view.m_pRightRoot,
+            Child(view, i % 2 ? view.GetLeftRoot() : view.GetRightRoot(),
                   ("branch topic " + std::to_string(i)).c_str());
         for (int i = 0; i < 50; ++i) {
             BYTE bytes[] = {'B', 'M', static_cast<BYTE>(i)};
@@ -86,8 +86,8 @@ TEST_F(MapEditRoadWindowTest, LoadAndUndoOfManyObjectsPaintOnce)
         ASSERT_TRUE(view.LoadMapFile(path.c_str()));
     });
     EXPECT_EQ(load, std::make_pair(1, 1u));
-    EXPECT_EQ(view.m_pictureIndex.GetCount(), 50);
-    EXPECT_EQ(view.m_floatIndex.GetCount(), 50);
+    EXPECT_EQ(view.GetPictureIndex().GetCount(), 50);
+    EXPECT_EQ(view.GetFloatIndex().GetCount(), 50);
 
     view.ClearHistory();
     view.PushSnapshot();
@@ -95,7 +95,7 @@ TEST_F(MapEditRoadWindowTest, LoadAndUndoOfManyObjectsPaintOnce)
     view.PushSnapshot();
     const auto undo = Count([&] { ASSERT_TRUE(view.Undo()); });
     EXPECT_EQ(undo, std::make_pair(1, 1u));
-    EXPECT_EQ(view.m_floatIndex.GetCount(), 50);
+    EXPECT_EQ(view.GetFloatIndex().GetCount(), 50);
 
     // The same through the road: the layout the edit made is the one painted.
     view.Redo();
@@ -105,15 +105,15 @@ TEST_F(MapEditRoadWindowTest, LoadAndUndoOfManyObjectsPaintOnce)
         }));
     });
     EXPECT_EQ(road, std::make_pair(1, 1u));
-    EXPECT_EQ(view.m_floatIndex.GetCount(), 50);
+    EXPECT_EQ(view.GetFloatIndex().GetCount(), 50);
 }
 
 TEST_F(MapEditRoadWindowTest, AnEditIsOneUndoStepAndComesIntoView)
 {
-    const int steps = view.m_history.GetSize();
+    const int steps = view.GetHistory().GetSize();
     auto rightChildren = [&] {
         int n = 0;
-        for (CMapTreeNode* c = view.m_pRightRoot->m_pFirstChild; c != nullptr; c = c->m_pNextSibling)
+        for (CMapTreeNode* c = view.GetRightRoot()->m_pFirstChild; c != nullptr; c = c->m_pNextSibling)
             ++n;
         return n;
     };
@@ -121,13 +121,13 @@ TEST_F(MapEditRoadWindowTest, AnEditIsOneUndoStepAndComesIntoView)
     CMapTreeNode* added = nullptr;
     const auto edit = Count([&] {
         EXPECT_TRUE(view.EditMap([&] {
-            added = view.AppendChild(view.m_pRightRoot, "a topic far below", 0, TRUE);
+            added = view.AppendChild(view.GetRightRoot(), "a topic far below", 0, TRUE);
             added->m_nVshift = 2000;
             return CMapView::EditResult::Changed(added);
         }));
     });
     EXPECT_EQ(edit, std::make_pair(1, 1u));
-    EXPECT_EQ(view.m_history.GetSize(), steps + 1);
+    EXPECT_EQ(view.GetHistory().GetSize(), steps + 1);
     CRect client;
     view.GetClientRect(&client);
     const CRect box = Box(view, added) + view.GetOrigin();
@@ -138,11 +138,11 @@ TEST_F(MapEditRoadWindowTest, AnEditIsOneUndoStepAndComesIntoView)
     const auto nothing =
         Count([&] { EXPECT_FALSE(view.EditMap([] { return CMapView::EditResult::Unchanged(); })); });
     EXPECT_EQ(nothing, std::make_pair(0, 0u));
-    EXPECT_EQ(view.m_history.GetSize(), steps + 1);
+    EXPECT_EQ(view.GetHistory().GetSize(), steps + 1);
 
     // Undone through the road: no new step, the topic gone.
     EXPECT_TRUE(view.EditMap(
-        [&] { return CMapView::EditResult::Restored(view.Undo() ? view.m_pRightRoot : nullptr); }));
-    EXPECT_EQ(view.m_history.GetSize(), steps + 1);
+        [&] { return CMapView::EditResult::Restored(view.Undo() ? view.GetRightRoot() : nullptr); }));
+    EXPECT_EQ(view.GetHistory().GetSize(), steps + 1);
     EXPECT_EQ(rightChildren(), children);
 }

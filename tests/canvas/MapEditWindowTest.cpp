@@ -34,10 +34,10 @@ protected:
                                   &SharedFrameWindow(), 100));
             v->SetFrameRequests(&frame);
         }
-        plan = Child(view, view.m_pRightRoot, "计划");
+        plan = Child(view, view.GetRightRoot(), "计划");
         step = Child(view, plan, "第一步");
-        fresh = Child(view, view.m_pRightRoot, "新的思考分支");
-        left = Child(view, view.m_pLeftRoot, "左边");
+        fresh = Child(view, view.GetRightRoot(), "新的思考分支");
+        left = Child(view, view.GetLeftRoot(), "左边");
         // the map as loaded: one snapshot
         view.ClearHistory();
         view.PushSnapshot();
@@ -50,7 +50,7 @@ protected:
         testing_support::PumpMessages();
     }
 
-    int Snapshots() const { return static_cast<int>(view.m_history.GetSize()); }
+    int Snapshots() const { return static_cast<int>(view.GetHistory().GetSize()); }
     CRect EditorRect()
     {
         CRect rect;
@@ -66,7 +66,7 @@ protected:
     }
     void Select(CMapTreeNode* topic)
     {
-        view.m_pSelectedTopic = topic;
+        view.SelectTopic(topic);
         view.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     }
     // Typed into the focused editor as a user's keys arrive.
@@ -84,7 +84,7 @@ protected:
     int CountTopics(CMapView& v)
     {
         int n = 0;
-        for (CMapTreeNode* root : {v.m_pLeftRoot, v.m_pRightRoot})
+        for (CMapTreeNode* root : {v.GetLeftRoot(), v.GetRightRoot()})
             for (CMapTreeNode* t = root; t != nullptr; t = v.NextTopicPreorder(t, root))
                 ++n;
         return n;
@@ -121,8 +121,8 @@ TEST_F(MapEditTest, EachKindOpensOverItsTextWithPlaceholdersSelected)
          CPoint(10, 6), 0, "新的思考分支", true},
         {"plain topic", [&] { Select(left), view.BeginEditTopic(); }, [&] { return box(left); },
          CPoint(10, 6), 0, "左边", false},
-        {"central topic", [&] { Select(view.m_pLeftRoot), view.BeginEditTopic(); },
-         [&] { return box(view.m_pLeftRoot); }, CPoint(30, 20), 0, "我的思维导图", true},
+        {"central topic", [&] { Select(view.GetLeftRoot()), view.BeginEditTopic(); },
+         [&] { return box(view.GetLeftRoot()); }, CPoint(30, 20), 0, "我的思维导图", true},
         {"memo", [&] { Select(plan), view.BeginEditNote(); },
          [&] {
              const CTopicMemo& m = *plan->m_pMemo;
@@ -132,7 +132,7 @@ TEST_F(MapEditTest, EachKindOpensOverItsTextWithPlaceholdersSelected)
         {"floating topic", [&] { view.m_pSelectedFloat = floating, view.BeginEditFloatingTopic(); },
          [&] { return CRect(floating->m_x, floating->m_y, floating->m_x + 1, floating->m_y + 1) + origin; },
          CPoint(0, 0), CMapView::EDIT_FLOATING, "浮动", false},
-        {"relationship label", [&] { view.m_pSelectedLink = link, view.BeginEditRelationLabel(); }, nullptr,
+        {"relationship label", [&] { view.SelectLink(link), view.BeginEditRelationLabel(); }, nullptr,
          CPoint(0, 0), CMapView::EDIT_RELATION, "新关联线", false},
         {"decoration", [&] { view.m_pSelectedCurve = curve, view.BeginEditObject(); }, nullptr, CPoint(0, 0),
          CMapView::EDIT_OBJECT, "修饰", false},
@@ -199,23 +199,23 @@ TEST_F(MapEditTest, CommitIsOneUndoStepAndCancelNone)
     EXPECT_EQ(Snapshots(), 2);
     EXPECT_TRUE(view.IsModified());
     ASSERT_TRUE(view.Undo());
-    CMapTreeNode* restored = view.m_pRightRoot->m_pFirstChild->m_pFirstChild;
+    CMapTreeNode* restored = view.GetRightRoot()->m_pFirstChild->m_pFirstChild;
     EXPECT_EQ(Bytes(restored->m_text.m_strText), "第一步");
     EXPECT_EQ(restored->m_text.m_strExtra, oldRuns);
 }
 
 TEST_F(MapEditTest, CentralTextGoesToBothRoots)
 {
-    Select(view.m_pRightRoot);
+    Select(view.GetRightRoot());
     TypeIntoView("总");
     view.GetEditor()->SendMessage(WM_CHAR, 'A', 1);
     EditorKey(VK_RETURN, true); // Ctrl+Enter breaks the line
     testing_support::PumpMessages();
     view.GetEditor()->SendMessage(WM_CHAR, 'B', 1);
     EditorKey(VK_RETURN);
-    for (CMapTreeNode* root : {view.m_pLeftRoot, view.m_pRightRoot}) {
+    for (CMapTreeNode* root : {view.GetLeftRoot(), view.GetRightRoot()}) {
         EXPECT_EQ(Bytes(root->m_text.m_strText), "总A\nB");
-        EXPECT_EQ(root->m_text.m_strExtra, view.m_pRightRoot->m_text.m_strExtra);
+        EXPECT_EQ(root->m_text.m_strExtra, view.GetRightRoot()->m_text.m_strExtra);
     }
     EXPECT_EQ(Snapshots(), 2);
 }
@@ -263,7 +263,7 @@ TEST_F(MapEditTest, LongLineSurvivesEditSaveAndLoad)
     TestView loaded;
     loaded.ResetMap();
     ASSERT_TRUE(loaded.LoadMapFile(dir.File("long.qlmr").c_str()));
-    const CMapTreeNode* back = loaded.m_pRightRoot->m_pFirstChild->m_pFirstChild;
+    const CMapTreeNode* back = loaded.GetRightRoot()->m_pFirstChild->m_pFirstChild;
     EXPECT_EQ(back->m_text.m_strText.GetLength(), 1501);
     const CString& runs = back->m_text.m_strExtra;
     EXPECT_EQ(Bytes(runs), "000999#000000");
@@ -285,26 +285,26 @@ TEST_F(MapEditTest, BranchCopiesWithinAMapAndIntoAnotherMap)
     EXPECT_EQ(Bytes(fresh->m_pFirstChild->m_text.m_strText), "计划");
     EXPECT_EQ(Snapshots(), 2);
 
-    other.m_pSelectedTopic = other.m_pLeftRoot;
+    other.SelectTopic(other.GetLeftRoot());
     other.Paste();
-    ASSERT_NE(other.m_pLeftRoot->m_pFirstChild, nullptr);
-    EXPECT_EQ(Bytes(other.m_pLeftRoot->m_pFirstChild->m_text.m_strText), "计划");
-    EXPECT_EQ(Bytes(other.m_pLeftRoot->m_pFirstChild->m_pFirstChild->m_text.m_strText), "第一步");
-    EXPECT_EQ(other.m_history.GetSize(), 2);
+    ASSERT_NE(other.GetLeftRoot()->m_pFirstChild, nullptr);
+    EXPECT_EQ(Bytes(other.GetLeftRoot()->m_pFirstChild->m_text.m_strText), "计划");
+    EXPECT_EQ(Bytes(other.GetLeftRoot()->m_pFirstChild->m_pFirstChild->m_text.m_strText), "第一步");
+    EXPECT_EQ(other.GetHistory().GetSize(), 2);
 
     // a topic alone
     Select(plan);
     view.CopyTopic();
     EXPECT_EQ(ClipboardText(view), "计划");
-    other.m_pSelectedTopic = other.m_pRightRoot;
+    other.SelectTopic(other.GetRightRoot());
     other.Paste();
-    ASSERT_NE(other.m_pRightRoot->m_pFirstChild, nullptr);
-    EXPECT_EQ(other.m_pRightRoot->m_pFirstChild->m_pFirstChild, nullptr);
+    ASSERT_NE(other.GetRightRoot()->m_pFirstChild, nullptr);
+    EXPECT_EQ(other.GetRightRoot()->m_pFirstChild->m_pFirstChild, nullptr);
 }
 
 TEST_F(MapEditTest, RootBranchIsNeitherCopiedNorCut)
 {
-    Select(view.m_pRightRoot);
+    Select(view.GetRightRoot());
     frame.clip = "old";
     view.CopyBranch();
     EXPECT_TRUE(frame.clip.IsEmpty());
@@ -330,10 +330,10 @@ TEST_F(MapEditTest, CutIsUndoneByOneUndo)
     EXPECT_FALSE(view.CanUndo());
 
     // a topic cut alone leaves its children to its parent
-    Select(view.m_pRightRoot->m_pFirstChild);
+    Select(view.GetRightRoot()->m_pFirstChild);
     view.CutTopic();
     EXPECT_EQ(CountTopics(view), before - 1);
-    EXPECT_EQ(Bytes(view.m_pRightRoot->m_pFirstChild->m_text.m_strText), "第一步");
+    EXPECT_EQ(Bytes(view.GetRightRoot()->m_pFirstChild->m_text.m_strText), "第一步");
 }
 
 // With the system clipboard held by another window, the cut branch is still
@@ -346,7 +346,7 @@ TEST_F(MapEditTest, ClipboardThatCannotBeOpenedLosesNoBranch)
     view.CutBranch();
     ::CloseClipboard();
     EXPECT_EQ(CountTopics(view), before - 2);
-    Select(view.m_pRightRoot);
+    Select(view.GetRightRoot());
     view.Paste();
     EXPECT_EQ(CountTopics(view), before);
 }
@@ -365,11 +365,11 @@ TEST_F(MapEditTest, PasteTextReadsTheOutline)
     // a branch's own text reads back as the same topics
     Select(plan);
     view.CopyBranch();
-    Select(view.m_pLeftRoot);
+    Select(view.GetLeftRoot());
     view.PasteText();
-    EXPECT_EQ(Bytes(view.m_pLeftRoot->m_pFirstChild->m_pNextSibling->m_text.m_strText), "计划");
+    EXPECT_EQ(Bytes(view.GetLeftRoot()->m_pFirstChild->m_pNextSibling->m_text.m_strText), "计划");
     // nothing selected: nothing happens
-    view.m_pSelectedTopic = nullptr;
+    view.SelectTopic(nullptr);
     view.PasteText();
     EXPECT_EQ(Snapshots(), 3);
 }
@@ -462,7 +462,7 @@ class MapKeyTest : public MapEditTest, public ::testing::WithParamInterface<MapK
 TEST_P(MapKeyTest, KeyChangesTheMapInOneUndoStep)
 {
     const MapKeyCase& c = GetParam();
-    CMapTreeNode* start = std::string(c.selected) == "centre" ? view.m_pRightRoot
+    CMapTreeNode* start = std::string(c.selected) == "centre" ? view.GetRightRoot()
                           : std::string(c.selected) == "计划" ? plan
                                                               : step;
     Select(start);
@@ -513,18 +513,18 @@ TEST_F(MapEditTest, FrameCommandsNeedCtrlAndPlainLettersType)
 // the branch below its next sibling.
 TEST_F(MapEditTest, CtrlDigitMarkersAndMovingAmongSiblings)
 {
-    Select(view.m_pRightRoot);
+    Select(view.GetRightRoot());
     view.SetMarkerGroup(3);
     SetModifiers(true, false);
     view.SendMessage(WM_KEYDOWN, '4', 1);
-    for (CMapTreeNode* root : {view.m_pLeftRoot, view.m_pRightRoot}) {
+    for (CMapTreeNode* root : {view.GetLeftRoot(), view.GetRightRoot()}) {
         EXPECT_EQ(root->m_icon.m_nValue, 24);
         EXPECT_EQ(root->m_icon.m_nFlag, 1);
     }
     EXPECT_EQ(Snapshots(), 2);
     view.SetMarkerGroup(0);
     view.SendMessage(WM_KEYDOWN, '5', 1);
-    EXPECT_EQ(view.m_pRightRoot->m_icon.m_nValue, 24);
+    EXPECT_EQ(view.GetRightRoot()->m_icon.m_nValue, 24);
     EXPECT_EQ(Snapshots(), 2);
     EXPECT_EQ(view.GetEditor(), nullptr);
 
@@ -532,7 +532,7 @@ TEST_F(MapEditTest, CtrlDigitMarkersAndMovingAmongSiblings)
     SetModifiers(true, true);
     view.SendMessage(WM_KEYDOWN, VK_DOWN, 1);
     SetModifiers(false, false);
-    EXPECT_EQ(view.m_pRightRoot->m_pFirstChild, fresh);
+    EXPECT_EQ(view.GetRightRoot()->m_pFirstChild, fresh);
     EXPECT_EQ(fresh->m_pNextSibling, plan);
     EXPECT_EQ(plan->m_pNextSibling, nullptr);
     EXPECT_EQ(step->m_pParent, plan);
@@ -541,7 +541,7 @@ TEST_F(MapEditTest, CtrlDigitMarkersAndMovingAmongSiblings)
     SetModifiers(true, true);
     view.SendMessage(WM_KEYDOWN, VK_UP, 1);
     SetModifiers(false, false);
-    EXPECT_EQ(view.m_pRightRoot->m_pFirstChild, plan);
+    EXPECT_EQ(view.GetRightRoot()->m_pFirstChild, plan);
     EXPECT_EQ(plan->m_pNextSibling, fresh);
     EXPECT_EQ(Snapshots(), 4);
 }
@@ -549,7 +549,7 @@ TEST_F(MapEditTest, CtrlDigitMarkersAndMovingAmongSiblings)
 TEST_F(MapEditTest, PasteTextWithoutASelectionDoesNothing)
 {
     ASSERT_TRUE(PutOnClipboard(view.m_hWnd, "一\n\t二"));
-    view.m_pSelectedTopic = nullptr;
+    view.SelectTopic(nullptr);
     const int topics = CountTopics(view);
     SetModifiers(true, false);
     view.SendMessage(WM_KEYDOWN, 'T', 1);

@@ -59,30 +59,30 @@ TEST_F(MapLayoutTest, TopicsMeasureTheirLinesSignsAndPadding)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        CMapTreeNode* topic = Child(view, view.m_pRightRoot, c.text);
+        CMapTreeNode* topic = Child(view, view.GetRightRoot(), c.text);
         topic->m_icon.m_nFlag = c.icon != 0;
         topic->m_nIconPlacement = c.icon == 2;
         topic->m_attachment.m_nFlag = c.link;
         EXPECT_EQ(Measure(topic), Expected(c.lines, TOPIC, c.extraW, c.minH));
     }
 
-    CMapTreeNode* above = Child(view, view.m_pRightRoot, "icon above");
+    CMapTreeNode* above = Child(view, view.GetRightRoot(), "icon above");
     above->m_icon.m_nFlag = 1;
     above->m_nIconPlacement = 1;
     const CSize text = Expected({"icon above"}, {0, 0});
     EXPECT_EQ(Measure(above), CSize(text.cx + 20, text.cy + 16 + 10 + 12));
 
-    CMapTreeNode* empty = Child(view, view.m_pRightRoot, "");
+    CMapTreeNode* empty = Child(view, view.GetRightRoot(), "");
     EXPECT_EQ(Measure(empty), CSize(20, 12));
-    EXPECT_EQ(Measure(view.m_pRightRoot), Expected({"我的思维导图"}, ROOT));
+    EXPECT_EQ(Measure(view.GetRightRoot()), Expected({"我的思维导图"}, ROOT));
     EXPECT_EQ(Measure(nullptr), CSize(0, 0));
-    view.SetTopicText(view.m_pRightRoot, "", "");
-    EXPECT_EQ(Measure(view.m_pRightRoot), CSize(60, 40));
+    view.SetTopicText(view.GetRightRoot(), "", "");
+    EXPECT_EQ(Measure(view.GetRightRoot()), CSize(60, 40));
 }
 
 TEST_F(MapLayoutTest, FontFollowsZoomAndSize)
 {
-    CMapTreeNode* topic = Child(view, view.m_pRightRoot, "缩放 zoom");
+    CMapTreeNode* topic = Child(view, view.GetRightRoot(), "缩放 zoom");
     topic->m_nSize = 130;
     view.Zoom(2);
     for (int i = 0; i < 11; ++i)
@@ -95,14 +95,14 @@ TEST_F(MapLayoutTest, FontFollowsZoomAndSize)
 
 TEST_F(MapLayoutTest, RightTreeStacksChildrenAndCentresTheMap)
 {
-    CMapTreeNode* a = Child(view, view.m_pRightRoot, "第一");
-    CMapTreeNode* b = Child(view, view.m_pRightRoot, "第二\n两行");
-    CMapTreeNode* c = Child(view, view.m_pRightRoot, "third");
+    CMapTreeNode* a = Child(view, view.GetRightRoot(), "第一");
+    CMapTreeNode* b = Child(view, view.GetRightRoot(), "第二\n两行");
+    CMapTreeNode* c = Child(view, view.GetRightRoot(), "third");
     Render();
-    const CSize root = Measure(view.m_pRightRoot);
+    const CSize root = Measure(view.GetRightRoot());
     const CPoint corner(CX / 2 - root.cx / 2, CY / 2 - root.cy / 2);
     EXPECT_EQ(view.GetCentralPosition(), corner);
-    EXPECT_EQ(Box(view, view.m_pRightRoot), CRect(corner, root));
+    EXPECT_EQ(Box(view, view.GetRightRoot()), CRect(corner, root));
 
     const int height = Measure(a).cy + Measure(b).cy + Measure(c).cy + 3 * 10;
     int y = (CY - height) / 2;
@@ -114,13 +114,13 @@ TEST_F(MapLayoutTest, RightTreeStacksChildrenAndCentresTheMap)
 
 TEST_F(MapLayoutTest, LeftTreeMirrorsWithHgap)
 {
-    CMapTreeNode* a = Child(view, view.m_pLeftRoot, "左边");
+    CMapTreeNode* a = Child(view, view.GetLeftRoot(), "左边");
     CMapTreeNode* b = Child(view, a, "更远的左边");
-    CMapTreeNode* right = Child(view, view.m_pRightRoot, "右边");
+    CMapTreeNode* right = Child(view, view.GetRightRoot(), "右边");
     right->m_nHgap = 25;
     a->m_nHgap = 15;
     Render();
-    const CSize root = Measure(view.m_pRightRoot);
+    const CSize root = Measure(view.GetRightRoot());
     const CPoint corner = view.GetCentralPosition();
     // a child of the centre ends 40 - Hgap left of the corner
     EXPECT_EQ(Box(view, a).right, corner.x - 40 + 15);
@@ -133,13 +133,13 @@ TEST_F(MapLayoutTest, LeftTreeMirrorsWithHgap)
 
 TEST_F(MapLayoutTest, ParentsAreCentredOnTheirChildren)
 {
-    CMapTreeNode* parent = Child(view, view.m_pRightRoot, "parent");
+    CMapTreeNode* parent = Child(view, view.GetRightRoot(), "parent");
     CMapTreeNode* kids[3];
     for (int i = 0; i < 3; ++i)
         kids[i] = Child(view, parent, "child");
-    CMapTreeNode* single = Child(view, view.m_pRightRoot, "one child");
+    CMapTreeNode* single = Child(view, view.GetRightRoot(), "one child");
     CMapTreeNode* only = Child(view, single, "only");
-    CMapTreeNode* tall = Child(view, view.m_pRightRoot, "tall\nparent\nof three lines");
+    CMapTreeNode* tall = Child(view, view.GetRightRoot(), "tall\nparent\nof three lines");
     CMapTreeNode* small = Child(view, tall, "small");
     Render();
 
@@ -156,10 +156,10 @@ TEST_F(MapLayoutTest, ParentsAreCentredOnTheirChildren)
 
 TEST_F(MapLayoutTest, CollapsedBranchTakesTheSpaceOfALeaf)
 {
-    CMapTreeNode* folded = Child(view, view.m_pRightRoot, "折叠");
+    CMapTreeNode* folded = Child(view, view.GetRightRoot(), "折叠");
     for (int i = 0; i < 4; ++i)
         Child(view, folded, "hidden");
-    CMapTreeNode* next = Child(view, view.m_pRightRoot, "next");
+    CMapTreeNode* next = Child(view, view.GetRightRoot(), "next");
     folded->m_bExpanded = 0;
     EXPECT_EQ(view.LayoutRightSubtree(dc.GetDC(), folded, 0, 1), Measure(folded).cy + 10);
     Render();
@@ -168,13 +168,13 @@ TEST_F(MapLayoutTest, CollapsedBranchTakesTheSpaceOfALeaf)
 
 TEST_F(MapLayoutTest, VerticalShiftPushesEverythingBeyond)
 {
-    CMapTreeNode* first = Child(view, view.m_pRightRoot, "first");
-    CMapTreeNode* second = Child(view, view.m_pRightRoot, "second");
+    CMapTreeNode* first = Child(view, view.GetRightRoot(), "first");
+    CMapTreeNode* second = Child(view, view.GetRightRoot(), "second");
     CMapTreeNode* inner[3];
     for (int i = 0; i < 3; ++i)
         inner[i] = Child(view, second, "inner");
     CMapTreeNode* deep = Child(view, inner[1], "deep");
-    CMapTreeNode* third = Child(view, view.m_pRightRoot, "third");
+    CMapTreeNode* third = Child(view, view.GetRightRoot(), "third");
     Render();
     auto tops = [&] {
         std::vector<int> t;
@@ -183,7 +183,7 @@ TEST_F(MapLayoutTest, VerticalShiftPushesEverythingBeyond)
         return t;
     };
     const std::vector<int> before = tops();
-    const CRect rootBox = Box(view, view.m_pRightRoot);
+    const CRect rootBox = Box(view, view.GetRightRoot());
 
     inner[1]->m_nVshift = 20; // it, its subtree, its younger sibling and later uncles move down
     Render();
@@ -198,35 +198,35 @@ TEST_F(MapLayoutTest, VerticalShiftPushesEverythingBeyond)
     const int up[] = {-20, 0, -20, -20, 0, -20, 0};
     for (size_t i = 0; i < after.size(); ++i)
         EXPECT_EQ(after[i], before[i] + up[i]) << i;
-    EXPECT_EQ(Box(view, view.m_pRightRoot), rootBox);
+    EXPECT_EQ(Box(view, view.GetRightRoot()), rootBox);
 }
 
 TEST_F(MapLayoutTest, UnclesAndExtents)
 {
-    CMapTreeNode* a = Child(view, view.m_pRightRoot, "a");
-    CMapTreeNode* b = Child(view, view.m_pRightRoot, "b");
+    CMapTreeNode* a = Child(view, view.GetRightRoot(), "a");
+    CMapTreeNode* b = Child(view, view.GetRightRoot(), "b");
     CMapTreeNode* b1 = Child(view, b, "b1");
-    CMapTreeNode* c = Child(view, view.m_pRightRoot, "c");
+    CMapTreeNode* c = Child(view, view.GetRightRoot(), "c");
     EXPECT_EQ(view.PrevUncle(b1), a);
     EXPECT_EQ(view.NextUncle(b1), c);
     EXPECT_EQ(view.NextUncle(c), nullptr);
-    EXPECT_EQ(view.PrevUncle(view.m_pRightRoot), nullptr);
+    EXPECT_EQ(view.PrevUncle(view.GetRightRoot()), nullptr);
 
     Render();
-    const CSize root = Measure(view.m_pRightRoot);
+    const CSize root = Measure(view.GetRightRoot());
     EXPECT_EQ(view.GetRightExtent(), 80 + root.cx + Measure(b).cx + Measure(b1).cx);
     b->m_bExpanded = 0;
-    EXPECT_EQ(view.MeasureRightExtent(dc.GetDC(), view.m_pRightRoot, 0),
+    EXPECT_EQ(view.MeasureRightExtent(dc.GetDC(), view.GetRightRoot(), 0),
               40 + root.cx + std::max({Measure(a).cx, Measure(b).cx, Measure(c).cx}));
 }
 
 TEST_F(MapLayoutTest, LayoutRecordsReadEmptyBeforeThePaint)
 {
-    CMapTreeNode* topic = Child(view, view.m_pRightRoot, "new");
+    CMapTreeNode* topic = Child(view, view.GetRightRoot(), "new");
     EXPECT_TRUE(Box(view, topic).IsRectNull());
-    EXPECT_TRUE(Box(view, view.m_pLeftRoot).IsRectNull());
+    EXPECT_TRUE(Box(view, view.GetLeftRoot()).IsRectNull());
     CMapFloatNode* floating = view.AddFloatingTopic(5, 5, "f", 0);
-    EXPECT_TRUE(view.m_floatIndex.Find(floating)->GetBox().IsRectNull());
+    EXPECT_TRUE(view.GetFloatIndex().Find(floating)->GetBox().IsRectNull());
 }
 
 TEST(MapCurveSamplingTest, PointsAlongACurveLeaveOutItsEnds)
@@ -265,7 +265,7 @@ TEST_F(MapLayoutTest, MemoBubblesHaveTheirPlaceInTheColumn)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestView map;
-        CMapTreeNode* root = c.side == CMapNode::SIDE_RIGHT ? map.m_pRightRoot : map.m_pLeftRoot;
+        CMapTreeNode* root = c.side == CMapNode::SIDE_RIGHT ? map.GetRightRoot() : map.GetLeftRoot();
         std::vector<CMapTreeNode*> topics;
         for (int i = 0; i < 3; ++i) {
             CMapTreeNode* branch = Child(map, root, ("branch " + std::to_string(i)).c_str());
@@ -308,15 +308,15 @@ TEST_F(MapLayoutTest, FloatingTopicsAndPicturesWidenTheContent)
 // was measured from: the text, the font, the size, the zoom.
 TEST_F(MapLayoutTest, KeptMeasuresFollowTextFontSizeAndZoom)
 {
-    CMapTreeNode* topic = Child(view, view.m_pRightRoot, "短");
+    CMapTreeNode* topic = Child(view, view.GetRightRoot(), "短");
     topic->m_pMemo.reset(new CTopicMemo("备注"));
     Render();
     const auto fresh = [&]() {
         TestView other;
-        CMapTreeNode* copy = Child(other, other.m_pRightRoot, topic->m_text.m_strText);
+        CMapTreeNode* copy = Child(other, other.GetRightRoot(), topic->m_text.m_strText);
         copy->m_strFont = topic->m_strFont;
         copy->m_nSize = topic->m_nSize;
-        other.m_nZoom = view.m_nZoom;
+        other.SetZoom(view.GetZoom());
         return other.MeasureTopic(dc.GetDC(), copy);
     };
     const CSize first = Measure(topic);
@@ -333,7 +333,7 @@ TEST_F(MapLayoutTest, KeptMeasuresFollowTextFontSizeAndZoom)
          }},
         {"font", [&] { topic->m_strFont = "Tahoma"; }},
         {"size", [&] { topic->m_nSize = 200; }},
-        {"zoom", [&] { view.m_nZoom = 150; }},
+        {"zoom", [&] { view.SetZoom(150); }},
     };
     CSize last = first;
     for (const Change& change : changes) {
@@ -355,7 +355,8 @@ TEST_F(MapLayoutTest, ALayoutMeasuresEachTopicInItsOwnFontAndGivesTheDCItsFontBa
     } const styles[] = {{"新宋体", 100}, {"Tahoma", 200}, {"新宋体", 100}, {"新宋体", 300}, {"Tahoma", 100}};
     std::vector<CMapTreeNode*> topics;
     for (int i = 0; i < 15; ++i) {
-        CMapTreeNode* topic = Child(view, i % 2 ? view.m_pRightRoot : view.m_pLeftRoot, "主题 topic\nline");
+        CMapTreeNode* topic =
+            Child(view, i % 2 ? view.GetRightRoot() : view.GetLeftRoot(), "主题 topic\nline");
         topic->m_strFont = styles[i % 5].pszFace;
         topic->m_nSize = styles[i % 5].nSize;
         topics.push_back(topic);
@@ -368,7 +369,7 @@ TEST_F(MapLayoutTest, ALayoutMeasuresEachTopicInItsOwnFontAndGivesTheDCItsFontBa
     EXPECT_EQ(::GetCurrentObject(pDC->m_hDC, OBJ_FONT), own);
     for (CMapTreeNode* topic : topics) {
         TestView other;
-        CMapTreeNode* copy = Child(other, other.m_pRightRoot, topic->m_text.m_strText);
+        CMapTreeNode* copy = Child(other, other.GetRightRoot(), topic->m_text.m_strText);
         copy->m_strFont = topic->m_strFont;
         copy->m_nSize = topic->m_nSize;
         EXPECT_EQ(view.MeasureTopic(pDC, topic), other.MeasureTopic(dc.GetDC(), copy))

@@ -21,10 +21,10 @@ protected:
         SetModifiers(false, false);
         ASSERT_TRUE(view.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 880, 600),
                                 &SharedFrameWindow(), 100));
-        plan = Child(view, view.m_pRightRoot, "计划");
+        plan = Child(view, view.GetRightRoot(), "计划");
         step = Child(view, plan, "第一步");
-        other = Child(view, view.m_pRightRoot, "其他");
-        left = Child(view, view.m_pLeftRoot, "左边");
+        other = Child(view, view.GetRightRoot(), "其他");
+        left = Child(view, view.GetLeftRoot(), "左边");
         leftChild = Child(view, left, "左边的子");
         view.ClearHistory();
         view.PushSnapshot();
@@ -33,7 +33,7 @@ protected:
     void TearDown() override { testing_support::PumpMessages(); }
 
     void Paint() { view.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); }
-    int Snapshots() const { return static_cast<int>(view.m_history.GetSize()); }
+    int Snapshots() const { return static_cast<int>(view.GetHistory().GetSize()); }
     CRect WindowBox(const CMapTreeNode* topic) { return Box(view, topic) + view.GetOrigin(); }
     CPoint At(const CMapTreeNode* topic) { return WindowBox(topic).CenterPoint(); }
     void Send(UINT message, CPoint pt, UINT flags)
@@ -64,7 +64,7 @@ protected:
     int LinksInUse() const
     {
         int n = 0;
-        for (const CMapLink& link : view.m_links)
+        for (const CMapLink& link : view.GetLinks())
             n += link.m_bInUse;
         return n;
     }
@@ -80,30 +80,30 @@ public:
 TEST_F(MapMouseTest, PressOnARootSelectsItButNeverDragsIt)
 {
     // the central topic is both roots: its left half is the left root's
-    const CRect centre = WindowBox(view.m_pRightRoot);
-    for (CMapTreeNode* root : {view.m_pRightRoot, view.m_pLeftRoot}) {
+    const CRect centre = WindowBox(view.GetRightRoot());
+    for (CMapTreeNode* root : {view.GetRightRoot(), view.GetLeftRoot()}) {
         Press(centre.CenterPoint() +
-              CPoint(root == view.m_pLeftRoot ? -centre.Width() / 4 : centre.Width() / 4, 0));
+              CPoint(root == view.GetLeftRoot() ? -centre.Width() / 4 : centre.Width() / 4, 0));
         EXPECT_EQ(view.GetSelectedTopic(), root);
         EXPECT_EQ(view.GetDragMode(), CMapView::DRAG_NONE);
         Move(At(other));
         Release(At(other));
-        EXPECT_EQ(other->m_pParent, view.m_pRightRoot);
-        EXPECT_EQ(view.m_pRightRoot->m_pParent, nullptr);
+        EXPECT_EQ(other->m_pParent, view.GetRightRoot());
+        EXPECT_EQ(view.GetRightRoot()->m_pParent, nullptr);
     }
-    EXPECT_EQ(view.m_nState, 0); // the side of the last root pressed
+    EXPECT_EQ(view.GetState(), 0); // the side of the last root pressed
     EXPECT_EQ(Snapshots(), 1);
 }
 
 TEST_F(MapMouseTest, DropOnItselfOrItsOwnBranchChangesNothing)
 {
-    const std::string before = Bytes(view.m_pRightRoot->m_pFirstChild->m_text.m_strText);
+    const std::string before = Bytes(view.GetRightRoot()->m_pFirstChild->m_text.m_strText);
     Drag(At(plan), At(step));
-    EXPECT_EQ(plan->m_pParent, view.m_pRightRoot);
+    EXPECT_EQ(plan->m_pParent, view.GetRightRoot());
     EXPECT_EQ(step->m_pParent, plan);
     Drag(At(plan), At(plan) + CPoint(3, 1));
-    EXPECT_EQ(plan->m_pParent, view.m_pRightRoot);
-    EXPECT_EQ(Bytes(view.m_pRightRoot->m_pFirstChild->m_text.m_strText), before);
+    EXPECT_EQ(plan->m_pParent, view.GetRightRoot());
+    EXPECT_EQ(Bytes(view.GetRightRoot()->m_pFirstChild->m_text.m_strText), before);
     EXPECT_EQ(Snapshots(), 1);
     EXPECT_EQ(view.m_pDropTarget, nullptr);
 }
@@ -125,7 +125,7 @@ TEST_F(MapMouseTest, DropMakesTheBranchTheTargetsLastChild)
     ASSERT_TRUE(view.Undo());
     CMapTreeNode* restored = view.FindTopicByCode(code);
     ASSERT_NE(restored, nullptr);
-    EXPECT_EQ(restored->m_pParent, view.m_pRightRoot);
+    EXPECT_EQ(restored->m_pParent, view.GetRightRoot());
     EXPECT_FALSE(view.CanUndo());
 }
 
@@ -135,11 +135,11 @@ TEST_F(MapMouseTest, DropAcrossTheCentreMovesTheBranchToThatSide)
     EXPECT_EQ(plan->m_pParent, left);
     EXPECT_EQ(plan->m_nSide, CMapNode::SIDE_LEFT);
     EXPECT_EQ(step->m_nSide, CMapNode::SIDE_LEFT);
-    EXPECT_TRUE(view.m_leftIndex.Contains(step));
-    EXPECT_FALSE(view.m_rightIndex.Contains(plan));
+    EXPECT_TRUE(view.GetLeftIndex().Contains(step));
+    EXPECT_FALSE(view.GetRightIndex().Contains(plan));
     EXPECT_EQ(Snapshots(), 2);
     // drawn on the left now
-    EXPECT_LT(WindowBox(plan).right, WindowBox(view.m_pLeftRoot).left);
+    EXPECT_LT(WindowBox(plan).right, WindowBox(view.GetLeftRoot()).left);
 }
 
 // The handle beside a topic, towards the centre, moves its branch: away
@@ -214,7 +214,7 @@ TEST_F(MapMouseTest, LinesByShiftAndCtrlFollowTheOffsetsTable)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        for (CMapLink& link : view.m_links)
+        for (CMapLink& link : view.GetLinks())
             link.Free();
         CMapTreeNode* from = this->*row.from;
         CMapTreeNode* to = this->*row.to;
@@ -228,7 +228,7 @@ TEST_F(MapMouseTest, LinesByShiftAndCtrlFollowTheOffsetsTable)
             continue;
         }
         ASSERT_EQ(LinksInUse(), 1);
-        const CMapLink& link = view.m_links[0];
+        const CMapLink& link = view.GetLinks()[0];
         EXPECT_EQ(link.m_pStart, from);
         EXPECT_EQ(link.m_pEnd, to);
         EXPECT_EQ(link.m_nStyle, row.style);
@@ -275,7 +275,7 @@ TEST_F(MapMouseTest, SelectedLineControlPointDragsInOneStep)
     // a point on the curve, at its middle, below the central topic
     const std::vector<CPoint> curve = CMapView::BezierPoints(pts[0], pts[1], pts[2], pts[3], 64);
     Click(curve[32]);
-    ASSERT_EQ(view.m_pSelectedLink, link);
+    ASSERT_EQ(view.GetSelectedLink(), link);
     EXPECT_EQ(view.GetSelectedTopic(), nullptr);
     const int snapshots = Snapshots();
     Press(pts[1]);
@@ -328,9 +328,9 @@ TEST_F(MapMouseTest, PlacementPutsAFloatingTopicAtThePress)
     view.BeginPlaceFloatingTopic();
     const CPoint pt(60, 500);
     // where the central topic's corner is on the window as the press comes
-    const CPoint corner = CPoint(view.m_pLeftRoot->m_x, view.m_pLeftRoot->m_y) + view.GetOrigin();
+    const CPoint corner = CPoint(view.GetLeftRoot()->m_x, view.GetLeftRoot()->m_y) + view.GetOrigin();
     Click(pt);
-    ASSERT_EQ(view.m_floatIndex.GetCount(), 1);
+    ASSERT_EQ(view.GetFloatIndex().GetCount(), 1);
     ASSERT_NE(view.m_pSelectedFloat, nullptr);
     EXPECT_EQ(Bytes(view.m_pSelectedFloat->m_text.m_strText), "新浮动节点");
     EXPECT_EQ(view.m_pSelectedFloat->m_nXRef, pt.x - corner.x);
@@ -366,7 +366,7 @@ TEST_F(MapMouseTest, ContextMenuItemsAndTheirStates)
                : (s & MF_GRAYED)          ? std::string("greyed")
                                           : std::string("enabled");
     };
-    view.m_pSelectedTopic = nullptr;
+    view.SelectTopic(nullptr);
     {
         CMenu menu;
         menu.CreatePopupMenu();
@@ -389,7 +389,7 @@ TEST_F(MapMouseTest, ContextMenuItemsAndTheirStates)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        view.m_pSelectedTopic = row.root ? view.m_pRightRoot : plan;
+        view.SelectTopic(row.root ? view.GetRightRoot() : plan);
         view.ClearClipTexts();
         if (row.copied)
             view.CopyBranch(); // also puts its text on the system clipboard
@@ -421,7 +421,7 @@ TEST_F(MapMouseTest, ContextMenuItemsAndTheirStates)
 
 TEST_F(MapMouseTest, MenuCommandsAreOneUndoStepEach)
 {
-    view.m_pSelectedTopic = plan;
+    view.SelectTopic(plan);
     view.SendMessage(WM_COMMAND, 1622, 0);
     EXPECT_EQ(Bytes(view.GetSelectedTopic()->m_text.m_strText), "新的思考分支");
     EXPECT_EQ(Snapshots(), 2);
@@ -430,9 +430,9 @@ TEST_F(MapMouseTest, MenuCommandsAreOneUndoStepEach)
     EXPECT_EQ(Snapshots(), 3);
     view.SendMessage(WM_COMMAND, 1626, 0);
     EXPECT_EQ(Snapshots(), 4);
-    view.m_pSelectedTopic = plan;
+    view.SelectTopic(plan);
     view.SendMessage(WM_COMMAND, 1628, 0); // copy: no step
-    view.m_pSelectedTopic = other;
+    view.SelectTopic(other);
     view.SendMessage(WM_COMMAND, 1632, 0);
     EXPECT_EQ(Snapshots(), 5);
     EXPECT_EQ(Bytes(other->m_pFirstChild->m_text.m_strText), "计划");
@@ -448,14 +448,14 @@ TEST_F(MapMouseTest, DeleteKeyTakesTheSelectedObject)
 {
     CMapLink* link = AddTestLink(view, plan, other, 1);
     CMapFloatNode* floating = view.AddFloatingTopic(-200, 150, "浮动", 0);
-    view.m_pSelectedTopic = nullptr;
-    view.m_pSelectedLink = link;
+    view.SelectTopic(nullptr);
+    view.SelectLink(link);
     view.SendMessage(WM_KEYDOWN, VK_DELETE, 1);
     EXPECT_FALSE(link->m_bInUse);
-    EXPECT_EQ(view.m_pSelectedLink, nullptr);
+    EXPECT_EQ(view.GetSelectedLink(), nullptr);
     view.m_pSelectedFloat = floating;
     view.SendMessage(WM_KEYDOWN, VK_DELETE, 1);
-    EXPECT_EQ(view.m_floatIndex.GetCount(), 0);
+    EXPECT_EQ(view.GetFloatIndex().GetCount(), 0);
     EXPECT_EQ(view.m_pSelectedFloat, nullptr);
     EXPECT_EQ(Snapshots(), 3);
 }
@@ -565,7 +565,7 @@ TEST_F(MapMouseTest, DroppedAndColouredBranchIsDrawnOnItsNewSide)
     map.Save("mouse_drop_and_colour");
     const CRect box = WindowBox(plan);
     const CRect stepBox = WindowBox(step);
-    EXPECT_LT(box.right, WindowBox(view.m_pLeftRoot).left);
+    EXPECT_LT(box.right, WindowBox(view.GetLeftRoot()).left);
     EXPECT_GT(map.Count(RGB(220, 0, 0), box.left, box.top, box.right, box.bottom), 10);
     EXPECT_GT(map.Count(RGB(220, 0, 0), stepBox.left, stepBox.top, stepBox.right, stepBox.bottom), 10);
     EXPECT_EQ(map.Count(RGB(220, 0, 0), client.Width() / 2, 0, client.Width(), client.Height()), 0);
@@ -611,7 +611,7 @@ TEST_F(MapMouseTest, DoubleClickOnTheLinkMarkOpensTheBrowserPage)
 {
     BrowserFrame frame;
     view.SetFrameRequests(&frame);
-    view.m_pSelectedTopic = other;
+    view.SelectTopic(other);
     ASSERT_TRUE(view.AddLinkMarker());
     view.SetTopicText(other, "https://example.com/", CMapBase::EncodeTopicText("https://example.com/", 0));
     Paint();

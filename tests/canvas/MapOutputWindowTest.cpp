@@ -151,9 +151,9 @@ protected:
         sample = std::make_unique<SampleMap>(view);
         for (int i = 0; i < 8; ++i) {
             CMapTreeNode* right =
-                Child(view, view.m_pRightRoot, ("右边很长的主题文字 " + std::to_string(i)).c_str());
+                Child(view, view.GetRightRoot(), ("右边很长的主题文字 " + std::to_string(i)).c_str());
             Child(view, right, "细节 detail");
-            Child(view, view.m_pLeftRoot, ("左边的主题 " + std::to_string(i)).c_str());
+            Child(view, view.GetLeftRoot(), ("左边的主题 " + std::to_string(i)).c_str());
         }
         view.UpdateWindow();
     }

@@ -46,11 +46,12 @@ protected:
         CMapTreeNode* first = nullptr;
         CMapTreeNode* last = nullptr;
         for (int i = 0; i < 14; ++i) {
-            CMapTreeNode* right = Child(view, view.m_pRightRoot, ("右边的主题 " + std::to_string(i)).c_str());
+            CMapTreeNode* right =
+                Child(view, view.GetRightRoot(), ("右边的主题 " + std::to_string(i)).c_str());
             right->m_nBranchStyle = i % 2 ? 1 : 2;
             CMapTreeNode* detail = Child(view, right, "细节 detail\n第二行");
             Child(view, detail, "更多");
-            CMapTreeNode* left = Child(view, view.m_pLeftRoot, ("左边的主题 " + std::to_string(i)).c_str());
+            CMapTreeNode* left = Child(view, view.GetLeftRoot(), ("左边的主题 " + std::to_string(i)).c_str());
             Child(view, left, "左 detail");
             if (i % 4 == 1) {
                 right->m_nBoundary = 1;
@@ -67,7 +68,7 @@ protected:
         across->m_nEndShift = -300;
         CMapLink* elbow = AddTestLink(view, sample->notes, last, 1);
         elbow->m_strLabel = "肘线";
-        view.m_pSelectedLink = across;
+        view.SelectLink(across);
         AddTestPicture(view, 1, -300, 260, 90, 90, RGB(255, 0, 0));
         view.AddFloatingTopic(220, 330, "另一个浮动主题", 0x0000FF);
     }

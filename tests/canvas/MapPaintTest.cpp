@@ -36,11 +36,11 @@ TEST(MapPaintTest, SampleMapShowsEveryKindOfObject)
     // every tree topic, the picture and the floating topic got their boxes
     for (CMapTreeNode* t : {sample.plan, sample.goals, sample.budget, sample.notes, sample.archive})
         EXPECT_FALSE(Box(view, t).IsRectEmpty());
-    EXPECT_EQ(sample.floating->m_x, view.m_pLeftRoot->m_x - 250);
+    EXPECT_EQ(sample.floating->m_x, view.GetLeftRoot()->m_x - 250);
     EXPECT_GT(sample.floating->m_nWidth, 0);
     EXPECT_EQ(sample.picture->m_nWidth, 120);
     EXPECT_GT(sample.curve->m_nLabelWidth, 0);
-    EXPECT_GT(view.m_curves[0].m_nLabelHeight, 0);
+    EXPECT_GT(view.GetCurves()[0].m_nLabelHeight, 0);
 }
 
 TEST(MapPaintTest, CentralTopicIsShadedTowardsTheSelectionSide)
@@ -48,18 +48,18 @@ TEST(MapPaintTest, CentralTopicIsShadedTowardsTheSelectionSide)
     TestView view;
     const CPoint c(CX / 2, CY / 2);
     for (int state : {1, 0}) {
-        view.m_nState = state;
+        view.SetState(state);
         RenderedMap image(view, CX, CY);
-        const CRect box = Box(view, view.m_pRightRoot);
+        const CRect box = Box(view, view.GetRightRoot());
         const COLORREF left = image.Pixel(box.left + 6, c.y);
         const COLORREF right = image.Pixel(box.right - 6, c.y);
         SCOPED_TRACE(state);
         EXPECT_EQ(IsTinted(right), state == 1);
         EXPECT_EQ(IsTinted(left), state == 0);
     }
-    view.m_pSelectedLink = &view.m_links[0];
+    view.SelectLink(&view.GetLinks()[0]);
     RenderedMap plain(view, CX, CY);
-    const CRect box = Box(view, view.m_pRightRoot);
+    const CRect box = Box(view, view.GetRightRoot());
     EXPECT_FALSE(IsTinted(plain.Pixel(box.right - 6, c.y)));
     EXPECT_FALSE(IsTinted(plain.Pixel(box.left + 6, c.y)));
 }
@@ -67,10 +67,10 @@ TEST(MapPaintTest, CentralTopicIsShadedTowardsTheSelectionSide)
 TEST(MapPaintTest, BoxesTakeTheSelectionAndDropTargetColours)
 {
     TestView view;
-    CMapTreeNode* selected = Child(view, view.m_pRightRoot, "selected");
-    CMapTreeNode* target = Child(view, view.m_pRightRoot, "target");
-    CMapTreeNode* plain = Child(view, view.m_pLeftRoot, "plain");
-    view.m_pSelectedTopic = selected;
+    CMapTreeNode* selected = Child(view, view.GetRightRoot(), "selected");
+    CMapTreeNode* target = Child(view, view.GetRightRoot(), "target");
+    CMapTreeNode* plain = Child(view, view.GetLeftRoot(), "plain");
+    view.SelectTopic(selected);
     view.m_pDropTarget = target;
     RenderedMap image(view, CX, CY);
     auto inside = [&](CMapTreeNode* t) { return Box(view, t).TopLeft() + CPoint(3, 3); };
@@ -82,10 +82,10 @@ TEST(MapPaintTest, BoxesTakeTheSelectionAndDropTargetColours)
 TEST(MapPaintTest, FramedBranchesAndUnderlinesTakeTheBranchColour)
 {
     TestView view;
-    CMapTreeNode* framed = Child(view, view.m_pRightRoot, "framed");
+    CMapTreeNode* framed = Child(view, view.GetRightRoot(), "framed");
     framed->m_nBranchStyle = 2;
     framed->m_crBranch = RGB(0, 160, 0);
-    CMapTreeNode* underlined = Child(view, view.m_pLeftRoot, "underlined");
+    CMapTreeNode* underlined = Child(view, view.GetLeftRoot(), "underlined");
     underlined->m_crBranch = RGB(200, 0, 0);
     RenderedMap image(view, CX, CY);
     const CRect f = Box(view, framed);
@@ -101,9 +101,9 @@ TEST(MapPaintTest, FramedBranchesAndUnderlinesTakeTheBranchColour)
 TEST(MapPaintTest, KnobsShowWhetherABranchIsOpen)
 {
     TestView view;
-    CMapTreeNode* open = Child(view, view.m_pRightRoot, "open");
+    CMapTreeNode* open = Child(view, view.GetRightRoot(), "open");
     Child(view, open, "child");
-    CMapTreeNode* closed = Child(view, view.m_pRightRoot, "closed");
+    CMapTreeNode* closed = Child(view, view.GetRightRoot(), "closed");
     Child(view, closed, "hidden");
     closed->m_bExpanded = 0;
     open->m_crBranch = closed->m_crBranch = RGB(0, 0, 200);
@@ -122,9 +122,9 @@ TEST(MapPaintTest, KnobsShowWhetherABranchIsOpen)
 TEST(MapPaintTest, TextTakesItsRunColoursAndMasking)
 {
     TestView view;
-    CMapTreeNode* red = Child(view, view.m_pRightRoot, "MMMM");
+    CMapTreeNode* red = Child(view, view.GetRightRoot(), "MMMM");
     red->m_text.m_strExtra = "000001#FF0000";
-    CMapTreeNode* masked = Child(view, view.m_pRightRoot, "MMMM");
+    CMapTreeNode* masked = Child(view, view.GetRightRoot(), "MMMM");
     masked->m_nPassword = 1;
     RenderedMap image(view, CX, CY);
     TopicFontMeasure font;
@@ -147,10 +147,10 @@ TEST(MapPaintTest, TextTakesItsRunColoursAndMasking)
 TEST(MapPaintTest, ElbowLinesAreDashedAndJoinOneSideOnly)
 {
     TestView view;
-    CMapTreeNode* a = Child(view, view.m_pRightRoot, "a");
-    CMapTreeNode* b = Child(view, view.m_pRightRoot, "b");
-    CMapTreeNode* c = Child(view, view.m_pRightRoot, "c");
-    CMapTreeNode* left = Child(view, view.m_pLeftRoot, "left");
+    CMapTreeNode* a = Child(view, view.GetRightRoot(), "a");
+    CMapTreeNode* b = Child(view, view.GetRightRoot(), "b");
+    CMapTreeNode* c = Child(view, view.GetRightRoot(), "c");
+    CMapTreeNode* left = Child(view, view.GetLeftRoot(), "left");
     CMapLink* elbow = AddTestLink(view, a, c, 1);
     elbow->m_crColor = RGB(0, 0, 255);
     elbow->m_strLabel = "";
@@ -185,16 +185,16 @@ TEST(MapPaintTest, PicturesFitTwoHundredPixels)
     for (size_t i = 0; i < pictures.size(); ++i) {
         EXPECT_EQ(pictures[i]->m_nWidth, cases[i].fw) << i;
         EXPECT_EQ(pictures[i]->m_nHeight, cases[i].fh) << i;
-        EXPECT_EQ(pictures[i]->m_y, view.m_pLeftRoot->m_y);
+        EXPECT_EQ(pictures[i]->m_y, view.GetLeftRoot()->m_y);
     }
 }
 
 TEST(MapPaintTest, MemoBubbleStaysOverARightTopic)
 {
     TestView view;
-    CMapTreeNode* right = Child(view, view.m_pRightRoot, "r");
+    CMapTreeNode* right = Child(view, view.GetRightRoot(), "r");
     right->m_pMemo = std::make_unique<CTopicMemo>("a memo much wider than its topic");
-    CMapTreeNode* left = Child(view, view.m_pLeftRoot, "l");
+    CMapTreeNode* left = Child(view, view.GetLeftRoot(), "l");
     left->m_pMemo = std::make_unique<CTopicMemo>("a memo much wider than its topic");
     RenderedMap image(view, CX, CY);
     const CRect r = Box(view, right);
@@ -212,7 +212,7 @@ TEST(MapPaintTest, MemoBubbleStaysOverARightTopic)
 TEST(MapPaintTest, BoundaryFramesItsBranch)
 {
     TestView view;
-    CMapTreeNode* branch = Child(view, view.m_pRightRoot, "branch");
+    CMapTreeNode* branch = Child(view, view.GetRightRoot(), "branch");
     CMapTreeNode* wide = Child(view, branch, "a rather wide child");
     Child(view, branch, "second");
     branch->m_nBoundary = 1;
@@ -234,8 +234,8 @@ TEST(MapPaintTest, BoundaryFramesItsBranch)
 TEST(MapPaintTest, CurvedLinesCrossTheCentreWithAnArrowhead)
 {
     TestView view;
-    CMapTreeNode* right = Child(view, view.m_pRightRoot, "right");
-    CMapTreeNode* left = Child(view, view.m_pLeftRoot, "left");
+    CMapTreeNode* right = Child(view, view.GetRightRoot(), "right");
+    CMapTreeNode* left = Child(view, view.GetLeftRoot(), "left");
     CMapLink* curve = AddTestLink(view, right, left, 0);
     curve->m_crColor = RGB(0, 0, 255);
     curve->m_strLabel = "";
@@ -261,7 +261,7 @@ TEST(MapPaintTest, CurvedLinesCrossTheCentreWithAnArrowhead)
 TEST(MapPaintTest, CurveLabelsKeepTheMeasuresOfTheirFirstTwoLines)
 {
     TestView view;
-    CMapTreeNode* a = Child(view, view.m_pRightRoot, "a");
+    CMapTreeNode* a = Child(view, view.GetRightRoot(), "a");
     CMapTreeNode* b = Child(view, a, "b");
     const char* label = "一\n二二\n三三三三";
     CMapLink* link = AddTestLink(view, a, b, 0);
@@ -286,8 +286,8 @@ TEST(MapPaintTest, CurveLabelsKeepTheMeasuresOfTheirFirstTwoLines)
 TEST(MapPaintTest, ElbowLabelAboveTheWindowIsLeftOut)
 {
     TestView view;
-    CMapTreeNode* a = Child(view, view.m_pRightRoot, "a");
-    CMapTreeNode* b = Child(view, view.m_pRightRoot, "b");
+    CMapTreeNode* a = Child(view, view.GetRightRoot(), "a");
+    CMapTreeNode* b = Child(view, view.GetRightRoot(), "b");
     CMapLink* elbow = AddTestLink(view, a, b, 1);
     elbow->m_crColor = RGB(0, 0, 255);
     RenderedMap centred(view, CX, CY);
@@ -314,7 +314,7 @@ TEST(MapPaintTest, ElbowLabelAboveTheWindowIsLeftOut)
 TEST(MapPaintTest, MaskedTextKeepsTheRealSpacing)
 {
     TestView view;
-    CMapTreeNode* masked = Child(view, view.m_pRightRoot, "中a中");
+    CMapTreeNode* masked = Child(view, view.GetRightRoot(), "中a中");
     masked->m_nPassword = 1;
     RenderedMap image(view, CX, CY);
 
@@ -358,8 +358,8 @@ TEST(MapPaintTest, CurveLabelsTakeTheMapsTextHeight)
     for (int zoom : {100, 200}) {
         SCOPED_TRACE(zoom);
         TestView view;
-        CMapTreeNode* right = Child(view, view.m_pRightRoot, "右");
-        CMapTreeNode* left = Child(view, view.m_pLeftRoot, "左");
+        CMapTreeNode* right = Child(view, view.GetRightRoot(), "右");
+        CMapTreeNode* left = Child(view, view.GetLeftRoot(), "左");
         CMapLink* link = AddTestLink(view, right, left, 0);
         link->m_crColor = RGB(0, 0, 255);
         link->m_strLabel = "关系标签";
@@ -399,7 +399,7 @@ TEST(MapPaintTest, CurveLabelsTakeTheMapsTextHeight)
 TEST(MapPaintTest, LinesReachFloatingTopics)
 {
     TestView view;
-    CMapTreeNode* topic = Child(view, view.m_pRightRoot, "topic");
+    CMapTreeNode* topic = Child(view, view.GetRightRoot(), "topic");
     CMapFloatNode* first = view.AddFloatingTopic(150, 160, "浮动甲", 0);
     CMapFloatNode* second = view.AddFloatingTopic(-260, 200, "浮动乙", 0);
     CMapLink* toFloat = AddTestLink(view, topic, nullptr, 0);

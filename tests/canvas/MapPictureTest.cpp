@@ -109,11 +109,11 @@ TEST(MapPictureTest, PicturesOfEveryFormatAreSavedLoadedAndDrawn)
     image.Save("map-pictures");
 
     std::vector<CMapPicture*> pictures;
-    POSITION pos = view.m_pictureIndex.GetStartPosition();
+    POSITION pos = view.GetPictureIndex().GetStartPosition();
     while (pos != nullptr) {
         CMapNode* object;
         CLayoutRecord* record;
-        view.m_pictureIndex.GetNextAssoc(pos, object, record);
+        view.GetPictureIndex().GetNextAssoc(pos, object, record);
         pictures.push_back(static_cast<CMapPicture*>(object));
     }
     ASSERT_EQ(pictures.size(), 4u);
@@ -164,9 +164,9 @@ TEST(MapPictureTest, MarkersFromIconsDrawWithTransparentCorners)
         SCOPED_TRACE(marker);
         TestView view;
         CMapViewServices::Install(&services);
-        view.m_pRightRoot->m_icon.m_nFlag = 1;
-        view.m_pRightRoot->m_icon.m_nValue = marker;
-        view.m_pLeftRoot->m_icon = view.m_pRightRoot->m_icon;
+        view.GetRightRoot()->m_icon.m_nFlag = 1;
+        view.GetRightRoot()->m_icon.m_nValue = marker;
+        view.GetLeftRoot()->m_icon = view.GetRightRoot()->m_icon;
         RenderedMap image(view, CX, CY);
         image.Save(marker == 100 ? "map-marker-icon" : "map-marker-ico");
         const CPoint red = FirstOf(image, RGB(0xE0, 0x30, 0x30), CRect(0, 0, CX, CY));

@@ -14,14 +14,14 @@ class MapPropertiesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        plan = Child(view, view.m_pRightRoot, "计划");
+        plan = Child(view, view.GetRightRoot(), "计划");
         step = Child(view, plan, "第一步");
-        other = Child(view, view.m_pRightRoot, "其他");
-        left = Child(view, view.m_pLeftRoot, "左边");
+        other = Child(view, view.GetRightRoot(), "其他");
+        left = Child(view, view.GetLeftRoot(), "左边");
         view.ClearHistory();
         view.PushSnapshot();
     }
-    int Snapshots() const { return static_cast<int>(view.m_history.GetSize()); }
+    int Snapshots() const { return static_cast<int>(view.GetHistory().GetSize()); }
     // The whole map as a snapshot writes it.
     std::string MapText() { return Bytes(view.WriteSnapshotText()); }
 
@@ -57,7 +57,7 @@ TEST_F(MapPropertiesTest, EachCommandIsOneUndoStep)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        view.m_pSelectedTopic = plan;
+        view.SelectTopic(plan);
         const CString code = plan->GetCode();
         view.ClearHistory();
         view.PushSnapshot();
@@ -76,7 +76,7 @@ TEST_F(MapPropertiesTest, EachCommandIsOneUndoStep)
 
 TEST_F(MapPropertiesTest, NoSelectionChangesNothingAndRecordsNothing)
 {
-    view.m_pSelectedTopic = nullptr;
+    view.SelectTopic(nullptr);
     const int snapshots = Snapshots();
     EXPECT_FALSE(view.SetMarkerIcon(3));
     EXPECT_FALSE(view.SetTextColor(RGB(1, 2, 3), TRUE));
@@ -88,9 +88,9 @@ TEST_F(MapPropertiesTest, NoSelectionChangesNothingAndRecordsNothing)
 
 TEST_F(MapPropertiesTest, CentralTopicChangesOnBothRoots)
 {
-    view.m_pSelectedTopic = view.m_pLeftRoot;
+    view.SelectTopic(view.GetLeftRoot());
     ASSERT_TRUE(view.SetMarkerIcon(12));
-    for (CMapTreeNode* root : {view.m_pLeftRoot, view.m_pRightRoot}) {
+    for (CMapTreeNode* root : {view.GetLeftRoot(), view.GetRightRoot()}) {
         EXPECT_EQ(root->m_icon.m_nValue, 12);
         EXPECT_EQ(root->m_icon.m_nFlag, 1);
         EXPECT_EQ(root->m_nIconWidth, 16);
@@ -98,7 +98,7 @@ TEST_F(MapPropertiesTest, CentralTopicChangesOnBothRoots)
     ASSERT_TRUE(view.SetFontFace("黑体", FALSE));
     ASSERT_TRUE(view.ChangeFontSize(TRUE, FALSE));
     ASSERT_TRUE(view.SetTextColor(RGB(0, 128, 0), FALSE));
-    for (CMapTreeNode* root : {view.m_pLeftRoot, view.m_pRightRoot}) {
+    for (CMapTreeNode* root : {view.GetLeftRoot(), view.GetRightRoot()}) {
         EXPECT_EQ(Bytes(root->m_strFont), "黑体");
         EXPECT_EQ(root->m_nSize, 130);
         EXPECT_EQ(root->m_crText, RGB(0, 128, 0));
@@ -106,17 +106,17 @@ TEST_F(MapPropertiesTest, CentralTopicChangesOnBothRoots)
     }
     // no descendant takes the central topic's branch colour
     ASSERT_TRUE(view.SetBranchColor(RGB(9, 9, 9), TRUE));
-    EXPECT_EQ(view.m_pLeftRoot->m_crBranch, RGB(9, 9, 9));
-    EXPECT_EQ(view.m_pRightRoot->m_crBranch, RGB(9, 9, 9));
+    EXPECT_EQ(view.GetLeftRoot()->m_crBranch, RGB(9, 9, 9));
+    EXPECT_EQ(view.GetRightRoot()->m_crBranch, RGB(9, 9, 9));
     EXPECT_NE(left->m_crBranch, RGB(9, 9, 9));
     ASSERT_TRUE(view.RemoveMarkerIcon());
-    EXPECT_EQ(view.m_pRightRoot->m_icon.m_nFlag, 0);
-    EXPECT_EQ(view.m_pRightRoot->m_nIconWidth, 0);
+    EXPECT_EQ(view.GetRightRoot()->m_icon.m_nFlag, 0);
+    EXPECT_EQ(view.GetRightRoot()->m_nIconWidth, 0);
 }
 
 TEST_F(MapPropertiesTest, WholeBranchReachesEveryDescendant)
 {
-    view.m_pSelectedTopic = plan;
+    view.SelectTopic(plan);
     ASSERT_TRUE(view.SetTextColor(RGB(255, 0, 0), FALSE));
     EXPECT_NE(step->m_crText, RGB(255, 0, 0));
     ASSERT_TRUE(view.SetTextColor(RGB(255, 0, 0), TRUE));
@@ -135,7 +135,7 @@ TEST_F(MapPropertiesTest, WholeBranchReachesEveryDescendant)
 // From 100 the steps of 30 reach 310 and 10, then stop.
 TEST_F(MapPropertiesTest, SizeStepsStopAtTheirLimits)
 {
-    view.m_pSelectedTopic = plan;
+    view.SelectTopic(plan);
     plan->m_nSize = 280;
     EXPECT_TRUE(view.ChangeFontSize(TRUE, FALSE));
     EXPECT_EQ(plan->m_nSize, 310);
@@ -150,8 +150,8 @@ TEST_F(MapPropertiesTest, SizeStepsStopAtTheirLimits)
 
     // a relationship line's label the same way
     CMapLink* line = AddTestLink(view, plan, other, 0);
-    view.m_pSelectedTopic = nullptr;
-    view.m_pSelectedLink = line;
+    view.SelectTopic(nullptr);
+    view.SelectLink(line);
     line->m_nSize = 40;
     EXPECT_TRUE(view.ChangeFontSize(FALSE, FALSE));
     EXPECT_EQ(line->m_nSize, 10);
@@ -161,40 +161,40 @@ TEST_F(MapPropertiesTest, SizeStepsStopAtTheirLimits)
 
 TEST_F(MapPropertiesTest, OneDecorationPerTopicAndNoneOnTheCentre)
 {
-    view.m_pSelectedTopic = plan;
+    view.SelectTopic(plan);
     ASSERT_TRUE(view.AddDecoration());
     const int snapshots = Snapshots();
     EXPECT_FALSE(view.AddDecoration());
     int inUse = 0;
-    for (const CMapCurve& c : view.m_curves)
+    for (const CMapCurve& c : view.GetCurves())
         inUse += c.m_bInUse;
     EXPECT_EQ(inUse, 1);
     EXPECT_EQ(Snapshots(), snapshots);
     EXPECT_EQ(plan->m_nDecorated, 1);
 
-    view.m_pSelectedTopic = view.m_pRightRoot;
+    view.SelectTopic(view.GetRightRoot());
     EXPECT_FALSE(view.AddDecoration());
 
     // with all 100 in use nothing is added
-    for (CMapCurve& c : view.m_curves)
+    for (CMapCurve& c : view.GetCurves())
         c.m_bInUse = 1;
-    view.m_pSelectedTopic = step;
+    view.SelectTopic(step);
     EXPECT_FALSE(view.AddDecoration());
     EXPECT_EQ(step->m_nDecorated, 0);
-    for (CMapCurve& c : view.m_curves)
+    for (CMapCurve& c : view.GetCurves())
         c.m_bInUse = c.m_pTopic == plan;
 
-    view.m_pSelectedTopic = plan;
+    view.SelectTopic(plan);
     ASSERT_TRUE(view.RemoveDecoration());
     EXPECT_EQ(plan->m_nDecorated, 0);
     EXPECT_FALSE(view.RemoveDecoration());
-    for (const CMapCurve& c : view.m_curves)
+    for (const CMapCurve& c : view.GetCurves())
         EXPECT_FALSE(c.m_bInUse);
 }
 
 TEST_F(MapPropertiesTest, PasteFormatNeedsACopyAndGoesToBothRoots)
 {
-    view.m_pSelectedTopic = step;
+    view.SelectTopic(step);
     const int snapshots = Snapshots();
     EXPECT_FALSE(view.PasteFormat());
     EXPECT_EQ(Snapshots(), snapshots);
@@ -205,15 +205,15 @@ TEST_F(MapPropertiesTest, PasteFormatNeedsACopyAndGoesToBothRoots)
     plan->m_nSize = 160;
     plan->m_nBranchStyle = 2;
     plan->m_strFont = "黑体";
-    view.m_pSelectedTopic = plan;
+    view.SelectTopic(plan);
     view.CopyFormat();
     EXPECT_TRUE(view.HasCopiedFormat());
     EXPECT_EQ(Snapshots(), snapshots);
 
-    view.m_pSelectedTopic = view.m_pRightRoot;
+    view.SelectTopic(view.GetRightRoot());
     ASSERT_TRUE(view.PasteFormat());
     EXPECT_EQ(Snapshots(), snapshots + 1);
-    for (CMapTreeNode* root : {view.m_pLeftRoot, view.m_pRightRoot}) {
+    for (CMapTreeNode* root : {view.GetLeftRoot(), view.GetRightRoot()}) {
         EXPECT_EQ(root->m_crText, RGB(10, 20, 30));
         EXPECT_EQ(root->m_crBranch, RGB(40, 50, 60));
         EXPECT_EQ(root->m_crEdge, RGB(70, 80, 90));
@@ -229,7 +229,7 @@ TEST_F(MapPropertiesTest, PasteFormatNeedsACopyAndGoesToBothRoots)
 // A memo that exists keeps its text (and its coloured form).
 TEST_F(MapPropertiesTest, AddNoteKeepsAnExistingMemo)
 {
-    view.m_pSelectedTopic = plan;
+    view.SelectTopic(plan);
     ASSERT_TRUE(view.AddNote());
     ASSERT_TRUE(plan->m_pMemo);
     EXPECT_EQ(Bytes(plan->m_pMemo->GetText()), "新备注");
@@ -242,18 +242,18 @@ TEST_F(MapPropertiesTest, AddNoteKeepsAnExistingMemo)
     EXPECT_EQ(Bytes(plan->m_pMemo->GetEncodedText()), "000003#0000FF");
     EXPECT_EQ(Snapshots(), snapshots);
 
-    view.m_pSelectedTopic = view.m_pRightRoot;
+    view.SelectTopic(view.GetRightRoot());
     EXPECT_FALSE(view.AddNote());
-    EXPECT_FALSE(view.m_pRightRoot->m_pMemo);
+    EXPECT_FALSE(view.GetRightRoot()->m_pMemo);
 
-    view.m_pSelectedTopic = plan;
+    view.SelectTopic(plan);
     EXPECT_TRUE(view.DeleteNote());
     EXPECT_FALSE(plan->m_pMemo);
 }
 
 TEST_F(MapPropertiesTest, BlinkOffLeavesTheTextShownAndFlagsToggle)
 {
-    view.m_pSelectedTopic = plan;
+    view.SelectTopic(plan);
     ASSERT_TRUE(view.ToggleTopicBlink());
     EXPECT_EQ(plan->m_nBlink, 1);
     plan->m_nVisiblePhase = 0;
@@ -277,8 +277,8 @@ TEST_F(MapPropertiesTest, LineCommandsWorkOnTheSelectedLine)
     CMapLink* line = AddTestLink(view, plan, other, 0);
     line->m_strLabel = "依赖";
     line->m_nSize = 130;
-    view.m_pSelectedTopic = nullptr;
-    view.m_pSelectedLink = line;
+    view.SelectTopic(nullptr);
+    view.SelectLink(line);
     ASSERT_TRUE(view.SetRelationLineColor(RGB(255, 0, 255)));
     EXPECT_EQ(line->m_crColor, RGB(255, 0, 255));
     ASSERT_TRUE(view.SetFontFace("黑体", FALSE));
@@ -287,7 +287,7 @@ TEST_F(MapPropertiesTest, LineCommandsWorkOnTheSelectedLine)
     const int snapshots = Snapshots();
     ASSERT_TRUE(view.DeleteRelationLine());
     EXPECT_EQ(Snapshots(), snapshots + 1);
-    EXPECT_EQ(view.m_pSelectedLink, nullptr);
+    EXPECT_EQ(view.GetSelectedLink(), nullptr);
     EXPECT_FALSE(line->m_bInUse);
     EXPECT_EQ(line->m_nStyle, 0);
     EXPECT_EQ(Bytes(line->m_strLabel), "新关联线");
@@ -298,7 +298,7 @@ TEST_F(MapPropertiesTest, LineCommandsWorkOnTheSelectedLine)
 TEST_F(MapPropertiesTest, FloatingTopicTakesColourFaceAndSize)
 {
     CMapFloatNode* floating = view.AddFloatingTopic(10, 10, "浮动", 0);
-    view.m_pSelectedTopic = nullptr;
+    view.SelectTopic(nullptr);
     view.m_pSelectedFloat = floating;
     ASSERT_TRUE(view.SetTextColor(RGB(0, 0, 255), FALSE));
     EXPECT_EQ(CMapView::GetRunColour(floating->m_text.m_strExtra, 0, 0), RGB(0, 0, 255));

@@ -56,8 +56,8 @@ Layout LayOut(CMapView& view, CDC* pDC, int cx, int cy)
 {
     view.LayOutMap(pDC, cx, cy);
     Layout layout;
-    Collect(view, view.m_pRightRoot, layout);
-    Collect(view, view.m_pLeftRoot, layout);
+    Collect(view, view.GetRightRoot(), layout);
+    Collect(view, view.GetLeftRoot(), layout);
     layout.content = view.GetContentExtent();
     layout.central = view.GetCentralPosition();
     layout.nRightExtent = view.GetRightExtent();
@@ -68,7 +68,7 @@ Layout LayOut(CMapView& view, CDC* pDC, int cx, int cy)
 void AllTopics(CMapView& view, std::vector<CMapTreeNode*>& topics)
 {
     topics.clear();
-    for (CMapTreeNode* root : {view.m_pRightRoot, view.m_pLeftRoot}) {
+    for (CMapTreeNode* root : {view.GetRightRoot(), view.GetLeftRoot()}) {
         topics.push_back(root);
         for (CMapTreeNode* t = root->m_pFirstChild; t != nullptr; t = view.NextTopicPreorder(t, root))
             topics.push_back(t);
@@ -112,14 +112,14 @@ void ExpectFullLayout(RelayoutView& view, CDC* pDC, const Layout& kept, int cx, 
     }
     // The whole-tree passes give the same positions and extents.
     const CPoint central = view.GetCentralPosition();
-    view.PlaceTopicsRight(pDC, view.m_pRightRoot,
-                          (cy - view.LayoutRightSubtree(pDC, view.m_pRightRoot, 0, 0)) / 2, 0);
-    view.ApplyOffsetsRight(view.m_pRightRoot);
-    view.PlaceTopicsLeft(pDC, view.m_pLeftRoot,
-                         (cy - view.LayoutLeftSubtree(pDC, view.m_pLeftRoot, 0, 0)) / 2, 0);
-    view.ApplyOffsetsLeft(view.m_pLeftRoot);
-    EXPECT_EQ(view.MeasureRightExtent(pDC, view.m_pRightRoot, 0), kept.nRightExtent) << step;
-    EXPECT_EQ(view.MeasureLeftExtent(pDC, view.m_pLeftRoot, 0), kept.nLeftExtent) << step;
+    view.PlaceTopicsRight(pDC, view.GetRightRoot(),
+                          (cy - view.LayoutRightSubtree(pDC, view.GetRightRoot(), 0, 0)) / 2, 0);
+    view.ApplyOffsetsRight(view.GetRightRoot());
+    view.PlaceTopicsLeft(pDC, view.GetLeftRoot(),
+                         (cy - view.LayoutLeftSubtree(pDC, view.GetLeftRoot(), 0, 0)) / 2, 0);
+    view.ApplyOffsetsLeft(view.GetLeftRoot());
+    EXPECT_EQ(view.MeasureRightExtent(pDC, view.GetRightRoot(), 0), kept.nRightExtent) << step;
+    EXPECT_EQ(view.MeasureLeftExtent(pDC, view.GetLeftRoot(), 0), kept.nLeftExtent) << step;
     for (size_t i = 0; i < kept.order.size(); ++i) {
         const CMapTreeNode* topic = kept.order[i];
         if (CPoint(topic->m_x, topic->m_y) != kept.topics[i].at) {
@@ -140,7 +140,7 @@ void Populate(CMapView& view)
 {
     int n = 0;
     CString text;
-    for (CMapTreeNode* root : {view.m_pRightRoot, view.m_pLeftRoot}) {
+    for (CMapTreeNode* root : {view.GetRightRoot(), view.GetLeftRoot()}) {
         for (int i = 0; i < 4; ++i) {
             text.Format("分支 %d", n++);
             CMapTreeNode* branch = view.AppendChild(root, text, 0, FALSE);
@@ -156,7 +156,7 @@ void Populate(CMapView& view)
             }
         }
     }
-    view.m_pRightRoot->m_pFirstChild->m_pFirstChild->m_bExpanded = FALSE;
+    view.GetRightRoot()->m_pFirstChild->m_pFirstChild->m_bExpanded = FALSE;
 }
 
 // One random edit of the kinds a user makes; returns what it did.

@@ -122,7 +122,7 @@ inline CRect Box(const CMapView& view, const CMapTreeNode* topic)
 // A picture of w x h in one colour, placed through picture slot n.
 inline CMapPicture* AddTestPicture(CMapView& view, int slot, int x, int y, int w, int h, COLORREF color)
 {
-    CMapPictureSlot& s = view.m_pictureSlots[slot];
+    CMapPictureSlot& s = view.GetPictureSlots()[slot];
     s.m_bInUse = 1;
     s.m_strType = "BMP";
     s.m_image.Create(w, h, 24);
@@ -134,7 +134,7 @@ inline CMapPicture* AddTestPicture(CMapView& view, int slot, int x, int y, int w
 
 inline CMapLink* AddTestLink(CMapView& view, CMapTreeNode* from, CMapTreeNode* to, int style)
 {
-    for (CMapLink& link : view.m_links) {
+    for (CMapLink& link : view.GetLinks()) {
         if (!link.m_bInUse) {
             link.m_bInUse = 1;
             link.m_pStart = from;
@@ -148,7 +148,7 @@ inline CMapLink* AddTestLink(CMapView& view, CMapTreeNode* from, CMapTreeNode* t
 
 inline CMapCurve* AddTestDecoration(CMapView& view, CMapTreeNode* topic, const char* text)
 {
-    for (CMapCurve& curve : view.m_curves) {
+    for (CMapCurve& curve : view.GetCurves()) {
         if (!curve.m_bInUse) {
             curve.m_bInUse = 1;
             curve.m_pTopic = topic;
@@ -169,8 +169,8 @@ struct SampleMap {
 
     explicit SampleMap(CMapView& view)
     {
-        CMapTreeNode* right = view.m_pRightRoot;
-        CMapTreeNode* left = view.m_pLeftRoot;
+        CMapTreeNode* right = view.GetRightRoot();
+        CMapTreeNode* left = view.GetLeftRoot();
         plan = Child(view, right, "计划 Plan");
         goals = Child(view, plan, "目标\n两行文字");
         steps = Child(view, plan, "步骤");

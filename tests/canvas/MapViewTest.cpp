@@ -21,7 +21,7 @@ TEST(MapViewTest, RecoveryNamesDifferForMapsOfTheSameSecond)
     std::set<std::string> names;
     for (int i = 0; i < 5; ++i) {
         TestView view;
-        const std::string name = view.m_strRecoveryName.str();
+        const std::string name = view.GetRecoveryName().str();
         EXPECT_TRUE(std::regex_match(name, std::regex(R"(\\f[0-9]+\.qxx)"))) << name;
         names.insert(name);
     }
@@ -38,9 +38,9 @@ TEST(MapViewTest, RecoveryNameIsClaimedExclusivelyInTheFolder)
 
     // another map (another process whose id came round) that arrives at the same name moves on
     TestView second;
-    second.m_strRecoveryName = first.m_strRecoveryName;
+    second.SetRecoveryName(first.GetRecoveryName());
     second.SetRecoveryFolder(dir.path().c_str());
-    EXPECT_NE(second.m_strRecoveryName, first.m_strRecoveryName);
+    EXPECT_NE(second.GetRecoveryName(), first.GetRecoveryName());
     EXPECT_TRUE(FileExists(second.GetRecoveryPath()));
     EXPECT_EQ(testing_support::ReadFileBytes(first.GetRecoveryPath().str()).size(), 4u);
 }
@@ -57,19 +57,19 @@ TEST(MapViewTest, RecoveryPathIsNeverAtADriveRoot)
         EXPECT_TRUE(static_cast<CMapBase&>(view).GetRecoveryPath().IsEmpty());
         view.PushSnapshot();
         for (const char* root : {"C:", "Z:"})
-            EXPECT_FALSE(FileExists(CString(root) + view.m_strRecoveryName)) << root;
+            EXPECT_FALSE(FileExists(CString(root) + view.GetRecoveryName())) << root;
     }
     testing_support::TempDir dir;
     TestView view;
     view.SetRecoveryFolder(dir.path().c_str());
-    EXPECT_EQ(view.GetRecoveryPath(), CString(dir.path().c_str()) + view.m_strRecoveryName);
+    EXPECT_EQ(view.GetRecoveryPath(), CString(dir.path().c_str()) + view.GetRecoveryName());
 }
 
 TEST(MapViewTest, ViewForgetsObjectsTheMapDeletes)
 {
     TestView view;
-    CMapTreeNode* topic = Child(view, view.m_pRightRoot, "t");
-    CMapTreeNode* other = Child(view, view.m_pLeftRoot, "o");
+    CMapTreeNode* topic = Child(view, view.GetRightRoot(), "t");
+    CMapTreeNode* other = Child(view, view.GetLeftRoot(), "o");
     view.m_pDropTarget = topic;
     view.m_pHandleTopic = other;
     view.m_pSelectedFloat = view.AddFloatingTopic(0, 0, "f", 0);
@@ -83,7 +83,7 @@ TEST(MapViewTest, ViewForgetsObjectsTheMapDeletes)
     view.DeleteAllFloatingTopics(FALSE);
     EXPECT_EQ(view.m_pSelectedFloat, nullptr);
 
-    view.m_pDropTarget = Child(view, view.m_pRightRoot, "again");
+    view.m_pDropTarget = Child(view, view.GetRightRoot(), "again");
     view.m_pSelectedFloat = view.AddFloatingTopic(0, 0, "f", 0);
     view.m_bLeftRootKnobHovered = TRUE;
     view.ResetMap();
@@ -114,8 +114,8 @@ TEST(MapViewTest, ZoomStepsAndLimits)
 TEST(MapViewTest, PaneTextsWithoutAFrame)
 {
     TestView view;
-    view.m_strNotebookText = "notebook";
-    view.m_strNoteHtml = "<p>note</p>";
+    view.SetNotebookText("notebook");
+    view.SetNoteHtml("<p>note</p>");
     EXPECT_EQ(view.GetPaneText(1), "notebook");
     EXPECT_EQ(view.GetPaneText(2), "<p>note</p>");
     EXPECT_EQ(view.GetPaneText(7), "CALL FAIL");
@@ -138,21 +138,21 @@ TEST(MapViewTest, RunColours)
 TEST(MapViewTest, TooDeepAnInsertIsRefusedWithAMessage)
 {
     TestView view;
-    CMapTreeNode* deepest = view.m_pRightRoot;
+    CMapTreeNode* deepest = view.GetRightRoot();
     for (int i = 0; i < MAX_TOPIC_DEPTH; ++i)
         deepest = view.AppendChild(deepest, "c", 0, FALSE);
     ASSERT_NE(deepest, nullptr);
     testing_support::TakeMessageBoxes();
-    view.m_pSelectedTopic = deepest;
+    view.SelectTopic(deepest);
     EXPECT_EQ(view.InsertTopic(0), nullptr);
-    view.m_pSelectedTopic = view.m_pRightRoot->m_pFirstChild;
+    view.SelectTopic(view.GetRightRoot()->m_pFirstChild);
     EXPECT_EQ(view.InsertTopic(2), nullptr);
-    EXPECT_EQ(view.m_pSelectedTopic, view.m_pRightRoot->m_pFirstChild);
+    EXPECT_EQ(view.GetSelectedTopic(), view.GetRightRoot()->m_pFirstChild);
     const auto shown = testing_support::TakeMessageBoxes();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].text, "主题的层级不能超过 " + std::to_string(MAX_TOPIC_DEPTH) + " 层。");
     // A sibling keeps its depth.
-    view.m_pSelectedTopic = deepest;
+    view.SelectTopic(deepest);
     EXPECT_NE(view.InsertTopic(1), nullptr);
     EXPECT_TRUE(testing_support::TakeMessageBoxes().empty());
 }

@@ -85,7 +85,7 @@ TEST_F(MapViewWindowTest, DrawsTheSampleMapOnScreen)
     auto shot = Capture("map-window");
     // GDI's part of the picture: the texts of tree topics, of the central
     // topic and of the floating topic
-    for (const CMapTreeNode* topic : {sample.people, sample.plan, sample.notes, view.m_pRightRoot}) {
+    for (const CMapTreeNode* topic : {sample.people, sample.plan, sample.notes, view.GetRightRoot()}) {
         SCOPED_TRACE(static_cast<LPCSTR>(topic->m_text.m_strText));
         EXPECT_GT(TextInk(*shot, topic), 20);
     }
@@ -99,7 +99,7 @@ TEST_F(MapViewWindowTest, DrawsTheSampleMapOnScreen)
     EXPECT_GT(picture.Width() * picture.Height() - shot->CountNot(RGB(0, 128, 255), picture), 3000);
     // the central gradient inside the ellipse: white on the left, the yellow
     // tint towards the right
-    const CRect root = WindowBox(view.m_pRightRoot);
+    const CRect root = WindowBox(view.GetRightRoot());
     const int cy = root.top + root.Height() / 2;
     const COLORREF left = shot->Pixel(root.left + 6, cy);
     const COLORREF right = shot->Pixel(root.right - 6, cy);
@@ -161,21 +161,21 @@ TEST_F(MapViewWindowTest, ScrollingMovesTheMap)
 {
     SampleMap sample(view);
     Capture("map-window-before-scroll");
-    const CRect before = WindowBox(view.m_pRightRoot);
+    const CRect before = WindowBox(view.GetRightRoot());
 
     view.SendMessage(WM_VSCROLL, SB_LINEDOWN);
     Capture("map-window-line");
-    EXPECT_EQ(WindowBox(view.m_pRightRoot).top, before.top - 1);
+    EXPECT_EQ(WindowBox(view.GetRightRoot()).top, before.top - 1);
 
     view.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, -120)); // one notch down: 120 pixels, up to the limit
     view.OnHScroll(SB_THUMBTRACK, 25, nullptr);
     auto shot = Capture("map-window-scrolled");
     const SCROLLINFO v = Scroll(SB_VERT);
     EXPECT_EQ(v.nPos, std::min(1 + 120, v.nMax - static_cast<int>(v.nPage) + 1));
-    const CRect after = WindowBox(view.m_pRightRoot);
+    const CRect after = WindowBox(view.GetRightRoot());
     EXPECT_EQ(after.top, before.top - v.nPos);
     EXPECT_EQ(after.left, before.left - 25);
-    EXPECT_GT(TextInk(*shot, view.m_pRightRoot), 20);
+    EXPECT_GT(TextInk(*shot, view.GetRightRoot()), 20);
     // the picture moved with the map
     const int px = sample.picture->m_x + view.GetOrigin().x + 5;
     const int py = sample.picture->m_y + view.GetOrigin().y + 5;
@@ -188,7 +188,7 @@ TEST_F(MapViewWindowTest, ScrollingMovesTheMap)
 
 TEST_F(MapViewWindowTest, CollapsedBranchHidesItsTopics)
 {
-    CMapTreeNode* plan = Child(view, view.m_pRightRoot, "计划");
+    CMapTreeNode* plan = Child(view, view.GetRightRoot(), "计划");
     Child(view, plan, "第一步");
     Child(view, plan, "第二步");
     Capture("map-window-open");
@@ -205,7 +205,7 @@ TEST_F(MapViewWindowTest, CollapsedBranchHidesItsTopics)
 
 TEST_F(MapViewWindowTest, EnsureVisibleBringsATopicInside)
 {
-    CMapTreeNode* distant = Child(view, view.m_pRightRoot, "distant away");
+    CMapTreeNode* distant = Child(view, view.GetRightRoot(), "distant away");
     distant->m_nHgap = 900;
     Capture("map-window-distant");
     view.EnsureVisible(distant);
@@ -244,9 +244,9 @@ TEST(MapViewRecoveryWindowTest, RecoveryFileGoesWithTheWindow)
     TestView view;
     ASSERT_TRUE(view.Create(nullptr, "", WS_CHILD | WS_VISIBLE, VIEW_RECT, &host, 101));
     EXPECT_TRUE(view.GetRecoveryPath().IsEmpty());
-    ASSERT_FALSE(view.m_strRecoveryName.IsEmpty());
+    ASSERT_FALSE(view.GetRecoveryName().IsEmpty());
     char decoy[MAX_PATH];
-    ASSERT_NE(GetFullPathNameA(view.m_strRecoveryName, MAX_PATH, decoy, nullptr), 0u);
+    ASSERT_NE(GetFullPathNameA(view.GetRecoveryName(), MAX_PATH, decoy, nullptr), 0u);
     ASSERT_TRUE(testing_support::WriteFileBytes(decoy, "keep", 4)) << decoy;
     view.DestroyWindow();
     EXPECT_EQ(view.m_hWnd, nullptr);
@@ -281,9 +281,9 @@ TEST_F(MapViewWindowTest, DistantFloatingTopicCanBeScrolledTo)
 // above the topic, clear of the topic above.
 TEST_F(MapViewWindowTest, MemoBubbleKeepsClearOfTheTopicAbove)
 {
-    CMapTreeNode* above = Child(view, view.m_pRightRoot, "上面的主题");
-    CMapTreeNode* noted = Child(view, view.m_pRightRoot, "有备注的主题");
-    Child(view, view.m_pRightRoot, "下面的主题");
+    CMapTreeNode* above = Child(view, view.GetRightRoot(), "上面的主题");
+    CMapTreeNode* noted = Child(view, view.GetRightRoot(), "有备注的主题");
+    Child(view, view.GetRightRoot(), "下面的主题");
     noted->m_pMemo = std::make_unique<CTopicMemo>("备注的第一行\n第二行");
     auto shot = Capture("map-window-memo");
     const CTopicMemo& memo = *noted->m_pMemo;

@@ -79,7 +79,7 @@ TEST(SavedPictureTest, PixelCanvasKeepsGdiTextAndFills)
 TEST(SavedPictureTest, RenderedMapKeepsTheViewsText)
 {
     TestView view;
-    Child(view, view.m_pRightRoot, "人员");
+    Child(view, view.GetRightRoot(), "人员");
     RenderedMap map(view, 300, 200);
     map.Save("saved-rendered-map");
     EXPECT_EQ(SavedDifferences(testing_support::OutputPath("saved-rendered-map.bmp"), map, 300, 200), 0);

@@ -8,9 +8,9 @@
 TEST(ClipTest, TopicClipHoldsTheTopicAlone)
 {
     PaneMap map;
-    map.m_nState = 0;
-    map.m_strMTime = "time";
-    CMapTreeNode* topic = map.AppendChild(map.m_pLeftRoot, "主题", 0, FALSE);
+    map.SetState(0);
+    map.SetMTime("time");
+    CMapTreeNode* topic = map.AppendChild(map.GetLeftRoot(), "主题", 0, FALSE);
     topic->m_pMemo.reset(new CTopicMemo("备注"));
     topic->m_icon.m_nFlag = 1;
     topic->m_icon.m_nValue = 1801;
@@ -18,7 +18,7 @@ TEST(ClipTest, TopicClipHoldsTheTopicAlone)
     map.AppendChild(topic, "child", 0, FALSE);
     EXPECT_TRUE(map.CopyTopic(topic));
     EXPECT_EQ(
-        map.m_strClipXml,
+        map.GetClipXml(),
         "<?xml version=\"1.0\" encoding=\"GB2312\" ?>\n"
         "<Map State=\"0\">\n"
         "\t<NodeSet>\n"
@@ -33,16 +33,16 @@ TEST(ClipTest, TopicClipHoldsTheTopicAlone)
 TEST(ClipTest, BranchClipNestsTheBranchInPreOrder)
 {
     PaneMap map;
-    map.m_strMTime = "t";
-    map.m_strMAddr = "a";
-    map.m_strMMemo = "m";
-    CMapTreeNode* top = map.AppendChild(map.m_pRightRoot, "top", 0, FALSE);
+    map.SetMTime("t");
+    map.SetMAddr("a");
+    map.SetMMemo("m");
+    CMapTreeNode* top = map.AppendChild(map.GetRightRoot(), "top", 0, FALSE);
     CMapTreeNode* a = map.AppendChild(top, "a", 0, FALSE);
     map.AppendChild(a, "a1", 0, FALSE);
     map.AppendChild(top, "b", 0, FALSE);
-    map.AppendChild(map.m_pRightRoot, "not copied", 0, FALSE);
+    map.AppendChild(map.GetRightRoot(), "not copied", 0, FALSE);
     EXPECT_TRUE(map.CopyBranch(top));
-    const std::string& clip = map.m_strClipXml.str();
+    const std::string& clip = map.GetClipXml().str();
     EXPECT_EQ(
         clip.rfind(
             "<?xml version=\"1.0\" encoding=\"GB2312\" ?>\n"
@@ -63,7 +63,7 @@ TEST(ClipTest, TopicAndBranchClipsRoundTrip)
 {
     PaneMap source;
     BuildRichMap(source);
-    CMapTreeNode* branch = source.m_pRightRoot->m_pFirstChild;
+    CMapTreeNode* branch = source.GetRightRoot()->m_pFirstChild;
     for (bool whole : {false, true}) {
         SCOPED_TRACE(whole ? "branch" : "topic");
         if (whole)
@@ -71,8 +71,8 @@ TEST(ClipTest, TopicAndBranchClipsRoundTrip)
         else
             source.CopyTopic(branch);
         PaneMap target;
-        ASSERT_TRUE(target.PasteClip(source.m_strClipXml));
-        CMapTreeNode* pasted = target.m_pRightRoot->m_pFirstChild;
+        ASSERT_TRUE(target.PasteClip(source.GetClipXml()));
+        CMapTreeNode* pasted = target.GetRightRoot()->m_pFirstChild;
         ASSERT_NE(pasted, nullptr);
         // The same topic but for its code.
         std::string expected = DescribeTopic(*branch);
@@ -91,14 +91,14 @@ TEST(ClipTest, TopicAndBranchClipsRoundTrip)
 TEST(ClipTest, PastingTwiceGivesNewCodes)
 {
     PaneMap map;
-    CMapTreeNode* topic = map.AppendChild(map.m_pRightRoot, "t", 0, FALSE);
+    CMapTreeNode* topic = map.AppendChild(map.GetRightRoot(), "t", 0, FALSE);
     map.AppendChild(topic, "c", 0, FALSE);
     map.CopyBranch(topic);
-    ASSERT_TRUE(map.PasteClip(map.m_strClipXml));
-    ASSERT_TRUE(map.PasteClip(map.m_strClipXml));
-    EXPECT_EQ(ChildTexts(map.m_pRightRoot), Texts({"t", "t", "t"}));
+    ASSERT_TRUE(map.PasteClip(map.GetClipXml()));
+    ASSERT_TRUE(map.PasteClip(map.GetClipXml()));
+    EXPECT_EQ(ChildTexts(map.GetRightRoot()), Texts({"t", "t", "t"}));
     std::vector<std::string> codes;
-    for (CMapTreeNode* t = map.m_pRightRoot; t != nullptr; t = map.NextTopicPreorder(t, map.m_pRightRoot))
+    for (CMapTreeNode* t = map.GetRightRoot(); t != nullptr; t = map.NextTopicPreorder(t, map.GetRightRoot()))
         codes.push_back(t->GetCode().str());
     std::sort(codes.begin(), codes.end());
     EXPECT_EQ(std::unique(codes.begin(), codes.end()), codes.end());
@@ -116,67 +116,67 @@ TEST(ClipTest, PastedCodesDifferFromFloatingTopicsCodes)
     const char clip[] = "<?xml version=\"1.0\" encoding=\"GB2312\" ?>\n<Map State=\"1\">\n\t<NodeSet>\n"
                         "\t\t<Node Name=\"p\" Code=\"NF7\" Direct=\"1\" Type=\"1\" Open=\"1\" Conn=\"0\" "
                         "Unit=\"0\" />\n\t</NodeSet>\n</Map>\n";
-    map.m_pSelectedTopic = map.m_pRightRoot;
+    map.SelectTopic(map.GetRightRoot());
     ASSERT_TRUE(map.PasteClip(clip));
-    ASSERT_NE(map.m_pRightRoot->m_pFirstChild, nullptr);
-    EXPECT_EQ(map.m_pRightRoot->m_pFirstChild->m_text.m_strText, "p");
-    EXPECT_NE(map.m_pRightRoot->m_pFirstChild->GetCode(), "NF7");
+    ASSERT_NE(map.GetRightRoot()->m_pFirstChild, nullptr);
+    EXPECT_EQ(map.GetRightRoot()->m_pFirstChild->m_text.m_strText, "p");
+    EXPECT_NE(map.GetRightRoot()->m_pFirstChild->GetCode(), "NF7");
 }
 
 TEST(ClipTest, PastedTopicsTakeTheTargetsSide)
 {
     PaneMap source;
-    CMapTreeNode* topic = source.AppendChild(source.m_pRightRoot, "right", 0, FALSE);
+    CMapTreeNode* topic = source.AppendChild(source.GetRightRoot(), "right", 0, FALSE);
     source.AppendChild(topic, "below", 0, FALSE);
     source.CopyBranch(topic);
 
     PaneMap target;
-    CMapTreeNode* left = target.AppendChild(target.m_pLeftRoot, "left", 0, FALSE);
-    target.m_pSelectedTopic = left;
-    ASSERT_TRUE(target.PasteClip(source.m_strClipXml));
+    CMapTreeNode* left = target.AppendChild(target.GetLeftRoot(), "left", 0, FALSE);
+    target.SelectTopic(left);
+    ASSERT_TRUE(target.PasteClip(source.GetClipXml()));
     CMapTreeNode* pasted = left->m_pFirstChild;
     ASSERT_NE(pasted, nullptr);
     for (CMapTreeNode* t : {pasted, pasted->m_pFirstChild}) {
         EXPECT_EQ(t->m_nSide, CMapNode::SIDE_LEFT);
-        EXPECT_TRUE(target.m_leftIndex.Contains(t));
-        EXPECT_FALSE(target.m_rightIndex.Contains(t));
+        EXPECT_TRUE(target.GetLeftIndex().Contains(t));
+        EXPECT_FALSE(target.GetRightIndex().Contains(t));
     }
 }
 
 TEST(ClipTest, MapTextsComeOnlyWithABranchClip)
 {
     PaneMap source;
-    source.m_strMTime = "source time";
-    source.m_strMAddr = "source address";
-    source.m_strMMemo = "source memo";
-    CMapTreeNode* topic = source.AppendChild(source.m_pRightRoot, "t", 0, FALSE);
+    source.SetMTime("source time");
+    source.SetMAddr("source address");
+    source.SetMMemo("source memo");
+    CMapTreeNode* topic = source.AppendChild(source.GetRightRoot(), "t", 0, FALSE);
 
     PaneMap target;
-    target.m_strMTime = "own time";
-    target.m_strMAddr = "own address";
-    target.m_strMMemo = "own memo";
+    target.SetMTime("own time");
+    target.SetMAddr("own address");
+    target.SetMMemo("own memo");
     source.CopyTopic(topic);
-    ASSERT_TRUE(target.PasteClip(source.m_strClipXml));
-    EXPECT_EQ(target.m_strMTime, "own time");
-    EXPECT_EQ(target.m_strMAddr, "own address");
-    EXPECT_EQ(target.m_strMMemo, "own memo");
+    ASSERT_TRUE(target.PasteClip(source.GetClipXml()));
+    EXPECT_EQ(target.GetMTime(), "own time");
+    EXPECT_EQ(target.GetMAddr(), "own address");
+    EXPECT_EQ(target.GetMMemo(), "own memo");
 
     source.CopyBranch(topic);
-    ASSERT_TRUE(target.PasteClip(source.m_strClipXml));
-    EXPECT_EQ(target.m_strMTime, "source time");
-    EXPECT_EQ(target.m_strMAddr, "source address");
-    EXPECT_EQ(target.m_strMMemo, "source memo");
+    ASSERT_TRUE(target.PasteClip(source.GetClipXml()));
+    EXPECT_EQ(target.GetMTime(), "source time");
+    EXPECT_EQ(target.GetMAddr(), "source address");
+    EXPECT_EQ(target.GetMMemo(), "source memo");
 }
 
 TEST(ClipTest, BadClipsChangeNothing)
 {
     PaneMap map;
-    map.m_strMMemo = "kept";
+    map.SetMMemo("kept");
     for (const char* text :
          {"", "plain text", "<Map><NodeSet>", "<Other><NodeSet><Node Name=\"x\"/></NodeSet></Other>"}) {
         EXPECT_FALSE(map.PasteClip(text)) << text;
-        EXPECT_EQ(map.m_pRightRoot->m_pFirstChild, nullptr);
-        EXPECT_EQ(map.m_strMMemo, "kept");
+        EXPECT_EQ(map.GetRightRoot()->m_pFirstChild, nullptr);
+        EXPECT_EQ(map.GetMMemo(), "kept");
     }
 }
 
@@ -185,7 +185,7 @@ TEST(ClipTest, MissingAttributesPasteWithDefaults)
     PaneMap map;
     ASSERT_TRUE(
         map.PasteClip("<Map State=\"1\"><NodeSet><Node Name=\"x\" Code=\"\" Unit=\"0\"/></NodeSet></Map>"));
-    CMapTreeNode* pasted = map.m_pRightRoot->m_pFirstChild;
+    CMapTreeNode* pasted = map.GetRightRoot()->m_pFirstChild;
     ASSERT_NE(pasted, nullptr);
     EXPECT_EQ(pasted->m_bExpanded, 0);
     EXPECT_EQ(pasted->m_nConn, 0);
@@ -202,16 +202,16 @@ TEST(ClipTest, WithNothingSelectedTheClipFillsTheCentreAndTheRootOfItsSide)
     for (int side : {CMapNode::SIDE_LEFT, CMapNode::SIDE_RIGHT}) {
         PaneMap source;
         CMapTreeNode* top = source.AppendChild(
-            side == CMapNode::SIDE_RIGHT ? source.m_pRightRoot : source.m_pLeftRoot, "分支", 0, FALSE);
+            side == CMapNode::SIDE_RIGHT ? source.GetRightRoot() : source.GetLeftRoot(), "分支", 0, FALSE);
         top->m_crText = RGB(1, 2, 3);
         source.AppendChild(top, "child", 0, FALSE);
         source.CopyBranch(top);
 
         PaneMap target;
-        target.m_pSelectedTopic = nullptr;
-        ASSERT_TRUE(target.PasteClip(source.m_strClipXml));
-        CMapTreeNode* filled = side == CMapNode::SIDE_RIGHT ? target.m_pRightRoot : target.m_pLeftRoot;
-        CMapTreeNode* other = side == CMapNode::SIDE_RIGHT ? target.m_pLeftRoot : target.m_pRightRoot;
+        target.SelectTopic(nullptr);
+        ASSERT_TRUE(target.PasteClip(source.GetClipXml()));
+        CMapTreeNode* filled = side == CMapNode::SIDE_RIGHT ? target.GetRightRoot() : target.GetLeftRoot();
+        CMapTreeNode* other = side == CMapNode::SIDE_RIGHT ? target.GetLeftRoot() : target.GetRightRoot();
         SCOPED_TRACE(side);
         EXPECT_EQ(filled->m_text.m_strText, "分支");
         EXPECT_EQ(filled->m_text.m_strExtra, target.EncodeTopicText("分支", 0));

@@ -102,8 +102,8 @@ inline std::string ReadText(const std::string& path)
 // The centre and both trees of a map as one text.
 inline std::string WholeShape(const CMapBase& map)
 {
-    return map.m_pRightRoot->m_text.m_strText.str() + "[" + Shape(map.m_pRightRoot) + "|" +
-           Shape(map.m_pLeftRoot) + "]";
+    return map.GetRightRoot()->m_text.m_strText.str() + "[" + Shape(map.GetRightRoot()) + "|" +
+           Shape(map.GetLeftRoot()) + "]";
 }
 
 // The map's shape after a save in the program's own file and a load back.
@@ -141,8 +141,8 @@ inline void CheckRealFileImport(const RealFileCase& c, bool (CMapBase::*import)(
     TestMap map;
     ASSERT_TRUE((map.*import)(dir.File(c.file).c_str()));
     EXPECT_EQ(WholeShape(map), c.whole);
-    EXPECT_EQ(CountBelow(map.m_pRightRoot), c.topics);
-    EXPECT_EQ(DeepestBelow(map.m_pRightRoot), c.depth);
+    EXPECT_EQ(CountBelow(map.GetRightRoot()), c.topics);
+    EXPECT_EQ(DeepestBelow(map.GetRightRoot()), c.depth);
     EXPECT_EQ(map.GetLastFileStatus(), c.status);
     EXPECT_EQ(ShapeAfterNativeRoundTrip(map), c.whole);
     ASSERT_TRUE((map.*exportAgain)(dir.File("again").c_str()));

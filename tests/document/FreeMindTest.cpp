@@ -18,7 +18,7 @@ namespace {
 
 const CMapLink* LinkFrom(const CMapBase& map, const CMapTreeNode* start)
 {
-    for (const CMapLink& link : map.m_links) {
+    for (const CMapLink& link : map.GetLinks()) {
         if (link.m_bInUse && link.m_pStart == start)
             return &link;
     }
@@ -30,19 +30,19 @@ const CMapLink* LinkFrom(const CMapBase& map, const CMapTreeNode* start)
 TEST(FreeMindTest, ImportsWhatFreeMindWrites)
 {
     TestMap map;
-    map.m_strMMemo = "old memo";
+    map.SetMMemo("old memo");
     ASSERT_TRUE(map.ImportFreeMind(FixturePath("freemind-features.mm").c_str()));
-    EXPECT_EQ(map.m_strMMemo.str(), "");
-    EXPECT_EQ(map.m_pRightRoot->m_text.m_strText.str(), "中心主题");
-    EXPECT_EQ(map.m_pLeftRoot->m_text.m_strText.str(), "中心主题");
-    EXPECT_EQ(map.m_pRightRoot->m_strCode.str(), "ID_100");
+    EXPECT_EQ(map.GetMMemo().str(), "");
+    EXPECT_EQ(map.GetRightRoot()->m_text.m_strText.str(), "中心主题");
+    EXPECT_EQ(map.GetLeftRoot()->m_text.m_strText.str(), "中心主题");
+    EXPECT_EQ(map.GetRightRoot()->m_strCode.str(), "ID_100");
     // Text outside GBK becomes "?", the rest of the text and the map stay.
-    EXPECT_EQ(Shape(map.m_pRightRoot), "右一(日本語????,smile ? end)");
+    EXPECT_EQ(Shape(map.GetRightRoot()), "右一(日本語????,smile ? end)");
     // A rich-text node's text comes from its HTML; only "right" is the right side.
-    EXPECT_EQ(Shape(map.m_pLeftRoot),
+    EXPECT_EQ(Shape(map.GetLeftRoot()),
               "Rich bold text\n第二行(two\nlines,code point ? and raw ? end),upper LEFT");
 
-    const CMapTreeNode* right1 = Child(map.m_pRightRoot, 0);
+    const CMapTreeNode* right1 = Child(map.GetRightRoot(), 0);
     EXPECT_EQ(right1->m_strCode.str(), "ID_101");
     EXPECT_EQ(right1->m_nSide, CMapNode::SIDE_RIGHT);
     EXPECT_EQ(right1->m_nHgap, 24);
@@ -54,7 +54,7 @@ TEST(FreeMindTest, ImportsWhatFreeMindWrites)
     EXPECT_EQ(right1->m_nConn, 1);
     EXPECT_EQ(right1->m_pMemo, nullptr);
 
-    const CMapTreeNode* rich = Child(map.m_pLeftRoot, 0);
+    const CMapTreeNode* rich = Child(map.GetLeftRoot(), 0);
     EXPECT_EQ(rich->m_nSide, CMapNode::SIDE_LEFT);
     EXPECT_EQ(Child(rich, 0)->m_nSide, CMapNode::SIDE_LEFT);
     // Only "Color" is read; FOLDED absent: expanded.
@@ -77,14 +77,14 @@ TEST(FreeMindTest, ImportsWhatFreeplaneWrites)
 {
     TestMap map;
     ASSERT_TRUE(map.ImportFreeMind(FixturePath("freeplane-style.mm").c_str()));
-    EXPECT_EQ(map.m_pRightRoot->m_text.m_strText.str(), "项目计划");
-    EXPECT_EQ(Shape(map.m_pRightRoot), "需求(调研 & 访谈,文档)");
-    EXPECT_EQ(Shape(map.m_pLeftRoot), "实现(测试)");
+    EXPECT_EQ(map.GetRightRoot()->m_text.m_strText.str(), "项目计划");
+    EXPECT_EQ(Shape(map.GetRightRoot()), "需求(调研 & 访谈,文档)");
+    EXPECT_EQ(Shape(map.GetLeftRoot()), "实现(测试)");
     // The style definitions' arrowlink is no line of the map.
     EXPECT_EQ(LinksInUse(map), 1);
-    const CMapLink* link = LinkFrom(map, Child(map.m_pLeftRoot, 0));
+    const CMapLink* link = LinkFrom(map, Child(map.GetLeftRoot(), 0));
     ASSERT_NE(link, nullptr);
-    EXPECT_EQ(link->m_pEnd, Child(map.m_pRightRoot, 0));
+    EXPECT_EQ(link->m_pEnd, Child(map.GetRightRoot(), 0));
     EXPECT_EQ(link->m_nStartGap, 40);
 }
 
@@ -103,8 +103,8 @@ TEST(FreeMindTest, AttributeValuesAreReadExactly)
               "</node></map>");
     TestMap map;
     ASSERT_TRUE(map.ImportFreeMind(dir.File("v.mm").c_str()));
-    const CMapTreeNode* a = Child(map.m_pRightRoot, 0);
-    const CMapTreeNode* b = Child(map.m_pLeftRoot, 0);
+    const CMapTreeNode* a = Child(map.GetRightRoot(), 0);
+    const CMapTreeNode* b = Child(map.GetLeftRoot(), 0);
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(a->m_bExpanded, 1);
@@ -115,7 +115,7 @@ TEST(FreeMindTest, AttributeValuesAreReadExactly)
         int startGap, startShift, endGap, endShift;
     } expected[] = {{134, 0, 7, 0}, {0, 0, 5, 0}};
     for (int i = 0; i < 2; ++i) {
-        const CMapLink& link = map.m_links[i];
+        const CMapLink& link = map.GetLinks()[i];
         EXPECT_EQ(link.m_pStart, a) << i;
         EXPECT_EQ(link.m_pEnd, b) << i;
         EXPECT_EQ(link.m_nStartGap, expected[i].startGap) << i;
@@ -136,10 +136,10 @@ TEST(FreeMindTest, ExportWritesNestedNodes)
               "TEXT=\"\xE6\x88\x91\xE7\x9A\x84\xE6\x80\x9D\xE7\xBB\xB4\xE5\xAF\xBC\xE5\x9B\xBE\" />\r\n"
               "</map>\r\n");
 
-    map.SetTopicText(map.m_pRightRoot, "c", "");
-    Build(map, map.m_pRightRoot, "a(b(c)),d");
-    Build(map, map.m_pLeftRoot, "e");
-    map.AppendChild(map.m_pLeftRoot->m_pFirstChild, "x\ny", 0, FALSE);
+    map.SetTopicText(map.GetRightRoot(), "c", "");
+    Build(map, map.GetRightRoot(), "a(b(c)),d");
+    Build(map, map.GetLeftRoot(), "e");
+    map.AppendChild(map.GetLeftRoot()->m_pFirstChild, "x\ny", 0, FALSE);
     ASSERT_TRUE(map.ExportFreeMind(dir.File("m.mm").c_str()));
     // A line feed in a text is a character reference: the file's only line
     // ends are the printer's CR LF.
@@ -162,18 +162,18 @@ TEST(FreeMindTest, ExportWritesNestedNodes)
 TEST(FreeMindTest, ExportThenImportGivesTheSameTree)
 {
     TestMap map;
-    map.SetTopicText(map.m_pRightRoot, "中心 & <主题>", "");
-    Build(map, map.m_pRightRoot, "甲(乙(丙),丁),戊");
-    map.AppendChild(map.m_pRightRoot->m_pFirstChild, "两行\n\"引号\"", 0, FALSE);
-    Build(map, map.m_pLeftRoot, "左一(左二(左三)),左四");
+    map.SetTopicText(map.GetRightRoot(), "中心 & <主题>", "");
+    Build(map, map.GetRightRoot(), "甲(乙(丙),丁),戊");
+    map.AppendChild(map.GetRightRoot()->m_pFirstChild, "两行\n\"引号\"", 0, FALSE);
+    Build(map, map.GetLeftRoot(), "左一(左二(左三)),左四");
     TempDir dir;
     ASSERT_TRUE(map.ExportFreeMind(dir.File("r.mm").c_str()));
     TestMap back;
     ASSERT_TRUE(back.ImportFreeMind(dir.File("r.mm").c_str()));
-    EXPECT_EQ(back.m_pRightRoot->m_text.m_strText.str(), "中心 & <主题>");
-    EXPECT_EQ(Shape(back.m_pRightRoot), Shape(map.m_pRightRoot));
-    EXPECT_EQ(Shape(back.m_pLeftRoot), Shape(map.m_pLeftRoot));
-    EXPECT_EQ(Child(back.m_pLeftRoot, 0)->m_pFirstChild->m_nSide, CMapNode::SIDE_LEFT);
+    EXPECT_EQ(back.GetRightRoot()->m_text.m_strText.str(), "中心 & <主题>");
+    EXPECT_EQ(Shape(back.GetRightRoot()), Shape(map.GetRightRoot()));
+    EXPECT_EQ(Shape(back.GetLeftRoot()), Shape(map.GetLeftRoot()));
+    EXPECT_EQ(Child(back.GetLeftRoot(), 0)->m_pFirstChild->m_nSide, CMapNode::SIDE_LEFT);
 }
 
 namespace {
@@ -192,17 +192,17 @@ std::vector<std::string> SidesDepthsTexts(const CMapBase& map)
                 (*this)(c, depth + 1);
         }
     } walk{lines};
-    walk(map.m_pRightRoot, 0);
-    walk(map.m_pLeftRoot, 0);
+    walk(map.GetRightRoot(), 0);
+    walk(map.GetLeftRoot(), 0);
     return lines;
 }
 
 void BuildPeerMap(TestMap& map)
 {
-    map.SetTopicText(map.m_pRightRoot, "中心 & <主题> \"引\" '号'", "");
-    Build(map, map.m_pRightRoot, "甲(乙(丙(丁)),戊),己");
-    map.AppendChild(map.m_pRightRoot->m_pFirstChild, "两行\n第二行", 0, FALSE);
-    Build(map, map.m_pLeftRoot, "左一(左二(左三)),左四");
+    map.SetTopicText(map.GetRightRoot(), "中心 & <主题> \"引\" '号'", "");
+    Build(map, map.GetRightRoot(), "甲(乙(丙(丁)),戊),己");
+    map.AppendChild(map.GetRightRoot()->m_pFirstChild, "两行\n第二行", 0, FALSE);
+    Build(map, map.GetLeftRoot(), "左一(左二(左三)),左四");
 }
 
 } // namespace
@@ -312,9 +312,9 @@ TEST(FreeMindTest, ImportsALargeMap)
     WriteText(dir.File("big.mm"), xml);
     TestMap map;
     ASSERT_TRUE(map.ImportFreeMind(dir.File("big.mm").c_str()));
-    EXPECT_EQ(CountBelow(map.m_pRightRoot) + CountBelow(map.m_pLeftRoot), expected);
-    EXPECT_EQ(CountBelow(map.m_pRightRoot), expected / 2);
-    EXPECT_EQ(Child(Child(Child(map.m_pLeftRoot, 0), 0), 1)->m_text.m_strText.str(), "rich 155");
+    EXPECT_EQ(CountBelow(map.GetRightRoot()) + CountBelow(map.GetLeftRoot()), expected);
+    EXPECT_EQ(CountBelow(map.GetRightRoot()), expected / 2);
+    EXPECT_EQ(Child(Child(Child(map.GetLeftRoot(), 0), 0), 1)->m_text.m_strText.str(), "rich 155");
     // Relationship lines fill at most the 100 slots.
     EXPECT_EQ(LinksInUse(map), 100);
 }
@@ -331,7 +331,7 @@ TEST(FreeMindTest, ImportsAVeryWideMap)
     WriteText(dir.File("wide.mm"), xml);
     TestMap map;
     ASSERT_TRUE(map.ImportFreeMind(dir.File("wide.mm").c_str()));
-    EXPECT_EQ(CountBelow(map.m_pRightRoot), wide + 1);
+    EXPECT_EQ(CountBelow(map.GetRightRoot()), wide + 1);
 }
 
 TEST(FreeMindTest, DeepNestingIsBounded)
@@ -348,11 +348,11 @@ TEST(FreeMindTest, DeepNestingIsBounded)
     WriteText(dir.File("ok.mm"), nested(MAX_TOPIC_DEPTH));
     TestMap map;
     ASSERT_TRUE(map.ImportFreeMind(dir.File("ok.mm").c_str()));
-    EXPECT_EQ(DeepestBelow(map.m_pLeftRoot), MAX_TOPIC_DEPTH);
+    EXPECT_EQ(DeepestBelow(map.GetLeftRoot()), MAX_TOPIC_DEPTH);
     ASSERT_TRUE(map.ExportFreeMind(dir.File("ok-out.mm").c_str()));
     TestMap back;
     ASSERT_TRUE(back.ImportFreeMind(dir.File("ok-out.mm").c_str()));
-    EXPECT_EQ(DeepestBelow(back.m_pLeftRoot), MAX_TOPIC_DEPTH);
+    EXPECT_EQ(DeepestBelow(back.GetLeftRoot()), MAX_TOPIC_DEPTH);
 
     // Elements nested up to the parser's bound are read (and the parser's
     // recursion stays within the stack).
@@ -366,13 +366,13 @@ TEST(FreeMindTest, DeepNestingIsBounded)
                                        divs + "</body></html></richcontent></node></node></map>");
     TestMap divMap;
     ASSERT_TRUE(divMap.ImportFreeMind(dir.File("divs.mm").c_str()));
-    EXPECT_EQ(Shape(divMap.m_pLeftRoot), "deep");
+    EXPECT_EQ(Shape(divMap.GetLeftRoot()), "deep");
 
     for (int depth : {MAX_TOPIC_DEPTH + 1, MAX_XML_NESTING + 10, 200000}) {
         WriteText(dir.File("deep.mm"), nested(depth));
         TestMap deep;
         EXPECT_FALSE(deep.ImportFreeMind(dir.File("deep.mm").c_str())) << depth;
-        EXPECT_EQ(CountBelow(deep.m_pRightRoot) + CountBelow(deep.m_pLeftRoot), 0);
+        EXPECT_EQ(CountBelow(deep.GetRightRoot()) + CountBelow(deep.GetLeftRoot()), 0);
         // Too many topic levels say so; beyond the parser's bound the file
         // does not parse at all.
         EXPECT_EQ(deep.GetLastFileStatus(),
@@ -411,8 +411,8 @@ TEST(FreeMindTest, DamagedInput)
         TestMap map;
         EXPECT_EQ(map.ImportFreeMind(dir.File("d.mm").c_str()), c.ok) << c.name;
         if (!c.ok) {
-            EXPECT_EQ(CountBelow(map.m_pRightRoot) + CountBelow(map.m_pLeftRoot), 0) << c.name;
-            EXPECT_EQ(map.m_pRightRoot->m_text.m_strText.str(), "我的思维导图") << c.name;
+            EXPECT_EQ(CountBelow(map.GetRightRoot()) + CountBelow(map.GetLeftRoot()), 0) << c.name;
+            EXPECT_EQ(map.GetRightRoot()->m_text.m_strText.str(), "我的思维导图") << c.name;
         }
     }
     TestMap map;
@@ -468,7 +468,7 @@ TEST(FreeMindTest, RichTextKeepsItsBlanksAndReferences)
     const char* const whole =
         "center[object Hi,bold under\nTom & Jerry—café…,two  blanks &unknown; <tag>|a b c]";
     EXPECT_EQ(WholeShape(map), whole);
-    EXPECT_EQ(CountBelow(map.m_pRightRoot) + CountBelow(map.m_pLeftRoot), 4);
+    EXPECT_EQ(CountBelow(map.GetRightRoot()) + CountBelow(map.GetLeftRoot()), 4);
     EXPECT_EQ(ShapeAfterNativeRoundTrip(map), whole);
     ASSERT_TRUE(map.ExportFreeMind(dir.File("again.mm").c_str()));
     TestMap again;

@@ -24,8 +24,8 @@ class RecoveringMap : public PaneMap {
 public:
     explicit RecoveringMap(const TempDir& dir)
     {
-        m_strRecoveryFolder = dir.path().c_str();
-        m_strRecoveryName = "\\f1234567890.qxx";
+        CMapBase::SetRecoveryFolder(dir.path().c_str());
+        SetRecoveryName("\\f1234567890.qxx");
     }
 };
 
@@ -33,11 +33,11 @@ public:
 std::vector<CMapFloatNode*> AllFloats(const CMapBase& map)
 {
     std::vector<CMapFloatNode*> floats;
-    POSITION pos = map.m_floatIndex.GetStartPosition();
+    POSITION pos = map.GetFloatIndex().GetStartPosition();
     while (pos != nullptr) {
         CMapNode* object = nullptr;
         CLayoutRecord* record = nullptr;
-        map.m_floatIndex.GetNextAssoc(pos, object, record);
+        map.GetFloatIndex().GetNextAssoc(pos, object, record);
         floats.push_back(static_cast<CMapFloatNode*>(object));
     }
     std::sort(floats.begin(), floats.end(), [](const CMapFloatNode* a, const CMapFloatNode* b) {
@@ -188,14 +188,14 @@ TEST(HistoryEquivalenceTest, RandomEditsUndosAndRedosRestoreWhatWholeSnapshotsWo
                 ++current;
         }
         ASSERT_EQ(FreshSnapshot(map), states[current]);
-        ASSERT_EQ(map.m_history.GetSize(), static_cast<INT_PTR>(states.size()));
+        ASSERT_EQ(map.GetHistory().GetSize(), static_cast<INT_PTR>(states.size()));
         if (step % 100 == 0) {
             ASSERT_EQ(Recovered(map), newest);
         }
     }
     EXPECT_EQ(Recovered(map), newest);
     for (size_t i = 0; i < states.size(); i += states.size() / 7 + 1)
-        EXPECT_EQ(map.m_history[static_cast<INT_PTR>(i)].str(), states[i]) << i;
+        EXPECT_EQ(map.GetHistory()[static_cast<INT_PTR>(i)].str(), states[i]) << i;
 }
 
 TEST(HistoryEquivalenceTest, AJournalCutInItsLastRecordRestoresTheStateBeforeIt)
@@ -205,13 +205,13 @@ TEST(HistoryEquivalenceTest, AJournalCutInItsLastRecordRestoresTheStateBeforeIt)
     BuildRichMap(map);
     map.PushSnapshot();
     for (const char* text : {"一", "二", "三"}) {
-        map.AppendChild(map.m_pLeftRoot, text, 0, FALSE);
+        map.AppendChild(map.GetLeftRoot(), text, 0, FALSE);
         map.PushSnapshot();
     }
     const std::string path = map.GetRecoveryPath().GetString();
     const std::string before = FileText(path);
     const std::string previous = CRecoveryJournal::Restore(before);
-    map.SetTopicText(map.m_pLeftRoot->m_pFirstChild, "最后的修改", "");
+    map.SetTopicText(map.GetLeftRoot()->m_pFirstChild, "最后的修改", "");
     map.PushSnapshot();
     const std::string full = FileText(path);
     ASSERT_GT(full.size(), before.size());
@@ -261,24 +261,24 @@ TEST(HistoryEquivalenceTest, AFullDiskDuringARecoveryWriteLosesNothingWritten)
     TempDir dir;
     RecoveringMap map(dir);
     FillingDisk disk;
-    map.AppendChild(map.m_pRightRoot, "第一", 0, FALSE);
+    map.AppendChild(map.GetRightRoot(), "第一", 0, FALSE);
     map.PushSnapshot();
-    map.AppendChild(map.m_pRightRoot, "第二", 0, FALSE);
+    map.AppendChild(map.GetRightRoot(), "第二", 0, FALSE);
     map.PushSnapshot();
     const std::string written = DescribeMap(map);
     ASSERT_EQ(Recovered(map), written);
 
     disk.m_bFull = true;
     for (const char* text : {"第三", "第四"}) {
-        map.AppendChild(map.m_pRightRoot, text, 0, FALSE);
+        map.AppendChild(map.GetRightRoot(), text, 0, FALSE);
         map.PushSnapshot();
         EXPECT_EQ(Recovered(map), written) << text;
     }
     disk.m_bFull = false;
-    map.AppendChild(map.m_pRightRoot, "第五", 0, FALSE);
+    map.AppendChild(map.GetRightRoot(), "第五", 0, FALSE);
     map.PushSnapshot();
     EXPECT_EQ(Recovered(map), DescribeMap(map)) << "the next write after the disk has room catches up";
-    map.AppendChild(map.m_pRightRoot, "第六", 0, FALSE);
+    map.AppendChild(map.GetRightRoot(), "第六", 0, FALSE);
     map.PushSnapshot();
     EXPECT_EQ(Recovered(map), WithoutLinkSlots(DescribeMap(map)));
 }
@@ -290,13 +290,13 @@ TEST(HistoryEquivalenceTest, HistoryHoldsOnlyWhatChanged)
     PaneMap map;
     std::vector<CMapTreeNode*> topics;
     for (int i = 0; i < 2000; ++i)
-        topics.push_back(map.AppendChild(i % 2 ? map.m_pLeftRoot : map.m_pRightRoot, "主题", 0, FALSE));
+        topics.push_back(map.AppendChild(i % 2 ? map.GetLeftRoot() : map.GetRightRoot(), "主题", 0, FALSE));
     map.ClearHistory();
     map.PushSnapshot();
     for (int i = 0; i < 1000; ++i) {
         map.SetTopicText(topics[(i * 7) % topics.size()], "改过", "");
         map.PushSnapshot();
     }
-    EXPECT_EQ(map.m_history.GetSize(), 1001);
-    EXPECT_LE(map.m_history.GetDeltaLineCount(), 2000u) << "a line before and after per edit";
+    EXPECT_EQ(map.GetHistory().GetSize(), 1001);
+    EXPECT_LE(map.GetHistory().GetDeltaLineCount(), 2000u) << "a line before and after per edit";
 }

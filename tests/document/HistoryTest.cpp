@@ -15,13 +15,13 @@ namespace {
 // One edit as the canvas makes it: change the model, then push a snapshot.
 void Edit(CMapBase& map)
 {
-    map.AppendChild(map.m_pRightRoot, "步骤", 0, FALSE);
+    map.AppendChild(map.GetRightRoot(), "步骤", 0, FALSE);
     map.PushSnapshot();
 }
 
 int ChildCount(const CMapBase& map)
 {
-    return static_cast<int>(ChildTexts(map.m_pRightRoot).size());
+    return static_cast<int>(ChildTexts(map.GetRightRoot()).size());
 }
 
 // A map whose recovery file goes into a temporary folder.
@@ -29,8 +29,8 @@ class RecoveringMap : public PaneMap {
 public:
     explicit RecoveringMap(const TempDir& dir)
     {
-        m_strRecoveryFolder = dir.path().c_str();
-        m_strRecoveryName = "\\f1234567890.qxx";
+        CMapBase::SetRecoveryFolder(dir.path().c_str());
+        SetRecoveryName("\\f1234567890.qxx");
     }
 };
 
@@ -87,9 +87,9 @@ TEST(HistoryTest, StatesAfterEditsUndosAndRedos)
         SCOPED_TRACE(c.steps);
         EXPECT_EQ(map.CanUndo(), c.canUndo);
         EXPECT_EQ(map.CanRedo(), c.canRedo);
-        EXPECT_EQ(map.m_nHistoryPos, c.position);
+        EXPECT_EQ(map.GetHistoryPos(), c.position);
         EXPECT_EQ(map.IsModified(), c.modified);
-        EXPECT_EQ(map.m_history.GetSize(), c.snapshots);
+        EXPECT_EQ(map.GetHistory().GetSize(), c.snapshots);
         EXPECT_EQ(ChildCount(map), c.shownEdits);
     }
 }
@@ -120,16 +120,16 @@ TEST(HistoryTest, ClearingAfterASaveStartsAnUnmodifiedHistory)
     AddPictureBytes(map, 0, 0, "GIF", {2});
     Edit(map);
     map.Undo();
-    EXPECT_EQ(map.m_pictureArchive.GetCount(), 2u);
+    EXPECT_EQ(map.GetPictureArchive().GetCount(), 2u);
 
     map.ClearHistory();
-    EXPECT_EQ(map.m_history.GetSize(), 0);
+    EXPECT_EQ(map.GetHistory().GetSize(), 0);
     map.PushSnapshot();
     EXPECT_FALSE(map.CanUndo());
     EXPECT_FALSE(map.CanRedo());
     EXPECT_FALSE(map.IsModified());
     // Only the picture on the map can still be named.
-    EXPECT_EQ(map.m_pictureArchive.GetCount(), 1u);
+    EXPECT_EQ(map.GetPictureArchive().GetCount(), 1u);
 }
 
 TEST(HistoryTest, RecoveryFileHoldsTheNewestState)
@@ -200,7 +200,7 @@ TEST(HistoryTest, RecoveryFileRestoresEverythingInAnotherProcess)
 TEST(HistoryTest, NoRecoveryFileWithoutAFolder)
 {
     PaneMap map;
-    map.m_strRecoveryName = "\\f1.qxx";
+    map.SetRecoveryName("\\f1.qxx");
     EXPECT_TRUE(map.GetRecoveryPath().IsEmpty());
     EXPECT_FALSE(map.WriteRecoveryFile("text"));
     Edit(map);

@@ -20,13 +20,13 @@ class PaneMap : public TestMap {
 public:
     using CMapBase::WriteSnapshot;
 
-    CString GetPaneText(int nKind) override { return nKind == 1 ? m_strNotebookText : m_strNoteHtml; }
+    CString GetPaneText(int nKind) override { return nKind == 1 ? GetNotebookText() : GetNoteHtml(); }
     void SetPaneText(int nKind, const CString& strText) override
     {
         if (nKind == 1)
-            m_strNotebookText = strText;
+            SetNotebookText(strText);
         else
-            m_strNoteHtml = strText;
+            SetNoteHtml(strText);
     }
 };
 
@@ -95,9 +95,9 @@ inline std::string DescribeTopic(const CMapNode& t)
 inline std::string DescribeMap(const CMapBase& map)
 {
     std::ostringstream out;
-    out << "State=" << map.m_nState << " MTime=[" << map.m_strMTime.str() << "] MAddr=["
-        << map.m_strMAddr.str() << "] MMemo=[" << map.m_strMMemo.str() << "]\n";
-    for (CMapTreeNode* root : {map.m_pRightRoot, map.m_pLeftRoot}) {
+    out << "State=" << map.GetState() << " MTime=[" << map.GetMTime().str() << "] MAddr=["
+        << map.GetMAddr().str() << "] MMemo=[" << map.GetMMemo().str() << "]\n";
+    for (CMapTreeNode* root : {map.GetRightRoot(), map.GetLeftRoot()}) {
         for (CMapTreeNode* t = root; t != nullptr; t = map.NextTopicPreorder(t, root)) {
             out << std::string(map.GetDepth(t, nullptr), ' ') << DescribeTopic(*t)
                 << " decorated=" << t->m_nDecorated << " indexed=" << (map.FindTopicEntry(t) != nullptr)
@@ -105,7 +105,7 @@ inline std::string DescribeMap(const CMapBase& map)
         }
     }
     for (int i = 0; i < CMapBase::MAX_LINKS; ++i) {
-        const CMapLink& l = map.m_links[i];
+        const CMapLink& l = map.GetLinks()[i];
         if (l.m_bInUse)
             out << "link " << i << " " << l.m_pStart->GetCode().str() << "->" << l.m_pEnd->GetCode().str()
                 << " " << l.m_nStartGap << "," << l.m_nStartShift << "," << l.m_nEndGap << ","
@@ -113,28 +113,28 @@ inline std::string DescribeMap(const CMapBase& map)
                 << " " << l.m_strFont.str() << " " << l.m_nSize << "\n";
     }
     for (int i = 0; i < CMapBase::MAX_CURVES; ++i) {
-        const CMapCurve& c = map.m_curves[i];
+        const CMapCurve& c = map.GetCurves()[i];
         if (c.m_bInUse)
             out << "curve " << i << " " << c.m_pTopic->GetCode().str() << " [" << c.m_strLabel.str() << "]\n";
     }
     // Floating topics and pictures are kept in no particular order.
     std::vector<std::string> objects;
-    POSITION pos = map.m_floatIndex.GetStartPosition();
+    POSITION pos = map.GetFloatIndex().GetStartPosition();
     while (pos != nullptr) {
         CMapNode* object;
         CLayoutRecord* record;
-        map.m_floatIndex.GetNextAssoc(pos, object, record);
+        map.GetFloatIndex().GetNextAssoc(pos, object, record);
         auto* f = static_cast<CMapFloatNode*>(object);
         std::ostringstream line;
         line << "float [" << f->m_text.m_strText.str() << "] " << f->m_nXRef << "," << f->m_nYRef << " "
              << f->m_strFont.str() << " " << f->m_nSize << " code=" << f->GetCode().str();
         objects.push_back(line.str());
     }
-    pos = map.m_pictureIndex.GetStartPosition();
+    pos = map.GetPictureIndex().GetStartPosition();
     while (pos != nullptr) {
         CMapNode* object;
         CLayoutRecord* record;
-        map.m_pictureIndex.GetNextAssoc(pos, object, record);
+        map.GetPictureIndex().GetNextAssoc(pos, object, record);
         auto* p = static_cast<CMapPicture*>(object);
         std::ostringstream line;
         line << "picture " << p->m_strType.str() << " " << p->m_nXRef << "," << p->m_nYRef << " "
@@ -151,7 +151,7 @@ inline std::string DescribeMap(const CMapBase& map)
 inline std::vector<CMapTreeNode*> AllTopics(const CMapBase& map)
 {
     std::vector<CMapTreeNode*> topics;
-    for (CMapTreeNode* root : {map.m_pRightRoot, map.m_pLeftRoot})
+    for (CMapTreeNode* root : {map.GetRightRoot(), map.GetLeftRoot()})
         for (CMapTreeNode* t = root; t != nullptr; t = map.NextTopicPreorder(t, root))
             topics.push_back(t);
     return topics;
@@ -170,14 +170,14 @@ inline void SetText(CMapBase& map, CMapTreeNode* pTopic, const CString& strText)
 // A map that uses every attribute, set and object of the native file.
 inline void BuildRichMap(PaneMap& map)
 {
-    map.m_strMTime = "2024-05-06 07:08";
-    map.m_strMAddr = "会议室 \"A\"";
-    map.m_strMMemo = "memo <&> 'x'";
-    map.m_strNotebookText = "笔记\r\n第二行";
-    map.m_strNoteHtml = "<p>注释 &amp; 100%</p>";
+    map.SetMTime("2024-05-06 07:08");
+    map.SetMAddr("会议室 \"A\"");
+    map.SetMMemo("memo <&> 'x'");
+    map.SetNotebookText("笔记\r\n第二行");
+    map.SetNoteHtml("<p>注释 &amp; 100%</p>");
 
-    CMapTreeNode* right = map.m_pRightRoot;
-    CMapTreeNode* left = map.m_pLeftRoot;
+    CMapTreeNode* right = map.GetRightRoot();
+    CMapTreeNode* left = map.GetLeftRoot();
     SetText(map, right, "中心\n主题");
     for (CMapTreeNode* root : {right, left}) {
         root->m_pMemo.reset(new CTopicMemo("中心备注"));

@@ -27,7 +27,7 @@ CMapTreeNode* Chain(CMapBase& map, CMapTreeNode* pRoot, int nDepth)
 int Deepest(const CMapBase& map)
 {
     int deepest = 0;
-    for (CMapTreeNode* root : {map.m_pRightRoot, map.m_pLeftRoot})
+    for (CMapTreeNode* root : {map.GetRightRoot(), map.GetLeftRoot()})
         for (CMapTreeNode* t = root; t != nullptr; t = map.NextTopicPreorder(t, root))
             deepest = std::max(deepest, map.GetDepth(t, nullptr));
     return deepest;
@@ -36,7 +36,7 @@ int Deepest(const CMapBase& map)
 size_t CountTopics(const CMapBase& map)
 {
     size_t count = 0;
-    for (CMapTreeNode* root : {map.m_pRightRoot, map.m_pLeftRoot})
+    for (CMapTreeNode* root : {map.GetRightRoot(), map.GetLeftRoot()})
         for (CMapTreeNode* t = root; t != nullptr; t = map.NextTopicPreorder(t, root))
             ++count;
     return count;
@@ -47,18 +47,18 @@ size_t CountTopics(const CMapBase& map)
 TEST(MapLimitsTest, APasteBeyondTheDepthLimitIsRefusedAndChangesNothing)
 {
     PaneMap map;
-    CMapTreeNode* deep = Chain(map, map.m_pRightRoot, MAX_TOPIC_DEPTH - 3);
-    CMapTreeNode* branch = map.AppendChild(map.m_pLeftRoot, "a", 0, FALSE);
+    CMapTreeNode* deep = Chain(map, map.GetRightRoot(), MAX_TOPIC_DEPTH - 3);
+    CMapTreeNode* branch = map.AppendChild(map.GetLeftRoot(), "a", 0, FALSE);
     Chain(map, branch, 2); // a clip three topics deep
     map.CopyBranch(branch);
-    const CString clip = map.m_strClipXml;
+    const CString clip = map.GetClipXml();
 
-    map.m_pSelectedTopic = deep;
+    map.SelectTopic(deep);
     ASSERT_TRUE(map.PasteClip(clip)) << "reaching the limit exactly is allowed";
     EXPECT_EQ(Deepest(map), MAX_TOPIC_DEPTH);
 
     const std::string before = DescribeMap(map);
-    map.m_pSelectedTopic = deep->m_pFirstChild;
+    map.SelectTopic(deep->m_pFirstChild);
     EXPECT_FALSE(map.PasteClip(clip));
     EXPECT_EQ(DescribeMap(map), before);
 }
@@ -67,7 +67,7 @@ TEST(MapLimitsTest, AMapAtTheDepthLimitSavesLoadsUndoesAndRedoes)
 {
     TempDir dir;
     PaneMap map;
-    Chain(map, map.m_pRightRoot, MAX_TOPIC_DEPTH);
+    Chain(map, map.GetRightRoot(), MAX_TOPIC_DEPTH);
     map.ClearHistory();
     map.PushSnapshot();
     const std::string path = dir.File("deep.qlmr");
@@ -78,20 +78,20 @@ TEST(MapLimitsTest, AMapAtTheDepthLimitSavesLoadsUndoesAndRedoes)
     EXPECT_EQ(Deepest(loaded), MAX_TOPIC_DEPTH);
     EXPECT_EQ(DescribeMap(loaded), DescribeMap(map));
 
-    map.AppendChild(map.m_pLeftRoot, "改", 0, FALSE);
+    map.AppendChild(map.GetLeftRoot(), "改", 0, FALSE);
     map.PushSnapshot();
     ASSERT_TRUE(map.Undo());
     EXPECT_EQ(Deepest(map), MAX_TOPIC_DEPTH);
     ASSERT_TRUE(map.Redo());
     EXPECT_EQ(Deepest(map), MAX_TOPIC_DEPTH);
-    EXPECT_EQ(ChildTexts(map.m_pLeftRoot), Texts({"改"}));
+    EXPECT_EQ(ChildTexts(map.GetLeftRoot()), Texts({"改"}));
 }
 
 TEST(MapLimitsTest, AFileNestedBeyondTheLimitIsRefused)
 {
     TempDir dir;
     PaneMap map;
-    Chain(map, map.m_pRightRoot, MAX_TOPIC_DEPTH + 1);
+    Chain(map, map.GetRightRoot(), MAX_TOPIC_DEPTH + 1);
     const std::string path = dir.File("deeper.qlmr");
     ASSERT_TRUE(map.SaveMapFile(path.c_str()));
     PaneMap loaded;
@@ -107,24 +107,24 @@ TEST(MapLimitsTest, AFailedUndoOrRedoKeepsTheCurrentMap)
     PaneMap map;
     map.ClearHistory();
     map.PushSnapshot();
-    CMapTreeNode* top = map.AppendChild(map.m_pRightRoot, "top", 0, FALSE);
+    CMapTreeNode* top = map.AppendChild(map.GetRightRoot(), "top", 0, FALSE);
     Chain(map, top, MAX_TOPIC_DEPTH + 10);
     map.PushSnapshot();
     map.DeleteBranch(top, FALSE);
-    map.AppendChild(map.m_pLeftRoot, "现在", 0, FALSE);
+    map.AppendChild(map.GetLeftRoot(), "现在", 0, FALSE);
     map.PushSnapshot();
     const std::string now = DescribeMap(map);
     EXPECT_FALSE(map.Undo());
     EXPECT_EQ(DescribeMap(map), now);
     EXPECT_TRUE(map.CanUndo());
     EXPECT_FALSE(map.CanRedo());
-    EXPECT_EQ(map.m_nHistoryPos, 0);
+    EXPECT_EQ(map.GetHistoryPos(), 0);
 }
 
 TEST(MapLimitsTest, DeletingAVeryDeepBranchNeedsNoDeepStack)
 {
     PaneMap map;
-    CMapTreeNode* top = map.AppendChild(map.m_pRightRoot, "top", 0, FALSE);
+    CMapTreeNode* top = map.AppendChild(map.GetRightRoot(), "top", 0, FALSE);
     Chain(map, top, 100000);
     map.DeleteBranch(top, FALSE);
     EXPECT_EQ(CountTopics(map), 2u);
@@ -136,7 +136,7 @@ TEST(MapLimitsTest, FiftyThousandSiblingsLoadAndUndo)
     PaneMap map;
     CMapTreeNode* previous = nullptr;
     for (int i = 0; i < 50000; ++i)
-        previous = map.AppendReadTopic(map.m_pRightRoot, previous, "兄弟");
+        previous = map.AppendReadTopic(map.GetRightRoot(), previous, "兄弟");
     const std::string path = dir.File("wide.qlmr");
     ASSERT_TRUE(map.SaveMapFile(path.c_str()));
     PaneMap loaded;
@@ -145,7 +145,7 @@ TEST(MapLimitsTest, FiftyThousandSiblingsLoadAndUndo)
     EXPECT_EQ(CountTopics(loaded), 50002u);
     loaded.ClearHistory();
     loaded.PushSnapshot();
-    loaded.DeleteBranch(loaded.m_pRightRoot, FALSE);
+    loaded.DeleteBranch(loaded.GetRightRoot(), FALSE);
     loaded.PushSnapshot();
     ASSERT_TRUE(loaded.Undo());
     EXPECT_EQ(CountTopics(loaded), 50002u);
@@ -154,30 +154,30 @@ TEST(MapLimitsTest, FiftyThousandSiblingsLoadAndUndo)
 TEST(MapLimitsTest, APasteWithNothingSelectedChangesTheWholeCentre)
 {
     PaneMap source;
-    CMapTreeNode* topic = source.AppendChild(source.m_pRightRoot, "新中心", 0, FALSE);
+    CMapTreeNode* topic = source.AppendChild(source.GetRightRoot(), "新中心", 0, FALSE);
     topic->m_pMemo.reset(new CTopicMemo("中心备注"));
     source.AppendChild(topic, "孩子", 0, FALSE);
     source.CopyBranch(topic);
 
     PaneMap map;
-    const CString leftCode = map.m_pLeftRoot->GetCode();
-    const CString rightCode = map.m_pRightRoot->GetCode();
-    map.m_pSelectedTopic = nullptr;
-    ASSERT_TRUE(map.PasteClip(source.m_strClipXml));
-    for (CMapTreeNode* root : {map.m_pLeftRoot, map.m_pRightRoot}) {
+    const CString leftCode = map.GetLeftRoot()->GetCode();
+    const CString rightCode = map.GetRightRoot()->GetCode();
+    map.SelectTopic(nullptr);
+    ASSERT_TRUE(map.PasteClip(source.GetClipXml()));
+    for (CMapTreeNode* root : {map.GetLeftRoot(), map.GetRightRoot()}) {
         EXPECT_STREQ(root->m_text.m_strText, "新中心");
         ASSERT_NE(root->m_pMemo, nullptr);
         EXPECT_STREQ(root->m_pMemo->GetText(), "中心备注");
     }
-    EXPECT_EQ(map.m_pLeftRoot->GetCode(), leftCode);
-    EXPECT_EQ(map.m_pRightRoot->GetCode(), rightCode);
-    EXPECT_EQ(ChildTexts(map.m_pRightRoot), Texts({"孩子"}));
+    EXPECT_EQ(map.GetLeftRoot()->GetCode(), leftCode);
+    EXPECT_EQ(map.GetRightRoot()->GetCode(), rightCode);
+    EXPECT_EQ(ChildTexts(map.GetRightRoot()), Texts({"孩子"}));
 }
 
 TEST(MapLimitsTest, PastedTopicsGetCodesNoOtherTopicHas)
 {
     PaneMap map;
-    CMapTreeNode* existing = map.AppendChild(map.m_pRightRoot, "已有", 0, FALSE);
+    CMapTreeNode* existing = map.AppendChild(map.GetRightRoot(), "已有", 0, FALSE);
     existing->m_strCode = "N100";
     // A clip from another program run, whose codes repeat this map's.
     const CString clip = "<?xml version=\"1.0\" encoding=\"GB2312\" ?>\n"
@@ -185,12 +185,12 @@ TEST(MapLimitsTest, PastedTopicsGetCodesNoOtherTopicHas)
                          "\t\t<Node Name=\"甲\" Code=\"N100\" Open=\"1\" Direct=\"1\">\n"
                          "\t\t\t<Node Name=\"乙\" Code=\"N100\" Open=\"1\" Direct=\"1\" />\n"
                          "\t\t</Node>\n\t</NodeSet>\n</Map>\n";
-    map.m_pSelectedTopic = existing;
+    map.SelectTopic(existing);
     ASSERT_TRUE(map.PasteClip(clip));
     ASSERT_TRUE(map.PasteClip(clip));
     std::set<std::string> codes;
     size_t count = 0;
-    for (CMapTreeNode* root : {map.m_pRightRoot, map.m_pLeftRoot})
+    for (CMapTreeNode* root : {map.GetRightRoot(), map.GetLeftRoot()})
         for (CMapTreeNode* t = root; t != nullptr; t = map.NextTopicPreorder(t, root), ++count)
             codes.insert(t->GetCode().str());
     EXPECT_EQ(count, 7u);
@@ -201,18 +201,18 @@ TEST(MapLimitsTest, PastedTopicsGetCodesNoOtherTopicHas)
 TEST(MapLimitsTest, MovesAndNewParentsStayWithinTheDepthLimit)
 {
     PaneMap map;
-    CMapTreeNode* deep = Chain(map, map.m_pRightRoot, MAX_TOPIC_DEPTH);
-    CMapTreeNode* branch = map.AppendChild(map.m_pLeftRoot, "枝", 0, FALSE);
+    CMapTreeNode* deep = Chain(map, map.GetRightRoot(), MAX_TOPIC_DEPTH);
+    CMapTreeNode* branch = map.AppendChild(map.GetLeftRoot(), "枝", 0, FALSE);
     map.AppendChild(branch, "叶", 0, FALSE);
 
     map.MoveTopic(branch, deep->m_pParent, FALSE);
-    EXPECT_EQ(branch->m_pParent, map.m_pLeftRoot) << "the leaf would go beyond the limit";
+    EXPECT_EQ(branch->m_pParent, map.GetLeftRoot()) << "the leaf would go beyond the limit";
     map.MoveTopic(branch, deep->m_pParent->m_pParent, FALSE);
     EXPECT_EQ(branch->m_pParent, deep->m_pParent->m_pParent) << "the leaf reaches the limit exactly";
     EXPECT_EQ(Deepest(map), MAX_TOPIC_DEPTH);
 
     EXPECT_EQ(map.InsertParent(deep, "新", 0, FALSE), nullptr) << "refused";
     EXPECT_EQ(Deepest(map), MAX_TOPIC_DEPTH);
-    CMapTreeNode* shallow = map.AppendChild(map.m_pLeftRoot, "浅", 0, FALSE);
+    CMapTreeNode* shallow = map.AppendChild(map.GetLeftRoot(), "浅", 0, FALSE);
     EXPECT_NE(map.InsertParent(shallow, "新", 0, FALSE), shallow);
 }

@@ -27,99 +27,99 @@ void ExpectCentralTopic(const CMapTreeNode* root, int side)
 TEST(MapModelTest, NewMap)
 {
     TestMap map;
-    EXPECT_EQ(map.m_history.GetSize(), 1);
-    EXPECT_EQ(map.m_nHistoryPos, 0);
-    EXPECT_EQ(map.GetSelectedTopic(), map.m_pRightRoot);
-    EXPECT_EQ(map.m_nState, 1);
-    EXPECT_EQ(map.m_nZoom, 100);
-    EXPECT_EQ(map.m_nViewWord0, 0);
-    EXPECT_EQ(map.m_nViewWord1, 1);
-    EXPECT_EQ(map.m_nPaletteCounter, 0);
-    ExpectCentralTopic(map.m_pLeftRoot, 0);
-    ExpectCentralTopic(map.m_pRightRoot, 1);
-    EXPECT_NE(map.m_pLeftRoot->GetCode(), map.m_pRightRoot->GetCode());
-    EXPECT_TRUE(map.m_leftIndex.Contains(map.m_pLeftRoot));
-    EXPECT_TRUE(map.m_rightIndex.Contains(map.m_pRightRoot));
-    EXPECT_EQ(map.m_leftIndex.GetCount() + map.m_rightIndex.GetCount(), 2);
+    EXPECT_EQ(map.GetHistory().GetSize(), 1);
+    EXPECT_EQ(map.GetHistoryPos(), 0);
+    EXPECT_EQ(map.GetSelectedTopic(), map.GetRightRoot());
+    EXPECT_EQ(map.GetState(), 1);
+    EXPECT_EQ(map.GetZoom(), 100);
+    EXPECT_EQ(map.GetViewWord0(), 0);
+    EXPECT_EQ(map.GetViewWord1(), 1);
+    EXPECT_EQ(map.GetPaletteCounter(), 0);
+    ExpectCentralTopic(map.GetLeftRoot(), 0);
+    ExpectCentralTopic(map.GetRightRoot(), 1);
+    EXPECT_NE(map.GetLeftRoot()->GetCode(), map.GetRightRoot()->GetCode());
+    EXPECT_TRUE(map.GetLeftIndex().Contains(map.GetLeftRoot()));
+    EXPECT_TRUE(map.GetRightIndex().Contains(map.GetRightRoot()));
+    EXPECT_EQ(map.GetLeftIndex().GetCount() + map.GetRightIndex().GetCount(), 2);
     EXPECT_EQ(LinksInUse(map), 0);
     EXPECT_EQ(CurvesInUse(map), 0);
     EXPECT_EQ(map.GetPaneText(1), "CALL ERROR");
     EXPECT_EQ(map.GetMapTitle(), "我的思维导图");
     for (int i = 0; i < 16; ++i)
-        EXPECT_EQ(map.m_palette[i], PALETTE[i]) << i;
+        EXPECT_EQ(map.GetPalette()[i], PALETTE[i]) << i;
 }
 
 TEST(MapModelTest, MainBranchesTakeThePaletteOnBothSides)
 {
     TestMap map;
     for (int i = 0; i < 17; ++i) {
-        CMapTreeNode* root = i % 2 ? map.m_pLeftRoot : map.m_pRightRoot;
+        CMapTreeNode* root = i % 2 ? map.GetLeftRoot() : map.GetRightRoot();
         CMapTreeNode* branch = i % 3 ? map.InsertFirstChild(root, "新的思考分支", 0, FALSE)
                                      : map.AppendChild(root, "新的思考分支", 0, FALSE);
         EXPECT_EQ(branch->m_crBranch, PALETTE[i % 16]) << i;
     }
-    EXPECT_EQ(map.m_nPaletteCounter, 17);
+    EXPECT_EQ(map.GetPaletteCounter(), 17);
 
-    CMapTreeNode* main = map.m_pRightRoot->m_pFirstChild;
+    CMapTreeNode* main = map.GetRightRoot()->m_pFirstChild;
     CMapTreeNode* child = map.InsertFirstChild(main, "新的思考分支", 0, FALSE);
     CMapTreeNode* grandchild = map.AppendChild(child, "新的思考分支", 0, FALSE);
     EXPECT_EQ(child->m_crBranch, main->m_crBranch);
     EXPECT_EQ(grandchild->m_crBranch, main->m_crBranch);
-    EXPECT_EQ(map.m_nPaletteCounter, 17);
+    EXPECT_EQ(map.GetPaletteCounter(), 17);
 }
 
 TEST(MapModelTest, ChangesToTheCentreReachBothRoots)
 {
     TestMap map;
-    map.SetTopicText(map.m_pLeftRoot, "中心", "000003#8B0000");
-    for (CMapTreeNode* root : {map.m_pLeftRoot, map.m_pRightRoot}) {
+    map.SetTopicText(map.GetLeftRoot(), "中心", "000003#8B0000");
+    for (CMapTreeNode* root : {map.GetLeftRoot(), map.GetRightRoot()}) {
         EXPECT_EQ(root->m_text.m_strText, "中心");
         EXPECT_EQ(root->m_text.m_strExtra, "000003#8B0000");
     }
-    CMapTreeNode* branch = map.InsertFirstChild(map.m_pRightRoot, "新的思考分支", 0, FALSE);
+    CMapTreeNode* branch = map.InsertFirstChild(map.GetRightRoot(), "新的思考分支", 0, FALSE);
     map.SetTopicText(branch, "分支", "000003#000000");
     EXPECT_EQ(branch->m_text.m_strText, "分支");
-    EXPECT_EQ(map.m_pRightRoot->m_text.m_strText, "中心");
+    EXPECT_EQ(map.GetRightRoot()->m_text.m_strText, "中心");
 
-    map.m_nState = 0;
-    map.m_pLeftRoot->m_text.m_strText = "左";
+    map.SetState(0);
+    map.GetLeftRoot()->m_text.m_strText = "左";
     EXPECT_EQ(map.GetMapTitle(), "左");
 }
 
 TEST(MapModelTest, ResetKeepsTheRootsAndRestartsThePalette)
 {
     TestMap map;
-    CMapTreeNode* left = map.m_pLeftRoot;
-    CMapTreeNode* right = map.m_pRightRoot;
+    CMapTreeNode* left = map.GetLeftRoot();
+    CMapTreeNode* right = map.GetRightRoot();
     const CString leftCode = left->GetCode();
     const CString rightCode = right->GetCode();
     CMapTreeNode* a = map.InsertFirstChild(right, "a", 0, FALSE);
     CMapTreeNode* b = map.InsertFirstChild(left, "b", 0, FALSE);
     map.InsertFirstChild(a, "a1", 0, FALSE);
     AddLink(map, a, b);
-    map.m_pSelectedLink = AddLink(map, right, a);
+    map.SelectLink(AddLink(map, right, a));
     AddCurve(map, b);
     AddCurve(map, right);
     map.AddFloatingTopic(5, 6, "新浮动节点", 0);
-    map.m_pSelectedTopic = a;
+    map.SelectTopic(a);
     map.SetTopicText(right, "中心", "000003#8B0000");
     right->m_icon.m_nFlag = 1;
     right->m_attachment.m_nFlag = 1;
     right->m_nSize = 130;
     right->m_strFont = "宋体";
     right->m_nHgap = 7;
-    map.m_nZoom = 140;
-    map.m_nState = 0;
-    map.m_strMTime = "t";
-    map.m_strMAddr = "a";
-    map.m_strMMemo = "m";
-    map.m_strNotebookText = "n";
-    map.m_strNoteHtml = "h";
+    map.SetZoom(140);
+    map.SetState(0);
+    map.SetMTime("t");
+    map.SetMAddr("a");
+    map.SetMMemo("m");
+    map.SetNotebookText("n");
+    map.SetNoteHtml("h");
 
     map.ResetMap();
 
-    EXPECT_EQ(map.m_pLeftRoot, left);
-    EXPECT_EQ(map.m_pRightRoot, right);
+    EXPECT_EQ(map.GetLeftRoot(), left);
+    EXPECT_EQ(map.GetRightRoot(), right);
     EXPECT_EQ(left->GetCode(), leftCode);
     EXPECT_EQ(right->GetCode(), rightCode);
     ExpectCentralTopic(left, 0);
@@ -134,17 +134,17 @@ TEST(MapModelTest, ResetKeepsTheRootsAndRestartsThePalette)
 
     EXPECT_EQ(LinksInUse(map), 0);
     EXPECT_EQ(CurvesInUse(map), 0);
-    EXPECT_EQ(map.m_pSelectedLink, nullptr);
-    EXPECT_EQ(map.m_floatIndex.GetCount(), 0);
-    EXPECT_EQ(map.m_leftIndex.GetCount(), 1);
-    EXPECT_EQ(map.m_rightIndex.GetCount(), 1);
-    EXPECT_TRUE(map.m_leftIndex.Contains(left));
-    EXPECT_TRUE(map.m_rightIndex.Contains(right));
+    EXPECT_EQ(map.GetSelectedLink(), nullptr);
+    EXPECT_EQ(map.GetFloatIndex().GetCount(), 0);
+    EXPECT_EQ(map.GetLeftIndex().GetCount(), 1);
+    EXPECT_EQ(map.GetRightIndex().GetCount(), 1);
+    EXPECT_TRUE(map.GetLeftIndex().Contains(left));
+    EXPECT_TRUE(map.GetRightIndex().Contains(right));
     EXPECT_EQ(map.GetSelectedTopic(), right);
-    EXPECT_EQ(map.m_nZoom, 100);
-    EXPECT_EQ(map.m_nState, 1);
-    EXPECT_TRUE(map.m_strMTime.IsEmpty() && map.m_strMAddr.IsEmpty() && map.m_strMMemo.IsEmpty());
-    EXPECT_TRUE(map.m_strNotebookText.IsEmpty() && map.m_strNoteHtml.IsEmpty());
+    EXPECT_EQ(map.GetZoom(), 100);
+    EXPECT_EQ(map.GetState(), 1);
+    EXPECT_TRUE(map.GetMTime().IsEmpty() && map.GetMAddr().IsEmpty() && map.GetMMemo().IsEmpty());
+    EXPECT_TRUE(map.GetNotebookText().IsEmpty() && map.GetNoteHtml().IsEmpty());
 
     EXPECT_EQ(map.InsertFirstChild(left, "新的思考分支", 0, FALSE)->m_crBranch, 0x8080FFu);
 }
@@ -152,8 +152,8 @@ TEST(MapModelTest, ResetKeepsTheRootsAndRestartsThePalette)
 TEST(MapModelTest, LinkSlotsStartFreshAfterUse)
 {
     TestMap map;
-    CMapTreeNode* a = map.InsertFirstChild(map.m_pRightRoot, "a", 0, FALSE);
-    CMapLink* link = AddLink(map, map.m_pRightRoot, a);
+    CMapTreeNode* a = map.InsertFirstChild(map.GetRightRoot(), "a", 0, FALSE);
+    CMapLink* link = AddLink(map, map.GetRightRoot(), a);
     link->m_strLabel = "旧的";
     link->m_nStyle = 1;
     map.DeleteTopic(a, FALSE);
@@ -167,14 +167,14 @@ TEST(MapModelTest, LinkSlotsStartFreshAfterUse)
 TEST(MapModelTest, FindTopicByCodeSearchesTheTreesOnly)
 {
     TestMap map;
-    CMapTreeNode* right = map.InsertFirstChild(map.m_pRightRoot, "r", 0, FALSE);
+    CMapTreeNode* right = map.InsertFirstChild(map.GetRightRoot(), "r", 0, FALSE);
     CMapTreeNode* left =
-        map.AppendChild(map.InsertFirstChild(map.m_pLeftRoot, "l", 0, FALSE), "ll", 0, FALSE);
+        map.AppendChild(map.InsertFirstChild(map.GetLeftRoot(), "l", 0, FALSE), "ll", 0, FALSE);
     CMapFloatNode* floating = map.AddFloatingTopic(0, 0, "f", 0);
 
     EXPECT_EQ(map.FindTopicByCode(right->GetCode()), right);
     EXPECT_EQ(map.FindTopicByCode(left->GetCode()), left);
-    EXPECT_EQ(map.FindTopicByCode(map.m_pLeftRoot->GetCode()), map.m_pLeftRoot);
+    EXPECT_EQ(map.FindTopicByCode(map.GetLeftRoot()->GetCode()), map.GetLeftRoot());
     EXPECT_EQ(map.FindTopicByCode(floating->GetCode()), nullptr);
     EXPECT_EQ(map.FindTopicByCode("N1"), nullptr);
     EXPECT_EQ(map.FindTopicByCode(""), nullptr);
@@ -192,11 +192,11 @@ TEST(MapModelTest, FindTopicByCodeSearchesTheTreesOnly)
 TEST(MapModelTest, TopicStateTextAndOffsets)
 {
     TestMap map;
-    CMapTreeNode* a = map.InsertFirstChild(map.m_pRightRoot, "a", 0, FALSE);
+    CMapTreeNode* a = map.InsertFirstChild(map.GetRightRoot(), "a", 0, FALSE);
     a->m_nHgap = 4;
     a->m_nVshift = -3;
-    map.m_pLeftRoot->m_nVshift = 9;
-    EXPECT_EQ(map.GetTopicState(map.m_pRightRoot), 3);
+    map.GetLeftRoot()->m_nVshift = 9;
+    EXPECT_EQ(map.GetTopicState(map.GetRightRoot()), 3);
     EXPECT_EQ(map.GetTopicState(a), 2);
     a->m_bExpanded = 0;
     EXPECT_EQ(map.GetTopicState(a), 0);
@@ -206,13 +206,15 @@ TEST(MapModelTest, TopicStateTextAndOffsets)
     map.ResetTopicOffsets();
     EXPECT_EQ(a->m_nHgap, 0);
     EXPECT_EQ(a->m_nVshift, 0);
-    EXPECT_EQ(map.m_pLeftRoot->m_nVshift, 0);
+    EXPECT_EQ(map.GetLeftRoot()->m_nVshift, 0);
 
-    map.m_strClipXml = "x";
-    map.m_strClipOutline = "y";
+    ASSERT_TRUE(map.CopyBranch(a));
+    map.AppendBranchText(a, 0);
+    ASSERT_FALSE(map.GetClipXml().IsEmpty());
+    ASSERT_FALSE(map.GetClipOutline().IsEmpty());
     map.ClearClipTexts();
-    EXPECT_TRUE(map.m_strClipXml.IsEmpty());
-    EXPECT_TRUE(map.m_strClipOutline.IsEmpty());
+    EXPECT_TRUE(map.GetClipXml().IsEmpty());
+    EXPECT_TRUE(map.GetClipOutline().IsEmpty());
 }
 
 TEST(MapModelTest, FloatingTopics)
@@ -224,17 +226,17 @@ TEST(MapModelTest, FloatingTopics)
     EXPECT_EQ(first->m_text.m_strText, "新浮动节点");
     EXPECT_EQ(first->m_text.m_strExtra, "000009#FF0000");
     EXPECT_EQ(first->m_nBranchStyle, 2);
-    EXPECT_TRUE(map.m_floatIndex.Contains(first));
+    EXPECT_TRUE(map.GetFloatIndex().Contains(first));
 
     CMapFloatNode* second = map.AddFloatingTopic(0, 0, "b", 0);
-    map.m_pDraggedFloatTopic = second;
+    map.SetDraggedFloatTopic(second);
     map.DeleteFloatingTopic(second, FALSE);
-    EXPECT_EQ(map.m_pDraggedFloatTopic, nullptr);
-    EXPECT_EQ(map.m_floatIndex.GetCount(), 1);
+    EXPECT_EQ(map.GetDraggedFloatTopic(), nullptr);
+    EXPECT_EQ(map.GetFloatIndex().GetCount(), 1);
 
     map.AddFloatingTopic(0, 0, "c", 0);
     map.DeleteAllFloatingTopics(FALSE);
-    EXPECT_EQ(map.m_floatIndex.GetCount(), 0);
+    EXPECT_EQ(map.GetFloatIndex().GetCount(), 0);
 }
 
 // A line may join floating topics as well as tree topics; deleting either
@@ -253,13 +255,13 @@ TEST(MapModelTest, DeletingATopicFreesItsLinesWhateverItsKind)
     };
     for (const Case& c : cases) {
         TestMap map;
-        CMapTreeNode* topic = map.AppendChild(map.m_pRightRoot, "t", 0, FALSE);
+        CMapTreeNode* topic = map.AppendChild(map.GetRightRoot(), "t", 0, FALSE);
         CMapFloatNode* f = map.AddFloatingTopic(0, 0, "f", 0);
         CMapFloatNode* g = map.AddFloatingTopic(0, 0, "g", 0);
         const CMapNode* gone = c.deleted == 2 ? static_cast<CMapNode*>(topic) : f;
         AddLink(map, topic, f);
-        map.m_pSelectedLink = AddLink(map, f, g);
-        AddLink(map, map.m_pRightRoot, g);
+        map.SelectLink(AddLink(map, f, g));
+        AddLink(map, map.GetRightRoot(), g);
         EXPECT_TRUE(map.IsFloatingTopic(f) && !map.IsFloatingTopic(topic)) << c.name;
         if (c.deleted == 0)
             map.DeleteFloatingTopic(f, FALSE);
@@ -270,13 +272,13 @@ TEST(MapModelTest, DeletingATopicFreesItsLinesWhateverItsKind)
         else
             map.ResetMap();
         EXPECT_EQ(LinksInUse(map), c.kept) << c.name;
-        for (const CMapLink& link : map.m_links) {
+        for (const CMapLink& link : map.GetLinks()) {
             if (link.m_bInUse) {
                 EXPECT_TRUE(link.m_pStart != gone && link.m_pEnd != gone) << c.name;
             }
         }
         if (c.deleted != 2) {
-            EXPECT_EQ(map.m_pSelectedLink, nullptr) << c.name;
+            EXPECT_EQ(map.GetSelectedLink(), nullptr) << c.name;
         }
     }
 }
@@ -289,7 +291,7 @@ TEST(MapModelTest, NewFloatingTopicsTakeCodesNoOtherTopicBears)
 {
     for (bool tree : {true, false}) {
         TestMap map;
-        CMapNode* holder = tree ? static_cast<CMapNode*>(map.AppendChild(map.m_pRightRoot, "t", 0, FALSE))
+        CMapNode* holder = tree ? static_cast<CMapNode*>(map.AppendChild(map.GetRightRoot(), "t", 0, FALSE))
                                 : map.AddFloatingTopic(0, 0, "f", 0);
         CMapFloatNode* topic = map.AddFloatingTopic(1, 1, "g", 0);
         topic->m_strCode = holder->GetCode();

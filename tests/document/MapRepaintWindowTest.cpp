@@ -45,13 +45,13 @@ TEST(MapRepaintWindowTest, RedrawsOnRequestOnly)
 
     testing_support::PumpMessages();
     g_paints = 0;
-    CMapTreeNode* topic = map.InsertFirstChild(map.m_pRightRoot, "新的思考分支", 0, FALSE);
+    CMapTreeNode* topic = map.InsertFirstChild(map.GetRightRoot(), "新的思考分支", 0, FALSE);
     map.DeleteTopic(topic, FALSE);
     EXPECT_FALSE(GetUpdateRect(map, nullptr, FALSE));
     testing_support::PumpMessages();
     EXPECT_EQ(g_paints, 0);
 
-    topic = map.InsertFirstChild(map.m_pRightRoot, "新的思考分支", 0, TRUE);
+    topic = map.InsertFirstChild(map.GetRightRoot(), "新的思考分支", 0, TRUE);
     EXPECT_TRUE(GetUpdateRect(map, nullptr, FALSE));
     map.DeleteBranch(topic, TRUE);
     for (int i = 0; i < 20; ++i)

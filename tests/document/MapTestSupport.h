@@ -30,7 +30,7 @@ inline std::vector<std::string> Texts(std::initializer_list<const char*> texts)
 // floating topics).
 inline CMapLink* AddLink(CMapBase& map, CMapNode* pStart, CMapNode* pEnd)
 {
-    for (CMapLink& link : map.m_links) {
+    for (CMapLink& link : map.GetLinks()) {
         if (!link.m_bInUse) {
             link.m_bInUse = 1;
             link.m_pStart = pStart;
@@ -43,7 +43,7 @@ inline CMapLink* AddLink(CMapBase& map, CMapNode* pStart, CMapNode* pEnd)
 
 inline CMapCurve* AddCurve(CMapBase& map, CMapTreeNode* pTopic)
 {
-    for (CMapCurve& curve : map.m_curves) {
+    for (CMapCurve& curve : map.GetCurves()) {
         if (!curve.m_bInUse) {
             curve.m_bInUse = 1;
             curve.m_pTopic = pTopic;
@@ -57,7 +57,7 @@ inline CMapCurve* AddCurve(CMapBase& map, CMapTreeNode* pTopic)
 inline int LinksInUse(const CMapBase& map)
 {
     int n = 0;
-    for (const CMapLink& link : map.m_links)
+    for (const CMapLink& link : map.GetLinks())
         n += link.m_bInUse ? 1 : 0;
     return n;
 }
@@ -65,7 +65,7 @@ inline int LinksInUse(const CMapBase& map)
 inline int CurvesInUse(const CMapBase& map)
 {
     int n = 0;
-    for (const CMapCurve& curve : map.m_curves)
+    for (const CMapCurve& curve : map.GetCurves())
         n += curve.m_bInUse ? 1 : 0;
     return n;
 }

@@ -78,10 +78,10 @@ TEST(MapXmlWriterTest, MapTextsAreWhatTinyXmlPrintsOfThem)
     FakeMarkerStore store({{1801, {0x42, 0x43}}});
     PaneMap map;
     BuildRichMap(map);
-    map.m_pRightRoot->m_pFirstChild->m_text.m_strText = "引号 \" 与 ' 和 &#x41; <>";
+    map.GetRightRoot()->m_pFirstChild->m_text.m_strText = "引号 \" 与 ' 和 &#x41; <>";
     const std::string snapshot = map.WriteSnapshot().str();
     EXPECT_EQ(snapshot, Reprinted(snapshot, "\t", "\n"));
-    const std::string clip = CMapClip::Write(map, map.m_pRightRoot->m_pFirstChild, true);
+    const std::string clip = CMapClip::Write(map, map.GetRightRoot()->m_pFirstChild, true);
     EXPECT_EQ(clip, Reprinted(clip, "\t", "\n"));
     TempDir dir;
     const std::string path = dir.File("map.qlmr");
@@ -97,7 +97,7 @@ TEST(MapXmlWriterTest, MapTextsAreWhatTinyXmlPrintsOfThem)
 TEST(MapXmlWriterTest, CachedTopicTextFollowsEveryChange)
 {
     PaneMap map;
-    CMapTreeNode* topic = map.AppendChild(map.m_pRightRoot, "topic", 0, FALSE);
+    CMapTreeNode* topic = map.AppendChild(map.GetRightRoot(), "topic", 0, FALSE);
     struct Change {
         const char* name;
         void (*apply)(CMapTreeNode&);
@@ -132,8 +132,8 @@ TEST(MapXmlWriterTest, CachedTopicTextFollowsEveryChange)
         const std::string after = map.WriteSnapshot().str();
         EXPECT_NE(after, before);
         topic->m_pTextChunk.reset();
-        map.m_pLeftRoot->m_pTextChunk.reset();
-        map.m_pRightRoot->m_pTextChunk.reset();
+        map.GetLeftRoot()->m_pTextChunk.reset();
+        map.GetRightRoot()->m_pTextChunk.reset();
         EXPECT_EQ(map.WriteSnapshot().str(), after) << "the cached text is the fresh one";
     }
 }

@@ -53,33 +53,33 @@ const char MAP_END[] = "</ap:Topic></ap:OneTopic></ap:Map>";
 TEST(MindManagerTest, ImportsTheVendorsDocument)
 {
     TestMap map;
-    map.m_strMAddr = "old";
+    map.SetMAddr("old");
     ASSERT_TRUE(map.ImportMindManager(FixturePath("mindmanager-sample.mmap").c_str()));
-    EXPECT_EQ(map.m_strMAddr.str(), "");
-    EXPECT_EQ(map.m_pRightRoot->m_text.m_strText.str(), "中心主题");
-    EXPECT_EQ(map.m_pLeftRoot->m_text.m_strText.str(), "中心主题");
-    EXPECT_EQ(map.m_pRightRoot->m_strCode.str(), "c0==");
-    EXPECT_EQ(Shape(map.m_pRightRoot), "第一 & 二(子主题),新的思考分支,emoji ? and ? end");
-    EXPECT_EQ(Shape(map.m_pLeftRoot), "");
+    EXPECT_EQ(map.GetMAddr().str(), "");
+    EXPECT_EQ(map.GetRightRoot()->m_text.m_strText.str(), "中心主题");
+    EXPECT_EQ(map.GetLeftRoot()->m_text.m_strText.str(), "中心主题");
+    EXPECT_EQ(map.GetRightRoot()->m_strCode.str(), "c0==");
+    EXPECT_EQ(Shape(map.GetRightRoot()), "第一 & 二(子主题),新的思考分支,emoji ? and ? end");
+    EXPECT_EQ(Shape(map.GetLeftRoot()), "");
 
-    const CMapTreeNode* first = Child(map.m_pRightRoot, 0);
+    const CMapTreeNode* first = Child(map.GetRightRoot(), 0);
     EXPECT_EQ(first->m_strCode.str(), "t1==");
     EXPECT_EQ(Memo(first), "备注内容");
-    EXPECT_EQ(Memo(Child(map.m_pRightRoot, 1)), "(none)");
-    EXPECT_EQ(Memo(Child(map.m_pRightRoot, 2)), "新的思考分支");
+    EXPECT_EQ(Memo(Child(map.GetRightRoot(), 1)), "(none)");
+    EXPECT_EQ(Memo(Child(map.GetRightRoot(), 2)), "新的思考分支");
 
     // Two whole relationships; one lacks its end, one names nobody.
     EXPECT_EQ(LinksInUse(map), 2);
-    const CMapLink& a = map.m_links[0];
+    const CMapLink& a = map.GetLinks()[0];
     EXPECT_EQ(a.m_pStart, first);
-    EXPECT_EQ(a.m_pEnd, Child(map.m_pRightRoot, 2));
+    EXPECT_EQ(a.m_pEnd, Child(map.GetRightRoot(), 2));
     EXPECT_EQ(a.m_nStartGap, 10);
     EXPECT_EQ(a.m_nStartShift, -5);
     EXPECT_EQ(a.m_nEndGap, 0);
     EXPECT_EQ(a.m_nEndShift, 0);
-    const CMapLink& b = map.m_links[1];
+    const CMapLink& b = map.GetLinks()[1];
     EXPECT_EQ(b.m_pStart, first->m_pFirstChild);
-    EXPECT_EQ(b.m_pEnd, map.m_pRightRoot);
+    EXPECT_EQ(b.m_pEnd, map.GetRightRoot());
     EXPECT_EQ(b.m_nEndGap, -3);
     EXPECT_EQ(b.m_nEndShift, 4);
 }
@@ -90,8 +90,8 @@ TEST(MindManagerTest, ImportsDocumentsDeclaredGb2312)
 {
     TestMap map;
     ASSERT_TRUE(map.ImportMindManager(FixturePath("mindmanager-legacy-gbk.mmap").c_str()));
-    EXPECT_EQ(map.m_pRightRoot->m_text.m_strText.str(), "中文主题");
-    EXPECT_EQ(Shape(map.m_pRightRoot), "旧的导出");
+    EXPECT_EQ(map.GetRightRoot()->m_text.m_strText.str(), "中文主题");
+    EXPECT_EQ(Shape(map.GetRightRoot()), "旧的导出");
 }
 
 TEST(MindManagerTest, SmallDocuments)
@@ -114,9 +114,9 @@ TEST(MindManagerTest, SmallDocuments)
         WriteArchive(dir.File("s.mmap"), MAP_START + c.body + MAP_END);
         TestMap map;
         ASSERT_TRUE(map.ImportMindManager(dir.File("s.mmap").c_str())) << c.name;
-        EXPECT_EQ(map.m_pRightRoot->m_text.m_strText.str(), "c") << c.name;
-        EXPECT_EQ(map.m_pRightRoot->m_strCode.str(), "c") << c.name;
-        EXPECT_EQ(Shape(map.m_pRightRoot), c.shape) << c.name;
+        EXPECT_EQ(map.GetRightRoot()->m_text.m_strText.str(), "c") << c.name;
+        EXPECT_EQ(map.GetRightRoot()->m_strCode.str(), "c") << c.name;
+        EXPECT_EQ(Shape(map.GetRightRoot()), c.shape) << c.name;
     }
 }
 
@@ -161,18 +161,18 @@ TEST(MindManagerTest, ExportWritesUtf8Topics)
 TEST(MindManagerTest, ExportThenImportGivesTheSameTree)
 {
     TestMap map;
-    map.SetTopicText(map.m_pRightRoot, "中文 & \"主题\"", "");
+    map.SetTopicText(map.GetRightRoot(), "中文 & \"主题\"", "");
     // After a deep branch a shallower topic goes back to its own level.
-    Build(map, map.m_pRightRoot, "甲(乙(丙)),丁");
-    map.AppendChild(map.m_pRightRoot->m_pFirstChild, "两行\n文字", 0, FALSE);
-    Build(map, map.m_pLeftRoot, "左(下)");
+    Build(map, map.GetRightRoot(), "甲(乙(丙)),丁");
+    map.AppendChild(map.GetRightRoot()->m_pFirstChild, "两行\n文字", 0, FALSE);
+    Build(map, map.GetLeftRoot(), "左(下)");
     TempDir dir;
     ASSERT_TRUE(map.ExportMindManager(dir.File("r.mmap").c_str()));
     TestMap back;
     ASSERT_TRUE(back.ImportMindManager(dir.File("r.mmap").c_str()));
-    EXPECT_EQ(back.m_pRightRoot->m_text.m_strText.str(), "中文 & \"主题\"");
+    EXPECT_EQ(back.GetRightRoot()->m_text.m_strText.str(), "中文 & \"主题\"");
     // The format has one tree: the left tree's topics follow the right one's.
-    EXPECT_EQ(Shape(back.m_pRightRoot), "甲(乙(丙),两行\n文字),丁,左(下)");
+    EXPECT_EQ(Shape(back.GetRightRoot()), "甲(乙(丙),两行\n文字),丁,左(下)");
 }
 
 TEST(MindManagerTest, DamagedArchivesAndDocuments)
@@ -219,8 +219,8 @@ TEST(MindManagerTest, DamagedArchivesAndDocuments)
             WriteArchive(path, c.document);
         TestMap map;
         EXPECT_FALSE(map.ImportMindManager(path.c_str())) << c.name;
-        EXPECT_EQ(CountBelow(map.m_pRightRoot) + CountBelow(map.m_pLeftRoot), 0) << c.name;
-        EXPECT_EQ(map.m_pRightRoot->m_text.m_strText.str(), "我的思维导图") << c.name;
+        EXPECT_EQ(CountBelow(map.GetRightRoot()) + CountBelow(map.GetLeftRoot()), 0) << c.name;
+        EXPECT_EQ(map.GetRightRoot()->m_text.m_strText.str(), "我的思维导图") << c.name;
     }
     TestMap map;
     EXPECT_FALSE(map.ImportMindManager(dir.File("missing.mmap").c_str()));
@@ -237,12 +237,12 @@ TEST(MindManagerTest, NestingUpToTheBoundIsRead)
     WriteArchive(dir.File("deep.mmap"), d + MAP_END);
     TestMap map;
     ASSERT_TRUE(map.ImportMindManager(dir.File("deep.mmap").c_str()));
-    EXPECT_EQ(DeepestBelow(map.m_pRightRoot), MAX_TOPIC_DEPTH);
+    EXPECT_EQ(DeepestBelow(map.GetRightRoot()), MAX_TOPIC_DEPTH);
     // The program's own export of it reads back.
     ASSERT_TRUE(map.ExportMindManager(dir.File("again.mmap").c_str()));
     TestMap back;
     ASSERT_TRUE(back.ImportMindManager(dir.File("again.mmap").c_str()));
-    EXPECT_EQ(DeepestBelow(back.m_pRightRoot), MAX_TOPIC_DEPTH);
+    EXPECT_EQ(DeepestBelow(back.GetRightRoot()), MAX_TOPIC_DEPTH);
 }
 
 TEST(MindManagerTest, FailedExportLeavesTheOldFile)
@@ -266,11 +266,11 @@ namespace {
 std::vector<std::string> FloatingTopics(CMapBase& map)
 {
     std::vector<std::string> topics;
-    POSITION pos = map.m_floatIndex.GetStartPosition();
+    POSITION pos = map.GetFloatIndex().GetStartPosition();
     while (pos != nullptr) {
         CMapNode* object;
         CLayoutRecord* record;
-        map.m_floatIndex.GetNextAssoc(pos, object, record);
+        map.GetFloatIndex().GetNextAssoc(pos, object, record);
         const auto* topic = static_cast<const CMapFloatNode*>(object);
         topics.push_back(topic->m_text.m_strText.str() + "@" + std::to_string(topic->m_nXRef) + "," +
                          std::to_string(topic->m_nYRef));
@@ -314,7 +314,7 @@ TEST(MindManagerTest, FloatingTopicsStayFloatingTopics)
     TestMap map;
     ASSERT_TRUE(map.ImportMindManager(dir.File("f.mmap").c_str()));
     EXPECT_EQ(WholeShape(map), "c[A,B|]");
-    EXPECT_EQ(Memo(map.m_pRightRoot->m_pFirstChild), "note of A");
+    EXPECT_EQ(Memo(map.GetRightRoot()->m_pFirstChild), "note of A");
     // Sorted by their GBK bytes.
     const std::vector<std::string> floating = {"callout@300,0", "second@300,80", "浮动@250,-80",
                                                "新的思考分支@300,120"};
@@ -343,7 +343,7 @@ std::string EndText(const CMapBase& map, const CMapNode* topic)
 std::vector<std::string> Lines(const CMapBase& map)
 {
     std::vector<std::string> lines;
-    for (const CMapLink& link : map.m_links) {
+    for (const CMapLink& link : map.GetLinks()) {
         if (link.m_bInUse)
             lines.push_back(EndText(map, link.m_pStart) + "->" + EndText(map, link.m_pEnd) + " [" +
                             link.m_strLabel.str() + "] " + std::to_string(link.m_nStartGap) + "," +
@@ -365,8 +365,8 @@ TEST(MindManagerTest, RelationshipsToFloatingTopicsAndTheirLabels)
     TestMap map;
     ASSERT_TRUE(map.ImportMindManager(FixturePath("mindmanager-floating.mmap").c_str()));
     EXPECT_EQ(WholeShape(map), "中心主题[计划(细节),执行|]");
-    EXPECT_EQ(CountBelow(map.m_pRightRoot), 3);
-    EXPECT_EQ(DeepestBelow(map.m_pRightRoot), 2);
+    EXPECT_EQ(CountBelow(map.GetRightRoot()), 3);
+    EXPECT_EQ(DeepestBelow(map.GetRightRoot()), 2);
     // Sorted by their GBK bytes.
     const std::vector<std::string> floating = {"浮动丙@120,200", "浮动甲@260,-120", "浮动乙@-300,40"};
     EXPECT_EQ(FloatingTopics(map), floating);

@@ -25,9 +25,9 @@ TEST(MpxTest, ExportWritesTheTaskOutline)
     ASSERT_TRUE(map.ExportMpx(dir.File("empty.mpx").c_str()));
     EXPECT_EQ(ReadText(dir.File("empty.mpx")), std::string(MPX_HEADER) + "70,1,1,我的思维导图\r\n");
 
-    Build(map, map.m_pRightRoot, "a(b)");
-    Build(map, map.m_pLeftRoot, "c");
-    map.AppendChild(map.m_pLeftRoot, "x, \"y\"\nz", 0, FALSE);
+    Build(map, map.GetRightRoot(), "a(b)");
+    Build(map, map.GetLeftRoot(), "c");
+    map.AppendChild(map.GetLeftRoot(), "x, \"y\"\nz", 0, FALSE);
     ASSERT_TRUE(map.ExportMpx(dir.File("m.mpx").c_str()));
     EXPECT_EQ(ReadText(dir.File("m.mpx")), std::string(MPX_HEADER) + "70,1,1,我的思维导图\r\n"
                                                                      "70,2,2,a\r\n"
@@ -52,26 +52,26 @@ TEST(MpxTest, ImportsAFileOfAnotherProgram)
                                  "70,发布,2,4\r\n");
     TestMap map;
     ASSERT_TRUE(map.ImportMpx(dir.File("p.mpx").c_str()));
-    EXPECT_EQ(map.m_pRightRoot->m_text.m_strText.str(), "项目");
-    EXPECT_EQ(map.m_pLeftRoot->m_text.m_strText.str(), "项目");
-    EXPECT_EQ(Shape(map.m_pRightRoot), "设计, 评审(原型),发布");
+    EXPECT_EQ(map.GetRightRoot()->m_text.m_strText.str(), "项目");
+    EXPECT_EQ(map.GetLeftRoot()->m_text.m_strText.str(), "项目");
+    EXPECT_EQ(Shape(map.GetRightRoot()), "设计, 评审(原型),发布");
 }
 
 TEST(MpxTest, ExportThenImportGivesTheSameTree)
 {
     TestMap map;
-    map.SetTopicText(map.m_pRightRoot, "计划, \"二期\"", "");
-    Build(map, map.m_pRightRoot, "甲(乙(丙),丁),戊");
-    CMapTreeNode* odd = map.AppendChild(map.m_pRightRoot->m_pFirstChild, "逗号,引号\"和\n换行", 0, FALSE);
+    map.SetTopicText(map.GetRightRoot(), "计划, \"二期\"", "");
+    Build(map, map.GetRightRoot(), "甲(乙(丙),丁),戊");
+    CMapTreeNode* odd = map.AppendChild(map.GetRightRoot()->m_pFirstChild, "逗号,引号\"和\n换行", 0, FALSE);
     map.AppendChild(odd, "below", 0, FALSE);
-    Build(map, map.m_pLeftRoot, "左(子)");
+    Build(map, map.GetLeftRoot(), "左(子)");
     TempDir dir;
     ASSERT_TRUE(map.ExportMpx(dir.File("r.mpx").c_str()));
     TestMap back;
     ASSERT_TRUE(back.ImportMpx(dir.File("r.mpx").c_str()));
-    EXPECT_EQ(back.m_pRightRoot->m_text.m_strText.str(), "计划, \"二期\"");
+    EXPECT_EQ(back.GetRightRoot()->m_text.m_strText.str(), "计划, \"二期\"");
     // The left tree's first-level topics follow the right tree's.
-    EXPECT_EQ(Shape(back.m_pRightRoot), "甲(乙(丙),丁,逗号,引号\"和\n换行(below)),戊,左(子)");
+    EXPECT_EQ(Shape(back.GetRightRoot()), "甲(乙(丙),丁,逗号,引号\"和\n换行(below)),戊,左(子)");
 }
 
 TEST(MpxTest, DamagedInput)
@@ -104,8 +104,8 @@ TEST(MpxTest, DamagedInput)
         WriteText(dir.File("d.mpx"), c.bytes);
         TestMap map;
         EXPECT_EQ(map.ImportMpx(dir.File("d.mpx").c_str()), c.ok) << c.name;
-        EXPECT_EQ(Shape(map.m_pRightRoot), c.shape) << c.name;
-        EXPECT_EQ(CountBelow(map.m_pLeftRoot), 0) << c.name;
+        EXPECT_EQ(Shape(map.GetRightRoot()), c.shape) << c.name;
+        EXPECT_EQ(CountBelow(map.GetLeftRoot()), 0) << c.name;
     }
     TestMap map;
     EXPECT_FALSE(map.ImportMpx(dir.File("missing.mpx").c_str()));
@@ -117,8 +117,8 @@ TEST(MpxTest, HeaderOnlyEmptiesTheCentralText)
     WriteText(dir.File("h.mpx"), "MPX,Another Program,4.0\r\n");
     TestMap map;
     ASSERT_TRUE(map.ImportMpx(dir.File("h.mpx").c_str()));
-    EXPECT_EQ(map.m_pRightRoot->m_text.m_strText.str(), "");
-    EXPECT_EQ(map.m_pLeftRoot->m_text.m_strText.str(), "");
+    EXPECT_EQ(map.GetRightRoot()->m_text.m_strText.str(), "");
+    EXPECT_EQ(map.GetLeftRoot()->m_text.m_strText.str(), "");
 }
 
 TEST(MpxTest, DeepOutlineIsBounded)
@@ -130,8 +130,8 @@ TEST(MpxTest, DeepOutlineIsBounded)
     WriteText(dir.File("deep.mpx"), bytes);
     TestMap map;
     ASSERT_TRUE(map.ImportMpx(dir.File("deep.mpx").c_str()));
-    EXPECT_EQ(DeepestBelow(map.m_pRightRoot), MAX_TOPIC_DEPTH);
-    EXPECT_EQ(CountBelow(map.m_pRightRoot), MAX_TOPIC_DEPTH + 100);
+    EXPECT_EQ(DeepestBelow(map.GetRightRoot()), MAX_TOPIC_DEPTH);
+    EXPECT_EQ(CountBelow(map.GetRightRoot()), MAX_TOPIC_DEPTH + 100);
     EXPECT_EQ(map.GetLastFileStatus(), FileStatus::LevelsRepaired);
 }
 

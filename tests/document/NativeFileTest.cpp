@@ -52,8 +52,8 @@ TEST(NativeFileTest, NewMapIsWrittenByteForByte)
 {
     TempDir dir;
     PaneMap map;
-    map.m_pRightRoot->m_strCode = "N1000";
-    map.m_pLeftRoot->m_strCode = "N1001";
+    map.GetRightRoot()->m_strCode = "N1000";
+    map.GetLeftRoot()->m_strCode = "N1001";
     EXPECT_EQ(SavedText(map, dir), ReadText(FixturePath("new-map.qlmr")));
 }
 
@@ -69,8 +69,8 @@ TEST(NativeFileTest, EveryFieldSurvivesSaveAndLoad)
     PaneMap copy;
     ASSERT_TRUE(LoadText(copy, dir, text));
     EXPECT_EQ(DescribeMap(copy), DescribeMap(source));
-    EXPECT_EQ(copy.m_strNotebookText, source.m_strNotebookText);
-    EXPECT_EQ(copy.m_strNoteHtml, source.m_strNoteHtml);
+    EXPECT_EQ(copy.GetNotebookText(), source.GetNotebookText());
+    EXPECT_EQ(copy.GetNoteHtml(), source.GetNoteHtml());
     // The custom marker's image travelled with the map.
     EXPECT_EQ(store.m_icons[1801], std::vector<BYTE>({0x00, 0x00, 0x01, 0x00, 0xAB}));
     EXPECT_EQ(store.m_setIds, std::vector<int>({1801}));
@@ -138,7 +138,7 @@ TEST(NativeFileTest, SetsInAnotherOrderReadTheSame)
     PaneMap copy;
     ASSERT_TRUE(LoadText(copy, dir, printer.Str()));
     EXPECT_EQ(DescribeMap(copy), DescribeMap(source));
-    EXPECT_EQ(copy.m_strNoteHtml, source.m_strNoteHtml);
+    EXPECT_EQ(copy.GetNoteHtml(), source.GetNoteHtml());
 }
 
 TEST(NativeFileTest, TheHundredAndFirstLinkIsIgnored)
@@ -154,7 +154,7 @@ TEST(NativeFileTest, TheHundredAndFirstLinkIsIgnored)
                                   "<LinkSet>" + links + "</LinkSet><CurvSet/><FloatSet/><ImageSet/>")));
     EXPECT_EQ(LinksInUse(map), 100);
     for (int i = 0; i < 100; ++i)
-        EXPECT_EQ(map.m_links[i].m_nStartGap, i);
+        EXPECT_EQ(map.GetLinks()[i].m_nStartGap, i);
 }
 
 TEST(NativeFileTest, RecordsThatNameNoTopicAreSkipped)
@@ -172,11 +172,11 @@ TEST(NativeFileTest, RecordsThatNameNoTopicAreSkipped)
                                   "<Curv CvTo=\"NA\" Text=\"kept\"/>"
                                   "</CurvSet><FloatSet/><ImageSet/>")));
     EXPECT_EQ(LinksInUse(map), 1);
-    EXPECT_EQ(map.m_links[0].m_nStartGap, 3);
-    EXPECT_STREQ(map.m_links[0].m_pEnd->GetCode(), "NL");
+    EXPECT_EQ(map.GetLinks()[0].m_nStartGap, 3);
+    EXPECT_STREQ(map.GetLinks()[0].m_pEnd->GetCode(), "NL");
     EXPECT_EQ(CurvesInUse(map), 1);
-    EXPECT_EQ(map.m_curves[0].m_strLabel, "kept");
-    EXPECT_EQ(map.m_curves[0].m_pTopic->m_nDecorated, 1);
+    EXPECT_EQ(map.GetCurves()[0].m_strLabel, "kept");
+    EXPECT_EQ(map.GetCurves()[0].m_pTopic->m_nDecorated, 1);
 }
 
 // A line may end at a floating topic, which the file names by the "Code" of
@@ -220,7 +220,7 @@ TEST(NativeFileTest, LinesFindFloatingTopicsByTheirCodes)
             << c.name;
         std::vector<std::string> found;
         for (int i = 0; i < CMapBase::MAX_LINKS; ++i) {
-            const CMapLink& link = map.m_links[i];
+            const CMapLink& link = map.GetLinks()[i];
             if (!link.m_bInUse)
                 continue;
             ASSERT_TRUE(link.m_pStart != nullptr && link.m_pEnd != nullptr) << c.name;
@@ -244,7 +244,7 @@ TEST(NativeFileTest, MissingAttributesTakeTheirDefaults)
                           "Unit=\"6\"/><Node/>",
                           "<LinkSet><Link Start=\"NA\" End=\"NA\"/></LinkSet><CurvSet/>"
                           "<FloatSet><Float/></FloatSet><ImageSet><Image Type=\"PNG\"/></ImageSet>")));
-    CMapTreeNode* a = map.m_pRightRoot->m_pFirstChild;
+    CMapTreeNode* a = map.GetRightRoot()->m_pFirstChild;
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->m_nHgap, 0);
     EXPECT_EQ(a->m_nVshift, 0);
@@ -267,12 +267,12 @@ TEST(NativeFileTest, MissingAttributesTakeTheirDefaults)
     ASSERT_NE(a->m_pNextSibling, nullptr);
     EXPECT_FALSE(a->m_pNextSibling->GetCode().IsEmpty());
 
-    EXPECT_EQ(map.m_links[0].m_strLabel, "");
-    EXPECT_EQ(map.m_links[0].m_strFont, "新宋体");
-    EXPECT_EQ(map.m_links[0].m_nSize, 100);
-    EXPECT_EQ(map.m_links[0].m_nStyle, 0);
-    EXPECT_EQ(map.m_floatIndex.GetCount(), 1);
-    EXPECT_EQ(map.m_pictureIndex.GetCount(), 1);
+    EXPECT_EQ(map.GetLinks()[0].m_strLabel, "");
+    EXPECT_EQ(map.GetLinks()[0].m_strFont, "新宋体");
+    EXPECT_EQ(map.GetLinks()[0].m_nSize, 100);
+    EXPECT_EQ(map.GetLinks()[0].m_nStyle, 0);
+    EXPECT_EQ(map.GetFloatIndex().GetCount(), 1);
+    EXPECT_EQ(map.GetPictureIndex().GetCount(), 1);
 }
 
 TEST(NativeFileTest, AMissingSetEndsTheReading)
@@ -280,8 +280,8 @@ TEST(NativeFileTest, AMissingSetEndsTheReading)
     TempDir dir;
     PaneMap map;
     ASSERT_TRUE(LoadText(map, dir, FileWith("", "<LinkSet/><FloatSet><Float Text=\"f\"/></FloatSet>")));
-    EXPECT_EQ(map.m_floatIndex.GetCount(), 0);
-    EXPECT_EQ(map.m_pRightRoot->m_text.m_strText, "R");
+    EXPECT_EQ(map.GetFloatIndex().GetCount(), 0);
+    EXPECT_EQ(map.GetRightRoot()->m_text.m_strText, "R");
 }
 
 TEST(NativeFileTest, MarkerImagesOnlyForSlotsTheStoreHas)
@@ -298,7 +298,7 @@ TEST(NativeFileTest, MarkerImagesOnlyForSlotsTheStoreHas)
     EXPECT_EQ(store.m_setIds, std::vector<int>({1801}));
     EXPECT_EQ(store.m_icons[1801], std::vector<BYTE>({0x0C, 0x0D}));
     EXPECT_EQ(store.m_icons[1802], std::vector<BYTE>({0x02}));
-    EXPECT_EQ(map.m_pRightRoot->m_pFirstChild->m_icon.m_nValue, 1900);
+    EXPECT_EQ(map.GetRightRoot()->m_pFirstChild->m_icon.m_nValue, 1900);
 }
 
 TEST(NativeFileTest, UnreadableFilesAreReported)
@@ -339,7 +339,7 @@ TEST(NativeFileTest, AFailedSaveLeavesThePreviousFile)
     const std::string path = dir.File("map.qlmr");
     ASSERT_TRUE(map.SaveMapFile(path.c_str()));
     const std::vector<unsigned char> before = ReadFileBytes(path);
-    map.AppendChild(map.m_pRightRoot, "changed", 0, FALSE);
+    map.AppendChild(map.GetRightRoot(), "changed", 0, FALSE);
 
     {
         FailingWriteOps full(FailingWriteOps::AtWrite, ERROR_DISK_FULL, before.size() + 10);

@@ -15,7 +15,7 @@ namespace {
 int SlotsInUse(const CMapBase& map)
 {
     int n = 0;
-    for (const CMapPictureSlot& slot : map.m_pictureSlots)
+    for (const CMapPictureSlot& slot : map.GetPictureSlots())
         n += slot.m_bInUse ? 1 : 0;
     return n;
 }
@@ -48,15 +48,15 @@ TEST(PictureTest, PicturesFromDataTakeTheLowestFreeSlot)
     EXPECT_EQ(first->m_nXRef, 3);
     EXPECT_EQ(first->m_nYRef, 4);
     EXPECT_EQ(first->m_strType, "PNG");
-    EXPECT_EQ(map.m_pictureSlots[1].m_strType, "GIF");
-    EXPECT_TRUE(map.m_pictureIndex.Contains(second));
+    EXPECT_EQ(map.GetPictureSlots()[1].m_strType, "GIF");
+    EXPECT_TRUE(map.GetPictureIndex().Contains(second));
 
-    map.m_pDraggedPicture = first;
+    map.SetDraggedPicture(first);
     map.DeletePicture(first, FALSE);
-    EXPECT_EQ(map.m_pDraggedPicture, nullptr);
-    EXPECT_FALSE(map.m_pictureSlots[0].m_bInUse);
+    EXPECT_EQ(map.GetDraggedPicture(), nullptr);
+    EXPECT_FALSE(map.GetPictureSlots()[0].m_bInUse);
     EXPECT_EQ(AddFromData(map, "BMP")->m_nSlot, 0);
-    EXPECT_EQ(map.m_pictureIndex.GetCount(), 2);
+    EXPECT_EQ(map.GetPictureIndex().GetCount(), 2);
 }
 
 TEST(PictureTest, SlotsOutliveTheirPicturesThroughResets)
@@ -65,22 +65,22 @@ TEST(PictureTest, SlotsOutliveTheirPicturesThroughResets)
     AddFromData(map, "PNG");
     AddFromData(map, "ICO");
     map.ResetMap();
-    EXPECT_EQ(map.m_pictureIndex.GetCount(), 0);
+    EXPECT_EQ(map.GetPictureIndex().GetCount(), 0);
     EXPECT_EQ(SlotsInUse(map), 2);
     AddFromData(map, "BMP");
     map.DeleteAllPictures(FALSE);
     EXPECT_EQ(SlotsInUse(map), 3);
 
     // An undo snapshot rebuilds a picture from its slot, with a copy of its image.
-    ASSERT_NE(map.m_pictureSlots[1].m_image.Create(4, 3, 24), nullptr);
+    ASSERT_NE(map.GetPictureSlots()[1].m_image.Create(4, 3, 24), nullptr);
     CMapPicture* picture = map.AddPicture(7, 8, 1);
     EXPECT_EQ(picture->m_nSlot, 1);
     EXPECT_EQ(picture->m_nXRef, 7);
     EXPECT_EQ(picture->m_image.GetWidth(), 4u);
     EXPECT_EQ(picture->m_image.GetHeight(), 3u);
-    map.m_pictureSlots[1].m_image.Destroy();
+    map.GetPictureSlots()[1].m_image.Destroy();
     EXPECT_EQ(picture->m_image.GetWidth(), 4u);
-    EXPECT_TRUE(map.m_pictureIndex.Contains(picture));
+    EXPECT_TRUE(map.GetPictureIndex().Contains(picture));
 }
 
 TEST(PictureTest, AHundredSlotsAndNoMore)
@@ -88,16 +88,16 @@ TEST(PictureTest, AHundredSlotsAndNoMore)
     TestMap map;
     for (int i = 0; i < 100; ++i)
         ASSERT_EQ(AddFromData(map, "PNG")->m_nSlot, i);
-    map.m_curves[99].m_strLabel = "kept";
-    map.m_curves[99].m_bInUse = 1;
+    map.GetCurves()[99].m_strLabel = "kept";
+    map.GetCurves()[99].m_bInUse = 1;
 
     CMapPicture* extra = AddFromData(map, "PNG");
     EXPECT_EQ(extra->m_nSlot, -1);
     EXPECT_EQ(extra->m_strType, "PNG");
     map.DeletePicture(extra, FALSE);
     EXPECT_EQ(SlotsInUse(map), 100);
-    EXPECT_EQ(map.m_curves[99].m_bInUse, 1);
-    EXPECT_EQ(map.m_curves[99].m_strLabel, "kept");
+    EXPECT_EQ(map.GetCurves()[99].m_bInUse, 1);
+    EXPECT_EQ(map.GetCurves()[99].m_strLabel, "kept");
 
     for (int slot : {-1, 100, 5000, -7}) {
         CMapPicture* picture = map.AddPicture(0, 0, slot);
@@ -140,10 +140,10 @@ TEST(PictureTest, PictureFromAChosenFile)
     EXPECT_EQ(picture->m_strType, "ICO");
     EXPECT_EQ(picture->m_nSlot, 0);
     EXPECT_EQ(picture->m_nXRef, 10);
-    EXPECT_EQ(map.m_pictureSlots[0].m_strSourcePath, path.c_str());
+    EXPECT_EQ(map.GetPictureSlots()[0].m_strSourcePath, path.c_str());
     EXPECT_EQ(picture->m_fileBytes, (std::vector<BYTE>{'I', 'C', 'O', 'N'}));
-    EXPECT_EQ(map.m_pictureSlots[0].m_strType, "ICO");
-    EXPECT_TRUE(map.m_pictureIndex.Contains(picture));
+    EXPECT_EQ(map.GetPictureSlots()[0].m_strType, "ICO");
+    EXPECT_TRUE(map.GetPictureIndex().Contains(picture));
 }
 
 // A picture is saved from its file's bytes, so a file that cannot be read
@@ -189,7 +189,7 @@ TEST(PictureTest, UnreadablePictureFilesAreRefused)
         EXPECT_EQ(map.AddPictureFromFile(0, 0), nullptr);
         EXPECT_EQ(map.GetLastFileStatus(), c.expected) << FileStatusName(map.GetLastFileStatus());
         EXPECT_EQ(SlotsInUse(map), 0);
-        EXPECT_EQ(map.m_pictureIndex.GetCount(), 0);
+        EXPECT_EQ(map.GetPictureIndex().GetCount(), 0);
     }
     CloseHandle(held);
 }
@@ -200,7 +200,7 @@ TEST(PictureTest, CancelledFileDialogAddsNothing)
     FileDialogAnswer answer([](bool, OPENFILENAMEA*) { return FALSE; });
     EXPECT_EQ(map.AddPictureFromFile(0, 0), nullptr);
     EXPECT_EQ(SlotsInUse(map), 0);
-    EXPECT_EQ(map.m_pictureIndex.GetCount(), 0);
+    EXPECT_EQ(map.GetPictureIndex().GetCount(), 0);
 }
 
 namespace {
@@ -237,7 +237,7 @@ TEST(PictureTest, PicturesDecodeByTheirContent)
         ASSERT_NE(picture, nullptr) << c.given;
         EXPECT_GT(picture->m_image.GetWidth(), 0u) << c.given;
         EXPECT_EQ(picture->m_strType, c.type) << c.given;
-        EXPECT_EQ(map.m_pictureSlots[picture->m_nSlot].m_strType, c.type) << c.given;
+        EXPECT_EQ(map.GetPictureSlots()[picture->m_nSlot].m_strType, c.type) << c.given;
         EXPECT_EQ(picture->m_fileBytes, *c.bytes) << c.given;
     }
     // Bytes that no codec reads keep the name they came with, and no image.
@@ -264,5 +264,5 @@ TEST(PictureTest, ChosenFileOfAnotherTypeThanItsFilter)
     ASSERT_NE(picture, nullptr);
     EXPECT_GT(picture->m_image.GetWidth(), 0u);
     EXPECT_EQ(picture->m_strType, "PNG");
-    EXPECT_EQ(map.m_pictureSlots[0].m_strType, "PNG");
+    EXPECT_EQ(map.GetPictureSlots()[0].m_strType, "PNG");
 }

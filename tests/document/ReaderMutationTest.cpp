@@ -23,13 +23,13 @@ namespace {
 // text, several lines, a note, a relationship line and a floating topic.
 void FillSample(CMapBase& map)
 {
-    map.SetTopicText(map.m_pRightRoot, "中心 & <主题>", "");
-    Build(map, map.m_pRightRoot, "甲(乙(丙,丁),戊),己");
-    Build(map, map.m_pLeftRoot, "left(one(two(three)))");
-    CMapTreeNode* first = map.m_pRightRoot->m_pFirstChild;
+    map.SetTopicText(map.GetRightRoot(), "中心 & <主题>", "");
+    Build(map, map.GetRightRoot(), "甲(乙(丙,丁),戊),己");
+    Build(map, map.GetLeftRoot(), "left(one(two(three)))");
+    CMapTreeNode* first = map.GetRightRoot()->m_pFirstChild;
     first->m_pMemo = std::make_unique<CTopicMemo>("备注\n第二行");
     map.AppendChild(first, "x, \"quoted\"\n两行", 0, FALSE);
-    AddLink(map, first, map.m_pLeftRoot->m_pFirstChild);
+    AddLink(map, first, map.GetLeftRoot()->m_pFirstChild);
     CMapFloatNode* floating = map.AddFloatingTopic(40, -30, "浮动", 0);
     // lines to and between floating topics, which the readers join last
     AddLink(map, first, floating);
@@ -155,8 +155,8 @@ TEST(ReaderMutationTest, DamagedInputNeverCrashesOrHangs)
     TempDir dir;
     const std::string path = dir.File("mutant");
     const std::string native = FileOf([&](const char* p) { return sample.SaveMapFile(p); });
-    sample.CopyBranch(sample.m_pRightRoot->m_pFirstChild);
-    const std::string clip = sample.m_strClipXml.str();
+    sample.CopyBranch(sample.GetRightRoot()->m_pFirstChild);
+    const std::string clip = sample.GetClipXml().str();
     ASSERT_FALSE(native.empty());
     ASSERT_FALSE(clip.empty());
 
@@ -177,7 +177,7 @@ TEST(ReaderMutationTest, DamagedInputNeverCrashesOrHangs)
         {"clip",
          {clip},
          [](TestMap& map, const std::string& text) {
-             map.m_pSelectedTopic = map.m_pRightRoot;
+             map.SelectTopic(map.GetRightRoot());
              map.PasteClip(text.c_str());
          }},
         {"FreeMind",
@@ -224,10 +224,10 @@ TEST(ReaderMutationTest, DamagedInputNeverCrashesOrHangs)
                 TestMap map;
                 reader.read(map, mutator.Mutate(seed));
                 // Whatever was read is a tree that can be walked and emptied.
-                CountBelow(map.m_pRightRoot);
-                CountBelow(map.m_pLeftRoot);
+                CountBelow(map.GetRightRoot());
+                CountBelow(map.GetLeftRoot());
                 map.ResetMap();
-                EXPECT_EQ(CountBelow(map.m_pRightRoot) + CountBelow(map.m_pLeftRoot), 0);
+                EXPECT_EQ(CountBelow(map.GetRightRoot()) + CountBelow(map.GetLeftRoot()), 0);
             }
             testing_support::TakeMessageBoxes();
         }

@@ -70,8 +70,8 @@ int CountFiles(const TempDir& dir)
 
 void FillMap(PaneMap& map)
 {
-    Build(map, map.m_pRightRoot, "a(b,c(d)),e");
-    Build(map, map.m_pLeftRoot, "f(g)");
+    Build(map, map.GetRightRoot(), "a(b,c(d)),e");
+    Build(map, map.GetLeftRoot(), "f(g)");
 }
 
 } // namespace

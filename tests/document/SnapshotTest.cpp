@@ -19,12 +19,12 @@ void Restore(PaneMap& map, const CString& snapshot)
 
 std::vector<BYTE> PictureBytes(const CMapBase& map)
 {
-    POSITION pos = map.m_pictureIndex.GetStartPosition();
+    POSITION pos = map.GetPictureIndex().GetStartPosition();
     if (pos == nullptr)
         return {};
     CMapNode* object;
     CLayoutRecord* record;
-    map.m_pictureIndex.GetNextAssoc(pos, object, record);
+    map.GetPictureIndex().GetNextAssoc(pos, object, record);
     return static_cast<CMapPicture*>(object)->m_fileBytes;
 }
 
@@ -66,7 +66,7 @@ TEST(SnapshotTest, ChangesToTheCentralTopicAreUndone)
     PaneMap map;
     const CString plain = map.WriteSnapshot();
     const std::string before = DescribeMap(map);
-    for (CMapTreeNode* root : {map.m_pLeftRoot, map.m_pRightRoot}) {
+    for (CMapTreeNode* root : {map.GetLeftRoot(), map.GetRightRoot()}) {
         root->m_pMemo.reset(new CTopicMemo("memo"));
         root->m_strFont = "黑体";
         root->m_nSize = 200;
@@ -75,19 +75,19 @@ TEST(SnapshotTest, ChangesToTheCentralTopicAreUndone)
     }
     Restore(map, plain);
     EXPECT_EQ(DescribeMap(map), before);
-    EXPECT_EQ(map.m_pRightRoot->m_pMemo, nullptr);
+    EXPECT_EQ(map.GetRightRoot()->m_pMemo, nullptr);
 }
 
 TEST(SnapshotTest, DecorationsSurviveARestore)
 {
     PaneMap map;
-    CMapTreeNode* topic = map.AppendChild(map.m_pRightRoot, "t", 0, FALSE);
+    CMapTreeNode* topic = map.AppendChild(map.GetRightRoot(), "t", 0, FALSE);
     AddCurve(map, topic)->m_strLabel = "deco";
     Restore(map, map.WriteSnapshot());
     EXPECT_EQ(CurvesInUse(map), 1);
-    EXPECT_EQ(map.m_curves[0].m_pTopic, map.m_pRightRoot->m_pFirstChild);
-    EXPECT_EQ(map.m_curves[0].m_strLabel, "deco");
-    EXPECT_EQ(map.m_pRightRoot->m_pFirstChild->m_nDecorated, 1);
+    EXPECT_EQ(map.GetCurves()[0].m_pTopic, map.GetRightRoot()->m_pFirstChild);
+    EXPECT_EQ(map.GetCurves()[0].m_strLabel, "deco");
+    EXPECT_EQ(map.GetRightRoot()->m_pFirstChild->m_nDecorated, 1);
 }
 
 TEST(SnapshotTest, APictureWithoutASlotComesBack)
@@ -102,7 +102,7 @@ TEST(SnapshotTest, APictureWithoutASlotComesBack)
     // Twice in a row: the restored picture is named by the next snapshot too.
     for (int i = 0; i < 2; ++i) {
         Restore(map, i == 0 ? snapshot : map.WriteSnapshot());
-        ASSERT_EQ(map.m_pictureIndex.GetCount(), 1);
+        ASSERT_EQ(map.GetPictureIndex().GetCount(), 1);
         EXPECT_EQ(PictureBytes(map), std::vector<BYTE>({9, 8, 7}));
     }
 }
@@ -119,11 +119,11 @@ TEST(SnapshotTest, ADeletedPictureComesBackAfterItsSlotWasTaken)
 
     Restore(map, withOld);
     EXPECT_EQ(PictureBytes(map), std::vector<BYTE>({0xB0}));
-    EXPECT_EQ(map.m_pictureSlots[0].m_fileBytes, std::vector<BYTE>({0xB0}));
-    EXPECT_EQ(map.m_pictureSlots[0].m_strType, "BMP");
+    EXPECT_EQ(map.GetPictureSlots()[0].m_fileBytes, std::vector<BYTE>({0xB0}));
+    EXPECT_EQ(map.GetPictureSlots()[0].m_strType, "BMP");
     Restore(map, withNext);
     EXPECT_EQ(PictureBytes(map), std::vector<BYTE>({0x61}));
-    EXPECT_EQ(map.m_pictureSlots[0].m_strType, "GIF");
+    EXPECT_EQ(map.GetPictureSlots()[0].m_strType, "GIF");
     // Only the restored picture holds a slot; a new one takes the next.
     EXPECT_EQ(AddPictureBytes(map, 0, 0, "PNG", {1})->m_nSlot, 1);
 }
@@ -131,11 +131,11 @@ TEST(SnapshotTest, ADeletedPictureComesBackAfterItsSlotWasTaken)
 TEST(SnapshotTest, BadTextsRestoreNothing)
 {
     PaneMap map;
-    map.AppendChild(map.m_pRightRoot, "t", 0, FALSE);
+    map.AppendChild(map.GetRightRoot(), "t", 0, FALSE);
     for (const char* text : {"", "<Map><NodeSet>", "<?xml version=\"1.0\" ?><Other/>"}) {
         map.ResetMap();
         EXPECT_FALSE(map.LoadSnapshot(text)) << text;
-        EXPECT_EQ(map.m_pRightRoot->m_pFirstChild, nullptr);
+        EXPECT_EQ(map.GetRightRoot()->m_pFirstChild, nullptr);
     }
 }
 
@@ -168,8 +168,8 @@ TEST(SnapshotTest, GbkTextPassesThroughUnchanged)
     PaneMap map;
     // Trail bytes that are ASCII punctuation ("\\", "|", "@") must not be read as such.
     const CString text = "中文 表示 \xB9\\ \x81| \x81@ 100%";
-    map.AppendChild(map.m_pRightRoot, text, 0, FALSE);
+    map.AppendChild(map.GetRightRoot(), text, 0, FALSE);
     Restore(map, map.WriteSnapshot());
-    ASSERT_NE(map.m_pRightRoot->m_pFirstChild, nullptr);
-    EXPECT_EQ(map.m_pRightRoot->m_pFirstChild->m_text.m_strText, text);
+    ASSERT_NE(map.GetRightRoot()->m_pFirstChild, nullptr);
+    EXPECT_EQ(map.GetRightRoot()->m_pFirstChild->m_text.m_strText, text);
 }

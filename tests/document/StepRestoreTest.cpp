@@ -33,10 +33,10 @@ CMapTreeNode* Find(const CMapBase& map, const char* pszText)
 void BuildMap(PaneMap& map)
 {
     BuildRichMap(map);
-    CMapTreeNode* first = map.AppendChild(map.m_pRightRoot, "甲", 0, FALSE);
+    CMapTreeNode* first = map.AppendChild(map.GetRightRoot(), "甲", 0, FALSE);
     for (const char* text : {"甲一", "甲二", "甲三"})
         map.AppendChild(first, text, 0, FALSE);
-    CMapTreeNode* witness = map.AppendChild(map.m_pRightRoot, "见证", 0, FALSE);
+    CMapTreeNode* witness = map.AppendChild(map.GetRightRoot(), "见证", 0, FALSE);
     map.AppendChild(map.AppendChild(witness, "见证一", 0, FALSE), "见证二", 0, FALSE);
 }
 
@@ -49,7 +49,7 @@ const std::vector<EditCase>& EditCases()
 {
     static const std::vector<EditCase> cases = {
         {"text of a leaf", [](PaneMap& m) { SetText(m, Find(m, "甲二"), "改过的文字"); }},
-        {"text of the centre", [](PaneMap& m) { SetText(m, m.m_pRightRoot, "新的中心"); }},
+        {"text of the centre", [](PaneMap& m) { SetText(m, m.GetRightRoot(), "新的中心"); }},
         {"memo and size",
          [](PaneMap& m) {
              CMapTreeNode* t = Find(m, "甲一");
@@ -59,7 +59,7 @@ const std::vector<EditCase>& EditCases()
         {"fold", [](PaneMap& m) { Find(m, "甲")->m_bExpanded = 0; }},
         {"first child of a leaf", [](PaneMap& m) { m.AppendChild(Find(m, "甲三"), "新的", 0, FALSE); }},
         {"sibling before the first child of the centre",
-         [](PaneMap& m) { m.InsertSiblingBefore(m.m_pRightRoot->m_pFirstChild, "新的", 0, FALSE); }},
+         [](PaneMap& m) { m.InsertSiblingBefore(m.GetRightRoot()->m_pFirstChild, "新的", 0, FALSE); }},
         {"sibling after a leaf", [](PaneMap& m) { m.InsertSiblingAfter(Find(m, "甲一"), "新的", 0, FALSE); }},
         {"branch after a branch",
          [](PaneMap& m) {
@@ -69,13 +69,13 @@ const std::vector<EditCase>& EditCases()
         {"delete a topic", [](PaneMap& m) { m.DeleteTopic(Find(m, "甲"), FALSE); }},
         {"delete the last child", [](PaneMap& m) { m.DeleteBranch(Find(m, "甲三"), FALSE); }},
         {"delete a branch holding line ends", [](PaneMap& m) { m.DeleteBranch(Find(m, "左边"), FALSE); }},
-        {"delete every branch of the left side", [](PaneMap& m) { m.DeleteBranch(m.m_pLeftRoot, FALSE); }},
+        {"delete every branch of the left side", [](PaneMap& m) { m.DeleteBranch(m.GetLeftRoot(), FALSE); }},
         {"move across sides", [](PaneMap& m) { m.MoveTopic(Find(m, "甲"), Find(m, "100% done"), FALSE); }},
         {"move among siblings", [](PaneMap& m) { m.MoveTopicBefore(Find(m, "甲三"), Find(m, "甲一")); }},
         {"insert a parent", [](PaneMap& m) { m.InsertParent(Find(m, "甲二"), "新的父", 0, FALSE); }},
         {"swap contents", [](PaneMap& m) { m.SwapTopicContents(Find(m, "甲一"), Find(m, "甲三")); }},
         {"add a line", [](PaneMap& m) { AddLink(m, Find(m, "甲一"), Find(m, "左边"))->m_strLabel = "新"; }},
-        {"remove a line", [](PaneMap& m) { m.m_links[0].Free(); }},
+        {"remove a line", [](PaneMap& m) { m.GetLinks()[0].Free(); }},
         {"add a decoration", [](PaneMap& m) { AddCurve(m, Find(m, "甲二")); }},
         {"add a floating topic", [](PaneMap& m) { m.AddFloatingTopic(7, 8, "新浮动", 0); }},
         {"delete every floating topic", [](PaneMap& m) { m.DeleteAllFloatingTopics(FALSE); }},
@@ -84,12 +84,12 @@ const std::vector<EditCase>& EditCases()
              AddPictureBytes(m, 1, 2, "PNG", {9, 8, 7});
          }},
         {"delete every picture", [](PaneMap& m) { m.DeleteAllPictures(FALSE); }},
-        {"map texts", [](PaneMap& m) { m.m_strMMemo = "新的说明"; }},
+        {"map texts", [](PaneMap& m) { m.SetMMemo("新的说明"); }},
         {"several at once",
          [](PaneMap& m) {
              SetText(m, Find(m, "甲一"), "一起改");
              m.DeleteBranch(Find(m, "100% done"), FALSE);
-             m.AppendChild(m.m_pLeftRoot, "左新", 0, FALSE);
+             m.AppendChild(m.GetLeftRoot(), "左新", 0, FALSE);
              m.AddFloatingTopic(1, 1, "浮", 0);
          }},
     };

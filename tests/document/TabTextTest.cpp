@@ -92,11 +92,11 @@ TEST(OutlineTest, InsertsLinesUnderTheSelectedTopic)
     };
     for (const Case& c : cases) {
         TestMap map;
-        CMapTreeNode* main = map.AppendChild(map.m_pRightRoot, "M", 0, FALSE);
-        map.m_pSelectedTopic = main;
+        CMapTreeNode* main = map.AppendChild(map.GetRightRoot(), "M", 0, FALSE);
+        map.SelectTopic(main);
         map.InsertOutlineLines(c.text);
         EXPECT_EQ(Shape(main), c.shape) << c.text;
-        EXPECT_EQ(Shape(map.m_pRightRoot),
+        EXPECT_EQ(Shape(map.GetRightRoot()),
                   std::string("M") + (*c.shape ? "(" + std::string(c.shape) + ")" : ""));
     }
 }
@@ -119,33 +119,33 @@ TEST(OutlineTest, SplitAndCount)
 TEST(OutlineTest, InsertKinds)
 {
     TestMap map;
-    CMapTreeNode* a = map.AppendChild(map.m_pRightRoot, "a", 0, FALSE);
-    map.m_pSelectedTopic = a;
+    CMapTreeNode* a = map.AppendChild(map.GetRightRoot(), "a", 0, FALSE);
+    map.SelectTopic(a);
     EXPECT_EQ(map.InsertTopicByKind(a, "first", 0)->m_pParent, a);
     EXPECT_EQ(map.InsertTopicByKind(a, "last", 9)->m_pParent, a);
-    map.m_pSelectedTopic = a;
+    map.SelectTopic(a);
     map.InsertTopicByKind(a, "after", 1);
-    map.m_pSelectedTopic = a;
+    map.SelectTopic(a);
     map.InsertTopicByKind(a, "before", 3);
     map.InsertTopicByKind(a, "parent", 2);
-    EXPECT_EQ(Shape(map.m_pRightRoot), "before,parent(a(first,last)),after");
+    EXPECT_EQ(Shape(map.GetRightRoot()), "before,parent(a(first,last)),after");
     // Siblings of a root are refused, and so is a kind without meaning.
-    map.m_pSelectedTopic = map.m_pRightRoot;
-    EXPECT_EQ(map.InsertTopicByKind(map.m_pRightRoot, "x", 1), nullptr);
-    EXPECT_EQ(map.InsertTopicByKind(map.m_pRightRoot, "x", 5), nullptr);
-    EXPECT_EQ(map.m_pSelectedTopic, map.m_pRightRoot);
+    map.SelectTopic(map.GetRightRoot());
+    EXPECT_EQ(map.InsertTopicByKind(map.GetRightRoot(), "x", 1), nullptr);
+    EXPECT_EQ(map.InsertTopicByKind(map.GetRightRoot(), "x", 5), nullptr);
+    EXPECT_EQ(map.GetSelectedTopic(), map.GetRightRoot());
 }
 
 // The text of a copied branch, pasted back, gives the same topics.
 TEST(OutlineTest, CopiedBranchPastesBackAsTheSameTopics)
 {
     TestMap map;
-    Build(map, map.m_pRightRoot, "主干(甲(子一,子二(孙)),乙),other");
-    CMapTreeNode* branch = map.m_pRightRoot->m_pFirstChild;
+    Build(map, map.GetRightRoot(), "主干(甲(子一,子二(孙)),乙),other");
+    CMapTreeNode* branch = map.GetRightRoot()->m_pFirstChild;
     map.AppendBranchText(branch, 0);
-    map.m_pSelectedTopic = map.m_pLeftRoot;
-    map.InsertOutlineLines(map.m_strClipOutline);
-    EXPECT_EQ(Shape(map.m_pLeftRoot), "主干(甲(子一,子二(孙)),乙)");
+    map.SelectTopic(map.GetLeftRoot());
+    map.InsertOutlineLines(map.GetClipOutline());
+    EXPECT_EQ(Shape(map.GetLeftRoot()), "主干(甲(子一,子二(孙)),乙)");
 }
 
 TEST(OutlineTest, WideTextIsInsertedWithoutWalkingTheSiblings)
@@ -156,8 +156,8 @@ TEST(OutlineTest, WideTextIsInsertedWithoutWalkingTheSiblings)
         text += "\tx\n";
     TestMap map;
     map.InsertOutlineLines(text.c_str());
-    EXPECT_EQ(CountBelow(map.m_pRightRoot->m_pFirstChild), wide);
-    EXPECT_EQ(map.m_pSelectedTopic, map.GetLastSibling(map.m_pRightRoot->m_pFirstChild->m_pFirstChild));
+    EXPECT_EQ(CountBelow(map.GetRightRoot()->m_pFirstChild), wide);
+    EXPECT_EQ(map.GetSelectedTopic(), map.GetLastSibling(map.GetRightRoot()->m_pFirstChild->m_pFirstChild));
 }
 
 TEST(OutlineTest, DepthIsBoundedForHostileText)
@@ -167,10 +167,10 @@ TEST(OutlineTest, DepthIsBoundedForHostileText)
         text += std::string(i, '\t') + "x\n";
     TestMap map;
     map.InsertOutlineLines(text.c_str());
-    EXPECT_EQ(DeepestBelow(map.m_pRightRoot), MAX_TOPIC_DEPTH);
-    EXPECT_EQ(CountBelow(map.m_pRightRoot), MAX_TOPIC_DEPTH + 500);
+    EXPECT_EQ(DeepestBelow(map.GetRightRoot()), MAX_TOPIC_DEPTH);
+    EXPECT_EQ(CountBelow(map.GetRightRoot()), MAX_TOPIC_DEPTH + 500);
     map.ResetMap();
-    EXPECT_EQ(CountBelow(map.m_pRightRoot), 0);
+    EXPECT_EQ(CountBelow(map.GetRightRoot()), 0);
 }
 
 namespace {
@@ -197,7 +197,7 @@ TEST(TabTextTest, EveryLineOfATwoBlockFileIsKept)
     WriteText(dir.File("map.txt"), TAB_TEXT_FILE);
     TestMap map;
     ASSERT_TRUE(map.ImportTabText(dir.File("map.txt").c_str()));
-    EXPECT_EQ(map.m_pLeftRoot->m_text.m_strText.str(), "header line, not read");
+    EXPECT_EQ(map.GetLeftRoot()->m_text.m_strText.str(), "header line, not read");
     EXPECT_EQ(WholeShape(map),
               "header line, not read[中心主题(右一(右一之子),右二),left block(左一(左一之子))|]");
 }
@@ -244,7 +244,7 @@ TEST(TabTextTest, UnreadableInputAddsNothing)
         WriteText(dir.File("t.txt"), bytes);
         TestMap map;
         EXPECT_TRUE(map.ImportTabText(dir.File("t.txt").c_str())) << bytes;
-        EXPECT_EQ(CountBelow(map.m_pRightRoot) + CountBelow(map.m_pLeftRoot), 0) << bytes;
+        EXPECT_EQ(CountBelow(map.GetRightRoot()) + CountBelow(map.GetLeftRoot()), 0) << bytes;
     }
     TestMap map;
     EXPECT_FALSE(map.ImportTabText(dir.File("missing.txt").c_str()));
@@ -253,9 +253,9 @@ TEST(TabTextTest, UnreadableInputAddsNothing)
 TEST(TabTextTest, ExportWritesTheOutline)
 {
     TestMap map;
-    Build(map, map.m_pRightRoot, "a(b)");
-    map.AppendChild(map.m_pRightRoot->m_pFirstChild->m_pFirstChild, "x\ny", 0, FALSE);
-    Build(map, map.m_pLeftRoot, "%s%d");
+    Build(map, map.GetRightRoot(), "a(b)");
+    map.AppendChild(map.GetRightRoot()->m_pFirstChild->m_pFirstChild, "x\ny", 0, FALSE);
+    Build(map, map.GetLeftRoot(), "%s%d");
     TempDir dir;
     ASSERT_TRUE(map.ExportText(dir.File("out.txt").c_str()));
     EXPECT_EQ(ReadText(dir.File("out.txt")),
@@ -265,16 +265,16 @@ TEST(TabTextTest, ExportWritesTheOutline)
 TEST(TabTextTest, ExportThenImportKeepsTheTopics)
 {
     TestMap map;
-    map.SetTopicText(map.m_pRightRoot, "思维导图", "");
-    Build(map, map.m_pRightRoot, "甲(乙(丙),丁),戊");
-    Build(map, map.m_pLeftRoot, "左(右)");
+    map.SetTopicText(map.GetRightRoot(), "思维导图", "");
+    Build(map, map.GetRightRoot(), "甲(乙(丙),丁),戊");
+    Build(map, map.GetLeftRoot(), "左(右)");
     TempDir dir;
     ASSERT_TRUE(map.ExportText(dir.File("m.txt").c_str()));
     TestMap back;
     ASSERT_TRUE(back.ImportTabText(dir.File("m.txt").c_str()));
-    EXPECT_EQ(back.m_pRightRoot->m_text.m_strText.str(), "思维导图");
+    EXPECT_EQ(back.GetRightRoot()->m_text.m_strText.str(), "思维导图");
     // The outline holds no sides: the left tree follows the right one.
-    EXPECT_EQ(Shape(back.m_pRightRoot), "甲(乙(丙),丁),戊,左(右)");
+    EXPECT_EQ(Shape(back.GetRightRoot()), "甲(乙(丙),丁),戊,左(右)");
 }
 
 TEST(TabTextTest, FailedExportLeavesTheOldFile)

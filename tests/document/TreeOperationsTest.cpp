@@ -25,14 +25,14 @@ class TreeTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        M = map.InsertFirstChild(map.m_pRightRoot, "M", 0, FALSE);
+        M = map.InsertFirstChild(map.GetRightRoot(), "M", 0, FALSE);
         P = map.AppendChild(M, "P", 0, FALSE);
         T = map.AppendChild(M, "T", 0, FALSE);
         N = map.AppendChild(M, "N", 0, FALSE);
         X1 = map.AppendChild(T, "X1", 0, FALSE);
         X2 = map.AppendChild(T, "X2", 0, FALSE);
         X3 = map.AppendChild(T, "X3", 0, FALSE);
-        L = map.InsertFirstChild(map.m_pLeftRoot, "L", 0, FALSE);
+        L = map.InsertFirstChild(map.GetLeftRoot(), "L", 0, FALSE);
     }
 
     TestMap map;
@@ -57,14 +57,14 @@ TEST_F(TreeTest, InsertKinds)
     };
     for (const Case& c : cases) {
         TestMap m;
-        CMapTreeNode* main = m.InsertFirstChild(m.m_pLeftRoot, "M", 0, FALSE);
+        CMapTreeNode* main = m.InsertFirstChild(m.GetLeftRoot(), "M", 0, FALSE);
         main->m_crBranch = RGB(1, 2, 3);
         m.AppendChild(main, "P", 0, FALSE);
         CMapTreeNode* t = m.AppendChild(main, "T", 0, FALSE);
         m.AppendChild(main, "N", 0, FALSE);
         t->m_crBranch = RGB(4, 5, 6);
-        m.m_pSelectedTopic = t;
-        const int counter = m.m_nPaletteCounter;
+        m.SelectTopic(t);
+        const int counter = m.GetPaletteCounter();
 
         CMapTreeNode* topic = nullptr;
         switch (c.kind) {
@@ -91,12 +91,12 @@ TEST_F(TreeTest, InsertKinds)
         EXPECT_EQ(topic->m_text.m_strExtra, "000" + FormatNumber3(int(strlen(c.text)) - 1) + "#FF0000");
         EXPECT_EQ(topic->m_nSide, 0);
         EXPECT_EQ(topic->m_nVisiblePhase, 1);
-        EXPECT_TRUE(m.m_leftIndex.Contains(topic));
-        EXPECT_FALSE(m.m_rightIndex.Contains(topic));
+        EXPECT_TRUE(m.GetLeftIndex().Contains(topic));
+        EXPECT_FALSE(m.GetRightIndex().Contains(topic));
         // Below a main branch the colour comes from the reference topic.
         EXPECT_EQ(topic->m_crBranch, c.kind == FIRST_CHILD || c.kind == APPEND ? RGB(1, 2, 3) : RGB(4, 5, 6))
             << c.text;
-        EXPECT_EQ(m.m_nPaletteCounter, counter);
+        EXPECT_EQ(m.GetPaletteCounter(), counter);
         EXPECT_EQ(m.GetSelectedTopic(), t) << "an insert leaves the selection to its caller";
         if (c.kind == PARENT) {
             EXPECT_EQ(ChildTexts(topic), Texts({"T"}));
@@ -108,32 +108,32 @@ TEST_F(TreeTest, InsertKinds)
 
 TEST_F(TreeTest, InsertParentOfAMainBranchKeepsItsColourAndThePalette)
 {
-    const int counter = map.m_nPaletteCounter;
+    const int counter = map.GetPaletteCounter();
     CMapTreeNode* parent = map.InsertParent(M, "前个思考分支", 0, FALSE);
     EXPECT_EQ(parent->m_crBranch, M->m_crBranch);
-    EXPECT_EQ(map.m_nPaletteCounter, counter);
-    EXPECT_EQ(ChildTexts(map.m_pRightRoot), Texts({"前个思考分支"}));
+    EXPECT_EQ(map.GetPaletteCounter(), counter);
+    EXPECT_EQ(ChildTexts(map.GetRightRoot()), Texts({"前个思考分支"}));
 
-    map.InsertFirstChild(map.m_pRightRoot, "新的思考分支", 0, FALSE);
-    EXPECT_EQ(map.m_nPaletteCounter, counter + 1);
+    map.InsertFirstChild(map.GetRightRoot(), "新的思考分支", 0, FALSE);
+    EXPECT_EQ(map.GetPaletteCounter(), counter + 1);
 }
 
 TEST_F(TreeTest, RootsRefuseSiblingsAndParents)
 {
-    EXPECT_EQ(map.InsertSiblingAfter(map.m_pRightRoot, "x", 0, FALSE), nullptr);
-    EXPECT_EQ(map.InsertSiblingBefore(map.m_pLeftRoot, "x", 0, FALSE), nullptr);
-    EXPECT_EQ(map.InsertParent(map.m_pRightRoot, "x", 0, FALSE), map.m_pRightRoot);
+    EXPECT_EQ(map.InsertSiblingAfter(map.GetRightRoot(), "x", 0, FALSE), nullptr);
+    EXPECT_EQ(map.InsertSiblingBefore(map.GetLeftRoot(), "x", 0, FALSE), nullptr);
+    EXPECT_EQ(map.InsertParent(map.GetRightRoot(), "x", 0, FALSE), map.GetRightRoot());
     EXPECT_EQ(map.InsertFirstChild(nullptr, "x", 0, FALSE), nullptr);
     EXPECT_EQ(map.AppendChild(nullptr, "x", 0, FALSE), nullptr);
     EXPECT_EQ(map.InsertParent(nullptr, "x", 0, FALSE), nullptr);
-    EXPECT_EQ(map.m_rightIndex.GetCount(), 8);
+    EXPECT_EQ(map.GetRightIndex().GetCount(), 8);
 }
 
 TEST_F(TreeTest, DeleteTopicSplicesChildrenIntoItsPlace)
 {
     CMapLink* onT = AddLink(map, P, T);
     CMapLink* onChild = AddLink(map, X1, N);
-    map.m_pSelectedLink = onT;
+    map.SelectLink(onT);
     AddCurve(map, T);
 
     map.DeleteTopic(T, FALSE);
@@ -144,9 +144,9 @@ TEST_F(TreeTest, DeleteTopicSplicesChildrenIntoItsPlace)
     EXPECT_EQ(map.GetSelectedTopic(), X1);
     EXPECT_FALSE(onT->m_bInUse);
     EXPECT_TRUE(onChild->m_bInUse);
-    EXPECT_EQ(map.m_pSelectedLink, nullptr);
+    EXPECT_EQ(map.GetSelectedLink(), nullptr);
     EXPECT_EQ(CurvesInUse(map), 0);
-    EXPECT_EQ(map.m_rightIndex.GetCount(), 7);
+    EXPECT_EQ(map.GetRightIndex().GetCount(), 7);
 }
 
 TEST_F(TreeTest, DeleteTopicWithoutChildren)
@@ -160,12 +160,12 @@ TEST_F(TreeTest, DeleteTopicWithoutChildren)
 
 TEST_F(TreeTest, DeleteTopicLeavesRootsAlone)
 {
-    map.DeleteTopic(map.m_pRightRoot, FALSE);
-    map.DeleteTopic(map.m_pLeftRoot, FALSE);
+    map.DeleteTopic(map.GetRightRoot(), FALSE);
+    map.DeleteTopic(map.GetLeftRoot(), FALSE);
     map.DeleteTopic(nullptr, FALSE);
-    EXPECT_EQ(ChildTexts(map.m_pRightRoot), Texts({"M"}));
-    EXPECT_EQ(ChildTexts(map.m_pLeftRoot), Texts({"L"}));
-    EXPECT_EQ(map.GetSelectedTopic(), map.m_pRightRoot);
+    EXPECT_EQ(ChildTexts(map.GetRightRoot()), Texts({"M"}));
+    EXPECT_EQ(ChildTexts(map.GetLeftRoot()), Texts({"L"}));
+    EXPECT_EQ(map.GetSelectedTopic(), map.GetRightRoot());
 }
 
 TEST_F(TreeTest, DeleteBranchSelectsNextThenPreviousThenParent)
@@ -181,7 +181,7 @@ TEST_F(TreeTest, DeleteBranchSelectsNextThenPreviousThenParent)
     };
     for (const Case& c : cases) {
         TestMap m;
-        CMapTreeNode* t = m.InsertFirstChild(m.m_pRightRoot, "T", 0, FALSE);
+        CMapTreeNode* t = m.InsertFirstChild(m.GetRightRoot(), "T", 0, FALSE);
         for (const char* text : {"X1", "X2", "X3"})
             m.AppendChild(t, text, 0, FALSE);
         CMapTreeNode* victim = nullptr;
@@ -194,7 +194,7 @@ TEST_F(TreeTest, DeleteBranchSelectsNextThenPreviousThenParent)
     }
 
     TestMap m;
-    CMapTreeNode* only = m.InsertFirstChild(m.m_pLeftRoot, "only", 0, FALSE);
+    CMapTreeNode* only = m.InsertFirstChild(m.GetLeftRoot(), "only", 0, FALSE);
     CMapTreeNode* below = m.InsertFirstChild(only, "below", 0, FALSE);
     m.DeleteBranch(below, FALSE);
     EXPECT_EQ(m.GetSelectedTopic(), only);
@@ -216,35 +216,35 @@ TEST_F(TreeTest, DeleteBranchFreesEverythingOfTheBranch)
     EXPECT_FALSE(across->m_bInUse);
     EXPECT_TRUE(outside->m_bInUse);
     EXPECT_EQ(CurvesInUse(map), 1);
-    EXPECT_EQ(map.m_rightIndex.GetCount(), 4);
+    EXPECT_EQ(map.GetRightIndex().GetCount(), 4);
 }
 
 TEST_F(TreeTest, DeleteBranchClearsASelectedLineOnADescendant)
 {
-    map.m_pSelectedLink = AddLink(map, X2, N);
+    map.SelectLink(AddLink(map, X2, N));
     map.DeleteBranch(T, FALSE);
-    EXPECT_EQ(map.m_pSelectedLink, nullptr);
+    EXPECT_EQ(map.GetSelectedLink(), nullptr);
 }
 
 TEST_F(TreeTest, DeleteBranchOfARootKeepsTheRootAndTheOtherSide)
 {
-    CMapLink* right = AddLink(map, X1, map.m_pRightRoot);
-    CMapLink* left = AddLink(map, L, map.m_pLeftRoot);
+    CMapLink* right = AddLink(map, X1, map.GetRightRoot());
+    CMapLink* left = AddLink(map, L, map.GetLeftRoot());
     // The root itself lies in its branch: its own lines go too.
-    CMapLink* fromRoot = AddLink(map, map.m_pRightRoot, L);
-    map.m_pSelectedLink = fromRoot;
-    map.m_pSelectedTopic = X2;
+    CMapLink* fromRoot = AddLink(map, map.GetRightRoot(), L);
+    map.SelectLink(fromRoot);
+    map.SelectTopic(X2);
 
-    map.DeleteBranch(map.m_pRightRoot, FALSE);
+    map.DeleteBranch(map.GetRightRoot(), FALSE);
 
-    EXPECT_EQ(map.m_pRightRoot->m_pFirstChild, nullptr);
-    EXPECT_EQ(map.m_rightIndex.GetCount(), 1);
+    EXPECT_EQ(map.GetRightRoot()->m_pFirstChild, nullptr);
+    EXPECT_EQ(map.GetRightIndex().GetCount(), 1);
     EXPECT_FALSE(right->m_bInUse);
     EXPECT_FALSE(fromRoot->m_bInUse);
-    EXPECT_EQ(map.m_pSelectedLink, nullptr);
+    EXPECT_EQ(map.GetSelectedLink(), nullptr);
     EXPECT_TRUE(left->m_bInUse);
-    EXPECT_EQ(ChildTexts(map.m_pLeftRoot), Texts({"L"}));
-    EXPECT_EQ(map.GetSelectedTopic(), map.m_pRightRoot);
+    EXPECT_EQ(ChildTexts(map.GetLeftRoot()), Texts({"L"}));
+    EXPECT_EQ(map.GetSelectedTopic(), map.GetRightRoot());
 }
 
 TEST_F(TreeTest, MoveAcrossSidesKeepsTheIndexesConsistent)
@@ -256,20 +256,20 @@ TEST_F(TreeTest, MoveAcrossSidesKeepsTheIndexesConsistent)
     EXPECT_EQ(T->m_pParent, L);
     for (CMapTreeNode* t : {T, X1, X2, X3}) {
         EXPECT_EQ(t->m_nSide, 0);
-        EXPECT_TRUE(map.m_leftIndex.Contains(t));
-        EXPECT_FALSE(map.m_rightIndex.Contains(t));
+        EXPECT_TRUE(map.GetLeftIndex().Contains(t));
+        EXPECT_FALSE(map.GetRightIndex().Contains(t));
         ASSERT_NE(map.FindTopicEntry(t), nullptr);
         EXPECT_EQ(map.FindTopicEntry(t)->m_pObject, t);
         EXPECT_EQ(map.FindTopicByCode(t->GetCode()), t);
     }
-    EXPECT_EQ(map.m_leftIndex.GetCount(), 6);
-    EXPECT_EQ(map.m_rightIndex.GetCount(), 4);
+    EXPECT_EQ(map.GetLeftIndex().GetCount(), 6);
+    EXPECT_EQ(map.GetRightIndex().GetCount(), 4);
 
-    map.MoveTopic(L, map.m_pRightRoot, FALSE);
-    EXPECT_EQ(ChildTexts(map.m_pRightRoot), Texts({"M", "L"}));
-    EXPECT_EQ(map.m_leftIndex.GetCount(), 1);
+    map.MoveTopic(L, map.GetRightRoot(), FALSE);
+    EXPECT_EQ(ChildTexts(map.GetRightRoot()), Texts({"M", "L"}));
+    EXPECT_EQ(map.GetLeftIndex().GetCount(), 1);
     EXPECT_EQ(X3->m_nSide, 1);
-    EXPECT_TRUE(map.m_rightIndex.Contains(X3));
+    EXPECT_TRUE(map.GetRightIndex().Contains(X3));
 }
 
 TEST_F(TreeTest, MoveWithinASideAppendsAsLastChild)
@@ -284,10 +284,10 @@ TEST_F(TreeTest, MovesThatWouldBreakTheTreeAreRefused)
 {
     map.MoveTopic(T, X2, FALSE); // into its own branch
     map.MoveTopic(T, T, FALSE);
-    map.MoveTopic(map.m_pRightRoot, L, FALSE);
+    map.MoveTopic(map.GetRightRoot(), L, FALSE);
     EXPECT_EQ(ChildTexts(M), Texts({"P", "T", "N"}));
     EXPECT_EQ(ChildTexts(T), Texts({"X1", "X2", "X3"}));
-    EXPECT_EQ(map.m_pRightRoot->m_pParent, nullptr);
+    EXPECT_EQ(map.GetRightRoot()->m_pParent, nullptr);
 }
 
 TEST_F(TreeTest, SwapExchangesContentsButKeepsCodes)
@@ -335,19 +335,19 @@ TEST_F(TreeTest, Navigation)
     EXPECT_EQ(map.GetLastSibling(P), N);
     EXPECT_EQ(map.GetPrevSibling(N), T);
     EXPECT_EQ(map.GetPrevSibling(P), nullptr);
-    EXPECT_EQ(map.GetPrevSibling(map.m_pRightRoot), nullptr);
+    EXPECT_EQ(map.GetPrevSibling(map.GetRightRoot()), nullptr);
     EXPECT_EQ(map.GetPrevSiblingOrSelf(P), P);
     EXPECT_EQ(map.GetPrevSiblingOrSelf(T), P);
-    EXPECT_EQ(map.GetPrevSiblingOrSelf(map.m_pLeftRoot), map.m_pLeftRoot);
+    EXPECT_EQ(map.GetPrevSiblingOrSelf(map.GetLeftRoot()), map.GetLeftRoot());
     EXPECT_EQ(map.GetDepth(X2, nullptr), 3);
     EXPECT_EQ(map.GetDepth(X2, M), 2);
     EXPECT_EQ(map.GetDepth(X2, X2), 0);
-    EXPECT_EQ(map.GetDepth(map.m_pRightRoot, nullptr), 0);
+    EXPECT_EQ(map.GetDepth(map.GetRightRoot(), nullptr), 0);
     EXPECT_EQ(map.IsDescendant(T, X3), 1);
     EXPECT_EQ(map.IsDescendant(T, T), 1);
     EXPECT_EQ(map.IsDescendant(T, N), 0);
     EXPECT_EQ(map.IsDescendant(nullptr, T), 0);
-    EXPECT_EQ(map.IsRootTopic(map.m_pLeftRoot), 1);
+    EXPECT_EQ(map.IsRootTopic(map.GetLeftRoot()), 1);
     EXPECT_EQ(map.IsRootTopic(M), 0);
 }
 
@@ -355,8 +355,8 @@ TEST_F(TreeTest, VisibilityFollowsCollapsedAncestors)
 {
     EXPECT_EQ(map.IsTopicVisible(X1), 1);
     EXPECT_EQ(map.IsTopicVisible(nullptr), 0);
-    EXPECT_EQ(map.FirstVisibleLeaf(map.m_pRightRoot), P);
-    EXPECT_EQ(map.LastVisibleLeaf(map.m_pRightRoot), N);
+    EXPECT_EQ(map.FirstVisibleLeaf(map.GetRightRoot()), P);
+    EXPECT_EQ(map.LastVisibleLeaf(map.GetRightRoot()), N);
     EXPECT_EQ(map.LastVisibleLeaf(T), X3);
     EXPECT_EQ(map.FirstVisibleLeaf(nullptr), nullptr);
     T->m_bExpanded = 0;
@@ -364,13 +364,13 @@ TEST_F(TreeTest, VisibilityFollowsCollapsedAncestors)
     EXPECT_EQ(map.IsTopicVisible(T), 1);
     EXPECT_EQ(map.LastVisibleLeaf(T), T);
     M->m_bExpanded = 0;
-    EXPECT_EQ(map.FirstVisibleLeaf(map.m_pRightRoot), M);
+    EXPECT_EQ(map.FirstVisibleLeaf(map.GetRightRoot()), M);
 }
 
 TEST_F(TreeTest, PreorderWalks)
 {
     std::vector<std::string> walk;
-    for (CMapTreeNode* t = map.m_pRightRoot; t != nullptr; t = map.NextTopicPreorder(t, nullptr))
+    for (CMapTreeNode* t = map.GetRightRoot(); t != nullptr; t = map.NextTopicPreorder(t, nullptr))
         walk.push_back(t->m_text.m_strText.str());
     EXPECT_EQ(walk, Texts({"我的思维导图", "M", "P", "T", "X1", "X2", "X3", "N"}));
 
@@ -389,22 +389,22 @@ TEST_F(TreeTest, TextWalks)
 {
     X2->m_text.m_strText = "two\nlines";
     map.AppendBranchText(T, 0);
-    EXPECT_EQ(map.m_strClipOutline, "\r\nT\r\n\tX1\r\n\ttwo\nlines\r\n\tX3");
+    EXPECT_EQ(map.GetClipOutline(), "\r\nT\r\n\tX1\r\n\ttwo\nlines\r\n\tX3");
 
     map.AppendOutlineText(T, 1);
-    EXPECT_EQ(map.m_strOutlineBuffer, "\r\n\tT\r\n\t\tX1\r\n\t\ttwo\r\n\t\tlines\r\n\t\tX3");
-    map.m_strOutlineBuffer.Empty();
-    map.AppendOutlineText(map.m_pLeftRoot, 0);
-    EXPECT_EQ(map.m_strOutlineBuffer, "\r\n\tL");
+    EXPECT_EQ(map.GetOutlineBuffer(), "\r\n\tT\r\n\t\tX1\r\n\t\ttwo\r\n\t\tlines\r\n\t\tX3");
+    map.SetOutlineBuffer(CString());
+    map.AppendOutlineText(map.GetLeftRoot(), 0);
+    EXPECT_EQ(map.GetOutlineBuffer(), "\r\n\tL");
 
-    map.m_nMpxTaskId = 5;
+    map.SetMpxTaskId(5);
     map.AppendMpxTasks(M, 1);
-    EXPECT_EQ(map.m_strMpxBuffer.Left(30), "70,5,1,M\r\n70,6,2,P\r\n70,7,2,T\r\n");
-    EXPECT_EQ(map.m_nMpxTaskId, 12);
+    EXPECT_EQ(map.GetMpxBuffer().Left(30), "70,5,1,M\r\n70,6,2,P\r\n70,7,2,T\r\n");
+    EXPECT_EQ(map.GetMpxTaskId(), 12);
 
     map.AppendBranchText(nullptr, 0);
     map.AppendMpxTasks(nullptr, 0);
-    EXPECT_EQ(map.m_nMpxTaskId, 12);
+    EXPECT_EQ(map.GetMpxTaskId(), 12);
 }
 
 namespace {
@@ -433,31 +433,31 @@ CMapTreeNode* Chain(CMapBase& map, CMapTreeNode* pParent, int n)
 TEST(TreeOperationsTest, NothingGoesDeeperThanTheLimit)
 {
     DepthMap map;
-    CMapTreeNode* top = map.AppendChild(map.m_pRightRoot, "top", 0, FALSE);
+    CMapTreeNode* top = map.AppendChild(map.GetRightRoot(), "top", 0, FALSE);
     CMapTreeNode* deepest = Chain(map, top, MAX_TOPIC_DEPTH - 1);
     ASSERT_NE(deepest, nullptr);
     ASSERT_EQ(map.GetDepth(deepest, nullptr), MAX_TOPIC_DEPTH);
-    const int topics = CountBelow(map.m_pRightRoot);
+    const int topics = CountBelow(map.GetRightRoot());
 
-    map.m_pSelectedTopic = deepest;
+    map.SelectTopic(deepest);
     EXPECT_EQ(map.InsertTopicByKind(deepest, "x", 0), nullptr);
     EXPECT_EQ(map.InsertTopicByKind(deepest, "x", 9), nullptr);
     // Pasted lines below it are refused once, not line by line.
     map.InsertOutlineLines("a\n\tb\nc\n");
     EXPECT_EQ(map.InsertParent(top, "x", 0, FALSE), nullptr);
     EXPECT_EQ(map.InsertParent(deepest, "x", 0, FALSE), nullptr);
-    map.m_pSelectedTopic = deepest;
+    map.SelectTopic(deepest);
     EXPECT_EQ(map.InsertTopicByKind(deepest, "x", 2), nullptr);
-    EXPECT_EQ(map.m_pSelectedTopic, deepest);
+    EXPECT_EQ(map.GetSelectedTopic(), deepest);
     // Moving a branch of two levels under a topic at depth 499 would put its
     // leaf at 501.
-    CMapTreeNode* pair = map.AppendChild(map.m_pLeftRoot, "pair", 0, FALSE);
+    CMapTreeNode* pair = map.AppendChild(map.GetLeftRoot(), "pair", 0, FALSE);
     map.AppendChild(pair, "leaf", 0, FALSE);
     map.MoveTopic(pair, deepest->m_pParent, FALSE);
-    EXPECT_EQ(pair->m_pParent, map.m_pLeftRoot);
+    EXPECT_EQ(pair->m_pParent, map.GetLeftRoot());
     EXPECT_EQ(map.refusals, 7);
-    EXPECT_EQ(CountBelow(map.m_pRightRoot), topics);
-    EXPECT_EQ(DeepestBelow(map.m_pRightRoot), MAX_TOPIC_DEPTH);
+    EXPECT_EQ(CountBelow(map.GetRightRoot()), topics);
+    EXPECT_EQ(DeepestBelow(map.GetRightRoot()), MAX_TOPIC_DEPTH);
 
     // What stays within the limit still happens.
     EXPECT_NE(map.InsertSiblingAfter(deepest, "sibling", 0, FALSE), nullptr);
@@ -465,9 +465,9 @@ TEST(TreeOperationsTest, NothingGoesDeeperThanTheLimit)
     EXPECT_EQ(pair->m_pParent, deepest->m_pParent->m_pParent);
     EXPECT_EQ(pair->m_nSide, CMapNode::SIDE_RIGHT);
     EXPECT_EQ(map.refusals, 7);
-    EXPECT_EQ(DeepestBelow(map.m_pRightRoot), MAX_TOPIC_DEPTH);
+    EXPECT_EQ(DeepestBelow(map.GetRightRoot()), MAX_TOPIC_DEPTH);
     map.ResetMap();
-    EXPECT_EQ(CountBelow(map.m_pRightRoot), 0);
+    EXPECT_EQ(CountBelow(map.GetRightRoot()), 0);
 }
 
 // A map at the depth limit goes out through every interchange format and
@@ -475,9 +475,9 @@ TEST(TreeOperationsTest, NothingGoesDeeperThanTheLimit)
 TEST(TreeOperationsTest, MapAtTheLimitRoundTripsThroughEveryFormat)
 {
     TestMap map;
-    CMapTreeNode* deepest = Chain(map, map.m_pRightRoot, MAX_TOPIC_DEPTH);
+    CMapTreeNode* deepest = Chain(map, map.GetRightRoot(), MAX_TOPIC_DEPTH);
     map.AppendChild(deepest->m_pParent, "beside", 0, FALSE);
-    Chain(map, map.m_pLeftRoot, 3);
+    Chain(map, map.GetLeftRoot(), 3);
     const std::string whole = WholeShape(map);
     testing_support::TempDir dir;
     const struct {
@@ -495,8 +495,8 @@ TEST(TreeOperationsTest, MapAtTheLimitRoundTripsThroughEveryFormat)
         ASSERT_TRUE((map.*f.write)(path.c_str())) << f.file;
         TestMap back;
         ASSERT_TRUE((back.*f.read)(path.c_str())) << f.file;
-        EXPECT_EQ(DeepestBelow(back.m_pRightRoot), MAX_TOPIC_DEPTH) << f.file;
-        EXPECT_EQ(CountBelow(back.m_pRightRoot) + CountBelow(back.m_pLeftRoot), MAX_TOPIC_DEPTH + 4)
+        EXPECT_EQ(DeepestBelow(back.GetRightRoot()), MAX_TOPIC_DEPTH) << f.file;
+        EXPECT_EQ(CountBelow(back.GetRightRoot()) + CountBelow(back.GetLeftRoot()), MAX_TOPIC_DEPTH + 4)
             << f.file;
         EXPECT_EQ(back.GetLastFileStatus(), FileStatus::Ok) << f.file;
     }

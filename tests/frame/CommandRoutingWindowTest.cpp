@@ -175,28 +175,29 @@ TEST_F(CommandRoutingTest, FormatMessagesGoToTheSelectedTopic)
     EXPECT_EQ(topic->m_crBranch, RGB(40, 50, 60));
     frame->SendMessage(WM_APPLY_FORMAT, FORMAT_FONT_FACE, reinterpret_cast<LPARAM>("楷体"));
     EXPECT_STREQ(topic->m_strFont, "楷体");
-    const size_t steps = View().m_history.GetSize();
+    const size_t steps = View().GetHistory().GetSize();
     frame->SendMessage(WM_APPLY_FORMAT, 4, RGB(1, 1, 1));
-    EXPECT_EQ(static_cast<size_t>(View().m_history.GetSize()), steps) << "an unknown target changes nothing";
+    EXPECT_EQ(static_cast<size_t>(View().GetHistory().GetSize()), steps)
+        << "an unknown target changes nothing";
 }
 
 // A property command is the view's own: one undo step, the centre's two
 // roots together, and the colour drawn (the colour runs follow).
 TEST_F(CommandRoutingTest, PropertyCommandsAreOneUndoStepOnTheCentresBothRoots)
 {
-    View().m_pSelectedTopic = View().m_pRightRoot;
-    const size_t steps = View().m_history.GetSize();
+    View().SelectTopic(View().GetRightRoot());
+    const size_t steps = View().GetHistory().GetSize();
     frame->SendMessage(WM_APPLY_FORMAT, FORMAT_TEXT_COLOR, RGB(200, 0, 0));
-    EXPECT_EQ(View().m_pLeftRoot->m_crText, RGB(200, 0, 0));
-    EXPECT_EQ(View().m_pRightRoot->m_crText, RGB(200, 0, 0));
-    EXPECT_STREQ(View().m_pRightRoot->m_text.m_strExtra,
-                 CMapBase::EncodeTopicText(View().m_pRightRoot->m_text.m_strText, RGB(200, 0, 0)));
+    EXPECT_EQ(View().GetLeftRoot()->m_crText, RGB(200, 0, 0));
+    EXPECT_EQ(View().GetRightRoot()->m_crText, RGB(200, 0, 0));
+    EXPECT_STREQ(View().GetRightRoot()->m_text.m_strExtra,
+                 CMapBase::EncodeTopicText(View().GetRightRoot()->m_text.m_strText, RGB(200, 0, 0)));
     Bar(PAGE_FORMAT, 6);
-    EXPECT_EQ(View().m_pLeftRoot->m_nSize, View().m_pRightRoot->m_nSize);
-    EXPECT_EQ(static_cast<size_t>(View().m_history.GetSize()), steps + 2);
+    EXPECT_EQ(View().GetLeftRoot()->m_nSize, View().GetRightRoot()->m_nSize);
+    EXPECT_EQ(static_cast<size_t>(View().GetHistory().GetSize()), steps + 2);
     Command(ID_EDIT_UNDO_MAP);
     Command(ID_EDIT_UNDO_MAP);
-    EXPECT_NE(View().m_pRightRoot->m_crText, RGB(200, 0, 0));
+    EXPECT_NE(View().GetRightRoot()->m_crText, RGB(200, 0, 0));
 }
 
 // The marker page's group reaches every map, also one opened later; the
@@ -243,10 +244,10 @@ TEST_F(CommandRoutingTest, TheViewsRequestsReachTheFrame)
     EXPECT_EQ(Topics().size(), 2u);
     frame->SendMessage(WM_MAP_FRAME_REQUEST, 2, reinterpret_cast<LPARAM>("笔记本的字"));
     frame->SendMessage(WM_MAP_FRAME_REQUEST, 1, 1);
-    EXPECT_STREQ(View().m_strNotebookText, "笔记本的字");
+    EXPECT_STREQ(View().GetNotebookText(), "笔记本的字");
     frame->SendMessage(WM_MAP_FRAME_REQUEST, 3, reinterpret_cast<LPARAM>("<p>注释</p>"));
     frame->SendMessage(WM_MAP_FRAME_REQUEST, 1, 2);
-    EXPECT_STREQ(View().m_strNoteHtml, "<p>注释</p>");
+    EXPECT_STREQ(View().GetNoteHtml(), "<p>注释</p>");
     // Save from the view on an untitled map asks where.
     EXPECT_EQ(frame->SendMessage(WM_MAP_FRAME_REQUEST, 0, 3), 1);
     ASSERT_EQ(dialogs.dialogs.size(), 1u);
@@ -280,7 +281,7 @@ TEST_F(CommandRoutingTest, EditCommandsWaitWhileAnInPlaceEditIsOpen)
 TEST_F(CommandRoutingTest, ACopiedBranchPastesIntoAnotherMap)
 {
     AddTopics({"分支下的"});
-    View().m_pSelectedTopic = View().m_pRightRoot->m_pFirstChild;
+    View().SelectTopic(View().GetRightRoot()->m_pFirstChild);
     Command(ID_EDIT_COPY_BRANCH);
     Command(ID_TAB_NEW_DRAFT);
     ASSERT_EQ(frame->GetViewCount(), 2);

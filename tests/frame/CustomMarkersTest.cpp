@@ -100,7 +100,7 @@ TEST(CustomMarkers, AMapCarriesThePanelIconsItUses)
     {
         InstalledMarkers saving(red);
         PaneMap map;
-        for (CMapTreeNode* pRoot : {map.m_pLeftRoot, map.m_pRightRoot}) {
+        for (CMapTreeNode* pRoot : {map.GetLeftRoot(), map.GetRightRoot()}) {
             pRoot->m_icon.m_nValue = 1802;
             pRoot->m_icon.m_nFlag = 1;
         }
@@ -110,7 +110,7 @@ TEST(CustomMarkers, AMapCarriesThePanelIconsItUses)
     PaneMap map;
     map.ResetMap();
     ASSERT_TRUE(map.LoadMapFile(path.c_str()));
-    EXPECT_EQ(map.m_pRightRoot->m_icon.m_nValue, 1802);
+    EXPECT_EQ(map.GetRightRoot()->m_icon.m_nValue, 1802);
     std::vector<BYTE> icon;
     EXPECT_TRUE(loading.panel.GetMarkerIcon(1802, icon));
     EXPECT_EQ(icon, red);

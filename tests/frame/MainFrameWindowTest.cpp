@@ -255,18 +255,18 @@ TEST_F(FrameTest, EveryEditIsAChange)
         SCOPED_TRACE(edit.first);
         AddTopics({"主题"});
         Command(ID_INSERT_CHILD_TOPIC); // a child, so that collapsing changes something
-        View().m_pSelectedTopic = View().m_pRightRoot->m_pFirstChild;
+        View().SelectTopic(View().GetRightRoot()->m_pFirstChild);
         View().ClearHistory();
         View().PushSnapshot();
         ASSERT_FALSE(frame->IsMapChanged(&View()));
-        const CString before = View().m_history[0];
+        const CString before = View().GetHistory()[0];
         edit.second();
         EXPECT_TRUE(frame->IsMapChanged(&View()));
-        EXPECT_EQ(View().m_history.GetSize(), 2) << "one undo step per edit";
+        EXPECT_EQ(View().GetHistory().GetSize(), 2) << "one undo step per edit";
         Command(ID_EDIT_UNDO_MAP);
         EXPECT_EQ(EnabledState(frame, ID_EDIT_UNDO_MAP), 0);
-        View().m_pSelectedTopic = View().m_pRightRoot;
-        View().DeleteBranch(View().m_pRightRoot, FALSE);
+        View().SelectTopic(View().GetRightRoot());
+        View().DeleteBranch(View().GetRightRoot(), FALSE);
     }
 }
 
@@ -370,7 +370,7 @@ TEST_F(FrameTest, ThePanelsFollowTheMapOnScreen)
     EXPECT_STREQ(frame->GetNotebookPanelText(), "第一本笔记");
     // What the view stores back from the panel is the loaded map's note.
     frame->SendMessage(WM_MAP_FRAME_REQUEST, 1, 2);
-    EXPECT_NE(View().m_strNoteHtml.Find("第一张图的注释"), -1);
+    EXPECT_NE(View().GetNoteHtml().Find("第一张图的注释"), -1);
 }
 
 TEST_F(FrameTest, LoadedMapsMoveTheNextCustomMarkerPastTheirs)

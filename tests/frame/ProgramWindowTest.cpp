@@ -60,7 +60,7 @@ TEST(Program, OpensTheMapOnItsCommandLineAndDrawsIt)
     {
         CMapView map;
         for (const char* text : {"第一个分支", "第二个分支", "第三个分支"}) {
-            CMapTreeNode* pTopic = map.InsertTopicByKind(map.m_pRightRoot, text, 9);
+            CMapTreeNode* pTopic = map.InsertTopicByKind(map.GetRightRoot(), text, 9);
             map.SetTopicText(pTopic, text, CMapBase::EncodeTopicText(text, pTopic->m_crText));
         }
         ASSERT_TRUE(map.SaveMapFile(path.c_str()));

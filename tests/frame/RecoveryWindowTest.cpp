@@ -14,7 +14,7 @@ void WriteMap(const std::string& path, std::initializer_list<const char*> topics
 {
     CMapView map;
     for (const char* text : topics) {
-        CMapTreeNode* pTopic = map.InsertTopicByKind(map.m_pRightRoot, text, 9);
+        CMapTreeNode* pTopic = map.InsertTopicByKind(map.GetRightRoot(), text, 9);
         map.SetTopicText(pTopic, text, CMapBase::EncodeTopicText(text, pTopic->m_crText));
     }
     ASSERT_TRUE(map.SaveMapFile(path.c_str()));

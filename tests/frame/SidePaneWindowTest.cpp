@@ -170,7 +170,7 @@ TEST_F(SidePaneTest, TheNotebookHoldsTextsLongerThanFortyKilobytes)
     // The map reads it back through the frame, and its file keeps it.
     EXPECT_EQ(std::string(View().GetPaneText(1)), text);
     SaveAndReopen("notebook.qlmr");
-    EXPECT_EQ(std::string(View().m_strNotebookText), text);
+    EXPECT_EQ(std::string(View().GetNotebookText()), text);
     EXPECT_EQ(std::string(frame->GetNotebookPanelText()), text);
 }
 
@@ -189,9 +189,9 @@ TEST_F(SidePaneTest, ANoteTypedInTheNotePageReachesTheMapAndItsFile)
     EXPECT_NE(strHtml.Find("Note 42 &#x4E2D;&#x6587;"), -1) << strHtml.GetString();
     // Every snapshot stores the page's note into the map; so does a save.
     View().PushSnapshot();
-    EXPECT_NE(View().m_strNoteHtml.Find("Note 42 &#x4E2D;&#x6587;"), -1);
+    EXPECT_NE(View().GetNoteHtml().Find("Note 42 &#x4E2D;&#x6587;"), -1);
     const std::string path = SaveAndReopen("note.qlmr");
-    EXPECT_NE(View().m_strNoteHtml.Find("Note 42 &#x4E2D;&#x6587;"), -1) << View().m_strNoteHtml.GetString();
+    EXPECT_NE(View().GetNoteHtml().Find("Note 42 &#x4E2D;&#x6587;"), -1) << View().GetNoteHtml().GetString();
     EXPECT_NE(frame->GetNotePanelHtml().Find("Note 42"), -1);
     // The page shows it again.
     testing_support::PumpMessages();
@@ -212,9 +212,9 @@ TEST_F(SidePaneTest, ThePagesAreRefilledAfterLoadCloseNewAndImport)
     EXPECT_STREQ(frame->GetNotebookPanelText(), "");
     AddTopics({"乙"});
     const std::string second = SaveAndReopen("second.qlmr");
-    EXPECT_STREQ(View().m_strNoteHtml, "");
+    EXPECT_STREQ(View().GetNoteHtml(), "");
     EXPECT_STREQ(frame->GetNotePanelHtml(), "");
-    EXPECT_STREQ(View().m_strNotebookText, "");
+    EXPECT_STREQ(View().GetNotebookText(), "");
     // Opening the first again brings its texts back.
     frame->SendMessage(WM_OPEN_RECENT_FILE, 0, reinterpret_cast<LPARAM>(first.c_str()));
     EXPECT_NE(frame->GetNotePanelHtml().Find("甲图的注释"), -1);
