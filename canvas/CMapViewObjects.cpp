@@ -71,22 +71,14 @@ void CMapView::PlaceMapObjects(CDC* pDC)
         StoreLabelMeasures(curve.m_strLabel, lineHeight, widths[0], widths[1], curve.m_nLabelHeight,
                            curve.m_nLabelWidth);
     }
-    POSITION pos = GetPictureIndex().GetStartPosition();
-    while (pos != nullptr) {
-        CMapNode* object;
-        CLayoutRecord* record;
-        GetPictureIndex().GetNextAssoc(pos, object, record);
+    GetPictureIndex().ForEachEntry([&](CMapNode* object, CLayoutRecord* record) {
         auto* picture = static_cast<CMapPicture*>(object);
         const CSize size = FitPicture(static_cast<int>(picture->m_image.GetWidth()),
                                       static_cast<int>(picture->m_image.GetHeight()));
         PlaceObject(*picture, *record, CPoint(GetLeftRoot()->m_x, GetLeftRoot()->m_y), size);
         IncludeInContent(CRect(picture->m_x, picture->m_y, picture->m_x + size.cx, picture->m_y + size.cy));
-    }
-    pos = GetFloatIndex().GetStartPosition();
-    while (pos != nullptr) {
-        CMapNode* object;
-        CLayoutRecord* record;
-        GetFloatIndex().GetNextAssoc(pos, object, record);
+    });
+    GetFloatIndex().ForEachEntry([&](CMapNode* object, CLayoutRecord* record) {
         auto* topic = static_cast<CMapFloatNode*>(object);
         PlaceObject(*topic, *record, CPoint(GetLeftRoot()->m_x, GetLeftRoot()->m_y),
                     MeasureTextRaw(pDC, topic->m_text.m_strText, topic->m_strFont, topic->m_nSize));
@@ -94,7 +86,7 @@ void CMapView::PlaceMapObjects(CDC* pDC)
         IncludeInContent(CRect(topic->m_x - FLOAT_MARGIN.cx, topic->m_y - FLOAT_MARGIN.cy,
                                topic->m_x + topic->m_nWidth + FLOAT_MARGIN.cx,
                                topic->m_y + topic->m_nHeight + FLOAT_MARGIN.cy));
-    }
+    });
     // last, as a line may end at a floating topic placed above
     for (CMapLink& link : GetLinks()) {
         CPoint start, end;
@@ -281,13 +273,9 @@ int CMapView::MeasureLabel(CDC* pDC, const CString& strText, LPCSTR pszFace, int
 
 void CMapView::DrawPictures(CDC* pDC)
 {
-    POSITION pos = GetPictureIndex().GetStartPosition();
-    while (pos != nullptr) {
-        CMapNode* object;
-        CLayoutRecord* record;
-        GetPictureIndex().GetNextAssoc(pos, object, record);
+    GetPictureIndex().ForEachEntry([&](CMapNode* object, CLayoutRecord* /*record*/) {
         DrawPicture(pDC, static_cast<CMapPicture*>(object));
-    }
+    });
 }
 
 void CMapView::DrawPicture(CDC* pDC, CMapPicture* pPicture)
@@ -322,13 +310,9 @@ void CMapView::DrawPictureSelection(int x, int y, int w, int h)
 
 void CMapView::DrawFloatingTopics(CDC* pDC)
 {
-    POSITION pos = GetFloatIndex().GetStartPosition();
-    while (pos != nullptr) {
-        CMapNode* object;
-        CLayoutRecord* record;
-        GetFloatIndex().GetNextAssoc(pos, object, record);
+    GetFloatIndex().ForEachEntry([&](CMapNode* object, CLayoutRecord* /*record*/) {
         DrawFloatingTopic(pDC, static_cast<CMapFloatNode*>(object));
-    }
+    });
 }
 
 void CMapView::DrawFloatingTopic(CDC* pDC, CMapFloatNode* pTopic)
@@ -440,22 +424,14 @@ void CMapView::IndexMapObjects(CDC* pDC)
         bounds.InflateRect(4, 4);
         AddPaintItem(bounds - m_ptOrigin, PAINT_LINK, &link);
     }
-    POSITION pos = GetPictureIndex().GetStartPosition();
-    while (pos != nullptr) {
-        CMapNode* object;
-        CLayoutRecord* record;
-        GetPictureIndex().GetNextAssoc(pos, object, record);
+    GetPictureIndex().ForEachEntry([&](CMapNode* object, CLayoutRecord* /*record*/) {
         auto* picture = static_cast<CMapPicture*>(object);
         AddPaintItem(PictureFrame(*picture), PAINT_PICTURE, picture);
-    }
-    pos = GetFloatIndex().GetStartPosition();
-    while (pos != nullptr) {
-        CMapNode* object;
-        CLayoutRecord* record;
-        GetFloatIndex().GetNextAssoc(pos, object, record);
+    });
+    GetFloatIndex().ForEachEntry([&](CMapNode* object, CLayoutRecord* /*record*/) {
         auto* topic = static_cast<CMapFloatNode*>(object);
         AddPaintItem(FloatFrame(*topic), PAINT_FLOAT, topic);
-    }
+    });
     IndexBoundaries(GetLeftRoot(), GetLeftRoot());
     IndexBoundaries(GetRightRoot(), GetRightRoot());
     for (CMapCurve& curve : GetCurves()) {

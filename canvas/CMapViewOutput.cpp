@@ -93,24 +93,16 @@ CRect CMapView::OutputExtent() const
         extent.right = std::max<LONG>(extent.right, right);
         extent.bottom = std::max<LONG>(extent.bottom, bottom);
     };
-    POSITION pos = GetPictureIndex().GetStartPosition();
-    while (pos != nullptr) {
-        CMapNode* object;
-        CLayoutRecord* record;
-        GetPictureIndex().GetNextAssoc(pos, object, record);
+    GetPictureIndex().ForEachEntry([&](CMapNode* object, CLayoutRecord* /*record*/) {
         const auto* picture = static_cast<const CMapPicture*>(object);
         widen(picture->m_x, picture->m_y, picture->m_x + picture->m_nWidth,
               picture->m_y + picture->m_nHeight);
-    }
-    pos = GetFloatIndex().GetStartPosition();
-    while (pos != nullptr) {
-        CMapNode* object;
-        CLayoutRecord* record;
-        GetFloatIndex().GetNextAssoc(pos, object, record);
+    });
+    GetFloatIndex().ForEachEntry([&](CMapNode* object, CLayoutRecord* /*record*/) {
         const auto* topic = static_cast<const CMapFloatNode*>(object);
         widen(topic->m_x - 20, topic->m_y - 10, topic->m_x + topic->m_nWidth + 20,
               topic->m_y + topic->m_nHeight + 10);
-    }
+    });
     return extent;
 }
 

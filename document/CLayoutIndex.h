@@ -26,6 +26,17 @@ public:
     // Iteration in key order, as with the framework's maps.
     POSITION GetStartPosition() const { return m_map.GetStartPosition(); }
     void GetNextAssoc(POSITION& pos, CMapNode*& pObject, CLayoutRecord*& pRecord) const;
+    // Calls f(object, record) for every entry, in key order.
+    template <class F> void ForEachEntry(F f) const
+    {
+        POSITION pos = GetStartPosition();
+        while (pos != nullptr) {
+            CMapNode* object;
+            CLayoutRecord* record;
+            GetNextAssoc(pos, object, record);
+            f(object, record);
+        }
+    }
 
 private:
     CMapPtrToPtr m_map;
