@@ -1,5 +1,6 @@
 #include "canvas/CAggCanvas.h"
 
+#include "canvas/CDashRuns.h"
 #include "canvas/CGlyphSource.h"
 
 #include <agg_arrowhead.h>
@@ -31,6 +32,15 @@ namespace {
 
 const double kDash = 6.0;
 const double kGap = 3.0;
+const double kHeadLength = 10.0; // the arrowhead on a relationship line, 10 wide
+
+// How far a stroke of the width can colour pixels away from its path: a
+// miter join reaches 4 half widths (AGG's default limit), anti-aliasing one
+// pixel more; and some slack.
+double DashReach(double width)
+{
+    return 2.0 * width + 4.0;
+}
 
 // A component on the 0..256 scale as an 8-bit channel.
 agg::int8u Channel(double c)
@@ -202,11 +212,34 @@ struct CAggCanvas::Impl {
         Fill(stroke);
     }
 
+    // The surface in the whole picture's coordinates, grown by `margin`.
+    CDashRuns DashRuns(double margin) const
+    {
+        const double top = fullHeight != 0 ? stripTop : 0;
+        return CDashRuns(kDash + kGap, -margin, top - margin, buffer.width() + margin,
+                         top + buffer.height() + margin);
+    }
+
+    // Dashes only the runs of the path that can reach the surface: a long
+    // path costs what its visible part costs. The runs are dashed as the
+    // whole path is, so the dashes stay where the whole path has them.
+    template <class Source>
+    void AddDashed(Source& source, double width, double shorten, agg::vcgen_markers_term* markers = nullptr)
+    {
+        CDashRuns runs = DashRuns(DashReach(width));
+        runs.Read(source, shorten, markers);
+        agg::conv_dash<agg::path_storage> dash(runs.Path());
+        dash.add_dash(kDash, kGap);
+        agg::conv_stroke<agg::conv_dash<agg::path_storage>> stroke(dash);
+        stroke.width(width);
+        Add(stroke);
+    }
+
     template <class Source> void StrokeDashed(Source& source, double width)
     {
-        agg::conv_dash<Source> dash(source);
-        dash.add_dash(kDash, kGap);
-        Stroke(dash, width);
+        raster.reset();
+        AddDashed(source, width, 0.0);
+        Render();
     }
 
     void DrawTextLines(const agg::trans_single_path& curve, const std::vector<wchar_t>& text,
@@ -396,23 +429,25 @@ void CAggCanvas::DrawDashedBezierArrow(double x1, double y1, double x2, double y
                                        double x4, double y4, double width, int r, int g, int b,
                                        double opacity)
 {
-    using Curve = agg::conv_curve<agg::path_storage>;
-    using Dash = agg::conv_dash<Curve, agg::vcgen_markers_term>;
-    agg::path_storage path = CubicPath(x1, y1, x2, y2, x3, y3, x4, y4);
-    Curve curve(path);
-    Dash dash(curve);
-    dash.add_dash(kDash, kGap);
-    dash.shorten(2.0 * width); // the last dash stops short of the arrowhead
-    agg::conv_stroke<Dash> stroke(dash);
-    stroke.width(width);
-    agg::arrowhead head;
-    head.head(0, 10, 5, 0);
-    agg::conv_marker<agg::vcgen_markers_term, agg::arrowhead> arrow(dash.markers(), head);
-
     Impl& d = *m_pImpl;
+    // The curve lies within its control points' box and the head within
+    // twice its length of the tip: a curve whose box stays off the surface
+    // draws nothing.
+    const double reach = DashReach(width) + 2.0 * kHeadLength;
+    const CDashRuns area = d.DashRuns(reach);
+    if (std::max({x1, x2, x3, x4}) < area.Left() || std::min({x1, x2, x3, x4}) > area.Right() ||
+        std::max({y1, y2, y3, y4}) < area.Top() || std::min({y1, y2, y3, y4}) > area.Bottom())
+        return;
+    agg::path_storage path = CubicPath(x1, y1, x2, y2, x3, y3, x4, y4);
+    agg::conv_curve<agg::path_storage> curve(path);
+    agg::vcgen_markers_term markers; // the curve's ends, which place the head
+    agg::arrowhead head;
+    head.head(0, kHeadLength, kHeadLength / 2, 0);
+    agg::conv_marker<agg::vcgen_markers_term, agg::arrowhead> arrow(markers, head);
+
     d.SetColor(r, g, b, opacity);
     d.raster.reset();
-    d.Add(stroke); // fills the markers that place the head
+    d.AddDashed(curve, width, 2.0 * width, &markers); // the last dash stops short of the head
     d.Add(arrow);
     d.Render();
 }
