@@ -83,9 +83,7 @@ inline void Build(CMapBase& map, CMapTreeNode* pParent, const std::string& shape
 // A file of tests/document/data/.
 inline std::string FixturePath(const char* name)
 {
-    std::string folder = __FILE__;
-    folder.erase(folder.find_last_of("/\\") + 1);
-    return testing_support::FromHostPath(folder + "data/" + name);
+    return testing_support::TestsFile(std::string("document/data/") + name);
 }
 
 inline void WriteText(const std::string& path, const std::string& bytes)

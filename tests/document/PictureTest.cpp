@@ -207,9 +207,7 @@ namespace {
 
 std::vector<unsigned char> ImagingFixture(const char* name)
 {
-    std::string folder = __FILE__;
-    folder.erase(folder.find_last_of("/\\") + 1);
-    return testing_support::ReadFileBytes(testing_support::FromHostPath(folder + "../imaging/data/" + name));
+    return testing_support::ReadFileBytes(testing_support::TestsFile(std::string("imaging/data/") + name));
 }
 
 } // namespace

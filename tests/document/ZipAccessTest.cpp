@@ -25,9 +25,7 @@ const DWORD kFixedUnixTime = 1623758400; // the fixtures' 2021-06-15 12:00:00 UT
 
 std::string DataFile(const char* name)
 {
-    std::string folder = __FILE__;
-    folder.erase(folder.find_last_of("/\\") + 1);
-    return FromHostPath(folder + "data/" + name);
+    return testing_support::TestsFile(std::string("document/data/") + name);
 }
 
 struct ReaderCloser {

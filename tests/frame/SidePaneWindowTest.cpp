@@ -51,6 +51,10 @@ protected:
     {
         testing_support::PumpMessages();
         CHtmlEditor* pEditor = frame->GetNotePanel().GetEditor();
+        // The editor becomes ready on its clean-up tick: send the tick
+        // rather than wait for its timer.
+        if (pEditor != nullptr && !pEditor->IsReady())
+            ::SendMessageA(pEditor->m_hWnd, WM_TIMER, CHtmlEditor::TIMER_CLEANUP, 0);
         return pEditor != nullptr && pEditor->IsReady() ? pEditor : nullptr;
     }
     // Saves the map on screen to a new file and opens it again.

@@ -19,9 +19,7 @@ const long kW = 7, kH = 5;
 
 inline std::string DataPath(const char* name)
 {
-    std::string dir = __FILE__;
-    dir = dir.substr(0, dir.find_last_of("/\\") + 1);
-    return testing_support::FromHostPath(dir + "data/" + name);
+    return testing_support::TestsFile(std::string("imaging/data/") + name);
 }
 
 inline std::vector<BYTE> DataBytes(const char* name)

@@ -14,9 +14,7 @@ namespace {
 
 std::string FixturePath(const char* name)
 {
-    std::string folder = __FILE__;
-    folder.erase(folder.find_last_of("/\\") + 1);
-    return testing_support::FromHostPath(folder + "../document/data/" + name);
+    return testing_support::TestsFile(std::string("document/data/") + name);
 }
 
 // UTF-8 (the interchange files' encoding) to the program's GBK text.

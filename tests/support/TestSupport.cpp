@@ -151,6 +151,11 @@ std::string FromHostPath(const std::string& path)
     return !path.empty() && path[0] == '/' ? "Z:" + path : path;
 }
 
+std::string TestsFile(const std::string& relative)
+{
+    return FromHostPath(std::string(QUILLMERE_TESTS_DIR) + "/" + relative);
+}
+
 std::vector<unsigned char> ReadFileBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);

@@ -64,6 +64,10 @@ std::string OutputPath(const char* fileName);
 // which is the Linux root. Other paths are returned unchanged.
 std::string FromHostPath(const std::string& path);
 
+// A file under tests/ ("document/data/x.mm"), wherever the build runs from:
+// __FILE__ is relative when a compiler cache rewrites the paths.
+std::string TestsFile(const std::string& relative);
+
 std::vector<unsigned char> ReadFileBytes(const std::string& path);
 bool WriteFileBytes(const std::string& path, const void* data, size_t size);
 
