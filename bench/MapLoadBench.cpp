@@ -143,7 +143,7 @@ int MeasurePicture()
     const double peak = Megabytes(MemoryCounters().PeakPagefileUsage) - before;
     double picture = 0;
     for (const CMapPictureSlot& slot : view->GetPictureSlots())
-        picture += Megabytes(slot.m_fileBytes.size());
+        picture += Megabytes(slot.m_fileBytes.GetSize());
     std::printf("%12.1f %12.1f %10.3f %12.1f\n", picture, Megabytes(data.nFileSizeLow), load, peak);
     std::fflush(stdout);
     delete view;
