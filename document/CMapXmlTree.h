@@ -3,6 +3,8 @@
 // makes its line ends LF, decodes each quoted attribute value where it
 // stands and keeps the elements and attributes as small records pointing
 // into it: no node object per element or attribute, no copy of the text.
+// A text that is not the tree's to keep (a file's view) is copied once,
+// without the hex values of the pictures, which go straight to their bytes.
 //
 // It reads what TinyXML's parser reads from such a text, with the same
 // results: CR LF and a lone CR read as LF; the five named references and
