@@ -2,7 +2,8 @@
 // the model, the first undo snapshot, the first layout and the first paint of
 // a 1280 x 1024 client, for the maps of the editing benchmark at 1,000,
 // 10,000 and 100,000 topics, for one topic with 50,000 children, and the
-// peak memory of opening a map that holds one large picture. Each map runs in
+// peak memory of opening a map that holds one large picture (and what the
+// map still holds once it is open). Each map runs in
 // a process of its own, so that the memory figures are that map's alone.
 // Prints a table; no pass or fail.
 #include "BenchMaps.h"
@@ -129,8 +130,9 @@ int MeasureSteps(const char* pszLabel)
     return 0;
 }
 
-// The rise of the peak memory while a map with one large picture opens.
-int MeasurePicture()
+// The rise of the peak memory while a map with one large picture opens, and
+// of the memory in use once it is open.
+int MeasurePicture(const char* pszLabel)
 {
     WIN32_FILE_ATTRIBUTE_DATA data = {};
     GetFileAttributesExA(MAP_FILE, GetFileExInfoStandard, &data);
@@ -140,11 +142,19 @@ int MeasurePicture()
     view->ResetMap();
     view->LoadMapFile(MAP_FILE);
     const double load = Seconds() - start;
-    const double peak = Megabytes(MemoryCounters().PeakPagefileUsage) - before;
+    const PROCESS_MEMORY_COUNTERS after = MemoryCounters();
+    const double peak = Megabytes(after.PeakPagefileUsage) - before;
+    const double held = Megabytes(after.PagefileUsage) - before;
+    // The first undo snapshot enters the picture in the picture archive.
+    view->PushSnapshot();
+    const PROCESS_MEMORY_COUNTERS snapshot = MemoryCounters();
+    const double opened = Megabytes(snapshot.PeakPagefileUsage) - before;
+    const double kept = Megabytes(snapshot.PagefileUsage) - before;
     double picture = 0;
     for (const CMapPictureSlot& slot : view->GetPictureSlots())
-        picture += Megabytes(slot.m_fileBytes.size());
-    std::printf("%12.1f %12.1f %10.3f %12.1f\n", picture, Megabytes(data.nFileSizeLow), load, peak);
+        picture += Megabytes(slot.m_fileBytes.GetSize());
+    std::printf("%-10s %10.1f %10.1f %8.3f %10.1f %10.1f %10.1f %10.1f\n", pszLabel, picture,
+                Megabytes(data.nFileSizeLow), load, peak, held, opened, kept);
     std::fflush(stdout);
     delete view;
     return 0;
@@ -171,7 +181,7 @@ int main(int argc, char** argv)
     if (what == "steps")
         return MeasureSteps(argc >= 3 ? argv[2] : "");
     if (what == "peak")
-        return MeasurePicture();
+        return MeasurePicture(argc >= 3 ? argv[2] : "");
 
     std::printf(
         "Opening native files (seconds per step; peak: MB the process's peak private bytes rose)\n\n");
@@ -186,14 +196,21 @@ int main(int argc, char** argv)
         RunChild("siblings " + std::to_string(siblings));
         RunChild("steps " + std::to_string(siblings) + "-siblings");
     }
-    std::printf("\n%12s %12s %10s %12s\n", "picture MB", "file MB", "load s", "peak MB");
+    std::printf("\n%-10s %10s %10s %8s %10s %10s %10s %10s\n", "picture", "picture MB", "file MB", "load s",
+                "peak MB", "held MB", "snap peak", "snap held");
     std::fflush(stdout);
-    RunChild("picture 4096");
-    RunChild("peak");
+    for (int side : {4096, 9000}) {
+        RunChild("picture " + std::to_string(side));
+        RunChild("peak " + std::to_string(side) + "-BMP");
+    }
     std::printf("\nwhole: ClearHistory, ResetMap, LoadMapFile, PushSnapshot and one paint, as the frame\n"
                 "opens a file; the steps before it are the same work one by one (the paint after the\n"
-                "layout is the second one, which keeps the text measurements). The picture row opens a\n"
-                "map holding one 24-bit BMP of 4096 x 4096 pixels.\n");
+                "layout is the second one, which keeps the text measurements). The picture rows open a\n"
+                "map holding one 24-bit BMP of 4096 x 4096 or 9000 x 9000 pixels (the file of the\n"
+                "second is near the 512 MB a native file may have); held: what the open map still\n"
+                "holds, which is the picture's bytes and its image in the picture and in its slot;\n"
+                "snap: the same once the first undo snapshot has archived the picture and written\n"
+                "the recovery file, as the frame does after every open.\n");
     DeleteFileA(MAP_FILE);
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -414,10 +416,17 @@ CMapPicture* CMapBase::AddPicture(int x, int y, int nSlot)
 
 CMapPicture* CMapBase::AddPictureFromData(int x, int y, BYTE* pData, DWORD nSize, const CString& strType)
 {
+    return AddPictureFromBytes(x, y, std::vector<BYTE>(pData, pData + nSize), strType);
+}
+
+CMapPicture* CMapBase::AddPictureFromBytes(int x, int y, std::vector<BYTE> bytes, const CString& strType)
+{
     CMapPicture* picture = NewPicture(x, y, strType);
-    picture->m_strType = DecodePicture(picture->m_image, pData, nSize, strType);
-    if (nSize > 0)
-        picture->m_fileBytes.assign(pData, pData + nSize);
+    // The codecs read from a buffer even when it has no bytes.
+    BYTE none = 0;
+    picture->m_strType = DecodePicture(picture->m_image, bytes.empty() ? &none : bytes.data(),
+                                       static_cast<DWORD>(bytes.size()), strType);
+    picture->m_fileBytes = CPictureBytes(std::move(bytes));
     const int slot = FindFreePictureSlot();
     if (slot >= 0) {
         m_pictureSlots[slot].m_bInUse = 1;
@@ -454,10 +463,12 @@ CMapPicture* CMapBase::AddPictureFromFile(int x, int y)
     CMapPictureSlot& target = m_pictureSlots[slot];
     target.m_bInUse = 1;
     target.m_strSourcePath = path;
-    target.m_fileBytes.assign(bytes.begin(), bytes.end());
+    target.m_fileBytes = CPictureBytes(std::vector<BYTE>(bytes.begin(), bytes.end()));
+    std::string().swap(bytes);
     target.m_image = CRasterImage(); // nothing of the slot's last picture stays
-    target.m_strType = DecodePicture(target.m_image, target.m_fileBytes.data(),
-                                     static_cast<DWORD>(target.m_fileBytes.size()), type);
+    // The codecs take a writable buffer but only read it.
+    target.m_strType = DecodePicture(target.m_image, const_cast<BYTE*>(target.m_fileBytes.GetData()),
+                                     static_cast<DWORD>(target.m_fileBytes.GetSize()), type);
     CMapPicture* picture = NewPicture(x, y, target.m_strType);
     picture->m_image = target.m_image;
     picture->m_fileBytes = target.m_fileBytes;

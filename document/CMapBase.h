@@ -32,6 +32,7 @@
 #include "framework/CWnd.h"
 
 #include <string>
+#include <vector>
 
 class CMapFormat;
 
@@ -95,6 +96,8 @@ public:
     // Decodes the image from memory by its type text and stores it in the
     // lowest free slot; with none free the picture has no slot (-1).
     CMapPicture* AddPictureFromData(int x, int y, BYTE* pData, DWORD nSize, const CString& strType);
+    // The same, the picture taking the bytes over: its slot shares them.
+    CMapPicture* AddPictureFromBytes(int x, int y, std::vector<BYTE> bytes, const CString& strType);
     // Asks for an image file; null when every slot is in use, the user
     // cancels, or the file cannot be read or is empty (GetLastFileStatus
     // then says why).

@@ -3,9 +3,12 @@
 
 #include "document/CMapNativeFile.h"
 #include "document/CMapXmlReader.h"
+#include "document/CMappedFile.h"
 #include "document/CRecoveryJournal.h"
 #include "document/SafeFile.h"
 #include "framework/AfxMessageBox.h"
+
+#include <cstring>
 
 namespace {
 
@@ -27,15 +30,24 @@ std::string CMapBase::PrintMapFile()
 
 bool CMapBase::LoadMapFile(const CString& strPath)
 {
-    std::string text;
     CMapXmlTree tree;
-    const bool bRead = Report(ReadWholeFile(strPath, MAX_MAP_FILE_BYTES, text));
-    // A recovery file is a map file followed by the journal of the edits
-    // made after it.
-    if (bRead && text.find('\0') != std::string::npos)
-        text = CRecoveryJournal::Restore(text);
-    // The tree takes the text over: it is parsed where it stands.
-    if (!bRead || !tree.Parse(std::move(text))) {
+    bool parsed = false;
+    {
+        // Read through a view of the file: its text is no memory of ours,
+        // and the pictures' hex is decoded straight from it.
+        CMappedFile file;
+        if (Report(file.Open(strPath, MAX_MAP_FILE_BYTES))) {
+            const char* text = file.GetData();
+            const size_t size = file.GetSize();
+            // A recovery file is a map file followed by the journal of the
+            // edits made after it.
+            if (size != 0 && memchr(text, '\0', size) != nullptr)
+                parsed = tree.Parse(CRecoveryJournal::Restore(std::string(text, size)));
+            else
+                parsed = CMapNativeFile::ParseFile(text, size, tree);
+        }
+    }
+    if (!parsed) {
         AfxMessageBox(CString("Error for: ") + strPath, MB_OK);
         return false;
     }

@@ -10,6 +10,11 @@ const CMapXmlTree::Element* CMapNativeFile::Parse(std::string text, CMapXmlTree&
     return map != nullptr && CMapXmlReader::WithinDepthLimit(map) ? map : nullptr;
 }
 
+bool CMapNativeFile::ParseFile(const char* pText, size_t nLength, CMapXmlTree& tree)
+{
+    return tree.ParseCopy(pText, nLength, {"XBin", "ImageBin"});
+}
+
 void CMapNativeFile::Build(CMapBase& map, const CMapXmlTree::Element* pMap)
 {
     CMapXmlReader reader(map, true);

@@ -7,6 +7,7 @@
 #include "document/CMapTextLines.h"
 #include "document/CMapXmlTree.h"
 
+#include <cstddef>
 #include <string>
 
 class CMapBase;
@@ -20,6 +21,10 @@ public:
     // null when the text does not parse, has no "Map" or nests topics deeper
     // than the depth limit.
     static const CMapXmlTree::Element* Parse(std::string text, CMapXmlTree& tree);
+    // Parses a file's text, which stays the caller's, into the tree; the
+    // pictures' and marker images' hex is decoded straight from it into
+    // their buffers, never copied as text. False when it does not parse.
+    static bool ParseFile(const char* pText, size_t nLength, CMapXmlTree& tree);
     // Fills a map that ResetMap has just emptied.
     static void Build(CMapBase& map, const CMapXmlTree::Element* pMap);
 };

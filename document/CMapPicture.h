@@ -2,11 +2,11 @@
 #pragma once
 
 #include "document/CMapNode.h"
+#include "document/CPictureBytes.h"
 #include "imaging/CRasterImage.h"
 
 #include <memory>
 #include <string>
-#include <vector>
 
 class CMapPicture : public CMapNode {
 public:
@@ -21,7 +21,7 @@ public:
     int m_nDragY = 0;
     // The file the image was read from, byte for byte: saved as it is, so a
     // picture that cannot be encoded again (WMF) is not lost.
-    std::vector<BYTE> m_fileBytes;
+    CPictureBytes m_fileBytes;
     int m_nArchiveKey = -1; // its entry in the map's picture archive, -1 before the first snapshot
     int m_nWidth = 0;       // the size the last paint drew it at
     int m_nHeight = 0;

@@ -4,10 +4,9 @@
 // after its picture is gone.
 #pragma once
 
+#include "document/CPictureBytes.h"
 #include "framework/CString.h"
 #include "imaging/CRasterImage.h"
-
-#include <vector>
 
 class CMapPictureSlot {
 public:
@@ -21,5 +20,5 @@ public:
     CString m_strSourcePath; // the file the image came from
     CString m_strType;       // "ICO", "BMP", "GIF", "WMF" or "PNG"
     // The image's file, byte for byte.
-    std::vector<BYTE> m_fileBytes;
+    CPictureBytes m_fileBytes;
 };

@@ -225,7 +225,7 @@ std::shared_ptr<const std::string> PictureFileLine(const CMapBase& map, const CM
     writer.Attribute("Type", picture.m_strType);
     writer.Attribute("XRef", picture.m_nXRef);
     writer.Attribute("YRef", picture.m_nYRef);
-    writer.Attribute("XBin", HexOf(map, picture.m_fileBytes));
+    writer.Attribute("XBin", HexOf(map, picture.m_fileBytes.Get()));
     picture.m_pFileLine = Shared(std::move(line));
     picture.m_nFileLineX = picture.m_nXRef;
     picture.m_nFileLineY = picture.m_nYRef;

@@ -188,10 +188,9 @@ void CMapXmlReader::ReadMarkerImage(const CMapXmlTree::Element* pNode, int nId)
     CMarkerImageStore* store = CMarkerImageStore::Installed();
     if (store == nullptr || !store->HasMarkerImage(nId))
         return;
-    BYTE* data = nullptr;
-    const size_t size = pNode->DecodeHex("ImageBin", data);
-    if (size != 0)
-        store->SetMarkerIcon(nId, std::vector<BYTE>(data, data + size));
+    const std::vector<BYTE> icon = pNode->TakeHex("ImageBin");
+    if (!icon.empty())
+        store->SetMarkerIcon(nId, icon);
 }
 
 // A line needs both of its topics: one whose code names neither a tree
@@ -308,13 +307,8 @@ bool CMapXmlReader::ReadFileImageSet(const CMapXmlTree::Element* pMap)
     if (set == nullptr)
         return false;
     ForEachChild(set, "Image", [this](const CMapXmlTree::Element* e) {
-        // The bytes are decoded over the hex text they came from, and the
-        // picture takes its copy from there.
-        BYTE* data = nullptr;
-        const size_t size = e->DecodeHex("XBin", data);
-        BYTE none = 0;
-        m_map.AddPictureFromData(e->Int("XRef", 0), e->Int("YRef", 0), size != 0 ? data : &none,
-                                 static_cast<DWORD>(size), e->Text("Type"));
+        // The picture takes the bytes over as the tree decoded them.
+        m_map.AddPictureFromBytes(e->Int("XRef", 0), e->Int("YRef", 0), e->TakeHex("XBin"), e->Text("Type"));
     });
     return true;
 }

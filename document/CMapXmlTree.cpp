@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -83,6 +84,108 @@ char* PutUtf8(std::uint32_t code, char* out)
     return out + length;
 }
 
+// A name character as the parser reads names.
+bool IsNameChar(unsigned char c)
+{
+    return IsAlphaNumeric(c) || c == '_' || c == '-' || c == '.' || c == ':';
+}
+
+bool IsHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f');
+}
+
+// The value of a hex digit (IsHexDigit).
+int HexDigit(char c)
+{
+    return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+}
+
+bool IsOneOf(const char* pName, size_t nLength, std::initializer_list<const char*> names)
+{
+    for (const char* name : names) {
+        if (strlen(name) == nLength && memcmp(pName, name, nLength) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Whether the name that ends before the '=' at pEquals (blanks between them
+// allowed) is one of the names.
+bool NamedBefore(const char* pText, const char* pEquals, std::initializer_list<const char*> names)
+{
+    const char* end = pEquals;
+    while (end > pText && IsWhite(end[-1]))
+        --end;
+    const char* start = end;
+    while (start > pText && IsNameChar(static_cast<unsigned char>(start[-1])))
+        --start;
+    return IsOneOf(start, static_cast<size_t>(end - start), names);
+}
+
+// The digits of a quoted value that holds nothing but hex digits.
+struct HexSpan {
+    size_t nStart;
+    size_t nLength;
+};
+
+// Every quoted value after a name of the list and a '=' that is nothing but
+// hex digits, in text order. Whether the name and value are an attribute the
+// parser decides later.
+std::vector<HexSpan> FindHexValues(const char* pText, size_t nLength,
+                                   std::initializer_list<const char*> names)
+{
+    std::vector<HexSpan> spans;
+    const char* end = pText + nLength;
+    const char* p = pText;
+    while (p < end &&
+           (p = static_cast<const char*>(memchr(p, '=', static_cast<size_t>(end - p)))) != nullptr) {
+        const char* equals = p++;
+        while (p < end && IsWhite(*p))
+            ++p;
+        if (p == end || (*p != '"' && *p != '\'') || !NamedBefore(pText, equals, names))
+            continue;
+        const char quote = *p++;
+        const char* digits = p;
+        while (p < end && IsHexDigit(*p))
+            ++p;
+        if (p < end && *p == quote && p > digits)
+            spans.push_back({static_cast<size_t>(digits - pText), static_cast<size_t>(p - digits)});
+    }
+    return spans;
+}
+
+// Copies the characters from pFrom to pTo with CR LF and a lone CR made LF,
+// as MakeLineEndsLf does; returns the end of the copy.
+char* CopyLineEndsLf(const char* pFrom, const char* pTo, char* pOut)
+{
+    while (pFrom < pTo) {
+        const auto* cr = static_cast<const char*>(memchr(pFrom, '\r', static_cast<size_t>(pTo - pFrom)));
+        const char* stop = cr != nullptr ? cr : pTo;
+        memcpy(pOut, pFrom, static_cast<size_t>(stop - pFrom));
+        pOut += stop - pFrom;
+        pFrom = stop;
+        if (cr != nullptr) {
+            *pOut++ = '\n';
+            pFrom = cr + 1 < pTo && cr[1] == '\n' ? cr + 2 : cr + 1;
+        }
+    }
+    return pOut;
+}
+
+// Hex digits (IsHexDigit) as bytes; an odd last digit is the high half of a
+// last byte, as DecodeHex reads it.
+std::vector<BYTE> DecodeHexDigits(const char* pDigits, size_t nCount)
+{
+    std::vector<BYTE> bytes((nCount + 1) / 2);
+    BYTE* out = bytes.data();
+    for (size_t i = 0; i + 1 < nCount; i += 2)
+        *out++ = static_cast<BYTE>(HexDigit(pDigits[i]) << 4 | HexDigit(pDigits[i + 1]));
+    if (nCount % 2 != 0)
+        *out = static_cast<BYTE>(HexDigit(pDigits[nCount - 1]) << 4);
+    return bytes;
+}
+
 struct NamedReference {
     const char* pszText;
     size_t nLength;
@@ -97,7 +200,18 @@ const NamedReference NAMED_REFERENCES[] = {
 // the open ones kept on a stack instead of the call stack.
 class CMapXmlTree::Parser {
 public:
-    explicit Parser(CMapXmlTree& tree) : m_tree(tree) {}
+    Parser(CMapXmlTree& tree, std::initializer_list<const char*> hexNames)
+        : m_tree(tree), m_hexNames(hexNames)
+    {
+    }
+
+    // Whether a value left out of the text stood where the reading found no
+    // attribute of the hex names (in a comment, inside another value, after
+    // the document's end when bComplete).
+    bool HexValueMisplaced(bool bComplete) const
+    {
+        return m_bHexMissed || (bComplete && m_nNextHex != m_tree.m_hexValues.size());
+    }
 
     bool Run(char* p)
     {
@@ -264,6 +378,7 @@ private:
             return nullptr;
         if (*p == '"' || *p == '\'') {
             const char quote = *p++;
+            ClaimHexValue(p, attr);
             char* out = p;
             attr.pValue = p;
             p = Decode(p, quote, out);
@@ -284,6 +399,26 @@ private:
         attr.pValue = &m_tree.m_rawValues.back()[0];
         attr.nValueLength = static_cast<std::uint32_t>(p - start);
         return p;
+    }
+
+    // A value left out of the text is claimed by the quoted value that
+    // starts where it stood, which must be that of an attribute of one of
+    // the hex names; one that the reading has passed stood elsewhere.
+    void ClaimHexValue(const char* pValue, const Attr& attr)
+    {
+        const std::vector<HexValue>& values = m_tree.m_hexValues;
+        if (m_nNextHex == values.size())
+            return;
+        const auto at = static_cast<size_t>(pValue - m_tree.m_text.data());
+        while (m_nNextHex < values.size() && values[m_nNextHex].nOffset < at) {
+            m_bHexMissed = true;
+            ++m_nNextHex;
+        }
+        if (m_nNextHex < values.size() && values[m_nNextHex].nOffset == at) {
+            if (!IsOneOf(attr.pszName, attr.nNameLength, m_hexNames))
+                m_bHexMissed = true;
+            ++m_nNextHex;
+        }
     }
 
     // A declaration; at the top level its encoding (UTF-8 when it names
@@ -472,6 +607,9 @@ private:
     }
 
     CMapXmlTree& m_tree;
+    std::initializer_list<const char*> m_hexNames;
+    size_t m_nNextHex = 0; // the first value left out that no attribute has claimed yet
+    bool m_bHexMissed = false;
     bool m_bUtf8 = false;
     bool m_bEncodingKnown = false;
     std::vector<Open> m_open;
@@ -489,6 +627,48 @@ bool CMapXmlTree::Parse(std::string text)
     Clear();
     MakeLineEndsLf(text);
     m_text = std::move(text);
+    bool placed = true;
+    return ParseText({}, placed);
+}
+
+bool CMapXmlTree::ParseCopy(const char* pText, size_t nLength, std::initializer_list<const char*> hexNames)
+{
+    Clear();
+    bool placed = true;
+    if (CopyLeavingHexOut(pText, nLength, hexNames) && ParseText(hexNames, placed))
+        return true;
+    return placed ? false : Parse(std::string(pText, nLength));
+}
+
+bool CMapXmlTree::CopyLeavingHexOut(const char* pText, size_t nLength,
+                                    std::initializer_list<const char*> hexNames)
+{
+    try {
+        const std::vector<HexSpan> spans = FindHexValues(pText, nLength, hexNames);
+        size_t kept = nLength;
+        for (const HexSpan& span : spans)
+            kept -= span.nLength;
+        m_text.resize(kept);
+        m_hexValues.reserve(spans.size());
+        char* const text = &m_text[0];
+        char* out = text;
+        size_t at = 0;
+        for (const HexSpan& span : spans) {
+            out = CopyLineEndsLf(pText + at, pText + span.nStart, out);
+            m_hexValues.push_back(
+                {static_cast<size_t>(out - text), DecodeHexDigits(pText + span.nStart, span.nLength)});
+            at = span.nStart + span.nLength;
+        }
+        out = CopyLineEndsLf(pText + at, pText + nLength, out);
+        m_text.resize(static_cast<size_t>(out - text));
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+bool CMapXmlTree::ParseText(std::initializer_list<const char*> hexNames, bool& bHexPlaced)
+{
     // Room for every element and attribute there can be, counted by their
     // marks, so that the records are not moved while they grow.
     size_t tags = 0, equals = 0;
@@ -501,8 +681,10 @@ bool CMapXmlTree::Parse(std::string text)
         // A tag takes 3 bytes at least, an attribute 4.
         m_elements.reserve(std::min(tags, m_text.size() / 3));
         m_attributes.reserve(std::min(equals, m_text.size() / 4));
-        Parser parser(*this);
-        if (!m_text.empty() && parser.Run(&m_text[0]))
+        Parser parser(*this, hexNames);
+        const bool parsed = !m_text.empty() && parser.Run(&m_text[0]);
+        bHexPlaced = !parser.HexValueMisplaced(parsed);
+        if (parsed && bHexPlaced)
             return true;
     } catch (const std::bad_alloc&) {
     }
@@ -525,6 +707,7 @@ void CMapXmlTree::Clear()
     m_rawValues.clear();
     std::vector<Element>().swap(m_elements);
     std::vector<Attr>().swap(m_attributes);
+    std::vector<HexValue>().swap(m_hexValues);
     m_nFirstTop = -1;
 }
 
@@ -628,4 +811,28 @@ size_t CMapXmlTree::Element::DecodeHex(const char* pszName, BYTE*& pData) const
     }
     pData = bytes;
     return (length + 1) / 2;
+}
+
+std::vector<BYTE> CMapXmlTree::Element::TakeHex(const char* pszName) const
+{
+    size_t length = 0;
+    const char* value = Attribute(pszName, &length);
+    if (value == nullptr)
+        return {};
+    std::vector<HexValue>& values = m_pTree->m_hexValues;
+    const auto at =
+        reinterpret_cast<std::uintptr_t>(value) - reinterpret_cast<std::uintptr_t>(m_pTree->m_text.data());
+    if (length == 0 && at < m_pTree->m_text.size()) {
+        const auto found =
+            std::lower_bound(values.begin(), values.end(), at,
+                             [](const HexValue& v, std::uintptr_t n) { return v.nOffset < n; });
+        if (found != values.end() && found->nOffset == at) {
+            std::vector<BYTE> bytes;
+            bytes.swap(found->bytes);
+            return bytes;
+        }
+    }
+    BYTE* data = nullptr;
+    const size_t size = DecodeHex(pszName, data);
+    return size != 0 ? std::vector<BYTE>(data, data + size) : std::vector<BYTE>();
 }

@@ -3,6 +3,8 @@
 // makes its line ends LF, decodes each quoted attribute value where it
 // stands and keeps the elements and attributes as small records pointing
 // into it: no node object per element or attribute, no copy of the text.
+// A text that is not the tree's to keep (a file's view) is copied once,
+// without the hex values of the pictures, which go straight to their bytes.
 //
 // It reads what TinyXML's parser reads from such a text, with the same
 // results: CR LF and a lone CR read as LF; the five named references and
@@ -19,8 +21,10 @@
 #include "framework/AfxTypes.h"
 #include "framework/CString.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -35,6 +39,15 @@ public:
     // Takes the text over and parses it; false when it is refused (the tree
     // is then empty).
     bool Parse(std::string text);
+    // Parses a copy of the text, which stays the caller's, as Parse parses
+    // the text itself, but leaves out of the copy each quoted value of an
+    // attribute of one of the names that holds nothing but hex digits: its
+    // bytes are decoded straight from the caller's text into a buffer of
+    // their own, which TakeHex hands over, and the value reads as empty
+    // text. A file's pictures thus never stand in memory as hex. When such a
+    // name and value turn out not to be an attribute (inside a comment or
+    // another value), the whole text is copied and parsed as Parse does.
+    bool ParseCopy(const char* pText, size_t nLength, std::initializer_list<const char*> hexNames);
     // The first top-level element named "Map", or null.
     const Element* FindMapElement() const;
     // Frees the text and the records.
@@ -72,6 +85,10 @@ public:
         // gives no bytes at all. Sets pData and returns the number of bytes;
         // 0 when the attribute is absent, empty or no hex.
         size_t DecodeHex(const char* pszName, BYTE*& pData) const;
+        // The bytes of a hex value as DecodeHex reads them. A value that
+        // ParseCopy left out of the text is handed over (asked again, it
+        // gives none); any other is decoded over itself and copied.
+        std::vector<BYTE> TakeHex(const char* pszName) const;
 
         std::uint32_t AttributeCount() const { return m_nAttributes; }
         // The name and value of the attribute at the index, in document order.
@@ -97,9 +114,22 @@ private:
         std::uint32_t nNameLength;
         std::uint32_t nValueLength;
     };
+    // A hex value that ParseCopy left out of the text: where its (empty)
+    // value stands in the text, and its bytes until they are taken.
+    struct HexValue {
+        size_t nOffset;
+        std::vector<BYTE> bytes;
+    };
     class Parser;
 
     static bool SameName(const Attr& attr, const char* pszName, std::uint32_t nLength);
+    // Parses m_text in place; false (and the tree is cleared) when it is
+    // refused or bHexPlaced says false: a value left out of it stood where
+    // no attribute of the hex names did.
+    bool ParseText(std::initializer_list<const char*> hexNames, bool& bHexPlaced);
+    // Copies the text into m_text, leaving the hex values out; false when
+    // there is no room for the copy or the buffers.
+    bool CopyLeavingHexOut(const char* pText, size_t nLength, std::initializer_list<const char*> hexNames);
 
     const Element* At(std::int32_t nIndex) const { return nIndex >= 0 ? &m_elements[nIndex] : nullptr; }
 
@@ -108,6 +138,8 @@ private:
     std::deque<std::string> m_rawValues;
     std::vector<Element> m_elements;
     std::vector<Attr> m_attributes;
+    // The values left out of the text, in text order.
+    std::vector<HexValue> m_hexValues;
     // The top-level elements' first one.
     std::int32_t m_nFirstTop = -1;
 };

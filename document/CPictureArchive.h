@@ -5,23 +5,23 @@
 // was freed and taken by another picture, or when it never had a slot.
 #pragma once
 
+#include "document/CPictureBytes.h"
 #include "framework/CString.h"
 #include "imaging/CRasterImage.h"
 
 #include <map>
 #include <memory>
 #include <set>
-#include <vector>
 
 class CMapPicture;
 
 class CPictureArchive {
 public:
     struct Entry {
-        CString strType;             // the type text the picture had
-        CRasterImage image;          // its image
-        std::vector<BYTE> fileBytes; // its original file bytes
-        CString strSourcePath;       // the file it came from, when known
+        CString strType;         // the type text the picture had
+        CRasterImage image;      // its image
+        CPictureBytes fileBytes; // its original file bytes
+        CString strSourcePath;   // the file it came from, when known
     };
 
     // The picture's key, entering the picture first when it has none yet.

@@ -138,7 +138,7 @@ inline std::string DescribeMap(const CMapBase& map)
         auto* p = static_cast<CMapPicture*>(object);
         std::ostringstream line;
         line << "picture " << p->m_strType.str() << " " << p->m_nXRef << "," << p->m_nYRef << " "
-             << Hex(p->m_fileBytes);
+             << Hex(p->m_fileBytes.Get());
         objects.push_back(line.str());
     }
     std::sort(objects.begin(), objects.end());

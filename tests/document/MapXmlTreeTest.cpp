@@ -1,7 +1,8 @@
 // The in-place parser of the map's XML dialect against TinyXML's parser,
 // which read these texts before it: the same texts accepted and refused, and
 // the same elements, attributes and decoded values, for hand-made edge cases
-// and for a few thousand seeded mutants of real map texts.
+// and for a few thousand seeded mutants of real map texts. The copy that
+// leaves hex values out is held against the tree of the whole text.
 #include "FormatTestSupport.h"
 #include "MapFormatSupport.h"
 
@@ -13,7 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <climits>
+#include <cstring>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <vector>
@@ -44,7 +49,22 @@ std::string Describe(const TiXmlElement* pFirst)
     return out;
 }
 
-std::string Describe(const CMapXmlTree::Element* pFirst)
+// The attribute names whose values the copies below leave out when they
+// are hex: the picture names, and names that hold short hex or other text in
+// the texts here.
+const std::initializer_list<const char*> HEX_NAMES = {"XBin", "ImageBin", "Color", "A"};
+
+bool IsHexName(const std::string& name)
+{
+    for (const char* hexName : HEX_NAMES) {
+        if (name == hexName)
+            return true;
+    }
+    return false;
+}
+
+// bHex: the values of the HEX_NAMES as the bytes TakeHex gives.
+std::string Describe(const CMapXmlTree::Element* pFirst, bool bHex = false)
 {
     std::string out, name, value;
     std::vector<std::pair<const CMapXmlTree::Element*, int>> order;
@@ -58,6 +78,8 @@ std::string Describe(const CMapXmlTree::Element* pFirst)
         out += std::to_string(depth) + " " + e->Name();
         for (std::uint32_t i = 0; i < e->AttributeCount(); ++i) {
             e->AttributeAt(i, name, value);
+            if (bHex && IsHexName(name))
+                value = "hex " + Hex(e->TakeHex(name.c_str()));
             out += " " + name + "=[" + value + "]";
         }
         out += "\n";
@@ -88,6 +110,24 @@ void ExpectSameReading(const std::string& text)
         return;
     // The "Map" element and everything after it at the top level.
     EXPECT_EQ(Describe(tinyMap), Describe(treeMap)) << text;
+}
+
+// A copy that leaves the hex values out against the tree of the whole text:
+// same verdict, same elements, same bytes of every hex value.
+void ExpectSameCopyReading(const std::string& text)
+{
+    CMapXmlTree whole;
+    CMapXmlTree copy;
+    const bool wholeOk = whole.Parse(text);
+    ASSERT_EQ(copy.ParseCopy(text.data(), text.size(), HEX_NAMES), wholeOk) << "[" << text << "]";
+    if (!wholeOk)
+        return;
+    const CMapXmlTree::Element* wholeMap = whole.FindMapElement();
+    const CMapXmlTree::Element* copyMap = copy.FindMapElement();
+    ASSERT_EQ(wholeMap == nullptr, copyMap == nullptr) << text;
+    if (wholeMap != nullptr) {
+        EXPECT_EQ(Describe(wholeMap, true), Describe(copyMap, true)) << text;
+    }
 }
 
 class Mutator {
@@ -220,6 +260,10 @@ TEST(MapXmlTreeTest, ReadsEdgeCasesAsTinyXmlDoes)
         "<Map><a/><?xml version=\"1.0\"</Map>",
         "<!-- c --><!DOCTYPE x><Map A=\"1\"/><Other/>",
         "<Map/> trailing text",
+        "<Map A=\"0A\"/> A=\"0B\"",
+        "<!-- A=\"0B\" --><Map A=\"0A\"/>",
+        "<Map>A=\"0B\" text<a A=\"0A\"/></Map>",
+        "<Map B='A=\"0B\"' A='0a'/>",
         "<Map/><",
         "<Map/><Other",
         "<_x A='1'/><Map a.b-c:d_e='2' />",
@@ -234,6 +278,7 @@ TEST(MapXmlTreeTest, ReadsEdgeCasesAsTinyXmlDoes)
     for (const char* text : cases) {
         SCOPED_TRACE(text);
         ExpectSameReading(text);
+        ExpectSameCopyReading(text);
     }
 }
 
@@ -250,9 +295,11 @@ TEST(MapXmlTreeTest, MutantsReadAsTinyXmlReadsThem)
     Mutator mutator(20261213);
     for (const std::string& seed : seeds) {
         ExpectSameReading(seed);
+        ExpectSameCopyReading(seed);
         for (int i = 0; i < 1500; ++i) {
             const std::string mutant = mutator.Mutate(seed);
             ExpectSameReading(mutant);
+            ExpectSameCopyReading(mutant);
             if (HasFatalFailure())
                 return;
         }
@@ -297,6 +344,83 @@ TEST(MapXmlTreeTest, HexDecodesOverItsOwnText)
     ASSERT_TRUE(tree.Parse("<Map />"));
     BYTE* data = nullptr;
     EXPECT_EQ(tree.FindMapElement()->DecodeHex("X", data), 0u);
+}
+
+// A value of nothing but hex digits after one of the names is left out of
+// the copy (its text reads empty) and handed over once; any other value, or
+// one whose name and quotes stand where no such attribute does, is read from
+// the text as the whole text's tree reads it.
+TEST(MapXmlTreeTest, CopyLeavesHexValuesOutOfItsText)
+{
+    struct Case {
+        const char* pszText;
+        const char* pszName;  // the attribute of the Map element asked for
+        const char* pszValue; // its text before its bytes are taken
+        std::vector<BYTE> bytes;
+    } const cases[] = {
+        {"<Map X=\"00ff7Fa0\" T=\"after\" />", "X", "", {0x00, 0xFF, 0x7F, 0xA0}},
+        {"<Map X='abc' />", "X", "", {0xAB, 0xC0}},
+        {"<Map X = \"0A0B\"/>", "X", "", {0x0A, 0x0B}},
+        {"<Map\r\nX=\"0A0B\"\r\nT=\"x\r\ny\rz\" />", "X", "", {0x0A, 0x0B}},
+        {"<Map\r\nX=\"0A0B\"\r\nT=\"x\r\ny\rz\" />", "T", "x\ny\nz", {}},
+        // values that are no plain hex stay in the text
+        {"<Map X=\"12g4\" />", "X", "12g4", {}},
+        {"<Map X=\"12 34\" />", "X", "12 34", {0x12, 0x03, 0x40}},
+        {"<Map X=\"12&#0;34\" />", "X", "12", {0x12}},
+        {"<Map X=\"\" />", "X", "", {}},
+        // other names, even ending in one of the names
+        {"<Map Y=\"ABCD\" X=\"01\" />", "Y", "ABCD", {0xAB, 0xCD}},
+        {"<Map AX=\"ABCD\" X=\"01\" />", "AX", "ABCD", {0xAB, 0xCD}},
+        {"<Map AX=\"ABCD\" X=\"01\" />", "X", "", {0x01}},
+        // the name and quotes in a comment, inside another value, in the
+        // declaration or after the document: the whole text is read
+        {"<!-- X=\"ABCD\" --><Map X=\"01\" />", "X", "01", {0x01}},
+        {"<Map T='X=\"ABCD\"' X=\"01\" />", "T", "X=\"ABCD\"", {}},
+        {"<Map T='X=\"ABCD\"' X=\"01\" />", "X", "01", {0x01}},
+        {"<?xml version=\"1.0\" X=\"AB\" ?><Map X=\"01\" />", "X", "01", {0x01}},
+        {"<Map X=\"01\" /> X=\"AB\"", "X", "01", {0x01}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszText);
+        const std::string text = c.pszText;
+        CMapXmlTree tree;
+        ASSERT_TRUE(tree.ParseCopy(text.data(), text.size(), {"X"}));
+        const CMapXmlTree::Element* map = tree.FindMapElement();
+        ASSERT_TRUE(map->HasAttribute(c.pszName));
+        EXPECT_STREQ(map->Attribute(c.pszName), c.pszValue);
+        EXPECT_EQ(map->TakeHex(c.pszName), c.bytes);
+        if (*c.pszValue == 0) {
+            EXPECT_TRUE(map->TakeHex(c.pszName).empty()) << "taken twice";
+        }
+    }
+}
+
+// A text cut anywhere inside or around a hex value is refused, as the whole
+// text is. The text ends where a page that cannot be read begins, as a file
+// view of a whole number of pages does: a read past its end would crash.
+TEST(MapXmlTreeTest, CopyOfACutTextIsRefused)
+{
+    const std::string text =
+        "<Map>\r\n<ImageSet>\r\n<Image Type=\"BMP\" XBin=\"0123456789abcdef\" />\r\n</ImageSet>\r\n</Map>";
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
+    const size_t page = system.dwPageSize;
+    auto* pages =
+        static_cast<char*>(VirtualAlloc(nullptr, 2 * page, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    ASSERT_NE(pages, nullptr);
+    DWORD old = 0;
+    ASSERT_TRUE(VirtualProtect(pages + page, page, PAGE_NOACCESS, &old));
+    for (size_t length = text.find("XBin") - 2; length <= text.size(); ++length) {
+        char* cut = pages + page - length;
+        memcpy(cut, text.data(), length);
+        CMapXmlTree tree;
+        EXPECT_EQ(tree.ParseCopy(cut, length, {"XBin"}), length == text.size()) << length;
+    }
+    CMapXmlTree tree;
+    ASSERT_TRUE(tree.ParseCopy(pages + page - text.size(), text.size(), {"XBin"}));
+    VirtualFree(pages, 0, MEM_RELEASE);
+    EXPECT_EQ(tree.FindMapElement()->FirstChildElement()->FirstChildElement()->TakeHex("XBin"),
+              std::vector<BYTE>({0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF}));
 }
 
 TEST(MapXmlTreeTest, NumbersAndColoursReadAsTheLibraryReadsThem)

@@ -11,6 +11,8 @@
 
 #include <tinyxml.h>
 
+#include <cctype>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,38 @@ std::string FileWith(const std::string& node, const std::string& sets)
            "</Node><Node Name=\"L\" Code=\"NL\" Direct=\"0\" Type=\"1\" Open=\"1\" Conn=\"0\" Unit=\"0\"/>"
            "</NodeSet>" +
            sets + "</Map>";
+}
+
+// A 24-bit BMP file of cx x cy pixels.
+std::vector<BYTE> BmpFile(int cx, int cy)
+{
+    const DWORD stride = (static_cast<DWORD>(cx) * 3 + 3) & ~3u;
+    std::vector<BYTE> file(sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) + stride * cy);
+    BITMAPFILEHEADER header = {};
+    header.bfType = 0x4D42;
+    header.bfSize = static_cast<DWORD>(file.size());
+    header.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
+    BITMAPINFOHEADER info = {};
+    info.biSize = sizeof(BITMAPINFOHEADER);
+    info.biWidth = cx;
+    info.biHeight = cy;
+    info.biPlanes = 1;
+    info.biBitCount = 24;
+    memcpy(file.data(), &header, sizeof(header));
+    memcpy(file.data() + sizeof(header), &info, sizeof(info));
+    for (size_t i = header.bfOffBits; i < file.size(); ++i)
+        file[i] = static_cast<BYTE>(i * 7);
+    return file;
+}
+
+const CMapPicture* OnlyPicture(const CMapBase& map)
+{
+    POSITION pos = map.GetPictureIndex().GetStartPosition();
+    CMapNode* object = nullptr;
+    CLayoutRecord* record = nullptr;
+    if (pos != nullptr)
+        map.GetPictureIndex().GetNextAssoc(pos, object, record);
+    return static_cast<const CMapPicture*>(object);
 }
 
 } // namespace
@@ -284,6 +318,49 @@ TEST(NativeFileTest, AMissingSetEndsTheReading)
     EXPECT_EQ(map.GetRightRoot()->m_text.m_strText, "R");
 }
 
+// A picture's bytes come straight from the hex of a file with CR LF lines;
+// damaged values read as they always have: an odd last digit is the high
+// half of a last byte, a letter that is no hex digit gives no bytes, a
+// reference to 0 ends the digits.
+TEST(NativeFileTest, PicturesReadFromTheirHex)
+{
+    const std::vector<BYTE> bmp = BmpFile(3, 2);
+    std::vector<BYTE> odd = bmp;
+    odd.push_back(0xA0);
+    std::string lower = Hex(bmp);
+    for (char& c : lower)
+        c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    const struct {
+        std::string hex;
+        std::vector<BYTE> bytes;
+        DWORD width;
+    } cases[] = {
+        {Hex(bmp), bmp, 3},
+        {lower, bmp, 3},
+        {Hex(bmp) + "A", odd, 3},
+        {Hex(bmp) + "G0", {}, 0},
+        {"4243&#0;44", {0x42, 0x43}, 0},
+        {"", {}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hex);
+        TempDir dir;
+        PaneMap map;
+        ASSERT_TRUE(LoadText(map, dir,
+                             FileWith("", "\r\n<LinkSet/>\r\n<CurvSet/>\r\n<FloatSet/>\r\n<ImageSet>\r\n"
+                                          "<Image Type=\"BMP\" XRef=\"5\" YRef=\"6\" XBin=\"" +
+                                              c.hex + "\" />\r\n</ImageSet>\r\n")));
+        const CMapPicture* picture = OnlyPicture(map);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->m_fileBytes.Get(), c.bytes);
+        EXPECT_EQ(picture->m_image.GetWidth(), c.width);
+        EXPECT_EQ(picture->m_nXRef, 5);
+        // The slot shares the picture's bytes instead of holding a copy.
+        ASSERT_EQ(picture->m_nSlot, 0);
+        EXPECT_EQ(map.GetPictureSlots()[0].m_fileBytes.GetData(), picture->m_fileBytes.GetData());
+    }
+}
+
 TEST(NativeFileTest, MarkerImagesOnlyForSlotsTheStoreHas)
 {
     TempDir dir;
@@ -310,6 +387,12 @@ TEST(NativeFileTest, UnreadableFilesAreReported)
     WriteText(
         damaged,
         "<?xml version=\"1.0\" encoding=\"GB2312\" ?>\r\n<Map State=\"1\">\r\n    <NodeSet>\r\n    <No");
+    // Cut short inside a picture's hex.
+    const std::string cut = dir.File("cut.qlmr");
+    WriteText(cut,
+              FileWith("", "<LinkSet/><CurvSet/><FloatSet/><ImageSet><Image Type=\"BMP\" XBin=\"424D00"));
+    const std::string empty = dir.File("empty.qlmr");
+    WriteText(empty, "");
     const std::string missing = dir.File("missing.qlmr");
     // Nested deeper than the recursive parser can take.
     const std::string deep = dir.File("deep.qlmr");
@@ -317,7 +400,7 @@ TEST(NativeFileTest, UnreadableFilesAreReported)
     for (int i = 0; i < 20000; ++i)
         nodes += "<Node Direct=\"1\">";
     WriteText(deep, FileWith(nodes, ""));
-    for (const std::string& path : {damaged, missing, deep}) {
+    for (const std::string& path : {damaged, cut, empty, missing, deep}) {
         map.ResetMap();
         EXPECT_FALSE(map.LoadMapFile(path.c_str()));
         std::vector<ShownMessageBox> boxes = TakeMessageBoxes();

@@ -141,7 +141,7 @@ TEST(PictureTest, PictureFromAChosenFile)
     EXPECT_EQ(picture->m_nSlot, 0);
     EXPECT_EQ(picture->m_nXRef, 10);
     EXPECT_EQ(map.GetPictureSlots()[0].m_strSourcePath, path.c_str());
-    EXPECT_EQ(picture->m_fileBytes, (std::vector<BYTE>{'I', 'C', 'O', 'N'}));
+    EXPECT_EQ(picture->m_fileBytes.Get(), (std::vector<BYTE>{'I', 'C', 'O', 'N'}));
     EXPECT_EQ(map.GetPictureSlots()[0].m_strType, "ICO");
     EXPECT_TRUE(map.GetPictureIndex().Contains(picture));
 }
@@ -236,7 +236,7 @@ TEST(PictureTest, PicturesDecodeByTheirContent)
         EXPECT_GT(picture->m_image.GetWidth(), 0u) << c.given;
         EXPECT_EQ(picture->m_strType, c.type) << c.given;
         EXPECT_EQ(map.GetPictureSlots()[picture->m_nSlot].m_strType, c.type) << c.given;
-        EXPECT_EQ(picture->m_fileBytes, *c.bytes) << c.given;
+        EXPECT_EQ(picture->m_fileBytes.Get(), *c.bytes) << c.given;
     }
     // Bytes that no codec reads keep the name they came with, and no image.
     TestMap map;

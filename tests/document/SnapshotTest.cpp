@@ -25,7 +25,7 @@ std::vector<BYTE> PictureBytes(const CMapBase& map)
     CMapNode* object;
     CLayoutRecord* record;
     map.GetPictureIndex().GetNextAssoc(pos, object, record);
-    return static_cast<CMapPicture*>(object)->m_fileBytes;
+    return static_cast<CMapPicture*>(object)->m_fileBytes.Get();
 }
 
 } // namespace
@@ -119,7 +119,7 @@ TEST(SnapshotTest, ADeletedPictureComesBackAfterItsSlotWasTaken)
 
     Restore(map, withOld);
     EXPECT_EQ(PictureBytes(map), std::vector<BYTE>({0xB0}));
-    EXPECT_EQ(map.GetPictureSlots()[0].m_fileBytes, std::vector<BYTE>({0xB0}));
+    EXPECT_EQ(map.GetPictureSlots()[0].m_fileBytes.Get(), std::vector<BYTE>({0xB0}));
     EXPECT_EQ(map.GetPictureSlots()[0].m_strType, "BMP");
     Restore(map, withNext);
     EXPECT_EQ(PictureBytes(map), std::vector<BYTE>({0x61}));
