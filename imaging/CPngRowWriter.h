@@ -24,7 +24,7 @@ public:
     // The sides a PNG can have.
     static const int MAX_SIDE = 0x7FFFFFFF;
     // The pixels of a block of rows; a block has at least one row.
-    static const int BLOCK_PIXELS = 1 << 20;
+    static const int BLOCK_PIXELS = 1 << 19;
 
     // Test hook: the most worker threads a writer starts (a negative value
     // restores as many as the cores allow, up to four; 0 deflates every
