@@ -157,7 +157,7 @@ private:
 struct CPngRowWriter::Encoder {
     Encoder(int nWidth, int nHeight)
         : width(nWidth), height(nHeight), rowBytes(1 + static_cast<size_t>(nWidth) * 3),
-          blockRows(std::max(1, BLOCK_PIXELS / nWidth)), above(static_cast<size_t>(nWidth), 0)
+          blockRows(std::clamp(BLOCK_PIXELS / nWidth, 1, nHeight)), above(static_cast<size_t>(nWidth), 0)
     {
     }
     ~Encoder()
