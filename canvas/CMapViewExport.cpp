@@ -10,12 +10,9 @@
 #include "document/CSafeFileWriter.h"
 #include "imaging/CJpegRowWriter.h"
 #include "imaging/CPngRowWriter.h"
-#include "imaging/CRasterIOFile.h"
 #include "imaging/CRasterImage.h"
-#include "imaging/CTiffRowWriter.h"
-#include "imaging/pdf/PdfConv.h"
+#include "imaging/pdf/CPdfRowWriter.h"
 
-#include <cstdio>
 #include <future>
 #include <memory>
 #include <system_error>
@@ -130,44 +127,6 @@ bool WriteGif(CSafeFileWriter& writer, const CMapRender& render, CString& strDet
     writer.Write(encoded, static_cast<size_t>(size));
     CRasterImage::FreeMemory(encoded);
     return true;
-}
-
-// A temporary file for the PDF's intermediate TIFF, gone when closed.
-FILE* OpenScratchFile()
-{
-    char folder[MAX_PATH];
-    char name[MAX_PATH];
-    const DWORD length = ::GetTempPathA(MAX_PATH, folder);
-    if (length == 0 || length >= MAX_PATH || ::GetTempFileNameA(folder, "qmt", 0, name) == 0)
-        return nullptr;
-    // T: kept in memory while it fits, D: deleted on close
-    FILE* file = fopen(name, "w+bTD");
-    if (file == nullptr)
-        ::DeleteFileA(name);
-    return file;
-}
-
-// The picture as a TIFF in a scratch file, a row at a time, then the PDF
-// of that TIFF.
-MapOutputStatus WritePdf(CMapOutputPass& pass, CSafeFileWriter& writer, const CString& strPath,
-                         bool& bEncoded, CString& strDetail)
-{
-    FILE* scratch = OpenScratchFile();
-    if (scratch == nullptr) {
-        bEncoded = false;
-        strDetail = "无法创建临时文件。";
-        return MAP_OUTPUT_OK;
-    }
-    CRasterIOFile tiff(scratch);
-    CTiffRowWriter rows;
-    MapOutputStatus status = WriteRows(pass, rows, &tiff, bEncoded, strDetail);
-    if (bEncoded && status == MAP_OUTPUT_OK) {
-        tiff.Seek(0, SEEK_SET);
-        CSafeWriterStream out(writer);
-        bEncoded = ConvertTiffToPdf(&tiff, &out, strPath) == 0;
-    }
-    fclose(scratch);
-    return status;
 }
 
 // Whether the format can hold a picture of this size; if not, why.
@@ -288,9 +247,12 @@ MapOutputStatus CMapView::ExportMap(const CString& strPath, DWORD nFormat, CStri
         drawn = WriteRows(*pass, rows, &out, encoded, *pDetail);
         break;
     }
-    case EXPORT_PDF:
-        drawn = WritePdf(*pass, writer, strPath, encoded, *pDetail);
+    case EXPORT_PDF: {
+        CSafeWriterStream out(writer);
+        CPdfRowWriter rows(strPath);
+        drawn = WriteRows(*pass, rows, &out, encoded, *pDetail);
         break;
+    }
     }
     // a failed write is the writer's to report, not the encoder's
     if (drawn != MAP_OUTPUT_OK || (!encoded && writer.GetStatus() == FileStatus::Ok)) {

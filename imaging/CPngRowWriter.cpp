@@ -1,5 +1,10 @@
+// libpng writes the signature, the header chunks and every chunk after
+// them; the image data is deflated here, a block of rows at a time, because
+// one deflate stream on one thread is what an export of a big map waits for.
+//
 // libpng leaves an error by a long jump: every call into it stands behind a
-// setjmp of its own member function.
+// setjmp of its own member function, and no C++ frame lies between the
+// setjmp and the library.
 #include "imaging/CPngRowWriter.h"
 
 #include "imaging/CRasterFile.h"
@@ -7,12 +12,30 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <condition_variable>
+#include <cstdint>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace {
 
 // 96 dots per inch, in pixels per metre.
 const png_uint_32 PIXELS_PER_METRE = 3780;
+// The PNG filter type of every row: the difference to the row above.
+const BYTE FILTER_UP = 2;
+// The zlib stream's header: deflate with a 32K window, fastest level.
+const BYTE ZLIB_HEADER[2] = {0x78, 0x01};
+// Blocks deflated at once; more cores only draw more memory.
+const int MOST_WORKERS = 4;
+// Past deflate's bound for the data: the empty block that ends a flush.
+const size_t FLUSH_ROOM = 64;
+int s_mostWorkers = MOST_WORKERS;
 
 struct Output {
     CRasterFile* stream;
@@ -44,7 +67,218 @@ void KeepMessage(png_structp png, png_const_charp message)
 
 void IgnoreWarning(png_structp, png_const_charp) {}
 
+// A run of rows filtered for the file, and what deflate made of them.
+struct Block {
+    std::vector<BYTE> filtered; // the rows, each its filter type and its samples
+    size_t size = 0;            // the bytes of filtered in use
+    int rows = 0;
+    bool last = false; // the picture's last block ends the deflate stream
+    // the worker's, once done
+    std::unique_ptr<BYTE[]> deflated;
+    size_t room = 0; // of deflated
+    size_t deflatedSize = 0;
+    uLong adler = 1;   // of the filtered rows
+    bool done = false; // under the encoder's lock
+    bool failed = false;
+};
+
+// Four bytes at once, each less its fellow, without borrows across bytes.
+inline uint32_t SubtractBytes(uint32_t a, uint32_t b)
+{
+    return ((a | 0x80808080u) - (b & 0x7F7F7F7Fu)) ^ ((a ^ ~b) & 0x80808080u);
+}
+
+// The row filtered: its filter type, then each pixel's red, green and blue
+// less those of the pixel above. above holds the row before as red, green,
+// blue and 0 a pixel, and gets this row. out has a byte to spare at the end.
+void FilterRow(BYTE* out, const BYTE* pixels, uint32_t* above, int width)
+{
+    *out++ = FILTER_UP;
+    for (int x = 0; x < width; ++x, pixels += 4, out += 3) {
+        uint32_t pixel;
+        memcpy(&pixel, pixels, 4);
+        // blue, green, red, spare to red, green, blue, 0
+        const uint32_t rgb = __builtin_bswap32(pixel) >> 8;
+        const uint32_t difference = SubtractBytes(rgb, above[x]);
+        above[x] = rgb;
+        memcpy(out, &difference, 4);
+    }
+}
+
+// One worker's deflate state: a raw stream, begun afresh for every block.
+// A map is mostly paper: runs of white, and rows like the row above.
+// Run-length deflate of the difference to the row above packs it well at
+// several times the speed of the default settings.
+class BlockDeflater {
+public:
+    BlockDeflater() { m_ready = deflateInit2(&m_z, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_RLE) == Z_OK; }
+    ~BlockDeflater()
+    {
+        if (m_ready)
+            deflateEnd(&m_z);
+    }
+    BlockDeflater(const BlockDeflater&) = delete;
+    BlockDeflater& operator=(const BlockDeflater&) = delete;
+
+    // Ends the block's deflate data on a byte boundary (or, for the last
+    // block, ends the stream), so that the next block's data can follow.
+    // The output has room for the worst case: a flush that fills it to the
+    // last byte would be followed by a second, empty one, and the file would
+    // depend on what the block's buffer held before.
+    bool Deflate(Block& block)
+    {
+        if (!m_ready || deflateReset(&m_z) != Z_OK)
+            return false;
+        block.adler = adler32(adler32(0, nullptr, 0), block.filtered.data(), static_cast<uInt>(block.size));
+        const size_t room = deflateBound(&m_z, static_cast<uLong>(block.size)) + FLUSH_ROOM;
+        if (block.room < room) {
+            block.deflated.reset(new (std::nothrow) BYTE[room]);
+            block.room = block.deflated ? room : 0;
+            if (!block.deflated)
+                return false;
+        }
+        m_z.next_in = block.filtered.data();
+        m_z.avail_in = static_cast<uInt>(block.size);
+        m_z.next_out = block.deflated.get();
+        m_z.avail_out = static_cast<uInt>(room);
+        const int flush = block.last ? Z_FINISH : Z_SYNC_FLUSH;
+        const int result = deflate(&m_z, flush);
+        block.deflatedSize = room - m_z.avail_out;
+        return m_z.avail_out > 0 && m_z.avail_in == 0 && result == (block.last ? Z_STREAM_END : Z_OK);
+    }
+
+private:
+    z_stream m_z = {};
+    bool m_ready = false;
+};
+
 } // namespace
+
+struct CPngRowWriter::Encoder {
+    Encoder(int nWidth, int nHeight)
+        : width(nWidth), height(nHeight), rowBytes(1 + static_cast<size_t>(nWidth) * 3),
+          blockRows(std::clamp(BLOCK_PIXELS / nWidth, 1, nHeight)), above(static_cast<size_t>(nWidth), 0)
+    {
+    }
+    ~Encoder()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stopping = true;
+        }
+        wake.notify_all();
+        for (std::thread& thread : threads)
+            thread.join();
+    }
+
+    void StartWorkers()
+    {
+        // the caller's thread has a core of its own
+        const int cores = static_cast<int>(std::thread::hardware_concurrency());
+        const size_t wanted = static_cast<size_t>(std::clamp(cores - 1, 0, s_mostWorkers));
+        try {
+            while (threads.size() < wanted)
+                threads.emplace_back([this] { Work(); });
+        } catch (const std::system_error&) {
+            // as many as there are; with none, blocks are deflated in hand
+        }
+    }
+
+    void Work()
+    {
+        BlockDeflater deflater;
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            wake.wait(lock, [this] { return stopping || !queue.empty(); });
+            if (stopping)
+                return;
+            Block* block = queue.front();
+            queue.pop_front();
+            lock.unlock();
+            const bool deflated = deflater.Deflate(*block);
+            lock.lock();
+            block->failed = !deflated;
+            block->done = true;
+            finished.notify_all();
+        }
+    }
+
+    // The block being filled.
+    Block& Filling()
+    {
+        if (!filling) {
+            if (!spare.empty()) {
+                filling = std::move(spare.back());
+                spare.pop_back();
+            } else {
+                filling = std::make_unique<Block>();
+            }
+            // a byte to spare for the filter's last four-byte store
+            filling->filtered.resize(rowBytes * static_cast<size_t>(blockRows) + 1);
+            filling->size = 0;
+            filling->rows = 0;
+            filling->done = filling->failed = false;
+        }
+        return *filling;
+    }
+
+    // Hands the block being filled to the workers (or deflates it here).
+    void Submit()
+    {
+        Block* block = filling.get();
+        block->last = rowsIn == height;
+        pending.push_back(std::move(filling));
+        if (threads.empty()) {
+            if (!inHand)
+                inHand = std::make_unique<BlockDeflater>();
+            block->failed = !inHand->Deflate(*block);
+            block->done = true;
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            queue.push_back(block);
+        }
+        wake.notify_one();
+    }
+
+    // Waits for the oldest block in hand to be deflated.
+    void WaitForOldest()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        Block* oldest = pending.front().get();
+        finished.wait(lock, [oldest] { return oldest->done; });
+    }
+
+    // Blocks in hand before the caller waits for the oldest.
+    size_t MostPending() const { return threads.size() + 2; }
+
+    const int width;
+    const int height;
+    const size_t rowBytes; // filtered
+    const int blockRows;
+    std::vector<uint32_t> above; // the last row given, as FilterRow keeps it
+    int rowsIn = 0;
+    bool started = false; // the zlib header is out
+    uLong adler = 1;      // of every row written out so far
+    std::unique_ptr<Block> filling;
+    std::deque<std::unique_ptr<Block>> pending; // submitted, in the rows' order
+    std::vector<std::unique_ptr<Block>> spare;
+    std::mutex mutex;
+    std::condition_variable wake;     // work for the workers
+    std::condition_variable finished; // a block is done
+    std::deque<Block*> queue;         // not yet taken by a worker
+    bool stopping = false;
+    std::vector<std::thread> threads;
+    std::unique_ptr<BlockDeflater> inHand; // with no workers
+};
+
+void CPngRowWriter::SetMostWorkers(int nWorkers)
+{
+    s_mostWorkers = nWorkers < 0 ? MOST_WORKERS : nWorkers;
+}
+
+CPngRowWriter::CPngRowWriter() = default;
 
 CPngRowWriter::~CPngRowWriter()
 {
@@ -53,6 +287,7 @@ CPngRowWriter::~CPngRowWriter()
 
 void CPngRowWriter::Destroy()
 {
+    m_pEncoder.reset();
     if (m_png != nullptr) {
         delete static_cast<Output*>(png_get_io_ptr(m_png));
         png_destroy_write_struct(&m_png, &m_info);
@@ -61,27 +296,26 @@ void CPngRowWriter::Destroy()
     m_info = nullptr;
 }
 
+bool CPngRowWriter::Fail(const char* pszWhy)
+{
+    m_strError = pszWhy;
+    Destroy();
+    return false;
+}
+
 bool CPngRowWriter::Start(CRasterFile* pStream, int nWidth, int nHeight)
 {
     Destroy();
     m_strError.Empty();
-    if (pStream == nullptr || nWidth <= 0 || nHeight <= 0) {
-        m_strError = "Invalid input data";
-        return false;
-    }
+    if (pStream == nullptr || nWidth <= 0 || nHeight <= 0)
+        return Fail("Invalid input data");
     m_message[0] = '\0';
     m_png = png_create_write_struct(PNG_LIBPNG_VER_STRING, m_message, KeepMessage, IgnoreWarning);
-    if (m_png == nullptr || (m_info = png_create_info_struct(m_png)) == nullptr) {
-        m_strError = "Failed to create PNG structure";
-        Destroy();
-        return false;
-    }
+    if (m_png == nullptr || (m_info = png_create_info_struct(m_png)) == nullptr)
+        return Fail("Failed to create PNG structure");
     png_set_write_fn(m_png, new Output{pStream, 0}, PutBytes, FlushBytes);
-    if (setjmp(png_jmpbuf(m_png))) {
-        m_strError = m_message;
-        Destroy();
-        return false;
-    }
+    if (setjmp(png_jmpbuf(m_png)))
+        return Fail(m_message);
     // the format's own limits, not the library's default guard for readers
     png_set_user_limits(m_png, MAX_SIDE, MAX_SIDE);
     png_set_IHDR(m_png, m_info, static_cast<png_uint_32>(nWidth), static_cast<png_uint_32>(nHeight), 8,
@@ -90,42 +324,89 @@ bool CPngRowWriter::Start(CRasterFile* pStream, int nWidth, int nHeight)
     png_color_16 white = {0, 255, 255, 255, 255};
     png_set_bKGD(m_png, m_info, &white);
     png_set_pHYs(m_png, m_info, PIXELS_PER_METRE, PIXELS_PER_METRE, PNG_RESOLUTION_METER);
-    // A map is mostly paper: runs of white, and rows like the row above.
-    // Run-length deflate of the difference to the row above packs it well
-    // at several times the speed of the default settings.
-    png_set_compression_level(m_png, Z_BEST_SPEED);
-    png_set_compression_strategy(m_png, Z_RLE);
-    png_set_filter(m_png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
     png_write_info(m_png, m_info);
-    // rows come as blue, green, red and a byte to drop
-    png_set_bgr(m_png);
-    png_set_filler(m_png, 0, PNG_FILLER_AFTER);
+    m_pEncoder = std::make_unique<Encoder>(nWidth, nHeight);
+    m_pEncoder->StartWorkers();
     return true;
 }
 
 bool CPngRowWriter::WriteRow(const BYTE* pPixels)
 {
-    if (m_png == nullptr)
+    if (m_pEncoder == nullptr)
         return false;
-    if (setjmp(png_jmpbuf(m_png))) {
-        m_strError = m_message;
-        Destroy();
-        return false;
-    }
-    png_write_row(m_png, const_cast<BYTE*>(pPixels));
-    return true;
+    Encoder& encoder = *m_pEncoder;
+    if (encoder.rowsIn == encoder.height)
+        return Fail("Too many rows");
+    Block& block = encoder.Filling();
+    FilterRow(block.filtered.data() + block.size, pPixels, encoder.above.data(), encoder.width);
+    block.size += encoder.rowBytes;
+    ++block.rows;
+    ++encoder.rowsIn;
+    if (block.rows < encoder.blockRows && encoder.rowsIn < encoder.height)
+        return true;
+    encoder.Submit();
+    return WriteBlocks(false);
 }
 
 bool CPngRowWriter::Finish()
 {
-    if (m_png == nullptr)
+    if (m_pEncoder == nullptr)
         return false;
-    if (setjmp(png_jmpbuf(m_png))) {
-        m_strError = m_message;
-        Destroy();
+    if (m_pEncoder->rowsIn != m_pEncoder->height)
+        return Fail("Not enough image data");
+    if (!WriteBlocks(true) || !PutChunk("IEND", nullptr, 0, nullptr, 0, nullptr, 0))
         return false;
-    }
-    png_write_end(m_png, m_info);
     Destroy();
+    return true;
+}
+
+// Writes the deflated blocks at the head of the line as IDAT chunks: all
+// of them, or those done and as many more as keep the blocks in hand
+// within bounds.
+bool CPngRowWriter::WriteBlocks(bool bAll)
+{
+    Encoder& encoder = *m_pEncoder;
+    while (!encoder.pending.empty()) {
+        if (bAll || encoder.pending.size() >= encoder.MostPending())
+            encoder.WaitForOldest();
+        Block& block = *encoder.pending.front();
+        {
+            std::lock_guard<std::mutex> lock(encoder.mutex);
+            if (!block.done)
+                return true;
+        }
+        if (block.failed)
+            return Fail("Failed to compress the image data");
+        // the stream's header before the first block, its checksum after the last
+        const BYTE* head = encoder.started ? nullptr : ZLIB_HEADER;
+        encoder.started = true;
+        encoder.adler = adler32_combine(encoder.adler, block.adler, static_cast<z_off_t>(block.size));
+        const BYTE tail[4] = {static_cast<BYTE>(encoder.adler >> 24), static_cast<BYTE>(encoder.adler >> 16),
+                              static_cast<BYTE>(encoder.adler >> 8), static_cast<BYTE>(encoder.adler)};
+        if (!PutChunk("IDAT", head, head ? sizeof(ZLIB_HEADER) : 0, block.deflated.get(), block.deflatedSize,
+                      tail, block.last ? sizeof(tail) : 0))
+            return false;
+        encoder.spare.push_back(std::move(encoder.pending.front()));
+        encoder.pending.pop_front();
+    }
+    return true;
+}
+
+// One chunk of the three pieces of data, through the library. After a
+// failure the writer is done.
+bool CPngRowWriter::PutChunk(const char* pszName, const BYTE* pHead, size_t nHead, const BYTE* pData,
+                             size_t nData, const BYTE* pTail, size_t nTail)
+{
+    if (setjmp(png_jmpbuf(m_png)))
+        return Fail(m_message);
+    const png_const_bytep name = reinterpret_cast<png_const_bytep>(pszName);
+    png_write_chunk_start(m_png, name, static_cast<png_uint_32>(nHead + nData + nTail));
+    if (nHead > 0)
+        png_write_chunk_data(m_png, pHead, nHead);
+    if (nData > 0)
+        png_write_chunk_data(m_png, pData, nData);
+    if (nTail > 0)
+        png_write_chunk_data(m_png, pTail, nTail);
+    png_write_chunk_end(m_png);
     return true;
 }

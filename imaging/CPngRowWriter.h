@@ -1,27 +1,50 @@
 // CPngRowWriter: a PNG of 8-bit RGB rows, written as they come.
+//
+// The rows are gathered into blocks of about BLOCK_PIXELS pixels. Each
+// block is filtered and deflated on its own, on worker threads while the
+// caller goes on with the next rows, and the blocks' deflate streams follow
+// one another in the IDAT chunks, in the rows' order, as one zlib stream.
+// Where a block starts depends on the width alone: the same rows make the
+// same file, whoever calls and however many threads there are.
 #pragma once
 
 #include "imaging/CPictureRowWriter.h"
 
 #include <png.h>
 
+#include <memory>
+
 class CPngRowWriter : public CPictureRowWriter {
 public:
-    CPngRowWriter() = default;
+    CPngRowWriter();
     ~CPngRowWriter() override;
     CPngRowWriter(const CPngRowWriter&) = delete;
     CPngRowWriter& operator=(const CPngRowWriter&) = delete;
 
     // The sides a PNG can have.
     static const int MAX_SIDE = 0x7FFFFFFF;
+    // The pixels of a block of rows; a block has at least one row.
+    static const int BLOCK_PIXELS = 1 << 19;
+
+    // Test hook: the most worker threads a writer starts (a negative value
+    // restores as many as the cores allow, up to four; 0 deflates every
+    // block on the caller's thread).
+    static void SetMostWorkers(int nWorkers);
 
     bool Start(CRasterFile* pStream, int nWidth, int nHeight) override;
     bool WriteRow(const BYTE* pPixels) override;
+    // Fails unless every row of the picture came.
     bool Finish() override;
 
 private:
+    struct Encoder; // the blocks in hand and the threads that deflate them
+    bool WriteBlocks(bool bAll);
+    bool PutChunk(const char* pszName, const BYTE* pHead, size_t nHead, const BYTE* pData, size_t nData,
+                  const BYTE* pTail, size_t nTail);
+    bool Fail(const char* pszWhy);
     void Destroy();
     png_structp m_png = nullptr;
     png_infop m_info = nullptr;
+    std::unique_ptr<Encoder> m_pEncoder;
     char m_message[256] = {};
 };

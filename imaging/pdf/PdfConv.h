@@ -53,6 +53,12 @@ struct PDFCONV {
     float imagebox[4];
     float matrix[6]; // a, b, c, d, e, f
 
+    // the output and the bytes written to it so far
+    CRasterFile* output;
+    const char* outputname;
+    uint64_t written;
+    uint64_t streamstart; // where the data of the stream being written starts
+
     // object bookkeeping
     uint32_t objectcount;
     std::vector<uint64_t> offsets;
@@ -74,6 +80,20 @@ void pdfconv_read_tiff_init(PDFCONV* ctx, TIFF* input);
 void pdfconv_read_tiff_data(PDFCONV* ctx, TIFF* input);
 // The whole PDF to the output; returns the bytes written, 0 on failure.
 uint64_t pdfconv_write_pdf(PDFCONV* ctx, TIFF* input, CRasterFile* output, const char* outputName);
+
+// A one-page PDF of an 8-bit RGB picture whose samples come in pieces, top
+// row first, laid out as the map's TIFF is (no resolution: 300 pixels an
+// inch). Call order: pdfconv_begin_rgb_page, pdfconv_write_samples until
+// the width x length x 3 bytes are out, pdfconv_end_rgb_page (the bytes
+// written, 0 on failure). A failure sets the context's error and message;
+// what reached the output is the caller's to discard.
+bool pdfconv_begin_rgb_page(PDFCONV* ctx, CRasterFile* output, const char* outputName, uint32_t width,
+                            uint32_t length);
+bool pdfconv_write_samples(PDFCONV* ctx, const unsigned char* data, size_t size);
+uint64_t pdfconv_end_rgb_page(PDFCONV* ctx);
+// The page facts of such a picture, as pdfconv_read_tiff_data reads them
+// from the map's TIFF, and its page laid out.
+void pdfconv_set_rgb_page(PDFCONV* ctx, uint32_t width, uint32_t length);
 
 // Serialisation pieces, each returning the bytes it wrote.
 size_t pdfconv_write_pdf_header(PDFCONV* ctx, CRasterFile* output);

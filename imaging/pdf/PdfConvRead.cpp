@@ -281,6 +281,31 @@ void pdfconv_read_tiff_data(PDFCONV* ctx, TIFF* input)
         ctx->datasize *= ctx->samplesperpixel;
 }
 
+void pdfconv_set_rgb_page(PDFCONV* ctx, uint32_t width, uint32_t length)
+{
+    if (width == 0 || length == 0)
+        return pdfconv_error(ctx, "No support for an image of %u x %u pixels", width, length);
+    ctx->pages.assign(1, PDFCONV_PAGE{0, 0});
+    // page, content stream and its length, image and its length
+    ctx->objectcount = ctx->pagetree + 5;
+    ctx->page = 0;
+    ctx->width = width;
+    ctx->length = length;
+    ctx->compression = COMPRESSION_NONE;
+    ctx->bitspersample = 8;
+    ctx->samplesperpixel = 3;
+    ctx->planar = PLANARCONFIG_CONTIG;
+    ctx->photometric = PHOTOMETRIC_RGB;
+    ctx->rgb = true;
+    ctx->inverted = false;
+    ctx->orientation = ORIENTATION_TOPLEFT;
+    ctx->xres = 0.0f;
+    ctx->yres = 0.0f;
+    ctx->resunit = RESUNIT_NONE;
+    ComposePage(ctx);
+    ctx->datasize = static_cast<tmsize_t>(width) * 3 * static_cast<tmsize_t>(length);
+}
+
 namespace {
 
 // Separate planes of 8-bit samples to interleaved samples.

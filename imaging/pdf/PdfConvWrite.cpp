@@ -16,21 +16,21 @@ namespace {
 
 const char CR = '\r';
 
-// A writer that counts the bytes it puts out and notices a short write.
+// A writer that counts the bytes it puts out and notices a short write. The
+// output, its name and the count are the context's, so that a document can
+// be written over several calls.
 class PdfOut {
 public:
-    PdfOut(PDFCONV* ctx, CRasterFile* output, const char* name) : m_ctx(ctx), m_output(output), m_name(name)
-    {
-    }
-    uint64_t Total() const { return m_total; }
+    explicit PdfOut(PDFCONV* ctx) : m_ctx(ctx) {}
+    uint64_t Total() const { return m_ctx->written; }
     size_t Bytes(const void* data, size_t size)
     {
-        const DWORD written = size == 0 || !OutputSpaceAllows(m_total + size)
+        const DWORD written = size == 0 || !OutputSpaceAllows(m_ctx->written + size)
                                   ? 0
-                                  : m_output->Write(data, 1, static_cast<DWORD>(size));
+                                  : m_ctx->output->Write(data, 1, static_cast<DWORD>(size));
         if (written != size && !m_ctx->error)
-            pdfconv_error(m_ctx, "Error writing to output PDF %s", m_name);
-        m_total += written;
+            pdfconv_error(m_ctx, "Error writing to output PDF %s", m_ctx->outputname);
+        m_ctx->written += written;
         return written;
     }
     size_t Text(const std::string& text) { return Bytes(text.data(), text.size()); }
@@ -43,13 +43,9 @@ public:
         va_end(args);
         return Bytes(line, n < 0 ? 0 : static_cast<size_t>(n) < sizeof(line) ? n : sizeof(line) - 1);
     }
-    CRasterFile* Stream() const { return m_output; }
 
 private:
     PDFCONV* m_ctx;
-    CRasterFile* m_output;
-    const char* m_name;
-    uint64_t m_total = 0;
 };
 
 std::string Escaped(const std::string& text)
@@ -70,11 +66,12 @@ std::string Escaped(const std::string& text)
     return out + ")";
 }
 
-// TIFF texts are cut to 511 characters and stay terminated.
+// TIFF texts are cut to 511 characters and stay terminated. Without a TIFF
+// there are none.
 bool TiffText(TIFF* input, ttag_t tag, std::string& text)
 {
     const char* value = nullptr;
-    if (TIFFGetField(input, tag, &value) != 1 || !value)
+    if (!input || TIFFGetField(input, tag, &value) != 1 || !value)
         return false;
     text.assign(value);
     if (text.size() > 511)
@@ -218,20 +215,21 @@ std::string ContentLine(const PDFCONV* ctx)
     return line;
 }
 
-// A stream object and the object holding its length; the data comes from
-// the producer, which answers false on failure.
-void WriteStreamObject(PDFCONV* ctx, PdfOut& out, uint32_t object, const std::string& dictionary,
-                       const std::function<bool(PdfOut&)>& produce)
+// A stream object and the object holding its length: the object up to its
+// data, then (EndStreamObject) the rest.
+void BeginStreamObject(PDFCONV* ctx, PdfOut& out, uint32_t object, const std::string& dictionary)
 {
     StartObject(ctx, out, object);
     out.Format("<< %c/Length %lu 0 R %c", CR, static_cast<unsigned long>(object + 1), CR);
     out.Text(dictionary);
     out.Format(" >>%c", CR);
     out.Format("stream%c\n", CR);
-    const uint64_t start = out.Total();
-    if (!produce(out))
-        return;
-    const uint64_t size = out.Total() - start;
+    ctx->streamstart = out.Total();
+}
+
+void EndStreamObject(PDFCONV* ctx, PdfOut& out, uint32_t object)
+{
+    const uint64_t size = out.Total() - ctx->streamstart;
     out.Format("%cendstream%c", CR, CR);
     ObjEnd(out);
     StartObject(ctx, out, object + 1);
@@ -255,26 +253,37 @@ std::string ImageDictionary(const PDFCONV* ctx)
     return dictionary;
 }
 
+// The current page's objects up to its image's samples: the page, its
+// content stream, and the image's dictionary.
+void BeginPageObjects(PDFCONV* ctx, PdfOut& out)
+{
+    const uint32_t object = PageObject(ctx->page);
+    StartObject(ctx, out, object);
+    WritePage(ctx, out, object);
+    ObjEnd(out);
+    BeginStreamObject(ctx, out, object + 1, "");
+    out.Text(ContentLine(ctx));
+    EndStreamObject(ctx, out, object + 1);
+    BeginStreamObject(ctx, out, object + 3, ImageDictionary(ctx));
+}
+
+void EndPageObjects(PDFCONV* ctx, PdfOut& out)
+{
+    EndStreamObject(ctx, out, PageObject(ctx->page) + 3);
+}
+
 void WritePageObjects(PDFCONV* ctx, TIFF* input, PdfOut& out)
 {
     pdfconv_read_tiff_data(ctx, input);
     if (ctx->error)
         return;
-    const uint32_t object = PageObject(ctx->page);
-    StartObject(ctx, out, object);
-    WritePage(ctx, out, object);
-    ObjEnd(out);
-    const std::string content = ContentLine(ctx);
-    WriteStreamObject(ctx, out, object + 1, "", [&](PdfOut& o) {
-        o.Text(content);
-        return true;
+    BeginPageObjects(ctx, out);
+    const bool read = pdfconv_read_tiff_image(ctx, input, [&](const unsigned char* data, size_t size) {
+        if (!ctx->error)
+            out.Bytes(data, size);
     });
-    WriteStreamObject(ctx, out, object + 3, ImageDictionary(ctx), [&](PdfOut& o) {
-        return pdfconv_read_tiff_image(ctx, input, [&](const unsigned char* data, size_t size) {
-            if (!ctx->error)
-                o.Bytes(data, size);
-        });
-    });
+    if (read)
+        EndPageObjects(ctx, out);
 }
 
 void WriteXrefAndTrailer(PDFCONV* ctx, PdfOut& out)
@@ -316,9 +325,12 @@ std::string pdfconv_pdf_currenttime()
 
 size_t pdfconv_write_pdf_header(PDFCONV* ctx, CRasterFile* output)
 {
-    PdfOut out(ctx, output, "");
+    ctx->output = output;
+    ctx->outputname = "";
+    const uint64_t before = ctx->written;
+    PdfOut out(ctx);
     WriteHeader(ctx, out);
-    return static_cast<size_t>(out.Total());
+    return static_cast<size_t>(ctx->written - before);
 }
 
 size_t pdfconv_write_pdf_string(const std::string& text, CRasterFile* output)
@@ -327,17 +339,17 @@ size_t pdfconv_write_pdf_string(const std::string& text, CRasterFile* output)
     return output->Write(escaped.data(), 1, static_cast<DWORD>(escaped.size()));
 }
 
-uint64_t pdfconv_write_pdf(PDFCONV* ctx, TIFF* input, CRasterFile* output, const char* outputName)
+namespace {
+
+// The output from its first byte: the header, the catalog, the document's
+// information (from the TIFF when there is one) and the page tree.
+void BeginDocument(PDFCONV* ctx, TIFF* input, CRasterFile* output, const char* outputName)
 {
-    pdfconv_read_tiff_init(ctx, input);
-    if (ctx->error)
-        return 0;
-    if (ctx->pages.empty()) {
-        pdfconv_error(ctx, "No pages in %s", TIFFFileName(input));
-        return 0;
-    }
+    ctx->output = output;
+    ctx->outputname = outputName;
+    ctx->written = 0;
     ctx->offsets.clear();
-    PdfOut out(ctx, output, outputName);
+    PdfOut out(ctx);
     WriteHeader(ctx, out);
     StartObject(ctx, out, ctx->catalog);
     WriteCatalog(ctx, out);
@@ -348,10 +360,65 @@ uint64_t pdfconv_write_pdf(PDFCONV* ctx, TIFF* input, CRasterFile* output, const
     StartObject(ctx, out, ctx->pagetree);
     WritePages(ctx, out);
     ObjEnd(out);
+}
+
+} // namespace
+
+uint64_t pdfconv_write_pdf(PDFCONV* ctx, TIFF* input, CRasterFile* output, const char* outputName)
+{
+    pdfconv_read_tiff_init(ctx, input);
+    if (ctx->error)
+        return 0;
+    if (ctx->pages.empty()) {
+        pdfconv_error(ctx, "No pages in %s", TIFFFileName(input));
+        return 0;
+    }
+    BeginDocument(ctx, input, output, outputName);
+    PdfOut out(ctx);
     for (ctx->page = 0; ctx->page < ctx->pages.size() && !ctx->error; ++ctx->page)
         WritePageObjects(ctx, input, out);
     if (ctx->error)
         return 0;
+    WriteXrefAndTrailer(ctx, out);
+    return ctx->error ? 0 : out.Total();
+}
+
+bool pdfconv_begin_rgb_page(PDFCONV* ctx, CRasterFile* output, const char* outputName, uint32_t width,
+                            uint32_t length)
+{
+    pdfconv_set_rgb_page(ctx, width, length);
+    if (ctx->error)
+        return false;
+    BeginDocument(ctx, nullptr, output, outputName);
+    PdfOut out(ctx);
+    ctx->page = 0;
+    BeginPageObjects(ctx, out);
+    return !ctx->error;
+}
+
+bool pdfconv_write_samples(PDFCONV* ctx, const unsigned char* data, size_t size)
+{
+    if (ctx->error)
+        return false;
+    if (ctx->written - ctx->streamstart + size > static_cast<uint64_t>(ctx->datasize)) {
+        pdfconv_error(ctx, "More samples than the image of %s holds", ctx->outputname);
+        return false;
+    }
+    PdfOut out(ctx);
+    out.Bytes(data, size);
+    return !ctx->error;
+}
+
+uint64_t pdfconv_end_rgb_page(PDFCONV* ctx)
+{
+    if (ctx->error)
+        return 0;
+    if (ctx->written - ctx->streamstart != static_cast<uint64_t>(ctx->datasize)) {
+        pdfconv_error(ctx, "Fewer samples than the image of %s holds", ctx->outputname);
+        return 0;
+    }
+    PdfOut out(ctx);
+    EndPageObjects(ctx, out);
     WriteXrefAndTrailer(ctx, out);
     return ctx->error ? 0 : out.Total();
 }

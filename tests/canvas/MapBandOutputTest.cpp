@@ -140,19 +140,23 @@ TEST_F(MapBandOutputTest, BandsMakeThePictureOfOneRender)
     EXPECT_TRUE(testing_support::TakeMessageBoxes().empty());
 }
 
-// The encoders get the same rows whatever the bands: the same JPEG bytes,
-// the same PDF apart from its date and identifier.
-TEST_F(MapBandOutputTest, JpegAndPdfDoNotDependOnTheBands)
+// The encoders get the same rows whatever the bands: the same PNG and JPEG
+// bytes, the same PDF apart from its date and identifier.
+TEST_F(MapBandOutputTest, EncodedFilesDoNotDependOnTheBands)
 {
-    std::vector<unsigned char> jpeg[2], pdf[2];
+    std::vector<unsigned char> png[2], jpeg[2], pdf[2];
     for (int i = 0; i < 2; ++i) {
         CMapOutputPass::SetBandRows(i == 0 ? 100000 : 29);
         const std::string name = std::to_string(i);
+        view.ExportPng(dir.File((name + ".png").c_str()).c_str());
         view.ExportJpeg(dir.File((name + ".jpg").c_str()).c_str());
         view.ExportPdf(dir.File((name + ".pdf").c_str()).c_str());
+        png[i] = testing_support::ReadFileBytes(dir.File((name + ".png").c_str()));
         jpeg[i] = testing_support::ReadFileBytes(dir.File((name + ".jpg").c_str()));
         pdf[i] = testing_support::ReadFileBytes(dir.File((name + ".pdf").c_str()));
     }
+    ASSERT_GT(png[0].size(), 1000u);
+    EXPECT_TRUE(png[0] == png[1]);
     ASSERT_GT(jpeg[0].size(), 1000u);
     EXPECT_TRUE(jpeg[0] == jpeg[1]);
     ASSERT_GT(pdf[0].size(), 1000u);

@@ -1,13 +1,16 @@
 #include "imaging/pdf/PdfConv.h"
 #include "imaging/CRasterMemFile.h"
+#include "imaging/CTiffRowWriter.h"
 #include "imaging/OutputSpace.h"
 #include "imaging/TiffStream.h"
+#include "imaging/pdf/CPdfRowWriter.h"
 
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <regex>
 #include <string>
 #include <vector>
@@ -322,4 +325,109 @@ TEST(PdfConvTest, ConvertFailsWithoutWritingAnything)
     const std::vector<unsigned char> bytes = testing_support::ReadFileBytes(path);
     ASSERT_GT(bytes.size(), 17u);
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 8), "%PDF-1.1");
+}
+
+namespace {
+
+// A picture's 32-bit rows, top row first: bytes that differ from pixel to
+// pixel and row to row, with the fourth byte set (it must not show).
+std::vector<DWORD> RowsOf(int width, int height)
+{
+    std::vector<DWORD> pixels(static_cast<size_t>(width) * height);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<DWORD>(i * 2654435761u) | 0xFF000000u;
+    return pixels;
+}
+
+bool WriteRows(CPictureRowWriter& writer, CRasterFile* stream, const std::vector<DWORD>& pixels, int width,
+               int height, int rows)
+{
+    if (!writer.Start(stream, width, height))
+        return false;
+    for (int y = 0; y < rows; ++y)
+        if (!writer.WriteRow(reinterpret_cast<const BYTE*>(&pixels[static_cast<size_t>(y) * width])))
+            return false;
+    return writer.Finish();
+}
+
+std::string Contents(CRasterMemFile& stream)
+{
+    BYTE* bytes = stream.GetBuffer(false);
+    return std::string(reinterpret_cast<char*>(bytes), static_cast<size_t>(stream.Size()));
+}
+
+// The PDF with its dates and file identifier blanked.
+std::string WithoutDateAndId(std::string pdf)
+{
+    for (const char* key : {"/CreationDate (D:", "/ModDate (D:", "/ID[<"})
+        for (size_t at = pdf.find(key); at != std::string::npos; at = pdf.find(key, at + 1))
+            for (size_t i = at + strlen(key); i < pdf.size() && pdf[i] != ')' && pdf[i] != ']'; ++i)
+                pdf[i] = '#';
+    return pdf;
+}
+
+} // namespace
+
+// The PDF written from rows is the one the converter makes of the rows'
+// TIFF, for a single pixel, odd sizes and rows past the writer's buffer.
+TEST(PdfConvTest, RowsMakeThePdfOfTheirTiff)
+{
+    const struct {
+        int width, height;
+    } cases[] = {{1, 1}, {100, 50}, {3, 7}, {700, 600}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        const std::vector<DWORD> pixels = RowsOf(c.width, c.height);
+        CRasterMemFile tiff;
+        tiff.Open();
+        CTiffRowWriter tiffRows;
+        ASSERT_TRUE(WriteRows(tiffRows, &tiff, pixels, c.width, c.height, c.height));
+        const Conversion converted =
+            Convert(std::vector<BYTE>(tiff.GetBuffer(false), tiff.GetBuffer(false) + tiff.Size()));
+        ASSERT_EQ(converted.error, 0) << converted.message;
+
+        CRasterMemFile direct;
+        direct.Open();
+        CPdfRowWriter pdfRows("out.pdf");
+        ASSERT_TRUE(WriteRows(pdfRows, &direct, pixels, c.width, c.height, c.height)) << pdfRows.GetError();
+        const std::string pdf = Contents(direct);
+        EXPECT_EQ(pdf.size(), converted.pdf.size());
+        EXPECT_TRUE(WithoutDateAndId(pdf) == WithoutDateAndId(converted.pdf));
+        EXPECT_TRUE(std::regex_match(Between(pdf, "/CreationDate (", ")"), std::regex("D:[0-9]{14}")));
+        EXPECT_TRUE(std::regex_match(Between(pdf, "/ID[<", ">"), std::regex("[0-9A-F]{32}")));
+    }
+}
+
+// A disk that fills up at any point, and rows short of or past the picture:
+// false, with the reason.
+TEST(PdfConvTest, RowFailuresComeBackWithAReason)
+{
+    const int width = 700, height = 600; // samples in two pieces
+    const std::vector<DWORD> pixels = RowsOf(width, height + 1);
+    const struct {
+        long long space;
+        int rows;
+        const char* message;
+    } cases[] = {
+        {0, height, "Error writing to output PDF out.pdf"},
+        {100, height, "Error writing to output PDF out.pdf"},
+        {1 << 20, height, "Error writing to output PDF out.pdf"},
+        {3ll * width * height + 600, height, "Error writing to output PDF out.pdf"},
+        {-1, height - 1, "Fewer samples than the image of out.pdf holds"},
+        {-1, height + 1, "More samples than the image of out.pdf holds"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.space) + " bytes, " + std::to_string(c.rows) + " rows");
+        CRasterMemFile stream;
+        stream.Open();
+        CPdfRowWriter writer("out.pdf");
+        SimulateOutputSpace(c.space);
+        const bool written = WriteRows(writer, &stream, pixels, width, height, c.rows);
+        SimulateOutputSpace(-1);
+        EXPECT_FALSE(written);
+        EXPECT_STREQ(writer.GetError(), c.message);
+    }
+    CPdfRowWriter writer("out.pdf");
+    EXPECT_FALSE(writer.Start(nullptr, 10, 10));
+    EXPECT_STREQ(writer.GetError(), "Invalid input data");
 }

@@ -11,11 +11,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include <jpeglib.h>
+#include <zlib.h>
 
 namespace {
 
@@ -43,33 +45,95 @@ bool WriteAll(CPictureRowWriter& writer, CRasterFile* stream, int width, int hei
     return writer.Finish();
 }
 
+// The image data of a PNG: its IDAT chunks' data, joined.
+std::vector<BYTE> ImageData(const BYTE* png, size_t size)
+{
+    std::vector<BYTE> data;
+    for (size_t at = 8; at + 12 <= size;) {
+        const size_t length =
+            static_cast<size_t>(png[at]) << 24 | png[at + 1] << 16 | png[at + 2] << 8 | png[at + 3];
+        if (memcmp(png + at + 4, "IDAT", 4) == 0 && at + 12 + length <= size)
+            data.insert(data.end(), png + at + 8, png + at + 8 + length);
+        at += 12 + length;
+    }
+    return data;
+}
+
 } // namespace
 
+// Pictures of one block of rows and of several, split just before, at and
+// just after a block's end, and a picture so wide that each row is a block:
+// the image data is one zlib stream whose checksum holds, its rows undo to
+// the rows given, and the image library decodes the file to them (up to the
+// width it reads).
 TEST(RowWriterTest, PngRowsDecodeToTheRowsGiven)
 {
-    const int width = 61, height = 23;
-    CRasterMemFile stream;
-    ASSERT_TRUE(stream.Open());
-    CPngRowWriter writer;
-    ASSERT_TRUE(WriteAll(writer, &stream, width, height)) << writer.GetError();
-    const long size = stream.Size();
-    BYTE* bytes = stream.GetBuffer(true);
-    CRasterImage image(0);
-    ASSERT_TRUE(image.Decode(bytes, static_cast<DWORD>(size), RASTER_FORMAT_PNG)) << image.GetLastError();
-    free(bytes);
-    ASSERT_EQ(image.GetWidth(), static_cast<DWORD>(width));
-    ASSERT_EQ(image.GetHeight(), static_cast<DWORD>(height));
-    EXPECT_FALSE(image.AlphaIsValid());
-    int differing = 0;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            // the image library counts rows from the bottom
-            const RGBQUAD c = image.GetPixelColor(x, height - 1 - y, false);
-            const DWORD p = PixelAt(x, y);
-            differing +=
-                c.rgbBlue != (p & 255) || c.rgbGreen != ((p >> 8) & 255) || c.rgbRed != ((p >> 16) & 255);
+    const int wide = CPngRowWriter::BLOCK_PIXELS / 256; // 256 rows a block
+    const struct {
+        int width, height;
+    } cases[] = {{61, 23},    {wide, 255},         {wide, 256},
+                 {wide, 257}, {wide, 3 * 256 + 9}, {CPngRowWriter::BLOCK_PIXELS + 3, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        // the same file from worker threads and from the caller's thread alone
+        std::vector<BYTE> files[2];
+        for (int workers : {-1, 0}) {
+            CPngRowWriter::SetMostWorkers(workers);
+            CRasterMemFile stream;
+            ASSERT_TRUE(stream.Open());
+            CPngRowWriter writer;
+            EXPECT_TRUE(WriteAll(writer, &stream, c.width, c.height)) << writer.GetError();
+            BYTE* bytes = stream.GetBuffer(false);
+            files[workers == 0].assign(bytes, bytes + stream.Size());
         }
-    EXPECT_EQ(differing, 0);
+        CPngRowWriter::SetMostWorkers(-1);
+        EXPECT_TRUE(files[0] == files[1]);
+        const std::vector<BYTE>& file = files[1];
+        const BYTE* bytes = file.data();
+        const long size = static_cast<long>(file.size());
+
+        const std::vector<BYTE> deflated = ImageData(bytes, static_cast<size_t>(size));
+        const size_t rowBytes = 1 + 3 * static_cast<size_t>(c.width);
+        std::vector<BYTE> rows(rowBytes * c.height + 1);
+        uLongf inflated = static_cast<uLongf>(rows.size());
+        ASSERT_EQ(uncompress(rows.data(), &inflated, deflated.data(), static_cast<uLong>(deflated.size())),
+                  Z_OK);
+        ASSERT_EQ(inflated, rowBytes * c.height);
+        // undo each row's filter (none, or the difference to the row above)
+        std::vector<BYTE> above(rowBytes - 1, 0);
+        int differing = 0;
+        for (int y = 0; y < c.height; ++y) {
+            const BYTE* row = &rows[rowBytes * y];
+            ASSERT_TRUE(row[0] == 0 || row[0] == 2) << "filter " << int(row[0]) << " in row " << y;
+            for (size_t i = 0; i + 1 < rowBytes; ++i)
+                above[i] = static_cast<BYTE>(row[i + 1] + (row[0] == 2 ? above[i] : 0));
+            for (int x = 0; x < c.width; ++x) {
+                const DWORD q = PixelAt(x, y);
+                differing += above[3 * x] != ((q >> 16) & 255) || above[3 * x + 1] != ((q >> 8) & 255) ||
+                             above[3 * x + 2] != (q & 255);
+            }
+        }
+        EXPECT_EQ(differing, 0);
+
+        if (c.width > 1000000) // past the widths the image library reads
+            continue;
+        CRasterImage image(0);
+        ASSERT_TRUE(image.Decode(const_cast<BYTE*>(bytes), static_cast<DWORD>(size), RASTER_FORMAT_PNG))
+            << image.GetLastError();
+        ASSERT_EQ(image.GetWidth(), static_cast<DWORD>(c.width));
+        ASSERT_EQ(image.GetHeight(), static_cast<DWORD>(c.height));
+        EXPECT_FALSE(image.AlphaIsValid());
+        differing = 0;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                // the image library counts rows from the bottom
+                const RGBQUAD p = image.GetPixelColor(x, c.height - 1 - y, false);
+                const DWORD q = PixelAt(x, y);
+                differing +=
+                    p.rgbBlue != (q & 255) || p.rgbGreen != ((q >> 8) & 255) || p.rgbRed != ((q >> 16) & 255);
+            }
+        EXPECT_EQ(differing, 0);
+    }
 }
 
 TEST(RowWriterTest, JpegRowsDecodeCloseToTheRowsGiven)
