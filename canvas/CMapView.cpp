@@ -147,10 +147,10 @@ void CMapView::OnSize(UINT /*nType*/, int /*cx*/, int /*cy*/)
 // next layout checks every shown one.
 void CMapView::OnMapChanged()
 {
-    if (m_nEditDepth == 0)
+    if (m_editMarks.empty())
         m_bWholeMapChanged = true;
     else
-        m_bReportedInEdit = true;
+        m_editMarks.back().bReported = true;
     m_layout.bCurrent = false;
     DropPaintIndex();
     CMapBase::OnMapChanged();
@@ -158,19 +158,19 @@ void CMapView::OnMapChanged()
 
 void CMapView::BeginEdit()
 {
-    if (m_nEditDepth++ == 0) {
-        m_bNotedInEdit = false;
-        m_bReportedInEdit = false;
-    }
+    m_editMarks.emplace_back();
 }
 
 bool CMapView::FinishEdit(const EditResult& result)
 {
-    if (--m_nEditDepth > 0)
-        return result.bChanged;
+    EditMarks marks;
+    if (!m_editMarks.empty()) {
+        marks = m_editMarks.back();
+        m_editMarks.pop_back();
+    }
     // a change with no topic noted, or one reported and then denied, is
     // checked whole
-    if ((result.bChanged && !m_bNotedInEdit) || (!result.bChanged && m_bReportedInEdit))
+    if ((result.bChanged && !marks.bNoted) || (!result.bChanged && marks.bReported))
         m_bWholeMapChanged = true;
     if (!result.bChanged)
         return false;

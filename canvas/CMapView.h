@@ -13,8 +13,10 @@
 // The map's operations only report a change (OnMapChanged): the window is
 // invalidated and paints once, however many changes came before. A paint
 // lays the map out first unless an edit (EditMap) has just done so for the
-// same client size and zoom. A layout places afresh only the branches that
-// changed since the last one and moves the others (CMapViewRelayout.cpp).
+// same client size and zoom. A layout recomputes only the topics an edit
+// noted and their ancestors (every shown topic after a change that named
+// none), places afresh the branches that changed and leaves the others a
+// pending move, applied when they are drawn or read (CMapViewRelayout.cpp).
 //
 // Coordinates: layout works in map coordinates; adding the origin (the
 // negated scroll positions) gives window coordinates.
@@ -861,11 +863,13 @@ private:
     std::unordered_set<const CMapTreeNode*> m_changedPath;
     // Topics that may hold a pending move.
     std::unordered_set<const CMapTreeNode*> m_pendingTopics;
-    // The edit road: how deep EditMap calls nest, and whether the running
-    // edit noted a topic or reported a change.
-    int m_nEditDepth = 0;
-    bool m_bNotedInEdit = false;
-    bool m_bReportedInEdit = false;
+    // The edit road: for each running EditMap, the innermost last, whether
+    // its operation noted a topic or reported a change.
+    struct EditMarks {
+        bool bNoted = false;
+        bool bReported = false;
+    };
+    std::vector<EditMarks> m_editMarks;
     static int ChildColumnOffset(const CMapTreeNode* pChild, int nParentWidth, bool bRight);
     static CRect UnionOf(const CRect& a, const CRect& b);
     static CRect OwnReach(const CMapTreeNode* pTopic, const CRect& box, CSize memo);

@@ -266,7 +266,8 @@ void CMapView::DeferMove(const CMapTreeNode* pTopic, TopicPlace& place, CPoint m
 }
 
 // The topic's pending move goes into its own values and on to its shown
-// children (the hidden ones are placed afresh when they show again).
+// children. Hidden ones are left as they are: when they show again their
+// parent's layout compares them afresh and moves them by what it finds.
 void CMapView::HandDown(CMapTreeNode* pTopic, TopicPlace& place)
 {
     const CPoint move = place.pending;
@@ -298,9 +299,9 @@ void CMapView::SettleTopic(const CMapTreeNode* pTopic)
     }
 }
 
-// Each pending move applied to its whole branch at once: the branches
-// that hold one do not nest, as a layout hands down every move on the
-// way to what it places.
+// Each pending move applied to its whole branch at once. A branch inside
+// another that holds a move (it was placed, and the other moved later) is
+// moved by both: the moves add up.
 void CMapView::SettlePlaces()
 {
     std::unordered_set<const CMapTreeNode*> pending;
@@ -328,8 +329,8 @@ void CMapView::DropKeptPlaces()
 void CMapView::NoteTopicChanged(const CMapTreeNode* pTopic)
 {
     MarkChanged(pTopic);
-    if (m_nEditDepth > 0)
-        m_bNotedInEdit = true;
+    if (!m_editMarks.empty())
+        m_editMarks.back().bNoted = true;
 }
 
 void CMapView::MarkChanged(const CMapTreeNode* pTopic)

@@ -3,6 +3,7 @@
 // laying the map out from nothing gives, and the same extents and content.
 #include "MapViewFixture.h"
 
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -356,5 +357,67 @@ TEST(MapRelayoutTest, NotedEditsLayOutAndPaintAsTheWholeMapDoes)
             view.RelayOutMap(section.GetDC(), cx, cy);
             ExpectFullLayout(view, section.GetDC(), Collected(view), cx, cy, name);
         }
+    }
+}
+
+// The edit road tells the layout what changed: an edit whose operation
+// noted no topic, or only had topics deleted (an undo deletes some too), is
+// laid out by checking every topic, and so is a change reported and then
+// denied; an edit inside another decides for itself.
+TEST(MapRelayoutTest, AnEditThatNamesNoTopicIsCheckedWhole)
+{
+    using Result = CMapView::EditResult;
+    struct Case {
+        const char* name;
+        std::function<bool(RelayoutView&, CMapTreeNode* deleted, CMapTreeNode* grown)> edit;
+    };
+    const Case cases[] = {
+        {"unnoted",
+         [](RelayoutView& v, CMapTreeNode*, CMapTreeNode* grown) {
+             return v.EditMap([&]() {
+                 grown->m_nSize = 200;
+                 return Result::Changed(nullptr);
+             });
+         }},
+        {"deleted only",
+         [](RelayoutView& v, CMapTreeNode* deleted, CMapTreeNode* grown) {
+             return v.EditMap([&]() {
+                 v.DeleteBranch(deleted, FALSE);
+                 grown->m_nSize = 200;
+                 return Result::Restored(nullptr);
+             });
+         }},
+        {"reported and denied",
+         [](RelayoutView& v, CMapTreeNode* deleted, CMapTreeNode* grown) {
+             v.EditMap([&]() {
+                 v.DeleteBranch(deleted, TRUE);
+                 grown->m_nSize = 200;
+                 return Result::Unchanged();
+             });
+             return true;
+         }},
+        {"unnoted inside noted",
+         [](RelayoutView& v, CMapTreeNode* deleted, CMapTreeNode* grown) {
+             return v.EditMap([&]() {
+                 deleted->m_nHgap = 30;
+                 v.NoteTopicChanged(deleted);
+                 v.EditMap([&]() {
+                     grown->m_nSize = 200;
+                     return Result::Restored(nullptr);
+                 });
+                 return Result::Restored(nullptr);
+             });
+         }},
+    };
+    for (const Case& c : cases) {
+        RelayoutView view;
+        Populate(view);
+        std::vector<CMapTreeNode*> topics;
+        AllTopics(view, topics);
+        CSectionBitmap section(nullptr, CX, CY);
+        view.DrawMap(section.GetDC(), section.GetBits(), CX, CY);
+        ASSERT_TRUE(c.edit(view, topics[6], topics[topics.size() - 3])) << c.name;
+        view.DrawMap(section.GetDC(), section.GetBits(), CX, CY);
+        ExpectFullLayout(view, section.GetDC(), Collected(view), CX, CY, c.name);
     }
 }
