@@ -358,9 +358,10 @@ public:
     // dialog (the error is the common dialog's extended error, 0 for a
     // cancel).
     static void SetRenderPixelLimit(long long nPixels);
-    // Whether paints and output bands draw only what the paint index finds
-    // in them (the default) or walk every object of the map, as they do
-    // while the index is out of date; the benchmarks compare the two.
+    // Whether paints and output bands draw only what reaches into them (the
+    // branches that do and what the paint index finds; the default) or walk
+    // every object of the map, as they do while the index is out of date;
+    // the benchmarks compare the two.
     static void SetPaintIndexUsed(bool bUsed);
     using PrintDialogProc = std::function<BOOL(PRINTDLGA& pd, DWORD& dwError)>;
     static void SetPrintDialog(PrintDialogProc proc);

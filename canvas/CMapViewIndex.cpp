@@ -1,6 +1,7 @@
-// The paint index: what the draw passes draw, found by where it lies, so
-// that a paint of the window or an output band touches only the pieces
-// that reach into it instead of walking the whole map.
+// What a paint of the window or an output band draws, found by where it
+// lies, so that it touches only the pieces that reach into it instead of
+// walking the whole map: the trees walked down to the branches that reach
+// it, and the paint index of the objects round them.
 #include "canvas/CMapView.h"
 
 #include <algorithm>
