@@ -96,10 +96,16 @@ void CMapView::DrawShownBranch(CDC* pDC, CMapTreeNode* pTopic, bool bRight,
     const BranchStart branch = GetBranchStart(pTopic, MeasureTopic(pDC, pTopic), bRight);
     if (expanded) {
         for (CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr; child = child->m_pNextSibling) {
+            // the branch runs from the start to the child's box: within the
+            // child's reach and the start
+            const TopicPlace& kid = KeptPlace(child);
+            const CRect span = UnionOf(kid.reach + CPoint(kid.nColumn, kid.nStart) + kid.pending,
+                                       CRect(branch.start, branch.start));
+            if (!kid.bBounds || !MeetsSurface(span))
+                continue;
             const CLayoutRecord* record = FindTopicEntry(child);
             if (record != nullptr)
-                DrawConnector(pTopic, child, record->GetBox() + KeptPlace(child).pending, branch.start,
-                              bRight);
+                DrawConnector(pTopic, child, record->GetBox() + kid.pending, branch.start, bRight);
         }
     }
     DrawTopicKnob(pTopic, branch.knob, bRight);
