@@ -71,6 +71,8 @@ int MeasureRow(int nTopics, const char* pszPath, const char* pszFolder)
         const double editStart = Seconds();
         view->EditMap([&] {
             view->SetTopicText(topic, text, CMapBase::EncodeTopicText(text, 0));
+            // as the editor's commit does
+            view->NoteTopicChanged(topic);
             return CMapView::EditResult::Changed(topic);
         });
         documentEdit += Seconds() - editStart;

@@ -72,6 +72,8 @@ CMapOutputPass::CMapOutputPass(CMapView& view)
         view.m_ptOrigin = CPoint(INT_MIN / 4, INT_MIN / 4);
         view.DrawMapSurface(probe.GetDC(), probe.GetBits(), m_sizeLayout, CSize(1, 1));
     }
+    // the whole map is drawn: every move applied at once
+    view.SettlePlaces();
     m_rcExtent = view.OutputExtent();
     const long long width = static_cast<long long>(m_rcExtent.Width()) + MARGIN_X;
     const long long height = static_cast<long long>(m_rcExtent.Height()) + MARGIN_Y;

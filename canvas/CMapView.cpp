@@ -143,20 +143,42 @@ void CMapView::OnSize(UINT /*nType*/, int /*cx*/, int /*cy*/)
     Invalidate(FALSE);
 }
 
+// A report names no topics: unless the running edit notes its topics, the
+// next layout checks every shown one.
 void CMapView::OnMapChanged()
 {
+    if (m_editMarks.empty())
+        m_bWholeMapChanged = true;
+    else
+        m_editMarks.back().bReported = true;
     m_layout.bCurrent = false;
     DropPaintIndex();
     CMapBase::OnMapChanged();
 }
 
+void CMapView::BeginEdit()
+{
+    m_editMarks.emplace_back();
+}
+
 bool CMapView::FinishEdit(const EditResult& result)
 {
+    EditMarks marks;
+    if (!m_editMarks.empty()) {
+        marks = m_editMarks.back();
+        m_editMarks.pop_back();
+    }
+    // a change with no topic noted, or one reported and then denied, is
+    // checked whole
+    if ((result.bChanged && !marks.bNoted) || (!result.bChanged && marks.bReported))
+        m_bWholeMapChanged = true;
     if (!result.bChanged)
         return false;
     if (result.bUndoStep)
         PushSnapshot();
-    OnMapChanged();
+    m_layout.bCurrent = false;
+    DropPaintIndex();
+    CMapBase::OnMapChanged();
     if (m_hWnd == nullptr)
         return true;
     LayOutWindow();
@@ -177,7 +199,7 @@ void CMapView::LayOutWindow()
         UpdateOrigin();
         if (pass > 0 && IsLayoutCurrent(m_rcClient.Width(), m_rcClient.Height()))
             break;
-        LayOutMap(&dc, m_rcClient.Width(), m_rcClient.Height());
+        RelayOutMap(&dc, m_rcClient.Width(), m_rcClient.Height());
         UpdateScrollBars();
     }
     UpdateOrigin();
@@ -304,6 +326,7 @@ void CMapView::EnsureVisible(const CMapTreeNode* pTopic)
     const CLayoutRecord* record = pTopic != nullptr ? FindTopicEntry(pTopic) : nullptr;
     if (record == nullptr || m_hWnd == nullptr)
         return;
+    SettleTopic(pTopic);
     struct Axis {
         int bar;
         LONG CRect::*low;
@@ -370,6 +393,14 @@ void CMapView::OnObjectDeleted(const CMapNode* pObject)
         m_pDropTarget = nullptr;
     if (m_pHandleTopic == pObject)
         m_pHandleTopic = nullptr;
+    // A tree topic the layout placed changes its parent's row. (That alone
+    // does not make an edit's notes complete: an undo deletes topics too.)
+    const auto* topic = static_cast<const CMapTreeNode*>(pObject);
+    m_changedTopics.erase(topic);
+    m_pendingTopics.erase(topic);
+    const auto kept = m_measures.find(pObject);
+    if (kept != m_measures.end() && kept->second.place.bPlaced)
+        MarkChanged(topic->m_pParent);
     m_measures.erase(pObject);
     m_memoMeasures.erase(pObject);
 }
@@ -384,8 +415,8 @@ void CMapView::OnTooDeep()
 void CMapView::OnMapReset()
 {
     DropPaintIndex();
-    m_measures.clear();
-    m_memoMeasures.clear();
+    DropKeptPlaces();
+    m_changedTopics.clear();
     if (m_pEdit)
         EndEdit(FALSE);
     m_pSelectedCurve = nullptr;

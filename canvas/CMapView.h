@@ -13,8 +13,10 @@
 // The map's operations only report a change (OnMapChanged): the window is
 // invalidated and paints once, however many changes came before. A paint
 // lays the map out first unless an edit (EditMap) has just done so for the
-// same client size and zoom. A layout places afresh only the branches that
-// changed since the last one and moves the others (CMapViewRelayout.cpp).
+// same client size and zoom. A layout recomputes only the topics an edit
+// noted and their ancestors (every shown topic after a change that named
+// none), places afresh the branches that changed and leaves the others a
+// pending move, applied when they are drawn or read (CMapViewRelayout.cpp).
 //
 // Coordinates: layout works in map coordinates; adding the origin (the
 // negated scroll positions) gives window coordinates.
@@ -42,6 +44,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -275,11 +278,27 @@ public:
     //   2. one undo step (PushSnapshot), when the map changed and the change
     //      is a new step;
     //   3. one relayout, and one repaint: the window is invalidated and
-    //      paints once, from that layout;
+    //      paints once, from that layout. An operation that names every topic
+    //      it changed (NoteTopicChanged) has the layout start from those;
+    //      one that names none has every shown topic checked;
     //   4. the topic the operation names is scrolled into view.
     // An unchanged map costs nothing. Returns whether the map changed.
-    template <class Operation> bool EditMap(Operation operation) { return FinishEdit(operation()); }
+    template <class Operation> bool EditMap(Operation operation)
+    {
+        BeginEdit();
+        return FinishEdit(operation());
+    }
+    void BeginEdit();
     bool FinishEdit(const EditResult& result);
+
+    // Names a topic whose own values (text, font, size, marker, memo, fold,
+    // Hgap, Vshift) or row of children changed: the next layout recomputes
+    // it and its ancestors and takes the rest as it was. Inside EditMap, an
+    // operation that notes topics must note every topic it changes; a
+    // deleted topic notes its parent itself. Any change reported without a
+    // note (OnMapChanged: a load, an undo, a zoom) has the next layout check
+    // every shown topic, as LayOutMap always does.
+    void NoteTopicChanged(const CMapTreeNode* pTopic);
 
     // Lays the map out now for the window's client area, with the window's
     // font, and fits the scroll bars to it; the next paint draws from it.
@@ -290,12 +309,24 @@ public:
 
     // Lays both trees out for a client area of cx x cy: every shown topic's
     // position and box, with the user's offsets applied, the memo bubbles,
-    // pictures, floating topics and the content extent.
+    // pictures, floating topics and the content extent. Every shown topic is
+    // checked against what the last layout found, so a change made without
+    // a report is seen too, and every position is settled.
     void LayOutMap(CDC* pDC, int cx, int cy);
-    // Lays the map out and draws it as the window shows it (a client area of
-    // cx x cy at the current origin) into pDC, a memory DC whose selected
-    // 32-bit bottom-up section has the bits pBits. Exports and the paint
-    // handler both come through here.
+    // The layout of paints and edits: it recomputes only the noted topics
+    // and their ancestors (everything after an unnoted report), and a
+    // branch that only moves keeps its move pending until it is drawn or
+    // read. Both layouts give the same places.
+    void RelayOutMap(CDC* pDC, int cx, int cy);
+    // Applies every pending move, so that each topic's position, box and
+    // memo bubble is the layout's. Whatever reads them outside the paint
+    // (hit tests, exports, the editor, tests) settles first; a paint
+    // settles what it draws.
+    void SettlePlaces();
+    // Lays the map out (RelayOutMap) and draws it as the window shows it (a
+    // client area of cx x cy at the current origin) into pDC, a memory DC
+    // whose selected 32-bit bottom-up section has the bits pBits, as the
+    // paint handler does. Topics off the surface may keep pending moves.
     void DrawMap(CDC* pDC, void* pBits, int cx, int cy);
 
     // Output of the whole map (CMapViewOutput.cpp, CMapViewExport.cpp): each
@@ -327,9 +358,10 @@ public:
     // dialog (the error is the common dialog's extended error, 0 for a
     // cancel).
     static void SetRenderPixelLimit(long long nPixels);
-    // Whether paints and output bands draw only what the paint index finds
-    // in them (the default) or walk every object of the map, as they do
-    // while the index is out of date; the benchmarks compare the two.
+    // Whether paints and output bands draw only what reaches into them (the
+    // branches that do and what the paint index finds; the default) or walk
+    // every object of the map, as they do while the index is out of date;
+    // the benchmarks compare the two.
     static void SetPaintIndexUsed(bool bUsed);
     using PrintDialogProc = std::function<BOOL(PRINTDLGA& pd, DWORD& dwError)>;
     static void SetPrintDialog(PrintDialogProc proc);
@@ -410,6 +442,9 @@ protected:
 
 private:
     enum { VERTICAL_GAP = 10, HORIZONTAL_GAP = 40, SCROLL_MARGIN = 30, MEMO_GAP = 10 };
+    // How far painting reaches beyond a topic's box (knobs, handles, frames,
+    // the thick end of a branch): a topic further off screen is only laid out.
+    enum { DRAW_MARGIN = 30 };
 
     // In-place editing (CMapViewEdit.cpp).
     void CreateTopicEditor(CMapTreeNode* pTopic, bool bTyping);
@@ -488,13 +523,16 @@ private:
     {
         return m_layout.bCurrent && m_layout.size == CSize(cx, cy) && m_layout.nZoom == GetZoom();
     }
-    void LayOutTopics(CDC* pDC);
+    void LayOutTopics(CDC* pDC, bool bWhole);
     void RecordBoxes(CDC* pDC, CMapTreeNode* pTopic);
     void PlaceMemo(CDC* pDC, CMapTreeNode* pTopic, int x, int y, int w);
     void DrawTopicsRight(CDC* pDC, CMapTreeNode* pTopic);
     void DrawTopicsLeft(CDC* pDC, CMapTreeNode* pTopic);
     void DrawTopics(CDC* pDC, CMapTreeNode* pTopic, bool bRight);
-    void DrawConnector(const CMapTreeNode* pTopic, const CMapTreeNode* pChild, CPoint start, bool bRight);
+    // The child's box is passed: a child the paint passes over may still
+    // have a move pending.
+    void DrawConnector(const CMapTreeNode* pTopic, const CMapTreeNode* pChild, const CRect& childBox,
+                       CPoint start, bool bRight);
     void DrawKnob(const CMapTreeNode* pTopic, int x, int cy);
     void DrawTopic(CDC* pDC, CMapTreeNode* pTopic, const CString& strText, int x, int y, int w, int h);
     void DrawMemo(CDC* pDC, const CMapTreeNode* pTopic);
@@ -513,39 +551,40 @@ private:
     BranchStart GetBranchStart(const CMapTreeNode* pTopic, CSize size, bool bRight);
     void DrawTopicKnob(const CMapTreeNode* pTopic, CPoint knob, bool bRight);
 
-    // The paint index (CMapViewIndex.cpp): every piece the draw passes draw,
-    // in their order, with the bounds it may reach. The layout builds it at
-    // its end; a paint or a band then draws the pieces that meet it, each
-    // through the same member as the whole walk, so the pixels are the
-    // same. Any change to the map drops it until the next layout, and
+    // What a paint draws (CMapViewIndex.cpp), with the same members as the
+    // whole walk, so the pixels are the same. The trees are walked from
+    // their roots, passing over every branch whose reach stays off the
+    // surface. The objects round them (lines, pictures, floating topics,
+    // decorations) are in the paint index: each with the bounds it may
+    // reach, in the whole walk's order. The layout builds the index at its
+    // end; any change to the map drops it until the next layout, and
     // without it the passes walk the whole map.
     enum PaintKind : unsigned char {
-        PAINT_CONNECTOR, // the branch from pObject to pOther, starting at pt
-        PAINT_KNOB,      // pObject's knob at pt
-        PAINT_TOPIC,     // pObject's box and memo; pt is the box's size
-        PAINT_LINK,      // a relationship line (CMapLink)
+        PAINT_LINK, // a relationship line (CMapLink)
         PAINT_PICTURE,
         PAINT_FLOAT,
-        PAINT_BOUNDARY,  // the boundary round pObject's branch
         PAINT_DECORATION // a decoration (CMapCurve)
     };
     struct PaintItem {
         void* pObject;
-        void* pOther;
-        CPoint pt;
         PaintKind nKind;
-        bool bRight;
     };
     void BuildPaintIndex(CDC* pDC);
-    void IndexTopics(CDC* pDC, CMapTreeNode* pTopic, bool bRight);
-    void IndexBoundaries(CMapTreeNode* pRoot, CMapTreeNode* pTopic);
     void IndexMapObjects(CDC* pDC);
-    void AddPaintItem(const CRect& bounds, PaintKind nKind, void* pObject, void* pOther = nullptr,
-                      CPoint pt = CPoint(0, 0), bool bRight = false);
+    void AddPaintItem(const CRect& bounds, PaintKind nKind, void* pObject);
     void DropPaintIndex();
     bool IsPaintIndexReady() const;
     void DrawIndexedPieces(CDC* pDC);
     void DrawPaintItem(CDC* pDC, const PaintItem& item);
+    // The branch's pieces that meet the surface, in DrawTopics' order; the
+    // topics that carry a boundary are gathered in the order DrawBoundaries
+    // draws them. Every ancestor of the topic has handed its move down.
+    void DrawShownBranch(CDC* pDC, CMapTreeNode* pTopic, bool bRight, std::vector<CMapTreeNode*>& boundaries);
+    bool MeetsSurface(const CRect& rect) const
+    {
+        return IsOnScreen(rect.left + m_ptOrigin.x, rect.top + m_ptOrigin.y, rect.right + m_ptOrigin.x,
+                          rect.bottom + m_ptOrigin.y);
+    }
     // The rectangle a label laid along the curve may reach.
     CRect CurveLabelBounds(const CPoint (&pts)[4], const CString& strText, LPCSTR pszFace, int nSize);
     CPaintIndex m_paintIndex;
@@ -743,6 +782,7 @@ private:
         int nExtent = 0;      // how far the subtree reaches outward from the column
         CRect bounds;         // the subtree's boxes (a root's own left out)
         bool bBounds = false; // whether there are any
+        CRect reach;          // what drawing the subtree may touch, from the same origin
         const CMapTreeNode* pParent = nullptr;
         const CMapTreeNode* pPrev = nullptr; // the sibling above
         bool bRight = false;                 // the tree it is in (a record of that tree's index)
@@ -760,6 +800,11 @@ private:
         int nStart = 0;
         int nColumn = 0;
         CPoint ptPlaced;
+        // A move of the whole branch not yet applied to its topics: every
+        // position kept in the branch (the topics' own, their records and
+        // memo bubbles, nStart, nColumn, ptPlaced) is off by the sum of the
+        // pending moves of the topic and its ancestors.
+        CPoint pending;
     };
     // Measured topic and memo sizes, kept across paints. An entry holds what
     // it was measured from and is used only while the topic still has those
@@ -780,17 +825,55 @@ private:
     std::unordered_map<const CMapNode*, MeasuredMemo> m_memoMeasures;
     int m_nMeasuredZoom = 0;
     int m_nMeasuredDpi = 0;
-    // Drops the kept measures when the zoom or the device's resolution changed.
+    // Drops the kept measures and places when the zoom or the device's
+    // resolution changed.
     void CheckMeasures(CDC* pDC);
     // The topic's kept measure, measured afresh when it changed.
     Measured& KeptMeasure(CDC* pDC, const CMapNode* pTopic);
 
-    TopicPlace& RefreshPlace(CDC* pDC, CMapTreeNode* pTopic, const CMapTreeNode* pPrev, bool bRight);
+    // bWhole: every shown topic of the branch is recomputed; otherwise only
+    // the children on the way to a noted topic, the others as they were.
+    TopicPlace& RefreshPlace(CDC* pDC, CMapTreeNode* pTopic, const CMapTreeNode* pPrev, bool bRight,
+                             bool bWhole);
+    // Whether a child has no kept place that still fits it: new, shown for
+    // the first time, or moved to another parent or side.
+    bool NeedsWholeRefresh(const CMapTreeNode* pChild, const CMapTreeNode* pParent, bool bRight) const;
+    // The kept place of a topic the last layout placed.
+    TopicPlace& KeptPlace(const CMapTreeNode* pTopic) { return m_measures[pTopic].place; }
     // nStart: the subtree's start moved by the shifts outside it.
     const TopicPlace& PlaceChanged(CDC* pDC, CMapTreeNode* pTopic, int nStart, int nColumn, bool bRight);
     void MovePlaced(CMapTreeNode* pTopic, int dx, int dy);
+    // The two layouts' common body.
+    void LayOutAll(CDC* pDC, int cx, int cy, bool bWhole);
+    // Pending moves: a branch's move is added to its topic's; handed down, a
+    // topic's own values take it and its shown children's pending moves
+    // add it; settling a topic hands down every move above it.
+    void DeferMove(const CMapTreeNode* pTopic, TopicPlace& place, CPoint move);
+    void HandDown(CMapTreeNode* pTopic, TopicPlace& place);
+    void MoveOwnValues(CMapTreeNode* pTopic, TopicPlace& place, CPoint move);
+    void SettleTopic(const CMapTreeNode* pTopic);
+    // The topic joins those the next layout starts from.
+    void MarkChanged(const CMapTreeNode* pTopic);
+    // Forgets the kept places and measures: the next layout places all.
+    void DropKeptPlaces();
+    // The topics noted since the last layout, and whether a change came that
+    // named none (the next layout then recomputes every shown topic).
+    std::unordered_set<const CMapTreeNode*> m_changedTopics;
+    bool m_bWholeMapChanged = true;
+    // The noted topics and their ancestors, while a layout runs.
+    std::unordered_set<const CMapTreeNode*> m_changedPath;
+    // Topics that may hold a pending move.
+    std::unordered_set<const CMapTreeNode*> m_pendingTopics;
+    // The edit road: for each running EditMap, the innermost last, whether
+    // its operation noted a topic or reported a change.
+    struct EditMarks {
+        bool bNoted = false;
+        bool bReported = false;
+    };
+    std::vector<EditMarks> m_editMarks;
     static int ChildColumnOffset(const CMapTreeNode* pChild, int nParentWidth, bool bRight);
     static CRect UnionOf(const CRect& a, const CRect& b);
+    static CRect OwnReach(const CMapTreeNode* pTopic, const CRect& box, CSize memo);
 
     DECLARE_MESSAGE_MAP()
 };

@@ -68,6 +68,7 @@ LRESULT CMapView::OnBlinkTick(WPARAM /*wParam*/, LPARAM /*lParam*/)
 // The right tree, the left tree, then the floating topics.
 void CMapView::DrawBlinkPhase(int nVisible)
 {
+    SettlePlaces();
     for (const CLayoutIndex* index : {&GetRightIndex(), &GetLeftIndex(), &GetFloatIndex()}) {
         POSITION pos = index->GetStartPosition();
         while (pos != nullptr) {

@@ -106,6 +106,7 @@ void CMapView::CreateTopicEditor(CMapTreeNode* pTopic, bool bTyping)
     if (record == nullptr || m_hWnd == nullptr)
         return;
     LayOutWindow(); // the boxes of what changed since the last layout
+    SettleTopic(pTopic);
     UpdateOrigin();
     CRect rect = record->GetBox() + m_ptOrigin;
     if (IsRootTopic(pTopic))
@@ -122,6 +123,7 @@ void CMapView::CreateTopicEditor(CMapTreeNode* pTopic, bool bTyping)
 
 void CMapView::CreateNoteEditor(CMapTreeNode* pTopic)
 {
+    SettleTopic(pTopic);
     const CTopicMemo& memo = *pTopic->m_pMemo;
     UpdateOrigin();
     const CRect rect = CRect(memo.m_nBubbleX, memo.m_nBubbleY, memo.m_nBubbleX + memo.m_nBubbleWidth,
@@ -267,6 +269,7 @@ bool CMapView::CommitTopicEdit()
         !ReadEditor(m_pEditTopic->m_text.m_strText, m_pEditTopic->m_text.m_strExtra, text, runs))
         return false;
     SetTopicText(m_pEditTopic, text, runs);
+    NoteTopicChanged(m_pEditTopic);
     return true;
 }
 
@@ -280,6 +283,7 @@ bool CMapView::CommitNoteEdit()
         return false;
     memo.SetText(text);
     memo.SetEncodedText(runs);
+    NoteTopicChanged(m_pEditTopic);
     return true;
 }
 

@@ -1,6 +1,7 @@
-// The paint index: what the draw passes draw, found by where it lies, so
-// that a paint of the window or an output band touches only the pieces
-// that reach into it instead of walking the whole map.
+// What a paint of the window or an output band draws, found by where it
+// lies, so that it touches only the pieces that reach into it instead of
+// walking the whole map: the trees walked down to the branches that reach
+// it, and the paint index of the objects round them.
 #include "canvas/CMapView.h"
 
 #include <algorithm>
@@ -24,14 +25,11 @@ bool CMapView::IsPaintIndexReady() const
     return s_bPaintIndexUsed && m_paintIndex.IsFinished();
 }
 
-// Called at the end of every layout, from the records it left: the pieces
-// in the order the whole walk draws them (the right tree, the left tree,
-// then the objects round them).
+// Called at the end of every layout, from what it placed: the objects in
+// the order the whole walk draws them.
 void CMapView::BuildPaintIndex(CDC* pDC)
 {
     DropPaintIndex();
-    IndexTopics(pDC, GetRightRoot(), true);
-    IndexTopics(pDC, GetLeftRoot(), false);
     IndexMapObjects(pDC);
     m_paintIndex.Finish();
 }
@@ -42,47 +40,84 @@ void CMapView::DropPaintIndex()
     m_paintItems.clear();
 }
 
-void CMapView::AddPaintItem(const CRect& bounds, PaintKind nKind, void* pObject, void* pOther, CPoint pt,
-                            bool bRight)
+void CMapView::AddPaintItem(const CRect& bounds, PaintKind nKind, void* pObject)
 {
     // a pixel more all round: the visibility tests count the edges in
     CRect reach = bounds;
     reach.InflateRect(1, 1);
     m_paintIndex.Add(reach);
-    m_paintItems.push_back({pObject, pOther, pt, nKind, bRight});
+    m_paintItems.push_back({pObject, nKind});
 }
 
-// The pieces that meet the surface, in the whole walk's order; the selected
-// line's handles come where the whole walk draws them, before the lines.
+// The trees, the selected line's handles, then the objects that meet the
+// surface, with the boundaries where the whole walk draws them: after the
+// floating topics, the left tree's first.
 void CMapView::DrawIndexedPieces(CDC* pDC)
 {
+    std::vector<CMapTreeNode*> boundaries[2];
+    DrawShownBranch(pDC, GetRightRoot(), true, boundaries[1]);
+    DrawShownBranch(pDC, GetLeftRoot(), false, boundaries[0]);
+    DrawRelationHandles(pDC);
     m_paintIndex.Query(m_rcClient - m_ptOrigin, m_paintHits);
-    bool handlesDrawn = false;
+    bool boundariesDrawn = false;
+    auto drawBoundaries = [&]() {
+        for (const std::vector<CMapTreeNode*>& side : boundaries) {
+            for (CMapTreeNode* topic : side)
+                DrawBoundary(topic);
+        }
+        boundariesDrawn = true;
+    };
     for (unsigned id : m_paintHits) {
         const PaintItem& item = m_paintItems[id];
-        if (!handlesDrawn && item.nKind >= PAINT_LINK) {
-            DrawRelationHandles(pDC);
-            handlesDrawn = true;
-        }
+        if (!boundariesDrawn && item.nKind == PAINT_DECORATION)
+            drawBoundaries();
         DrawPaintItem(pDC, item);
     }
-    if (!handlesDrawn)
-        DrawRelationHandles(pDC);
+    if (!boundariesDrawn)
+        drawBoundaries();
+}
+
+// A branch is passed over when its reach, where its pending move puts it,
+// stays off the surface: all it would draw lies inside. The branch to a
+// child passed over may still cross the surface; it is drawn to the
+// child's box as the move puts it.
+void CMapView::DrawShownBranch(CDC* pDC, CMapTreeNode* pTopic, bool bRight,
+                               std::vector<CMapTreeNode*>& boundaries)
+{
+    HandDown(pTopic, KeptPlace(pTopic));
+    const bool expanded = pTopic->m_bExpanded != 0;
+    if (expanded) {
+        for (CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr; child = child->m_pNextSibling) {
+            const TopicPlace& kid = KeptPlace(child);
+            if (kid.bBounds && MeetsSurface(kid.reach + CPoint(kid.nColumn, kid.nStart) + kid.pending))
+                DrawShownBranch(pDC, child, bRight, boundaries);
+        }
+    }
+    const BranchStart branch = GetBranchStart(pTopic, MeasureTopic(pDC, pTopic), bRight);
+    if (expanded) {
+        for (CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr; child = child->m_pNextSibling) {
+            // the branch runs from the start to the child's box: within the
+            // child's reach and the start
+            const TopicPlace& kid = KeptPlace(child);
+            const CRect span = UnionOf(kid.reach + CPoint(kid.nColumn, kid.nStart) + kid.pending,
+                                       CRect(branch.start, branch.start));
+            if (!kid.bBounds || !MeetsSurface(span))
+                continue;
+            const CLayoutRecord* record = FindTopicEntry(child);
+            if (record != nullptr)
+                DrawConnector(pTopic, child, record->GetBox() + kid.pending, branch.start, bRight);
+        }
+    }
+    DrawTopicKnob(pTopic, branch.knob, bRight);
+    DrawTopic(pDC, pTopic, pTopic->m_text.m_strText, pTopic->m_x, pTopic->m_y, branch.size.cx,
+              branch.size.cy);
+    if (pTopic->m_nBoundary && !IsRootTopic(pTopic) && FindTopicEntry(pTopic) != nullptr)
+        boundaries.push_back(pTopic);
 }
 
 void CMapView::DrawPaintItem(CDC* pDC, const PaintItem& item)
 {
-    auto* topic = static_cast<CMapTreeNode*>(item.pObject);
     switch (item.nKind) {
-    case PAINT_CONNECTOR:
-        DrawConnector(topic, static_cast<const CMapTreeNode*>(item.pOther), item.pt, item.bRight);
-        break;
-    case PAINT_KNOB:
-        DrawTopicKnob(topic, item.pt, item.bRight);
-        break;
-    case PAINT_TOPIC:
-        DrawTopic(pDC, topic, topic->m_text.m_strText, topic->m_x, topic->m_y, item.pt.x, item.pt.y);
-        break;
     case PAINT_LINK:
         DrawRelationLine(pDC, *static_cast<CMapLink*>(item.pObject));
         break;
@@ -91,9 +126,6 @@ void CMapView::DrawPaintItem(CDC* pDC, const PaintItem& item)
         break;
     case PAINT_FLOAT:
         DrawFloatingTopic(pDC, static_cast<CMapFloatNode*>(item.pObject));
-        break;
-    case PAINT_BOUNDARY:
-        DrawBoundary(topic);
         break;
     case PAINT_DECORATION:
         DrawDecoration(pDC, *static_cast<CMapCurve*>(item.pObject));

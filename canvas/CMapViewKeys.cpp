@@ -165,8 +165,12 @@ CMapTreeNode* CMapView::InsertTopic(int nKind)
         topic = InsertSiblingBefore(ref, SIBLING_ABOVE_TEXT, 0, FALSE);
         break;
     }
-    if (topic != nullptr)
+    if (topic != nullptr) {
         SelectTopic(topic);
+        // the new topic, and the row it joined
+        NoteTopicChanged(topic);
+        NoteTopicChanged(topic->m_pParent);
+    }
     return topic;
 }
 
@@ -176,6 +180,7 @@ bool CMapView::DeleteSelection()
     if (topic == nullptr || IsRootTopic(topic))
         return DeleteSelectedObject();
     EndEdit(FALSE);
+    NoteTopicChanged(topic->m_pParent);
     DeleteBranch(topic, FALSE);
     return true;
 }
@@ -326,5 +331,6 @@ bool CMapView::SetExpanded(BOOL bExpanded)
         GetLeftRoot()->m_bExpanded = GetRightRoot()->m_bExpanded = bExpanded;
     else
         topic->m_bExpanded = bExpanded;
+    NoteTopicChanged(topic);
     return true;
 }

@@ -81,8 +81,7 @@ CSize CMapView::MeasureTopic(CDC* pDC, const CMapNode* pTopic)
 CMapView::Measured& CMapView::KeptMeasure(CDC* pDC, const CMapNode* pTopic)
 {
     if (GetZoom() != m_nMeasuredZoom) {
-        m_measures.clear();
-        m_memoMeasures.clear();
+        DropKeptPlaces();
         m_nMeasuredZoom = GetZoom();
     }
     const bool root = IsRootTopic(pTopic) != 0;
@@ -128,8 +127,7 @@ void CMapView::CheckMeasures(CDC* pDC)
     const int dpi = pDC->GetDeviceCaps(LOGPIXELSY);
     if (dpi == m_nMeasuredDpi && GetZoom() == m_nMeasuredZoom)
         return;
-    m_measures.clear();
-    m_memoMeasures.clear();
+    DropKeptPlaces();
     m_nMeasuredDpi = dpi;
     m_nMeasuredZoom = GetZoom();
 }

@@ -167,6 +167,8 @@ void CMapView::OnLButtonDown(UINT nFlags, CPoint point)
 {
     EndEdit(TRUE);
     SetFocus();
+    // hit tests read every box
+    SettlePlaces();
     UpdateOrigin();
     const CPoint at(point.x - m_ptOrigin.x, point.y - m_ptOrigin.y);
     const CPoint corner(GetLeftRoot()->m_x, GetLeftRoot()->m_y);
@@ -325,6 +327,7 @@ bool CMapView::PressOnTopic(CPoint ptMap, bool bRight)
         RunEdit(
             [&]() {
                 knob->m_bExpanded = !knob->m_bExpanded;
+                NoteTopicChanged(knob);
                 return true;
             },
             false);
@@ -343,6 +346,7 @@ void CMapView::OnMouseMove(UINT /*nFlags*/, CPoint point)
 {
     if (m_pEdit)
         return;
+    SettlePlaces();
     UpdateOrigin();
     const CPoint at(point.x - m_ptOrigin.x, point.y - m_ptOrigin.y);
     const int dx = point.x - m_ptLastMouse.x;
@@ -456,6 +460,7 @@ void CMapView::HoverHandles(CPoint ptMap)
 
 void CMapView::OnLButtonUp(UINT /*nFlags*/, CPoint point)
 {
+    SettlePlaces();
     const int mode = m_nDragMode;
     const bool moved = m_bDragMoved;
     m_nDragMode = DRAG_NONE;
@@ -497,6 +502,7 @@ void CMapView::DropDraggedTopic(CPoint point)
 
 void CMapView::OnLButtonDblClk(UINT nFlags, CPoint point)
 {
+    SettlePlaces();
     UpdateOrigin();
     const CPoint at(point.x - m_ptOrigin.x, point.y - m_ptOrigin.y);
     const bool right = IsRightOfCentre(at);
@@ -552,6 +558,7 @@ bool CMapView::OpenLinkMark(CMapTreeNode* pTopic, CPoint ptMap, UINT nFlags)
 
 void CMapView::OnRButtonDown(UINT /*nFlags*/, CPoint point)
 {
+    SettlePlaces();
     Default();
     if (m_bFullScreen)
         return;

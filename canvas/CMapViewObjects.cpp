@@ -60,6 +60,19 @@ template <class Object> void PlaceObject(Object& object, CLayoutRecord& record, 
 
 void CMapView::PlaceMapObjects(CDC* pDC)
 {
+    // the boxes the lines and decorations hang on, with their moves applied
+    for (const CMapLink& link : GetLinks()) {
+        if (link.m_bInUse) {
+            for (const CMapNode* end : {link.m_pStart, link.m_pEnd}) {
+                if (end != nullptr && !IsFloatingTopic(end))
+                    SettleTopic(static_cast<const CMapTreeNode*>(end));
+            }
+        }
+    }
+    for (const CMapCurve& curve : GetCurves()) {
+        if (curve.m_bInUse && curve.m_pTopic != nullptr)
+            SettleTopic(curve.m_pTopic);
+    }
     for (CMapCurve& curve : GetCurves()) {
         const CMapTreeNode* topic = curve.m_pTopic;
         if (!curve.m_bInUse || topic == nullptr || topic->m_pParent == nullptr || !IsTopicVisible(topic) ||
@@ -366,16 +379,15 @@ void CMapView::DrawBoundary(CMapTreeNode* pTopic)
                                  0.5);
 }
 
-// The frame runs 5 pixels outside the branch's boxes, 10 below them.
+// The frame runs 5 pixels outside the branch's boxes, 10 below them. The
+// layout kept the boxes' union; the topic has handed its move down.
 CRect CMapView::BoundaryFrame(CMapTreeNode* pTopic) const
 {
-    CRect branch = FindTopicEntry(pTopic)->GetBox();
-    for (const CMapTreeNode* t = NextTopicPreorder(pTopic, pTopic); t != nullptr;
-         t = NextTopicPreorder(t, pTopic)) {
-        const CLayoutRecord* record = FindTopicEntry(t);
-        if (record != nullptr && IsTopicVisible(t))
-            branch.UnionRect(branch, record->GetBox());
-    }
+    const auto kept = m_measures.find(pTopic);
+    if (kept == m_measures.end())
+        return CRect(0, 0, 0, 0);
+    const TopicPlace& place = kept->second.place;
+    const CRect branch = place.bounds + CPoint(place.nColumn, place.nStart);
     return CRect(branch.left - 5, branch.top - 5, branch.right + 5, branch.bottom + 10);
 }
 
@@ -432,8 +444,6 @@ void CMapView::IndexMapObjects(CDC* pDC)
         auto* topic = static_cast<CMapFloatNode*>(object);
         AddPaintItem(FloatFrame(*topic), PAINT_FLOAT, topic);
     });
-    IndexBoundaries(GetLeftRoot(), GetLeftRoot());
-    IndexBoundaries(GetRightRoot(), GetRightRoot());
     for (CMapCurve& curve : GetCurves()) {
         CPoint pts[4];
         if (!DecorationCurve(curve, pts))
@@ -442,19 +452,6 @@ void CMapView::IndexMapObjects(CDC* pDC)
         AddPaintItem(CurveLabelBounds(pts, curve.m_strLabel, topic->m_strFont, topic->m_nSize) - m_ptOrigin,
                      PAINT_DECORATION, &curve);
     }
-}
-
-void CMapView::IndexBoundaries(CMapTreeNode* pRoot, CMapTreeNode* pTopic)
-{
-    if (pTopic->m_bExpanded) {
-        for (CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr; child = child->m_pNextSibling)
-            IndexBoundaries(pRoot, child);
-    }
-    if (pTopic == pRoot || !pTopic->m_nBoundary || FindTopicEntry(pTopic) == nullptr)
-        return;
-    CRect bounds = BoundaryFrame(pTopic);
-    bounds.InflateRect(2, 2); // the dashed stroke
-    AddPaintItem(bounds, PAINT_BOUNDARY, pTopic);
 }
 
 bool CMapView::DecorationCurve(const CMapCurve& curve, CPoint (&pts)[4]) const

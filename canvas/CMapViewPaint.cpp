@@ -29,9 +29,6 @@ const POINT TEXT_INSET = {10, 6};
 const POINT ROOT_TEXT_INSET = {30, 20};
 const int MARKER_ADVANCE = 26;
 const int MARKER_SIZE = 16;
-// How far painting reaches beyond a topic's box (knobs, handles, frames,
-// the thick end of a branch): a topic further off screen is only laid out.
-const int DRAW_MARGIN = 30;
 
 } // namespace
 
@@ -68,12 +65,14 @@ void CMapView::DrawMapSurface(CDC* pDC, void* pBits, CSize layout, CSize surface
     CheckMeasures(pDC);
     const bool keepMeasures = BeginMeasureCache();
     if (bLayOut)
-        LayOutMap(pDC, layout.cx, layout.cy);
+        RelayOutMap(pDC, layout.cx, layout.cy);
     // what is drawn is what lies on the surface
     m_rcClient = shown;
     if (IsPaintIndexReady()) {
         DrawIndexedPieces(pDC);
     } else {
+        // the whole walk reads every topic
+        SettlePlaces();
         DrawTopicsRight(pDC, GetRightRoot());
         DrawTopicsLeft(pDC, GetLeftRoot());
         DrawMapObjects(pDC);
@@ -90,14 +89,28 @@ void CMapView::DrawMapSurface(CDC* pDC, void* pBits, CSize layout, CSize surface
 
 void CMapView::LayOutMap(CDC* pDC, int cx, int cy)
 {
+    LayOutAll(pDC, cx, cy, true);
+    SettlePlaces();
+}
+
+void CMapView::RelayOutMap(CDC* pDC, int cx, int cy)
+{
+    LayOutAll(pDC, cx, cy, false);
+}
+
+void CMapView::LayOutAll(CDC* pDC, int cx, int cy, bool bWhole)
+{
+    // (a change of zoom or resolution drops the kept places: all are placed)
     CheckMeasures(pDC);
+    bWhole = bWhole || m_bWholeMapChanged;
+    m_bWholeMapChanged = false;
     const bool keepMeasures = BeginMeasureCache();
     const HGDIOBJ hFont = ::GetCurrentObject(pDC->m_hDC, OBJ_FONT);
     const bool holdFont = !m_bHoldMeasureFont;
     m_bHoldMeasureFont = true;
     m_rcClient.SetRect(0, 0, cx, cy);
     m_rcContent.SetRect(0, 0, cx, cy);
-    LayOutTopics(pDC);
+    LayOutTopics(pDC, bWhole);
     PlaceMapObjects(pDC);
     BuildPaintIndex(pDC);
     if (holdFont) {
@@ -133,8 +146,11 @@ void CMapView::DrawTopics(CDC* pDC, CMapTreeNode* pTopic, bool bRight)
     }
     const BranchStart branch = GetBranchStart(pTopic, MeasureTopic(pDC, pTopic), bRight);
     if (expanded) {
-        for (CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr; child = child->m_pNextSibling)
-            DrawConnector(pTopic, child, branch.start, bRight);
+        for (CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr; child = child->m_pNextSibling) {
+            const CLayoutRecord* record = FindTopicEntry(child);
+            if (record != nullptr)
+                DrawConnector(pTopic, child, record->GetBox(), branch.start, bRight);
+        }
     }
     DrawTopicKnob(pTopic, branch.knob, bRight);
     DrawTopic(pDC, pTopic, pTopic->m_text.m_strText, pTopic->m_x, pTopic->m_y, branch.size.cx,
@@ -168,63 +184,14 @@ void CMapView::DrawTopicKnob(const CMapTreeNode* pTopic, CPoint knob, bool bRigh
         DrawKnob(pTopic, knob.x, knob.y);
 }
 
-// The pieces DrawTopics draws for the topic, in its order, each with the
-// bounds its visibility test looks at: the branches to the shown children,
-// the knob, then the box with its memo.
-void CMapView::IndexTopics(CDC* pDC, CMapTreeNode* pTopic, bool bRight)
-{
-    const bool expanded = pTopic->m_bExpanded != 0;
-    if (expanded) {
-        for (CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr; child = child->m_pNextSibling)
-            IndexTopics(pDC, child, bRight);
-    }
-    // the box the layout recorded has the measured size
-    const CLayoutRecord* own = FindTopicEntry(pTopic);
-    const CSize size = own != nullptr ? own->GetBox().Size() : MeasureTopic(pDC, pTopic);
-    const BranchStart branch = GetBranchStart(pTopic, size, bRight);
-    if (expanded) {
-        for (CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr; child = child->m_pNextSibling) {
-            const CLayoutRecord* record = FindTopicEntry(child);
-            if (record == nullptr)
-                continue;
-            // the branch ends on the child's box
-            CRect bounds = record->GetBox();
-            bounds.left = std::min<LONG>(bounds.left, branch.start.x);
-            bounds.right = std::max<LONG>(bounds.right, branch.start.x);
-            bounds.top = std::min<LONG>(bounds.top, branch.start.y);
-            bounds.bottom = std::max<LONG>(bounds.bottom, branch.start.y);
-            AddPaintItem(bounds, PAINT_CONNECTOR, pTopic, child, branch.start, bRight);
-        }
-    }
-    if (pTopic->m_pFirstChild != nullptr)
-        AddPaintItem(CRect(branch.knob.x, branch.knob.y - 5, branch.knob.x + KNOB_WIDTH, branch.knob.y + 6),
-                     PAINT_KNOB, pTopic, nullptr, branch.knob, bRight);
-    const bool root = IsRootTopic(pTopic) != 0;
-    const int left = root ? m_ptCentral.x : pTopic->m_x;
-    const int top = root ? m_ptCentral.y : pTopic->m_y;
-    CRect bounds(left - DRAW_MARGIN, top - DRAW_MARGIN, left + branch.size.cx + DRAW_MARGIN,
-                 top + branch.size.cy + DRAW_MARGIN);
-    if (pTopic->m_pMemo) {
-        const CTopicMemo& memo = *pTopic->m_pMemo;
-        bounds.left = std::min<LONG>(bounds.left, memo.m_nBubbleX - 5);
-        bounds.top = std::min<LONG>(bounds.top, memo.m_nBubbleY - 5);
-        bounds.right = std::max<LONG>(bounds.right, memo.m_nBubbleX + memo.m_nBubbleWidth + 5);
-        bounds.bottom = std::max<LONG>(bounds.bottom, memo.m_nBubbleY + memo.m_nBubbleHeight + 10);
-    }
-    AddPaintItem(bounds, PAINT_TOPIC, pTopic, nullptr, CPoint(branch.size.cx, branch.size.cy), bRight);
-}
-
 // The branch from a topic to one child: a curve to the middle of a framed
 // child's facing side, with a frame round the child, or to the end of an
 // underlined child's underline, with the underline; from the central topic
 // an underlined child's branch is a tapered body, thick at the centre.
-void CMapView::DrawConnector(const CMapTreeNode* pTopic, const CMapTreeNode* pChild, CPoint start,
-                             bool bRight)
+void CMapView::DrawConnector(const CMapTreeNode* pTopic, const CMapTreeNode* pChild, const CRect& childBox,
+                             CPoint start, bool bRight)
 {
-    const CLayoutRecord* record = FindTopicEntry(pChild);
-    if (record == nullptr)
-        return;
-    const CRect box = record->GetBox() + m_ptOrigin;
+    const CRect box = childBox + m_ptOrigin;
     const bool root = IsRootTopic(pTopic) != 0;
     const bool underlined = pChild->m_nBranchStyle == 1;
     const COLORREF color = pChild->m_crBranch;

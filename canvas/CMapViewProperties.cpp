@@ -49,16 +49,23 @@ bool CMapView::ChangeSelectedTopics(BOOL bWholeBranch, const std::function<bool(
     return RunEdit(
         [&]() {
             bool changed = false;
+            // each topic changed is noted for the layout
+            auto changeTopic = [&](CMapTreeNode* t) {
+                if (!change(*t))
+                    return;
+                NoteTopicChanged(t);
+                changed = true;
+            };
             if (IsRootTopic(topic)) {
-                changed = change(*GetLeftRoot());
-                changed = change(*GetRightRoot()) || changed;
+                changeTopic(GetLeftRoot());
+                changeTopic(GetRightRoot());
             } else {
-                changed = change(*topic);
+                changeTopic(topic);
             }
             if (bWholeBranch) {
                 for (CMapTreeNode* t = NextTopicPreorder(topic, topic); t != nullptr;
                      t = NextTopicPreorder(t, topic))
-                    changed = change(*t) || changed;
+                    changeTopic(t);
             }
             return changed;
         },
@@ -253,6 +260,7 @@ bool CMapView::AddNote()
     return RunEdit(
         [&]() {
             topic->m_pMemo = std::make_unique<CTopicMemo>(NOTE_TEXT);
+            NoteTopicChanged(topic);
             return true;
         },
         false);
@@ -268,6 +276,7 @@ bool CMapView::DeleteNote()
     return RunEdit(
         [&]() {
             topic->m_pMemo.reset();
+            NoteTopicChanged(topic);
             return true;
         },
         false);

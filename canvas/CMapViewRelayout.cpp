@@ -10,6 +10,12 @@
 // full layout's whatever changed the map: its operations, the commands that
 // write a topic's fields, an undo.
 //
+// After an edit that noted the topics it changed, only those and their
+// ancestors are recomputed (with the siblings' kept values at each level),
+// and a branch that only moves takes the move as a pending one, applied
+// when the branch is drawn or read: an edit of a big map costs what it
+// changed, not the map.
+//
 // The users' vertical shifts (ApplyOffsets) add up: a topic moves by every
 // downward shift of a shown topic at or before it in pre-order (its
 // ancestors, and whatever lies above it) and by every upward shift of a
@@ -25,13 +31,15 @@
 // with the same arithmetic as LayoutSubtree, MeasureExtent and PlaceTopics,
 // relative to the subtree's start and the topic's column.
 CMapView::TopicPlace& CMapView::RefreshPlace(CDC* pDC, CMapTreeNode* pTopic, const CMapTreeNode* pPrev,
-                                             bool bRight)
+                                             bool bRight, bool bWhole)
 {
     const bool root = IsRootTopic(pTopic) != 0;
     // the entry stays where it is while the children's are added
     Measured& kept = KeptMeasure(pDC, pTopic);
     const CSize size = kept.size;
     TopicPlace& place = kept.place;
+    // children that were hidden keep what they had when they were last shown
+    const bool wholeChildren = bWhole || !place.bPlaced || !place.bExpanded;
     const CSize memo = pTopic->m_pMemo ? MeasureMemo(pDC, pTopic) : CSize(0, 0);
     const int reserve = pTopic->m_pMemo && !root ? memo.cy + MEMO_GAP : 0;
     const int h = size.cy + reserve;
@@ -45,20 +53,29 @@ CMapView::TopicPlace& CMapView::RefreshPlace(CDC* pDC, CMapTreeNode* pTopic, con
     int down = std::max(shift, 0);
     int up = std::min(shift, 0);
     int extent = size.cx;
-    CRect bounds;
+    CRect bounds, reach;
     bool hasBounds = false;
     if (pTopic->m_bExpanded) {
         const CMapTreeNode* prev = nullptr;
         for (CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr; child = child->m_pNextSibling) {
-            const TopicPlace& kid = RefreshPlace(pDC, child, prev, bRight);
+            const bool whole = wholeChildren || NeedsWholeRefresh(child, pTopic, bRight);
+            TopicPlace* kept = nullptr;
+            if (whole || m_changedPath.count(child) != 0) {
+                kept = &RefreshPlace(pDC, child, prev, bRight, whole);
+            } else {
+                // nothing in the branch changed: only its row may have
+                kept = &KeptPlace(child);
+                kept->pPrev = prev;
+            }
+            const TopicPlace& kid = *kept;
             changed = changed || kid.bChanged;
             const int dx = ChildColumnOffset(child, size.cx, bRight);
             extent = std::max(extent, (bRight ? dx : -dx) + kid.nExtent);
             if (kid.bBounds) {
-                CRect box = kid.bounds;
                 // the upward shifts of all the children are added below
-                box.OffsetRect(dx, sum + shifted - kid.nUp);
-                bounds = hasBounds ? UnionOf(bounds, box) : box;
+                const CPoint offset(dx, sum + shifted - kid.nUp);
+                bounds = hasBounds ? UnionOf(bounds, kid.bounds + offset) : kid.bounds + offset;
+                reach = hasBounds ? UnionOf(reach, kid.reach + offset) : kid.reach + offset;
                 hasBounds = true;
             }
             sum += kid.nHeight;
@@ -79,12 +96,16 @@ CMapView::TopicPlace& CMapView::RefreshPlace(CDC* pDC, CMapTreeNode* pTopic, con
         height = spanEnd > top + h ? sum : top + h + VERTICAL_GAP;
     }
     top += reserve;
-    if (hasBounds)
+    if (hasBounds) {
         bounds.OffsetRect(0, shift + up - std::min(shift, 0));
+        reach.OffsetRect(0, shift + up - std::min(shift, 0));
+    }
     if (!root) {
         const int y = top + shift;
         const CRect own = bRight ? CRect(0, y, size.cx, y + size.cy) : CRect(-size.cx, y, 0, y + size.cy);
+        const CRect ownReach = OwnReach(pTopic, own, memo);
         bounds = hasBounds ? UnionOf(bounds, own) : own;
+        reach = hasBounds ? UnionOf(reach, ownReach) : ownReach;
         hasBounds = true;
     }
 
@@ -105,6 +126,7 @@ CMapView::TopicPlace& CMapView::RefreshPlace(CDC* pDC, CMapTreeNode* pTopic, con
     place.nDown = down;
     place.nUp = up;
     place.bounds = bounds;
+    place.reach = reach;
     place.bBounds = hasBounds;
     place.pParent = pTopic->m_pParent;
     place.pPrev = pPrev;
@@ -114,6 +136,31 @@ CMapView::TopicPlace& CMapView::RefreshPlace(CDC* pDC, CMapTreeNode* pTopic, con
     place.bExpanded = pTopic->m_bExpanded != 0;
     place.bChanged = changed;
     return place;
+}
+
+bool CMapView::NeedsWholeRefresh(const CMapTreeNode* pChild, const CMapTreeNode* pParent, bool bRight) const
+{
+    const auto it = m_measures.find(pChild);
+    if (it == m_measures.end())
+        return true;
+    const TopicPlace& place = it->second.place;
+    return !place.bPlaced || place.pParent != pParent || place.bRight != bRight;
+}
+
+// What drawing a topic may touch round its box: its knob, handle and
+// frame within the margin, and its memo bubble where PlaceMemo puts it.
+CRect CMapView::OwnReach(const CMapTreeNode* pTopic, const CRect& box, CSize memo)
+{
+    CRect reach = box;
+    reach.InflateRect(DRAW_MARGIN + 1, DRAW_MARGIN + 1);
+    if (pTopic->m_pMemo) {
+        int left = box.left + box.Width() / 2 - memo.cx / 2;
+        if (pTopic->m_nSide == CMapNode::SIDE_RIGHT && left < box.left)
+            left = box.left;
+        const int top = box.top - memo.cy - MEMO_GAP;
+        reach = UnionOf(reach, CRect(left - 6, top - 6, left + memo.cx + 6, top + memo.cy + 11));
+    }
+    return reach;
 }
 
 // How far a child's column lies from its parent's: outward by the gap, the
@@ -132,16 +179,21 @@ CRect CMapView::UnionOf(const CRect& a, const CRect& b)
 }
 
 // A flagged topic is placed as PlaceTopics and RecordBoxes place it; an
-// unflagged branch is moved or left.
+// unflagged branch that lands elsewhere takes the difference as a pending
+// move. Every ancestor of a topic visited here was flagged and has handed
+// its pending move down, so a branch's own pending move is all it lacks.
 const CMapView::TopicPlace& CMapView::PlaceChanged(CDC* pDC, CMapTreeNode* pTopic, int nStart, int nColumn,
                                                    bool bRight)
 {
-    TopicPlace& place = m_measures[pTopic].place;
+    TopicPlace& place = KeptPlace(pTopic);
     if (!place.bChanged) {
-        if (place.nStart != nStart || place.nColumn != nColumn)
-            MovePlaced(pTopic, nColumn - place.nColumn, nStart - place.nStart);
+        const CPoint at(place.nColumn + place.pending.x, place.nStart + place.pending.y);
+        if (at != CPoint(nColumn, nStart))
+            DeferMove(pTopic, place, CPoint(nColumn - at.x, nStart - at.y));
         return place;
     }
+    // the topic's own values are written afresh below; its children take its move
+    HandDown(pTopic, place);
     const CSize size = place.size;
     if (IsRootTopic(pTopic) && pTopic->m_pFirstChild != nullptr) {
         pTopic->m_x = m_ptCentral.x;
@@ -165,7 +217,7 @@ const CMapView::TopicPlace& CMapView::PlaceChanged(CDC* pDC, CMapTreeNode* pTopi
         int start = nStart + place.nShift + place.nUp - std::min(place.nShift, 0);
         for (CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr; child = child->m_pNextSibling) {
             const int column = nColumn + ChildColumnOffset(child, size.cx, bRight);
-            const int up = m_measures[child].place.nUp;
+            const int up = KeptPlace(child).nUp;
             const TopicPlace& placed = PlaceChanged(pDC, child, start - up, column, bRight);
             start += placed.nHeight + placed.nDown - placed.nUp;
         }
@@ -178,35 +230,139 @@ const CMapView::TopicPlace& CMapView::PlaceChanged(CDC* pDC, CMapTreeNode* pTopi
     return place;
 }
 
-// A branch whose layout stands, moved with its memos and records.
+// A branch whose layout stands, moved with its memos and records; the
+// pending moves inside it stay theirs.
 void CMapView::MovePlaced(CMapTreeNode* pTopic, int dx, int dy)
 {
-    TopicPlace& place = m_measures[pTopic].place;
-    pTopic->m_x += dx;
-    pTopic->m_y += dy;
-    if (pTopic->m_pMemo) {
-        pTopic->m_pMemo->m_nBubbleX += dx;
-        pTopic->m_pMemo->m_nBubbleY += dy;
-    }
-    // (the record is looked up again: a branch that changed sides has new ones)
-    CLayoutRecord* record = FindTopicEntry(pTopic);
-    if (record != nullptr)
-        record->SetBox(pTopic->m_x, pTopic->m_y, place.size.cx, place.size.cy);
-    place.nStart += dy;
-    place.nColumn += dx;
-    place.ptPlaced = CPoint(pTopic->m_x, pTopic->m_y);
+    MoveOwnValues(pTopic, KeptPlace(pTopic), CPoint(dx, dy));
     if (pTopic->m_bExpanded) {
         for (CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr; child = child->m_pNextSibling)
             MovePlaced(child, dx, dy);
     }
 }
 
+void CMapView::MoveOwnValues(CMapTreeNode* pTopic, TopicPlace& place, CPoint move)
+{
+    pTopic->m_x += move.x;
+    pTopic->m_y += move.y;
+    if (pTopic->m_pMemo) {
+        pTopic->m_pMemo->m_nBubbleX += move.x;
+        pTopic->m_pMemo->m_nBubbleY += move.y;
+    }
+    // (the record is looked up again: a branch that changed sides has new ones)
+    CLayoutRecord* record = FindTopicEntry(pTopic);
+    if (record != nullptr)
+        record->SetBox(pTopic->m_x, pTopic->m_y, place.size.cx, place.size.cy);
+    place.nStart += move.y;
+    place.nColumn += move.x;
+    place.ptPlaced = CPoint(pTopic->m_x, pTopic->m_y);
+}
+
+void CMapView::DeferMove(const CMapTreeNode* pTopic, TopicPlace& place, CPoint move)
+{
+    if (place.pending == CPoint(0, 0))
+        m_pendingTopics.insert(pTopic);
+    place.pending += move;
+}
+
+// The topic's pending move goes into its own values and on to its shown
+// children. Hidden ones are left as they are: when they show again their
+// parent's layout compares them afresh and moves them by what it finds.
+void CMapView::HandDown(CMapTreeNode* pTopic, TopicPlace& place)
+{
+    const CPoint move = place.pending;
+    if (move == CPoint(0, 0))
+        return;
+    place.pending = CPoint(0, 0);
+    MoveOwnValues(pTopic, place, move);
+    if (!pTopic->m_bExpanded)
+        return;
+    for (CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr; child = child->m_pNextSibling) {
+        const auto it = m_measures.find(child);
+        if (it != m_measures.end())
+            DeferMove(child, it->second.place, move);
+    }
+}
+
+// Down from the root, each ancestor hands its move down, and the topic too.
+void CMapView::SettleTopic(const CMapTreeNode* pTopic)
+{
+    if (m_pendingTopics.empty() || pTopic == nullptr)
+        return;
+    std::vector<CMapTreeNode*> chain;
+    for (const CMapTreeNode* t = pTopic; t != nullptr; t = t->m_pParent)
+        chain.push_back(const_cast<CMapTreeNode*>(t));
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const auto kept = m_measures.find(*it);
+        if (kept != m_measures.end())
+            HandDown(*it, kept->second.place);
+    }
+}
+
+// Each pending move applied to its whole branch at once. A branch inside
+// another that holds a move (it was placed, and the other moved later) is
+// moved by both: the moves add up.
+void CMapView::SettlePlaces()
+{
+    std::unordered_set<const CMapTreeNode*> pending;
+    pending.swap(m_pendingTopics);
+    for (const CMapTreeNode* topic : pending) {
+        const auto it = m_measures.find(topic);
+        if (it == m_measures.end())
+            continue;
+        TopicPlace& place = it->second.place;
+        const CPoint move = place.pending;
+        place.pending = CPoint(0, 0);
+        if (move != CPoint(0, 0))
+            MovePlaced(const_cast<CMapTreeNode*>(topic), move.x, move.y);
+    }
+}
+
+void CMapView::DropKeptPlaces()
+{
+    m_measures.clear();
+    m_memoMeasures.clear();
+    m_pendingTopics.clear();
+    m_bWholeMapChanged = true;
+}
+
+void CMapView::NoteTopicChanged(const CMapTreeNode* pTopic)
+{
+    MarkChanged(pTopic);
+    if (!m_editMarks.empty())
+        m_editMarks.back().bNoted = true;
+}
+
+void CMapView::MarkChanged(const CMapTreeNode* pTopic)
+{
+    if (pTopic == nullptr)
+        return;
+    // the central topic's text is both roots'
+    if (IsRootTopic(pTopic)) {
+        m_changedTopics.insert(GetRightRoot());
+        m_changedTopics.insert(GetLeftRoot());
+    } else {
+        m_changedTopics.insert(pTopic);
+    }
+}
+
 // Both trees from the kept values: each tree's height centres it
 // vertically, the central topic sits in the middle of the client area.
-void CMapView::LayOutTopics(CDC* pDC)
+void CMapView::LayOutTopics(CDC* pDC, bool bWhole)
 {
-    const TopicPlace& right = RefreshPlace(pDC, GetRightRoot(), nullptr, true);
-    const TopicPlace& left = RefreshPlace(pDC, GetLeftRoot(), nullptr, false);
+    m_changedPath.clear();
+    if (!bWhole) {
+        for (const CMapTreeNode* topic : m_changedTopics) {
+            // up to the root, or to a topic another one's way has passed
+            const CMapTreeNode* t = topic;
+            while (t != nullptr && m_changedPath.insert(t).second)
+                t = t->m_pParent;
+        }
+    }
+    m_changedTopics.clear();
+    const TopicPlace& right = RefreshPlace(pDC, GetRightRoot(), nullptr, true, bWhole);
+    const TopicPlace& left = RefreshPlace(pDC, GetLeftRoot(), nullptr, false, bWhole);
+    m_changedPath.clear();
     m_nRightExtent = right.nExtent;
     m_nLeftExtent = left.nExtent;
     m_sizeCentral = right.size;

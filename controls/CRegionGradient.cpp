@@ -3,6 +3,7 @@
 #include "framework/CBrush.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 int Channel(int c1, int c2, double t, BOOL bGamma, double dGamma)
@@ -53,19 +54,48 @@ void CRegionGradient::FillRegion(CDC* pDC, CRgn* pRgn, COLORREF crLeft, COLORREF
         return;
     RECT box;
     pRgn->GetRgnBox(&box);
+    const std::vector<RECT> rects = RegionRects(static_cast<HRGN>(pRgn->GetSafeHandle()));
     const int columns = box.right - box.left - 1;
     for (int i = 0; i < columns; ++i) {
         const int x = box.left + i;
         const COLORREF colour = Blend(crLeft, crRight, static_cast<double>(i) / columns, bGamma, dGamma);
-        int y = box.top;
-        while (y <= box.bottom) {
-            while (y <= box.bottom && !pRgn->PtInRegion(x, y))
-                ++y;
-            const int start = y;
-            while (y <= box.bottom && pRgn->PtInRegion(x, y))
-                ++y;
-            if (start <= box.bottom && y > start)
-                FillSolid(pDC, x, start, x + 1, y, colour);
+        // each run of the column's pixels inside the region, top down: the
+        // region's rectangles come in bands from the top, and those that
+        // touch make one run
+        int start = 0;
+        int end = 0;
+        bool open = false;
+        for (const RECT& rect : rects) {
+            if (x < rect.left || x >= rect.right)
+                continue;
+            if (open && rect.top == end) {
+                end = rect.bottom;
+                continue;
+            }
+            if (open)
+                FillSolid(pDC, x, start, x + 1, end, colour);
+            start = rect.top;
+            end = rect.bottom;
+            open = true;
         }
+        if (open)
+            FillSolid(pDC, x, start, x + 1, end, colour);
     }
+}
+
+// The region's rectangles, in bands from the top and left to right in
+// each band, as the system keeps them.
+std::vector<RECT> CRegionGradient::RegionRects(HRGN hRgn)
+{
+    std::vector<RECT> rects;
+    const DWORD size = ::GetRegionData(hRgn, 0, nullptr);
+    if (size < sizeof(RGNDATAHEADER))
+        return rects;
+    std::vector<DWORD> buffer((size + sizeof(DWORD) - 1) / sizeof(DWORD));
+    auto* data = reinterpret_cast<RGNDATA*>(buffer.data());
+    if (::GetRegionData(hRgn, size, data) == 0)
+        return rects;
+    const auto* first = reinterpret_cast<const RECT*>(data->Buffer);
+    rects.assign(first, first + data->rdh.nCount);
+    return rects;
 }

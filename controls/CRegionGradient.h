@@ -7,6 +7,8 @@
 #include "framework/CDC.h"
 #include "framework/CRgn.h"
 
+#include <vector>
+
 class CRegionGradient {
 public:
     virtual ~CRegionGradient() = default;
@@ -17,4 +19,8 @@ public:
     // The colour at t (0 gives the first colour, 1 the second), with the gamma
     // curve applied when asked.
     static COLORREF Blend(COLORREF c1, COLORREF c2, double t, BOOL bGamma, double dGamma);
+
+private:
+    // Read once, instead of asking the region about every pixel.
+    static std::vector<RECT> RegionRects(HRGN hRgn);
 };

@@ -18,14 +18,18 @@ bool CMainFrame::InPlaceEditing() const
            ::GetWindow(m_pActiveView->m_hWnd, GW_CHILD) != nullptr;
 }
 
+// Through the view's own road, which records the undo step and tells the
+// layout that the map changed, then painted at once.
 void CMainFrame::RunEdit(const std::function<bool(CMapView&)>& edit)
 {
     if (m_pActiveView == nullptr || InPlaceEditing())
         return;
-    if (!edit(*m_pActiveView))
-        return;
-    m_pActiveView->PushSnapshot();
-    RedrawView();
+    CMapView& view = *m_pActiveView;
+    const bool changed = view.EditMap([&]() {
+        return edit(view) ? CMapView::EditResult::Changed(nullptr) : CMapView::EditResult::Unchanged();
+    });
+    if (changed)
+        RedrawView();
 }
 
 void CMainFrame::InsertTopic(int nKind)

@@ -186,6 +186,7 @@ TEST_F(MapLayoutTest, VerticalShiftPushesEverythingBeyond)
     const CRect rootBox = Box(view, view.GetRightRoot());
 
     inner[1]->m_nVshift = 20; // it, its subtree, its younger sibling and later uncles move down
+    view.NoteTopicChanged(inner[1]);
     Render();
     std::vector<int> after = tops();
     const int down[] = {0, 0, 0, 20, 20, 20, 20};
@@ -193,6 +194,7 @@ TEST_F(MapLayoutTest, VerticalShiftPushesEverythingBeyond)
         EXPECT_EQ(after[i], before[i] + down[i]) << i;
 
     inner[1]->m_nVshift = -20; // and upward: everything above it
+    view.NoteTopicChanged(inner[1]);
     Render();
     after = tops();
     const int up[] = {-20, 0, -20, -20, 0, -20, 0};

@@ -575,6 +575,7 @@ TEST_F(MapMouseTest, DroppedAndColouredBranchIsDrawnOnItsNewSide)
 TEST_F(MapMouseTest, PressOnNothingPansTheMap)
 {
     other->m_nVshift = 2000; // far below: the map scrolls
+    view.NoteTopicChanged(other);
     Paint();
     ASSERT_TRUE(view.GetStyle() & WS_VSCROLL);
     const int before = view.GetScrollPos(SB_VERT);

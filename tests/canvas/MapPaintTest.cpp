@@ -299,6 +299,7 @@ TEST(MapPaintTest, ElbowLabelAboveTheWindowIsLeftOut)
     const int labelHeight = view.MeasureText(centred.dc(), elbow->m_strLabel, elbow->m_strFont, 100).cy;
     const int bottom = (labelHeight + Box(view, b).Height() + 10) / 2;
     b->m_nVshift = bottom - Box(view, b).bottom;
+    view.NoteTopicChanged(b);
     RenderedMap high(view, CX, CY);
     high.Save("map-elbow-at-top");
     const int labelTop = (Box(view, a).bottom + Box(view, b).bottom) / 2 - labelHeight / 2;

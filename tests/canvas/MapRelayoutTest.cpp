@@ -3,6 +3,7 @@
 // laying the map out from nothing gives, and the same extents and content.
 #include "MapViewFixture.h"
 
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -52,9 +53,10 @@ void Collect(CMapView& view, const CMapTreeNode* pTopic, Layout& layout)
     }
 }
 
-Layout LayOut(CMapView& view, CDC* pDC, int cx, int cy)
+// What the last layout left, its pending moves applied.
+Layout Collected(CMapView& view)
 {
-    view.LayOutMap(pDC, cx, cy);
+    view.SettlePlaces();
     Layout layout;
     Collect(view, view.GetRightRoot(), layout);
     Collect(view, view.GetLeftRoot(), layout);
@@ -63,6 +65,12 @@ Layout LayOut(CMapView& view, CDC* pDC, int cx, int cy)
     layout.nRightExtent = view.GetRightExtent();
     layout.nLeftExtent = view.GetLeftExtent();
     return layout;
+}
+
+Layout LayOut(CMapView& view, CDC* pDC, int cx, int cy)
+{
+    view.LayOutMap(pDC, cx, cy);
+    return Collected(view);
 }
 
 void AllTopics(CMapView& view, std::vector<CMapTreeNode*>& topics)
@@ -159,8 +167,10 @@ void Populate(CMapView& view)
     view.GetRightRoot()->m_pFirstChild->m_pFirstChild->m_bExpanded = FALSE;
 }
 
-// One random edit of the kinds a user makes; returns what it did.
-std::string RandomEdit(RelayoutView& view, std::mt19937& random, int& cx, int& cy)
+// One random edit of the kinds a user makes; returns what it did, with
+// the topics it changed (or whose row of children it changed) in `changed`.
+std::string RandomEdit(RelayoutView& view, std::mt19937& random, int& cx, int& cy,
+                       std::vector<const CMapTreeNode*>& changed)
 {
     std::vector<CMapTreeNode*> topics;
     AllTopics(view, topics);
@@ -175,40 +185,47 @@ std::string RandomEdit(RelayoutView& view, std::mt19937& random, int& cx, int& c
         for (int i = 0; i < lines; ++i)
             text += CString(i ? "\n" : "") + CString('x', 1 + static_cast<int>(random() % 12)) + "文字";
         view.SetTopicText(topic, text, CMapBase::EncodeTopicText(text, 0));
+        changed = {topic};
         return "text";
     }
     case 2:
         if (root)
             return "none";
         topic->m_bExpanded = !topic->m_bExpanded;
+        changed = {topic};
         return "fold";
     case 3: {
+        CMapTreeNode* added = nullptr;
         switch (random() % 4) {
         case 0:
-            view.AppendChild(topic, "新主题", 0, FALSE);
+            added = view.AppendChild(topic, "新主题", 0, FALSE);
             break;
         case 1:
-            view.InsertFirstChild(topic, "新主题\n二", 0, FALSE);
+            added = view.InsertFirstChild(topic, "新主题\n二", 0, FALSE);
             break;
         case 2:
             if (!root)
-                view.InsertSiblingBefore(topic, "新主题", 0, FALSE);
+                added = view.InsertSiblingBefore(topic, "新主题", 0, FALSE);
             break;
         default:
             if (!root)
-                view.InsertParent(topic, "新的父主题", 0, FALSE);
+                added = view.InsertParent(topic, "新的父主题", 0, FALSE);
         }
+        if (added != nullptr)
+            changed = {added, added->m_pParent};
         return "insert";
     }
     case 4:
         if (root || topics.size() < 40)
             return "none";
+        changed = {topic->m_pParent};
         view.DeleteBranch(topic, FALSE);
         return "delete";
     case 5: {
         CMapTreeNode* parent = pick(0);
         if (root || view.IsDescendant(topic, parent) || parent == topic)
             return "none";
+        changed = {topic, topic->m_pParent, parent, parent->m_pParent};
         if (random() % 2)
             view.MoveTopic(topic, parent, FALSE);
         else if (!view.IsRootTopic(parent))
@@ -219,17 +236,23 @@ std::string RandomEdit(RelayoutView& view, std::mt19937& random, int& cx, int& c
         topic->m_nSize = 70 + 30 * static_cast<int>(random() % 4);
         if (random() % 3 == 0)
             topic->m_strFont = random() % 2 ? "宋体" : "Tahoma";
+        changed = {topic};
         return "size";
     case 7:
         // shifts up and down gather, and now and then all go
         if (random() % 5 == 0) {
-            for (CMapTreeNode* t : topics)
+            for (CMapTreeNode* t : topics) {
+                if (t->m_nVshift != 0)
+                    changed.push_back(t);
                 t->m_nVshift = 0;
+            }
         }
         topic->m_nVshift = static_cast<int>(random() % 61) - 30;
+        changed.push_back(topic);
         return "shift";
     case 8:
         topic->m_nHgap = static_cast<int>(random() % 50);
+        changed = {topic};
         return "hgap";
     case 9:
         if (topic->m_pMemo && random() % 2)
@@ -238,13 +261,16 @@ std::string RandomEdit(RelayoutView& view, std::mt19937& random, int& cx, int& c
             topic->m_pMemo->SetText(CString('m', 1 + static_cast<int>(random() % 30)) + "\n行");
         else
             topic->m_pMemo.reset(new CTopicMemo("新备注"));
+        changed = {topic};
         return "memo";
     case 10:
         topic->m_icon.m_nFlag = !topic->m_icon.m_nFlag;
         topic->m_nIconPlacement = static_cast<int>(random() % 2);
+        changed = {topic};
         return "marker";
     case 11:
         topic->m_attachment.m_nFlag = !topic->m_attachment.m_nFlag;
+        changed = {topic};
         return "attachment";
     case 12:
         cx = 700 + static_cast<int>(random() % 400);
@@ -254,6 +280,7 @@ std::string RandomEdit(RelayoutView& view, std::mt19937& random, int& cx, int& c
         if (root)
             return "none";
         view.MoveTopicBefore(topic, view.GetFirstSibling(topic));
+        changed = {topic->m_pParent};
         return "first";
     }
 }
@@ -272,10 +299,125 @@ TEST(MapRelayoutTest, EveryEditLaysOutAsTheWholeMapDoes)
         LayOut(view, section.GetDC(), cx, cy);
         std::mt19937 random(seed);
         for (int step = 0; step < 600 && !HasFailure(); ++step) {
-            const std::string what = RandomEdit(view, random, cx, cy);
+            std::vector<const CMapTreeNode*> changed;
+            const std::string what = RandomEdit(view, random, cx, cy, changed);
             const Layout kept = LayOut(view, section.GetDC(), cx, cy);
             ExpectFullLayout(view, section.GetDC(), kept, cx, cy,
                              "seed " + std::to_string(seed) + " step " + std::to_string(step) + " " + what);
         }
+    }
+}
+
+// The layout of paints and edits, told only which topics each edit changed,
+// places every topic as laying the whole map out does; and a paint while the
+// moves of what it passed over are pending draws what the walk over every
+// object draws once they are applied. Boundaries, lines and decorations
+// hang on branches that move.
+TEST(MapRelayoutTest, NotedEditsLayOutAndPaintAsTheWholeMapDoes)
+{
+    for (unsigned seed : {7u, 4242u}) {
+        RelayoutView view;
+        Populate(view);
+        std::vector<CMapTreeNode*> topics;
+        AllTopics(view, topics);
+        for (size_t i = 3; i < topics.size(); i += 11)
+            topics[i]->m_nBoundary = 1;
+        AddTestLink(view, topics[5], topics[topics.size() - 4], 0);
+        AddTestLink(view, topics[9], topics[topics.size() / 2], 1);
+        AddTestDecoration(view, topics[topics.size() - 7], "修饰");
+        CSectionBitmap section(nullptr, 16, 16);
+        int cx = CX;
+        int cy = CY;
+        std::mt19937 random(seed);
+        for (int step = 0; step < 250 && !HasFailure(); ++step) {
+            std::vector<const CMapTreeNode*> changed;
+            const std::string what = RandomEdit(view, random, cx, cy, changed);
+            for (const CMapTreeNode* topic : changed)
+                view.NoteTopicChanged(topic);
+            const std::string name =
+                "seed " + std::to_string(seed) + " step " + std::to_string(step) + " " + what;
+            // a window over part of the map: what lies off it keeps its moves
+            const int width = cx / 2 + static_cast<int>(random() % 200);
+            const int height = cy / 3 + static_cast<int>(random() % 200);
+            CMapView::SetPaintIndexUsed(true);
+            const RenderedMap culled(view, width, height);
+            CMapView::SetPaintIndexUsed(false);
+            const RenderedMap walked(view, width, height);
+            CMapView::SetPaintIndexUsed(true);
+            for (int y = 0; y < height && !HasFailure(); ++y) {
+                for (int x = 0; x < width; ++x) {
+                    if (culled.Pixel(x, y) != walked.Pixel(x, y)) {
+                        ADD_FAILURE()
+                            << name << ": pixel " << x << ", " << y << " of " << width << " x " << height;
+                        break;
+                    }
+                }
+            }
+            // and once more for the layout's own client size
+            view.RelayOutMap(section.GetDC(), cx, cy);
+            ExpectFullLayout(view, section.GetDC(), Collected(view), cx, cy, name);
+        }
+    }
+}
+
+// The edit road tells the layout what changed: an edit whose operation
+// noted no topic, or only had topics deleted (an undo deletes some too), is
+// laid out by checking every topic, and so is a change reported and then
+// denied; an edit inside another decides for itself.
+TEST(MapRelayoutTest, AnEditThatNamesNoTopicIsCheckedWhole)
+{
+    using Result = CMapView::EditResult;
+    struct Case {
+        const char* name;
+        std::function<bool(RelayoutView&, CMapTreeNode* deleted, CMapTreeNode* grown)> edit;
+    };
+    const Case cases[] = {
+        {"unnoted",
+         [](RelayoutView& v, CMapTreeNode*, CMapTreeNode* grown) {
+             return v.EditMap([&]() {
+                 grown->m_nSize = 200;
+                 return Result::Changed(nullptr);
+             });
+         }},
+        {"deleted only",
+         [](RelayoutView& v, CMapTreeNode* deleted, CMapTreeNode* grown) {
+             return v.EditMap([&]() {
+                 v.DeleteBranch(deleted, FALSE);
+                 grown->m_nSize = 200;
+                 return Result::Restored(nullptr);
+             });
+         }},
+        {"reported and denied",
+         [](RelayoutView& v, CMapTreeNode* deleted, CMapTreeNode* grown) {
+             v.EditMap([&]() {
+                 v.DeleteBranch(deleted, TRUE);
+                 grown->m_nSize = 200;
+                 return Result::Unchanged();
+             });
+             return true;
+         }},
+        {"unnoted inside noted",
+         [](RelayoutView& v, CMapTreeNode* deleted, CMapTreeNode* grown) {
+             return v.EditMap([&]() {
+                 deleted->m_nHgap = 30;
+                 v.NoteTopicChanged(deleted);
+                 v.EditMap([&]() {
+                     grown->m_nSize = 200;
+                     return Result::Restored(nullptr);
+                 });
+                 return Result::Restored(nullptr);
+             });
+         }},
+    };
+    for (const Case& c : cases) {
+        RelayoutView view;
+        Populate(view);
+        std::vector<CMapTreeNode*> topics;
+        AllTopics(view, topics);
+        CSectionBitmap section(nullptr, CX, CY);
+        view.DrawMap(section.GetDC(), section.GetBits(), CX, CY);
+        ASSERT_TRUE(c.edit(view, topics[6], topics[topics.size() - 3])) << c.name;
+        view.DrawMap(section.GetDC(), section.GetBits(), CX, CY);
+        ExpectFullLayout(view, section.GetDC(), Collected(view), CX, CY, c.name);
     }
 }

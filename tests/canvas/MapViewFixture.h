@@ -114,8 +114,11 @@ inline CMapTreeNode* Child(CMapView& view, CMapTreeNode* parent, const char* tex
     return view.AppendChild(parent, text, 0x000000, FALSE);
 }
 
-inline CRect Box(const CMapView& view, const CMapTreeNode* topic)
+// The topic's box as the last layout placed it (a paint leaves the moves of
+// what it did not draw pending).
+inline CRect Box(CMapView& view, const CMapTreeNode* topic)
 {
+    view.SettlePlaces();
     return view.FindTopicEntry(topic)->GetBox();
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using testing_support::PixelCanvas;
 
 namespace {
@@ -77,5 +79,63 @@ TEST(CRegionGradientTest, FillRegionRunsLeftToRightAndSkipsHoles)
     line.CreateRectRgn(3, 0, 4, 10);
     CRegionGradient().FillRegion(CDC::FromHandle(narrow.dc()), &line, kRed, kBlue, FALSE, 1.0);
     EXPECT_EQ(narrow.CountNot(kWhite), 0);
+    CDC::DeleteTempMap();
+}
+
+// Every pixel a fill of the region paints is one the region holds, in its
+// column's colour, and every pixel it holds (but the last column) is
+// painted: for shapes whose columns cross several bands of the region,
+// with gaps and bands that touch.
+TEST(CRegionGradientTest, FillRegionPaintsExactlyTheRegionsPixels)
+{
+    struct Shape {
+        const char* name;
+        std::function<void(CRgn&)> make;
+    };
+    const Shape shapes[] = {
+        {"ellipse", [](CRgn& r) { r.CreateEllipticRgn(3, 2, 57, 37); }},
+        {"round rectangle", [](CRgn& r) { r.CreateRoundRectRgn(1, 4, 50, 33, 18, 14); }},
+        {"two ellipses, apart and overlapping",
+         [](CRgn& r) {
+             CRgn a, b, c;
+             a.CreateEllipticRgn(0, 0, 30, 20);
+             b.CreateEllipticRgn(5, 22, 40, 39);
+             c.CreateEllipticRgn(20, 5, 58, 30);
+             r.CreateRectRgn(0, 0, 1, 1);
+             r.CombineRgn(&a, &b, RGN_OR);
+             r.CombineRgn(&r, &c, RGN_OR);
+         }},
+        {"ellipse with an elliptic hole",
+         [](CRgn& r) {
+             CRgn outer, hole;
+             outer.CreateEllipticRgn(2, 1, 58, 39);
+             hole.CreateEllipticRgn(15, 10, 45, 30);
+             r.CreateRectRgn(0, 0, 1, 1);
+             r.CombineRgn(&outer, &hole, RGN_DIFF);
+         }},
+    };
+    for (const Shape& shape : shapes) {
+        PixelCanvas canvas(60, 40);
+        CRgn region;
+        shape.make(region);
+        CRegionGradient().FillRegion(CDC::FromHandle(canvas.dc()), &region, kRed, kBlue, TRUE, 1.4);
+        RECT box;
+        region.GetRgnBox(&box);
+        const int columns = box.right - box.left - 1;
+        int wrong = 0;
+        for (int y = 0; y < 40 && wrong < 3; ++y) {
+            for (int x = 0; x < 60 && wrong < 3; ++x) {
+                const int i = x - box.left;
+                const bool inside = region.PtInRegion(x, y) && i < columns;
+                const COLORREF want =
+                    inside ? CRegionGradient::Blend(kRed, kBlue, static_cast<double>(i) / columns, TRUE, 1.4)
+                           : kWhite;
+                if (canvas.Pixel(x, y) != want) {
+                    ++wrong;
+                    ADD_FAILURE() << shape.name << ": pixel " << x << ", " << y;
+                }
+            }
+        }
+    }
     CDC::DeleteTempMap();
 }
