@@ -71,7 +71,7 @@ int MeasureRow(int nTopics, const char* pszPath, const char* pszFolder)
         const double editStart = Seconds();
         view->EditMap([&] {
             view->SetTopicText(topic, text, CMapBase::EncodeTopicText(text, 0));
-            return CMapView::EditResult::Changed(topic);
+            return CMapView::EditResult::ValuesChanged(topic, topic);
         });
         documentEdit += Seconds() - editStart;
         Show(*view, section);

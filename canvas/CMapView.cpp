@@ -154,7 +154,9 @@ bool CMapView::FinishEdit(const EditResult& result)
 {
     if (!result.bChanged)
         return false;
-    if (result.bUndoStep)
+    if (result.bUndoStep && result.bValuesOnly)
+        PushSnapshot(std::vector<const CMapTreeNode*>(result.pValuesOf != nullptr ? 1 : 0, result.pValuesOf));
+    else if (result.bUndoStep)
         PushSnapshot();
     OnMapChanged();
     if (m_hWnd == nullptr)

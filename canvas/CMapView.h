@@ -260,12 +260,22 @@ public:
     // ---- The one road of every edit ----
     // What an edit's operation tells EditMap: whether the map changed,
     // whether that change is a new undo step (an undo or redo is not), and
-    // the topic to bring into view afterwards (may be null).
+    // the topic to bring into view afterwards (may be null). An edit that
+    // changed in the trees no more than the values of one topic (its text,
+    // memo, colours, flags; not where any topic stands) says so with
+    // ValuesChanged, naming that topic (null: no tree topic at all), and its
+    // undo step is made from that topic alone.
     struct EditResult {
         bool bChanged;
         bool bUndoStep;
         const CMapTreeNode* pShow;
+        bool bValuesOnly = false;
+        const CMapTreeNode* pValuesOf = nullptr;
         static EditResult Changed(const CMapTreeNode* pShow) { return {true, true, pShow}; }
+        static EditResult ValuesChanged(const CMapTreeNode* pTopic, const CMapTreeNode* pShow)
+        {
+            return {true, true, pShow, true, pTopic};
+        }
         static EditResult Restored(const CMapTreeNode* pShow) { return {true, false, pShow}; }
         static EditResult Unchanged() { return {false, false, nullptr}; }
     };
@@ -273,7 +283,7 @@ public:
     //   1. operation() changes the model through CMapBase's operations, which
     //      only report the change and never paint;
     //   2. one undo step (PushSnapshot), when the map changed and the change
-    //      is a new step;
+    //      is a new step, made from the changed topic when the result names it;
     //   3. one relayout, and one repaint: the window is invalidated and
     //      paints once, from that layout;
     //   4. the topic the operation names is scrolled into view.

@@ -23,6 +23,7 @@
 #include "document/CMapLink.h"
 #include "document/CMapPicture.h"
 #include "document/CMapPictureSlot.h"
+#include "document/CMapSnapshotIndex.h"
 #include "document/CMapTreeNode.h"
 #include "document/CPictureArchive.h"
 #include "document/CRecoveryJournal.h"
@@ -32,6 +33,7 @@
 #include "framework/CWnd.h"
 
 #include <string>
+#include <vector>
 
 class CMapFormat;
 
@@ -300,6 +302,10 @@ public:
     const CString& GetOutlineBuffer() const { return m_strOutlineBuffer; }
     void SetOutlineBuffer(const CString& strText) { m_strOutlineBuffer = strText; }
 
+    // Rises with every change of where tree topics stand: an insert, delete
+    // or move of a topic, a reset. Values of topics do not change it.
+    unsigned long long GetShapeSerial() const { return m_nShapeSerial; }
+
     // Undo snapshots, oldest first, and the steps back from the newest.
     const CMapHistory& GetHistory() const { return m_history; }
     int GetHistoryPos() const { return m_nHistoryPos; }
@@ -384,6 +390,9 @@ private:
     int m_nViewWord0 = 0; // view words kept for the canvas, reset with the map
     int m_nViewWord1 = 1;
     CMapHistory m_history; // undo snapshots, oldest first
+    // The lines of m_history's current state and their topics.
+    CMapSnapshotIndex m_snapshotIndex;
+    unsigned long long m_nShapeSerial = 0;
     int m_nHistoryPos = 0; // steps back from the newest snapshot
     CTextCodec m_codec;
 
@@ -453,6 +462,14 @@ public:
 
     // The history: a snapshot after every edit; undo and redo go back to one.
     void PushSnapshot();
+    // The same after an edit that changed in the trees only the values of
+    // these topics (texts, colours, flags, memos: not where topics stand).
+    // The step is made from their lines alone; the map's texts, lines,
+    // decorations, floating topics and pictures are compared whole. Were a
+    // topic's values changed and the topic not named, the step would miss
+    // it; a change of where topics stand is seen (GetShapeSerial), and the
+    // whole map is then walked as PushSnapshot does.
+    void PushSnapshot(const std::vector<const CMapTreeNode*>& changedTopics);
     void ClearHistory();
     bool CanUndo() const;
     bool CanRedo() const;

@@ -2,6 +2,7 @@
 
 #include "document/CMapBase.h"
 #include "document/CMapNodeChunk.h"
+#include "document/CMapSnapshotIndex.h"
 #include "document/CMapXmlWriter.h"
 #include "document/CMarkerImageStore.h"
 
@@ -107,30 +108,35 @@ std::shared_ptr<const std::string> NodeChunk(const CMapBase& map, const CMapTree
 
 // The branch of pTop as nested Node lines, pTop at nDepth. The walk keeps
 // the open ancestors in a list, not on the call stack. Returns whether a
-// topic shows a custom marker.
+// topic shows a custom marker. With pIndex, each line is told to it as a
+// line of the section.
 bool AddBranch(Lines& lines, const CMapBase& map, CMapTreeNode* pTop, int nDirect, int nDepth,
-               CMapTextLines::Form form, bool bWithCode)
+               CMapTextLines::Form form, bool bWithCode, CMapSnapshotIndex* pIndex = nullptr,
+               int nSection = 0)
 {
     bool customMarkers = false;
     std::vector<const CMapTreeNode*> open;
+    const auto closeOne = [&]() {
+        open.pop_back();
+        AddLine(lines, EndTagOf("Node"), nDepth + static_cast<int>(open.size()));
+        if (pIndex != nullptr)
+            pIndex->Add(nSection, nullptr);
+    };
     for (CMapTreeNode* topic = pTop; topic != nullptr; topic = map.NextTopicPreorder(topic, pTop)) {
-        while (!open.empty() && open.back() != topic->m_pParent) {
-            open.pop_back();
-            AddLine(lines, EndTagOf("Node"), nDepth + static_cast<int>(open.size()));
-        }
-        customMarkers = customMarkers || ((topic->GetUnitFlags() & CMapNode::UNIT_ICON) &&
-                                          topic->m_icon.m_nValue >= FIRST_CUSTOM_MARKER);
+        while (!open.empty() && open.back() != topic->m_pParent)
+            closeOne();
+        customMarkers = customMarkers || CMapTextLines::ShowsCustomMarker(*topic);
         const bool bParent = topic->m_pFirstChild != nullptr;
         AddLine(lines, NodeChunk(map, *topic, nDirect, form, bWithCode),
                 nDepth + static_cast<int>(open.size()),
                 bParent ? CMapTextLines::END_OPEN : CMapTextLines::END_EMPTY);
+        if (pIndex != nullptr)
+            pIndex->Add(nSection, topic);
         if (bParent)
             open.push_back(topic);
     }
-    while (!open.empty()) {
-        open.pop_back();
-        AddLine(lines, EndTagOf("Node"), nDepth + static_cast<int>(open.size()));
-    }
+    while (!open.empty())
+        closeOne();
     return customMarkers;
 }
 
@@ -260,15 +266,30 @@ std::vector<std::shared_ptr<const std::string>> ImageItems(CMapBase& map, CMapTe
 
 } // namespace
 
-CMapTextLines CMapTextLines::OfMap(CMapBase& map, Form form)
+bool CMapTextLines::ShowsCustomMarker(const CMapTreeNode& topic)
+{
+    return (topic.GetUnitFlags() & CMapNode::UNIT_ICON) && topic.m_icon.m_nValue >= FIRST_CUSTOM_MARKER;
+}
+
+CMapTextLines CMapTextLines::OfMap(CMapBase& map, Form form, CMapSnapshotIndex* pIndex)
+{
+    CMapTextLines text = OutsideTrees(map, form);
+    if (pIndex != nullptr)
+        pIndex->Start(map.GetShapeSerial());
+    text.m_bCustomMarkers = AddBranch(text[RIGHT_TREE], map, map.GetRightRoot(), CMapNode::SIDE_RIGHT, 2,
+                                      form, true, pIndex, RIGHT_TREE);
+    text.m_bCustomMarkers |= AddBranch(text[LEFT_TREE], map, map.GetLeftRoot(), CMapNode::SIDE_LEFT, 2, form,
+                                       true, pIndex, LEFT_TREE);
+    if (pIndex != nullptr)
+        pIndex->NoteCustomMarkers(text.m_bCustomMarkers);
+    return text;
+}
+
+CMapTextLines CMapTextLines::OutsideTrees(CMapBase& map, Form form)
 {
     CMapTextLines text;
     text.m_form = form;
     AddHead(text[HEAD], map, false);
-    text.m_bCustomMarkers =
-        AddBranch(text[RIGHT_TREE], map, map.GetRightRoot(), CMapNode::SIDE_RIGHT, 2, form, true);
-    text.m_bCustomMarkers |=
-        AddBranch(text[LEFT_TREE], map, map.GetLeftRoot(), CMapNode::SIDE_LEFT, 2, form, true);
     Lines& sets = text[SETS];
     AddLine(sets, EndTagOf("NodeSet"), 1);
     AddSet(sets, "LinkSet", 1, LinkItems(map));

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <regex>
 #include <string>
@@ -83,8 +84,29 @@ std::string FileText(const std::string& path)
     return std::string(bytes.begin(), bytes.end());
 }
 
+// What an edit changed, as the map view's road tells the history: only the
+// values of these tree topics (and anything outside the trees), or anything.
+struct EditScope {
+    bool bValuesOnly = false;
+    std::vector<const CMapTreeNode*> topics;
+};
+
+EditScope ValuesOf(std::vector<const CMapTreeNode*> topics)
+{
+    return EditScope{true, std::move(topics)};
+}
+
+// Pushes the edit's undo step: from the topics it names where it names them.
+void PushStep(PaneMap& map, const EditScope& scope)
+{
+    if (scope.bValuesOnly)
+        map.PushSnapshot(scope.topics);
+    else
+        map.PushSnapshot();
+}
+
 // One random edit of the kinds the commands make.
-void RandomEdit(PaneMap& map, std::mt19937& random)
+EditScope RandomEdit(PaneMap& map, std::mt19937& random)
 {
     const std::vector<CMapTreeNode*> topics = AllTopics(map);
     auto pick = [&]() { return topics[random() % topics.size()]; };
@@ -94,14 +116,16 @@ void RandomEdit(PaneMap& map, std::mt19937& random)
     case 0:
     case 1:
         map.SetTopicText(topic, text.c_str(), CMapBase::EncodeTopicText(text.c_str(), 0));
-        break;
+        return ValuesOf({topic});
     case 2:
         map.AppendChild(topic, text.c_str(), 0, FALSE);
-        break;
+        // Here and below, half of the time named as a change of values,
+        // which it is not: the history sees that topics moved and walks the map.
+        return random() % 2 ? ValuesOf({topic}) : EditScope();
     case 3:
         if (map.InsertSiblingAfter(topic, text.c_str(), 0, FALSE) == nullptr)
             map.InsertFirstChild(topic, text.c_str(), 0, FALSE);
-        break;
+        return random() % 2 ? ValuesOf({topic}) : EditScope();
     case 4:
         if (random() % 2)
             map.DeleteTopic(topic, FALSE);
@@ -114,7 +138,7 @@ void RandomEdit(PaneMap& map, std::mt19937& random)
             map.MoveTopic(topic, parent, FALSE);
         else
             map.InsertParent(topic, text.c_str(), 0, FALSE);
-        break;
+        return random() % 2 ? ValuesOf({topic}) : EditScope();
     }
     case 6:
         if (topic->m_pMemo == nullptr)
@@ -123,18 +147,19 @@ void RandomEdit(PaneMap& map, std::mt19937& random)
             topic->m_pMemo->SetText(text.c_str());
         else
             topic->m_pMemo.reset();
-        break;
+        return ValuesOf({topic});
     case 7:
-        if (LinksInUse(map) < 20 && random() % 2)
+        if (LinksInUse(map) < 20 && random() % 2) {
             AddLink(map, topic, pick());
-        else
-            topic->m_bExpanded = !topic->m_bExpanded;
-        break;
+            return ValuesOf({});
+        }
+        topic->m_bExpanded = !topic->m_bExpanded;
+        return ValuesOf({topic});
     case 8:
         topic->m_nHgap += 3;
         topic->m_icon.m_nFlag = 1;
         topic->m_icon.m_nValue = static_cast<int>(random() % 50);
-        break;
+        return ValuesOf({topic});
     default: {
         // Floating topics come and go, and lines join them to topics and to
         // each other.
@@ -148,9 +173,10 @@ void RandomEdit(PaneMap& map, std::mt19937& random)
         } else {
             map.AddFloatingTopic(static_cast<int>(random() % 500), 10, text.c_str(), 0);
         }
-        break;
+        return ValuesOf({});
     }
     }
+    return EditScope();
 }
 
 } // namespace
@@ -172,10 +198,10 @@ TEST(HistoryEquivalenceTest, RandomEditsUndosAndRedosRestoreWhatWholeSnapshotsWo
         SCOPED_TRACE(step);
         const unsigned kind = random() % 10;
         if (kind < 6) {
-            RandomEdit(map, random);
-            map.PushSnapshot();
+            PushStep(map, RandomEdit(map, random));
             states.resize(current + 1);
             states.push_back(FreshSnapshot(map));
+            ASSERT_EQ(map.GetHistory().Current().SnapshotText(), states.back());
             ++current;
             newest = WithoutLinkSlots(DescribeMap(map));
         } else if (kind < 8) {
@@ -196,6 +222,92 @@ TEST(HistoryEquivalenceTest, RandomEditsUndosAndRedosRestoreWhatWholeSnapshotsWo
     EXPECT_EQ(Recovered(map), newest);
     for (size_t i = 0; i < states.size(); i += states.size() / 7 + 1)
         EXPECT_EQ(map.GetHistory()[static_cast<INT_PTR>(i)].str(), states[i]) << i;
+}
+
+// An edit named as a change of one topic's values, after whatever may have
+// left the history's record of where topics stand behind the map: the step
+// holds what the map holds, undo and redo restore both sides, and the
+// recovery file restores the newest state.
+TEST(HistoryEquivalenceTest, NamedStepsAfterTopicsMovedOrWereRestored)
+{
+    struct Case {
+        const char* name;
+        // With undo steps of its own; returns the topic the edit changes.
+        std::function<CMapTreeNode*(PaneMap&)> before;
+    };
+    auto child = [](PaneMap& map, int n) {
+        CMapTreeNode* t = map.GetRightRoot()->m_pFirstChild;
+        while (n-- > 0)
+            t = t->m_pNextSibling;
+        return t;
+    };
+    const Case cases[] = {
+        {"a move undone (branches replaced)",
+         [&](PaneMap& map) {
+             CMapTreeNode* moved = child(map, 2);
+             map.MoveTopic(moved, map.GetLeftRoot()->m_pFirstChild, FALSE);
+             map.PushSnapshot();
+             map.Undo();
+             return child(map, 2);
+         }},
+        {"an insert undone and redone (the topic made anew)",
+         [&](PaneMap& map) {
+             map.InsertFirstChild(map.GetRightRoot(), "新的", 0, FALSE);
+             map.PushSnapshot();
+             map.Undo();
+             map.Redo();
+             return child(map, 0);
+         }},
+        {"a topic inserted in the same edit",
+         [&](PaneMap& map) { return map.InsertSiblingAfter(child(map, 0), "新的", 0, FALSE); }},
+        {"siblings reordered in the same edit",
+         [&](PaneMap& map) {
+             CMapTreeNode* last = child(map, 2);
+             map.MoveTopicBefore(last, child(map, 0));
+             return last;
+         }},
+        {"a named step undone in place",
+         [&](PaneMap& map) {
+             SetText(map, child(map, 1), "先改的");
+             map.PushSnapshot({child(map, 1)});
+             map.Undo();
+             return child(map, 2);
+         }},
+        {"the map emptied and read again",
+         [&](PaneMap& map) {
+             const CString snapshot = map.WriteSnapshot();
+             map.ResetMap();
+             map.LoadSnapshot(snapshot);
+             return child(map, 1);
+         }},
+        {"the central topic (both roots)", [&](PaneMap& map) { return map.GetRightRoot(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        RecoveringMap map(dir);
+        for (const char* text : {"甲", "乙", "丙"})
+            map.AppendChild(map.AppendChild(map.GetRightRoot(), text, 0, FALSE), "子", 0, FALSE);
+        map.AppendChild(map.GetLeftRoot(), "丁", 0, FALSE);
+        map.ClearHistory();
+        map.PushSnapshot();
+        SetText(map, child(map, 0), "第一次");
+        map.PushSnapshot({child(map, 0)});
+
+        CMapTreeNode* topic = c.before(map);
+        const std::string before = map.GetHistory().Current().SnapshotText();
+        SetText(map, topic, "改过了");
+        topic->m_crText = 0x123456;
+        map.PushSnapshot({topic});
+        const std::string after = FreshSnapshot(map);
+        ASSERT_NE(after.find("改过了"), std::string::npos);
+        EXPECT_EQ(map.GetHistory().Current().SnapshotText(), after);
+        EXPECT_EQ(Recovered(map), WithoutLinkSlots(DescribeMap(map)));
+        ASSERT_TRUE(map.Undo());
+        EXPECT_EQ(FreshSnapshot(map), before);
+        ASSERT_TRUE(map.Redo());
+        EXPECT_EQ(FreshSnapshot(map), after);
+    }
 }
 
 TEST(HistoryEquivalenceTest, AJournalCutInItsLastRecordRestoresTheStateBeforeIt)
