@@ -150,14 +150,23 @@ void CMapView::OnMapChanged()
     CMapBase::OnMapChanged();
 }
 
-bool CMapView::FinishEdit(const EditResult& result)
+bool CMapView::FinishEdit(const EditResult& result, unsigned long long nShapeSerial)
 {
     if (!result.bChanged)
         return false;
-    if (result.bUndoStep && result.bValuesOnly)
-        PushSnapshot(std::vector<const CMapTreeNode*>(result.pValuesOf != nullptr ? 1 : 0, result.pValuesOf));
-    else if (result.bUndoStep)
-        PushSnapshot();
+    if (result.bUndoStep) {
+        switch (result.scope) {
+        case EditResult::Scope::Values:
+            PushSnapshot(std::vector<const CMapTreeNode*>(result.pScope != nullptr ? 1 : 0, result.pScope));
+            break;
+        case EditResult::Scope::Branch:
+            PushBranchSnapshot(result.pScope, nShapeSerial);
+            break;
+        default:
+            PushSnapshot();
+            break;
+        }
+    }
     OnMapChanged();
     if (m_hWnd == nullptr)
         return true;

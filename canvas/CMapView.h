@@ -219,6 +219,11 @@ public:
     // undo step, one layout and paint, and, when asked, the selected topic
     // (as the change left it) brought into view.
     bool RunEdit(const std::function<bool()>& change, bool bShowSelection);
+    // The same for an insert (InsertTopic's kinds) and a delete of the
+    // selection (the branch, or the topic alone): their undo steps are made
+    // from the branch of the parent that held the change.
+    bool RunInsert(int nKind);
+    bool RunDelete(bool bTopicOnly);
 
     // The notebook (kind 1) and note (kind 2) texts go through the frame,
     // which owns the panels that edit them.
@@ -263,18 +268,27 @@ public:
     // the topic to bring into view afterwards (may be null). An edit that
     // changed in the trees no more than the values of one topic (its text,
     // memo, colours, flags; not where any topic stands) says so with
-    // ValuesChanged, naming that topic (null: no tree topic at all), and its
-    // undo step is made from that topic alone.
+    // ValuesChanged, naming that topic (null: no tree topic at all); one
+    // that changed them only inside a topic's branch, the topic itself
+    // staying where it was, with BranchChanged. Its undo step is then made
+    // from that topic or branch alone.
     struct EditResult {
+        // What the undo step is made from: the whole map, the values of
+        // pScope (of no tree topic when null), or the branch of pScope.
+        enum class Scope { Map, Values, Branch };
         bool bChanged;
         bool bUndoStep;
         const CMapTreeNode* pShow;
-        bool bValuesOnly = false;
-        const CMapTreeNode* pValuesOf = nullptr;
+        Scope scope = Scope::Map;
+        CMapTreeNode* pScope = nullptr;
         static EditResult Changed(const CMapTreeNode* pShow) { return {true, true, pShow}; }
-        static EditResult ValuesChanged(const CMapTreeNode* pTopic, const CMapTreeNode* pShow)
+        static EditResult ValuesChanged(CMapTreeNode* pTopic, const CMapTreeNode* pShow)
         {
-            return {true, true, pShow, true, pTopic};
+            return {true, true, pShow, Scope::Values, pTopic};
+        }
+        static EditResult BranchChanged(CMapTreeNode* pTopic, const CMapTreeNode* pShow)
+        {
+            return {true, true, pShow, Scope::Branch, pTopic};
         }
         static EditResult Restored(const CMapTreeNode* pShow) { return {true, false, pShow}; }
         static EditResult Unchanged() { return {false, false, nullptr}; }
@@ -288,8 +302,13 @@ public:
     //      paints once, from that layout;
     //   4. the topic the operation names is scrolled into view.
     // An unchanged map costs nothing. Returns whether the map changed.
-    template <class Operation> bool EditMap(Operation operation) { return FinishEdit(operation()); }
-    bool FinishEdit(const EditResult& result);
+    template <class Operation> bool EditMap(Operation operation)
+    {
+        const unsigned long long shape = GetShapeSerial();
+        return FinishEdit(operation(), shape);
+    }
+    // nShapeSerial: the map's shape serial before the operation.
+    bool FinishEdit(const EditResult& result, unsigned long long nShapeSerial);
 
     // Lays the map out now for the window's client area, with the window's
     // font, and fits the scroll bars to it; the next paint draws from it.

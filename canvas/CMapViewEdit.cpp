@@ -221,7 +221,7 @@ void CMapView::EndEdit(BOOL bStore)
         const int kind = m_nEditKind;
         // An edit changes one text: of the edited topic (its own or its
         // memo's) or of something outside the trees.
-        const CMapTreeNode* edited = kind == 0 || kind == EDIT_MEMO ? m_pEditTopic : nullptr;
+        CMapTreeNode* edited = kind == 0 || kind == EDIT_MEMO ? m_pEditTopic : nullptr;
         EditMap([&]() {
             bool changed = false;
             switch (kind) {

@@ -30,13 +30,13 @@ void CMapView::OnKeyDown(UINT nChar, UINT /*nRepCnt*/, UINT /*nFlags*/)
         return;
     switch (nChar) {
     case VK_RETURN:
-        RunEdit([&]() { return InsertTopic(shift ? 3 : 1) != nullptr; }, true);
+        RunInsert(shift ? 3 : 1);
         break;
     case VK_INSERT:
-        RunEdit([&]() { return InsertTopic(shift ? 2 : 0) != nullptr; }, true);
+        RunInsert(shift ? 2 : 0);
         break;
     case VK_DELETE:
-        RunEdit([&]() { return shift ? DeleteTopicOnly() : DeleteSelection(); }, true);
+        RunDelete(shift);
         break;
     case VK_LEFT:
     case VK_RIGHT:
@@ -168,6 +168,32 @@ CMapTreeNode* CMapView::InsertTopic(int nKind)
     if (topic != nullptr)
         SelectTopic(topic);
     return topic;
+}
+
+bool CMapView::RunInsert(int nKind)
+{
+    return EditMap([&]() {
+        CMapTreeNode* topic = InsertTopic(nKind);
+        if (topic == nullptr)
+            return EditResult::Unchanged();
+        // A new parent took the selected topic's place under its parent.
+        return EditResult::BranchChanged(topic->m_pParent != nullptr ? topic->m_pParent : topic, topic);
+    });
+}
+
+bool CMapView::RunDelete(bool bTopicOnly)
+{
+    CMapTreeNode* topic = GetSelectedTopic();
+    CMapTreeNode* parent = topic != nullptr ? topic->m_pParent : nullptr;
+    return EditMap([&]() {
+        if (!(bTopicOnly ? DeleteTopicOnly() : DeleteSelection()))
+            return EditResult::Unchanged();
+        // Without a topic to delete (none selected, or the central topic),
+        // what went is outside the trees: a line, floating topic or picture.
+        if (parent == nullptr)
+            return EditResult::ValuesChanged(nullptr, GetSelectedTopic());
+        return EditResult::BranchChanged(parent, GetSelectedTopic());
+    });
 }
 
 bool CMapView::DeleteSelection()

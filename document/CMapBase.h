@@ -470,6 +470,13 @@ public:
     // it; a change of where topics stand is seen (GetShapeSerial), and the
     // whole map is then walked as PushSnapshot does.
     void PushSnapshot(const std::vector<const CMapTreeNode*>& changedTopics);
+    // The same after an edit that changed the trees only inside the branch
+    // of pBranch (topics inserted, deleted or moved there, their values
+    // changed), pBranch itself staying where it was; the map's shape serial
+    // was nShapeSerialBefore before the edit. The branch's lines are made
+    // again; with any other change of where topics stand since the last
+    // step, the whole map is walked.
+    void PushBranchSnapshot(CMapTreeNode* pBranch, unsigned long long nShapeSerialBefore);
     void ClearHistory();
     bool CanUndo() const;
     bool CanRedo() const;
@@ -513,6 +520,8 @@ private:
     // cannot be applied piece by piece; false, the map unchanged, when
     // neither works.
     bool RestoreStep(const CMapHistory::Delta& delta, bool bForward);
+    // A new state of the history that the delta makes of the current one.
+    void AddHistoryStep(CMapHistory::Delta delta, bool bCustomMarkers);
     // The recovery file after a new state of the history, which came from
     // the state of that serial.
     void UpdateRecoveryFile(bool bFirstState, unsigned long long nPreviousSerial);

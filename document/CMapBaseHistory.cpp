@@ -39,12 +39,27 @@ void CMapBase::PushSnapshot(const std::vector<const CMapTreeNode*>& changedTopic
     CMapHistory::Delta delta;
     bool customMarkers = false;
     if (m_history.IsEmpty() || !CMapSnapshot::StepOf(*this, m_history.Current(), m_snapshotIndex,
-                                                     changedTopics, delta, customMarkers)) {
+                                                     changedTopics, delta, customMarkers))
         PushSnapshot();
-        return;
-    }
+    else
+        AddHistoryStep(std::move(delta), customMarkers);
+}
+
+void CMapBase::PushBranchSnapshot(CMapTreeNode* pBranch, unsigned long long nShapeSerialBefore)
+{
+    CMapHistory::Delta delta;
+    bool customMarkers = false;
+    if (m_history.IsEmpty() || !CMapSnapshot::BranchStepOf(*this, m_history.Current(), m_snapshotIndex,
+                                                           pBranch, nShapeSerialBefore, delta, customMarkers))
+        PushSnapshot();
+    else
+        AddHistoryStep(std::move(delta), customMarkers);
+}
+
+void CMapBase::AddHistoryStep(CMapHistory::Delta delta, bool bCustomMarkers)
+{
     const unsigned long long previous = m_history.GetCurrentSerial();
-    m_history.AddStep(std::move(delta), customMarkers);
+    m_history.AddStep(std::move(delta), bCustomMarkers);
     m_nHistoryPos = 0;
     UpdateRecoveryFile(false, previous);
 }

@@ -35,6 +35,15 @@ public:
     static bool StepOf(CMapBase& map, const CMapTextLines& current, CMapSnapshotIndex& index,
                        const std::vector<const CMapTreeNode*>& changedTopics, CMapHistory::Delta& delta,
                        bool& bCustomMarkers);
+    // The same when the trees changed only inside the branch of pBranch
+    // (topics inserted, deleted, moved or changed there), the map's shape
+    // serial having been nShapeSerialBefore before: the branch's lines are
+    // made again, and the index is brought up to the map. False when the
+    // index did not hold for that serial or does not hold the topic, or a
+    // root changed outside the branch.
+    static bool BranchStepOf(CMapBase& map, const CMapTextLines& current, CMapSnapshotIndex& index,
+                             CMapTreeNode* pBranch, unsigned long long nShapeSerialBefore,
+                             CMapHistory::Delta& delta, bool& bCustomMarkers);
     // The "Map" element of a snapshot's text, or null when it does not parse,
     // has no "Map" or nests topics deeper than the depth limit.
     static const CMapXmlTree::Element* Parse(std::string text, CMapXmlTree& tree);

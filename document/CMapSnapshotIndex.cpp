@@ -3,6 +3,8 @@
 #include "document/CMapTextLines.h"
 #include "document/CMapTreeNode.h"
 
+#include <algorithm>
+
 void CMapSnapshotIndex::Clear()
 {
     for (std::vector<CMapTreeNode*>& lines : m_lines)
@@ -10,6 +12,7 @@ void CMapSnapshotIndex::Clear()
     m_nShapeSerial = 0;
     m_bStarted = false;
     m_bCustomMarkers = false;
+    m_bRenumber = false;
 }
 
 void CMapSnapshotIndex::Start(unsigned long long nShapeSerial)
@@ -19,6 +22,7 @@ void CMapSnapshotIndex::Start(unsigned long long nShapeSerial)
     m_nShapeSerial = nShapeSerial;
     m_bStarted = true;
     m_bCustomMarkers = false;
+    m_bRenumber = false;
 }
 
 int CMapSnapshotIndex::TreeOf(int nSection)
@@ -26,14 +30,43 @@ int CMapSnapshotIndex::TreeOf(int nSection)
     return nSection == CMapTextLines::RIGHT_TREE ? 0 : nSection == CMapTextLines::LEFT_TREE ? 1 : -1;
 }
 
-void CMapSnapshotIndex::Add(int nSection, CMapTreeNode* pTopic)
+void CMapSnapshotIndex::SetLines(int nSection, std::vector<CMapTreeNode*> topics)
 {
     const int tree = TreeOf(nSection);
-    if (tree < 0)
+    if (tree >= 0)
+        m_lines[tree] = std::move(topics);
+}
+
+void CMapSnapshotIndex::Splice(int nSection, size_t nFirst, size_t nRemoved,
+                               const std::vector<CMapTreeNode*>& topics, unsigned long long nShapeSerial)
+{
+    const int tree = TreeOf(nSection);
+    if (tree < 0 || nFirst > m_lines[tree].size() || nRemoved > m_lines[tree].size() - nFirst) {
+        Clear();
         return;
-    if (pTopic != nullptr)
-        pTopic->m_nSnapshotLine = m_lines[tree].size();
-    m_lines[tree].push_back(pTopic);
+    }
+    std::vector<CMapTreeNode*>& lines = m_lines[tree];
+    const auto first = lines.begin() + static_cast<std::ptrdiff_t>(nFirst);
+    const size_t kept = std::min(nRemoved, topics.size());
+    std::copy(topics.begin(), topics.begin() + static_cast<std::ptrdiff_t>(kept), first);
+    if (nRemoved > kept)
+        lines.erase(first + static_cast<std::ptrdiff_t>(kept), first + static_cast<std::ptrdiff_t>(nRemoved));
+    else
+        lines.insert(first + static_cast<std::ptrdiff_t>(kept),
+                     topics.begin() + static_cast<std::ptrdiff_t>(kept), topics.end());
+    m_bRenumber = m_bRenumber || nRemoved != topics.size();
+    m_nShapeSerial = nShapeSerial;
+}
+
+void CMapSnapshotIndex::Renumber()
+{
+    for (std::vector<CMapTreeNode*>& lines : m_lines) {
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i] != nullptr)
+                lines[i]->m_nSnapshotLine = i;
+        }
+    }
+    m_bRenumber = false;
 }
 
 CMapTreeNode* CMapSnapshotIndex::TopicAt(int nSection, size_t nLine) const
@@ -42,7 +75,18 @@ CMapTreeNode* CMapSnapshotIndex::TopicAt(int nSection, size_t nLine) const
     return tree >= 0 && nLine < m_lines[tree].size() ? m_lines[tree][nLine] : nullptr;
 }
 
-bool CMapSnapshotIndex::Find(const CMapTreeNode* pTopic, int& nSection, size_t& nLine) const
+bool CMapSnapshotIndex::Find(const CMapTreeNode* pTopic, int& nSection, size_t& nLine)
+{
+    if (FindNumbered(pTopic, nSection, nLine))
+        return true;
+    // Lines after a splice moved: their topics still have their old numbers.
+    if (!m_bRenumber)
+        return false;
+    Renumber();
+    return FindNumbered(pTopic, nSection, nLine);
+}
+
+bool CMapSnapshotIndex::FindNumbered(const CMapTreeNode* pTopic, int& nSection, size_t& nLine) const
 {
     // A topic stands in one tree; a topic made after the index, or one whose
     // line number is from an older index, is not on the line it names.

@@ -21,9 +21,17 @@ public:
     void Clear();
     // Starts over for trees of the given shape serial, with no lines yet.
     void Start(unsigned long long nShapeSerial);
-    // The next line of a tree section (RIGHT_TREE or LEFT_TREE of
-    // CMapTextLines): the topic whose start tag it is, null for an end tag.
-    void Add(int nSection, CMapTreeNode* pTopic);
+    // The lines of a tree section (RIGHT_TREE or LEFT_TREE of
+    // CMapTextLines): for each line the topic whose start tag it is, null
+    // for an end tag. Whoever made them has set each topic's m_nSnapshotLine.
+    void SetLines(int nSection, std::vector<CMapTreeNode*> topics);
+    // Replaces nRemoved lines from nFirst on with the topics of new lines
+    // (their m_nSnapshotLine set to where they now stand), after an edit
+    // whose changes of where topics stand all lie there; the trees then
+    // have the shape serial given. Topics further on are numbered again
+    // when one of them is looked for.
+    void Splice(int nSection, size_t nFirst, size_t nRemoved, const std::vector<CMapTreeNode*>& topics,
+                unsigned long long nShapeSerial);
     // Whether it describes trees of this shape serial.
     bool HoldsFor(unsigned long long nShapeSerial) const
     {
@@ -31,9 +39,9 @@ public:
     }
     // The topic of a line; null for an end tag or a line it does not have.
     CMapTreeNode* TopicAt(int nSection, size_t nLine) const;
-    // The section and line of the topic's start tag; false when the topic
-    // is not where its m_nSnapshotLine says (a topic made since).
-    bool Find(const CMapTreeNode* pTopic, int& nSection, size_t& nLine) const;
+    // The section and line of the topic's start tag; false when the index
+    // does not hold the topic (one made since).
+    bool Find(const CMapTreeNode* pTopic, int& nSection, size_t& nLine);
     // Whether a topic may show a marker of the map's own (whose image the
     // native file carries): once noted, until the next start.
     bool MayShowCustomMarkers() const { return m_bCustomMarkers; }
@@ -42,9 +50,13 @@ public:
 private:
     // Which of m_lines holds a tree section; -1 for any other section.
     static int TreeOf(int nSection);
+    bool FindNumbered(const CMapTreeNode* pTopic, int& nSection, size_t& nLine) const;
+    // Sets every topic's m_nSnapshotLine from the lines.
+    void Renumber();
 
     std::vector<CMapTreeNode*> m_lines[2]; // of the right and the left tree
     unsigned long long m_nShapeSerial = 0;
     bool m_bStarted = false;
     bool m_bCustomMarkers = false;
+    bool m_bRenumber = false; // a splice moved lines after it
 };

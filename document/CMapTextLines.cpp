@@ -108,19 +108,20 @@ std::shared_ptr<const std::string> NodeChunk(const CMapBase& map, const CMapTree
 
 // The branch of pTop as nested Node lines, pTop at nDepth. The walk keeps
 // the open ancestors in a list, not on the call stack. Returns whether a
-// topic shows a custom marker. With pIndex, each line is told to it as a
-// line of the section.
+// topic shows a custom marker. With pTopics, each line's topic (null for an
+// end tag) is added there, and each topic learns its line: nFirstLine for
+// the first.
 bool AddBranch(Lines& lines, const CMapBase& map, CMapTreeNode* pTop, int nDirect, int nDepth,
-               CMapTextLines::Form form, bool bWithCode, CMapSnapshotIndex* pIndex = nullptr,
-               int nSection = 0)
+               CMapTextLines::Form form, bool bWithCode, std::vector<CMapTreeNode*>* pTopics = nullptr,
+               size_t nFirstLine = 0)
 {
     bool customMarkers = false;
     std::vector<const CMapTreeNode*> open;
     const auto closeOne = [&]() {
         open.pop_back();
         AddLine(lines, EndTagOf("Node"), nDepth + static_cast<int>(open.size()));
-        if (pIndex != nullptr)
-            pIndex->Add(nSection, nullptr);
+        if (pTopics != nullptr)
+            pTopics->push_back(nullptr);
     };
     for (CMapTreeNode* topic = pTop; topic != nullptr; topic = map.NextTopicPreorder(topic, pTop)) {
         while (!open.empty() && open.back() != topic->m_pParent)
@@ -130,8 +131,10 @@ bool AddBranch(Lines& lines, const CMapBase& map, CMapTreeNode* pTop, int nDirec
         AddLine(lines, NodeChunk(map, *topic, nDirect, form, bWithCode),
                 nDepth + static_cast<int>(open.size()),
                 bParent ? CMapTextLines::END_OPEN : CMapTextLines::END_EMPTY);
-        if (pIndex != nullptr)
-            pIndex->Add(nSection, topic);
+        if (pTopics != nullptr) {
+            topic->m_nSnapshotLine = nFirstLine + pTopics->size();
+            pTopics->push_back(topic);
+        }
         if (bParent)
             open.push_back(topic);
     }
@@ -274,15 +277,25 @@ bool CMapTextLines::ShowsCustomMarker(const CMapTreeNode& topic)
 CMapTextLines CMapTextLines::OfMap(CMapBase& map, Form form, CMapSnapshotIndex* pIndex)
 {
     CMapTextLines text = OutsideTrees(map, form);
-    if (pIndex != nullptr)
-        pIndex->Start(map.GetShapeSerial());
+    std::vector<CMapTreeNode*> topics[2];
     text.m_bCustomMarkers = AddBranch(text[RIGHT_TREE], map, map.GetRightRoot(), CMapNode::SIDE_RIGHT, 2,
-                                      form, true, pIndex, RIGHT_TREE);
+                                      form, true, pIndex != nullptr ? &topics[0] : nullptr);
     text.m_bCustomMarkers |= AddBranch(text[LEFT_TREE], map, map.GetLeftRoot(), CMapNode::SIDE_LEFT, 2, form,
-                                       true, pIndex, LEFT_TREE);
-    if (pIndex != nullptr)
+                                       true, pIndex != nullptr ? &topics[1] : nullptr);
+    if (pIndex != nullptr) {
+        pIndex->Start(map.GetShapeSerial());
+        pIndex->SetLines(RIGHT_TREE, std::move(topics[0]));
+        pIndex->SetLines(LEFT_TREE, std::move(topics[1]));
         pIndex->NoteCustomMarkers(text.m_bCustomMarkers);
+    }
     return text;
+}
+
+bool CMapTextLines::BranchOf(const CMapBase& map, CMapTreeNode* pTopic, int nSection, int nDepth,
+                             Lines& lines, std::vector<CMapTreeNode*>& topics, size_t nFirstLine)
+{
+    const int direct = nSection == RIGHT_TREE ? CMapNode::SIDE_RIGHT : CMapNode::SIDE_LEFT;
+    return AddBranch(lines, map, pTopic, direct, nDepth, Form::Snapshot, true, &topics, nFirstLine);
 }
 
 CMapTextLines CMapTextLines::OutsideTrees(CMapBase& map, Form form)

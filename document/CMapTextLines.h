@@ -46,6 +46,12 @@ public:
     // The same without the trees: the head, the sets, the images and the
     // tail (the tree sections stay empty).
     static CMapTextLines OutsideTrees(CMapBase& map, Form form);
+    // The snapshot's lines of a topic's branch in a tree section, the topic
+    // at nDepth: into `lines`, and each line's topic (null for an end tag)
+    // into `topics`, each topic told its line (nFirstLine for the first).
+    // Returns whether a topic of the branch shows a custom marker.
+    static bool BranchOf(const CMapBase& map, CMapTreeNode* pTopic, int nSection, int nDepth, Lines& lines,
+                         std::vector<CMapTreeNode*>& topics, size_t nFirstLine);
     // The native file's form of the map whose snapshot this is: the trees
     // and sets are shared with the snapshot unless a topic shows a custom
     // marker (whose image the file carries).

@@ -85,22 +85,43 @@ std::string FileText(const std::string& path)
 }
 
 // What an edit changed, as the map view's road tells the history: only the
-// values of these tree topics (and anything outside the trees), or anything.
+// values of these tree topics (and anything outside the trees), only the
+// branch of a topic, or anything.
 struct EditScope {
     bool bValuesOnly = false;
     std::vector<const CMapTreeNode*> topics;
+    CMapTreeNode* pBranch = nullptr;
 };
 
 EditScope ValuesOf(std::vector<const CMapTreeNode*> topics)
 {
-    return EditScope{true, std::move(topics)};
+    return EditScope{true, std::move(topics), nullptr};
 }
 
-// Pushes the edit's undo step: from the topics it names where it names them.
-void PushStep(PaneMap& map, const EditScope& scope)
+EditScope BranchOf(CMapTreeNode* pTopic)
+{
+    return EditScope{false, {}, pTopic};
+}
+
+// The smallest branch that holds both topics; null when they stand in
+// different trees.
+CMapTreeNode* CommonBranch(const CMapBase& map, CMapTreeNode* a, CMapTreeNode* b)
+{
+    for (CMapTreeNode* t = b; t != nullptr; t = t->m_pParent) {
+        if (t == a || map.IsDescendant(t, a))
+            return t;
+    }
+    return nullptr;
+}
+
+// Pushes the edit's undo step: from what it names where it names something;
+// nShapeSerial is the map's from before the edit.
+void PushStep(PaneMap& map, const EditScope& scope, unsigned long long nShapeSerial)
 {
     if (scope.bValuesOnly)
         map.PushSnapshot(scope.topics);
+    else if (scope.pBranch != nullptr)
+        map.PushBranchSnapshot(scope.pBranch, nShapeSerial);
     else
         map.PushSnapshot();
 }
@@ -119,26 +140,34 @@ EditScope RandomEdit(PaneMap& map, std::mt19937& random)
         return ValuesOf({topic});
     case 2:
         map.AppendChild(topic, text.c_str(), 0, FALSE);
-        // Here and below, half of the time named as a change of values,
-        // which it is not: the history sees that topics moved and walks the map.
-        return random() % 2 ? ValuesOf({topic}) : EditScope();
-    case 3:
+        // Here and below, at times named as a change of values, which it is
+        // not: the history sees that topics moved and walks the map.
+        return random() % 3 == 0 ? ValuesOf({topic}) : random() % 2 ? BranchOf(topic) : EditScope();
+    case 3: {
+        CMapTreeNode* parent = topic->m_pParent != nullptr ? topic->m_pParent : topic;
         if (map.InsertSiblingAfter(topic, text.c_str(), 0, FALSE) == nullptr)
             map.InsertFirstChild(topic, text.c_str(), 0, FALSE);
-        return random() % 2 ? ValuesOf({topic}) : EditScope();
-    case 4:
+        return random() % 3 == 0 ? ValuesOf({topic}) : random() % 2 ? BranchOf(parent) : EditScope();
+    }
+    case 4: {
+        CMapTreeNode* parent = topic->m_pParent != nullptr ? topic->m_pParent : topic;
         if (random() % 2)
             map.DeleteTopic(topic, FALSE);
         else
             map.DeleteBranch(topic, FALSE);
-        break;
+        return random() % 2 ? BranchOf(parent) : EditScope();
+    }
     case 5: {
         CMapTreeNode* parent = pick();
-        if (!map.IsRootTopic(topic) && !map.IsDescendant(topic, parent) && parent != topic)
+        CMapTreeNode* holder = nullptr;
+        if (!map.IsRootTopic(topic) && !map.IsDescendant(topic, parent) && parent != topic) {
+            holder = CommonBranch(map, topic->m_pParent, parent);
             map.MoveTopic(topic, parent, FALSE);
-        else
+        } else {
+            holder = topic->m_pParent != nullptr ? topic->m_pParent : topic;
             map.InsertParent(topic, text.c_str(), 0, FALSE);
-        return random() % 2 ? ValuesOf({topic}) : EditScope();
+        }
+        return random() % 3 == 0 ? ValuesOf({topic}) : random() % 2 ? BranchOf(holder) : EditScope();
     }
     case 6:
         if (topic->m_pMemo == nullptr)
@@ -198,7 +227,8 @@ TEST(HistoryEquivalenceTest, RandomEditsUndosAndRedosRestoreWhatWholeSnapshotsWo
         SCOPED_TRACE(step);
         const unsigned kind = random() % 10;
         if (kind < 6) {
-            PushStep(map, RandomEdit(map, random));
+            const unsigned long long shape = map.GetShapeSerial();
+            PushStep(map, RandomEdit(map, random), shape);
             states.resize(current + 1);
             states.push_back(FreshSnapshot(map));
             ASSERT_EQ(map.GetHistory().Current().SnapshotText(), states.back());
@@ -307,6 +337,111 @@ TEST(HistoryEquivalenceTest, NamedStepsAfterTopicsMovedOrWereRestored)
         EXPECT_EQ(FreshSnapshot(map), before);
         ASSERT_TRUE(map.Redo());
         EXPECT_EQ(FreshSnapshot(map), after);
+    }
+}
+
+// Edits named by the branch they changed, among steps that moved topics
+// elsewhere: each step holds what the map holds, a later edit named by a
+// topic's values finds the topic where the splice put it, and undoing and
+// redoing every step restores each state.
+TEST(HistoryEquivalenceTest, BranchStepsAndTheTopicsAfterThem)
+{
+    struct Case {
+        const char* name;
+        // What happens before the edit starts (may be nothing).
+        std::function<void(PaneMap&)> before;
+        // Makes the edit; returns the branch it names.
+        std::function<CMapTreeNode*(PaneMap&)> edit;
+    };
+    auto child = [](CMapTreeNode* parent, int n) {
+        CMapTreeNode* t = parent->m_pFirstChild;
+        while (n-- > 0)
+            t = t->m_pNextSibling;
+        return t;
+    };
+    auto nothing = [](PaneMap&) {};
+    auto appendToFirst = [&](PaneMap& map) {
+        CMapTreeNode* parent = child(map.GetRightRoot(), 0);
+        map.AppendChild(parent, "新的", 0, FALSE);
+        return parent;
+    };
+    const Case cases[] = {
+        {"a first child", nothing,
+         [&](PaneMap& map) {
+             CMapTreeNode* leaf = child(child(map.GetRightRoot(), 0), 0);
+             map.AppendChild(leaf, "新叶", 0, FALSE);
+             return leaf;
+         }},
+        {"the last child deleted", nothing,
+         [&](PaneMap& map) {
+             CMapTreeNode* parent = child(map.GetRightRoot(), 1);
+             map.DeleteBranch(parent->m_pFirstChild, FALSE);
+             return parent;
+         }},
+        {"a topic given a parent", nothing,
+         [&](PaneMap& map) {
+             CMapTreeNode* parent = child(map.GetRightRoot(), 0);
+             map.InsertParent(child(parent, 0), "新父", 0, FALSE);
+             return parent;
+         }},
+        {"a branch of the central topic", nothing,
+         [&](PaneMap& map) {
+             map.InsertFirstChild(map.GetLeftRoot(), "左边", 0, FALSE);
+             return map.GetLeftRoot();
+         }},
+        {"after a topic was inserted elsewhere without a step",
+         [&](PaneMap& map) { map.AppendChild(child(map.GetRightRoot(), 2), "没记下", 0, FALSE); },
+         appendToFirst},
+        {"after a move was undone",
+         [&](PaneMap& map) {
+             map.MoveTopic(child(map.GetRightRoot(), 2), map.GetLeftRoot(), FALSE);
+             map.PushSnapshot();
+             map.Undo();
+         },
+         appendToFirst},
+    };
+    auto lastOf = [](const PaneMap& map, CMapTreeNode* root) {
+        CMapTreeNode* last = root;
+        for (CMapTreeNode* t = root; t != nullptr; t = map.NextTopicPreorder(t, root))
+            last = t;
+        return last;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        RecoveringMap map(dir);
+        for (const char* text : {"甲", "乙", "丙"})
+            map.AppendChild(map.AppendChild(map.GetRightRoot(), text, 0, FALSE), "子", 0, FALSE);
+        map.AppendChild(map.GetLeftRoot(), "丁", 0, FALSE);
+        map.ClearHistory();
+        map.PushSnapshot();
+        std::vector<std::string> states = {FreshSnapshot(map)};
+
+        // The case's edit, then named edits of the branch's topic and of
+        // the last topic of each tree, whose lines the edit may have moved.
+        c.before(map);
+        states.resize(static_cast<size_t>(map.GetHistory().GetCurrentIndex()) + 1);
+        const unsigned long long shape = map.GetShapeSerial();
+        CMapTreeNode* branch = c.edit(map);
+        map.PushBranchSnapshot(branch, shape);
+        states.push_back(FreshSnapshot(map));
+        ASSERT_EQ(map.GetHistory().Current().SnapshotText(), states.back());
+        for (CMapTreeNode* topic :
+             {branch, lastOf(map, map.GetRightRoot()), lastOf(map, map.GetLeftRoot())}) {
+            SetText(map, topic, ("改 " + std::to_string(states.size())).c_str());
+            map.PushSnapshot({topic});
+            states.push_back(FreshSnapshot(map));
+            ASSERT_EQ(map.GetHistory().Current().SnapshotText(), states.back());
+        }
+        EXPECT_EQ(Recovered(map), WithoutLinkSlots(DescribeMap(map)));
+        for (size_t i = states.size() - 1; i > 0; --i) {
+            ASSERT_TRUE(map.Undo());
+            ASSERT_EQ(FreshSnapshot(map), states[i - 1]) << i;
+        }
+        for (size_t i = 1; i < states.size(); ++i) {
+            ASSERT_TRUE(map.Redo());
+            ASSERT_EQ(FreshSnapshot(map), states[i]) << i;
+        }
     }
 }
 
