@@ -12,7 +12,7 @@ void CMapSnapshotIndex::Clear()
     m_nShapeSerial = 0;
     m_bStarted = false;
     m_bCustomMarkers = false;
-    m_bRenumber = false;
+    m_bMoved = false;
 }
 
 void CMapSnapshotIndex::Start(unsigned long long nShapeSerial)
@@ -22,7 +22,7 @@ void CMapSnapshotIndex::Start(unsigned long long nShapeSerial)
     m_nShapeSerial = nShapeSerial;
     m_bStarted = true;
     m_bCustomMarkers = false;
-    m_bRenumber = false;
+    m_bMoved = false;
 }
 
 int CMapSnapshotIndex::TreeOf(int nSection)
@@ -54,19 +54,8 @@ void CMapSnapshotIndex::Splice(int nSection, size_t nFirst, size_t nRemoved,
     else
         lines.insert(first + static_cast<std::ptrdiff_t>(kept),
                      topics.begin() + static_cast<std::ptrdiff_t>(kept), topics.end());
-    m_bRenumber = m_bRenumber || nRemoved != topics.size();
+    m_bMoved = m_bMoved || nRemoved != topics.size();
     m_nShapeSerial = nShapeSerial;
-}
-
-void CMapSnapshotIndex::Renumber()
-{
-    for (std::vector<CMapTreeNode*>& lines : m_lines) {
-        for (size_t i = 0; i < lines.size(); ++i) {
-            if (lines[i] != nullptr)
-                lines[i]->m_nSnapshotLine = i;
-        }
-    }
-    m_bRenumber = false;
 }
 
 CMapTreeNode* CMapSnapshotIndex::TopicAt(int nSection, size_t nLine) const
@@ -79,11 +68,22 @@ bool CMapSnapshotIndex::Find(const CMapTreeNode* pTopic, int& nSection, size_t& 
 {
     if (FindNumbered(pTopic, nSection, nLine))
         return true;
-    // Lines after a splice moved: their topics still have their old numbers.
-    if (!m_bRenumber)
+    if (!m_bMoved)
         return false;
-    Renumber();
-    return FindNumbered(pTopic, nSection, nLine);
+    // A line after a splice: the topic is looked for among the lines, by
+    // its address alone (the lines the splice removed named topics that an
+    // edit may have deleted; nothing of theirs is read).
+    for (int section : {CMapTextLines::RIGHT_TREE, CMapTextLines::LEFT_TREE}) {
+        const std::vector<CMapTreeNode*>& lines = m_lines[TreeOf(section)];
+        const auto found = std::find(lines.begin(), lines.end(), pTopic);
+        if (found != lines.end()) {
+            nSection = section;
+            nLine = static_cast<size_t>(found - lines.begin());
+            pTopic->m_nSnapshotLine = nLine;
+            return true;
+        }
+    }
+    return false;
 }
 
 bool CMapSnapshotIndex::FindNumbered(const CMapTreeNode* pTopic, int& nSection, size_t& nLine) const

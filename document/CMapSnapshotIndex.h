@@ -28,7 +28,7 @@ public:
     // Replaces nRemoved lines from nFirst on with the topics of new lines
     // (their m_nSnapshotLine set to where they now stand), after an edit
     // whose changes of where topics stand all lie there; the trees then
-    // have the shape serial given. Topics further on are numbered again
+    // have the shape serial given. Topics further on learn their new line
     // when one of them is looked for.
     void Splice(int nSection, size_t nFirst, size_t nRemoved, const std::vector<CMapTreeNode*>& topics,
                 unsigned long long nShapeSerial);
@@ -50,13 +50,12 @@ public:
 private:
     // Which of m_lines holds a tree section; -1 for any other section.
     static int TreeOf(int nSection);
+    // Where the topic's m_nSnapshotLine says it is; false when it is not there.
     bool FindNumbered(const CMapTreeNode* pTopic, int& nSection, size_t& nLine) const;
-    // Sets every topic's m_nSnapshotLine from the lines.
-    void Renumber();
 
     std::vector<CMapTreeNode*> m_lines[2]; // of the right and the left tree
     unsigned long long m_nShapeSerial = 0;
     bool m_bStarted = false;
     bool m_bCustomMarkers = false;
-    bool m_bRenumber = false; // a splice moved lines after it
+    bool m_bMoved = false; // a splice moved the lines after it
 };

@@ -16,5 +16,5 @@ public:
     // The line of the topic's start tag in its tree's section of the
     // history's current state, as the map's CMapSnapshotIndex last counted;
     // trusted only where that index names this topic on this line.
-    size_t m_nSnapshotLine = static_cast<size_t>(-1);
+    mutable size_t m_nSnapshotLine = static_cast<size_t>(-1);
 };
