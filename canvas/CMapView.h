@@ -138,7 +138,7 @@ public:
     // The link mark: a double click on it opens the topic's text as a link.
     bool AddLinkMarker();
     bool RemoveLinkMarker();
-    // The expanded state goes through the keys' and menu's RunEdit.
+    // The expanded state goes through the keys' EditMap (SetExpanded).
     // Text colour: with an editor open its selected characters instead.
     bool SetTextColor(COLORREF color, BOOL bWholeBranch);
     bool SetBranchColor(COLORREF color, BOOL bWholeBranch);

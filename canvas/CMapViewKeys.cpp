@@ -62,7 +62,12 @@ void CMapView::OnKeyDown(UINT nChar, UINT /*nRepCnt*/, UINT /*nFlags*/)
         break;
     case VK_OEM_PLUS:
     case VK_OEM_MINUS:
-        RunEdit([&]() { return SetExpanded(nChar == VK_OEM_PLUS); }, true);
+        EditMap([&]() {
+            CMapTreeNode* topic = GetSelectedTopic();
+            if (!SetExpanded(nChar == VK_OEM_PLUS))
+                return EditResult::Unchanged();
+            return EditResult::ValuesChanged(topic, topic);
+        });
         break;
     case VK_OEM_PERIOD:
     case VK_OEM_COMMA:

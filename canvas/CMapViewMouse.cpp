@@ -322,12 +322,10 @@ bool CMapView::PressOnTopic(CPoint ptMap, bool bRight)
     if (hit == nullptr)
         return false;
     if (knob != nullptr) {
-        RunEdit(
-            [&]() {
-                knob->m_bExpanded = !knob->m_bExpanded;
-                return true;
-            },
-            false);
+        EditMap([&]() {
+            knob->m_bExpanded = !knob->m_bExpanded;
+            return EditResult::ValuesChanged(knob, nullptr);
+        });
         return true;
     }
     SelectOnly(hit, nullptr, nullptr, nullptr);

@@ -46,23 +46,25 @@ bool CMapView::ChangeSelectedTopics(BOOL bWholeBranch, const std::function<bool(
     CMapTreeNode* topic = GetSelectedTopic();
     if (topic == nullptr)
         return false;
-    return RunEdit(
-        [&]() {
-            bool changed = false;
-            if (IsRootTopic(topic)) {
-                changed = change(*GetLeftRoot());
-                changed = change(*GetRightRoot()) || changed;
-            } else {
-                changed = change(*topic);
-            }
-            if (bWholeBranch) {
-                for (CMapTreeNode* t = NextTopicPreorder(topic, topic); t != nullptr;
-                     t = NextTopicPreorder(t, topic))
-                    changed = change(*t) || changed;
-            }
-            return changed;
-        },
-        false);
+    return EditMap([&]() {
+        bool changed = false;
+        if (IsRootTopic(topic)) {
+            changed = change(*GetLeftRoot());
+            changed = change(*GetRightRoot()) || changed;
+        } else {
+            changed = change(*topic);
+        }
+        if (bWholeBranch) {
+            for (CMapTreeNode* t = NextTopicPreorder(topic, topic); t != nullptr;
+                 t = NextTopicPreorder(t, topic))
+                changed = change(*t) || changed;
+        }
+        if (!changed)
+            return EditResult::Unchanged();
+        // Values only, of the topic or of every topic of its branch.
+        return bWholeBranch ? EditResult::BranchChanged(topic, nullptr)
+                            : EditResult::ValuesChanged(topic, nullptr);
+    });
 }
 
 bool CMapView::SetMarkerIcon(int nIcon)

@@ -1,13 +1,16 @@
 // CMapSnapshotIndex: which tree topic stands on each line of the trees in the
 // history's current state, and, through the topic's m_nSnapshotLine, on which
 // line each topic stands. With it an edit that changed only some topics'
-// values becomes an undo step made from those topics alone, and the undo or
-// redo of such a step finds its topics without walking the trees.
+// values, or only one branch, becomes an undo step made from those topics or
+// that branch alone, and the undo or redo of a step that moved no topic
+// finds its topics without walking the trees.
 //
-// It describes the trees as they stood when it was made: it keeps the map's
-// shape serial of then (CMapBase::GetShapeSerial, which every insert, delete
-// and move of a topic raises) and holds for the map only while that serial
-// is the same. It only names topics; the map owns them.
+// It describes the trees as they stood when it was made or last spliced: it
+// keeps the map's shape serial of then (CMapBase::GetShapeSerial, which
+// every insert, delete and move of a topic raises) and holds for the map
+// only while that serial is the same. It only names topics; the map owns
+// them, and a line may name a topic deleted since the serial moved on: such
+// a name is compared, never followed.
 #pragma once
 
 #include <cstddef>
