@@ -224,6 +224,10 @@ public:
     // from the branch of the parent that held the change.
     bool RunInsert(int nKind);
     bool RunDelete(bool bTopicOnly);
+    // The same for a change among the selected topic's parent's children
+    // (swaps and moves among siblings, swaps with the parent or the first
+    // child): its step is made from the parent's branch.
+    bool RunInParentBranch(const std::function<bool()>& change);
 
     // The notebook (kind 1) and note (kind 2) texts go through the frame,
     // which owns the panels that edit them.

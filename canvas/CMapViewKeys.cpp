@@ -41,16 +41,18 @@ void CMapView::OnKeyDown(UINT nChar, UINT /*nRepCnt*/, UINT /*nFlags*/)
     case VK_LEFT:
     case VK_RIGHT:
         if (ctrl)
-            RunEdit([&]() { return nChar == VK_LEFT ? SwapLeft() : SwapRight(); }, true);
+            RunInParentBranch([&]() { return nChar == VK_LEFT ? SwapLeft() : SwapRight(); });
         else
             MoveSelection(nChar == VK_LEFT ? SelectLeft() : SelectRight());
         break;
     case VK_UP:
     case VK_DOWN:
         if (ctrl && shift)
-            RunEdit([&]() { return nChar == VK_UP ? MoveUpAmongSiblings() : MoveDownAmongSiblings(); }, true);
+            RunInParentBranch(
+                [&]() { return nChar == VK_UP ? MoveUpAmongSiblings() : MoveDownAmongSiblings(); });
         else if (ctrl)
-            RunEdit([&]() { return nChar == VK_UP ? SwapWithPrevSibling() : SwapWithNextSibling(); }, true);
+            RunInParentBranch(
+                [&]() { return nChar == VK_UP ? SwapWithPrevSibling() : SwapWithNextSibling(); });
         else
             MoveSelection(nChar == VK_UP ? SelectPrevSibling() : SelectNextSibling());
         break;
@@ -183,6 +185,19 @@ bool CMapView::RunInsert(int nKind)
             return EditResult::Unchanged();
         // A new parent took the selected topic's place under its parent.
         return EditResult::BranchChanged(topic->m_pParent != nullptr ? topic->m_pParent : topic, topic);
+    });
+}
+
+bool CMapView::RunInParentBranch(const std::function<bool()>& change)
+{
+    CMapTreeNode* topic = GetSelectedTopic();
+    CMapTreeNode* parent = topic != nullptr ? topic->m_pParent : nullptr;
+    return EditMap([&]() {
+        if (!change())
+            return EditResult::Unchanged();
+        if (parent == nullptr)
+            return EditResult::Changed(GetSelectedTopic());
+        return EditResult::BranchChanged(parent, GetSelectedTopic());
     });
 }
 
