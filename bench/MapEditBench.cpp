@@ -73,7 +73,7 @@ int MeasureRow(int nTopics, const char* pszPath, const char* pszFolder)
             view->SetTopicText(topic, text, CMapBase::EncodeTopicText(text, 0));
             // as the editor's commit does
             view->NoteTopicChanged(topic);
-            return CMapView::EditResult::Changed(topic);
+            return CMapView::EditResult::ValuesChanged(topic, topic);
         });
         documentEdit += Seconds() - editStart;
         Show(*view, section);
@@ -100,8 +100,28 @@ int MeasureRow(int nTopics, const char* pszPath, const char* pszFolder)
     const double undo = (Seconds() - start) / (2 * steps);
     documentUndo /= 2 * steps;
 
-    std::printf("%8d %10.1f %10.1f %10.1f %10.1f %7d %11.1f %10.3f %10.1f\n", nTopics, edit * 1e3,
-                documentEdit * 1e3, undo * 1e3, documentUndo * 1e3, edits, memory, load, loadPeak);
+    // New topics as the insert key makes them, each deleted again by the
+    // delete key, each repainted: a child of a topic deep in the map.
+    const int inserts = 20;
+    double documentInsert = 0;
+    start = Seconds();
+    for (int i = 0; i < inserts; ++i) {
+        view->SelectTopic(topics[topics.size() - 1 - (i * 7919) % (topics.size() / 2)]);
+        double stepStart = Seconds();
+        view->RunInsert(0);
+        documentInsert += Seconds() - stepStart;
+        Show(*view, section);
+        stepStart = Seconds();
+        view->RunDelete(false);
+        documentInsert += Seconds() - stepStart;
+        Show(*view, section);
+    }
+    const double insert = (Seconds() - start) / (2 * inserts);
+    documentInsert /= 2 * inserts;
+
+    std::printf("%8d %10.1f %10.1f %10.1f %10.1f %10.1f %10.1f %7d %11.1f %10.3f %10.1f\n", nTopics,
+                edit * 1e3, documentEdit * 1e3, undo * 1e3, documentUndo * 1e3, insert * 1e3,
+                documentInsert * 1e3, edits, memory, load, loadPeak);
     std::fflush(stdout);
     delete view;
     return 0;
@@ -161,8 +181,8 @@ int main(int argc, char** argv)
     std::printf(
         "Editing big maps (ms per operation; memory in MB of the whole process; a %d x %d client; %s)\n\n",
         CX, CY, drawing);
-    std::printf("%8s %10s %10s %10s %10s %7s %11s %10s %10s\n", "topics", "edit ms", "of it doc", "undo ms",
-                "of it doc", "edits", "memory MB", "load s", "peak MB");
+    std::printf("%8s %10s %10s %10s %10s %10s %10s %7s %11s %10s %10s\n", "topics", "edit ms", "of it doc",
+                "undo ms", "of it doc", "insert ms", "of it doc", "edits", "memory MB", "load s", "peak MB");
     std::fflush(stdout);
     for (int n : {1000, 10000, 100000}) {
         RunChild("make " + std::to_string(n));
@@ -171,8 +191,10 @@ int main(int argc, char** argv)
     RunChild("siblings");
     std::printf("\nedit: the model change, undo step, recovery write, relayout and repaint of one edit,\n"
                 "averaged over the edits made (1000, or fewer when %.0f s ran out); undo: one undo or redo,\n"
-                "repainted; of it doc: the share of the document (model change, undo step and recovery\n"
-                "write; the undo or redo itself), without relayout and repaint; memory: the process's\n"
+                "repainted; insert: a new child of a topic deep in the map, or its deletion, by the\n"
+                "insert and delete keys' road, repainted; of it doc: the share of the document (model\n"
+                "change, undo step and recovery write; the undo or redo itself), without relayout and\n"
+                "repaint; memory: the process's\n"
                 "private bytes after those edits; load: reading the\n"
                 "native file, the first snapshot, layout and paint, unfolded; peak: the process's peak\n"
                 "private bytes up to the end of that load. siblings: a right tree of one level of n\n"

@@ -161,7 +161,7 @@ void CMapView::BeginEdit()
     m_editMarks.emplace_back();
 }
 
-bool CMapView::FinishEdit(const EditResult& result)
+bool CMapView::FinishEdit(const EditResult& result, unsigned long long nShapeSerial)
 {
     EditMarks marks;
     if (!m_editMarks.empty()) {
@@ -174,8 +174,19 @@ bool CMapView::FinishEdit(const EditResult& result)
         m_bWholeMapChanged = true;
     if (!result.bChanged)
         return false;
-    if (result.bUndoStep)
-        PushSnapshot();
+    if (result.bUndoStep) {
+        switch (result.scope) {
+        case EditResult::Scope::Values:
+            PushSnapshot(std::vector<const CMapTreeNode*>(result.pScope != nullptr ? 1 : 0, result.pScope));
+            break;
+        case EditResult::Scope::Branch:
+            PushBranchSnapshot(result.pScope, nShapeSerial);
+            break;
+        default:
+            PushSnapshot();
+            break;
+        }
+    }
     m_layout.bCurrent = false;
     DropPaintIndex();
     CMapBase::OnMapChanged();

@@ -141,7 +141,7 @@ public:
     // The link mark: a double click on it opens the topic's text as a link.
     bool AddLinkMarker();
     bool RemoveLinkMarker();
-    // The expanded state goes through the keys' and menu's RunEdit.
+    // The expanded state goes through the keys' EditMap (SetExpanded).
     // Text colour: with an editor open its selected characters instead.
     bool SetTextColor(COLORREF color, BOOL bWholeBranch);
     bool SetBranchColor(COLORREF color, BOOL bWholeBranch);
@@ -222,6 +222,15 @@ public:
     // undo step, one layout and paint, and, when asked, the selected topic
     // (as the change left it) brought into view.
     bool RunEdit(const std::function<bool()>& change, bool bShowSelection);
+    // The same for an insert (InsertTopic's kinds) and a delete of the
+    // selection (the branch, or the topic alone): their undo steps are made
+    // from the branch of the parent that held the change.
+    bool RunInsert(int nKind);
+    bool RunDelete(bool bTopicOnly);
+    // The same for a change among the selected topic's parent's children
+    // (swaps and moves among siblings, swaps with the parent or the first
+    // child): its step is made from the parent's branch.
+    bool RunInParentBranch(const std::function<bool()>& change);
 
     // The notebook (kind 1) and note (kind 2) texts go through the frame,
     // which owns the panels that edit them.
@@ -263,12 +272,31 @@ public:
     // ---- The one road of every edit ----
     // What an edit's operation tells EditMap: whether the map changed,
     // whether that change is a new undo step (an undo or redo is not), and
-    // the topic to bring into view afterwards (may be null).
+    // the topic to bring into view afterwards (may be null). An edit that
+    // changed in the trees no more than the values of one topic (its text,
+    // memo, colours, flags; not where any topic stands) says so with
+    // ValuesChanged, naming that topic (null: no tree topic at all); one
+    // that changed them only inside a topic's branch, the topic itself
+    // staying where it was, with BranchChanged. Its undo step is then made
+    // from that topic or branch alone.
     struct EditResult {
+        // What the undo step is made from: the whole map, the values of
+        // pScope (of no tree topic when null), or the branch of pScope.
+        enum class Scope { Map, Values, Branch };
         bool bChanged;
         bool bUndoStep;
         const CMapTreeNode* pShow;
+        Scope scope = Scope::Map;
+        CMapTreeNode* pScope = nullptr;
         static EditResult Changed(const CMapTreeNode* pShow) { return {true, true, pShow}; }
+        static EditResult ValuesChanged(CMapTreeNode* pTopic, const CMapTreeNode* pShow)
+        {
+            return {true, true, pShow, Scope::Values, pTopic};
+        }
+        static EditResult BranchChanged(CMapTreeNode* pTopic, const CMapTreeNode* pShow)
+        {
+            return {true, true, pShow, Scope::Branch, pTopic};
+        }
         static EditResult Restored(const CMapTreeNode* pShow) { return {true, false, pShow}; }
         static EditResult Unchanged() { return {false, false, nullptr}; }
     };
@@ -276,7 +304,7 @@ public:
     //   1. operation() changes the model through CMapBase's operations, which
     //      only report the change and never paint;
     //   2. one undo step (PushSnapshot), when the map changed and the change
-    //      is a new step;
+    //      is a new step, made from the changed topic when the result names it;
     //   3. one relayout, and one repaint: the window is invalidated and
     //      paints once, from that layout. An operation that names every topic
     //      it changed (NoteTopicChanged) has the layout start from those;
@@ -285,11 +313,13 @@ public:
     // An unchanged map costs nothing. Returns whether the map changed.
     template <class Operation> bool EditMap(Operation operation)
     {
+        const unsigned long long shape = GetShapeSerial();
         BeginEdit();
-        return FinishEdit(operation());
+        return FinishEdit(operation(), shape);
     }
     void BeginEdit();
-    bool FinishEdit(const EditResult& result);
+    // nShapeSerial: the map's shape serial before the operation.
+    bool FinishEdit(const EditResult& result, unsigned long long nShapeSerial);
 
     // Names a topic whose own values (text, font, size, marker, memo, fold,
     // Hgap, Vshift) or row of children changed: the next layout recomputes

@@ -221,22 +221,32 @@ void CMapView::EndEdit(BOOL bStore)
     const bool bShow = m_nEditKind == 0 || m_nEditKind == EDIT_MEMO;
     if (bStore && m_pEdit->m_hWnd != nullptr) {
         const int kind = m_nEditKind;
-        RunEdit(
-            [&]() {
-                switch (kind) {
-                case EDIT_MEMO:
-                    return CommitNoteEdit();
-                case EDIT_FLOATING:
-                    return CommitFloatingTopicEdit();
-                case EDIT_RELATION:
-                    return CommitRelationLabelEdit();
-                case EDIT_OBJECT:
-                    return CommitObjectEdit();
-                default:
-                    return CommitTopicEdit();
-                }
-            },
-            bShow);
+        // An edit changes one text: of the edited topic (its own or its
+        // memo's) or of something outside the trees.
+        CMapTreeNode* edited = kind == 0 || kind == EDIT_MEMO ? m_pEditTopic : nullptr;
+        EditMap([&]() {
+            bool changed = false;
+            switch (kind) {
+            case EDIT_MEMO:
+                changed = CommitNoteEdit();
+                break;
+            case EDIT_FLOATING:
+                changed = CommitFloatingTopicEdit();
+                break;
+            case EDIT_RELATION:
+                changed = CommitRelationLabelEdit();
+                break;
+            case EDIT_OBJECT:
+                changed = CommitObjectEdit();
+                break;
+            default:
+                changed = CommitTopicEdit();
+                break;
+            }
+            if (!changed)
+                return EditResult::Unchanged();
+            return EditResult::ValuesChanged(edited, bShow ? GetSelectedTopic() : nullptr);
+        });
     }
     CloseEditor();
 }

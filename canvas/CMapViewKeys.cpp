@@ -30,27 +30,29 @@ void CMapView::OnKeyDown(UINT nChar, UINT /*nRepCnt*/, UINT /*nFlags*/)
         return;
     switch (nChar) {
     case VK_RETURN:
-        RunEdit([&]() { return InsertTopic(shift ? 3 : 1) != nullptr; }, true);
+        RunInsert(shift ? 3 : 1);
         break;
     case VK_INSERT:
-        RunEdit([&]() { return InsertTopic(shift ? 2 : 0) != nullptr; }, true);
+        RunInsert(shift ? 2 : 0);
         break;
     case VK_DELETE:
-        RunEdit([&]() { return shift ? DeleteTopicOnly() : DeleteSelection(); }, true);
+        RunDelete(shift);
         break;
     case VK_LEFT:
     case VK_RIGHT:
         if (ctrl)
-            RunEdit([&]() { return nChar == VK_LEFT ? SwapLeft() : SwapRight(); }, true);
+            RunInParentBranch([&]() { return nChar == VK_LEFT ? SwapLeft() : SwapRight(); });
         else
             MoveSelection(nChar == VK_LEFT ? SelectLeft() : SelectRight());
         break;
     case VK_UP:
     case VK_DOWN:
         if (ctrl && shift)
-            RunEdit([&]() { return nChar == VK_UP ? MoveUpAmongSiblings() : MoveDownAmongSiblings(); }, true);
+            RunInParentBranch(
+                [&]() { return nChar == VK_UP ? MoveUpAmongSiblings() : MoveDownAmongSiblings(); });
         else if (ctrl)
-            RunEdit([&]() { return nChar == VK_UP ? SwapWithPrevSibling() : SwapWithNextSibling(); }, true);
+            RunInParentBranch(
+                [&]() { return nChar == VK_UP ? SwapWithPrevSibling() : SwapWithNextSibling(); });
         else
             MoveSelection(nChar == VK_UP ? SelectPrevSibling() : SelectNextSibling());
         break;
@@ -62,7 +64,12 @@ void CMapView::OnKeyDown(UINT nChar, UINT /*nRepCnt*/, UINT /*nFlags*/)
         break;
     case VK_OEM_PLUS:
     case VK_OEM_MINUS:
-        RunEdit([&]() { return SetExpanded(nChar == VK_OEM_PLUS); }, true);
+        EditMap([&]() {
+            CMapTreeNode* topic = GetSelectedTopic();
+            if (!SetExpanded(nChar == VK_OEM_PLUS))
+                return EditResult::Unchanged();
+            return EditResult::ValuesChanged(topic, topic);
+        });
         break;
     case VK_OEM_PERIOD:
     case VK_OEM_COMMA:
@@ -172,6 +179,45 @@ CMapTreeNode* CMapView::InsertTopic(int nKind)
         NoteTopicChanged(topic->m_pParent);
     }
     return topic;
+}
+
+bool CMapView::RunInsert(int nKind)
+{
+    return EditMap([&]() {
+        CMapTreeNode* topic = InsertTopic(nKind);
+        if (topic == nullptr)
+            return EditResult::Unchanged();
+        // A new parent took the selected topic's place under its parent.
+        return EditResult::BranchChanged(topic->m_pParent != nullptr ? topic->m_pParent : topic, topic);
+    });
+}
+
+bool CMapView::RunInParentBranch(const std::function<bool()>& change)
+{
+    CMapTreeNode* topic = GetSelectedTopic();
+    CMapTreeNode* parent = topic != nullptr ? topic->m_pParent : nullptr;
+    return EditMap([&]() {
+        if (!change())
+            return EditResult::Unchanged();
+        if (parent == nullptr)
+            return EditResult::Changed(GetSelectedTopic());
+        return EditResult::BranchChanged(parent, GetSelectedTopic());
+    });
+}
+
+bool CMapView::RunDelete(bool bTopicOnly)
+{
+    CMapTreeNode* topic = GetSelectedTopic();
+    CMapTreeNode* parent = topic != nullptr ? topic->m_pParent : nullptr;
+    return EditMap([&]() {
+        if (!(bTopicOnly ? DeleteTopicOnly() : DeleteSelection()))
+            return EditResult::Unchanged();
+        // Without a topic to delete (none selected, or the central topic),
+        // what went is outside the trees: a line, floating topic or picture.
+        if (parent == nullptr)
+            return EditResult::ValuesChanged(nullptr, GetSelectedTopic());
+        return EditResult::BranchChanged(parent, GetSelectedTopic());
+    });
 }
 
 bool CMapView::DeleteSelection()

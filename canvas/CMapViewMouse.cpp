@@ -324,13 +324,11 @@ bool CMapView::PressOnTopic(CPoint ptMap, bool bRight)
     if (hit == nullptr)
         return false;
     if (knob != nullptr) {
-        RunEdit(
-            [&]() {
-                knob->m_bExpanded = !knob->m_bExpanded;
-                NoteTopicChanged(knob);
-                return true;
-            },
-            false);
+        EditMap([&]() {
+            knob->m_bExpanded = !knob->m_bExpanded;
+            NoteTopicChanged(knob);
+            return EditResult::ValuesChanged(knob, nullptr);
+        });
         return true;
     }
     SelectOnly(hit, nullptr, nullptr, nullptr);
@@ -619,16 +617,16 @@ bool CMapView::OnMapCommand(UINT nId)
     case 1622:
     case 1623:
     case 1624:
-        RunEdit([&]() { return InsertTopic(nId == 1622 ? 0 : nId == 1623 ? 3 : 1) != nullptr; }, true);
+        RunInsert(nId == 1622 ? 0 : nId == 1623 ? 3 : 1);
         break;
     case 1625:
         BeginPlaceFloatingTopic();
         break;
     case 1626:
-        RunEdit([&]() { return DeleteSelection(); }, true);
+        RunDelete(false);
         break;
     case 1627:
-        RunEdit([&]() { return DeleteTopicOnly(); }, true);
+        RunDelete(true);
         break;
     case 1628:
         CopyBranch();

@@ -46,30 +46,32 @@ bool CMapView::ChangeSelectedTopics(BOOL bWholeBranch, const std::function<bool(
     CMapTreeNode* topic = GetSelectedTopic();
     if (topic == nullptr)
         return false;
-    return RunEdit(
-        [&]() {
-            bool changed = false;
-            // each topic changed is noted for the layout
-            auto changeTopic = [&](CMapTreeNode* t) {
-                if (!change(*t))
-                    return;
-                NoteTopicChanged(t);
-                changed = true;
-            };
-            if (IsRootTopic(topic)) {
-                changeTopic(GetLeftRoot());
-                changeTopic(GetRightRoot());
-            } else {
-                changeTopic(topic);
-            }
-            if (bWholeBranch) {
-                for (CMapTreeNode* t = NextTopicPreorder(topic, topic); t != nullptr;
-                     t = NextTopicPreorder(t, topic))
-                    changeTopic(t);
-            }
-            return changed;
-        },
-        false);
+    return EditMap([&]() {
+        bool changed = false;
+        // each topic changed is noted for the layout
+        auto changeTopic = [&](CMapTreeNode* t) {
+            if (!change(*t))
+                return;
+            NoteTopicChanged(t);
+            changed = true;
+        };
+        if (IsRootTopic(topic)) {
+            changeTopic(GetLeftRoot());
+            changeTopic(GetRightRoot());
+        } else {
+            changeTopic(topic);
+        }
+        if (bWholeBranch) {
+            for (CMapTreeNode* t = NextTopicPreorder(topic, topic); t != nullptr;
+                 t = NextTopicPreorder(t, topic))
+                changeTopic(t);
+        }
+        if (!changed)
+            return EditResult::Unchanged();
+        // Values only, of the topic or of every topic of its branch.
+        return bWholeBranch ? EditResult::BranchChanged(topic, nullptr)
+                            : EditResult::ValuesChanged(topic, nullptr);
+    });
 }
 
 bool CMapView::SetMarkerIcon(int nIcon)

@@ -93,6 +93,7 @@ void CMapBase::ResetRoot(CMapTreeNode* pRoot, int nSide)
     pRoot->m_icon.m_nFlag = 0;
     pRoot->m_attachment.m_nFlag = 0;
     pRoot->m_pParent = pRoot->m_pNextSibling = pRoot->m_pFirstChild = nullptr;
+    ++m_nShapeSerial;
     pRoot->m_nDecorated = 0;
     pRoot->m_crBranch = CMapNode::DEFAULT_BRANCH_COLOR;
     IndexOfSide(nSide).Add(pRoot);

@@ -23,6 +23,7 @@
 #include "document/CMapLink.h"
 #include "document/CMapPicture.h"
 #include "document/CMapPictureSlot.h"
+#include "document/CMapSnapshotIndex.h"
 #include "document/CMapTreeNode.h"
 #include "document/CPictureArchive.h"
 #include "document/CRecoveryJournal.h"
@@ -303,6 +304,10 @@ public:
     const CString& GetOutlineBuffer() const { return m_strOutlineBuffer; }
     void SetOutlineBuffer(const CString& strText) { m_strOutlineBuffer = strText; }
 
+    // Rises with every change of where tree topics stand: an insert, delete
+    // or move of a topic, a reset. Values of topics do not change it.
+    unsigned long long GetShapeSerial() const { return m_nShapeSerial; }
+
     // Undo snapshots, oldest first, and the steps back from the newest.
     const CMapHistory& GetHistory() const { return m_history; }
     int GetHistoryPos() const { return m_nHistoryPos; }
@@ -387,6 +392,9 @@ private:
     int m_nViewWord0 = 0; // view words kept for the canvas, reset with the map
     int m_nViewWord1 = 1;
     CMapHistory m_history; // undo snapshots, oldest first
+    // The lines of m_history's current state and their topics.
+    CMapSnapshotIndex m_snapshotIndex;
+    unsigned long long m_nShapeSerial = 0;
     int m_nHistoryPos = 0; // steps back from the newest snapshot
     CTextCodec m_codec;
 
@@ -456,6 +464,21 @@ public:
 
     // The history: a snapshot after every edit; undo and redo go back to one.
     void PushSnapshot();
+    // The same after an edit that changed in the trees only the values of
+    // these topics (texts, colours, flags, memos: not where topics stand).
+    // The step is made from their lines alone; the map's texts, lines,
+    // decorations, floating topics and pictures are compared whole. Were a
+    // topic's values changed and the topic not named, the step would miss
+    // it; a change of where topics stand is seen (GetShapeSerial), and the
+    // whole map is then walked as PushSnapshot does.
+    void PushSnapshot(const std::vector<const CMapTreeNode*>& changedTopics);
+    // The same after an edit that changed the trees only inside the branch
+    // of pBranch (topics inserted, deleted or moved there, their values
+    // changed), pBranch itself staying where it was; the map's shape serial
+    // was nShapeSerialBefore before the edit. The branch's lines are made
+    // again; with any other change of where topics stand since the last
+    // step, the whole map is walked.
+    void PushBranchSnapshot(CMapTreeNode* pBranch, unsigned long long nShapeSerialBefore);
     void ClearHistory();
     bool CanUndo() const;
     bool CanRedo() const;
@@ -499,6 +522,8 @@ private:
     // cannot be applied piece by piece; false, the map unchanged, when
     // neither works.
     bool RestoreStep(const CMapHistory::Delta& delta, bool bForward);
+    // A new state of the history that the delta makes of the current one.
+    void AddHistoryStep(CMapHistory::Delta delta, bool bCustomMarkers);
     // The recovery file after a new state of the history, which came from
     // the state of that serial.
     void UpdateRecoveryFile(bool bFirstState, unsigned long long nPreviousSerial);

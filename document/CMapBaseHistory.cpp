@@ -14,7 +14,7 @@
 
 void CMapBase::PushSnapshot()
 {
-    CMapTextLines snapshot = CMapSnapshot::Lines(*this);
+    CMapTextLines snapshot = CMapSnapshot::Lines(*this, &m_snapshotIndex);
     const bool bFirst = m_history.IsEmpty();
     if (bFirst) {
         // After a clear only the pictures on the map can still be named.
@@ -32,6 +32,36 @@ void CMapBase::PushSnapshot()
     m_history.Add(std::move(snapshot));
     m_nHistoryPos = 0;
     UpdateRecoveryFile(bFirst, previous);
+}
+
+void CMapBase::PushSnapshot(const std::vector<const CMapTreeNode*>& changedTopics)
+{
+    CMapHistory::Delta delta;
+    bool customMarkers = false;
+    if (m_history.IsEmpty() || !CMapSnapshot::StepOf(*this, m_history.Current(), m_snapshotIndex,
+                                                     changedTopics, delta, customMarkers))
+        PushSnapshot();
+    else
+        AddHistoryStep(std::move(delta), customMarkers);
+}
+
+void CMapBase::PushBranchSnapshot(CMapTreeNode* pBranch, unsigned long long nShapeSerialBefore)
+{
+    CMapHistory::Delta delta;
+    bool customMarkers = false;
+    if (m_history.IsEmpty() || !CMapSnapshot::BranchStepOf(*this, m_history.Current(), m_snapshotIndex,
+                                                           pBranch, nShapeSerialBefore, delta, customMarkers))
+        PushSnapshot();
+    else
+        AddHistoryStep(std::move(delta), customMarkers);
+}
+
+void CMapBase::AddHistoryStep(CMapHistory::Delta delta, bool bCustomMarkers)
+{
+    const unsigned long long previous = m_history.GetCurrentSerial();
+    m_history.AddStep(std::move(delta), bCustomMarkers);
+    m_nHistoryPos = 0;
+    UpdateRecoveryFile(false, previous);
 }
 
 void CMapBase::UpdateRecoveryFile(bool bFirstState, unsigned long long nPreviousSerial)
@@ -55,6 +85,7 @@ void CMapBase::UpdateRecoveryFile(bool bFirstState, unsigned long long nPrevious
 void CMapBase::ClearHistory()
 {
     m_history.RemoveAll();
+    m_snapshotIndex.Clear();
     m_nHistoryPos = 0;
 }
 
@@ -99,7 +130,7 @@ bool CMapBase::Redo()
 
 bool CMapBase::RestoreStep(const CMapHistory::Delta& delta, bool bForward)
 {
-    if (!CMapStepRestore::Apply(*this, delta, bForward, m_history.Current()))
+    if (!CMapStepRestore::Apply(*this, delta, bForward, m_history.Current(), m_snapshotIndex))
         return RestoreSnapshot(m_history.Current().SnapshotText());
     InvalidateMap();
     return true;

@@ -108,6 +108,8 @@ CMapTreeNode* CMapBase::LastChild(const CMapTreeNode* pParent) const
 
 CMapTreeNode** CMapBase::LinkTo(CMapTreeNode* pTopic)
 {
+    // Whoever asks for the link is about to change it.
+    ++m_nShapeSerial;
     if (pTopic->m_pParent == nullptr)
         return nullptr;
     CMapTreeNode** link = &pTopic->m_pParent->m_pFirstChild;
@@ -142,6 +144,7 @@ CMapTreeNode* CMapBase::InsertTopicAt(CMapTreeNode* pParent, CMapTreeNode** pLin
                                       const CString& strText, COLORREF color, BOOL bRepaint)
 {
     CMapTreeNode* topic = NewTreeTopic(pRef, strText, color);
+    ++m_nShapeSerial;
     topic->m_crBranch = BranchColorBelow(pParent, pRef);
     topic->m_pParent = pParent;
     topic->m_pNextSibling = *pLink;
@@ -301,6 +304,7 @@ void CMapBase::DeleteSubtree(CMapTreeNode* pTopic)
 
 void CMapBase::DestroyTreeTopic(CMapTreeNode* pTopic)
 {
+    ++m_nShapeSerial;
     FreeLinksOf(pTopic);
     FreeCurvesOf(pTopic);
     // Both sides: a reader may have given the topic another side than its index.
@@ -353,6 +357,7 @@ void CMapBase::MoveTopic(CMapTreeNode* pTopic, CMapTreeNode* pNewParent, BOOL bD
     Unlink(pTopic);
     if (bDetachOnly)
         return; // the caller links the topic in again
+    ++m_nShapeSerial;
     CMapTreeNode* last = LastChild(pNewParent);
     pTopic->m_pParent = pNewParent;
     (last != nullptr ? last->m_pNextSibling : pNewParent->m_pFirstChild) = pTopic;

@@ -72,6 +72,17 @@ void CMapHistory::Add(CMapTextLines state)
     ++m_nCurrent;
 }
 
+void CMapHistory::AddStep(Delta delta, bool bCustomMarkers)
+{
+    m_deltas.resize(m_nCurrent);
+    m_serials.resize(m_nCurrent + 1);
+    m_serials.push_back(++m_nLastSerial);
+    Apply(m_current, delta, true);
+    m_current.SetCustomMarkers(bCustomMarkers);
+    m_deltas.push_back(std::move(delta));
+    ++m_nCurrent;
+}
+
 bool CMapHistory::StepBack()
 {
     if (!m_bHasState || m_nCurrent == 0)

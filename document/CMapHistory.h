@@ -36,6 +36,10 @@ public:
     // The state after the current one; the states after the current one
     // (undone ones) are dropped first.
     void Add(CMapTextLines state);
+    // The same for the state that the delta makes of the current one, which
+    // the caller has found without the whole state; bCustomMarkers is the
+    // new state's HasCustomMarkers.
+    void AddStep(Delta delta, bool bCustomMarkers);
     // The index of the current state.
     INT_PTR GetCurrentIndex() const { return static_cast<INT_PTR>(m_nCurrent); }
     // Makes the previous or next state the current one; false at either end.

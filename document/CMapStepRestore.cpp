@@ -1,6 +1,7 @@
 #include "document/CMapStepRestore.h"
 
 #include "document/CMapBase.h"
+#include "document/CMapSnapshotIndex.h"
 #include "document/CMapXmlReader.h"
 #include "document/CMapXmlTree.h"
 #include "document/CMapXmlWriter.h"
@@ -164,13 +165,19 @@ struct TreePlan {
 
 class StepPlan {
 public:
-    StepPlan(CMapBase& map, const CMapTextLines& target) : m_map(map), m_target(target) {}
+    StepPlan(CMapBase& map, const CMapTextLines& target, CMapSnapshotIndex& index)
+        : m_map(map), m_target(target), m_index(index)
+    {
+    }
 
     bool Prepare(const CMapHistory::Delta& delta, bool bForward);
     void Apply();
 
 private:
     bool PrepareTree(int nSection, const SectionSides& sides, TreePlan& plan);
+    // A run that keeps its shape, its topics taken from the index; false
+    // when the index does not hold or does not fit the run.
+    bool PrepareIndexedUpdates(int nSection, const SectionSides& sides, TreePlan& plan);
     bool PrepareUpdates(TreePlan& plan);
     // Whether every updated topic keeps its code.
     static bool KeepCodes(const TreePlan& plan);
@@ -183,6 +190,7 @@ private:
 
     CMapBase& m_map;
     const CMapTextLines& m_target;
+    CMapSnapshotIndex& m_index;
     TreePlan m_trees[2];
     std::unique_ptr<CMapXmlTree> m_headDocument, m_setsDocument, m_imagesDocument;
     const CMapXmlTree::Element* m_pHead = nullptr;
@@ -246,12 +254,55 @@ bool StepPlan::ParseSection(int nSection, size_t nFirst, std::unique_ptr<CMapXml
     return pMap != nullptr;
 }
 
-bool StepPlan::PrepareTree(int nSection, const SectionSides& sides, TreePlan& plan)
+// Whether a run's lines keep their shape on both sides: the topics change in place.
+bool KeepsShape(const Lines& shownRun, const Lines& wantedRun)
 {
-    CMapTreeNode* root = nSection == CMapTextLines::RIGHT_TREE ? m_map.GetRightRoot() : m_map.GetLeftRoot();
-    const size_t p = sides.Position();
+    if (shownRun.size() != wantedRun.size())
+        return false;
+    for (size_t i = 0; i < shownRun.size(); ++i) {
+        const Line& a = shownRun[i];
+        const Line& b = wantedRun[i];
+        if (a.nDepth != b.nDepth || a.end != b.end || (IsEndLine(a) && *a.text != *b.text))
+            return false;
+    }
+    return true;
+}
+
+bool StepPlan::PrepareIndexedUpdates(int nSection, const SectionSides& sides, TreePlan& plan)
+{
+    if (!m_index.HoldsFor(m_map.GetShapeSerial()))
+        return false;
     const Lines& shownRun = sides.ShownRun();
     const Lines& wantedRun = sides.WantedRun();
+    for (size_t i = 0; i < shownRun.size(); ++i) {
+        const size_t line = sides.Position() + i;
+        CMapTreeNode* topic = m_index.TopicAt(nSection, line);
+        const bool endLine = IsEndLine(shownRun[i]);
+        if (endLine != (topic == nullptr) ||
+            (topic != nullptr &&
+             (shownRun[i].end == CMapTextLines::END_OPEN) != (topic->m_pFirstChild != nullptr)))
+            return false;
+        if (topic != nullptr && shownRun[i] != wantedRun[i])
+            plan.updates.emplace_back(topic, &wantedRun[i]);
+    }
+    if (PrepareUpdates(plan) && KeepCodes(plan))
+        return true;
+    plan.updates.clear();
+    plan.pUpdates = nullptr;
+    plan.updateDocument.reset();
+    return false;
+}
+
+bool StepPlan::PrepareTree(int nSection, const SectionSides& sides, TreePlan& plan)
+{
+    const Lines& shownRun = sides.ShownRun();
+    const Lines& wantedRun = sides.WantedRun();
+    const bool sameShape = KeepsShape(shownRun, wantedRun);
+    if (sameShape && PrepareIndexedUpdates(nSection, sides, plan))
+        return true;
+
+    CMapTreeNode* root = nSection == CMapTextLines::RIGHT_TREE ? m_map.GetRightRoot() : m_map.GetLeftRoot();
+    const size_t p = sides.Position();
     TreeWalk walk(root);
     CMapTreeNode* topic = nullptr;
     for (size_t i = 0; i < p; ++i) {
@@ -259,13 +310,6 @@ bool StepPlan::PrepareTree(int nSection, const SectionSides& sides, TreePlan& pl
             return false;
     }
 
-    // Lines that keep their shape: the topics change in place.
-    bool sameShape = shownRun.size() == wantedRun.size();
-    for (size_t i = 0; sameShape && i < shownRun.size(); ++i) {
-        const Line& a = shownRun[i];
-        const Line& b = wantedRun[i];
-        sameShape = a.nDepth == b.nDepth && a.end == b.end && (!IsEndLine(a) || *a.text == *b.text);
-    }
     if (sameShape) {
         TreeWalk run = walk;
         for (size_t i = 0; i < shownRun.size(); ++i) {
@@ -423,6 +467,9 @@ void StepPlan::Apply()
             slot.m_bInUse = 0;
         reader.ReadSnapshotImageSet(m_pImages);
     }
+    for (const TreePlan& plan : m_trees)
+        for (const auto& update : plan.updates)
+            m_index.NoteCustomMarkers(CMapTextLines::ShowsCustomMarker(*update.first));
     if (m_map.GetSelectedTopic() == nullptr)
         m_map.SelectTopic(m_map.GetRightRoot());
 }
@@ -479,9 +526,9 @@ void StepPlan::ApplySets(CMapXmlReader& reader)
 } // namespace
 
 bool CMapStepRestore::Apply(CMapBase& map, const CMapHistory::Delta& delta, bool bForward,
-                            const CMapTextLines& target)
+                            const CMapTextLines& target, CMapSnapshotIndex& index)
 {
-    StepPlan plan(map, target);
+    StepPlan plan(map, target, index);
     if (!plan.Prepare(delta, bForward))
         return false;
     plan.Apply();

@@ -14,11 +14,17 @@
 // Everything is parsed and checked against the map before the map is
 // touched: a step that cannot be applied this way leaves the map as it was,
 // for the caller to restore the whole snapshot instead.
+//
+// Where the map's snapshot index holds for its trees, a run that keeps its
+// shape takes its topics from the index instead of walking the tree up to
+// the run; the index then still holds after the step (no topic moved), and
+// is told whether a restored topic shows a custom marker.
 #pragma once
 
 #include "document/CMapHistory.h"
 
 class CMapBase;
+class CMapSnapshotIndex;
 
 class CMapStepRestore {
 public:
@@ -27,5 +33,5 @@ public:
     // side, whose whole lines are `target`. False, the map unchanged, when
     // the step cannot be applied piecewise.
     static bool Apply(CMapBase& map, const CMapHistory::Delta& delta, bool bForward,
-                      const CMapTextLines& target);
+                      const CMapTextLines& target, CMapSnapshotIndex& index);
 };

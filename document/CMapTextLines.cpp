@@ -2,6 +2,7 @@
 
 #include "document/CMapBase.h"
 #include "document/CMapNodeChunk.h"
+#include "document/CMapSnapshotIndex.h"
 #include "document/CMapXmlWriter.h"
 #include "document/CMarkerImageStore.h"
 
@@ -107,30 +108,38 @@ std::shared_ptr<const std::string> NodeChunk(const CMapBase& map, const CMapTree
 
 // The branch of pTop as nested Node lines, pTop at nDepth. The walk keeps
 // the open ancestors in a list, not on the call stack. Returns whether a
-// topic shows a custom marker.
+// topic shows a custom marker. With pTopics, each line's topic (null for an
+// end tag) is added there, and each topic learns its line: nFirstLine for
+// the first.
 bool AddBranch(Lines& lines, const CMapBase& map, CMapTreeNode* pTop, int nDirect, int nDepth,
-               CMapTextLines::Form form, bool bWithCode)
+               CMapTextLines::Form form, bool bWithCode, std::vector<CMapTreeNode*>* pTopics = nullptr,
+               size_t nFirstLine = 0)
 {
     bool customMarkers = false;
     std::vector<const CMapTreeNode*> open;
+    const auto closeOne = [&]() {
+        open.pop_back();
+        AddLine(lines, EndTagOf("Node"), nDepth + static_cast<int>(open.size()));
+        if (pTopics != nullptr)
+            pTopics->push_back(nullptr);
+    };
     for (CMapTreeNode* topic = pTop; topic != nullptr; topic = map.NextTopicPreorder(topic, pTop)) {
-        while (!open.empty() && open.back() != topic->m_pParent) {
-            open.pop_back();
-            AddLine(lines, EndTagOf("Node"), nDepth + static_cast<int>(open.size()));
-        }
-        customMarkers = customMarkers || ((topic->GetUnitFlags() & CMapNode::UNIT_ICON) &&
-                                          topic->m_icon.m_nValue >= FIRST_CUSTOM_MARKER);
+        while (!open.empty() && open.back() != topic->m_pParent)
+            closeOne();
+        customMarkers = customMarkers || CMapTextLines::ShowsCustomMarker(*topic);
         const bool bParent = topic->m_pFirstChild != nullptr;
         AddLine(lines, NodeChunk(map, *topic, nDirect, form, bWithCode),
                 nDepth + static_cast<int>(open.size()),
                 bParent ? CMapTextLines::END_OPEN : CMapTextLines::END_EMPTY);
+        if (pTopics != nullptr) {
+            topic->m_nSnapshotLine = nFirstLine + pTopics->size();
+            pTopics->push_back(topic);
+        }
         if (bParent)
             open.push_back(topic);
     }
-    while (!open.empty()) {
-        open.pop_back();
-        AddLine(lines, EndTagOf("Node"), nDepth + static_cast<int>(open.size()));
-    }
+    while (!open.empty())
+        closeOne();
     return customMarkers;
 }
 
@@ -260,15 +269,40 @@ std::vector<std::shared_ptr<const std::string>> ImageItems(CMapBase& map, CMapTe
 
 } // namespace
 
-CMapTextLines CMapTextLines::OfMap(CMapBase& map, Form form)
+bool CMapTextLines::ShowsCustomMarker(const CMapTreeNode& topic)
+{
+    return (topic.GetUnitFlags() & CMapNode::UNIT_ICON) && topic.m_icon.m_nValue >= FIRST_CUSTOM_MARKER;
+}
+
+CMapTextLines CMapTextLines::OfMap(CMapBase& map, Form form, CMapSnapshotIndex* pIndex)
+{
+    CMapTextLines text = OutsideTrees(map, form);
+    std::vector<CMapTreeNode*> topics[2];
+    text.m_bCustomMarkers = AddBranch(text[RIGHT_TREE], map, map.GetRightRoot(), CMapNode::SIDE_RIGHT, 2,
+                                      form, true, pIndex != nullptr ? &topics[0] : nullptr);
+    text.m_bCustomMarkers |= AddBranch(text[LEFT_TREE], map, map.GetLeftRoot(), CMapNode::SIDE_LEFT, 2, form,
+                                       true, pIndex != nullptr ? &topics[1] : nullptr);
+    if (pIndex != nullptr) {
+        pIndex->Start(map.GetShapeSerial());
+        pIndex->SetLines(RIGHT_TREE, std::move(topics[0]));
+        pIndex->SetLines(LEFT_TREE, std::move(topics[1]));
+        pIndex->NoteCustomMarkers(text.m_bCustomMarkers);
+    }
+    return text;
+}
+
+bool CMapTextLines::BranchOf(const CMapBase& map, CMapTreeNode* pTopic, int nSection, int nDepth,
+                             Lines& lines, std::vector<CMapTreeNode*>& topics, size_t nFirstLine)
+{
+    const int direct = nSection == RIGHT_TREE ? CMapNode::SIDE_RIGHT : CMapNode::SIDE_LEFT;
+    return AddBranch(lines, map, pTopic, direct, nDepth, Form::Snapshot, true, &topics, nFirstLine);
+}
+
+CMapTextLines CMapTextLines::OutsideTrees(CMapBase& map, Form form)
 {
     CMapTextLines text;
     text.m_form = form;
     AddHead(text[HEAD], map, false);
-    text.m_bCustomMarkers =
-        AddBranch(text[RIGHT_TREE], map, map.GetRightRoot(), CMapNode::SIDE_RIGHT, 2, form, true);
-    text.m_bCustomMarkers |=
-        AddBranch(text[LEFT_TREE], map, map.GetLeftRoot(), CMapNode::SIDE_LEFT, 2, form, true);
     Lines& sets = text[SETS];
     AddLine(sets, EndTagOf("NodeSet"), 1);
     AddSet(sets, "LinkSet", 1, LinkItems(map));

@@ -15,6 +15,7 @@
 #include <vector>
 
 class CMapBase;
+class CMapSnapshotIndex;
 class CMapTreeNode;
 
 class CMapTextLines {
@@ -39,8 +40,18 @@ public:
 
     // The whole map in the native file's or a snapshot's form. A snapshot
     // names its pictures by archive key, which enters a picture new to the
-    // archive.
-    static CMapTextLines OfMap(CMapBase& map, Form form);
+    // archive. With pIndex, the index is started over and told every tree
+    // line.
+    static CMapTextLines OfMap(CMapBase& map, Form form, CMapSnapshotIndex* pIndex = nullptr);
+    // The same without the trees: the head, the sets, the images and the
+    // tail (the tree sections stay empty).
+    static CMapTextLines OutsideTrees(CMapBase& map, Form form);
+    // The snapshot's lines of a topic's branch in a tree section, the topic
+    // at nDepth: into `lines`, and each line's topic (null for an end tag)
+    // into `topics`, each topic told its line (nFirstLine for the first).
+    // Returns whether a topic of the branch shows a custom marker.
+    static bool BranchOf(const CMapBase& map, CMapTreeNode* pTopic, int nSection, int nDepth, Lines& lines,
+                         std::vector<CMapTreeNode*>& topics, size_t nFirstLine);
     // The native file's form of the map whose snapshot this is: the trees
     // and sets are shared with the snapshot unless a topic shows a custom
     // marker (whose image the file carries).
@@ -51,6 +62,9 @@ public:
     // Whether a topic shows a marker of the map's own, whose image the
     // native file carries in the topic's line.
     bool HasCustomMarkers() const { return m_bCustomMarkers; }
+    // For lines changed after they were made: true where a topic may show one.
+    void SetCustomMarkers(bool bMay) { m_bCustomMarkers = bMay; }
+    static bool ShowsCustomMarker(const CMapTreeNode& topic);
     // A topic clip: the topic alone, or its whole branch.
     static CMapTextLines OfClip(const CMapBase& map, CMapTreeNode* pTopic, bool bBranch);
 

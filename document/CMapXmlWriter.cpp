@@ -22,9 +22,19 @@ void CMapXmlWriter::Attribute(const char* pszName, const char* pszValue, size_t 
 
 void CMapXmlWriter::Attribute(const char* pszName, int nValue)
 {
+    // Written by hand: a topic's start tag holds a dozen numbers, and the
+    // C library's formatting is most of what writing them costs.
     char digits[16];
-    const int n = snprintf(digits, sizeof(digits), "%d", nValue);
-    Attribute(pszName, digits, static_cast<size_t>(n));
+    char* const end = digits + sizeof(digits);
+    char* p = end;
+    auto magnitude = nValue < 0 ? 0u - static_cast<unsigned>(nValue) : static_cast<unsigned>(nValue);
+    do {
+        *--p = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (nValue < 0)
+        *--p = '-';
+    Attribute(pszName, p, static_cast<size_t>(end - p));
 }
 
 std::string CMapXmlWriter::EndTag(const char* pszName)
@@ -34,11 +44,15 @@ std::string CMapXmlWriter::EndTag(const char* pszName)
 
 void CMapXmlWriter::AppendEscaped(std::string& out, const char* pszText, size_t nLength)
 {
-    const std::string::size_type start = out.size();
-    out.reserve(start + nLength);
-    size_t i = 0;
-    while (i < nLength) {
+    out.reserve(out.size() + nLength);
+    // Runs of characters that stay as they are go in whole.
+    size_t run = 0;
+    for (size_t i = 0; i < nLength; ++i) {
         const auto c = static_cast<unsigned char>(pszText[i]);
+        if (c >= 32 && c != '&' && c != '<' && c != '>' && c != '"' && c != '\'')
+            continue;
+        out.append(pszText + run, i - run);
+        run = i + 1;
         switch (c) {
         case '&':
             out += "&amp;";
@@ -55,15 +69,12 @@ void CMapXmlWriter::AppendEscaped(std::string& out, const char* pszText, size_t 
         case '\'':
             out += "&apos;";
             break;
-        default:
-            if (c < 32) {
-                char code[8];
-                snprintf(code, sizeof(code), "&#x%02X;", c);
-                out += code;
-            } else {
-                out += static_cast<char>(c);
-            }
+        default: {
+            char code[8];
+            snprintf(code, sizeof(code), "&#x%02X;", c);
+            out += code;
         }
-        ++i;
+        }
     }
+    out.append(pszText + run, nLength - run);
 }

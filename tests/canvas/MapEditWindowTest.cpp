@@ -204,6 +204,48 @@ TEST_F(MapEditTest, CommitIsOneUndoStepAndCancelNone)
     EXPECT_EQ(restored->m_text.m_strExtra, oldRuns);
 }
 
+// A commit's undo step is made from the edited topic alone (or from nothing
+// in the trees): it still holds the whole map as the commit left it, and
+// undoing it gives back the map as it was.
+TEST_F(MapEditTest, EachKindOfCommitIsAStepThatHoldsTheMap)
+{
+    plan->m_pMemo = std::make_unique<CTopicMemo>("备注");
+    CMapFloatNode* floating = view.AddFloatingTopic(-200, 120, "浮动", 0x008000);
+    CMapLink* link = AddTestLink(view, step, fresh, 0);
+    CMapCurve* curve = AddTestDecoration(view, step, "修饰");
+    view.ClearHistory();
+    view.PushSnapshot();
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+    };
+    const Case cases[] = {
+        {"topic", [&] { Select(step), view.BeginEditTopic(); }},
+        {"central topic", [&] { Select(view.GetLeftRoot()), view.BeginEditTopic(); }},
+        {"memo", [&] { Select(plan), view.BeginEditNote(); }},
+        {"floating topic", [&] { view.m_pSelectedFloat = floating, view.BeginEditFloatingTopic(); }},
+        {"relationship label", [&] { view.SelectLink(link), view.BeginEditRelationLabel(); }},
+        {"decoration", [&] { view.m_pSelectedCurve = curve, view.BeginEditObject(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = Bytes(view.WriteSnapshot());
+        const int snapshots = Snapshots();
+        c.open();
+        ASSERT_NE(view.GetEditor(), nullptr);
+        view.GetEditor()->SendMessage(WM_CHAR, 'z', 1);
+        EditorKey(VK_RETURN);
+        ASSERT_EQ(Snapshots(), snapshots + 1);
+        const std::string after = Bytes(view.WriteSnapshot());
+        EXPECT_NE(after, before);
+        EXPECT_EQ(Bytes(view.GetHistory().Current().SnapshotText().c_str()), after);
+        ASSERT_TRUE(view.Undo());
+        EXPECT_EQ(Bytes(view.WriteSnapshot()), before);
+        ASSERT_TRUE(view.Redo());
+        EXPECT_EQ(Bytes(view.WriteSnapshot()), after);
+    }
+}
+
 TEST_F(MapEditTest, CentralTextGoesToBothRoots)
 {
     Select(view.GetRightRoot());
@@ -467,6 +509,7 @@ TEST_P(MapKeyTest, KeyChangesTheMapInOneUndoStep)
                                                               : step;
     Select(start);
     const int topics = CountTopics(view);
+    const CString before = view.WriteSnapshot();
     SetModifiers(c.ctrl, c.shift);
     view.SendMessage(WM_KEYDOWN, c.key, 1);
     SetModifiers(false, false);
@@ -476,6 +519,13 @@ TEST_P(MapKeyTest, KeyChangesTheMapInOneUndoStep)
     EXPECT_EQ(Snapshots(), 1 + c.snapshotsDelta);
     EXPECT_EQ(view.GetEditor(), nullptr);
     EXPECT_TRUE(frame.commands.empty());
+    // A step holds the map as the key left it, however little of it the
+    // step was made from, and undoing it gives back the map as it was.
+    if (c.snapshotsDelta > 0) {
+        EXPECT_EQ(Bytes(view.GetHistory().Current().SnapshotText().c_str()), Bytes(view.WriteSnapshot()));
+        ASSERT_TRUE(view.Undo());
+        EXPECT_EQ(Bytes(view.WriteSnapshot()), Bytes(before));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, MapKeyTest, ::testing::ValuesIn(MAP_KEY_CASES), NameFromRow());

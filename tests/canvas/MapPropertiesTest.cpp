@@ -65,6 +65,8 @@ TEST_F(MapPropertiesTest, EachCommandIsOneUndoStep)
         EXPECT_TRUE(row.command(view));
         EXPECT_EQ(Snapshots(), 2);
         EXPECT_NE(MapText(), before);
+        // the step holds the whole map, however little of it it was made from
+        EXPECT_EQ(Bytes(view.GetHistory().Current().SnapshotText().c_str()), MapText());
         ASSERT_TRUE(view.Undo());
         EXPECT_EQ(MapText(), before);
         EXPECT_FALSE(view.CanUndo());

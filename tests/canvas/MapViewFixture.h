@@ -38,6 +38,7 @@ inline CWnd& SharedFrameWindow()
 class TestView : public CMapView {
 public:
     TestView() { TestServices(); }
+    using CMapBase::WriteSnapshot;
 };
 
 // The view's map drawn into a client area of cx x cy.

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <regex>
 #include <string>
@@ -83,8 +84,50 @@ std::string FileText(const std::string& path)
     return std::string(bytes.begin(), bytes.end());
 }
 
+// What an edit changed, as the map view's road tells the history: only the
+// values of these tree topics (and anything outside the trees), only the
+// branch of a topic, or anything.
+struct EditScope {
+    bool bValuesOnly = false;
+    std::vector<const CMapTreeNode*> topics;
+    CMapTreeNode* pBranch = nullptr;
+};
+
+EditScope ValuesOf(std::vector<const CMapTreeNode*> topics)
+{
+    return EditScope{true, std::move(topics), nullptr};
+}
+
+EditScope BranchOf(CMapTreeNode* pTopic)
+{
+    return EditScope{false, {}, pTopic};
+}
+
+// The smallest branch that holds both topics; null when they stand in
+// different trees.
+CMapTreeNode* CommonBranch(const CMapBase& map, CMapTreeNode* a, CMapTreeNode* b)
+{
+    for (CMapTreeNode* t = b; t != nullptr; t = t->m_pParent) {
+        if (t == a || map.IsDescendant(t, a))
+            return t;
+    }
+    return nullptr;
+}
+
+// Pushes the edit's undo step: from what it names where it names something;
+// nShapeSerial is the map's from before the edit.
+void PushStep(PaneMap& map, const EditScope& scope, unsigned long long nShapeSerial)
+{
+    if (scope.bValuesOnly)
+        map.PushSnapshot(scope.topics);
+    else if (scope.pBranch != nullptr)
+        map.PushBranchSnapshot(scope.pBranch, nShapeSerial);
+    else
+        map.PushSnapshot();
+}
+
 // One random edit of the kinds the commands make.
-void RandomEdit(PaneMap& map, std::mt19937& random)
+EditScope RandomEdit(PaneMap& map, std::mt19937& random)
 {
     const std::vector<CMapTreeNode*> topics = AllTopics(map);
     auto pick = [&]() { return topics[random() % topics.size()]; };
@@ -94,27 +137,37 @@ void RandomEdit(PaneMap& map, std::mt19937& random)
     case 0:
     case 1:
         map.SetTopicText(topic, text.c_str(), CMapBase::EncodeTopicText(text.c_str(), 0));
-        break;
+        return ValuesOf({topic});
     case 2:
         map.AppendChild(topic, text.c_str(), 0, FALSE);
-        break;
-    case 3:
+        // Here and below, at times named as a change of values, which it is
+        // not: the history sees that topics moved and walks the map.
+        return random() % 3 == 0 ? ValuesOf({topic}) : random() % 2 ? BranchOf(topic) : EditScope();
+    case 3: {
+        CMapTreeNode* parent = topic->m_pParent != nullptr ? topic->m_pParent : topic;
         if (map.InsertSiblingAfter(topic, text.c_str(), 0, FALSE) == nullptr)
             map.InsertFirstChild(topic, text.c_str(), 0, FALSE);
-        break;
-    case 4:
+        return random() % 3 == 0 ? ValuesOf({topic}) : random() % 2 ? BranchOf(parent) : EditScope();
+    }
+    case 4: {
+        CMapTreeNode* parent = topic->m_pParent != nullptr ? topic->m_pParent : topic;
         if (random() % 2)
             map.DeleteTopic(topic, FALSE);
         else
             map.DeleteBranch(topic, FALSE);
-        break;
+        return random() % 2 ? BranchOf(parent) : EditScope();
+    }
     case 5: {
         CMapTreeNode* parent = pick();
-        if (!map.IsRootTopic(topic) && !map.IsDescendant(topic, parent) && parent != topic)
+        CMapTreeNode* holder = nullptr;
+        if (!map.IsRootTopic(topic) && !map.IsDescendant(topic, parent) && parent != topic) {
+            holder = CommonBranch(map, topic->m_pParent, parent);
             map.MoveTopic(topic, parent, FALSE);
-        else
+        } else {
+            holder = topic->m_pParent != nullptr ? topic->m_pParent : topic;
             map.InsertParent(topic, text.c_str(), 0, FALSE);
-        break;
+        }
+        return random() % 3 == 0 ? ValuesOf({topic}) : random() % 2 ? BranchOf(holder) : EditScope();
     }
     case 6:
         if (topic->m_pMemo == nullptr)
@@ -123,18 +176,19 @@ void RandomEdit(PaneMap& map, std::mt19937& random)
             topic->m_pMemo->SetText(text.c_str());
         else
             topic->m_pMemo.reset();
-        break;
+        return ValuesOf({topic});
     case 7:
-        if (LinksInUse(map) < 20 && random() % 2)
+        if (LinksInUse(map) < 20 && random() % 2) {
             AddLink(map, topic, pick());
-        else
-            topic->m_bExpanded = !topic->m_bExpanded;
-        break;
+            return ValuesOf({});
+        }
+        topic->m_bExpanded = !topic->m_bExpanded;
+        return ValuesOf({topic});
     case 8:
         topic->m_nHgap += 3;
         topic->m_icon.m_nFlag = 1;
         topic->m_icon.m_nValue = static_cast<int>(random() % 50);
-        break;
+        return ValuesOf({topic});
     default: {
         // Floating topics come and go, and lines join them to topics and to
         // each other.
@@ -148,9 +202,10 @@ void RandomEdit(PaneMap& map, std::mt19937& random)
         } else {
             map.AddFloatingTopic(static_cast<int>(random() % 500), 10, text.c_str(), 0);
         }
-        break;
+        return ValuesOf({});
     }
     }
+    return EditScope();
 }
 
 } // namespace
@@ -172,10 +227,11 @@ TEST(HistoryEquivalenceTest, RandomEditsUndosAndRedosRestoreWhatWholeSnapshotsWo
         SCOPED_TRACE(step);
         const unsigned kind = random() % 10;
         if (kind < 6) {
-            RandomEdit(map, random);
-            map.PushSnapshot();
+            const unsigned long long shape = map.GetShapeSerial();
+            PushStep(map, RandomEdit(map, random), shape);
             states.resize(current + 1);
             states.push_back(FreshSnapshot(map));
+            ASSERT_EQ(map.GetHistory().Current().SnapshotText(), states.back());
             ++current;
             newest = WithoutLinkSlots(DescribeMap(map));
         } else if (kind < 8) {
@@ -196,6 +252,197 @@ TEST(HistoryEquivalenceTest, RandomEditsUndosAndRedosRestoreWhatWholeSnapshotsWo
     EXPECT_EQ(Recovered(map), newest);
     for (size_t i = 0; i < states.size(); i += states.size() / 7 + 1)
         EXPECT_EQ(map.GetHistory()[static_cast<INT_PTR>(i)].str(), states[i]) << i;
+}
+
+// An edit named as a change of one topic's values, after whatever may have
+// left the history's record of where topics stand behind the map: the step
+// holds what the map holds, undo and redo restore both sides, and the
+// recovery file restores the newest state.
+TEST(HistoryEquivalenceTest, NamedStepsAfterTopicsMovedOrWereRestored)
+{
+    struct Case {
+        const char* name;
+        // With undo steps of its own; returns the topic the edit changes.
+        std::function<CMapTreeNode*(PaneMap&)> before;
+    };
+    auto child = [](PaneMap& map, int n) {
+        CMapTreeNode* t = map.GetRightRoot()->m_pFirstChild;
+        while (n-- > 0)
+            t = t->m_pNextSibling;
+        return t;
+    };
+    const Case cases[] = {
+        {"a move undone (branches replaced)",
+         [&](PaneMap& map) {
+             CMapTreeNode* moved = child(map, 2);
+             map.MoveTopic(moved, map.GetLeftRoot()->m_pFirstChild, FALSE);
+             map.PushSnapshot();
+             map.Undo();
+             return child(map, 2);
+         }},
+        {"an insert undone and redone (the topic made anew)",
+         [&](PaneMap& map) {
+             map.InsertFirstChild(map.GetRightRoot(), "新的", 0, FALSE);
+             map.PushSnapshot();
+             map.Undo();
+             map.Redo();
+             return child(map, 0);
+         }},
+        {"a topic inserted in the same edit",
+         [&](PaneMap& map) { return map.InsertSiblingAfter(child(map, 0), "新的", 0, FALSE); }},
+        {"siblings reordered in the same edit",
+         [&](PaneMap& map) {
+             CMapTreeNode* last = child(map, 2);
+             map.MoveTopicBefore(last, child(map, 0));
+             return last;
+         }},
+        {"a named step undone in place",
+         [&](PaneMap& map) {
+             SetText(map, child(map, 1), "先改的");
+             map.PushSnapshot({child(map, 1)});
+             map.Undo();
+             return child(map, 2);
+         }},
+        {"the map emptied and read again",
+         [&](PaneMap& map) {
+             const CString snapshot = map.WriteSnapshot();
+             map.ResetMap();
+             map.LoadSnapshot(snapshot);
+             return child(map, 1);
+         }},
+        {"the central topic (both roots)", [&](PaneMap& map) { return map.GetRightRoot(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        RecoveringMap map(dir);
+        for (const char* text : {"甲", "乙", "丙"})
+            map.AppendChild(map.AppendChild(map.GetRightRoot(), text, 0, FALSE), "子", 0, FALSE);
+        map.AppendChild(map.GetLeftRoot(), "丁", 0, FALSE);
+        map.ClearHistory();
+        map.PushSnapshot();
+        SetText(map, child(map, 0), "第一次");
+        map.PushSnapshot({child(map, 0)});
+
+        CMapTreeNode* topic = c.before(map);
+        const std::string before = map.GetHistory().Current().SnapshotText();
+        SetText(map, topic, "改过了");
+        topic->m_crText = 0x123456;
+        map.PushSnapshot({topic});
+        const std::string after = FreshSnapshot(map);
+        ASSERT_NE(after.find("改过了"), std::string::npos);
+        EXPECT_EQ(map.GetHistory().Current().SnapshotText(), after);
+        EXPECT_EQ(Recovered(map), WithoutLinkSlots(DescribeMap(map)));
+        ASSERT_TRUE(map.Undo());
+        EXPECT_EQ(FreshSnapshot(map), before);
+        ASSERT_TRUE(map.Redo());
+        EXPECT_EQ(FreshSnapshot(map), after);
+    }
+}
+
+// Edits named by the branch they changed, among steps that moved topics
+// elsewhere: each step holds what the map holds, a later edit named by a
+// topic's values finds the topic where the splice put it, and undoing and
+// redoing every step restores each state.
+TEST(HistoryEquivalenceTest, BranchStepsAndTheTopicsAfterThem)
+{
+    struct Case {
+        const char* name;
+        // What happens before the edit starts (may be nothing).
+        std::function<void(PaneMap&)> before;
+        // Makes the edit; returns the branch it names.
+        std::function<CMapTreeNode*(PaneMap&)> edit;
+    };
+    auto child = [](CMapTreeNode* parent, int n) {
+        CMapTreeNode* t = parent->m_pFirstChild;
+        while (n-- > 0)
+            t = t->m_pNextSibling;
+        return t;
+    };
+    auto nothing = [](PaneMap&) {};
+    auto appendToFirst = [&](PaneMap& map) {
+        CMapTreeNode* parent = child(map.GetRightRoot(), 0);
+        map.AppendChild(parent, "新的", 0, FALSE);
+        return parent;
+    };
+    const Case cases[] = {
+        {"a first child", nothing,
+         [&](PaneMap& map) {
+             CMapTreeNode* leaf = child(child(map.GetRightRoot(), 0), 0);
+             map.AppendChild(leaf, "新叶", 0, FALSE);
+             return leaf;
+         }},
+        {"the last child deleted", nothing,
+         [&](PaneMap& map) {
+             CMapTreeNode* parent = child(map.GetRightRoot(), 1);
+             map.DeleteBranch(parent->m_pFirstChild, FALSE);
+             return parent;
+         }},
+        {"a topic given a parent", nothing,
+         [&](PaneMap& map) {
+             CMapTreeNode* parent = child(map.GetRightRoot(), 0);
+             map.InsertParent(child(parent, 0), "新父", 0, FALSE);
+             return parent;
+         }},
+        {"a branch of the central topic", nothing,
+         [&](PaneMap& map) {
+             map.InsertFirstChild(map.GetLeftRoot(), "左边", 0, FALSE);
+             return map.GetLeftRoot();
+         }},
+        {"after a topic was inserted elsewhere without a step",
+         [&](PaneMap& map) { map.AppendChild(child(map.GetRightRoot(), 2), "没记下", 0, FALSE); },
+         appendToFirst},
+        {"after a move was undone",
+         [&](PaneMap& map) {
+             map.MoveTopic(child(map.GetRightRoot(), 2), map.GetLeftRoot(), FALSE);
+             map.PushSnapshot();
+             map.Undo();
+         },
+         appendToFirst},
+    };
+    auto lastOf = [](const PaneMap& map, CMapTreeNode* root) {
+        CMapTreeNode* last = root;
+        for (CMapTreeNode* t = root; t != nullptr; t = map.NextTopicPreorder(t, root))
+            last = t;
+        return last;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        RecoveringMap map(dir);
+        for (const char* text : {"甲", "乙", "丙"})
+            map.AppendChild(map.AppendChild(map.GetRightRoot(), text, 0, FALSE), "子", 0, FALSE);
+        map.AppendChild(map.GetLeftRoot(), "丁", 0, FALSE);
+        map.ClearHistory();
+        map.PushSnapshot();
+        std::vector<std::string> states = {FreshSnapshot(map)};
+
+        // The case's edit, then named edits of the branch's topic and of
+        // the last topic of each tree, whose lines the edit may have moved.
+        c.before(map);
+        states.resize(static_cast<size_t>(map.GetHistory().GetCurrentIndex()) + 1);
+        const unsigned long long shape = map.GetShapeSerial();
+        CMapTreeNode* branch = c.edit(map);
+        map.PushBranchSnapshot(branch, shape);
+        states.push_back(FreshSnapshot(map));
+        ASSERT_EQ(map.GetHistory().Current().SnapshotText(), states.back());
+        for (CMapTreeNode* topic :
+             {branch, lastOf(map, map.GetRightRoot()), lastOf(map, map.GetLeftRoot())}) {
+            SetText(map, topic, ("改 " + std::to_string(states.size())).c_str());
+            map.PushSnapshot({topic});
+            states.push_back(FreshSnapshot(map));
+            ASSERT_EQ(map.GetHistory().Current().SnapshotText(), states.back());
+        }
+        EXPECT_EQ(Recovered(map), WithoutLinkSlots(DescribeMap(map)));
+        for (size_t i = states.size() - 1; i > 0; --i) {
+            ASSERT_TRUE(map.Undo());
+            ASSERT_EQ(FreshSnapshot(map), states[i - 1]) << i;
+        }
+        for (size_t i = 1; i < states.size(); ++i) {
+            ASSERT_TRUE(map.Redo());
+            ASSERT_EQ(FreshSnapshot(map), states[i]) << i;
+        }
+    }
 }
 
 TEST(HistoryEquivalenceTest, AJournalCutInItsLastRecordRestoresTheStateBeforeIt)

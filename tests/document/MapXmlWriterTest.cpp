@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 using namespace testing_support;
@@ -46,6 +47,25 @@ std::string Reprinted(const std::string& text, const char* pszIndent, const char
 }
 
 } // namespace
+
+// Numbers, the extremes and the signs included, as TinyXML prints them.
+TEST(MapXmlWriterTest, NumbersAreWrittenAsTinyXmlPrintsThem)
+{
+    for (int value : {0, 7, -1, 10, 100, -300, 65535, INT_MAX, INT_MIN, INT_MIN + 1}) {
+        TiXmlElement element("Node");
+        element.SetAttribute("Hgap", value);
+        TiXmlPrinter printer;
+        printer.SetIndent("");
+        printer.SetLineBreak("");
+        element.Accept(&printer);
+        std::string text;
+        CMapXmlWriter writer(text);
+        writer.Start("Node");
+        writer.Attribute("Hgap", value);
+        writer.Close();
+        EXPECT_EQ(text, printer.Str()) << value;
+    }
+}
 
 TEST(MapXmlWriterTest, AttributeValuesAreWrittenAsTinyXmlPrintsThem)
 {
