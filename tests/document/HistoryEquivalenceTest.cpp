@@ -28,6 +28,16 @@ public:
         CMapBase::SetRecoveryFolder(dir.path().c_str());
         SetRecoveryName("\\f1234567890.qxx");
     }
+    // Three right topics with a child each and one left topic, as the
+    // history's first state.
+    void StartSmallMap()
+    {
+        for (const char* text : {"甲", "乙", "丙"})
+            AppendChild(AppendChild(GetRightRoot(), text, 0, FALSE), "子", 0, FALSE);
+        AppendChild(GetLeftRoot(), "丁", 0, FALSE);
+        ClearHistory();
+        PushSnapshot();
+    }
 };
 
 // The floating topics in the order they were made.
@@ -316,11 +326,7 @@ TEST(HistoryEquivalenceTest, NamedStepsAfterTopicsMovedOrWereRestored)
         SCOPED_TRACE(c.name);
         TempDir dir;
         RecoveringMap map(dir);
-        for (const char* text : {"甲", "乙", "丙"})
-            map.AppendChild(map.AppendChild(map.GetRightRoot(), text, 0, FALSE), "子", 0, FALSE);
-        map.AppendChild(map.GetLeftRoot(), "丁", 0, FALSE);
-        map.ClearHistory();
-        map.PushSnapshot();
+        map.StartSmallMap();
         SetText(map, child(map, 0), "第一次");
         map.PushSnapshot({child(map, 0)});
 
@@ -410,11 +416,7 @@ TEST(HistoryEquivalenceTest, BranchStepsAndTheTopicsAfterThem)
         SCOPED_TRACE(c.name);
         TempDir dir;
         RecoveringMap map(dir);
-        for (const char* text : {"甲", "乙", "丙"})
-            map.AppendChild(map.AppendChild(map.GetRightRoot(), text, 0, FALSE), "子", 0, FALSE);
-        map.AppendChild(map.GetLeftRoot(), "丁", 0, FALSE);
-        map.ClearHistory();
-        map.PushSnapshot();
+        map.StartSmallMap();
         std::vector<std::string> states = {FreshSnapshot(map)};
 
         // The case's edit, then named edits of the branch's topic and of
