@@ -33,6 +33,7 @@ namespace {
 const double kDash = 6.0;
 const double kGap = 3.0;
 const double kHeadLength = 10.0; // the arrowhead on a relationship line, 10 wide
+const double kGlyphReach = 2.0;  // anti-aliasing round a glyph's outline, and some slack
 
 // How far a stroke of the width can colour pixels away from its path: a
 // miter join reaches 4 half widths (AGG's default limit), anti-aliasing one
@@ -103,36 +104,25 @@ std::vector<wchar_t> ToWide(LPCSTR text)
     return wide;
 }
 
-// The double clipper's conversion to subpixels, with the rows moved up by
-// a strip's top after the rounding: the subpixels of a strip are exactly
-// those of the whole picture (rounding after the move would round ties
-// above the strip the other way). The rasteriser knows the conversion only
-// as a type, so the move is set here before a canvas adds its vertices.
-struct StripConv {
-    using coord_type = double;
-    static thread_local int rowOffset;
-    static double mul_div(double a, double b, double c) { return agg::ras_conv_dbl::mul_div(a, b, c); }
-    static int xi(double v) { return agg::ras_conv_dbl::xi(v); }
-    static int yi(double v) { return agg::ras_conv_dbl::yi(v) - rowOffset * agg::poly_subpixel_scale; }
-    static double upscale(double v) { return v; }
-    static double downscale(int v) { return agg::ras_conv_dbl::downscale(v); }
-};
-
-thread_local int StripConv::rowOffset = 0;
-
-// The clipper, which also drops a segment lying wholly above or below the
-// rows of a strip. Cells of a row come only from the segments that cross
-// it, so the strip's rows are exact, while a segment that does cross the
-// strip goes on uncut (cutting it would round its start point anew).
-// The rasteriser hands the clipper nothing but boxes: a box whose x
-// coordinates are NaN gives the strip's rows, y1 > y2 keeps every row.
-class StripClip : public agg::rasterizer_sl_clip<StripConv> {
+// The double clipper, which also moves the rows of a strip up by its top
+// and drops a segment lying wholly above or below them. The move is made
+// on the subpixels the clipper has rounded: the subpixels of a strip are
+// exactly those of the whole picture (rounding after the move would round
+// ties above the strip the other way). Cells of a row come only from the
+// segments that cross it, so the strip's rows are exact, while a segment
+// that does cross the strip goes on uncut (cutting it would round its start
+// point anew).
+// The rasteriser hands the clipper nothing but boxes: a box whose x1 is NaN
+// gives the strip, x2 its top row (0 for the whole picture) and y1 .. y2
+// the rows kept (y1 > y2 keeps every row).
+class StripClip : public agg::rasterizer_sl_clip_dbl {
 public:
-    using Base = agg::rasterizer_sl_clip<StripConv>;
+    using Base = agg::rasterizer_sl_clip_dbl;
 
     void clip_box(double x1, double y1, double x2, double y2)
     {
-        if (std::isnan(x1) && std::isnan(x2)) {
+        if (std::isnan(x1)) {
+            m_shift = static_cast<int>(x2) * agg::poly_subpixel_scale;
             m_y1 = y1;
             m_y2 = y2;
         } else {
@@ -148,14 +138,24 @@ public:
     {
         const bool outside = m_y1 <= m_y2 && ((m_y < m_y1 && y < m_y1) || (m_y > m_y2 && y > m_y2));
         m_y = y;
-        if (outside)
+        if (outside) {
             Base::move_to(x, y);
-        else
-            Base::line_to(ras, x, y);
+        } else {
+            Shifted<Rasterizer> shifted{ras, m_shift};
+            Base::line_to(shifted, x, y);
+        }
     }
 
 private:
+    // The cells' side of the clipper: its lines, moved up by the shift.
+    template <class Rasterizer> struct Shifted {
+        Rasterizer& cells;
+        int shift;
+        void line(int x1, int y1, int x2, int y2) { cells.line(x1, y1 - shift, x2, y2 - shift); }
+    };
+
     double m_y1 = 1, m_y2 = 0, m_y = 0;
+    int m_shift = 0;
 };
 
 } // namespace
@@ -192,8 +192,6 @@ struct CAggCanvas::Impl {
     {
         double x = 0, y = 0;
         source.rewind(0);
-        // a strip's rows start at its top: the cells move up by it
-        StripConv::rowOffset = fullHeight != 0 ? stripTop : 0;
         for (unsigned cmd = source.vertex(&x, &y); !agg::is_stop(cmd); cmd = source.vertex(&x, &y))
             raster.add_vertex(x, y, cmd);
     }
@@ -210,6 +208,15 @@ struct CAggCanvas::Impl {
         agg::conv_stroke<Source> stroke(source);
         stroke.width(width);
         Fill(stroke);
+    }
+
+    // Whether the box, in the whole picture's coordinates, comes within
+    // `margin` of the surface.
+    bool NearSurface(double left, double top, double right, double bottom, double margin) const
+    {
+        const double surfaceTop = fullHeight != 0 ? stripTop : 0;
+        return right >= -margin && left <= buffer.width() + margin && bottom >= surfaceTop - margin &&
+               top <= surfaceTop + buffer.height() + margin;
     }
 
     // The surface in the whole picture's coordinates, grown by `margin`.
@@ -244,13 +251,15 @@ struct CAggCanvas::Impl {
 
     void DrawTextLines(const agg::trans_single_path& curve, const std::vector<wchar_t>& text,
                        const int* lineWidths, int lineCount, int lineStep, HDC dc);
+    bool GlyphNearSurface(const agg::trans_single_path& curve, const CGlyphSource::Glyph& glyph, double x,
+                          double y) const;
 };
 
 CAggCanvas::CAggCanvas() : m_pImpl(new Impl) {}
 
 CAggCanvas::~CAggCanvas() = default;
 
-void CAggCanvas::Attach(void* pPixels, unsigned nWidth, unsigned nHeight)
+void CAggCanvas::Attach(void* pPixels, unsigned nWidth, unsigned nHeight, bool bFillWhite)
 {
     Impl& d = *m_pImpl;
     if (pPixels == nullptr || nWidth == 0 || nHeight == 0) {
@@ -264,14 +273,15 @@ void CAggCanvas::Attach(void* pPixels, unsigned nWidth, unsigned nHeight)
     const double nan = std::numeric_limits<double>::quiet_NaN();
     if (d.fullHeight == 0) {
         d.raster.clip_box(0, 0, nWidth, nHeight);
-        d.raster.clip_box(nan, 1, nan, 0);
+        d.raster.clip_box(nan, 1, 0, 0);
     } else {
         // cut as the whole picture is cut; the cells of row y come from
         // segments reaching y .. y + 1
         d.raster.clip_box(0, 0, nWidth, d.fullHeight);
-        d.raster.clip_box(nan, d.stripTop - 1.0, nan, d.stripTop + nHeight + 1.0);
+        d.raster.clip_box(nan, d.stripTop - 1.0, d.stripTop, d.stripTop + nHeight + 1.0);
     }
-    std::fill_n(static_cast<agg::int32u*>(pPixels), static_cast<size_t>(nWidth) * nHeight, 0xFFFFFFFFu);
+    if (bFillWhite)
+        std::fill_n(static_cast<agg::int32u*>(pPixels), static_cast<size_t>(nWidth) * nHeight, 0xFFFFFFFFu);
 }
 
 void CAggCanvas::SetStrip(int nTop, unsigned nFullHeight)
@@ -433,10 +443,8 @@ void CAggCanvas::DrawDashedBezierArrow(double x1, double y1, double x2, double y
     // The curve lies within its control points' box and the head within
     // twice its length of the tip: a curve whose box stays off the surface
     // draws nothing.
-    const double reach = DashReach(width) + 2.0 * kHeadLength;
-    const CDashRuns area = d.DashRuns(reach);
-    if (std::max({x1, x2, x3, x4}) < area.Left() || std::min({x1, x2, x3, x4}) > area.Right() ||
-        std::max({y1, y2, y3, y4}) < area.Top() || std::min({y1, y2, y3, y4}) > area.Bottom())
+    if (!d.NearSurface(std::min({x1, x2, x3, x4}), std::min({y1, y2, y3, y4}), std::max({x1, x2, x3, x4}),
+                       std::max({y1, y2, y3, y4}), DashReach(width) + 2.0 * kHeadLength))
         return;
     agg::path_storage path = CubicPath(x1, y1, x2, y2, x3, y3, x4, y4);
     agg::conv_curve<agg::path_storage> curve(path);
@@ -537,15 +545,33 @@ void CAggCanvas::Impl::DrawTextLines(const agg::trans_single_path& curve, const 
             break;
         if (previous != 0)
             x += glyphs.GetKerning(dc, previous, ch);
-        GlyphPath source(*glyph, x, y);
-        Curves curves(source);
-        curves.approximation_scale(2.0);
-        Segments segments(curves);
-        segments.approximation_scale(3.0);
-        Placed placed(segments, curve);
-        Add(placed);
+        if (GlyphNearSurface(curve, *glyph, x, y)) {
+            GlyphPath source(*glyph, x, y);
+            Curves curves(source);
+            curves.approximation_scale(2.0);
+            Segments segments(curves);
+            segments.approximation_scale(3.0);
+            Placed placed(segments, curve);
+            Add(placed);
+        }
         x += glyph->advanceX;
         y += glyph->advanceY;
         previous = ch;
     }
+}
+
+// A point s along the curve and d across it lands d from the curve's point
+// at s (or from the straight run on past an end), and the curve's points lie
+// no further apart than their distances along it: the glyph at (x, y) lies
+// within a circle round the curve's point at the middle of its box. A glyph
+// off the surface adds no cells (the clipper leaves only edges along the
+// surface's border, which cancel).
+bool CAggCanvas::Impl::GlyphNearSurface(const agg::trans_single_path& curve, const CGlyphSource::Glyph& glyph,
+                                        double x, double y) const
+{
+    const double half = (glyph.right - glyph.left) / 2;
+    double cx = x + glyph.left + half, cy = 0;
+    curve.transform(&cx, &cy);
+    const double radius = half + std::max(std::fabs(y + glyph.top), std::fabs(y + glyph.bottom));
+    return NearSurface(cx - radius, cy - radius, cx + radius, cy + radius, kGlyphReach);
 }
