@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <vector>
 
 namespace {
@@ -33,6 +34,7 @@ namespace {
 const double kDash = 6.0;
 const double kGap = 3.0;
 const double kHeadLength = 10.0; // the arrowhead on a relationship line, 10 wide
+const size_t kCircleSizes = 16;  // unit circles a canvas keeps
 const double kGlyphReach = 2.0;  // anti-aliasing round a glyph's outline, and some slack
 
 // How far a stroke of the width can colour pixels away from its path: a
@@ -84,6 +86,38 @@ private:
     const CGlyphSource::Glyph& m_glyph;
     double m_x, m_y;
     size_t m_next = 0;
+};
+
+// The points of agg::ellipse, each computed as it computes them (the
+// centre plus the cosine or sine of the step's angle times the radius) from
+// the cosines and sines of a unit circle of as many steps, kept by the
+// canvas: the map strokes each knob with a thousand points.
+class EllipsePath {
+public:
+    EllipsePath(const std::vector<agg::point_d>& unit, double x, double y, double rx, double ry)
+        : m_unit(unit), m_x(x), m_y(y), m_rx(rx), m_ry(ry)
+    {
+    }
+    void rewind(unsigned) { m_step = 0; }
+    unsigned vertex(double* x, double* y)
+    {
+        const size_t steps = m_unit.size();
+        if (m_step == steps) {
+            ++m_step;
+            return agg::path_cmd_end_poly | agg::path_flags_close | agg::path_flags_ccw;
+        }
+        if (m_step > steps)
+            return agg::path_cmd_stop;
+        *x = m_x + m_unit[m_step].x * m_rx;
+        *y = m_y + m_unit[m_step].y * m_ry;
+        ++m_step;
+        return m_step == 1 ? agg::path_cmd_move_to : agg::path_cmd_line_to;
+    }
+
+private:
+    const std::vector<agg::point_d>& m_unit;
+    double m_x, m_y, m_rx, m_ry;
+    size_t m_step = 0;
 };
 
 agg::path_storage CubicPath(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
@@ -173,6 +207,8 @@ struct CAggCanvas::Impl {
     agg::scanline_u8 scanline;
     agg::rgba8 color;
     CGlyphSource glyphs;
+    // unit circles by number of steps; a few sizes are in use at a time
+    std::map<unsigned, std::vector<agg::point_d>> circles;
     int stripTop = 0;
     unsigned fullHeight = 0; // 0: no strip
 
@@ -184,6 +220,24 @@ struct CAggCanvas::Impl {
     }
 
     void Render() { agg::render_scanlines_aa_solid(raster, scanline, renderer, color); }
+
+    // The ellipse's outline as agg::ellipse lays it, steps 0 as it counts them.
+    EllipsePath Ellipse(double cx, double cy, double rx, double ry, unsigned steps)
+    {
+        steps = agg::ellipse(cx, cy, rx, ry, steps).num_steps();
+        auto found = circles.find(steps);
+        if (found == circles.end()) {
+            if (circles.size() >= kCircleSizes)
+                circles.clear();
+            std::vector<agg::point_d> unit(steps);
+            for (unsigned i = 0; i < steps; ++i) {
+                const double angle = static_cast<double>(i) / static_cast<double>(steps) * 2.0 * agg::pi;
+                unit[i] = agg::point_d(std::cos(angle), std::sin(angle));
+            }
+            found = circles.emplace(steps, std::move(unit)).first;
+        }
+        return EllipsePath(found->second, cx, cy, rx, ry);
+    }
 
     // The rasteriser's add_path, with the coordinates set before the first
     // read: sources such as agg::ellipse leave them alone on their closing
@@ -389,7 +443,7 @@ void CAggCanvas::DrawDashedPolylineRgb(double x1, double y1, double x2, double y
 void CAggCanvas::DrawEllipseRgb(double cx, double cy, double rx, double ry, unsigned steps, double width,
                                 int r, int g, int b, double opacity)
 {
-    agg::ellipse shape(cx, cy, rx, ry, steps);
+    EllipsePath shape = m_pImpl->Ellipse(cx, cy, rx, ry, steps);
     m_pImpl->SetColor(r, g, b, opacity);
     m_pImpl->Stroke(shape, width);
 }
@@ -397,7 +451,7 @@ void CAggCanvas::DrawEllipseRgb(double cx, double cy, double rx, double ry, unsi
 void CAggCanvas::FillEllipseRgb(double cx, double cy, double rx, double ry, unsigned steps, int r, int g,
                                 int b, double opacity)
 {
-    agg::ellipse shape(cx, cy, rx, ry, steps);
+    EllipsePath shape = m_pImpl->Ellipse(cx, cy, rx, ry, steps);
     m_pImpl->SetColor(r, g, b, opacity);
     m_pImpl->Fill(shape);
 }

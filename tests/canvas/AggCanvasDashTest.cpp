@@ -3,6 +3,7 @@
 // dashed and stroked in one go (AGG cutting it at the surface's edges), with
 // no tolerance: the stretches start where dashes start, so each dash drawn
 // is the very dash of the whole path.
+#include "AggReference.h"
 #include "canvas/CAggCanvas.h"
 #include "canvas/CDashRuns.h"
 
@@ -11,15 +12,8 @@
 #include <agg_conv_dash.h>
 #include <agg_conv_marker.h>
 #include <agg_conv_stroke.h>
-#include <agg_gamma_functions.h>
 #include <agg_path_storage.h>
-#include <agg_pixfmt_rgba.h>
-#include <agg_rasterizer_scanline_aa.h>
-#include <agg_renderer_base.h>
-#include <agg_renderer_scanline.h>
-#include <agg_rendering_buffer.h>
 #include <agg_rounded_rect.h>
-#include <agg_scanline_u.h>
 #include <agg_vcgen_markers_term.h>
 
 #include <gtest/gtest.h>
@@ -37,39 +31,11 @@ using Bits = std::vector<uint32_t>;
 const int W = 160;
 const int H = 120;
 
-// The whole path dashed, stroked and filled at once into a bottom-up
-// 32-bit buffer, as a canvas without a strip fills it.
-class Reference {
-public:
-    Reference(int width, int height) : m_bits(static_cast<size_t>(width) * height, 0xFFFFFFFFu)
-    {
-        m_buffer.attach(reinterpret_cast<agg::int8u*>(m_bits.data()), width, height, -width * 4);
-        m_renderer.reset_clipping(true);
-        m_raster.gamma(agg::gamma_none());
-        m_raster.clip_box(0, 0, width, height);
-    }
-    template <class Source> void Add(Source& source) { m_raster.add_path(source); }
-    // Blue, opaque: the canvas's 0, 0, 256 at opacity 1.
-    const Bits& Render()
-    {
-        agg::render_scanlines_aa_solid(m_raster, m_scanline, m_renderer, agg::rgba8(0, 0, 255, 255));
-        return m_bits;
-    }
-
-private:
-    Bits m_bits;
-    agg::rendering_buffer m_buffer;
-    agg::pixfmt_bgra32 m_pixels{m_buffer};
-    agg::renderer_base<agg::pixfmt_bgra32> m_renderer{m_pixels};
-    agg::rasterizer_scanline_aa<agg::rasterizer_sl_clip_dbl> m_raster;
-    agg::scanline_u8 m_scanline;
-};
-
 // A shape in map coordinates, drawn with the map moved by (-dx, -dy).
 struct Shape {
     const char* name;
     std::function<void(CAggCanvas&, double dx, double dy)> draw;
-    std::function<void(Reference&, double dx, double dy)> reference;
+    std::function<void(AggReference&, double dx, double dy)> reference;
 };
 
 // A relationship curve some 30,000 pixels long, with the dashed width of 2.
@@ -88,7 +54,7 @@ void DrawCurve(CAggCanvas& c, const double (&p)[8], double dx, double dy, double
                             p[7] - dy, width, 0, 0, 256, 1.0);
 }
 
-void ReferenceCurve(Reference& ref, const double (&p)[8], double dx, double dy, double width)
+void ReferenceCurve(AggReference& ref, const double (&p)[8], double dx, double dy, double width)
 {
     agg::path_storage path;
     path.move_to(p[0] - dx, p[1] - dy);
@@ -118,15 +84,15 @@ const double kElbow[8] = {-600, -25000, 70.5, -25000, 70.5, 26000, -900, 26000};
 
 const Shape kShapes[] = {
     {"curve", [](CAggCanvas& c, double dx, double dy) { DrawCurve(c, kCurve, dx, dy, 2.0); },
-     [](Reference& r, double dx, double dy) { ReferenceCurve(r, kCurve, dx, dy, 2.0); }},
+     [](AggReference& r, double dx, double dy) { ReferenceCurve(r, kCurve, dx, dy, 2.0); }},
     {"straight", [](CAggCanvas& c, double dx, double dy) { DrawCurve(c, kStraight, dx, dy, 3.0); },
-     [](Reference& r, double dx, double dy) { ReferenceCurve(r, kStraight, dx, dy, 3.0); }},
+     [](AggReference& r, double dx, double dy) { ReferenceCurve(r, kStraight, dx, dy, 3.0); }},
     {"frame",
      [](CAggCanvas& c, double dx, double dy) {
          c.DrawDashedRoundRectRgb(kFrame[0] - dx, kFrame[1] - dy, kFrame[2] - dx, kFrame[3] - dy, 10.0, 1.0,
                                   0, 0, 256, 1.0);
      },
-     [](Reference& r, double dx, double dy) {
+     [](AggReference& r, double dx, double dy) {
          agg::rounded_rect shape(kFrame[0] - dx, kFrame[1] - dy, kFrame[2] - dx, kFrame[3] - dy, 10.0);
          shape.normalize_radius();
          agg::conv_dash<agg::rounded_rect> dash(shape);
@@ -141,7 +107,7 @@ const Shape kShapes[] = {
                                  kElbow[4] - dx, kElbow[5] - dy, kElbow[6] - dx, kElbow[7] - dy, 2.0, 0, 0,
                                  256, 1.0);
      },
-     [](Reference& r, double dx, double dy) {
+     [](AggReference& r, double dx, double dy) {
          agg::path_storage path;
          for (int i = 0; i < 3; ++i) {
              path.move_to(kElbow[2 * i] - dx, kElbow[2 * i + 1] - dy);
@@ -166,7 +132,7 @@ Bits OnCanvas(const Shape& shape, double dx, double dy)
 
 Bits InReference(const Shape& shape, double dx, double dy)
 {
-    Reference ref(W, H);
+    AggReference ref(W, H);
     shape.reference(ref, dx, dy);
     return ref.Render();
 }
@@ -265,7 +231,7 @@ TEST(AggCanvasDashTest, BandsOfALongPathMakeThePictureDrawnWhole)
         CAggCanvas canvas;
         canvas.Attach(whole.data(), W, height);
         shape.draw(canvas, o.dx, o.dy - 90);
-        Reference ref(W, height);
+        AggReference ref(W, height);
         shape.reference(ref, o.dx, o.dy - 90);
         ASSERT_EQ(Compare(ref.Render(), whole, W), "");
         ASSERT_GT(CountInk(whole), 0);
