@@ -273,6 +273,44 @@ struct CAggCanvas::Impl {
                top <= surfaceTop + buffer.height() + margin;
     }
 
+    // The stretches of an open path whose segments come within `margin` of
+    // the picture, each from the point before its first such segment to the
+    // point after its last. Those points lie off the grown picture (or end
+    // the path): a stroke of the stretches, its caps there, is the stroke of
+    // the whole path wherever it reaches the picture. The whole picture, not
+    // a strip's rows: a stroke's edge that crosses the strip is rasterised
+    // uncut from its ends, so its ends must be the whole stroke's, while one
+    // that leaves the picture is cut at the picture's edge.
+    template <class Source> agg::path_storage NearRuns(Source& source, double margin) const
+    {
+        const double height = fullHeight != 0 ? fullHeight : buffer.height();
+        auto nearPicture = [&](double left, double top, double right, double bottom) {
+            return right >= -margin && left <= buffer.width() + margin && bottom >= -margin &&
+                   top <= height + margin;
+        };
+        agg::path_storage runs;
+        double px = 0, py = 0, x = 0, y = 0;
+        bool open = false;
+        source.rewind(0);
+        for (unsigned cmd = source.vertex(&x, &y); !agg::is_stop(cmd); cmd = source.vertex(&x, &y)) {
+            if (agg::is_line_to(cmd)) {
+                if (nearPicture(std::min(px, x), std::min(py, y), std::max(px, x), std::max(py, y))) {
+                    if (!open)
+                        runs.move_to(px, py);
+                    runs.line_to(x, y);
+                    open = true;
+                } else {
+                    open = false;
+                }
+            } else {
+                open = false; // a move: the next segment starts afresh
+            }
+            px = x;
+            py = y;
+        }
+        return runs;
+    }
+
     // The surface in the whole picture's coordinates, grown by `margin`.
     CDashRuns DashRuns(double margin) const
     {
@@ -466,10 +504,12 @@ void CAggCanvas::DrawBezier(double x1, double y1, double x2, double y2, double x
 void CAggCanvas::DrawBezierRgb(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
                                double y4, double width, int r, int g, int b, double opacity)
 {
+    // a branch to a far-off topic may run for thousands of pixels off the window
     agg::path_storage path = CubicPath(x1, y1, x2, y2, x3, y3, x4, y4);
     agg::conv_curve<agg::path_storage> curve(path);
+    agg::path_storage runs = m_pImpl->NearRuns(curve, DashReach(width));
     m_pImpl->SetColor(r, g, b, opacity);
-    m_pImpl->Stroke(curve, width);
+    m_pImpl->Stroke(runs, width);
 }
 
 void CAggCanvas::FillTaperedBezierRgb(double x1, double y1, double x2, double y2, double x3, double y3,

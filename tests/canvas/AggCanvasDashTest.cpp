@@ -1,8 +1,9 @@
-// Long dashed paths on a small surface. The canvas dashes only the stretches
-// that can reach the surface; its pixels must be those of the whole path
-// dashed and stroked in one go (AGG cutting it at the surface's edges), with
-// no tolerance: the stretches start where dashes start, so each dash drawn
-// is the very dash of the whole path.
+// Long paths on a small surface. The canvas dashes only the stretches that
+// can reach the surface; its pixels must be those of the whole path dashed
+// and stroked in one go (AGG cutting it at the surface's edges), with no
+// tolerance: the stretches start where dashes start, so each dash drawn is
+// the very dash of the whole path. A solid curve is stroked from the points
+// round the surface, and must equal the whole curve stroked.
 #include "AggReference.h"
 #include "canvas/CAggCanvas.h"
 #include "canvas/CDashRuns.h"
@@ -72,6 +73,27 @@ void ReferenceCurve(AggReference& ref, const double (&p)[8], double dx, double d
     ref.Add(arrow);
 }
 
+// The whole curve stroked solid.
+void ReferenceSolid(AggReference& ref, const double (&p)[8], double dx, double dy, double width)
+{
+    agg::path_storage path;
+    path.move_to(p[0] - dx, p[1] - dy);
+    path.curve4(p[2] - dx, p[3] - dy, p[4] - dx, p[5] - dy, p[6] - dx, p[7] - dy);
+    agg::conv_curve<agg::path_storage> curve(path);
+    agg::conv_stroke<agg::conv_curve<agg::path_storage>> stroke(curve);
+    stroke.width(width);
+    ref.Add(stroke);
+}
+
+void DrawSolid(CAggCanvas& c, const double (&p)[8], double dx, double dy, double width)
+{
+    c.DrawBezierRgb(p[0] - dx, p[1] - dy, p[2] - dx, p[3] - dy, p[4] - dx, p[5] - dy, p[6] - dx, p[7] - dy,
+                    width, 0, 0, 256, 1.0);
+}
+
+// A branch to a child 50,000 pixels further down: out, down and out again.
+const double kBranch[8] = {-10, -25000, 60, -25000, 60, 26000, 130, 26000};
+
 // A collinear curve: one straight segment 40,000 pixels long once flattened.
 const double kStraight[8] = {-30000, -1500, -10000, -500, 0, 0, 10000, 500};
 
@@ -87,6 +109,10 @@ const Shape kShapes[] = {
      [](AggReference& r, double dx, double dy) { ReferenceCurve(r, kCurve, dx, dy, 2.0); }},
     {"straight", [](CAggCanvas& c, double dx, double dy) { DrawCurve(c, kStraight, dx, dy, 3.0); },
      [](AggReference& r, double dx, double dy) { ReferenceCurve(r, kStraight, dx, dy, 3.0); }},
+    {"solid curve", [](CAggCanvas& c, double dx, double dy) { DrawSolid(c, kCurve, dx, dy, 2.0); },
+     [](AggReference& r, double dx, double dy) { ReferenceSolid(r, kCurve, dx, dy, 2.0); }},
+    {"branch", [](CAggCanvas& c, double dx, double dy) { DrawSolid(c, kBranch, dx, dy, 2.0); },
+     [](AggReference& r, double dx, double dy) { ReferenceSolid(r, kBranch, dx, dy, 2.0); }},
     {"frame",
      [](CAggCanvas& c, double dx, double dy) {
          c.DrawDashedRoundRectRgb(kFrame[0] - dx, kFrame[1] - dy, kFrame[2] - dx, kFrame[3] - dy, 10.0, 1.0,
@@ -171,7 +197,16 @@ struct Offset {
 std::vector<Offset> Offsets(const std::string& shape)
 {
     auto round = [](int axis, double t, double shift) { return std::floor(CurveAt(axis, t)) + shift; };
-    if (shape == "curve")
+    if (shape == "branch")
+        return {
+            {"start", -10 - 30, -25000 - 50, true},
+            {"down the middle", 60 - 80, -60, true},
+            {"where it turns out again", 60 - 40, 26000 - 90, true},
+            {"end", 130 - 100, 26000 - 60, true},
+            {"beside it", 60 + 200, 0, false},
+        };
+    if (shape == "curve" || shape == "solid curve") {
+        const bool head = shape == "curve";
         return {
             {"start", kCurve[0] - 30, kCurve[1] - 50, true},
             {"a third along", round(0, 0.33, -80), round(1, 0.33, -60), true},
@@ -179,10 +214,12 @@ std::vector<Offset> Offsets(const std::string& shape)
             {"near the end", round(0, 0.97, -80), round(1, 0.97, -60), true},
             {"tip inside", kCurve[6] - 100, kCurve[7] - 60, true},
             {"tip on the right edge", kCurve[6] - 158, kCurve[7] - 60, true},
-            {"tip off the right edge, head reaching in", kCurve[6] - 163, kCurve[7] - 60, true},
+            // without a head, the end off the right edge leaves nothing
+            {"tip off the right edge, head reaching in", kCurve[6] - 163, kCurve[7] - 60, head},
             {"tip off the bottom edge, head reaching in", kCurve[6] - 80, kCurve[7] - 125, true},
             {"far off", kCurve[6] + 500, kCurve[7] + 500, false},
         };
+    }
     if (shape == "straight")
         return {
             {"on the long segment", -5000 - 80, -250 - 60, true},
