@@ -257,36 +257,41 @@ TEST(AggCanvasDashTest, LongPathsOnASmallSurfaceMatchTheWholePathDrawn)
 
 // Bands cut through dashes (one-row bands cut every one): each band dashes
 // its own stretches of the path, and the rows must still be the whole
-// picture's.
+// picture's, wherever the surface lies on the path. A solid curve cut at a
+// band's rows instead of the picture's would have its edges across the band
+// start elsewhere, and their cells come out a little different.
 TEST(AggCanvasDashTest, BandsOfALongPathMakeThePictureDrawnWhole)
 {
     const int height = 300;
     for (const Shape& shape : kShapes) {
-        const Offset o = Offsets(shape.name)[1];
-        SCOPED_TRACE(std::string(shape.name) + ", " + o.where);
-        Bits whole(static_cast<size_t>(W) * height);
-        CAggCanvas canvas;
-        canvas.Attach(whole.data(), W, height);
-        shape.draw(canvas, o.dx, o.dy - 90);
-        AggReference ref(W, height);
-        shape.reference(ref, o.dx, o.dy - 90);
-        ASSERT_EQ(Compare(ref.Render(), whole, W), "");
-        ASSERT_GT(CountInk(whole), 0);
+        for (const Offset& o : Offsets(shape.name)) {
+            if (!o.ink)
+                continue;
+            SCOPED_TRACE(std::string(shape.name) + ", " + o.where);
+            Bits whole(static_cast<size_t>(W) * height);
+            CAggCanvas canvas;
+            canvas.Attach(whole.data(), W, height);
+            shape.draw(canvas, o.dx, o.dy - 90);
+            AggReference ref(W, height);
+            shape.reference(ref, o.dx, o.dy - 90);
+            ASSERT_EQ(Compare(ref.Render(), whole, W), "");
+            ASSERT_GT(CountInk(whole), 0);
 
-        for (int rows : {1, 7, 37, 64}) {
-            Bits bands(whole.size());
-            for (int top = 0; top < height; top += rows) {
-                const int n = std::min(rows, height - top);
-                Bits band(static_cast<size_t>(W) * n);
-                canvas.SetStrip(top, height);
-                canvas.Attach(band.data(), W, static_cast<unsigned>(n));
-                shape.draw(canvas, o.dx, o.dy - 90);
-                for (int r = 0; r < n; ++r)
-                    std::copy_n(band.begin() + static_cast<ptrdiff_t>(n - 1 - r) * W, W,
-                                bands.begin() + static_cast<ptrdiff_t>(height - 1 - top - r) * W);
+            for (int rows : {1, 7, 37, 64}) {
+                Bits bands(whole.size());
+                for (int top = 0; top < height; top += rows) {
+                    const int n = std::min(rows, height - top);
+                    Bits band(static_cast<size_t>(W) * n);
+                    canvas.SetStrip(top, height);
+                    canvas.Attach(band.data(), W, static_cast<unsigned>(n));
+                    shape.draw(canvas, o.dx, o.dy - 90);
+                    for (int r = 0; r < n; ++r)
+                        std::copy_n(band.begin() + static_cast<ptrdiff_t>(n - 1 - r) * W, W,
+                                    bands.begin() + static_cast<ptrdiff_t>(height - 1 - top - r) * W);
+                }
+                canvas.SetStrip(0, 0);
+                EXPECT_EQ(Compare(whole, bands, W), "") << "bands of " << rows << " rows";
             }
-            canvas.SetStrip(0, 0);
-            EXPECT_EQ(Compare(whole, bands, W), "") << "bands of " << rows << " rows";
         }
     }
 }
