@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <vector>
 
 namespace {
@@ -33,6 +34,8 @@ namespace {
 const double kDash = 6.0;
 const double kGap = 3.0;
 const double kHeadLength = 10.0; // the arrowhead on a relationship line, 10 wide
+const size_t kCircleSizes = 16;  // unit circles a canvas keeps
+const double kGlyphReach = 2.0;  // anti-aliasing round a glyph's outline, and some slack
 
 // How far a stroke of the width can colour pixels away from its path: a
 // miter join reaches 4 half widths (AGG's default limit), anti-aliasing one
@@ -85,6 +88,38 @@ private:
     size_t m_next = 0;
 };
 
+// The points of agg::ellipse, each computed as it computes them (the
+// centre plus the cosine or sine of the step's angle times the radius) from
+// the cosines and sines of a unit circle of as many steps, kept by the
+// canvas: the map strokes each knob with a thousand points.
+class EllipsePath {
+public:
+    EllipsePath(const std::vector<agg::point_d>& unit, double x, double y, double rx, double ry)
+        : m_unit(unit), m_x(x), m_y(y), m_rx(rx), m_ry(ry)
+    {
+    }
+    void rewind(unsigned) { m_step = 0; }
+    unsigned vertex(double* x, double* y)
+    {
+        const size_t steps = m_unit.size();
+        if (m_step == steps) {
+            ++m_step;
+            return agg::path_cmd_end_poly | agg::path_flags_close | agg::path_flags_ccw;
+        }
+        if (m_step > steps)
+            return agg::path_cmd_stop;
+        *x = m_x + m_unit[m_step].x * m_rx;
+        *y = m_y + m_unit[m_step].y * m_ry;
+        ++m_step;
+        return m_step == 1 ? agg::path_cmd_move_to : agg::path_cmd_line_to;
+    }
+
+private:
+    const std::vector<agg::point_d>& m_unit;
+    double m_x, m_y, m_rx, m_ry;
+    size_t m_step = 0;
+};
+
 agg::path_storage CubicPath(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
                             double y4)
 {
@@ -103,36 +138,25 @@ std::vector<wchar_t> ToWide(LPCSTR text)
     return wide;
 }
 
-// The double clipper's conversion to subpixels, with the rows moved up by
-// a strip's top after the rounding: the subpixels of a strip are exactly
-// those of the whole picture (rounding after the move would round ties
-// above the strip the other way). The rasteriser knows the conversion only
-// as a type, so the move is set here before a canvas adds its vertices.
-struct StripConv {
-    using coord_type = double;
-    static thread_local int rowOffset;
-    static double mul_div(double a, double b, double c) { return agg::ras_conv_dbl::mul_div(a, b, c); }
-    static int xi(double v) { return agg::ras_conv_dbl::xi(v); }
-    static int yi(double v) { return agg::ras_conv_dbl::yi(v) - rowOffset * agg::poly_subpixel_scale; }
-    static double upscale(double v) { return v; }
-    static double downscale(int v) { return agg::ras_conv_dbl::downscale(v); }
-};
-
-thread_local int StripConv::rowOffset = 0;
-
-// The clipper, which also drops a segment lying wholly above or below the
-// rows of a strip. Cells of a row come only from the segments that cross
-// it, so the strip's rows are exact, while a segment that does cross the
-// strip goes on uncut (cutting it would round its start point anew).
-// The rasteriser hands the clipper nothing but boxes: a box whose x
-// coordinates are NaN gives the strip's rows, y1 > y2 keeps every row.
-class StripClip : public agg::rasterizer_sl_clip<StripConv> {
+// The double clipper, which also moves the rows of a strip up by its top
+// and drops a segment lying wholly above or below them. The move is made
+// on the subpixels the clipper has rounded: the subpixels of a strip are
+// exactly those of the whole picture (rounding after the move would round
+// ties above the strip the other way). Cells of a row come only from the
+// segments that cross it, so the strip's rows are exact, while a segment
+// that does cross the strip goes on uncut (cutting it would round its start
+// point anew).
+// The rasteriser hands the clipper nothing but boxes: a box whose x1 is NaN
+// gives the strip, x2 its top row (0 for the whole picture) and y1 .. y2
+// the rows kept (y1 > y2 keeps every row).
+class StripClip : public agg::rasterizer_sl_clip_dbl {
 public:
-    using Base = agg::rasterizer_sl_clip<StripConv>;
+    using Base = agg::rasterizer_sl_clip_dbl;
 
     void clip_box(double x1, double y1, double x2, double y2)
     {
-        if (std::isnan(x1) && std::isnan(x2)) {
+        if (std::isnan(x1)) {
+            m_shift = static_cast<int>(x2) * agg::poly_subpixel_scale;
             m_y1 = y1;
             m_y2 = y2;
         } else {
@@ -148,14 +172,24 @@ public:
     {
         const bool outside = m_y1 <= m_y2 && ((m_y < m_y1 && y < m_y1) || (m_y > m_y2 && y > m_y2));
         m_y = y;
-        if (outside)
+        if (outside) {
             Base::move_to(x, y);
-        else
-            Base::line_to(ras, x, y);
+        } else {
+            Shifted<Rasterizer> shifted{ras, m_shift};
+            Base::line_to(shifted, x, y);
+        }
     }
 
 private:
+    // The cells' side of the clipper: its lines, moved up by the shift.
+    template <class Rasterizer> struct Shifted {
+        Rasterizer& cells;
+        int shift;
+        void line(int x1, int y1, int x2, int y2) { cells.line(x1, y1 - shift, x2, y2 - shift); }
+    };
+
     double m_y1 = 1, m_y2 = 0, m_y = 0;
+    int m_shift = 0;
 };
 
 } // namespace
@@ -173,6 +207,8 @@ struct CAggCanvas::Impl {
     agg::scanline_u8 scanline;
     agg::rgba8 color;
     CGlyphSource glyphs;
+    // unit circles by number of steps; a few sizes are in use at a time
+    std::map<unsigned, std::vector<agg::point_d>> circles;
     int stripTop = 0;
     unsigned fullHeight = 0; // 0: no strip
 
@@ -185,6 +221,24 @@ struct CAggCanvas::Impl {
 
     void Render() { agg::render_scanlines_aa_solid(raster, scanline, renderer, color); }
 
+    // The ellipse's outline as agg::ellipse lays it, steps 0 as it counts them.
+    EllipsePath Ellipse(double cx, double cy, double rx, double ry, unsigned steps)
+    {
+        steps = agg::ellipse(cx, cy, rx, ry, steps).num_steps();
+        auto found = circles.find(steps);
+        if (found == circles.end()) {
+            if (circles.size() >= kCircleSizes)
+                circles.clear();
+            std::vector<agg::point_d> unit(steps);
+            for (unsigned i = 0; i < steps; ++i) {
+                const double angle = static_cast<double>(i) / static_cast<double>(steps) * 2.0 * agg::pi;
+                unit[i] = agg::point_d(std::cos(angle), std::sin(angle));
+            }
+            found = circles.emplace(steps, std::move(unit)).first;
+        }
+        return EllipsePath(found->second, cx, cy, rx, ry);
+    }
+
     // The rasteriser's add_path, with the coordinates set before the first
     // read: sources such as agg::ellipse leave them alone on their closing
     // command, which GCC reports once the loop is inlined here.
@@ -192,8 +246,6 @@ struct CAggCanvas::Impl {
     {
         double x = 0, y = 0;
         source.rewind(0);
-        // a strip's rows start at its top: the cells move up by it
-        StripConv::rowOffset = fullHeight != 0 ? stripTop : 0;
         for (unsigned cmd = source.vertex(&x, &y); !agg::is_stop(cmd); cmd = source.vertex(&x, &y))
             raster.add_vertex(x, y, cmd);
     }
@@ -210,6 +262,53 @@ struct CAggCanvas::Impl {
         agg::conv_stroke<Source> stroke(source);
         stroke.width(width);
         Fill(stroke);
+    }
+
+    // Whether the box, in the whole picture's coordinates, comes within
+    // `margin` of the surface.
+    bool NearSurface(double left, double top, double right, double bottom, double margin) const
+    {
+        const double surfaceTop = fullHeight != 0 ? stripTop : 0;
+        return right >= -margin && left <= buffer.width() + margin && bottom >= surfaceTop - margin &&
+               top <= surfaceTop + buffer.height() + margin;
+    }
+
+    // The stretches of an open path whose segments come within `margin` of
+    // the picture, each from the point before its first such segment to the
+    // point after its last. Those points lie off the grown picture (or end
+    // the path): a stroke of the stretches, its caps there, is the stroke of
+    // the whole path wherever it reaches the picture. The whole picture, not
+    // a strip's rows: a stroke's edge that crosses the strip is rasterised
+    // uncut from its ends, so its ends must be the whole stroke's, while one
+    // that leaves the picture is cut at the picture's edge.
+    template <class Source> agg::path_storage NearRuns(Source& source, double margin) const
+    {
+        const double height = fullHeight != 0 ? fullHeight : buffer.height();
+        auto nearPicture = [&](double left, double top, double right, double bottom) {
+            return right >= -margin && left <= buffer.width() + margin && bottom >= -margin &&
+                   top <= height + margin;
+        };
+        agg::path_storage runs;
+        double px = 0, py = 0, x = 0, y = 0;
+        bool open = false;
+        source.rewind(0);
+        for (unsigned cmd = source.vertex(&x, &y); !agg::is_stop(cmd); cmd = source.vertex(&x, &y)) {
+            if (agg::is_line_to(cmd)) {
+                if (nearPicture(std::min(px, x), std::min(py, y), std::max(px, x), std::max(py, y))) {
+                    if (!open)
+                        runs.move_to(px, py);
+                    runs.line_to(x, y);
+                    open = true;
+                } else {
+                    open = false;
+                }
+            } else {
+                open = false; // a move: the next segment starts afresh
+            }
+            px = x;
+            py = y;
+        }
+        return runs;
     }
 
     // The surface in the whole picture's coordinates, grown by `margin`.
@@ -244,13 +343,15 @@ struct CAggCanvas::Impl {
 
     void DrawTextLines(const agg::trans_single_path& curve, const std::vector<wchar_t>& text,
                        const int* lineWidths, int lineCount, int lineStep, HDC dc);
+    bool GlyphNearSurface(const agg::trans_single_path& curve, const CGlyphSource::Glyph& glyph, double x,
+                          double y) const;
 };
 
 CAggCanvas::CAggCanvas() : m_pImpl(new Impl) {}
 
 CAggCanvas::~CAggCanvas() = default;
 
-void CAggCanvas::Attach(void* pPixels, unsigned nWidth, unsigned nHeight)
+void CAggCanvas::Attach(void* pPixels, unsigned nWidth, unsigned nHeight, bool bFillWhite)
 {
     Impl& d = *m_pImpl;
     if (pPixels == nullptr || nWidth == 0 || nHeight == 0) {
@@ -264,14 +365,15 @@ void CAggCanvas::Attach(void* pPixels, unsigned nWidth, unsigned nHeight)
     const double nan = std::numeric_limits<double>::quiet_NaN();
     if (d.fullHeight == 0) {
         d.raster.clip_box(0, 0, nWidth, nHeight);
-        d.raster.clip_box(nan, 1, nan, 0);
+        d.raster.clip_box(nan, 1, 0, 0);
     } else {
         // cut as the whole picture is cut; the cells of row y come from
         // segments reaching y .. y + 1
         d.raster.clip_box(0, 0, nWidth, d.fullHeight);
-        d.raster.clip_box(nan, d.stripTop - 1.0, nan, d.stripTop + nHeight + 1.0);
+        d.raster.clip_box(nan, d.stripTop - 1.0, d.stripTop, d.stripTop + nHeight + 1.0);
     }
-    std::fill_n(static_cast<agg::int32u*>(pPixels), static_cast<size_t>(nWidth) * nHeight, 0xFFFFFFFFu);
+    if (bFillWhite)
+        std::fill_n(static_cast<agg::int32u*>(pPixels), static_cast<size_t>(nWidth) * nHeight, 0xFFFFFFFFu);
 }
 
 void CAggCanvas::SetStrip(int nTop, unsigned nFullHeight)
@@ -379,7 +481,7 @@ void CAggCanvas::DrawDashedPolylineRgb(double x1, double y1, double x2, double y
 void CAggCanvas::DrawEllipseRgb(double cx, double cy, double rx, double ry, unsigned steps, double width,
                                 int r, int g, int b, double opacity)
 {
-    agg::ellipse shape(cx, cy, rx, ry, steps);
+    EllipsePath shape = m_pImpl->Ellipse(cx, cy, rx, ry, steps);
     m_pImpl->SetColor(r, g, b, opacity);
     m_pImpl->Stroke(shape, width);
 }
@@ -387,7 +489,7 @@ void CAggCanvas::DrawEllipseRgb(double cx, double cy, double rx, double ry, unsi
 void CAggCanvas::FillEllipseRgb(double cx, double cy, double rx, double ry, unsigned steps, int r, int g,
                                 int b, double opacity)
 {
-    agg::ellipse shape(cx, cy, rx, ry, steps);
+    EllipsePath shape = m_pImpl->Ellipse(cx, cy, rx, ry, steps);
     m_pImpl->SetColor(r, g, b, opacity);
     m_pImpl->Fill(shape);
 }
@@ -402,10 +504,12 @@ void CAggCanvas::DrawBezier(double x1, double y1, double x2, double y2, double x
 void CAggCanvas::DrawBezierRgb(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
                                double y4, double width, int r, int g, int b, double opacity)
 {
+    // a branch to a far-off topic may run for thousands of pixels off the window
     agg::path_storage path = CubicPath(x1, y1, x2, y2, x3, y3, x4, y4);
     agg::conv_curve<agg::path_storage> curve(path);
+    agg::path_storage runs = m_pImpl->NearRuns(curve, DashReach(width));
     m_pImpl->SetColor(r, g, b, opacity);
-    m_pImpl->Stroke(curve, width);
+    m_pImpl->Stroke(runs, width);
 }
 
 void CAggCanvas::FillTaperedBezierRgb(double x1, double y1, double x2, double y2, double x3, double y3,
@@ -433,10 +537,8 @@ void CAggCanvas::DrawDashedBezierArrow(double x1, double y1, double x2, double y
     // The curve lies within its control points' box and the head within
     // twice its length of the tip: a curve whose box stays off the surface
     // draws nothing.
-    const double reach = DashReach(width) + 2.0 * kHeadLength;
-    const CDashRuns area = d.DashRuns(reach);
-    if (std::max({x1, x2, x3, x4}) < area.Left() || std::min({x1, x2, x3, x4}) > area.Right() ||
-        std::max({y1, y2, y3, y4}) < area.Top() || std::min({y1, y2, y3, y4}) > area.Bottom())
+    if (!d.NearSurface(std::min({x1, x2, x3, x4}), std::min({y1, y2, y3, y4}), std::max({x1, x2, x3, x4}),
+                       std::max({y1, y2, y3, y4}), DashReach(width) + 2.0 * kHeadLength))
         return;
     agg::path_storage path = CubicPath(x1, y1, x2, y2, x3, y3, x4, y4);
     agg::conv_curve<agg::path_storage> curve(path);
@@ -537,15 +639,33 @@ void CAggCanvas::Impl::DrawTextLines(const agg::trans_single_path& curve, const 
             break;
         if (previous != 0)
             x += glyphs.GetKerning(dc, previous, ch);
-        GlyphPath source(*glyph, x, y);
-        Curves curves(source);
-        curves.approximation_scale(2.0);
-        Segments segments(curves);
-        segments.approximation_scale(3.0);
-        Placed placed(segments, curve);
-        Add(placed);
+        if (GlyphNearSurface(curve, *glyph, x, y)) {
+            GlyphPath source(*glyph, x, y);
+            Curves curves(source);
+            curves.approximation_scale(2.0);
+            Segments segments(curves);
+            segments.approximation_scale(3.0);
+            Placed placed(segments, curve);
+            Add(placed);
+        }
         x += glyph->advanceX;
         y += glyph->advanceY;
         previous = ch;
     }
+}
+
+// A point s along the curve and d across it lands d from the curve's point
+// at s (or from the straight run on past an end), and the curve's points lie
+// no further apart than their distances along it: the glyph at (x, y) lies
+// within a circle round the curve's point at the middle of its box. A glyph
+// off the surface adds no cells (the clipper leaves only edges along the
+// surface's border, which cancel).
+bool CAggCanvas::Impl::GlyphNearSurface(const agg::trans_single_path& curve, const CGlyphSource::Glyph& glyph,
+                                        double x, double y) const
+{
+    const double half = (glyph.right - glyph.left) / 2;
+    double cx = x + glyph.left + half, cy = 0;
+    curve.transform(&cx, &cy);
+    const double radius = half + std::max(std::fabs(y + glyph.top), std::fabs(y + glyph.bottom));
+    return NearSurface(cx - radius, cy - radius, cx + radius, cy + radius, kGlyphReach);
 }

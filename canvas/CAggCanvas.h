@@ -25,8 +25,9 @@ public:
     CAggCanvas& operator=(const CAggCanvas&) = delete;
 
     // Row 0 of the canvas is the last row of the buffer in memory. The buffer
-    // is filled with opaque white, unless it is empty (then nothing draws).
-    void Attach(void* pPixels, unsigned nWidth, unsigned nHeight);
+    // is filled with opaque white, unless it is empty (then nothing draws)
+    // or the caller fills the whole of it itself (bFillWhite false).
+    void Attach(void* pPixels, unsigned nWidth, unsigned nHeight, bool bFillWhite = true);
     // Whether a buffer is attached (Attach with no buffer detaches).
     bool IsAttached() const;
     // From the next Attach on, the buffer is the strip of rows nTop ..

@@ -1,5 +1,6 @@
 #include "canvas/CGlyphSource.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -118,6 +119,16 @@ bool CGlyphSource::ReadGlyph(HDC hDC, wchar_t ch, Glyph& glyph) const
     if (size > 0 && GetGlyphOutlineW(hDC, ch, GGO_BEZIER, &gm, size, data.data(), &identity) == GDI_ERROR)
         return false;
     ParseContours(data.data(), data.size(), glyph.outline);
+    bool first = true;
+    for (const Vertex& v : glyph.outline) {
+        if (v.cmd == Command::Close)
+            continue; // carries no point
+        glyph.left = first ? v.x : std::min(glyph.left, v.x);
+        glyph.right = first ? v.x : std::max(glyph.right, v.x);
+        glyph.top = first ? v.y : std::min(glyph.top, v.y);
+        glyph.bottom = first ? v.y : std::max(glyph.bottom, v.y);
+        first = false;
+    }
     glyph.advanceX = gm.gmCellIncX;
     glyph.advanceY = -gm.gmCellIncY;
     return true;

@@ -27,6 +27,9 @@ public:
     struct Glyph {
         std::vector<Vertex> outline; // y down, origin on the baseline
         double advanceX = 0, advanceY = 0;
+        // The box of the outline's vertices, control points included: the
+        // glyph's curves lie within it. All 0 for a glyph without outline.
+        double left = 0, top = 0, right = 0, bottom = 0;
     };
 
     CGlyphSource();

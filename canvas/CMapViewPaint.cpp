@@ -53,7 +53,8 @@ void CMapView::DrawMapSurface(CDC* pDC, void* pBits, CSize layout, CSize surface
 {
     m_rcClient.SetRect(0, 0, layout.cx, layout.cy);
     m_canvas.SetTextScale(GetZoom());
-    m_canvas.Attach(pBits, static_cast<unsigned>(surface.cx), static_cast<unsigned>(surface.cy));
+    // the surface's fill below is the background: the canvas need not fill it first
+    m_canvas.Attach(pBits, static_cast<unsigned>(surface.cx), static_cast<unsigned>(surface.cy), false);
     HFONT hWindowFont = GetSafeHwnd() != nullptr
                             ? reinterpret_cast<HFONT>(::SendMessageA(m_hWnd, WM_GETFONT, 0, 0))
                             : nullptr;

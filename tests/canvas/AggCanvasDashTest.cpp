@@ -1,8 +1,10 @@
-// Long dashed paths on a small surface. The canvas dashes only the stretches
-// that can reach the surface; its pixels must be those of the whole path
-// dashed and stroked in one go (AGG cutting it at the surface's edges), with
-// no tolerance: the stretches start where dashes start, so each dash drawn
-// is the very dash of the whole path.
+// Long paths on a small surface. The canvas dashes only the stretches that
+// can reach the surface; its pixels must be those of the whole path dashed
+// and stroked in one go (AGG cutting it at the surface's edges), with no
+// tolerance: the stretches start where dashes start, so each dash drawn is
+// the very dash of the whole path. A solid curve is stroked from the points
+// round the surface, and must equal the whole curve stroked.
+#include "AggReference.h"
 #include "canvas/CAggCanvas.h"
 #include "canvas/CDashRuns.h"
 
@@ -11,15 +13,8 @@
 #include <agg_conv_dash.h>
 #include <agg_conv_marker.h>
 #include <agg_conv_stroke.h>
-#include <agg_gamma_functions.h>
 #include <agg_path_storage.h>
-#include <agg_pixfmt_rgba.h>
-#include <agg_rasterizer_scanline_aa.h>
-#include <agg_renderer_base.h>
-#include <agg_renderer_scanline.h>
-#include <agg_rendering_buffer.h>
 #include <agg_rounded_rect.h>
-#include <agg_scanline_u.h>
 #include <agg_vcgen_markers_term.h>
 
 #include <gtest/gtest.h>
@@ -37,39 +32,11 @@ using Bits = std::vector<uint32_t>;
 const int W = 160;
 const int H = 120;
 
-// The whole path dashed, stroked and filled at once into a bottom-up
-// 32-bit buffer, as a canvas without a strip fills it.
-class Reference {
-public:
-    Reference(int width, int height) : m_bits(static_cast<size_t>(width) * height, 0xFFFFFFFFu)
-    {
-        m_buffer.attach(reinterpret_cast<agg::int8u*>(m_bits.data()), width, height, -width * 4);
-        m_renderer.reset_clipping(true);
-        m_raster.gamma(agg::gamma_none());
-        m_raster.clip_box(0, 0, width, height);
-    }
-    template <class Source> void Add(Source& source) { m_raster.add_path(source); }
-    // Blue, opaque: the canvas's 0, 0, 256 at opacity 1.
-    const Bits& Render()
-    {
-        agg::render_scanlines_aa_solid(m_raster, m_scanline, m_renderer, agg::rgba8(0, 0, 255, 255));
-        return m_bits;
-    }
-
-private:
-    Bits m_bits;
-    agg::rendering_buffer m_buffer;
-    agg::pixfmt_bgra32 m_pixels{m_buffer};
-    agg::renderer_base<agg::pixfmt_bgra32> m_renderer{m_pixels};
-    agg::rasterizer_scanline_aa<agg::rasterizer_sl_clip_dbl> m_raster;
-    agg::scanline_u8 m_scanline;
-};
-
 // A shape in map coordinates, drawn with the map moved by (-dx, -dy).
 struct Shape {
     const char* name;
     std::function<void(CAggCanvas&, double dx, double dy)> draw;
-    std::function<void(Reference&, double dx, double dy)> reference;
+    std::function<void(AggReference&, double dx, double dy)> reference;
 };
 
 // A relationship curve some 30,000 pixels long, with the dashed width of 2.
@@ -88,7 +55,7 @@ void DrawCurve(CAggCanvas& c, const double (&p)[8], double dx, double dy, double
                             p[7] - dy, width, 0, 0, 256, 1.0);
 }
 
-void ReferenceCurve(Reference& ref, const double (&p)[8], double dx, double dy, double width)
+void ReferenceCurve(AggReference& ref, const double (&p)[8], double dx, double dy, double width)
 {
     agg::path_storage path;
     path.move_to(p[0] - dx, p[1] - dy);
@@ -106,6 +73,27 @@ void ReferenceCurve(Reference& ref, const double (&p)[8], double dx, double dy, 
     ref.Add(arrow);
 }
 
+// The whole curve stroked solid.
+void ReferenceSolid(AggReference& ref, const double (&p)[8], double dx, double dy, double width)
+{
+    agg::path_storage path;
+    path.move_to(p[0] - dx, p[1] - dy);
+    path.curve4(p[2] - dx, p[3] - dy, p[4] - dx, p[5] - dy, p[6] - dx, p[7] - dy);
+    agg::conv_curve<agg::path_storage> curve(path);
+    agg::conv_stroke<agg::conv_curve<agg::path_storage>> stroke(curve);
+    stroke.width(width);
+    ref.Add(stroke);
+}
+
+void DrawSolid(CAggCanvas& c, const double (&p)[8], double dx, double dy, double width)
+{
+    c.DrawBezierRgb(p[0] - dx, p[1] - dy, p[2] - dx, p[3] - dy, p[4] - dx, p[5] - dy, p[6] - dx, p[7] - dy,
+                    width, 0, 0, 256, 1.0);
+}
+
+// A branch to a child 50,000 pixels further down: out, down and out again.
+const double kBranch[8] = {-10, -25000, 60, -25000, 60, 26000, 130, 26000};
+
 // A collinear curve: one straight segment 40,000 pixels long once flattened.
 const double kStraight[8] = {-30000, -1500, -10000, -500, 0, 0, 10000, 500};
 
@@ -118,15 +106,19 @@ const double kElbow[8] = {-600, -25000, 70.5, -25000, 70.5, 26000, -900, 26000};
 
 const Shape kShapes[] = {
     {"curve", [](CAggCanvas& c, double dx, double dy) { DrawCurve(c, kCurve, dx, dy, 2.0); },
-     [](Reference& r, double dx, double dy) { ReferenceCurve(r, kCurve, dx, dy, 2.0); }},
+     [](AggReference& r, double dx, double dy) { ReferenceCurve(r, kCurve, dx, dy, 2.0); }},
     {"straight", [](CAggCanvas& c, double dx, double dy) { DrawCurve(c, kStraight, dx, dy, 3.0); },
-     [](Reference& r, double dx, double dy) { ReferenceCurve(r, kStraight, dx, dy, 3.0); }},
+     [](AggReference& r, double dx, double dy) { ReferenceCurve(r, kStraight, dx, dy, 3.0); }},
+    {"solid curve", [](CAggCanvas& c, double dx, double dy) { DrawSolid(c, kCurve, dx, dy, 2.0); },
+     [](AggReference& r, double dx, double dy) { ReferenceSolid(r, kCurve, dx, dy, 2.0); }},
+    {"branch", [](CAggCanvas& c, double dx, double dy) { DrawSolid(c, kBranch, dx, dy, 2.0); },
+     [](AggReference& r, double dx, double dy) { ReferenceSolid(r, kBranch, dx, dy, 2.0); }},
     {"frame",
      [](CAggCanvas& c, double dx, double dy) {
          c.DrawDashedRoundRectRgb(kFrame[0] - dx, kFrame[1] - dy, kFrame[2] - dx, kFrame[3] - dy, 10.0, 1.0,
                                   0, 0, 256, 1.0);
      },
-     [](Reference& r, double dx, double dy) {
+     [](AggReference& r, double dx, double dy) {
          agg::rounded_rect shape(kFrame[0] - dx, kFrame[1] - dy, kFrame[2] - dx, kFrame[3] - dy, 10.0);
          shape.normalize_radius();
          agg::conv_dash<agg::rounded_rect> dash(shape);
@@ -141,7 +133,7 @@ const Shape kShapes[] = {
                                  kElbow[4] - dx, kElbow[5] - dy, kElbow[6] - dx, kElbow[7] - dy, 2.0, 0, 0,
                                  256, 1.0);
      },
-     [](Reference& r, double dx, double dy) {
+     [](AggReference& r, double dx, double dy) {
          agg::path_storage path;
          for (int i = 0; i < 3; ++i) {
              path.move_to(kElbow[2 * i] - dx, kElbow[2 * i + 1] - dy);
@@ -166,7 +158,7 @@ Bits OnCanvas(const Shape& shape, double dx, double dy)
 
 Bits InReference(const Shape& shape, double dx, double dy)
 {
-    Reference ref(W, H);
+    AggReference ref(W, H);
     shape.reference(ref, dx, dy);
     return ref.Render();
 }
@@ -205,7 +197,16 @@ struct Offset {
 std::vector<Offset> Offsets(const std::string& shape)
 {
     auto round = [](int axis, double t, double shift) { return std::floor(CurveAt(axis, t)) + shift; };
-    if (shape == "curve")
+    if (shape == "branch")
+        return {
+            {"start", -10 - 30, -25000 - 50, true},
+            {"down the middle", 60 - 80, -60, true},
+            {"where it turns out again", 60 - 40, 26000 - 90, true},
+            {"end", 130 - 100, 26000 - 60, true},
+            {"beside it", 60 + 200, 0, false},
+        };
+    if (shape == "curve" || shape == "solid curve") {
+        const bool head = shape == "curve";
         return {
             {"start", kCurve[0] - 30, kCurve[1] - 50, true},
             {"a third along", round(0, 0.33, -80), round(1, 0.33, -60), true},
@@ -213,10 +214,12 @@ std::vector<Offset> Offsets(const std::string& shape)
             {"near the end", round(0, 0.97, -80), round(1, 0.97, -60), true},
             {"tip inside", kCurve[6] - 100, kCurve[7] - 60, true},
             {"tip on the right edge", kCurve[6] - 158, kCurve[7] - 60, true},
-            {"tip off the right edge, head reaching in", kCurve[6] - 163, kCurve[7] - 60, true},
+            // without a head, the end off the right edge leaves nothing
+            {"tip off the right edge, head reaching in", kCurve[6] - 163, kCurve[7] - 60, head},
             {"tip off the bottom edge, head reaching in", kCurve[6] - 80, kCurve[7] - 125, true},
             {"far off", kCurve[6] + 500, kCurve[7] + 500, false},
         };
+    }
     if (shape == "straight")
         return {
             {"on the long segment", -5000 - 80, -250 - 60, true},
@@ -254,36 +257,41 @@ TEST(AggCanvasDashTest, LongPathsOnASmallSurfaceMatchTheWholePathDrawn)
 
 // Bands cut through dashes (one-row bands cut every one): each band dashes
 // its own stretches of the path, and the rows must still be the whole
-// picture's.
+// picture's, wherever the surface lies on the path. A solid curve cut at a
+// band's rows instead of the picture's would have its edges across the band
+// start elsewhere, and their cells come out a little different.
 TEST(AggCanvasDashTest, BandsOfALongPathMakeThePictureDrawnWhole)
 {
     const int height = 300;
     for (const Shape& shape : kShapes) {
-        const Offset o = Offsets(shape.name)[1];
-        SCOPED_TRACE(std::string(shape.name) + ", " + o.where);
-        Bits whole(static_cast<size_t>(W) * height);
-        CAggCanvas canvas;
-        canvas.Attach(whole.data(), W, height);
-        shape.draw(canvas, o.dx, o.dy - 90);
-        Reference ref(W, height);
-        shape.reference(ref, o.dx, o.dy - 90);
-        ASSERT_EQ(Compare(ref.Render(), whole, W), "");
-        ASSERT_GT(CountInk(whole), 0);
+        for (const Offset& o : Offsets(shape.name)) {
+            if (!o.ink)
+                continue;
+            SCOPED_TRACE(std::string(shape.name) + ", " + o.where);
+            Bits whole(static_cast<size_t>(W) * height);
+            CAggCanvas canvas;
+            canvas.Attach(whole.data(), W, height);
+            shape.draw(canvas, o.dx, o.dy - 90);
+            AggReference ref(W, height);
+            shape.reference(ref, o.dx, o.dy - 90);
+            ASSERT_EQ(Compare(ref.Render(), whole, W), "");
+            ASSERT_GT(CountInk(whole), 0);
 
-        for (int rows : {1, 7, 37, 64}) {
-            Bits bands(whole.size());
-            for (int top = 0; top < height; top += rows) {
-                const int n = std::min(rows, height - top);
-                Bits band(static_cast<size_t>(W) * n);
-                canvas.SetStrip(top, height);
-                canvas.Attach(band.data(), W, static_cast<unsigned>(n));
-                shape.draw(canvas, o.dx, o.dy - 90);
-                for (int r = 0; r < n; ++r)
-                    std::copy_n(band.begin() + static_cast<ptrdiff_t>(n - 1 - r) * W, W,
-                                bands.begin() + static_cast<ptrdiff_t>(height - 1 - top - r) * W);
+            for (int rows : {1, 7, 37, 64}) {
+                Bits bands(whole.size());
+                for (int top = 0; top < height; top += rows) {
+                    const int n = std::min(rows, height - top);
+                    Bits band(static_cast<size_t>(W) * n);
+                    canvas.SetStrip(top, height);
+                    canvas.Attach(band.data(), W, static_cast<unsigned>(n));
+                    shape.draw(canvas, o.dx, o.dy - 90);
+                    for (int r = 0; r < n; ++r)
+                        std::copy_n(band.begin() + static_cast<ptrdiff_t>(n - 1 - r) * W, W,
+                                    bands.begin() + static_cast<ptrdiff_t>(height - 1 - top - r) * W);
+                }
+                canvas.SetStrip(0, 0);
+                EXPECT_EQ(Compare(whole, bands, W), "") << "bands of " << rows << " rows";
             }
-            canvas.SetStrip(0, 0);
-            EXPECT_EQ(Compare(whole, bands, W), "") << "bands of " << rows << " rows";
         }
     }
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -50,6 +51,18 @@ TEST(AggCanvasTest, AttachFillsWhiteAndRowZeroIsTheLastInMemory)
     bmp.canvas().FillRoundRect(0, 0, 7, 1, 0, kBlue, 1.0);
     EXPECT_EQ(bmp.bits()[4 * 7 + 3], kBlueArgb); // canvas row 0
     EXPECT_EQ(bmp.bits()[0], CanvasBitmap::White);
+}
+
+// A caller that fills the whole buffer itself (the map's paint fills it
+// with its background) keeps its pixels: the canvas only draws over them.
+TEST(AggCanvasTest, AttachWithoutFillKeepsThePixels)
+{
+    std::vector<uint32_t> bits(7 * 5, 0x00C0FFEEu);
+    CAggCanvas canvas;
+    canvas.Attach(bits.data(), 7, 5, false);
+    canvas.FillRoundRect(0, 0, 7, 1, 0, kBlue, 1.0);
+    EXPECT_EQ(bits[4 * 7 + 3], kBlueArgb); // canvas row 0
+    EXPECT_EQ(bits[0], 0x00C0FFEEu);
 }
 
 TEST(AggCanvasTest, EmptyBufferIsNeitherFilledNorDrawn)

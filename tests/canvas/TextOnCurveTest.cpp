@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -188,4 +191,78 @@ TEST(TextOnCurveTest, NothingWithoutTextDCOrHeight)
     bmp.canvas().SetTextScale(5); // under one pixel high
     Draw(bmp, Straight(180), "图", {}, dc);
     EXPECT_EQ(bmp.CountInk(0, 0, 200, 160), 0);
+}
+
+// A label drawn strip by strip comes out as the label drawn whole: a glyph
+// left out of a strip is one that would leave no pixel on it, whichever way
+// the curve turns it, however far off the curve its line stands and past
+// either end of the curve. One-row strips leave out all but the glyphs
+// crossing the row.
+TEST(TextOnCurveTest, StripsOfALabelMakeTheLabelDrawnWhole)
+{
+    const int width = 320, height = 240;
+    struct Case {
+        const char* name;
+        Cubic curve;
+        const char* text;
+        std::vector<int> widths;
+        int scale;
+    };
+    const Case cases[] = {
+        {"arch, three lines centred",
+         {{20, 230}, {60, 10}, {260, 10}, {300, 230}},
+         "思维导图思维导图\n第二行文字\n第三行",
+         {160, 100, 60},
+         200},
+        {"steep S read upwards",
+         {{150, 235.5}, {40, 160}, {260, 80}, {120.25, 5}},
+         "关联线的标签文字很长",
+         {},
+         300},
+        {"label longer than its short curve",
+         {{100, 120}, {130, 100}, {160, 140}, {190, 120}},
+         "很长的标签超过曲线\n第二行",
+         {400, 120},
+         250},
+        {"off the picture's sides",
+         {{-200, 60}, {100, 300}, {300, -80}, {600, 180}},
+         "左右两边都超出画面的标签",
+         {},
+         400},
+    };
+    MemoryDC dc;
+    auto draw = [&](const Case& c, int rows) {
+        std::vector<uint32_t> bits(static_cast<size_t>(width) * height);
+        CAggCanvas canvas;
+        canvas.SetTextScale(c.scale);
+        const int step = rows > 0 ? rows : height;
+        for (int top = 0; top < height; top += step) {
+            const int n = std::min(step, height - top);
+            std::vector<uint32_t> strip(static_cast<size_t>(width) * n);
+            canvas.SetStrip(rows > 0 ? top : 0, rows > 0 ? height : 0);
+            canvas.Attach(strip.data(), width, static_cast<unsigned>(n));
+            const Cubic& k = c.curve;
+            canvas.DrawTextOnBezier(k.p1.x, k.p1.y, k.p2.x, k.p2.y, k.p3.x, k.p3.y, k.p4.x, k.p4.y, 256, 0, 0,
+                                    1.0, c.text, c.widths.data(), static_cast<int>(c.widths.size()), dc,
+                                    kFace);
+            // strip row r (from the top) is picture row top + r
+            for (int r = 0; r < n; ++r)
+                std::copy_n(strip.begin() + static_cast<ptrdiff_t>(n - 1 - r) * width, width,
+                            bits.begin() + static_cast<ptrdiff_t>(height - 1 - top - r) * width);
+        }
+        return bits;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint32_t> whole = draw(c, 0);
+        ASSERT_GT(std::count_if(whole.begin(), whole.end(), [](uint32_t p) { return p != 0xFFFFFFFFu; }),
+                  200);
+        for (int rows : {1, 6, 29}) {
+            const std::vector<uint32_t> strips = draw(c, rows);
+            int differing = 0;
+            for (size_t i = 0; i < whole.size(); ++i)
+                differing += whole[i] != strips[i] ? 1 : 0;
+            EXPECT_EQ(differing, 0) << "strips of " << rows << " rows";
+        }
+    }
 }

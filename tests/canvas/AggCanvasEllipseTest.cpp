@@ -1,0 +1,77 @@
+// Ellipses as the map strokes and fills them (knobs of a thousand points,
+// small dots, the central topic's outline): the canvas keeps the cosines
+// and sines of its circles, and its pixels must be those of agg::ellipse
+// stroked or filled, with no tolerance.
+#include "AggReference.h"
+#include "canvas/CAggCanvas.h"
+
+#include <agg_conv_stroke.h>
+#include <agg_ellipse.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+const int W = 200;
+const int H = 120;
+
+struct EllipseCase {
+    std::string name;
+    double cx, cy, rx, ry;
+    unsigned steps;
+    double width; // 0: filled
+};
+
+std::vector<EllipseCase> Cases()
+{
+    std::vector<EllipseCase> cases = {
+        {"knob", 40, 30, 5, 5, 1000, 1.0},
+        {"dot in a knob", 40, 30, 3, 3, 60, 0},
+        {"central topic outline", 100, 60, 75, 30, 10500, 2.0},
+        {"automatic steps", 150.5, 20.25, 30, 12, 0, 1.5},
+        {"filled, automatic steps", 20.75, 90.5, 14, 25, 0, 0},
+        {"knob again, at a far-off centre", 199, 119, 5, 5, 1000, 1.0},
+        {"across the left and top edges", 3, -2, 40, 20, 600, 2.0},
+    };
+    // more sizes than the canvas keeps circles for, then the first again
+    for (unsigned steps = 3; steps < 40; steps += 2)
+        cases.push_back(
+            {"steps " + std::to_string(steps), 60.0 + steps * 3, 70, 9, 6, steps, steps % 4 ? 1.0 : 0});
+    cases.push_back(cases.front());
+    return cases;
+}
+
+} // namespace
+
+TEST(AggCanvasEllipseTest, EllipsesAreAggEllipses)
+{
+    CAggCanvas canvas; // one canvas throughout, as a paint draws every knob
+    for (const EllipseCase& c : Cases()) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint32_t> bits(static_cast<size_t>(W) * H);
+        canvas.Attach(bits.data(), W, H);
+        AggReference ref(W, H);
+        agg::ellipse shape(c.cx, c.cy, c.rx, c.ry, c.steps);
+        agg::conv_stroke<agg::ellipse> stroke(shape);
+        stroke.width(c.width);
+        if (c.width > 0) {
+            canvas.DrawEllipseRgb(c.cx, c.cy, c.rx, c.ry, c.steps, c.width, 0, 0, 256, 1.0);
+            ref.Add(stroke);
+        } else {
+            canvas.FillEllipseRgb(c.cx, c.cy, c.rx, c.ry, c.steps, 0, 0, 256, 1.0);
+            ref.Add(shape);
+        }
+        const std::vector<uint32_t>& expected = ref.Render();
+        int ink = 0, differing = 0;
+        for (size_t i = 0; i < bits.size(); ++i) {
+            ink += expected[i] != 0xFFFFFFFFu ? 1 : 0;
+            differing += expected[i] != bits[i] ? 1 : 0;
+        }
+        EXPECT_GT(ink, 10);
+        EXPECT_EQ(differing, 0);
+    }
+}
