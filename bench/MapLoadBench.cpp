@@ -208,9 +208,10 @@ int main(int argc, char** argv)
                 "layout is the second one, which keeps the text measurements). The picture rows open a\n"
                 "map holding one 24-bit BMP of 4096 x 4096 or 9000 x 9000 pixels (the file of the\n"
                 "second is near the 512 MB a native file may have); held: what the open map still\n"
-                "holds, which is the picture's bytes and its image in the picture and in its slot;\n"
-                "snap: the same once the first undo snapshot has archived the picture and written\n"
-                "the recovery file, as the frame does after every open.\n");
+                "holds, which is the picture's bytes and its one decoded image, both shared by the\n"
+                "picture, its slot and the picture archive; snap: the same once the first undo\n"
+                "snapshot has archived the picture and written the recovery file (which keeps the\n"
+                "picture's hex line for the next save), as the frame does after every open.\n");
     DeleteFileA(MAP_FILE);
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);

@@ -86,8 +86,8 @@ void CMapView::PlaceMapObjects(CDC* pDC)
     }
     GetPictureIndex().ForEachEntry([&](CMapNode* object, CLayoutRecord* record) {
         auto* picture = static_cast<CMapPicture*>(object);
-        const CSize size = FitPicture(static_cast<int>(picture->m_image.GetWidth()),
-                                      static_cast<int>(picture->m_image.GetHeight()));
+        const CSize size = FitPicture(static_cast<int>(picture->m_image->GetWidth()),
+                                      static_cast<int>(picture->m_image->GetHeight()));
         PlaceObject(*picture, *record, CPoint(GetLeftRoot()->m_x, GetLeftRoot()->m_y), size);
         IncludeInContent(CRect(picture->m_x, picture->m_y, picture->m_x + size.cx, picture->m_y + size.cy));
     });
@@ -299,7 +299,7 @@ void CMapView::DrawPicture(CDC* pDC, CMapPicture* pPicture)
     const CSize size(pPicture->m_nWidth, pPicture->m_nHeight);
     const int wx = m_ptOrigin.x + pPicture->m_x;
     const int wy = m_ptOrigin.y + pPicture->m_y;
-    pPicture->m_image.Draw(pDC->m_hDC, CRect(wx, wy, wx + size.cx, wy + size.cy), nullptr, false);
+    pPicture->m_image->Draw(pDC->m_hDC, CRect(wx, wy, wx + size.cx, wy + size.cy), nullptr, false);
     if (pPicture == m_pSelectedPicture)
         DrawPictureSelection(wx, wy, size.cx, size.cy);
 }

@@ -425,8 +425,10 @@ CMapPicture* CMapBase::AddPictureFromBytes(int x, int y, std::vector<BYTE> bytes
     CMapPicture* picture = NewPicture(x, y, strType);
     // The codecs read from a buffer even when it has no bytes.
     BYTE none = 0;
-    picture->m_strType = DecodePicture(picture->m_image, bytes.empty() ? &none : bytes.data(),
-                                       static_cast<DWORD>(bytes.size()), strType);
+    CRasterImage image;
+    picture->m_strType =
+        DecodePicture(image, bytes.empty() ? &none : bytes.data(), static_cast<DWORD>(bytes.size()), strType);
+    picture->m_image = CPictureImage(std::move(image));
     picture->m_fileBytes = CPictureBytes(std::move(bytes));
     const int slot = FindFreePictureSlot();
     if (slot >= 0) {
@@ -466,10 +468,12 @@ CMapPicture* CMapBase::AddPictureFromFile(int x, int y)
     target.m_strSourcePath = path;
     target.m_fileBytes = CPictureBytes(std::vector<BYTE>(bytes.begin(), bytes.end()));
     std::string().swap(bytes);
-    target.m_image = CRasterImage(); // nothing of the slot's last picture stays
+    target.m_image = CPictureImage(); // nothing of the slot's last picture stays
     // The codecs take a writable buffer but only read it.
-    target.m_strType = DecodePicture(target.m_image, const_cast<BYTE*>(target.m_fileBytes.GetData()),
+    CRasterImage image;
+    target.m_strType = DecodePicture(image, const_cast<BYTE*>(target.m_fileBytes.GetData()),
                                      static_cast<DWORD>(target.m_fileBytes.GetSize()), type);
+    target.m_image = CPictureImage(std::move(image));
     CMapPicture* picture = NewPicture(x, y, target.m_strType);
     picture->m_image = target.m_image;
     picture->m_fileBytes = target.m_fileBytes;

@@ -3,19 +3,17 @@
 
 #include "document/CMapNode.h"
 #include "document/CPictureBytes.h"
-#include "imaging/CRasterImage.h"
+#include "document/CPictureImage.h"
 
 #include <memory>
 #include <string>
 
 class CMapPicture : public CMapNode {
 public:
-    ~CMapPicture() override { m_image.Destroy(); }
-
-    int m_nSlot = -1;     // index of its picture slot, -1 for none
-    CRasterImage m_image; // its own copy of the slot's image
-    CString m_strType;    // "ICO", "BMP", "GIF", "WMF" or "PNG"
-    int m_nXRef = 0;      // XRef, YRef: position relative to the left root
+    int m_nSlot = -1;      // index of its picture slot, -1 for none
+    CPictureImage m_image; // its image, shared with its slot
+    CString m_strType;     // "ICO", "BMP", "GIF", "WMF" or "PNG"
+    int m_nXRef = 0;       // XRef, YRef: position relative to the left root
     int m_nYRef = 0;
     int m_nDragX = 0; // absolute position while it is dragged
     int m_nDragY = 0;

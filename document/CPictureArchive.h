@@ -6,8 +6,8 @@
 #pragma once
 
 #include "document/CPictureBytes.h"
+#include "document/CPictureImage.h"
 #include "framework/CString.h"
-#include "imaging/CRasterImage.h"
 
 #include <map>
 #include <memory>
@@ -19,7 +19,7 @@ class CPictureArchive {
 public:
     struct Entry {
         CString strType;         // the type text the picture had
-        CRasterImage image;      // its image
+        CPictureImage image;     // its image, shared with the picture
         CPictureBytes fileBytes; // its original file bytes
         CString strSourcePath;   // the file it came from, when known
     };

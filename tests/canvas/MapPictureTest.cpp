@@ -124,8 +124,8 @@ TEST(MapPictureTest, PicturesOfEveryFormatAreSavedLoadedAndDrawn)
                 c = &k;
         ASSERT_NE(c, nullptr);
         SCOPED_TRACE(c->type);
-        ASSERT_TRUE(picture->m_image.IsValid()) << picture->m_image.GetLastError();
-        EXPECT_EQ(picture->m_image.GetType(), c->format);
+        ASSERT_TRUE(picture->m_image->IsValid()) << picture->m_image->GetLastError();
+        EXPECT_EQ(picture->m_image->GetType(), c->format);
         ASSERT_EQ(picture->m_nWidth, 60);
         const int left = picture->m_x, top = picture->m_y;
         EXPECT_EQ(image.Pixel(left + 20, top + 20), RED);

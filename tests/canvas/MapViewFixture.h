@@ -129,10 +129,11 @@ inline CMapPicture* AddTestPicture(CMapView& view, int slot, int x, int y, int w
     CMapPictureSlot& s = view.GetPictureSlots()[slot];
     s.m_bInUse = 1;
     s.m_strType = "BMP";
-    s.m_image.Create(w, h, 24);
+    CRasterImage image(w, h, 24);
     for (int py = 0; py < h; ++py)
         for (int px = 0; px < w; ++px)
-            s.m_image.SetPixelColor(px, py, (px / 10 + py / 10) % 2 ? color : RGB(255, 255, 255));
+            image.SetPixelColor(px, py, (px / 10 + py / 10) % 2 ? color : RGB(255, 255, 255));
+    s.m_image = CPictureImage(std::move(image));
     return view.AddPicture(x, y, slot);
 }
 

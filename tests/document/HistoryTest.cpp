@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 using namespace testing_support;
 
@@ -52,6 +54,36 @@ struct HistoryCase {
     int snapshots;
     int shownEdits; // how many edits the shown state holds
 };
+
+// A 24-bit BMP file of w x h pixels.
+std::vector<BYTE> BmpFile(int w, int h)
+{
+    const DWORD stride = (static_cast<DWORD>(w) * 3 + 3) & ~3u;
+    BITMAPFILEHEADER fh = {};
+    BITMAPINFOHEADER ih = {};
+    ih.biSize = sizeof(ih);
+    ih.biWidth = w;
+    ih.biHeight = h;
+    ih.biPlanes = 1;
+    ih.biBitCount = 24;
+    ih.biCompression = BI_RGB;
+    fh.bfType = 0x4D42;
+    fh.bfOffBits = sizeof(fh) + sizeof(ih);
+    fh.bfSize = fh.bfOffBits + stride * static_cast<DWORD>(h);
+    std::vector<BYTE> file(fh.bfSize, 0x80);
+    std::memcpy(file.data(), &fh, sizeof(fh));
+    std::memcpy(file.data() + sizeof(fh), &ih, sizeof(ih));
+    return file;
+}
+
+// The one picture on the map, or null.
+CMapPicture* OnlyPicture(const CMapBase& map)
+{
+    CMapPicture* found = nullptr;
+    map.GetPictureIndex().ForEachEntry(
+        [&](CMapNode* object, CLayoutRecord*) { found = static_cast<CMapPicture*>(object); });
+    return map.GetPictureIndex().GetCount() == 1 ? found : nullptr;
+}
 
 } // namespace
 
@@ -108,6 +140,53 @@ TEST(HistoryTest, UndoingTwiceKeepsThePicture)
         EXPECT_EQ(ChildCount(map), 2 - undo);
         const std::string described = DescribeMap(map);
         EXPECT_NE(described.find("picture PNG 10,20 8950"), std::string::npos) << described;
+    }
+}
+
+// A picture, its slot and its archive entry hold one decoded image; the slot
+// keeps it when the picture is deleted, and an undo brings the picture back
+// with that same image.
+TEST(HistoryTest, APictureSharesOneImageWithItsSlotAndOutlivesItsDeletion)
+{
+    PaneMap map;
+    const std::vector<BYTE> file = BmpFile(5, 3);
+    CMapPicture* picture = map.AddPictureFromData(10, 20, const_cast<BYTE*>(file.data()),
+                                                  static_cast<DWORD>(file.size()), "BMP");
+    ASSERT_NE(picture, nullptr);
+    ASSERT_EQ(picture->m_nSlot, 0);
+    CMapPictureSlot& slot = map.GetPictureSlots()[0];
+    ASSERT_TRUE(picture->m_image->IsValid()) << picture->m_image->GetLastError();
+    EXPECT_TRUE(picture->m_image.Shares(slot.m_image));
+    const CRasterImage* decoded = &picture->m_image.Get();
+
+    map.ClearHistory();
+    map.PushSnapshot();
+    const CPictureArchive::Entry* entry = map.GetPictureArchive().Find(picture->m_nArchiveKey);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(entry->image.Shares(slot.m_image));
+
+    map.DeletePicture(picture, FALSE);
+    map.PushSnapshot();
+    EXPECT_EQ(OnlyPicture(map), nullptr);
+    EXPECT_FALSE(slot.m_bInUse);
+    EXPECT_EQ(&slot.m_image.Get(), decoded);
+    EXPECT_EQ(slot.m_image->GetWidth(), 5u);
+    EXPECT_EQ(slot.m_image->GetHeight(), 3u);
+
+    for (const char* step : {"undo", "redo", "undo"}) {
+        SCOPED_TRACE(step);
+        ASSERT_TRUE(std::string(step) == "undo" ? map.Undo() : map.Redo());
+        CMapPicture* shown = OnlyPicture(map);
+        if (std::string(step) == "redo") {
+            EXPECT_EQ(shown, nullptr);
+            continue;
+        }
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->m_nXRef, 10);
+        EXPECT_EQ(shown->m_nYRef, 20);
+        EXPECT_EQ(&shown->m_image.Get(), decoded);
+        EXPECT_TRUE(shown->m_image.Shares(map.GetPictureSlots()[shown->m_nSlot].m_image));
+        EXPECT_EQ(shown->m_image->GetWidth(), 5u);
     }
 }
 

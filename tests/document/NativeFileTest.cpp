@@ -353,7 +353,7 @@ TEST(NativeFileTest, PicturesReadFromTheirHex)
         const CMapPicture* picture = OnlyPicture(map);
         ASSERT_NE(picture, nullptr);
         EXPECT_EQ(picture->m_fileBytes.Get(), c.bytes);
-        EXPECT_EQ(picture->m_image.GetWidth(), c.width);
+        EXPECT_EQ(picture->m_image->GetWidth(), c.width);
         EXPECT_EQ(picture->m_nXRef, 5);
         // The slot shares the picture's bytes instead of holding a copy.
         ASSERT_EQ(picture->m_nSlot, 0);

@@ -71,15 +71,17 @@ TEST(PictureTest, SlotsOutliveTheirPicturesThroughResets)
     map.DeleteAllPictures(FALSE);
     EXPECT_EQ(SlotsInUse(map), 3);
 
-    // An undo snapshot rebuilds a picture from its slot, with a copy of its image.
-    ASSERT_NE(map.GetPictureSlots()[1].m_image.Create(4, 3, 24), nullptr);
+    // An undo snapshot rebuilds a picture from its slot, sharing its image;
+    // the picture keeps it when the slot is given another.
+    map.GetPictureSlots()[1].m_image = CPictureImage(CRasterImage(4, 3, 24));
     CMapPicture* picture = map.AddPicture(7, 8, 1);
     EXPECT_EQ(picture->m_nSlot, 1);
     EXPECT_EQ(picture->m_nXRef, 7);
-    EXPECT_EQ(picture->m_image.GetWidth(), 4u);
-    EXPECT_EQ(picture->m_image.GetHeight(), 3u);
-    map.GetPictureSlots()[1].m_image.Destroy();
-    EXPECT_EQ(picture->m_image.GetWidth(), 4u);
+    EXPECT_TRUE(picture->m_image.Shares(map.GetPictureSlots()[1].m_image));
+    EXPECT_EQ(picture->m_image->GetWidth(), 4u);
+    EXPECT_EQ(picture->m_image->GetHeight(), 3u);
+    map.GetPictureSlots()[1].m_image = CPictureImage();
+    EXPECT_EQ(picture->m_image->GetWidth(), 4u);
     EXPECT_TRUE(map.GetPictureIndex().Contains(picture));
 }
 
@@ -233,7 +235,7 @@ TEST(PictureTest, PicturesDecodeByTheirContent)
         CMapPicture* picture =
             map.AddPictureFromData(0, 0, c.bytes->data(), static_cast<DWORD>(c.bytes->size()), c.given);
         ASSERT_NE(picture, nullptr) << c.given;
-        EXPECT_GT(picture->m_image.GetWidth(), 0u) << c.given;
+        EXPECT_GT(picture->m_image->GetWidth(), 0u) << c.given;
         EXPECT_EQ(picture->m_strType, c.type) << c.given;
         EXPECT_EQ(map.GetPictureSlots()[picture->m_nSlot].m_strType, c.type) << c.given;
         EXPECT_EQ(picture->m_fileBytes.Get(), *c.bytes) << c.given;
@@ -241,7 +243,7 @@ TEST(PictureTest, PicturesDecodeByTheirContent)
     // Bytes that no codec reads keep the name they came with, and no image.
     TestMap map;
     CMapPicture* picture = AddFromData(map, "gif");
-    EXPECT_EQ(picture->m_image.GetWidth(), 0u);
+    EXPECT_EQ(picture->m_image->GetWidth(), 0u);
     EXPECT_EQ(picture->m_strType, "gif");
 }
 
@@ -260,7 +262,7 @@ TEST(PictureTest, ChosenFileOfAnotherTypeThanItsFilter)
     });
     CMapPicture* picture = map.AddPictureFromFile(0, 0);
     ASSERT_NE(picture, nullptr);
-    EXPECT_GT(picture->m_image.GetWidth(), 0u);
+    EXPECT_GT(picture->m_image->GetWidth(), 0u);
     EXPECT_EQ(picture->m_strType, "PNG");
     EXPECT_EQ(map.GetPictureSlots()[0].m_strType, "PNG");
 }
