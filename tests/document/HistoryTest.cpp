@@ -55,27 +55,6 @@ struct HistoryCase {
     int shownEdits; // how many edits the shown state holds
 };
 
-// A 24-bit BMP file of w x h pixels.
-std::vector<BYTE> BmpFile(int w, int h)
-{
-    const DWORD stride = (static_cast<DWORD>(w) * 3 + 3) & ~3u;
-    BITMAPFILEHEADER fh = {};
-    BITMAPINFOHEADER ih = {};
-    ih.biSize = sizeof(ih);
-    ih.biWidth = w;
-    ih.biHeight = h;
-    ih.biPlanes = 1;
-    ih.biBitCount = 24;
-    ih.biCompression = BI_RGB;
-    fh.bfType = 0x4D42;
-    fh.bfOffBits = sizeof(fh) + sizeof(ih);
-    fh.bfSize = fh.bfOffBits + stride * static_cast<DWORD>(h);
-    std::vector<BYTE> file(fh.bfSize, 0x80);
-    std::memcpy(file.data(), &fh, sizeof(fh));
-    std::memcpy(file.data() + sizeof(fh), &ih, sizeof(ih));
-    return file;
-}
-
 // The one picture on the map, or null.
 CMapPicture* OnlyPicture(const CMapBase& map)
 {

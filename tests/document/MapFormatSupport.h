@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <sstream>
 #include <string>
@@ -244,4 +245,26 @@ inline void BuildRichMap(PaneMap& map)
     const char* types[] = {"BMP", "GIF", "PNG", "ICO", "WMF"};
     for (int i = 0; i < 5; ++i)
         AddPictureBytes(map, 100 + i, -100 - i, types[i], {static_cast<BYTE>(i), 0x00, 0xFF, 0x7F, 0x80});
+}
+
+// A 24-bit BMP file of cx x cy pixels.
+inline std::vector<BYTE> BmpFile(int cx, int cy)
+{
+    const DWORD stride = (static_cast<DWORD>(cx) * 3 + 3) & ~3u;
+    std::vector<BYTE> file(sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) + stride * cy);
+    BITMAPFILEHEADER header = {};
+    header.bfType = 0x4D42;
+    header.bfSize = static_cast<DWORD>(file.size());
+    header.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
+    BITMAPINFOHEADER info = {};
+    info.biSize = sizeof(BITMAPINFOHEADER);
+    info.biWidth = cx;
+    info.biHeight = cy;
+    info.biPlanes = 1;
+    info.biBitCount = 24;
+    std::memcpy(file.data(), &header, sizeof(header));
+    std::memcpy(file.data() + sizeof(header), &info, sizeof(info));
+    for (size_t i = header.bfOffBits; i < file.size(); ++i)
+        file[i] = static_cast<BYTE>(i * 7);
+    return file;
 }

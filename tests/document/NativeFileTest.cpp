@@ -48,28 +48,6 @@ std::string FileWith(const std::string& node, const std::string& sets)
            sets + "</Map>";
 }
 
-// A 24-bit BMP file of cx x cy pixels.
-std::vector<BYTE> BmpFile(int cx, int cy)
-{
-    const DWORD stride = (static_cast<DWORD>(cx) * 3 + 3) & ~3u;
-    std::vector<BYTE> file(sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) + stride * cy);
-    BITMAPFILEHEADER header = {};
-    header.bfType = 0x4D42;
-    header.bfSize = static_cast<DWORD>(file.size());
-    header.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
-    BITMAPINFOHEADER info = {};
-    info.biSize = sizeof(BITMAPINFOHEADER);
-    info.biWidth = cx;
-    info.biHeight = cy;
-    info.biPlanes = 1;
-    info.biBitCount = 24;
-    memcpy(file.data(), &header, sizeof(header));
-    memcpy(file.data() + sizeof(header), &info, sizeof(info));
-    for (size_t i = header.bfOffBits; i < file.size(); ++i)
-        file[i] = static_cast<BYTE>(i * 7);
-    return file;
-}
-
 const CMapPicture* OnlyPicture(const CMapBase& map)
 {
     POSITION pos = map.GetPictureIndex().GetStartPosition();
