@@ -159,9 +159,10 @@ void CMapView::OnMapChanged()
 void CMapView::BeginEdit()
 {
     m_editMarks.emplace_back();
+    m_editMarks.back().nShapeSerial = GetShapeSerial();
 }
 
-bool CMapView::FinishEdit(const EditResult& result, unsigned long long nShapeSerial)
+bool CMapView::FinishEdit(const EditResult& result)
 {
     EditMarks marks;
     if (!m_editMarks.empty()) {
@@ -180,7 +181,7 @@ bool CMapView::FinishEdit(const EditResult& result, unsigned long long nShapeSer
             PushSnapshot(std::vector<const CMapTreeNode*>(result.pScope != nullptr ? 1 : 0, result.pScope));
             break;
         case EditResult::Scope::Branch:
-            PushBranchSnapshot(result.pScope, nShapeSerial);
+            PushBranchSnapshot(result.pScope, marks.nShapeSerial);
             break;
         default:
             PushSnapshot();

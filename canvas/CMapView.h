@@ -313,13 +313,11 @@ public:
     // An unchanged map costs nothing. Returns whether the map changed.
     template <class Operation> bool EditMap(Operation operation)
     {
-        const unsigned long long shape = GetShapeSerial();
         BeginEdit();
-        return FinishEdit(operation(), shape);
+        return FinishEdit(operation());
     }
     void BeginEdit();
-    // nShapeSerial: the map's shape serial before the operation.
-    bool FinishEdit(const EditResult& result, unsigned long long nShapeSerial);
+    bool FinishEdit(const EditResult& result);
 
     // Names a topic whose own values (text, font, size, marker, memo, fold,
     // Hgap, Vshift) or row of children changed: the next layout recomputes
@@ -895,10 +893,12 @@ private:
     // Topics that may hold a pending move.
     std::unordered_set<const CMapTreeNode*> m_pendingTopics;
     // The edit road: for each running EditMap, the innermost last, whether
-    // its operation noted a topic or reported a change.
+    // its operation noted a topic or reported a change, and the map's shape
+    // serial before it.
     struct EditMarks {
         bool bNoted = false;
         bool bReported = false;
+        unsigned long long nShapeSerial = 0;
     };
     std::vector<EditMarks> m_editMarks;
     static int ChildColumnOffset(const CMapTreeNode* pChild, int nParentWidth, bool bRight);
