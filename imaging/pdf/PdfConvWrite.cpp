@@ -424,7 +424,9 @@ void WriteExtraObjects(PDFCONV* ctx, PdfOut& out)
                           std::string(ctx->palettebytes.begin(), ctx->palettebytes.end()));
     if (page.icc)
         WriteStreamObject(ctx, out, objects.icc,
-                          Formatted("/N %u %c/Alternate ", ctx->outcomponents, CR) + BaseColourSpace(ctx),
+                          // a colour table's entries have the profile's components
+                          Formatted("/N %u %c/Alternate ", page.palette ? 3u : ctx->outcomponents, CR) +
+                              BaseColourSpace(ctx),
                           std::string(ctx->iccprofile.begin(), ctx->iccprofile.end()));
 }
 

@@ -65,11 +65,31 @@ unsigned Pattern(uint32_t x, uint32_t y, uint16_t s)
     return (x * 9 + y * 13 + s * 80) & 0xFF;
 }
 
-std::vector<BYTE> Palette4()
+// The ICC profile of a fixture.
+std::vector<BYTE> IccProfile(const char* name)
+{
+    std::vector<BYTE> bytes = FixtureBytes(name);
+    CRasterMemFile stream(bytes.data(), static_cast<DWORD>(bytes.size()));
+    TIFF* tiff = _TIFFOpenEx(&stream, "r");
+    uint32_t size = 0;
+    void* data = nullptr;
+    std::vector<BYTE> profile;
+    if (tiff && TIFFGetField(tiff, TIFFTAG_ICCPROFILE, &size, &data) == 1)
+        profile.assign(static_cast<BYTE*>(data), static_cast<BYTE*>(data) + size);
+    if (tiff)
+        TIFFClose(tiff);
+    return profile;
+}
+
+std::vector<BYTE> Palette4(bool icc = false)
 {
     return MakeTiff(
         4, 1,
-        [](TIFF* t) {
+        [icc](TIFF* t) {
+            if (icc) {
+                static const std::vector<BYTE> profile = IccProfile("icc-rgb");
+                TIFFSetField(t, TIFFTAG_ICCPROFILE, static_cast<uint32_t>(profile.size()), profile.data());
+            }
             TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_PALETTE);
             static uint16_t r[16], g[16], b[16];
             for (int i = 0; i < 16; ++i) {
@@ -140,15 +160,23 @@ std::vector<Kind> Kinds()
     const auto fixture = [](const char* name) { return [name] { return FixtureBytes(name); }; };
     const std::string cr = "\r";
     return {
-        {"rgb-lzw", fixture("rgb-lzw"), {"%PDF-1.1 ", "/MediaBox [0.0000 0.0000 37.0000 23.0000]", "/DeviceRGB "}},
+        {"rgb-lzw",
+         fixture("rgb-lzw"),
+         {"%PDF-1.1 ", "/MediaBox [0.0000 0.0000 37.0000 23.0000]", "/DeviceRGB "}},
         {"grey-deflate", fixture("grey-deflate"), {"/ImageB ", "/ColorSpace /DeviceGray \r >>"}},
         {"grey-2", Grey2, {"/BitsPerComponent 2\r/ColorSpace /DeviceGray \r/Decode [ 1 0 ] \r"}},
         {"palette-8",
          fixture("palette-8"),
-         {"/ProcSet [ /ImageC /ImageI ]", "/Length 768\r", "/ColorSpace [ /Indexed /DeviceRGB \r255 7 0 R ]\r"}},
+         {"/ProcSet [ /ImageC /ImageI ]", "/Length 768\r",
+          "/ColorSpace [ /Indexed /DeviceRGB \r255 7 0 R ]\r"}},
         {"palette-4",
-         Palette4,
+         [] { return Palette4(false); },
          {"/Length 48\r", "/BitsPerComponent 4\r/ColorSpace [ /Indexed /DeviceRGB \r15 7 0 R ]\r"}},
+        // the colour table's colours are in the profile's space
+        {"palette-icc",
+         [] { return Palette4(true); },
+         {"%PDF-1.3 ", "/N 3 \r/Alternate /DeviceRGB \r",
+          "/ColorSpace [ /Indexed [/ICCBased 8 0 R] \r15 7 0 R ]\r"}},
         {"cmyk", fixture("cmyk"), {"/ColorSpace /DeviceCMYK \r >>"}},
         {"inverse-cmyk", InverseCmyk, {"/ColorSpace /DeviceCMYK \r/Decode [ 1 0 1 0 1 0 1 0 ] \r"}},
         {"rgba", fixture("rgba"), {"/Width 37\r/Height 23\r/BitsPerComponent 8\r/ColorSpace /DeviceRGB "}},
@@ -160,38 +188,57 @@ std::vector<Kind> Kinds()
         {"icc-rgb",
          fixture("icc-rgb"),
          {"%PDF-1.3 ", "/N 3 \r/Alternate /DeviceRGB \r", "/ColorSpace [/ICCBased 7 0 R] \r"}},
-        {"calgrey", fixture("calgrey"), {"[/CalGray << \r/WhitePoint [0.9505 1.0000 1.0891] \r/Gamma 2.2 \r>>] "}},
+        {"calgrey",
+         fixture("calgrey"),
+         {"[/CalGray << \r/WhitePoint [0.9505 1.0000 1.0891] \r/Gamma 2.2 \r>>] "}},
         {"calrgb",
          fixture("calrgb"),
-         {"[/CalRGB << \r/WhitePoint [0.9505 1.0000 1.0891] \r/Matrix [0.4124 0.2126 0.0193 0.3576 0.7152 0.1192 "
+         {"[/CalRGB << \r/WhitePoint [0.9505 1.0000 1.0891] \r/Matrix [0.4124 0.2126 0.0193 0.3576 0.7152 "
+          "0.1192 "
           "0.1805 0.0722 0.9505] \r/Gamma [2.2 2.2 2.2] \r>>] "}},
         {"transfer-grey",
          [] { return Transfer(1); },
-         {"%PDF-1.2 ", "/ExtGState <</GS1 7 0 R >> ", "q /GS1 gs ", "7 0 obj\r<< /Type /ExtGState \r/TR 8 0 R  >> ",
+         {"%PDF-1.2 ", "/ExtGState <</GS1 7 0 R >> ", "q /GS1 gs ",
+          "7 0 obj\r<< /Type /ExtGState \r/TR 8 0 R  >> ",
           "/FunctionType 0 \r/Domain [0.0 1.0] \r/Range [0.0 1.0] \r/Size [256] \r/BitsPerSample 16 \r"}},
         {"transfer-rgb",
          [] { return Transfer(3); },
          {"%PDF-1.4 ", "/TR [ 8 0 R 9 0 R 10 0 R 8 0 R ]  >> ", "/Name /Im1\r"}},
         {"bilevel-g4",
          fixture("bilevel-g4"),
-         {"/BitsPerComponent 1\r/ColorSpace /DeviceGray \r/Filter /CCITTFaxDecode /DecodeParms << /K -1 /Columns "
+         {"/BitsPerComponent 1\r/ColorSpace /DeviceGray \r/Filter /CCITTFaxDecode /DecodeParms << /K -1 "
+          "/Columns "
           "37 /Rows 23 >>\r"}},
         {"bilevel-g4-minisblack",
          fixture("bilevel-g4-minisblack"),
          {"/DecodeParms << /K -1 /Columns 37 /Rows 23 /BlackIs1 true  >>\r"}},
-        {"tiled-g4", fixture("tiled-g4"), {"/Im1_6 ", "/Name /Im1_1\r/Width 16\r/Height 16", "/Columns 16 /Rows 16"}},
-        {"tiled-g4-edges", fixture("tiled-g4-edges"), {"/Name /Im1_6\r/Width 5\r/Height 7\r/BitsPerComponent 1\r"}},
+        {"tiled-g4",
+         fixture("tiled-g4"),
+         {"/Im1_6 ", "/Name /Im1_1\r/Width 16\r/Height 16", "/Columns 16 /Rows 16"}},
+        {"tiled-g4-edges",
+         fixture("tiled-g4-edges"),
+         {"/Name /Im1_6\r/Width 5\r/Height 7\r/BitsPerComponent 1\r"}},
         {"tiled-rgb",
          fixture("tiled-rgb"),
          {"/Im1_1 7 0 R /Im1_2 9 0 R /Im1_3 11 0 R /Im1_4 13 0 R \r/Im1_5 15 0 R /Im1_6 17 0 R >>\r",
           "q  7.6800 0.0000 0.0000 7.6800 0.0000 3.3600 cm /Im1_1 Do Q\r",
-          "q  2.4000 0.0000 0.0000 3.3600 15.3600 0.0000 cm /Im1_6 Do Q\r", "/Name /Im1_6\r/Width 5\r/Height 7\r"}},
+          "q  2.4000 0.0000 0.0000 3.3600 15.3600 0.0000 cm /Im1_6 Do Q\r",
+          "/Name /Im1_6\r/Width 5\r/Height 7\r"}},
         {"tiled-cmyk", fixture("tiled-cmyk"), {"/Name /Im1_3\r/Width 5\r/Height 16\r", "/DeviceCMYK "}},
-        {"tiled-planar-rgb", fixture("tiled-planar-rgb"), {"/Name /Im1_6\r/Width 5\r/Height 7\r", "/DeviceRGB "}},
+        {"tiled-planar-rgb",
+         fixture("tiled-planar-rgb"),
+         {"/Name /Im1_6\r/Width 5\r/Height 7\r", "/DeviceRGB "}},
         {"planar-rgb", fixture("planar-rgb"), {"/DeviceRGB "}},
-        {"orientation-6", fixture("orientation-6"), {"/MediaBox [0.0000 0.0000 11.0400 17.7600] ", "q  0.0000 -17.7600 11.0400 0.0000 0.0000 17.7600 cm"}},
-        {"tiled-orientation-6", fixture("tiled-orientation-6"), {"/MediaBox [0.0000 0.0000 11.0400 17.7600] "}},
-        {"tiled-orientation-3", fixture("tiled-orientation-3"), {"/MediaBox [0.0000 0.0000 17.7600 11.0400] "}},
+        {"orientation-6",
+         fixture("orientation-6"),
+         {"/MediaBox [0.0000 0.0000 11.0400 17.7600] ",
+          "q  0.0000 -17.7600 11.0400 0.0000 0.0000 17.7600 cm"}},
+        {"tiled-orientation-6",
+         fixture("tiled-orientation-6"),
+         {"/MediaBox [0.0000 0.0000 11.0400 17.7600] "}},
+        {"tiled-orientation-3",
+         fixture("tiled-orientation-3"),
+         {"/MediaBox [0.0000 0.0000 17.7600 11.0400] "}},
         {"two-pages", fixture("two-pages"), {"/Count 2 ", "/Name /Im1\r", "/Name /Im2\r"}},
     };
 }

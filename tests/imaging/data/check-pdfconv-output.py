@@ -36,6 +36,7 @@ TOLERANCE = {
     "ycbcr-jpeg": (0.6, 6),
     "lab": (3.0, 40),
     "icc-rgb": (1.0, 4),
+    "palette-icc": (1.0, 4),
     "calgrey": (7.0, 24),
     "calrgb": (3.0, 40),
     "rgba-associated": (0.5, 2),
