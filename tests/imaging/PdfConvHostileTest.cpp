@@ -23,11 +23,28 @@ namespace {
 const uint64_t LIMIT = 4 << 20;
 
 const char* const FIXTURES[] = {
-    "bilevel-g4",   "bilevel-g4-minisblack", "calgrey",        "calrgb",         "cmyk",
-    "grey-deflate", "icc-rgb",               "lab",            "orientation-6",  "palette-8",
-    "planar-rgb",   "rgb-lzw",               "rgba",           "tiled-cmyk",     "tiled-g4",
-    "tiled-g4-edges", "tiled-orientation-3", "tiled-orientation-6", "tiled-planar-rgb", "tiled-rgb",
-    "two-pages",    "ycbcr-jpeg",
+    "bilevel-g4",
+    "bilevel-g4-minisblack",
+    "calgrey",
+    "calrgb",
+    "cmyk",
+    "grey-deflate",
+    "icc-rgb",
+    "lab",
+    "orientation-6",
+    "palette-8",
+    "planar-rgb",
+    "rgb-lzw",
+    "rgba",
+    "tiled-cmyk",
+    "tiled-g4",
+    "tiled-g4-edges",
+    "tiled-orientation-3",
+    "tiled-orientation-6",
+    "tiled-planar-rgb",
+    "tiled-rgb",
+    "two-pages",
+    "ycbcr-jpeg",
 };
 
 struct Outcome {
@@ -97,8 +114,8 @@ TEST(PdfConvHostileTest, MutantsOfEveryKindEndWithAStatus)
     const size_t before = PeakCommit();
     int converted = 0, refused = 0;
     for (const char* name : FIXTURES) {
-        const std::vector<BYTE> seed =
-            testing_support::ReadFileBytes(testing_support::TestsFile(std::string("imaging/data/tiff/") + name + ".tif"));
+        const std::vector<BYTE> seed = testing_support::ReadFileBytes(
+            testing_support::TestsFile(std::string("imaging/data/tiff/") + name + ".tif"));
         ASSERT_GT(seed.size(), 8u) << name;
         ASSERT_EQ(Convert(seed).result, 0) << name;
         for (int i = 0; i < 150; ++i) {
@@ -186,9 +203,10 @@ TEST(PdfConvHostileTest, ClaimsPastTheDataAreRefusedBeforeAllocating)
         {"one row of 4000000 pixels", Claiming(4000000, 1, 0, COMPRESSION_NONE, few), 1},
         {"a strip that stops short", Claiming(1000, 1000, 0, COMPRESSION_NONE, few), 1},
         {"a tile of 65536 pixels a side", Claiming(64, 64, 65536, COMPRESSION_NONE, few), 1},
-        {"deflated zeros past the limit", Claiming(5000, 1000, 0, COMPRESSION_ADOBE_DEFLATE, DeflatedZeros(5000000)),
-         1},
-        {"deflated zeros within it", Claiming(2000, 1000, 0, COMPRESSION_ADOBE_DEFLATE, DeflatedZeros(2000000)), 0},
+        {"deflated zeros past the limit",
+         Claiming(5000, 1000, 0, COMPRESSION_ADOBE_DEFLATE, DeflatedZeros(5000000)), 1},
+        {"deflated zeros within it",
+         Claiming(2000, 1000, 0, COMPRESSION_ADOBE_DEFLATE, DeflatedZeros(2000000)), 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
