@@ -273,3 +273,54 @@ TEST(PdfConvKindsTest, EveryKindConvertsWithItsColourSpace)
         }
     }
 }
+
+namespace {
+
+// The image stream of the first image of a PDF.
+std::string FirstImageSamples(const std::string& pdf)
+{
+    const size_t image = pdf.find("/Subtype /Image");
+    const size_t start = pdf.find("stream\r\n", image);
+    const size_t end = pdf.find("\rendstream", start);
+    if (image == std::string::npos || start == std::string::npos || end == std::string::npos)
+        return "";
+    return pdf.substr(start + 8, end - start - 8);
+}
+
+} // namespace
+
+// CIE Lab stores a and b signed, ICC Lab offset by 128: both go into the PDF
+// offset, with the full range; ITU Lab keeps its own range.
+TEST(PdfConvKindsTest, LabSamplesAndRanges)
+{
+    const struct {
+        uint16_t photometric;
+        const char* range;
+        unsigned char a; // what the PDF holds for a stored a of 0x10
+    } cases[] = {
+        {PHOTOMETRIC_CIELAB, "/Range [-128 127 -128 127] ", 0x90},
+        {PHOTOMETRIC_ICCLAB, "/Range [-128 127 -128 127] ", 0x10},
+        {PHOTOMETRIC_ITULAB, "/Range [-85 85 -75 124] ", 0x10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.photometric);
+        std::vector<BYTE> tiff = MakeTiff(
+            8, 3, [&c](TIFF* t) { TIFFSetField(t, TIFFTAG_PHOTOMETRIC, c.photometric); },
+            [](uint32_t x, uint32_t, uint16_t s) { return s == 0   ? x * 8
+                                                          : s == 1 ? 0x10
+                                                                   : 0xF0; });
+        CRasterMemFile input(tiff.data(), static_cast<DWORD>(tiff.size()));
+        CRasterMemFile output;
+        output.Open();
+        ASSERT_EQ(ConvertTiffToPdf(&input, &output, "lab.pdf"), 0);
+        const std::string pdf(reinterpret_cast<char*>(output.GetBuffer(false)), output.Size());
+        EXPECT_NE(pdf.find(c.range), std::string::npos);
+        const std::string samples = FirstImageSamples(pdf);
+        ASSERT_EQ(samples.size(), 29u * 17u * 3u);
+        for (size_t i = 0; i < 29; ++i) {
+            EXPECT_EQ(static_cast<unsigned char>(samples[3 * i]), i * 8);
+            EXPECT_EQ(static_cast<unsigned char>(samples[3 * i + 1]), c.a);
+            EXPECT_EQ(static_cast<unsigned char>(samples[3 * i + 2]), c.a == 0x90 ? 0x70 : 0xF0);
+        }
+    }
+}
