@@ -3,6 +3,7 @@
 converter (pdfconv-NAME.pdf, each beside the TIFF it came from,
 pdfconv-NAME.tif) with poppler, and compares them with the TIFF as Pillow
 reads it:
+- the cross-reference table gives every object's place;
 - pdfinfo: one page per TIFF page, each the picture's size at its resolution
   (300 pixels an inch when it has none), turned for orientations 5 to 8;
 - pdfimages: the image stored in the PDF holds the TIFF's pixels (for
@@ -108,14 +109,37 @@ def differences(a, b):
     return total / max(1, len(a.tobytes())), most
 
 
+def xref_failure(path):
+    """Why the cross-reference table is wrong (poppler mends such files
+    without a word), or None."""
+    with open(path, "rb") as f:
+        data = f.read()
+    start = re.search(rb"startxref\r(\d+)\r%%EOF\r$", data)
+    table = start and re.match(rb"xref\r0 (\d+) \r", data[int(start.group(1)):])
+    if not table:
+        return "no cross-reference table where startxref says"
+    count, at = int(table.group(1)), int(start.group(1)) + table.end()
+    size = re.search(rb"/Size (\d+)\r", data)
+    if not size or int(size.group(1)) != count:
+        return f"trailer size {size and size.group(1)}, table of {count}"
+    for n in range(1, count):
+        offset = int(data[at + 20 * n:at + 20 * n + 10])
+        if not data.startswith(b"%d 0 obj\r" % n, offset):
+            return f"object {n} is not at {offset}"
+    return None
+
+
 def check(folder, name, tmp):
     failures = []
     pdf = os.path.join(folder, f"pdfconv-{name}.pdf")
+    xref = xref_failure(pdf)
+    if xref:
+        failures.append(f"{name}: {xref}")
     tiff = Image.open(os.path.join(folder, f"pdfconv-{name}.tif"))
     pages = getattr(tiff, "n_frames", 1)
     info = subprocess.run(["pdfinfo", "-f", "1", "-l", str(pages), pdf], capture_output=True, text=True)
-    if info.returncode != 0:
-        return [f"{name}: pdfinfo failed: {info.stderr.strip()}"]
+    if info.returncode != 0 or info.stderr.strip():
+        return failures + [f"{name}: pdfinfo: {info.stderr.strip()}"]
     if not re.search(rf"^Pages:\s+{pages}$", info.stdout, re.M):
         failures.append(f"{name}: not {pages} pages")
     for page in range(pages):
