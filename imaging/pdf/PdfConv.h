@@ -68,7 +68,7 @@ struct PDFCONV {
     uint16_t compression, bitspersample, samplesperpixel, planar, photometric, orientation, fillorder;
     float xres, yres;
     uint16_t resunit;
-    tmsize_t datasize; // the bytes of the page's image (of a tile: as if it filled its place)
+    tmsize_t datasize; // the bytes of the page's samples in the PDF, decoded (tiles: all of them)
     bool inverted;     // samples written with an inverting decode array
     bool bilevel;
     PDFCONV_COLORSPACE colorspace;

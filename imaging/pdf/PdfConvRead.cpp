@@ -699,7 +699,6 @@ bool ReadPassThrough(PDFCONV* ctx, TIFF* input, uint32_t index,
     }
     if (ctx->fillorder == FILLORDER_LSB2MSB)
         TIFFReverseBits(data.data(), got);
-    ctx->datasize = got;
     put(data.data(), static_cast<size_t>(got));
     return true;
 }
@@ -805,21 +804,11 @@ bool ReadTile(PDFCONV* ctx, TIFF* input, uint32_t tile,
     const size_t row = static_cast<size_t>(RowBytes(width, ctx->samplesperpixel, ctx->bitspersample));
     CollapseLeft(data.data(), stride, row, length);
     const size_t kept = ConvertSamples(ctx, data.data(), row * length);
-    ctx->datasize = static_cast<tmsize_t>(kept);
     put(data.data(), kept);
     return true;
 }
 
 } // namespace
-
-uint64_t pdfconv_image_bytes(PDFCONV* ctx, TIFF* input, uint32_t tile)
-{
-    (void)input;
-    uint32_t width = 0, length = 0;
-    float matrix[6];
-    pdfconv_image_box(ctx, tile, width, length, matrix);
-    return RowBytes(width, ctx->outcomponents, ctx->outbits) * length;
-}
 
 bool pdfconv_read_tiff_image(PDFCONV* ctx, TIFF* input, uint32_t tile,
                              const std::function<void(const unsigned char*, size_t)>& put)
