@@ -1,7 +1,9 @@
 // TIFF files someone made to hurt the PDF converter: seeded mutants of every
-// kind of the converter's fixtures, and headers that claim far more than
+// kind of TIFF the converter takes, and headers that claim far more than
 // their data hold. Each conversion ends with a status; none crashes, none
 // takes more than the limit for its samples, none writes past it.
+#include "PdfConvTiffs.h"
+
 #include "imaging/CRasterMemFile.h"
 #include "imaging/TiffStream.h"
 #include "imaging/pdf/PdfConv.h"
@@ -113,9 +115,12 @@ TEST(PdfConvHostileTest, MutantsOfEveryKindEndWithAStatus)
     std::mt19937 random(20031226);
     const size_t before = PeakCommit();
     int converted = 0, refused = 0;
-    for (const char* name : FIXTURES) {
-        const std::vector<BYTE> seed = testing_support::ReadFileBytes(
-            testing_support::TestsFile(std::string("imaging/data/tiff/") + name + ".tif"));
+    std::vector<std::pair<std::string, std::vector<BYTE>>> seeds;
+    for (const char* name : FIXTURES)
+        seeds.emplace_back(name, pdfconv_tiffs::FixtureBytes(name));
+    for (const auto& made : pdfconv_tiffs::Made())
+        seeds.emplace_back(made.first, made.second());
+    for (const auto& [name, seed] : seeds) {
         ASSERT_GT(seed.size(), 8u) << name;
         ASSERT_EQ(Convert(seed).result, 0) << name;
         for (int i = 0; i < 150; ++i) {
