@@ -23,7 +23,7 @@ inline std::vector<BYTE> FixtureBytes(const std::string& name)
 // directory's fields beyond the size and the strips, `sample` gives sample
 // s of pixel (x, y) as stored.
 inline std::vector<BYTE> MakeTiff(uint16_t bits, uint16_t samples, const std::function<void(TIFF*)>& tags,
-                           const std::function<unsigned(uint32_t, uint32_t, uint16_t)>& sample)
+                                  const std::function<unsigned(uint32_t, uint32_t, uint16_t)>& sample)
 {
     const uint32_t width = 29, height = 17;
     CRasterMemFile stream;
