@@ -179,40 +179,95 @@ void WriteInfo(PDFCONV* ctx, TIFF* input, PdfOut& out)
     out.Format(">> %c", CR);
 }
 
-uint32_t PageObject(size_t index)
+uint32_t PageObject(const PDFCONV* ctx, size_t index)
 {
-    return static_cast<uint32_t>(4 + 5 * index);
+    return ctx->pages[index].object;
 }
+
+// The numbers of the current page's extra objects and images.
+struct PageObjects {
+    uint32_t page, state, functions, palette, icc, images;
+    explicit PageObjects(const PDFCONV* ctx)
+    {
+        const PDFCONV_PAGE& p = ctx->pages[ctx->page];
+        page = p.object;
+        uint32_t next = page + 3;
+        state = p.transfers ? next : 0;
+        next += p.transfers ? 1 + p.transfers : 0;
+        functions = p.transfers ? state + 1 : 0;
+        palette = p.palette ? next++ : 0;
+        icc = p.icc ? next++ : 0;
+        images = next;
+    }
+    uint32_t Image(uint32_t tile) const { return images + 2 * tile; }
+};
 
 void WritePages(PDFCONV* ctx, PdfOut& out)
 {
     out.Format("<< %c/Type /Pages %c/Kids [ ", CR, CR);
     for (size_t i = 0; i < ctx->pages.size(); ++i) {
-        out.Format("%d 0 R ", static_cast<int>(PageObject(i)));
+        out.Format("%d 0 R ", static_cast<int>(PageObject(ctx, i)));
         if ((i + 1) % 8 == 0)
             out.Format("%c", CR);
     }
     out.Format("] %c/Count %d %c>> %c", CR, static_cast<int>(ctx->pages.size()), CR, CR);
 }
 
-void WritePage(PDFCONV* ctx, PdfOut& out, uint32_t object)
+void WritePage(PDFCONV* ctx, PdfOut& out)
 {
+    const PDFCONV_PAGE& page = ctx->pages[ctx->page];
+    const PageObjects objects(ctx);
     out.Format("<<%c/Type /Page %c/Parent %lu 0 R %c", CR, CR, static_cast<unsigned long>(ctx->pagetree), CR);
     out.Format("/MediaBox [%.4f %.4f %.4f %.4f] %c", ctx->mediabox[0], ctx->mediabox[1], ctx->mediabox[2],
                ctx->mediabox[3], CR);
-    out.Format("/Contents %lu 0 R %c", static_cast<unsigned long>(object + 1), CR);
+    out.Format("/Contents %lu 0 R %c", static_cast<unsigned long>(objects.page + 1), CR);
     out.Format("/Resources << %c/XObject <<%c", CR, CR);
-    out.Format("/Im%u %lu 0 R >>%c", ctx->page + 1, static_cast<unsigned long>(object + 3), CR);
-    out.Format("/ProcSet [ %s]%c>>%c>>%c", ctx->rgb ? "/ImageC " : "/ImageB ", CR, CR, CR);
+    if (page.tilecount == 0) {
+        out.Format("/Im%u %lu 0 R >>%c", ctx->page + 1, static_cast<unsigned long>(objects.Image(0)), CR);
+    } else {
+        for (uint32_t t = 0; t < page.tilecount; ++t) {
+            out.Format("/Im%u_%lu %lu 0 R ", ctx->page + 1, static_cast<unsigned long>(t + 1),
+                       static_cast<unsigned long>(objects.Image(t)));
+            if ((t + 1) % 4 == 0)
+                out.Format("%c", CR);
+        }
+        out.Format(">>%c", CR);
+    }
+    if (page.transfers)
+        out.Format("/ExtGState <</GS1 %lu 0 R >> %c", static_cast<unsigned long>(objects.state), CR);
+    const bool grey = ctx->colorspace == PDFCONV_GRAY && !page.palette;
+    out.Format("/ProcSet [ %s%s]%c>>%c>>%c", grey ? "/ImageB " : "/ImageC ", page.palette ? "/ImageI " : "",
+               CR, CR, CR);
 }
 
-std::string ContentLine(const PDFCONV* ctx)
+std::string ContentLine(const PDFCONV* ctx, const float* matrix, const char* name)
 {
     char line[256];
-    snprintf(line, sizeof(line), "q %s %.4f %.4f %.4f %.4f %.4f %.4f cm /Im%u Do Q%c", "", ctx->matrix[0],
-             ctx->matrix[1], ctx->matrix[2], ctx->matrix[3], ctx->matrix[4], ctx->matrix[5], ctx->page + 1,
-             CR);
+    snprintf(line, sizeof(line), "q %s %.4f %.4f %.4f %.4f %.4f %.4f cm /Im%s Do Q%c",
+             ctx->pages[ctx->page].transfers ? "/GS1 gs " : "", matrix[0], matrix[1], matrix[2], matrix[3],
+             matrix[4], matrix[5], name, CR);
     return line;
+}
+
+// The name of image `tile` of the current page, without its slash and "Im".
+std::string ImageName(const PDFCONV* ctx, uint32_t tile)
+{
+    std::string name = std::to_string(ctx->page + 1);
+    if (ctx->pages[ctx->page].tilecount)
+        name += "_" + std::to_string(tile + 1);
+    return name;
+}
+
+std::string Content(const PDFCONV* ctx)
+{
+    std::string content;
+    for (uint32_t t = 0; t < ctx->pages[ctx->page].Images(); ++t) {
+        uint32_t width = 0, length = 0;
+        float matrix[6];
+        pdfconv_image_box(ctx, t, width, length, matrix);
+        content += ContentLine(ctx, matrix, ImageName(ctx, t).c_str());
+    }
+    return content;
 }
 
 // A stream object and the object holding its length: the object up to its
@@ -238,38 +293,161 @@ void EndStreamObject(PDFCONV* ctx, PdfOut& out, uint32_t object)
     ObjEnd(out);
 }
 
-std::string ImageDictionary(const PDFCONV* ctx)
+// A stream object that says its own length.
+void WriteStreamObject(PDFCONV* ctx, PdfOut& out, uint32_t object, const std::string& dictionary,
+                       const std::string& data)
 {
+    StartObject(ctx, out, object);
+    out.Format("<< %c/Length %llu%c", CR, static_cast<unsigned long long>(data.size()), CR);
+    out.Text(dictionary);
+    out.Format(" >>%c", CR);
+    out.Format("stream%c\n", CR);
+    out.Text(data);
+    out.Format("%cendstream%c", CR, CR);
+    ObjEnd(out);
+}
+
+std::string Formatted(const char* format, ...)
+{
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    const int n = vsnprintf(text, sizeof(text), format, args);
+    va_end(args);
+    return std::string(text, n < 0 ? 0 : static_cast<size_t>(n) < sizeof(text) ? n : sizeof(text) - 1);
+}
+
+// The colour space of the page's samples, without its colour table.
+std::string BaseColourSpace(const PDFCONV* ctx)
+{
+    const float* w = ctx->whitepoint;
+    switch (ctx->colorspace) {
+    case PDFCONV_GRAY:
+        if (ctx->calibrated && !ctx->bilevel)
+            return Formatted("[/CalGray << %c/WhitePoint [%.4f %.4f %.4f] %c/Gamma 2.2 %c>>] %c", CR, w[0],
+                             w[1], w[2], CR, CR, CR);
+        return Formatted("/DeviceGray %c", CR);
+    case PDFCONV_RGB: {
+        if (!ctx->calibrated)
+            return Formatted("/DeviceRGB %c", CR);
+        const float* m = ctx->calmatrix;
+        return Formatted(
+            "[/CalRGB << %c/WhitePoint [%.4f %.4f %.4f] %c/Matrix [%.4f %.4f %.4f %.4f %.4f %.4f %.4f "
+            "%.4f %.4f] %c/Gamma [2.2 2.2 2.2] %c>>] %c",
+            CR, w[0], w[1], w[2], CR, m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8], CR, CR, CR);
+    }
+    case PDFCONV_CMYK:
+        return Formatted("/DeviceCMYK %c", CR);
+    case PDFCONV_LAB:
+        return Formatted("[/Lab << %c/WhitePoint [%.4f %.4f %.4f] %c/Range [%d %d %d %d] %c>>] %c", CR, w[0],
+                         w[1], w[2], CR, ctx->labrange[0], ctx->labrange[1], ctx->labrange[2],
+                         ctx->labrange[3], CR, CR);
+    }
+    return std::string();
+}
+
+std::string ColourSpace(const PDFCONV* ctx)
+{
+    const PageObjects objects(ctx);
+    // a colour table's colours are what the profile describes
+    const std::string base =
+        ctx->pages[ctx->page].icc
+            ? Formatted("[/ICCBased %lu 0 R] %c", static_cast<unsigned long>(objects.icc), CR)
+            : BaseColourSpace(ctx);
+    if (!ctx->pages[ctx->page].palette)
+        return base;
+    return "[ /Indexed " + base +
+           Formatted("%u %lu 0 R ]%c", (1u << ctx->bitspersample) - 1,
+                     static_cast<unsigned long>(objects.palette), CR);
+}
+
+std::string ImageDictionary(const PDFCONV* ctx, uint32_t tile)
+{
+    uint32_t width = 0, length = 0;
+    float matrix[6];
+    pdfconv_image_box(ctx, tile, width, length, matrix);
     char text[256];
     snprintf(text, sizeof(text),
-             "/Type /XObject %c/Subtype /Image %c/Name /Im%u%c/Width %lu%c/Height %lu%c/BitsPerComponent %u%c"
-             "/ColorSpace %s %c",
-             CR, CR, ctx->page + 1, CR, static_cast<unsigned long>(ctx->width), CR,
-             static_cast<unsigned long>(ctx->length), CR, ctx->bitspersample, CR,
-             ctx->rgb ? "/DeviceRGB" : "/DeviceGray", CR);
-    std::string dictionary = text;
-    if (ctx->inverted)
-        dictionary += std::string("/Decode [ 1 0 ] ") + CR;
+             "/Type /XObject %c/Subtype /Image %c/Name /Im%s%c/Width %lu%c/Height %lu%c/BitsPerComponent %u%c"
+             "/ColorSpace ",
+             CR, CR, ImageName(ctx, tile).c_str(), CR, static_cast<unsigned long>(width), CR,
+             static_cast<unsigned long>(length), CR, ctx->outbits, CR);
+    std::string dictionary = text + ColourSpace(ctx);
+    if (ctx->inverted && !ctx->passthrough) {
+        dictionary += "/Decode [ ";
+        for (unsigned c = 0; c < ctx->outcomponents; ++c)
+            dictionary += "1 0 ";
+        dictionary += std::string("] ") + CR;
+    }
+    if (ctx->passthrough)
+        dictionary += Formatted("/Filter /CCITTFaxDecode /DecodeParms << /K -1 /Columns %lu /Rows %lu%s >>%c",
+                                static_cast<unsigned long>(width), static_cast<unsigned long>(length),
+                                ctx->photometric == PHOTOMETRIC_MINISBLACK ? " /BlackIs1 true " : "", CR);
     return dictionary;
 }
 
-// The current page's objects up to its image's samples: the page, its
-// content stream, and the image's dictionary.
+// Graphics state and transfer functions, colour table, ICC profile.
+void WriteExtraObjects(PDFCONV* ctx, PdfOut& out)
+{
+    const PDFCONV_PAGE& page = ctx->pages[ctx->page];
+    const PageObjects objects(ctx);
+    if (page.transfers) {
+        StartObject(ctx, out, objects.state);
+        out.Format("<< /Type /ExtGState %c/TR ", CR);
+        if (page.transfers == 1)
+            out.Format("%lu 0 R ", static_cast<unsigned long>(objects.functions));
+        else
+            // red, green, blue and grey; nothing grey is drawn, and readers
+            // that take a name for the grey use the first function for all
+            out.Format("[ %lu 0 R %lu 0 R %lu 0 R %lu 0 R ] ", static_cast<unsigned long>(objects.functions),
+                       static_cast<unsigned long>(objects.functions + 1),
+                       static_cast<unsigned long>(objects.functions + 2),
+                       static_cast<unsigned long>(objects.functions));
+        out.Format(" >> %c", CR);
+        ObjEnd(out);
+        for (uint16_t f = 0; f < page.transfers; ++f) {
+            const std::vector<uint16_t>& table = ctx->transfer[f];
+            std::string data;
+            for (uint16_t v : table) {
+                data += static_cast<char>(v >> 8);
+                data += static_cast<char>(v & 0xFF);
+            }
+            WriteStreamObject(ctx, out, objects.functions + f,
+                              Formatted("/FunctionType 0 %c/Domain [0.0 1.0] %c/Range [0.0 1.0] %c/Size [%u] "
+                                        "%c/BitsPerSample 16 %c",
+                                        CR, CR, CR, static_cast<unsigned>(table.size()), CR, CR),
+                              data);
+        }
+    }
+    if (page.palette)
+        WriteStreamObject(ctx, out, objects.palette, "",
+                          std::string(ctx->palettebytes.begin(), ctx->palettebytes.end()));
+    if (page.icc)
+        WriteStreamObject(ctx, out, objects.icc,
+                          // a colour table's entries have the profile's components
+                          Formatted("/N %u %c/Alternate ", page.palette ? 3u : ctx->outcomponents, CR) +
+                              BaseColourSpace(ctx),
+                          std::string(ctx->iccprofile.begin(), ctx->iccprofile.end()));
+}
+
+// The current page's objects up to its first image's samples: the page,
+// its content stream, its extra objects and the image's dictionary.
 void BeginPageObjects(PDFCONV* ctx, PdfOut& out)
 {
-    const uint32_t object = PageObject(ctx->page);
+    const uint32_t object = PageObject(ctx, ctx->page);
     StartObject(ctx, out, object);
-    WritePage(ctx, out, object);
+    WritePage(ctx, out);
     ObjEnd(out);
     BeginStreamObject(ctx, out, object + 1, "");
-    out.Text(ContentLine(ctx));
+    out.Text(Content(ctx));
     EndStreamObject(ctx, out, object + 1);
-    BeginStreamObject(ctx, out, object + 3, ImageDictionary(ctx));
+    WriteExtraObjects(ctx, out);
+    BeginStreamObject(ctx, out, PageObjects(ctx).Image(0), ImageDictionary(ctx, 0));
 }
 
 void EndPageObjects(PDFCONV* ctx, PdfOut& out)
 {
-    EndStreamObject(ctx, out, PageObject(ctx->page) + 3);
+    EndStreamObject(ctx, out, PageObjects(ctx).Image(0));
 }
 
 void WritePageObjects(PDFCONV* ctx, TIFF* input, PdfOut& out)
@@ -278,12 +456,18 @@ void WritePageObjects(PDFCONV* ctx, TIFF* input, PdfOut& out)
     if (ctx->error)
         return;
     BeginPageObjects(ctx, out);
-    const bool read = pdfconv_read_tiff_image(ctx, input, [&](const unsigned char* data, size_t size) {
+    const auto put = [&](const unsigned char* data, size_t size) {
         if (!ctx->error)
             out.Bytes(data, size);
-    });
-    if (read)
-        EndPageObjects(ctx, out);
+    };
+    const PageObjects objects(ctx);
+    for (uint32_t t = 0; t < ctx->pages[ctx->page].Images() && !ctx->error; ++t) {
+        if (t > 0)
+            BeginStreamObject(ctx, out, objects.Image(t), ImageDictionary(ctx, t));
+        if (!pdfconv_read_tiff_image(ctx, input, t, put))
+            return;
+        EndStreamObject(ctx, out, objects.Image(t));
+    }
 }
 
 void WriteXrefAndTrailer(PDFCONV* ctx, PdfOut& out)
@@ -423,11 +607,13 @@ uint64_t pdfconv_end_rgb_page(PDFCONV* ctx)
     return ctx->error ? 0 : out.Total();
 }
 
-int ConvertTiffToPdf(CRasterFile* pStream, CRasterFile* pOutput, const char* pszName)
+int ConvertTiffToPdf(CRasterFile* pStream, CRasterFile* pOutput, const char* pszName, uint64_t* pLimit)
 {
     PDFCONV* ctx = pdfconv_init();
     if (!ctx)
         return 1;
+    if (pLimit)
+        ctx->imagelimit = *pLimit;
     // a stream without a readable TIFF fails before anything is written
     TIFF* input = pStream ? _TIFFOpenEx(pStream, "r") : nullptr;
     int result = 1;
@@ -438,6 +624,8 @@ int ConvertTiffToPdf(CRasterFile* pStream, CRasterFile* pOutput, const char* psz
     }
     if (input)
         TIFFClose(input);
+    if (pLimit)
+        *pLimit = ctx->largestbuffer;
     pdfconv_free(ctx);
     return result;
 }

@@ -9,6 +9,7 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <set>
 
 #include <jpeglib.h>
 
@@ -297,10 +298,32 @@ TEST_F(MapOutputWindowTest, ImageExportsDecodeToTheSamePicture)
     EXPECT_LT(jpegPicture.MeanDifference(rendered), 2.0);
 
     view.ExportPdf(testing_support::OutputPath("map-export.pdf").c_str());
-    const std::vector<unsigned char> pdf =
+    const std::vector<unsigned char> pdfBytes =
         testing_support::ReadFileBytes(testing_support::OutputPath("map-export.pdf"));
-    ASSERT_GT(pdf.size(), static_cast<size_t>(rendered.width) * rendered.height * 3);
-    EXPECT_EQ(std::string(pdf.begin(), pdf.begin() + 8), "%PDF-1.1");
+    ASSERT_GT(pdfBytes.size(), static_cast<size_t>(rendered.width) * rendered.height * 3);
+    const std::string pdf(pdfBytes.begin(), pdfBytes.end());
+    EXPECT_EQ(pdf.substr(0, 8), "%PDF-1.1");
+    // one page of the picture's size at 300 pixels an inch, filled by the
+    // picture's own pixels, top row first
+    char box[96];
+    snprintf(box, sizeof(box), "/MediaBox [0.0000 0.0000 %.4f %.4f]", rendered.width * 0.24f,
+             rendered.height * 0.24f);
+    EXPECT_NE(pdf.find(box), std::string::npos) << box;
+    const std::string dictionary = "/Width " + std::to_string(rendered.width) + "\r/Height " +
+                                   std::to_string(rendered.height) +
+                                   "\r/BitsPerComponent 8\r/ColorSpace /DeviceRGB \r >>\rstream\r\n";
+    const size_t samples = pdf.find(dictionary);
+    ASSERT_NE(samples, std::string::npos);
+    const size_t start = samples + dictionary.size();
+    ASSERT_GE(pdf.size(), start + static_cast<size_t>(rendered.width) * rendered.height * 3);
+    Picture pdfPicture;
+    pdfPicture.width = rendered.width;
+    pdfPicture.height = rendered.height;
+    for (size_t i = 0; i < static_cast<size_t>(rendered.width) * rendered.height; ++i) {
+        const unsigned char* rgb = reinterpret_cast<const unsigned char*>(pdf.data()) + start + 3 * i;
+        pdfPicture.rows.push_back((rgb[0] << 16) | (rgb[1] << 8) | rgb[2]);
+    }
+    EXPECT_EQ(pdfPicture.MaxDifference(rendered), 0);
     EXPECT_TRUE(testing_support::TakeMessageBoxes().empty());
 }
 
@@ -312,12 +335,47 @@ TEST_F(MapOutputWindowTest, GifExportUsesTheStandardPalette)
     if (!probe.Encode(bytes, size, RASTER_FORMAT_GIF))
         GTEST_SKIP() << "no GIF encoder in this build";
     CRasterImage::FreeMemory(bytes);
-    const std::string gif = dir.File("map.gif");
+    const std::string gif = testing_support::OutputPath("map-export.gif");
     view.ExportGif(gif.c_str());
     EXPECT_TRUE(testing_support::TakeMessageBoxes().empty());
     CRasterImage image(0);
     ASSERT_TRUE(image.Load(gif.c_str(), RASTER_FORMAT_GIF)) << image.GetLastError();
     EXPECT_EQ(image.GetBpp(), 8);
+
+    // every pixel is the palette's colour nearest to the map's own pixel
+    CMapRender render;
+    ASSERT_EQ(view.RenderMapBitmap(render), MAP_OUTPUT_OK);
+    const Picture rendered = Picture::FromPacked(render.Header());
+    const Picture exported = Picture::FromImage(image);
+    ASSERT_EQ(exported.width, rendered.width);
+    ASSERT_EQ(exported.height, rendered.height);
+    const RGBQUAD* palette = image.GetPalette();
+    ASSERT_NE(palette, nullptr);
+    const auto distance = [](DWORD a, DWORD b) {
+        int sum = 0;
+        for (int shift = 0; shift < 24; shift += 8) {
+            const int d = static_cast<int>((a >> shift) & 255) - static_cast<int>((b >> shift) & 255);
+            sum += d * d;
+        }
+        return sum;
+    };
+    int wrong = 0;
+    std::string where;
+    for (int y = 0; y < rendered.height; ++y)
+        for (int x = 0; x < rendered.width; ++x) {
+            const DWORD want = rendered.At(x, y);
+            int nearest = 1 << 30;
+            for (DWORD i = 0; i < image.GetNumColors(); ++i)
+                nearest =
+                    std::min(nearest, distance(want, (palette[i].rgbRed << 16) | (palette[i].rgbGreen << 8) |
+                                                         palette[i].rgbBlue));
+            if (distance(want, exported.At(x, y)) != nearest && wrong++ < 4)
+                where += " (" + std::to_string(x) + "," + std::to_string(y) + ")";
+        }
+    EXPECT_EQ(wrong, 0) << where;
+    // a map of many colours, not a picture of one
+    std::set<DWORD> colours(exported.rows.begin(), exported.rows.end());
+    EXPECT_GT(colours.size(), 8u);
 }
 
 // Each failure shows one message and leaves the earlier file as it was.

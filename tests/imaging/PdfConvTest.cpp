@@ -256,13 +256,20 @@ TEST(PdfConvTest, UnsupportedPicturesFailWithTheirReason)
     PageSpec sixteen;
     sixteen.bits = 16;
     PageSpec cmyk;
-    cmyk.samples = 4;
+    cmyk.samples = 3;
     cmyk.photometric = PHOTOMETRIC_SEPARATED;
+    PageSpec logl;
+    logl.samples = 1;
+    logl.photometric = PHOTOMETRIC_LOGL;
+    PageSpec rgb2;
+    rgb2.samples = 2;
     const struct {
         PageSpec page;
         const char* message;
     } cases[] = {{sixteen, "No support for TIFF IMAGE with 16 bits per sample"},
-                 {cmyk, "No support for TIFF IMAGE with photometric interpretation 5"}};
+                 {cmyk, "No support for TIFF IMAGE because it has 3 samples per pixel"},
+                 {logl, "No support for TIFF IMAGE with photometric interpretation LogL/LogLuv"},
+                 {rgb2, "No support for RGB image TIFF IMAGE with 2 samples per pixel"}};
     for (const auto& c : cases) {
         const Conversion conversion = Convert(MakeTiff({c.page}));
         EXPECT_EQ(conversion.error, 1);

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Reads the map exports that canvas_window_tests wrote with other programs:
-ImageMagick for the BMP, PNG and JPEG files, poppler's pdfinfo, pdftocairo
+ImageMagick for the BMP, PNG, JPEG and GIF files, poppler's pdfinfo, pdftocairo
 and pdfimages for the PDF. Every export must show the same picture as the BMP export,
 within its format's loss, and the PDF page must be the picture's size at
 300 pixels per inch (0.24 points a pixel).
@@ -24,6 +24,14 @@ def rgb_of(path):
     raw = subprocess.run(["convert", path, "-alpha", "off", "-depth", "8", "rgb:-"], check=True,
                          capture_output=True).stdout
     return int(size[0]), int(size[1]), raw
+
+
+# How far the GIF's pixels may lie from the picture's. The map is mostly
+# white and plain colours the standard palette holds (the sample map comes
+# out 0.9 off on average); between its tints and shades a component of the
+# nearest entry may lie over 70 levels off.
+GIF_MEAN = 2.0
+GIF_MOST = 96
 
 
 def mean_difference(a, b):
@@ -51,6 +59,20 @@ def main():
         diff = mean_difference(pixels, reference)
         if diff > tolerance:
             failures.append(f"{name}: mean difference {diff:.3f} > {tolerance}")
+
+    # the GIF holds the picture reduced to the standard 256 colours without
+    # dithering
+    if os.path.exists(path("map-export.gif")):
+        w, h, pixels = rgb_of(path("map-export.gif"))
+        if (w, h) != (width, height):
+            failures.append(f"map-export.gif: {w}x{h}, the BMP is {width}x{height}")
+        else:
+            diff = mean_difference(pixels, reference)
+            most = max(abs(x - y) for x, y in zip(pixels, reference))
+            if diff > GIF_MEAN or most > GIF_MOST:
+                failures.append(f"map-export.gif: mean difference {diff:.3f} > {GIF_MEAN} or {most} > {GIF_MOST}")
+    else:
+        failures.append("map-export.gif: not written")
 
     info = subprocess.run(["pdfinfo", path("map-export.pdf")], capture_output=True, text=True)
     match = re.search(r"Page size:\s+([\d.]+) x ([\d.]+) pts", info.stdout)
