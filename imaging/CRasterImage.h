@@ -86,6 +86,11 @@ public:
     virtual ~CRasterImage();
     CRasterImage& operator=(const CRasterImage& src);
 
+    // The most pixels a decoder makes a picture of, whatever its file claims
+    // (8192 x 8192, or any other shape of as many pixels).
+    static const unsigned long long kMaxDecodedPixels = 1ull << 26;
+    static bool IsDecodableSize(unsigned long long width, unsigned long long height);
+
     // Creation, destruction, copies
     void* Create(DWORD width, DWORD height, DWORD bpp, DWORD imagetype = 0);
     bool Destroy();
@@ -361,6 +366,11 @@ protected:
     };
 
     void Startup(DWORD imagetype);
+    // Create for a decoder: a picture past the limit of decoded pictures is
+    // refused before any memory is taken. The check alone comes first where a
+    // decoder weighs its header against its data.
+    void* CreateDecoded(DWORD width, DWORD height, DWORD bpp, DWORD imagetype);
+    bool CheckDecodedSize(DWORD width, DWORD height);
     void CopyInfo(const CRasterImage& src);
     void Ghost(const CRasterImage* from);
     void ForgetPictureAttributes();

@@ -88,6 +88,38 @@ inline ::testing::AssertionResult ShowsPalettePattern(const CRasterImage& image,
     return ::testing::AssertionSuccess();
 }
 
+inline BYTE PatternGray(long x, long y, int bits)
+{
+    const long top = (1 << bits) - 1;
+    return static_cast<BYTE>((x + 3 * y) % (top + 1) * 255 / top);
+}
+
+inline ::testing::AssertionResult ShowsGrayPattern(const CRasterImage& image, int bits)
+{
+    if (image.GetWidth() != kW || image.GetHeight() != kH)
+        return ::testing::AssertionFailure() << "size " << image.GetWidth() << "x" << image.GetHeight();
+    for (long y = 0; y < kH; ++y)
+        for (long x = 0; x < kW; ++x) {
+            const BYTE g = PatternGray(x, y, bits);
+            const RGBQUAD got = Opaque(image.GetPixelColor(x, kH - 1 - y, false));
+            if (!(got == Rgb(g, g, g)))
+                return ::testing::AssertionFailure() << "(" << x << "," << y << ") " << got;
+        }
+    return ::testing::AssertionSuccess();
+}
+
+inline ::testing::AssertionResult ShowsPatternAlpha(const CRasterImage& image)
+{
+    if (!image.AlphaIsValid())
+        return ::testing::AssertionFailure() << "no alpha plane";
+    for (long y = 0; y < kH; ++y)
+        for (long x = 0; x < kW; ++x)
+            if (image.AlphaGet(x, kH - 1 - y) != PatternAlpha(x, y))
+                return ::testing::AssertionFailure()
+                       << "(" << x << "," << y << ") alpha " << int(image.AlphaGet(x, kH - 1 - y));
+    return ::testing::AssertionSuccess();
+}
+
 // Same size, depth, colours and (when either has one) alpha.
 inline ::testing::AssertionResult SamePixels(const CRasterImage& a, const CRasterImage& b)
 {
