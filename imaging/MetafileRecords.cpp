@@ -73,7 +73,10 @@ struct EmfRecord {
     size_t size;
     DWORD U32(size_t at) const { return at + 4 <= size ? Dword(p + at) : 0; }
     LONG L32(size_t at) const { return static_cast<LONG>(U32(at)); }
-    bool Has(unsigned long long at, unsigned long long bytes) const { return at <= size && bytes <= size - at; }
+    bool Has(unsigned long long at, unsigned long long bytes) const
+    {
+        return at <= size && bytes <= size - at;
+    }
 };
 
 // What the metafile's own mapping records make of its coordinates, followed
@@ -146,8 +149,8 @@ bool EmfCleaner::Dib(const EmfRecord& r, size_t at, DWORD usage, bool optional) 
     if (optional && offBmi == 0 && cbBmi == 0 && offBits == 0 && cbBits == 0)
         return true;
     unsigned long long info = 0, rows = 0;
-    return r.Has(offBmi, cbBmi) && r.Has(offBits, cbBits) && DibLayout(r.p + offBmi, cbBmi, usage, info, rows) &&
-           rows <= cbBits;
+    return r.Has(offBmi, cbBmi) && r.Has(offBits, cbBits) &&
+           DibLayout(r.p + offBmi, cbBmi, usage, info, rows) && rows <= cbBits;
 }
 
 // Region data: a 32-byte header (size, type, count of rectangles, bytes,
@@ -184,8 +187,8 @@ bool EmfCleaner::Text(const EmfRecord& r) const
     const unsigned long long dxBytes = (options & ETO_PDY) ? 8 : 4;
     if (chars == 0)
         return Coordinates(r, 36, 2, false) && Coordinates(r, 56, 4, false);
-    return r.Has(offString, chars * charBytes) && r.Has(offDx, chars * dxBytes) && Coordinates(r, 36, 2, false) &&
-           Coordinates(r, 56, 4, false);
+    return r.Has(offString, chars * charBytes) && r.Has(offDx, chars * dxBytes) &&
+           Coordinates(r, 36, 2, false) && Coordinates(r, 56, 4, false);
 }
 
 // Follows the records that move the metafile's coordinates onto the device;
@@ -311,19 +314,44 @@ bool EmfCleaner::Keep(const EmfRecord& r)
     };
     // records of a fixed size (at least this long) that hold no coordinates
     static const Fixed kPlain[] = {
-        {EMR_SETBRUSHORGEX, 16},    {EMR_SETMAPPERFLAGS, 12},   {EMR_SETBKMODE, 12},
-        {EMR_SETPOLYFILLMODE, 12},  {EMR_SETROP2, 12},          {EMR_SETSTRETCHBLTMODE, 12},
-        {EMR_SETTEXTALIGN, 12},     {EMR_SETCOLORADJUSTMENT, 32}, {EMR_SETTEXTCOLOR, 12},
-        {EMR_SETBKCOLOR, 12},       {EMR_OFFSETCLIPRGN, 16},    {EMR_SETMETARGN, 8},
-        {EMR_REALIZEPALETTE, 8},    {EMR_SETARCDIRECTION, 12},  {EMR_SETMITERLIMIT, 12},
-        {EMR_BEGINPATH, 8},         {EMR_ENDPATH, 8},           {EMR_CLOSEFIGURE, 8},
-        {EMR_FILLPATH, 24},         {EMR_STROKEANDFILLPATH, 24}, {EMR_STROKEPATH, 24},
-        {EMR_FLATTENPATH, 8},       {EMR_WIDENPATH, 8},         {EMR_SELECTCLIPPATH, 12},
-        {EMR_ABORTPATH, 8},         {EMR_SETICMMODE, 12},       {EMR_SETLAYOUT, 12},
-        {EMR_SETMAPMODE, 12},       {EMR_SETWINDOWEXTEX, 16},   {EMR_SETWINDOWORGEX, 16},
-        {EMR_SETVIEWPORTEXTEX, 16}, {EMR_SETVIEWPORTORGEX, 16}, {EMR_SCALEVIEWPORTEXTEX, 24},
-        {EMR_SCALEWINDOWEXTEX, 24}, {EMR_SAVEDC, 8},            {EMR_RESTOREDC, 12},
-        {EMR_SETWORLDTRANSFORM, 32}, {EMR_MODIFYWORLDTRANSFORM, 36},
+        {EMR_SETBRUSHORGEX, 16},
+        {EMR_SETMAPPERFLAGS, 12},
+        {EMR_SETBKMODE, 12},
+        {EMR_SETPOLYFILLMODE, 12},
+        {EMR_SETROP2, 12},
+        {EMR_SETSTRETCHBLTMODE, 12},
+        {EMR_SETTEXTALIGN, 12},
+        {EMR_SETCOLORADJUSTMENT, 32},
+        {EMR_SETTEXTCOLOR, 12},
+        {EMR_SETBKCOLOR, 12},
+        {EMR_OFFSETCLIPRGN, 16},
+        {EMR_SETMETARGN, 8},
+        {EMR_REALIZEPALETTE, 8},
+        {EMR_SETARCDIRECTION, 12},
+        {EMR_SETMITERLIMIT, 12},
+        {EMR_BEGINPATH, 8},
+        {EMR_ENDPATH, 8},
+        {EMR_CLOSEFIGURE, 8},
+        {EMR_FILLPATH, 24},
+        {EMR_STROKEANDFILLPATH, 24},
+        {EMR_STROKEPATH, 24},
+        {EMR_FLATTENPATH, 8},
+        {EMR_WIDENPATH, 8},
+        {EMR_SELECTCLIPPATH, 12},
+        {EMR_ABORTPATH, 8},
+        {EMR_SETICMMODE, 12},
+        {EMR_SETLAYOUT, 12},
+        {EMR_SETMAPMODE, 12},
+        {EMR_SETWINDOWEXTEX, 16},
+        {EMR_SETWINDOWORGEX, 16},
+        {EMR_SETVIEWPORTEXTEX, 16},
+        {EMR_SETVIEWPORTORGEX, 16},
+        {EMR_SCALEVIEWPORTEXTEX, 24},
+        {EMR_SCALEWINDOWEXTEX, 24},
+        {EMR_SAVEDC, 8},
+        {EMR_RESTOREDC, 12},
+        {EMR_SETWORLDTRANSFORM, 32},
+        {EMR_MODIFYWORLDTRANSFORM, 36},
     };
     // records of a fixed size whose coordinates start at 8: how many values
     static const struct {
@@ -331,10 +359,20 @@ bool EmfCleaner::Keep(const EmfRecord& r)
         size_t size;
         int values;
     } kShapes[] = {
-        {EMR_SETPIXELV, 20, 2},     {EMR_MOVETOEX, 16, 2},  {EMR_LINETO, 16, 2},  {EMR_EXCLUDECLIPRECT, 24, 4},
-        {EMR_INTERSECTCLIPRECT, 24, 4}, {EMR_ANGLEARC, 28, 3}, {EMR_ELLIPSE, 24, 4}, {EMR_RECTANGLE, 24, 4},
-        {EMR_ROUNDRECT, 32, 6},     {EMR_ARC, 40, 8},       {EMR_CHORD, 40, 8},   {EMR_PIE, 40, 8},
-        {EMR_ARCTO, 40, 8},         {EMR_EXTFLOODFILL, 24, 2},
+        {EMR_SETPIXELV, 20, 2},
+        {EMR_MOVETOEX, 16, 2},
+        {EMR_LINETO, 16, 2},
+        {EMR_EXCLUDECLIPRECT, 24, 4},
+        {EMR_INTERSECTCLIPRECT, 24, 4},
+        {EMR_ANGLEARC, 28, 3},
+        {EMR_ELLIPSE, 24, 4},
+        {EMR_RECTANGLE, 24, 4},
+        {EMR_ROUNDRECT, 32, 6},
+        {EMR_ARC, 40, 8},
+        {EMR_CHORD, 40, 8},
+        {EMR_PIE, 40, 8},
+        {EMR_ARCTO, 40, 8},
+        {EMR_EXTFLOODFILL, 24, 2},
     };
     const DWORD type = r.U32(0);
     for (const Fixed& f : kPlain)
@@ -372,7 +410,8 @@ bool EmfCleaner::Keep(const EmfRecord& r)
     case EMR_DELETEOBJECT:
         return r.size >= 12 && Handle(r.U32(8), false);
     case EMR_CREATEPEN:
-        return r.size >= 28 && Handle(r.U32(8), false) && m_map.Reach(std::fabs(double(r.L32(16)))) <= kMaxPenReach;
+        return r.size >= 28 && Handle(r.U32(8), false) &&
+               m_map.Reach(std::fabs(double(r.L32(16)))) <= kMaxPenReach;
     case EMR_CREATEBRUSHINDIRECT: {
         // a pattern brush's handle or pointer means nothing in a file
         const DWORD style = r.U32(12);
@@ -405,7 +444,8 @@ bool EmfCleaner::Keep(const EmfRecord& r)
     case EMR_FILLRGN:
         return r.size >= 32 && Handle(r.U32(28), true) && Region(r, 24, 32, false);
     case EMR_FRAMERGN:
-        return r.size >= 40 && Handle(r.U32(28), true) && Coordinates(r, 32, 2, false) && Region(r, 24, 40, false);
+        return r.size >= 40 && Handle(r.U32(28), true) && Coordinates(r, 32, 2, false) &&
+               Region(r, 24, 40, false);
     case EMR_INVERTRGN:
     case EMR_PAINTRGN:
         return r.size >= 28 && Region(r, 24, 28, false);
@@ -438,7 +478,8 @@ bool EmfCleaner::Run(std::vector<BYTE>& out)
     const DWORD headerSize = Dword(m_data + 4);
     if (headerSize < kHeaderFields || headerSize % 4 != 0 || headerSize > m_size)
         return false;
-    const LONG deviceW = static_cast<LONG>(Dword(m_data + 72)), deviceH = static_cast<LONG>(Dword(m_data + 76));
+    const LONG deviceW = static_cast<LONG>(Dword(m_data + 72)),
+               deviceH = static_cast<LONG>(Dword(m_data + 76));
     const LONG mmW = static_cast<LONG>(Dword(m_data + 80)), mmH = static_cast<LONG>(Dword(m_data + 84));
     if (deviceW <= 0 || deviceH <= 0 || mmW <= 0 || mmH <= 0)
         return false;
@@ -447,16 +488,19 @@ bool EmfCleaner::Run(std::vector<BYTE>& out)
 
     // The picture is played with its frame filling the surface made for its
     // bounds: a frame far smaller than the bounds would blow every drawing up.
-    const double bounds[4] = {double(static_cast<LONG>(Dword(m_data + 8))), double(static_cast<LONG>(Dword(m_data + 12))),
-                              double(static_cast<LONG>(Dword(m_data + 16))), double(static_cast<LONG>(Dword(m_data + 20)))};
-    const double frame[4] = {double(static_cast<LONG>(Dword(m_data + 24))), double(static_cast<LONG>(Dword(m_data + 28))),
-                             double(static_cast<LONG>(Dword(m_data + 32))), double(static_cast<LONG>(Dword(m_data + 36)))};
+    const double bounds[4] = {
+        double(static_cast<LONG>(Dword(m_data + 8))), double(static_cast<LONG>(Dword(m_data + 12))),
+        double(static_cast<LONG>(Dword(m_data + 16))), double(static_cast<LONG>(Dword(m_data + 20)))};
+    const double frame[4] = {
+        double(static_cast<LONG>(Dword(m_data + 24))), double(static_cast<LONG>(Dword(m_data + 28))),
+        double(static_cast<LONG>(Dword(m_data + 32))), double(static_cast<LONG>(Dword(m_data + 36)))};
     const double pxPerHmmX = double(deviceW) / (100.0 * mmW), pxPerHmmY = double(deviceH) / (100.0 * mmH);
     const double frameW = (frame[2] - frame[0]) * pxPerHmmX, frameH = (frame[3] - frame[1]) * pxPerHmmY;
     if (frameW < (bounds[2] - bounds[0]) / 2 || frameH < (bounds[3] - bounds[1]) / 2) {
         for (int i = 0; i < 4; ++i) {
             const double hmm = bounds[i] / (i % 2 ? pxPerHmmY : pxPerHmmX);
-            PutDword(&out[24 + 4 * i], static_cast<DWORD>(static_cast<LONG>(std::max(-2e9, std::min(2e9, hmm)))));
+            PutDword(&out[24 + 4 * i],
+                     static_cast<DWORD>(static_cast<LONG>(std::max(-2e9, std::min(2e9, hmm)))));
         }
     }
 
@@ -471,7 +515,8 @@ bool EmfCleaner::Run(std::vector<BYTE>& out)
         if (r.U32(0) == EMR_EOF) {
             // the palette of the whole metafile lies in the end record
             const DWORD entries = r.U32(8), offset = r.U32(12);
-            ended = r.size >= 20 && entries <= kMaxPaletteEntries && (entries == 0 || r.Has(offset, 4ull * entries + 4));
+            ended = r.size >= 20 && entries <= kMaxPaletteEntries &&
+                    (entries == 0 || r.Has(offset, 4ull * entries + 4));
             if (!ended)
                 break;
             palette = entries;
@@ -606,10 +651,11 @@ WmfCleaner::Verdict WmfCleaner::Judge(WORD function, const BYTE* params, size_t 
     case 0x0139: // ResizePalette
         return words >= 1 && P(0) <= kMaxPaletteEntries ? KEEP : DROP;
     case 0x0940: // DIBBitBlt: without a bitmap one word more than the fixed part
-        return words == 9 || (words > 8 && WmfDib(params + 16, 2 * (words - 8), DIB_RGB_COLORS)) ? KEEP : DROP;
+        return words == 9 || (words > 8 && WmfDib(params + 16, 2 * (words - 8), DIB_RGB_COLORS)) ? KEEP
+                                                                                                 : DROP;
     case 0x0B41: // DIBStretchBlt
         return words == 11 || (words > 10 && WmfDib(params + 20, 2 * (words - 10), DIB_RGB_COLORS)) ? KEEP
-                                                                                                      : DROP;
+                                                                                                    : DROP;
     case 0x0F43: // StretchDIB
         return words > 11 && WmfDib(params + 22, 2 * (words - 11), P(2)) ? KEEP : DROP;
     case 0x0D33: // SetDIBitsToDevice
@@ -618,7 +664,8 @@ WmfCleaner::Verdict WmfCleaner::Judge(WORD function, const BYTE* params, size_t 
     case 0x02FA: // CreatePenIndirect
         return words >= 5 ? KEEP : HOLLOW;
     case 0x02FC: // CreateBrushIndirect
-        return words >= 4 && (P(0) == BS_SOLID || P(0) == BS_NULL || (P(0) == BS_HATCHED && P(3) <= HS_DIAGCROSS))
+        return words >= 4 &&
+                       (P(0) == BS_SOLID || P(0) == BS_NULL || (P(0) == BS_HATCHED && P(3) <= HS_DIAGCROSS))
                    ? KEEP
                    : HOLLOW;
     case 0x00F7: // CreatePalette

@@ -5,6 +5,7 @@
 
 #include "RasterTestImage.h"
 #include "imaging/CRasterMemFile.h"
+#include "imaging/RasterMemory.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -221,9 +222,14 @@ private:
     DWORD m_room;
 };
 
+// The largest block a decoder may ask for: four bytes for each pixel of the
+// largest picture it makes, and the padding of its rows.
+const size_t kLargestDecodeBlock = static_cast<size_t>(4 * CRasterImage::kMaxDecodedPixels) + (1 << 20);
+
 // Decodes count seeded mutants of the file (a few bytes changed, or the tail
-// cut) as the given type and as unknown: none may crash, and a success must be
-// a whole picture.
+// cut) as the given type and as unknown: none may crash or ask for a block
+// past the largest a decoder may ask for, and a success must be a whole
+// picture.
 inline void DecodeMutants(const std::vector<BYTE>& original, DWORD type, int count, unsigned seed)
 {
     ASSERT_FALSE(original.empty());
@@ -249,6 +255,7 @@ inline void DecodeMutants(const std::vector<BYTE>& original, DWORD type, int cou
             }
         }
         for (DWORD asType : {type, DWORD(0)}) {
+            raster_memory::TakeLargestRequest();
             CRasterImage image;
             if (image.Decode(bytes.data(), static_cast<DWORD>(bytes.size()), asType)) {
                 ASSERT_TRUE(image.IsValid()) << "mutant " << i;
@@ -256,6 +263,7 @@ inline void DecodeMutants(const std::vector<BYTE>& original, DWORD type, int cou
             } else {
                 ASSERT_STRNE(image.GetLastError(), "") << "mutant " << i;
             }
+            ASSERT_LE(raster_memory::TakeLargestRequest(), kLargestDecodeBlock) << "mutant " << i;
         }
     }
 }

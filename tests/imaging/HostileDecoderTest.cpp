@@ -101,9 +101,18 @@ void PngChunk(Bytes& out, const char* kind, const Bytes& data)
 Bytes Png(DWORD width, DWORD height, size_t inflated)
 {
     Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    Bytes ihdr = {BYTE(width >> 24),  BYTE(width >> 16),  BYTE(width >> 8),  BYTE(width),
-                  BYTE(height >> 24), BYTE(height >> 16), BYTE(height >> 8), BYTE(height),
-                  8,                  2,                  0,                 0,
+    Bytes ihdr = {BYTE(width >> 24),
+                  BYTE(width >> 16),
+                  BYTE(width >> 8),
+                  BYTE(width),
+                  BYTE(height >> 24),
+                  BYTE(height >> 16),
+                  BYTE(height >> 8),
+                  BYTE(height),
+                  8,
+                  2,
+                  0,
+                  0,
                   0};
     PngChunk(out, "IHDR", ihdr);
     Bytes zeros(inflated, 0);
