@@ -28,6 +28,19 @@ inline std::vector<BYTE> DataBytes(const char* name)
     return testing_support::ReadFileBytes(DataPath(name));
 }
 
+// Little-endian fields written into a file being made by hand.
+inline void PutLe16(std::vector<BYTE>& b, size_t at, DWORD v)
+{
+    b[at] = static_cast<BYTE>(v);
+    b[at + 1] = static_cast<BYTE>(v >> 8);
+}
+
+inline void PutLe32(std::vector<BYTE>& b, size_t at, DWORD v)
+{
+    PutLe16(b, at, v & 0xFFFF);
+    PutLe16(b, at + 2, v >> 16);
+}
+
 // Pixel (x, y) counted from the top, as the tools wrote it.
 inline RGBQUAD PatternRgb(long x, long y)
 {

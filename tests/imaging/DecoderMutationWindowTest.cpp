@@ -20,22 +20,10 @@ namespace {
 
 using Bytes = std::vector<BYTE>;
 
-void Le16(Bytes& b, size_t at, DWORD v)
-{
-    b[at] = static_cast<BYTE>(v);
-    b[at + 1] = static_cast<BYTE>(v >> 8);
-}
-
-void Le32(Bytes& b, size_t at, DWORD v)
-{
-    Le16(b, at, v & 0xFFFF);
-    Le16(b, at + 2, v >> 16);
-}
-
 void Put32(Bytes& b, DWORD v)
 {
     b.resize(b.size() + 4);
-    Le32(b, b.size() - 4, v);
+    PutLe32(b, b.size() - 4, v);
 }
 
 Bytes MetafileBytes(HENHMETAFILE emf)
@@ -110,16 +98,16 @@ Bytes RichWmf()
     Bytes bits(GetMetaFileBitsEx(wmf, 0, nullptr));
     GetMetaFileBitsEx(wmf, static_cast<UINT>(bits.size()), bits.data());
     DeleteMetaFile(wmf);
-    Bytes file(22, 0);
-    file.insert(file.end(), bits.begin(), bits.end());
-    Le32(file, 0, 0x9AC6CDD7);
-    Le16(file, 10, 100);
-    Le16(file, 12, 50);
-    Le16(file, 14, 96);
+    Bytes file(22 + bits.size(), 0);
+    std::copy(bits.begin(), bits.end(), file.begin() + 22);
+    PutLe32(file, 0, 0x9AC6CDD7);
+    PutLe16(file, 10, 100);
+    PutLe16(file, 12, 50);
+    PutLe16(file, 14, 96);
     WORD sum = 0;
     for (size_t i = 0; i < 20; i += 2)
         sum ^= static_cast<WORD>(file[i] | (file[i + 1] << 8));
-    Le16(file, 20, sum);
+    PutLe16(file, 20, sum);
     return file;
 }
 
@@ -129,8 +117,8 @@ std::vector<std::pair<std::string, DWORD>> CodecFixtures()
     const struct {
         const char* extension;
         DWORD type;
-    } kinds[] = {{".bmp", RASTER_FORMAT_BMP}, {".ico", RASTER_FORMAT_ICO}, {".png", RASTER_FORMAT_PNG},
-                 {".gif", RASTER_FORMAT_GIF}, {".tga", RASTER_FORMAT_TGA}, {".pcx", RASTER_FORMAT_PCX},
+    } kinds[] = {{".bmp", RASTER_FORMAT_BMP},  {".ico", RASTER_FORMAT_ICO}, {".png", RASTER_FORMAT_PNG},
+                 {".gif", RASTER_FORMAT_GIF},  {".tga", RASTER_FORMAT_TGA}, {".pcx", RASTER_FORMAT_PCX},
                  {".wbmp", RASTER_FORMAT_WBMP}};
     std::vector<std::pair<std::string, DWORD>> files;
     WIN32_FIND_DATAA found;
@@ -155,10 +143,33 @@ std::vector<std::pair<std::string, DWORD>> CodecFixtures()
 Bytes HandMadeEmf(const Bytes& records, DWORD handles, DWORD headerPalette, DWORD palette)
 {
     Bytes b;
-    for (DWORD v : {DWORD(EMR_HEADER), DWORD(108), DWORD(0), DWORD(0), DWORD(99), DWORD(49), DWORD(0), DWORD(0),
-                    DWORD(2645), DWORD(1322), DWORD(ENHMETA_SIGNATURE), DWORD(0x10000), DWORD(0), DWORD(0),
-                    handles, DWORD(0), DWORD(0), headerPalette, DWORD(1024), DWORD(768), DWORD(320), DWORD(240),
-                    DWORD(0), DWORD(0), DWORD(0), DWORD(320000), DWORD(240000)})
+    for (DWORD v : {DWORD(EMR_HEADER),
+                    DWORD(108),
+                    DWORD(0),
+                    DWORD(0),
+                    DWORD(99),
+                    DWORD(49),
+                    DWORD(0),
+                    DWORD(0),
+                    DWORD(2645),
+                    DWORD(1322),
+                    DWORD(ENHMETA_SIGNATURE),
+                    DWORD(0x10000),
+                    DWORD(0),
+                    DWORD(0),
+                    handles,
+                    DWORD(0),
+                    DWORD(0),
+                    headerPalette,
+                    DWORD(1024),
+                    DWORD(768),
+                    DWORD(320),
+                    DWORD(240),
+                    DWORD(0),
+                    DWORD(0),
+                    DWORD(0),
+                    DWORD(320000),
+                    DWORD(240000)})
         Put32(b, v);
     b.insert(b.end(), records.begin(), records.end());
     const DWORD eofSize = 20 + 4 * palette;
@@ -167,7 +178,7 @@ Bytes HandMadeEmf(const Bytes& records, DWORD handles, DWORD headerPalette, DWOR
     for (DWORD i = 0; i < palette; ++i)
         Put32(b, RGB(i * 4, 255 - i * 4, 128));
     Put32(b, eofSize);
-    Le32(b, 48, static_cast<DWORD>(b.size()));
+    PutLe32(b, 48, static_cast<DWORD>(b.size()));
     return b;
 }
 
@@ -192,33 +203,33 @@ Bytes operator+(Bytes a, const Bytes& b)
 Bytes HandMadeWmf(const Bytes& records, WORD objects)
 {
     Bytes b(22 + 18, 0);
-    Le32(b, 0, 0x9AC6CDD7);
-    Le16(b, 10, 100);
-    Le16(b, 12, 50);
-    Le16(b, 14, 96);
+    PutLe32(b, 0, 0x9AC6CDD7);
+    PutLe16(b, 10, 100);
+    PutLe16(b, 12, 50);
+    PutLe16(b, 14, 96);
     WORD sum = 0;
     for (size_t i = 0; i < 20; i += 2)
         sum ^= static_cast<WORD>(b[i] | (b[i + 1] << 8));
-    Le16(b, 20, sum);
-    Le16(b, 22, 1);
-    Le16(b, 24, 9);
-    Le16(b, 26, 0x300);
-    Le16(b, 32, objects);
+    PutLe16(b, 20, sum);
+    PutLe16(b, 22, 1);
+    PutLe16(b, 24, 9);
+    PutLe16(b, 26, 0x300);
+    PutLe16(b, 32, objects);
     b.insert(b.end(), records.begin(), records.end());
     const Bytes eof = {3, 0, 0, 0, 0, 0};
     b.insert(b.end(), eof.begin(), eof.end());
-    Le32(b, 28, static_cast<DWORD>((b.size() - 22) / 2));
+    PutLe32(b, 28, static_cast<DWORD>((b.size() - 22) / 2));
     return b;
 }
 
 Bytes WmfRecord(WORD function, std::initializer_list<WORD> params, DWORD sizeWords = 0)
 {
     Bytes r(6);
-    Le32(r, 0, sizeWords ? sizeWords : static_cast<DWORD>(3 + params.size()));
-    Le16(r, 4, function);
+    PutLe32(r, 0, sizeWords ? sizeWords : static_cast<DWORD>(3 + params.size()));
+    PutLe16(r, 4, function);
     for (WORD p : params) {
         r.resize(r.size() + 2);
-        Le16(r, r.size() - 2, p);
+        PutLe16(r, r.size() - 2, p);
     }
     return r;
 }
@@ -235,6 +246,25 @@ TEST(DecoderMutationWindowTest, SeededMutantsOfEveryDecoderNeverCrashHangOrBlowU
         DecodeMutants(DataBytes(fixture.first.c_str()), fixture.second, 60, ++seed);
     }
     SCOPED_TRACE("metafiles");
+    for (const Bytes& metafile : {RichEmf(), RichWmf()}) {
+        // what the mutants start from draws all it holds
+        Bytes bytes = metafile;
+        CRasterImage image;
+        ASSERT_TRUE(image.Decode(bytes.data(), static_cast<DWORD>(bytes.size()), RASTER_FORMAT_UNKNOWN))
+            << image.GetLastError();
+        const RGBQUAD paper = image.GetPixelColor(0, 0, false);
+        int red = 0, green = 0, picture = 0;
+        for (long y = 0; y < static_cast<long>(image.GetHeight()); ++y)
+            for (long x = 0; x < static_cast<long>(image.GetWidth()); ++x) {
+                const RGBQUAD c = image.GetPixelColor(x, y, false);
+                red += c.rgbRed == 200 && c.rgbGreen == 0 && c.rgbBlue == 0;
+                green += c.rgbRed == 0 && c.rgbGreen == 120 && c.rgbBlue == 0;
+                picture += !(Opaque(c) == Opaque(paper));
+            }
+        EXPECT_GT(red, 20);  // the dashed pen's shapes
+        EXPECT_GT(green, 5); // the text
+        EXPECT_GT(picture, 500);
+    }
     DecodeMutants(RichEmf(), RASTER_FORMAT_WMF, 700, 7001);
     DecodeMutants(RichWmf(), RASTER_FORMAT_WMF, 700, 7002);
 }
@@ -249,9 +279,9 @@ TEST(DecoderMutationWindowTest, HostileMetafilesNeverReachGdi)
     const Bytes box = Record(EMR_RECTANGLE, {10, 10, 60, 40});
     const Bytes brush = Record(EMR_CREATEBRUSHINDIRECT, {2, BS_SOLID, RGB(0, 0, 255), 0});
     Bytes zeroSized = Record(EMR_RECTANGLE, {10, 10, 60, 40});
-    Le32(zeroSized, 4, 0);
+    PutLe32(zeroSized, 4, 0);
     Bytes huge = Record(EMR_RECTANGLE, {10, 10, 60, 40});
-    Le32(huge, 4, 0x80000000);
+    PutLe32(huge, 4, 0x80000000);
     const struct {
         const char* what;
         Bytes file;
@@ -259,49 +289,58 @@ TEST(DecoderMutationWindowTest, HostileMetafilesNeverReachGdi)
     } cases[] = {
         {"a palette of 0x40000001 entries with 64 real ones",
          HandMadeEmf(brush + Record(EMR_SELECTOBJECT, {2}) + box, 3, 0x40000001, 64), true},
-        {"selecting handle 5000 of 3", HandMadeEmf(brush + Record(EMR_SELECTOBJECT, {5000}) + box, 3, 0, 0), false},
+        {"selecting handle 5000 of 3", HandMadeEmf(brush + Record(EMR_SELECTOBJECT, {5000}) + box, 3, 0, 0),
+         false},
         {"deleting handle 0x7FFFFFFF",
-         HandMadeEmf(brush + Record(EMR_SELECTOBJECT, {2}) + Record(EMR_DELETEOBJECT, {0x7FFFFFFF}) + box, 3, 0, 0),
+         HandMadeEmf(brush + Record(EMR_SELECTOBJECT, {2}) + Record(EMR_DELETEOBJECT, {0x7FFFFFFF}) + box, 3,
+                     0, 0),
          true},
-        {"a pen made at handle 70000 of 3", HandMadeEmf(Record(EMR_CREATEPEN, {70000, 0, 1, 0, 0}) + pen, 3, 0, 0),
+        {"a pen made at handle 70000 of 3",
+         HandMadeEmf(Record(EMR_CREATEPEN, {70000, 0, 1, 0, 0}) + pen, 3, 0, 0), false},
+        {"a record of no size", HandMadeEmf(brush + Record(EMR_SELECTOBJECT, {2}) + zeroSized + box, 3, 0, 0),
          false},
-        {"a record of no size", HandMadeEmf(brush + Record(EMR_SELECTOBJECT, {2}) + zeroSized + box, 3, 0, 0), false},
         {"a record of 2^31 bytes", HandMadeEmf(huge + box, 3, 0, 0), false},
-        {"an ellipse of 2^30 pixels", HandMadeEmf(Record(EMR_ELLIPSE, {0, 0, 0x40000000, 0x40000000}), 1, 0, 0),
-         false},
+        {"an ellipse of 2^30 pixels",
+         HandMadeEmf(Record(EMR_ELLIPSE, {0, 0, 0x40000000, 0x40000000}), 1, 0, 0), false},
         {"a polyline of 2^30 points",
          HandMadeEmf(Record(EMR_POLYLINE, {0, 0, 10, 10, 0x40000000, 1, 1, 5, 5}), 1, 0, 0), false},
-        {"a magnified window", HandMadeEmf(Record(EMR_SETMAPMODE, {MM_ANISOTROPIC}) +
-                                              Record(EMR_SETWINDOWEXTEX, {1, 1}) +
-                                              Record(EMR_SETVIEWPORTEXTEX, {0x7FFFFFFF, 0x7FFFFFFF}) +
-                                              Record(EMR_ELLIPSE, {0, 0, 1000, 1000}),
-                                          1, 0, 0),
+        {"a magnified window",
+         HandMadeEmf(Record(EMR_SETMAPMODE, {MM_ANISOTROPIC}) + Record(EMR_SETWINDOWEXTEX, {1, 1}) +
+                         Record(EMR_SETVIEWPORTEXTEX, {0x7FFFFFFF, 0x7FFFFFFF}) +
+                         Record(EMR_ELLIPSE, {0, 0, 1000, 1000}),
+                     1, 0, 0),
          false},
         {"a font 2^30 pixels high",
-         HandMadeEmf(Record(EMR_EXTCREATEFONTINDIRECTW, {1, 0x40000000, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0,
-                                                         0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}) +
-                         Record(EMR_SELECTOBJECT, {1}) + Record(EMR_EXTTEXTOUTA, {0, 0, 99, 49, 1, 0, 0, 10, 10, 4,
-                                                                                  76, 0, 0, 0, 99, 49, 0, 0x4C495551}),
+         HandMadeEmf(Record(EMR_EXTCREATEFONTINDIRECTW, {1, 0x40000000, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0,
+                                                         0, 0,          0, 0, 0, 0,   0, 0, 0, 0, 0, 0, 0}) +
+                         Record(EMR_SELECTOBJECT, {1}) +
+                         Record(EMR_EXTTEXTOUTA,
+                                {0, 0, 99, 49, 1, 0, 0, 10, 10, 4, 76, 0, 0, 0, 99, 49, 0, 0x4C495551}),
                      2, 0, 0),
          false},
         {"a bitmap whose rows are not there",
-         HandMadeEmf(Record(EMR_STRETCHDIBITS, {0, 0, 99, 49, 0, 0, 0, 0, 4000, 4000, 80, 40, 120, 16,
-                                                DIB_RGB_COLORS, SRCCOPY, 99, 49, 40, 4000, 4000, 0x00200001,
-                                                BI_RGB, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
+         HandMadeEmf(Record(EMR_STRETCHDIBITS, {0,       0,          99,     49,   0,
+                                                0,       0,          0,      4000, 4000,
+                                                80,      40,         120,    16,   DIB_RGB_COLORS,
+                                                SRCCOPY, 99,         49,     40,   4000,
+                                                4000,    0x00200001, BI_RGB, 0,    0,
+                                                0,       0,          0,      0,    0,
+                                                0,       0}),
                      1, 0, 0),
          false},
-        {"a WMF record of 2^31 words", HandMadeWmf(WmfRecord(0x041B, {40, 60, 10, 10}, 0x80000000), 0), false},
+        {"a WMF record of 2^31 words", HandMadeWmf(WmfRecord(0x041B, {40, 60, 10, 10}, 0x80000000), 0),
+         false},
         {"a WMF record of no size", HandMadeWmf(WmfRecord(0x041B, {40, 60, 10, 10}, 0), 0), false},
         {"a WMF selecting object 9 of 2",
-         HandMadeWmf(WmfRecord(0x02FC, {BS_SOLID, 0, 255, 0}) + WmfRecord(0x012D, {9}) + WmfRecord(0x01F0, {9}) +
-                         WmfRecord(0x041B, {40, 60, 10, 10}),
+         HandMadeWmf(WmfRecord(0x02FC, {BS_SOLID, 0, 255, 0}) + WmfRecord(0x012D, {9}) +
+                         WmfRecord(0x01F0, {9}) + WmfRecord(0x041B, {40, 60, 10, 10}),
                      2),
          false},
         {"a WMF polygon of 65535 points", HandMadeWmf(WmfRecord(0x0324, {65535, 1, 1, 5, 5}), 0), false},
-        {"a WMF font with no face name end", HandMadeWmf(WmfRecord(0x02FB, {20, 0, 0, 0, 400, 0, 0, 0, 0x4141}) +
-                                                             WmfRecord(0x012D, {0}) +
-                                                             WmfRecord(0x0521, {4, 0x4141, 0x4141, 10, 10}),
-                                                         1),
+        {"a WMF font with no face name end",
+         HandMadeWmf(WmfRecord(0x02FB, {20, 0, 0, 0, 400, 0, 0, 0, 0x4141}) + WmfRecord(0x012D, {0}) +
+                         WmfRecord(0x0521, {4, 0x4141, 0x4141, 10, 10}),
+                     1),
          false},
     };
     for (const auto& c : cases) {

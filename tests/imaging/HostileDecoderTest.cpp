@@ -22,31 +22,19 @@ using Bytes = std::vector<BYTE>;
 // No file of a few hundred bytes may make a decoder ask for more than this.
 const size_t kSmallFileLimit = 1 << 20;
 
-void Le16(Bytes& b, size_t at, DWORD v)
-{
-    b[at] = static_cast<BYTE>(v);
-    b[at + 1] = static_cast<BYTE>(v >> 8);
-}
-
-void Le32(Bytes& b, size_t at, DWORD v)
-{
-    Le16(b, at, v & 0xFFFF);
-    Le16(b, at + 2, v >> 16);
-}
-
 Bytes Bmp(long width, long height, WORD bpp, DWORD compression, size_t dataBytes)
 {
     Bytes b(14 + 40 + dataBytes, 0);
     b[0] = 'B';
     b[1] = 'M';
-    Le32(b, 2, static_cast<DWORD>(b.size()));
-    Le32(b, 10, 14 + 40);
-    Le32(b, 14, 40);
-    Le32(b, 18, static_cast<DWORD>(width));
-    Le32(b, 22, static_cast<DWORD>(height));
-    Le16(b, 26, 1);
-    Le16(b, 28, bpp);
-    Le32(b, 30, compression);
+    PutLe32(b, 2, static_cast<DWORD>(b.size()));
+    PutLe32(b, 10, 14 + 40);
+    PutLe32(b, 14, 40);
+    PutLe32(b, 18, static_cast<DWORD>(width));
+    PutLe32(b, 22, static_cast<DWORD>(height));
+    PutLe16(b, 26, 1);
+    PutLe16(b, 28, bpp);
+    PutLe32(b, 30, compression);
     return b;
 }
 
@@ -58,10 +46,10 @@ Bytes Pcx(DWORD width, DWORD height, BYTE bits, BYTE planes, DWORD bytesPerLine,
     b[1] = 5;
     b[2] = 1;
     b[3] = bits;
-    Le16(b, 8, width - 1);
-    Le16(b, 10, height - 1);
+    PutLe16(b, 8, width - 1);
+    PutLe16(b, 10, height - 1);
     b[65] = planes;
-    Le16(b, 66, bytesPerLine);
+    PutLe16(b, 66, bytesPerLine);
     return b;
 }
 
@@ -70,8 +58,8 @@ Bytes Tga(BYTE type, DWORD width, DWORD height, BYTE depth, size_t dataBytes)
     Bytes b(18 + dataBytes, 0x7F);
     std::fill(b.begin(), b.begin() + 18, 0);
     b[2] = type;
-    Le16(b, 12, width);
-    Le16(b, 14, height);
+    PutLe16(b, 12, width);
+    PutLe16(b, 14, height);
     b[16] = depth;
     return b;
 }
@@ -128,11 +116,11 @@ Bytes Png(DWORD width, DWORD height, size_t inflated)
 Bytes Ico(WORD count, DWORD offset, size_t dataBytes)
 {
     Bytes b(6 + 16 + dataBytes, 0);
-    Le16(b, 2, 1);
-    Le16(b, 4, count);
+    PutLe16(b, 2, 1);
+    PutLe16(b, 4, count);
     b[6] = 16;
     b[7] = 16;
-    Le32(b, 6 + 12, offset);
+    PutLe32(b, 6 + 12, offset);
     return b;
 }
 
@@ -140,11 +128,11 @@ Bytes Ico(WORD count, DWORD offset, size_t dataBytes)
 Bytes Gif(WORD screenW, WORD screenH, WORD frameW, WORD frameH)
 {
     Bytes b = {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, 0x80, 0, 0, 0, 0, 0, 255, 255, 255};
-    Le16(b, 6, screenW);
-    Le16(b, 8, screenH);
+    PutLe16(b, 6, screenW);
+    PutLe16(b, 8, screenH);
     Bytes frame = {',', 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 3, 0x84, 0x8F, 0x59, 0, ';'};
-    Le16(frame, 5, frameW);
-    Le16(frame, 7, frameH);
+    PutLe16(frame, 5, frameW);
+    PutLe16(frame, 7, frameH);
     b.insert(b.end(), frame.begin(), frame.end());
     return b;
 }
