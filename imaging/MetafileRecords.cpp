@@ -121,6 +121,7 @@ private:
     bool FollowMapping(const EmfRecord& r);
     bool Polygons(const EmfRecord& r, bool shorts) const;
     bool Text(const EmfRecord& r) const;
+    bool Gradient(const EmfRecord& r) const;
 
     const BYTE* m_data;
     size_t m_size;
@@ -175,6 +176,26 @@ bool EmfCleaner::Polygons(const EmfRecord& r, bool shorts) const
     for (unsigned long long i = 0; i < polys; ++i)
         total += Dword(r.p + 32 + i * 4);
     return total <= points && Coordinates(r, 32 + polys * 4, points * 2, shorts);
+}
+
+// Vertices (x, y and four 16-bit colours each), then triangles of three
+// vertex indices or rectangles of two; every index must name a vertex.
+bool EmfCleaner::Gradient(const EmfRecord& r) const
+{
+    const unsigned long long vertices = r.U32(24), shapes = r.U32(28);
+    const DWORD mode = r.U32(32);
+    const unsigned long long corners = mode == GRADIENT_FILL_TRIANGLE ? 3 : 2;
+    if (mode > GRADIENT_FILL_TRIANGLE || !r.Has(36, vertices * 16) ||
+        !r.Has(36 + vertices * 16, shapes * corners * 4))
+        return false;
+    for (unsigned long long i = 0; i < vertices; ++i)
+        if (!Coordinates(r, static_cast<size_t>(36 + i * 16), 2, false))
+            return false;
+    const size_t mesh = static_cast<size_t>(36 + vertices * 16);
+    for (unsigned long long i = 0; i < shapes * corners; ++i)
+        if (Dword(r.p + mesh + i * 4) >= vertices)
+            return false;
+    return true;
 }
 
 bool EmfCleaner::Text(const EmfRecord& r) const
@@ -455,6 +476,11 @@ bool EmfCleaner::Keep(const EmfRecord& r)
         return r.size >= 100 && Coordinates(r, 24, 4, false) && Dib(r, 84, r.U32(80), true);
     case EMR_STRETCHBLT:
         return r.size >= 108 && Coordinates(r, 24, 4, false) && Dib(r, 84, r.U32(80), true);
+    case EMR_ALPHABLEND:
+    case EMR_TRANSPARENTBLT:
+        return r.size >= 108 && Coordinates(r, 24, 4, false) && Dib(r, 84, r.U32(80), false);
+    case EMR_GRADIENTFILL:
+        return r.size >= 36 && Gradient(r);
     case EMR_SETDIBITSTODEVICE:
         return r.size >= 76 && Coordinates(r, 24, 2, false) && Dib(r, 48, r.U32(64), false);
     case EMR_STRETCHDIBITS:

@@ -71,6 +71,18 @@ void DrawEverything(HDC dc)
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     StretchDIBits(dc, 70, 30, 16, 16, 0, 0, 4, 4, bits, &info, DIB_RGB_COLORS, SRCCOPY);
+    TRIVERTEX corners[2] = {{2, 40, 0xFF00, 0, 0, 0}, {30, 48, 0, 0, 0xFF00, 0}};
+    GRADIENT_RECT strip = {0, 1};
+    GradientFill(dc, corners, 2, &strip, 1, GRADIENT_FILL_RECT_H);
+    HDC memory = CreateCompatibleDC(dc);
+    HBITMAP small = CreateBitmap(4, 4, 1, 32, bits);
+    HGDIOBJ oldBitmap = SelectObject(memory, small);
+    const BLENDFUNCTION half = {AC_SRC_OVER, 0, 128, 0};
+    AlphaBlend(dc, 40, 30, 8, 8, memory, 0, 0, 4, 4, half);
+    TransparentBlt(dc, 50, 30, 8, 8, memory, 0, 0, 4, 4, RGB(0, 0, 0));
+    SelectObject(memory, oldBitmap);
+    DeleteObject(small);
+    DeleteDC(memory);
     SetMapMode(dc, MM_ANISOTROPIC);
     SetWindowExtEx(dc, 10, 10, nullptr);
     SetViewportExtEx(dc, 20, 20, nullptr);
