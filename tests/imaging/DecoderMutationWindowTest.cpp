@@ -92,6 +92,20 @@ void DrawEverything(HDC dc)
     DeleteObject(font);
 }
 
+// The 22-byte header of a placeable metafile of 100 x 50 units at 96 units
+// to the inch, with its check sum, at the start of the file.
+void PutPlaceableHeader(Bytes& file)
+{
+    PutLe32(file, 0, 0x9AC6CDD7);
+    PutLe16(file, 10, 100);
+    PutLe16(file, 12, 50);
+    PutLe16(file, 14, 96);
+    WORD sum = 0;
+    for (size_t i = 0; i < 20; i += 2)
+        sum ^= static_cast<WORD>(file[i] | (file[i + 1] << 8));
+    PutLe16(file, 20, sum);
+}
+
 Bytes RichEmf()
 {
     HDC dc = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
@@ -112,14 +126,7 @@ Bytes RichWmf()
     DeleteMetaFile(wmf);
     Bytes file(22 + bits.size(), 0);
     std::copy(bits.begin(), bits.end(), file.begin() + 22);
-    PutLe32(file, 0, 0x9AC6CDD7);
-    PutLe16(file, 10, 100);
-    PutLe16(file, 12, 50);
-    PutLe16(file, 14, 96);
-    WORD sum = 0;
-    for (size_t i = 0; i < 20; i += 2)
-        sum ^= static_cast<WORD>(file[i] | (file[i + 1] << 8));
-    PutLe16(file, 20, sum);
+    PutPlaceableHeader(file);
     return file;
 }
 
@@ -215,14 +222,7 @@ Bytes operator+(Bytes a, const Bytes& b)
 Bytes HandMadeWmf(const Bytes& records, WORD objects)
 {
     Bytes b(22 + 18, 0);
-    PutLe32(b, 0, 0x9AC6CDD7);
-    PutLe16(b, 10, 100);
-    PutLe16(b, 12, 50);
-    PutLe16(b, 14, 96);
-    WORD sum = 0;
-    for (size_t i = 0; i < 20; i += 2)
-        sum ^= static_cast<WORD>(b[i] | (b[i + 1] << 8));
-    PutLe16(b, 20, sum);
+    PutPlaceableHeader(b);
     PutLe16(b, 22, 1);
     PutLe16(b, 24, 9);
     PutLe16(b, 26, 0x300);
