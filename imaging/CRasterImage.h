@@ -87,8 +87,10 @@ public:
     CRasterImage& operator=(const CRasterImage& src);
 
     // The most pixels a decoder makes a picture of, whatever its file claims
-    // (8192 x 8192, or any other shape of as many pixels).
-    static const unsigned long long kMaxDecodedPixels = 1ull << 26;
+    // (16384 x 16384, or any other shape of as many pixels): the largest map
+    // picture the export road can draw. Decoders check their headers against
+    // the data before they come near it.
+    static const unsigned long long kMaxDecodedPixels = 1ull << 28;
     static bool IsDecodableSize(unsigned long long width, unsigned long long height);
 
     // Creation, destruction, copies

@@ -346,10 +346,14 @@ bool CRasterImageGIF::Decode(CRasterFile* stream)
         return Fail("No such frame in the GIF");
     if (extentX == 0 || extentY == 0)
         return Fail("GIF has no image on its screen");
-    // The picture is the logical screen, unless the header claims one past
-    // the limit of decoded pictures: then it covers what the frames cover,
-    // so that a tiny file never asks for gigabytes.
-    const bool screenFits = IsDecodableSize(header.scrwidth, header.scrheight);
+    // The picture is the logical screen, unless the header claims an
+    // implausible one (past 4096 x 4096 pixels, which no GIF shows): then it
+    // covers what the frames cover, so that a tiny file never asks for
+    // gigabytes.
+    const unsigned long long kPlausibleScreenPixels = 1ull << 24;
+    const bool screenFits =
+        IsDecodableSize(header.scrwidth, header.scrheight) &&
+        static_cast<unsigned long long>(header.scrwidth) * header.scrheight <= kPlausibleScreenPixels;
     const long screenX = screenFits ? header.scrwidth : extentX;
     const long screenY = screenFits ? header.scrheight : extentY;
     int trueColourSigns = (header.pflds & 0x80) ? 0 : 1;

@@ -235,9 +235,10 @@ private:
     DWORD m_room;
 };
 
-// The largest block a decoder may ask for: four bytes for each pixel of the
-// largest picture it makes, and the padding of its rows.
-const size_t kLargestDecodeBlock = static_cast<size_t>(4 * CRasterImage::kMaxDecodedPixels) + (1 << 20);
+// The largest block a decoder may ask for on a mutant of the small fixtures:
+// what such data can honestly hold is a few megabytes at most, so a block of
+// 256 MB means a header that was believed without being checked.
+const size_t kLargestDecodeBlock = (static_cast<size_t>(256) << 20) + (1 << 20);
 
 // Decodes count seeded mutants of the file (a few bytes changed, or the tail
 // cut) as the given type and as unknown: none may crash or ask for a block
