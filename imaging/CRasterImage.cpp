@@ -1,6 +1,8 @@
 // The image record: creation, destruction, copies, hand-over and attributes.
 #include "imaging/CRasterImage.h"
 
+#include "imaging/RasterMemory.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -159,7 +161,7 @@ void* CRasterImage::Create(DWORD width, DWORD height, DWORD bpp, DWORD imagetype
     m_head.biClrImportant = 0;
 
     // zeroed, palette included, so that a short read never leaves old memory in the pixels
-    m_dib = calloc(1, GetSize());
+    m_dib = raster_memory::Allocate(GetSize());
     if (!m_dib) {
         SetLastError("CRasterImage::Create can't allocate memory");
         return nullptr;
@@ -170,6 +172,26 @@ void* CRasterImage::Create(DWORD width, DWORD height, DWORD bpp, DWORD imagetype
     memcpy(m_dib, &m_head, sizeof(m_head));
     m_info.pixels = GetBits(0);
     return m_dib;
+}
+
+bool CRasterImage::IsDecodableSize(unsigned long long width, unsigned long long height)
+{
+    return width > 0 && height > 0 && width <= kMaxDecodedPixels && height <= kMaxDecodedPixels &&
+           width * height <= kMaxDecodedPixels;
+}
+
+bool CRasterImage::CheckDecodedSize(DWORD width, DWORD height)
+{
+    if (width != 0 && height != 0 && !IsDecodableSize(width, height)) {
+        SetLastError("RASTER_MAX_MEMORY exceeded");
+        return false;
+    }
+    return true;
+}
+
+void* CRasterImage::CreateDecoded(DWORD width, DWORD height, DWORD bpp, DWORD imagetype)
+{
+    return CheckDecodedSize(width, height) ? Create(width, height, bpp, imagetype) : nullptr;
 }
 
 bool CRasterImage::Destroy()

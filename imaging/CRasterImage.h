@@ -86,6 +86,13 @@ public:
     virtual ~CRasterImage();
     CRasterImage& operator=(const CRasterImage& src);
 
+    // The most pixels a decoder makes a picture of, whatever its file claims
+    // (16384 x 16384, or any other shape of as many pixels): the largest map
+    // picture the export road can draw. Decoders check their headers against
+    // the data before they come near it.
+    static const unsigned long long kMaxDecodedPixels = 1ull << 28;
+    static bool IsDecodableSize(unsigned long long width, unsigned long long height);
+
     // Creation, destruction, copies
     void* Create(DWORD width, DWORD height, DWORD bpp, DWORD imagetype = 0);
     bool Destroy();
@@ -361,6 +368,11 @@ protected:
     };
 
     void Startup(DWORD imagetype);
+    // Create for a decoder: a picture past the limit of decoded pictures is
+    // refused before any memory is taken. The check alone comes first where a
+    // decoder weighs its header against its data.
+    void* CreateDecoded(DWORD width, DWORD height, DWORD bpp, DWORD imagetype);
+    bool CheckDecodedSize(DWORD width, DWORD height);
     void CopyInfo(const CRasterImage& src);
     void Ghost(const CRasterImage* from);
     void ForgetPictureAttributes();

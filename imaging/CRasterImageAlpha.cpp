@@ -2,6 +2,8 @@
 // maximum alpha that scales it, and the alpha bytes of palette entries.
 #include "imaging/CRasterImage.h"
 
+#include "imaging/RasterMemory.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -9,7 +11,7 @@ void CRasterImage::AlphaCreate()
 {
     if (m_alpha || !m_dib)
         return;
-    m_alpha = static_cast<BYTE*>(malloc(PlaneSize()));
+    m_alpha = static_cast<BYTE*>(raster_memory::Allocate(PlaneSize()));
     if (m_alpha)
         memset(m_alpha, 255, PlaneSize());
 }

@@ -14,6 +14,9 @@ namespace {
 const WORD kSignature = 0x4D42; // "BM"
 const DWORD kFileHeaderSize = 14;
 const DWORD kCoreHeaderSize = 12;
+// the longer headers: with the three colour masks, and with the alpha mask too
+const DWORD kMaskedHeaderSize = 52;
+const DWORD kAlphaHeaderSize = 56;
 // A run-length coded picture can cover far more pixels than it has bytes
 // (end-of-line and delta codes skip whole rows), but not without bound.
 const unsigned long long kMaxRlePixelsPerByte = 65536;
@@ -21,6 +24,24 @@ const unsigned long long kMaxRlePixelsPerByte = 65536;
 unsigned long long RowBytes(unsigned long long width, DWORD bpp)
 {
     return (width * bpp + 31) / 32 * 4;
+}
+
+// The bits of a channel scaled to 0..255 (a mask of more than 8 bits keeps
+// its top 8).
+BYTE MaskedChannel(DWORD value, DWORD mask)
+{
+    if (!mask)
+        return 0;
+    int shift = 0;
+    while (!((mask >> shift) & 1))
+        ++shift;
+    int bits = 0;
+    while (bits + shift < 32 && ((mask >> (shift + bits)) & 1))
+        ++bits;
+    const DWORD v = (value & mask) >> shift;
+    if (bits >= 8)
+        return static_cast<BYTE>(v >> (bits - 8));
+    return static_cast<BYTE>(v * 255 / ((1u << bits) - 1));
 }
 
 // Row and column of the run-length decoders; a row outside the picture keeps
@@ -78,8 +99,15 @@ bool CRasterImageBMP::Fail(const char* text)
 
 bool CRasterImageBMP::ReadBitmapInfo(CRasterFile* stream, BITMAPINFOHEADER* header)
 {
-    if (!stream || !header)
+    DWORD masks[4];
+    return ReadBitmapInfo(stream, header, masks);
+}
+
+bool CRasterImageBMP::ReadBitmapInfo(CRasterFile* stream, BITMAPINFOHEADER* header, DWORD* masks)
+{
+    if (!stream || !header || !masks)
         return false;
+    memset(masks, 0, 4 * sizeof(DWORD));
     BYTE raw[sizeof(BITMAPINFOHEADER)] = {};
     if (!ReadExact(stream, raw, 4))
         return false;
@@ -98,14 +126,26 @@ bool CRasterImageBMP::ReadBitmapInfo(CRasterFile* stream, BITMAPINFOHEADER* head
             return false;
         memcpy(header, raw, sizeof(*header));
         if (size != sizeof(BITMAPINFOHEADER)) {
-            // a longer header is taken only for plain uncompressed pixels
+            // A longer header is taken for plain uncompressed pixels, and for
+            // 16- and 32-bit bit fields, whose masks (red, green, blue, and
+            // alpha in the later headers) it holds.
             const DWORD expected =
                 static_cast<DWORD>(std::abs(static_cast<long long>(header->biHeight)) *
                                    RowBytes(static_cast<DWORD>(header->biWidth), header->biBitCount));
             const bool plain = header->biSizeImage == expected && header->biPlanes == 1 &&
                                header->biCompression == BI_RGB && header->biClrUsed == 0;
-            if (!plain || !Skip(stream, size - sizeof(BITMAPINFOHEADER)))
+            const bool fields = header->biCompression == BI_BITFIELDS && header->biPlanes == 1 &&
+                                (header->biBitCount == 16 || header->biBitCount == 32) &&
+                                size >= kMaskedHeaderSize;
+            if (!plain && !fields)
                 return false;
+            const DWORD kept = std::min<DWORD>(size, kAlphaHeaderSize) - sizeof(BITMAPINFOHEADER);
+            BYTE raw[kAlphaHeaderSize - sizeof(BITMAPINFOHEADER)] = {};
+            if (!ReadExact(stream, raw, kept) || !Skip(stream, size - sizeof(BITMAPINFOHEADER) - kept))
+                return false;
+            if (fields)
+                for (DWORD i = 0; i < kept / 4; ++i)
+                    masks[i] = Dword(raw + 4 * i);
             header->biSize = sizeof(BITMAPINFOHEADER);
         }
     }
@@ -138,7 +178,8 @@ bool CRasterImageBMP::Decode(CRasterFile* stream)
     const bool core = ReadExact(stream, sizeField, 4) && Dword(sizeField) == kCoreHeaderSize;
     stream->Seek(headerPos, SEEK_SET);
     BITMAPINFOHEADER header;
-    if (!ReadBitmapInfo(stream, &header))
+    DWORD masks[4] = {};
+    if (!ReadBitmapInfo(stream, &header, masks))
         return Fail("Error reading BMP info");
     const WORD bpp = header.biBitCount;
     if (header.biWidth <= 0 || header.biHeight == 0 || header.biHeight == LONG_MIN ||
@@ -165,7 +206,7 @@ bool CRasterImageBMP::Decode(CRasterFile* stream)
     if (needed > available)
         return Fail("BMP data is truncated");
 
-    if (!Create(header.biWidth, header.biHeight, bpp, RASTER_FORMAT_BMP))
+    if (!CreateDecoded(header.biWidth, header.biHeight, bpp, RASTER_FORMAT_BMP))
         return Fail("Can't allocate memory");
     m_head.biXPelsPerMeter = header.biXPelsPerMeter;
     m_head.biYPelsPerMeter = header.biYPelsPerMeter;
@@ -173,9 +214,9 @@ bool CRasterImageBMP::Decode(CRasterFile* stream)
     m_info.yDpi = static_cast<long>(header.biYPelsPerMeter * 0.0254 + 0.5);
     if (m_info.escape)
         return Fail("Cancelled");
-    // bit-field masks follow the header, before any colour table
-    DWORD masks[3] = {};
-    if (header.biCompression == BI_BITFIELDS && (bpp == 16 || bpp == 32)) {
+    // after a 40-byte header the bit-field masks follow it, before any colour table
+    if (header.biCompression == BI_BITFIELDS && (bpp == 16 || bpp == 32) && masks[0] == 0 && masks[1] == 0 &&
+        masks[2] == 0) {
         BYTE raw[12];
         if (!ReadExact(stream, raw, sizeof(raw)))
             return Fail("BMP data is truncated");
@@ -239,7 +280,10 @@ bool CRasterImageBMP::ReadPixels(CRasterFile* stream, const BITMAPINFOHEADER& he
         }
         if (!ReadExact(stream, raw.data(), static_cast<DWORD>(bytes)))
             return Fail("BMP data is truncated");
-        Bitfield2RGB(raw.data(), 0, 0, 0, 32);
+        if (header.biCompression == BI_BITFIELDS)
+            ReadMaskedPixels(raw.data(), masks);
+        else
+            Bitfield2RGB(raw.data(), 0, 0, 0, 32);
         return true;
     }
     case 24:
@@ -269,6 +313,26 @@ bool CRasterImageBMP::ReadPixels(CRasterFile* stream, const BITMAPINFOHEADER& he
             return ReadRle4(stream);
         default:
             return Fail("compression type not supported");
+        }
+    }
+}
+
+// 32-bit pixels whose channels lie where the masks say; an alpha mask (of the
+// longer headers) gives the picture an alpha plane.
+void CRasterImageBMP::ReadMaskedPixels(const BYTE* raw, const DWORD* masks)
+{
+    if (masks[3])
+        AlphaCreate();
+    const long width = static_cast<long>(GetWidth()), height = static_cast<long>(GetHeight());
+    for (long y = 0; y < height; ++y) {
+        BYTE* row = GetBits(static_cast<DWORD>(y));
+        for (long x = 0; x < width; ++x) {
+            const DWORD v = Dword(raw + (static_cast<size_t>(y) * width + x) * 4);
+            row[3 * x] = MaskedChannel(v, masks[2]);
+            row[3 * x + 1] = MaskedChannel(v, masks[1]);
+            row[3 * x + 2] = MaskedChannel(v, masks[0]);
+            if (masks[3])
+                AlphaSet(x, y, MaskedChannel(v, masks[3]));
         }
     }
 }

@@ -1,7 +1,7 @@
 // Windows bitmap files: 1, 4, 8, 16, 24 and 32 bits per pixel, RLE4 and RLE8,
-// 16-bit bit fields, core (12-byte) headers and bitmaps without the 14-byte
-// file header (as resources and clipboard blocks hold them). Writes the
-// image's own depth uncompressed.
+// 16- and 32-bit bit fields (with alpha from the longer headers), core (12-byte) headers and bitmaps without
+// the 14-byte file header (as resources and clipboard blocks hold them). Writes the image's own depth
+// uncompressed.
 #pragma once
 
 #include "imaging/CRasterImage.h"
@@ -15,12 +15,16 @@ public:
     // Reads a 12-, 40- or longer bitmap header into a 40-byte one and leaves
     // the stream right after it; false for anything else.
     static bool ReadBitmapInfo(CRasterFile* stream, BITMAPINFOHEADER* header);
+    // The same, with the red, green, blue and alpha masks a longer header
+    // holds for bit fields (0 where it has none).
+    static bool ReadBitmapInfo(CRasterFile* stream, BITMAPINFOHEADER* header, DWORD* masks);
 
 private:
     bool Fail(const char* text);
     bool ReadPalette(CRasterFile* stream, const BITMAPINFOHEADER& header, bool core, bool skipRest);
     bool ReadPixels(CRasterFile* stream, const BITMAPINFOHEADER& header, long start, DWORD offset,
                     const DWORD* masks);
+    void ReadMaskedPixels(const BYTE* raw, const DWORD* masks);
     bool ReadRle8(CRasterFile* stream);
     bool ReadRle4(CRasterFile* stream);
 };

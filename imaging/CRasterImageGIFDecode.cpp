@@ -344,11 +344,18 @@ bool CRasterImageGIF::Decode(CRasterFile* stream)
     m_info.numFrames = get_num_frames(stream, &extentX, &extentY, header.scrwidth, header.scrheight);
     if (m_info.frame < 0 || m_info.frame >= m_info.numFrames)
         return Fail("No such frame in the GIF");
-    // The picture covers what the frames on it cover, never the bare 16-bit
-    // screen size of the header: a tiny file must not ask for gigabytes.
     if (extentX == 0 || extentY == 0)
         return Fail("GIF has no image on its screen");
-    const long screenX = extentX, screenY = extentY;
+    // The picture is the logical screen, unless the header claims an
+    // implausible one (past 4096 x 4096 pixels, which no GIF shows): then it
+    // covers what the frames cover, so that a tiny file never asks for
+    // gigabytes.
+    const unsigned long long kPlausibleScreenPixels = 1ull << 24;
+    const bool screenFits =
+        IsDecodableSize(header.scrwidth, header.scrheight) &&
+        static_cast<unsigned long long>(header.scrwidth) * header.scrheight <= kPlausibleScreenPixels;
+    const long screenX = screenFits ? header.scrwidth : extentX;
+    const long screenY = screenFits ? header.scrheight : extentY;
     int trueColourSigns = (header.pflds & 0x80) ? 0 : 1;
     const bool single = m_info.numFrames == 1;
 

@@ -100,7 +100,7 @@ bool CRasterImageICO::DecodeBitmapEntry(CRasterFile* stream, BYTE entryWidth, BY
                   : (static_cast<unsigned long long>(width) * bpp + 31) / 32 * 4 * height;
     if (colourBytes > Remaining(stream))
         return Fail("Icon data is truncated");
-    if (!Create(width, height, bpp, RASTER_FORMAT_ICO))
+    if (!CreateDecoded(width, height, bpp, RASTER_FORMAT_ICO))
         return false;
 
     if (IsIndexed()) {

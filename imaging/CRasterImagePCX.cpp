@@ -3,10 +3,12 @@
 // unpacks the whole body first, then turns each row's planes into pixels.
 #include "imaging/CRasterImagePCX.h"
 
-#include "imaging/CRasterFile.h"
+#include "imaging/RasterCodecIO.h"
+#include "imaging/RasterMemory.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 struct CRasterImagePCX::Header {
     BYTE raw[128];
@@ -101,38 +103,44 @@ bool CRasterImagePCX::Decode(CRasterFile* stream)
     const BYTE planes = header.Planes(), bits = header.Bits();
     if (planes > 4)
         return Fail("Can't handle image with more than 4 planes");
+    // planes of single bits make one index of as many bits (EGA's 4 and 8 colours)
     DWORD depth = bits;
     if (planes >= 3 && bits == 8)
         depth = 24;
-    else if (planes == 4 && bits == 1)
-        depth = 4;
+    else if (planes > 1 && bits == 1)
+        depth = planes;
     if (width <= 0 || height <= 0)
         return Fail("CRasterImage::Create : width and height must be greater than zero");
-    if (!Create(static_cast<DWORD>(width), static_cast<DWORD>(height), depth, RASTER_FORMAT_PCX))
+    // every row must hold the picture's width, or unpacking reads past the row and the body
+    if (header.BytesPerLine() * 8u < static_cast<unsigned long long>(width) * (bits == 0 ? 1 : bits))
+        return Fail("PCX bytes per line too short for the width");
+    if (!CheckDecodedSize(static_cast<DWORD>(width), static_cast<DWORD>(height)))
+        return false;
+    // Two bytes of the file make at most 63 of the body: a body the rest of
+    // the file cannot hold is refused before memory is taken for it.
+    const unsigned long long bodyBytes = static_cast<unsigned long long>(header.BytesPerLine()) * planes *
+                                         static_cast<unsigned long long>(height);
+    const unsigned long long left = raster_io::Remaining(stream);
+    if (bodyBytes > left / 2 * 63 + left % 2)
+        return Fail("corrupted PCX");
+    if (!CreateDecoded(static_cast<DWORD>(width), static_cast<DWORD>(height), depth, RASTER_FORMAT_PCX))
         return false; // Create's own text
     if (planes == 4 && bits == 8)
         AlphaCreate();
     if (GetEscape())
         return Fail("Cancelled");
-    // every row must hold the picture's width, or unpacking reads past the row and the body
-    if (header.BytesPerLine() * 8u < static_cast<unsigned long long>(width) * (bits == 0 ? 1 : bits))
-        return Fail("PCX bytes per line too short for the width");
-    std::vector<BYTE> body;
-    if (!ReadBody(stream, header, body) || !ReadPalette(stream, header))
+    std::unique_ptr<BYTE, decltype(&free)> body(static_cast<BYTE*>(raster_memory::Allocate(bodyBytes)),
+                                                &free);
+    if (!body)
+        return Fail("PCX body too large");
+    if (!ReadBody(stream, body.get(), static_cast<size_t>(bodyBytes)) || !ReadPalette(stream, header))
         return false;
-    return StoreRows(header, body);
+    return StoreRows(header, body.get());
 }
 
-bool CRasterImagePCX::ReadBody(CRasterFile* stream, const Header& header, std::vector<BYTE>& body)
+bool CRasterImagePCX::ReadBody(CRasterFile* stream, BYTE* body, size_t size)
 {
-    const unsigned long long size =
-        static_cast<unsigned long long>(header.BytesPerLine()) * header.Planes() * GetHeight();
-    try {
-        body.assign(static_cast<size_t>(size), 0);
-    } catch (const std::bad_alloc&) {
-        return Fail("PCX body too large");
-    }
-    for (size_t done = 0; done < body.size();) {
+    for (size_t done = 0; done < size;) {
         const long c = stream->GetC();
         if (c < 0)
             return Fail("corrupted PCX");
@@ -143,10 +151,10 @@ bool CRasterImagePCX::ReadBody(CRasterFile* stream, const Header& header, std::v
             value = stream->GetC();
             if (value < 0)
                 return Fail("corrupted PCX");
-            if (count > body.size() - done)
+            if (count > size - done)
                 return Fail("repeat count spans end of image");
         }
-        memset(&body[done], static_cast<int>(value), count);
+        memset(body + done, static_cast<int>(value), count);
         done += count;
     }
     return true;
@@ -174,7 +182,7 @@ bool CRasterImagePCX::ReadPalette(CRasterFile* stream, const Header& header)
     return true;
 }
 
-bool CRasterImagePCX::StoreRows(const Header& header, const std::vector<BYTE>& body)
+bool CRasterImagePCX::StoreRows(const Header& header, const BYTE* body)
 {
     const DWORD width = GetWidth(), height = GetHeight(), bpl = header.BytesPerLine();
     const BYTE planes = header.Planes(), bits = header.Bits();

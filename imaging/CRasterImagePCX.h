@@ -15,9 +15,9 @@ public:
 
 private:
     struct Header;
-    bool ReadBody(CRasterFile* stream, const Header& header, std::vector<BYTE>& body);
+    bool ReadBody(CRasterFile* stream, BYTE* body, size_t size);
     bool ReadPalette(CRasterFile* stream, const Header& header);
-    bool StoreRows(const Header& header, const std::vector<BYTE>& body);
+    bool StoreRows(const Header& header, const BYTE* body);
     void EncodeTrueColour(std::vector<BYTE>& out) const;
     void EncodePacked(std::vector<BYTE>& out) const;
     void EncodePlanes(std::vector<BYTE>& out, DWORD bytesPerLine) const;

@@ -3,7 +3,7 @@
 // destructor may live, so buffers are plain pointers freed on both roads.
 #include "imaging/CRasterImagePNG.h"
 
-#include "imaging/CRasterFile.h"
+#include "imaging/RasterCodecIO.h"
 
 #include <png.h>
 
@@ -11,6 +11,8 @@
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
+
+using raster_io::Remaining;
 
 namespace {
 
@@ -94,7 +96,10 @@ bool CRasterImagePNG::Decode(CRasterFile* stream)
     const int pixelDepth = bitDepth * png_get_channels(png, info);
     png_color_16p background = nullptr;
     const bool hasBackground = png_get_bKGD(png, info, &background) != 0;
-    if (pixelDepth != 32) {
+    // RGBA keeps its alpha at either sample depth, as does 16-bit grey + alpha
+    const bool alpha =
+        colorType == PNG_COLOR_TYPE_RGB_ALPHA || (colorType == PNG_COLOR_TYPE_GRAY_ALPHA && pixelDepth == 32);
+    if (!alpha) {
         // Alpha is blended onto the file's background, or onto grey 192. A
         // palette's transparency stays with the palette.
         if (colorType != PNG_COLOR_TYPE_PALETTE) {
@@ -106,14 +111,25 @@ bool CRasterImagePNG::Decode(CRasterFile* stream)
             }
         }
     } else if (hasBackground) {
-        m_info.transColor = RGBQUAD{static_cast<BYTE>(background->blue), static_cast<BYTE>(background->green),
-                                    static_cast<BYTE>(background->red), 0};
+        const int shift = bitDepth == 16 ? 8 : 0;
+        m_info.transColor = RGBQUAD{static_cast<BYTE>(background->blue >> shift),
+                                    static_cast<BYTE>(background->green >> shift),
+                                    static_cast<BYTE>(background->red >> shift), 0};
     }
     if (bitDepth == 16)
         png_set_strip_16(png);
 
     const DWORD depth = pixelDepth > 16 ? 24 : (pixelDepth == 16 ? 8 : static_cast<DWORD>(pixelDepth));
-    if (!Create(width, height, depth, RASTER_FORMAT_PNG))
+    // Deflate makes at most 1032 bytes of one: rows the rest of the file
+    // cannot hold are refused before memory is taken for them.
+    const unsigned long long filtered = (static_cast<unsigned long long>(width) * pixelDepth + 7) / 8 + 1;
+    if (!CheckDecodedSize(width, height))
+        png_longjmp(png, 1);
+    if (filtered * height > Remaining(stream) * 1032 + 1032) {
+        SetLastError("PNG data is truncated");
+        png_longjmp(png, 1);
+    }
+    if (!CreateDecoded(width, height, depth, RASTER_FORMAT_PNG))
         png_longjmp(png, 1); // Create's message stays
 
     png_uint_32 resX = 0, resY = 0;
@@ -156,8 +172,6 @@ bool CRasterImagePNG::Decode(CRasterFile* stream)
         }
     }
 
-    const bool alpha =
-        colorType == PNG_COLOR_TYPE_RGB_ALPHA || (colorType == PNG_COLOR_TYPE_GRAY_ALPHA && pixelDepth == 32);
     if (alpha) {
         if (colorType == PNG_COLOR_TYPE_GRAY_ALPHA) {
             png_set_gray_to_rgb(png);

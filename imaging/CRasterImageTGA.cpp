@@ -3,7 +3,7 @@
 // read is checked; a file that ends early is "corrupted TGA".
 #include "imaging/CRasterImageTGA.h"
 
-#include "imaging/CRasterFile.h"
+#include "imaging/RasterCodecIO.h"
 
 #include <cstring>
 #include <vector>
@@ -85,9 +85,22 @@ bool CRasterImageTGA::Decode(CRasterFile* stream)
     // colour map entries are 15, 16, 24 or 32 bits; any other size would be read out of step
     if (header.colourMapType != 0 && entry != 15 && entry != 16 && entry != 24 && entry != 32)
         return Fail("bad TGA header");
-    if (header.idLength != 0 && !stream->Seek(header.idLength, SEEK_CUR))
+    if (header.idLength != 0 && !raster_io::Skip(stream, header.idLength))
         return Fail(kCorrupted);
-    if (!Create(header.width, header.height, depth, RASTER_FORMAT_TGA))
+    // The pixels must be there before memory is taken for them: plain rows
+    // byte for byte, run-length rows at most 128 pixels for a packet header
+    // and one pixel value.
+    const unsigned long long pixelBytes = (depth + 7u) / 8u;
+    const unsigned long long mapBytes =
+        header.colourMapType ? static_cast<unsigned long long>(header.mapLength) * ((entry + 7u) / 8u) : 0;
+    const unsigned long long left = raster_io::Remaining(stream);
+    const unsigned long long pixels = static_cast<unsigned long long>(header.width) * header.height;
+    const unsigned long long most = left < mapBytes ? 0
+                                                    : (type >= 9 ? (left - mapBytes) / (1 + pixelBytes) * 128
+                                                                 : (left - mapBytes) / pixelBytes);
+    if (pixels > most)
+        return Fail(kCorrupted);
+    if (!CreateDecoded(header.width, header.height, depth, RASTER_FORMAT_TGA))
         return Fail("TGA Create failed");
     if (depth == 32) {
         AlphaCreate();

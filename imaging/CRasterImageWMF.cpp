@@ -1,7 +1,10 @@
 #include "imaging/CRasterImageWMF.h"
 
 #include "imaging/CRasterFile.h"
+#include "imaging/MetafileRecords.h"
 
+#include <climits>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -79,17 +82,45 @@ bool CRasterImageWMF::CheckMetafileHeader(const PlaceableHeader& header)
     return header.key == kPlaceableKey && sum == header.checksum && header.inch >= 1 && header.inch <= 2540;
 }
 
-void CRasterImageWMF::ShrinkMetafile(long& width, long& height)
+namespace {
+
+// Sides as wide as 32-bit bounds can make them.
+void Shrink(long long& width, long long& height)
 {
     // multiply before dividing: 4000 / width is 0 for any width above 4000
     if (width > kLargestSide) {
-        height = static_cast<long>(static_cast<long long>(height) * kLargestSide / width);
+        height = height * kLargestSide / width;
         width = kLargestSide;
     }
     if (height > kLargestSide) {
-        width = static_cast<long>(static_cast<long long>(width) * kLargestSide / height);
+        width = width * kLargestSide / height;
         height = kLargestSide;
     }
+}
+
+// GDI plays only what has been copied record by record; the handle it made
+// from the bytes it was given is replaced by one made from the copy.
+HENHMETAFILE CleanCopy(HENHMETAFILE emf)
+{
+    if (!emf)
+        return nullptr;
+    std::vector<BYTE> bits(GetEnhMetaFileBits(emf, 0, nullptr));
+    std::vector<BYTE> clean;
+    const bool ok = !bits.empty() &&
+                    GetEnhMetaFileBits(emf, static_cast<UINT>(bits.size()), bits.data()) == bits.size() &&
+                    metafile_records::CleanEmf(bits.data(), bits.size(), clean);
+    DeleteEnhMetaFile(emf);
+    return ok ? SetEnhMetaFileBits(static_cast<UINT>(clean.size()), clean.data()) : nullptr;
+}
+
+} // namespace
+
+void CRasterImageWMF::ShrinkMetafile(long& width, long& height)
+{
+    long long w = width, h = height;
+    Shrink(w, h);
+    width = static_cast<long>(w);
+    height = static_cast<long>(h);
 }
 
 HENHMETAFILE CRasterImageWMF::ConvertWmfToEmf(CRasterFile* stream, PlaceableHeader& header)
@@ -108,9 +139,10 @@ HENHMETAFILE CRasterImageWMF::ConvertWmfToEmf(CRasterFile* stream, PlaceableHead
     const unsigned long long bytes = 2ull * Le32(standard + 6);
     if ((type != 1 && type != 2) || bytes < kStandardSize || bytes > static_cast<unsigned long long>(size))
         return nullptr;
-    std::vector<BYTE> bits(static_cast<size_t>(bytes));
+    std::vector<BYTE> original(static_cast<size_t>(bytes)), bits;
     if (!stream->Seek(static_cast<long>(kPlaceableSize), SEEK_SET) ||
-        stream->Read(bits.data(), 1, static_cast<DWORD>(bits.size())) != bits.size())
+        stream->Read(original.data(), 1, static_cast<DWORD>(original.size())) != original.size() ||
+        !metafile_records::CleanWmf(original.data(), original.size(), bits))
         return nullptr;
     const ScreenDpi dpi = GetScreenDpi();
     METAFILEPICT picture = {MM_ANISOTROPIC, (header.right - header.left) * dpi.x / header.inch,
@@ -127,7 +159,7 @@ HENHMETAFILE CRasterImageWMF::ConvertWmfToEmf(CRasterFile* stream, PlaceableHead
     }
     if (screen)
         ReleaseDC(nullptr, screen);
-    return emf;
+    return CleanCopy(emf);
 }
 
 HENHMETAFILE CRasterImageWMF::LoadEmf(CRasterFile* stream, ENHMETAHEADER& header)
@@ -135,10 +167,11 @@ HENHMETAFILE CRasterImageWMF::LoadEmf(CRasterFile* stream, ENHMETAHEADER& header
     const long size = stream->Size() - stream->Tell();
     if (size <= 0)
         return nullptr;
-    std::vector<BYTE> bits(static_cast<size_t>(size));
-    if (stream->Read(bits.data(), 1, static_cast<DWORD>(size)) != static_cast<DWORD>(size))
+    std::vector<BYTE> raw(static_cast<size_t>(size)), bits;
+    if (stream->Read(raw.data(), 1, static_cast<DWORD>(size)) != static_cast<DWORD>(size) ||
+        !metafile_records::CleanEmf(raw.data(), raw.size(), bits))
         return nullptr;
-    HENHMETAFILE emf = SetEnhMetaFileBits(static_cast<UINT>(size), bits.data());
+    HENHMETAFILE emf = SetEnhMetaFileBits(static_cast<UINT>(bits.size()), bits.data());
     if (!emf)
         return nullptr;
     if (GetEnhMetaFileHeader(emf, sizeof(header), &header) == 0) {
@@ -153,19 +186,19 @@ bool CRasterImageWMF::Decode(CRasterFile* stream, long maxWidth, long maxHeight)
     if (!stream)
         return false;
     const long start = stream->Tell();
-    long width = 0, height = 0;
+    long long width = 0, height = 0;
     PlaceableHeader placeable;
     HENHMETAFILE emf = ConvertWmfToEmf(stream, placeable);
     if (emf) {
         const ScreenDpi dpi = GetScreenDpi();
-        width = (placeable.right - placeable.left) * dpi.x / placeable.inch;
-        height = (placeable.bottom - placeable.top) * dpi.y / placeable.inch;
+        width = static_cast<long long>(placeable.right - placeable.left) * dpi.x / placeable.inch;
+        height = static_cast<long long>(placeable.bottom - placeable.top) * dpi.y / placeable.inch;
     } else {
         ENHMETAHEADER header;
         if (!stream->Seek(start, SEEK_SET) || !(emf = LoadEmf(stream, header)))
             return Fail("corrupted WMF");
-        width = header.rclBounds.right - header.rclBounds.left;
-        height = header.rclBounds.bottom - header.rclBounds.top;
+        width = static_cast<long long>(header.rclBounds.right) - header.rclBounds.left;
+        height = static_cast<long long>(header.rclBounds.bottom) - header.rclBounds.top;
     }
     if (GetEscape()) {
         DeleteEnhMetaFile(emf);
@@ -179,8 +212,12 @@ bool CRasterImageWMF::Decode(CRasterFile* stream, long maxWidth, long maxHeight)
         width = maxWidth;
     if (maxHeight)
         height = maxHeight;
-    ShrinkMetafile(width, height);
-    return Render(emf, width, height);
+    Shrink(width, height);
+    if (width <= 0 || height <= 0) {
+        DeleteEnhMetaFile(emf);
+        return Fail("empty WMF");
+    }
+    return Render(emf, static_cast<long>(width), static_cast<long>(height));
 }
 
 // Plays the metafile (and deletes it) on a bitmap of the screen's depth,
@@ -207,9 +244,11 @@ bool CRasterImageWMF::Render(HENHMETAFILE emf, long width, long height)
     ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &rect, nullptr, 0, nullptr);
     SetBkColor(dc, background);
     HPALETTE palette = nullptr;
+    // a logical palette holds at most 65535 entries (its count is 16-bit)
     const UINT entries = GetEnhMetaFilePaletteEntries(emf, 0, nullptr);
-    if (entries != 0 && entries != GDI_ERROR) {
-        std::vector<BYTE> block(4 * entries + 4, 0);
+    if (entries != 0 && entries != GDI_ERROR && entries <= 0xFFFF) {
+        std::vector<BYTE> block(offsetof(LOGPALETTE, palPalEntry) + sizeof(PALETTEENTRY) * size_t(entries),
+                                0);
         LOGPALETTE* logical = reinterpret_cast<LOGPALETTE*>(block.data());
         logical->palVersion = 0x300;
         logical->palNumEntries = static_cast<WORD>(entries);
@@ -226,8 +265,8 @@ bool CRasterImageWMF::Render(HENHMETAFILE emf, long width, long height)
     bool ok = false;
     if (GetEscape()) {
         SetLastError("Cancelled");
-    } else if (Create(static_cast<DWORD>(width), static_cast<DWORD>(height), static_cast<DWORD>(depth),
-                      RASTER_FORMAT_WMF)) {
+    } else if (CreateDecoded(static_cast<DWORD>(width), static_cast<DWORD>(height), static_cast<DWORD>(depth),
+                             RASTER_FORMAT_WMF)) {
         ok = GetDIBits(dc, bitmap, 0, static_cast<UINT>(height), GetBits(0),
                        static_cast<BITMAPINFO*>(GetDIB()), DIB_RGB_COLORS) != 0;
     }

@@ -2,6 +2,8 @@
 // clipboard and print, on a view smaller than its map and scrolled.
 #include "MapViewFixture.h"
 
+#include "canvas/CMapOutputPass.h"
+
 #include "document/FileFaults.h"
 #include "imaging/CRasterImage.h"
 
@@ -60,6 +62,26 @@ struct Picture {
                     (c.rgbRed << 16) | (c.rgbGreen << 8) | c.rgbBlue;
             }
         return p;
+    }
+    static Picture FromSection(const CSectionBitmap& section)
+    {
+        Picture p;
+        p.width = section.GetWidth();
+        p.height = section.GetHeight();
+        const DWORD* bits = static_cast<const DWORD*>(section.GetBits());
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x)
+                p.rows.push_back(bits[static_cast<size_t>(p.height - 1 - y) * p.width + x] & 0xFFFFFF);
+        return p;
+    }
+    // Whether the pixel and its eight neighbours are one colour (no rim).
+    bool IsFlatAt(int x, int y) const
+    {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (At(x + dx, y + dy) != At(x, y))
+                    return false;
+        return true;
     }
     // The largest difference of one colour component between the pictures.
     int MaxDifference(const Picture& other) const
@@ -175,14 +197,7 @@ protected:
         view.GetClientRect(&client);
         CSectionBitmap section(nullptr, client.Width(), client.Height());
         view.DrawMap(section.GetDC(), section.GetBits(), client.Width(), client.Height());
-        Picture p;
-        p.width = client.Width();
-        p.height = client.Height();
-        const DWORD* bits = static_cast<const DWORD*>(section.GetBits());
-        for (int y = 0; y < p.height; ++y)
-            for (int x = 0; x < p.width; ++x)
-                p.rows.push_back(bits[static_cast<size_t>(p.height - 1 - y) * p.width + x] & 0xFFFFFF);
-        return p;
+        return Picture::FromSection(section);
     }
 
     void ScrollTo(int bar, bool toEnd)
@@ -238,10 +253,27 @@ TEST_F(MapOutputWindowTest, BmpExportIsTheWholeMapAsTheWindowShowsIt)
             floatingInk += exported.At(x, y) == 0x008000 ? 1 : 0;
     EXPECT_GT(floatingInk, 20);
 
-    // Every corner of the scroll range shows a piece of the export, pixel for
-    // pixel. A band along the window's edges is left out: the canvas cuts
-    // curves at the edge of what it draws on. Anti-aliased rims of curves may
-    // differ by a few levels, as their points are rounded at other offsets.
+    // The file holds the render of the layout the window shows, pixel for
+    // pixel: the whole map drawn once more as one band.
+    Picture layout;
+    {
+        CMapOutputPass pass(view);
+        ASSERT_EQ(pass.GetStatus(), MAP_OUTPUT_OK);
+        CSectionBitmap whole(pass.ReferenceDC(), pass.Width(), pass.Height());
+        pass.DrawBand(whole, 0);
+        layout = Picture::FromSection(whole);
+    }
+    ASSERT_EQ(layout.width, exported.width);
+    ASSERT_EQ(layout.height, exported.height);
+    EXPECT_EQ(layout.MaxDifference(exported), 0);
+
+    // Every corner of the scroll range shows a piece of that render, and the
+    // scroll range reaches each of the content's edges. Where the render is
+    // flat, the window shows the same colour; on anti-aliased rims of glyphs
+    // and curves the window's pixels are not compared: points are rounded at
+    // other offsets there, by how much depending on the fonts of the prefix.
+    // A band along the window's edges is left out: the canvas cuts curves at
+    // the edge of what it draws on.
     const int band = 16;
     for (bool right : {false, true})
         for (bool bottom : {false, true}) {
@@ -249,25 +281,36 @@ TEST_F(MapOutputWindowTest, BmpExportIsTheWholeMapAsTheWindowShowsIt)
             ScrollTo(SB_VERT, bottom);
             const Picture shown = WindowPicture();
             const CPoint origin = view.GetOrigin();
+            const std::string corner =
+                std::string(right ? "right" : "left") + ", " + (bottom ? "down" : "up");
+            // the window's rectangle in the render's coordinates
+            const int left = -origin.x - extent.left, top = -origin.y - extent.top;
+            if (right)
+                EXPECT_GE(left + shown.width, extent.Width()) << corner;
+            else
+                EXPECT_LE(left, 0) << corner;
+            if (bottom)
+                EXPECT_GE(top + shown.height, extent.Height()) << corner;
+            else
+                EXPECT_LE(top, 0) << corner;
             int compared = 0, differing = 0;
             std::string where;
             for (int y = band; y < shown.height - band; ++y)
                 for (int x = band; x < shown.width - band; ++x) {
-                    const int ex = x - origin.x - extent.left;
-                    const int ey = y - origin.y - extent.top;
-                    if (ex < 0 || ey < 0 || ex >= exported.width || ey >= exported.height)
+                    const int ex = x + left, ey = y + top;
+                    if (ex < 1 || ey < 1 || ex + 1 >= layout.width || ey + 1 >= layout.height ||
+                        !layout.IsFlatAt(ex, ey))
                         continue;
                     ++compared;
-                    if (ColourDistance(shown.At(x, y), exported.At(ex, ey)) > 8 && differing++ < 6) {
+                    if (ColourDistance(shown.At(x, y), layout.At(ex, ey)) > 8 && differing++ < 6) {
                         char line[80];
                         snprintf(line, sizeof(line), " (%d,%d) %06lX/%06lX", ex, ey, shown.At(x, y),
-                                 exported.At(ex, ey));
+                                 layout.At(ex, ey));
                         where += line;
                     }
                 }
-            EXPECT_GT(compared, shown.width * shown.height / 2) << right << bottom;
-            EXPECT_EQ(differing, 0) << "scrolled " << (right ? "right" : "left") << ", "
-                                    << (bottom ? "down" : "up") << where;
+            EXPECT_GT(compared, shown.width * shown.height / 2) << corner;
+            EXPECT_EQ(differing, 0) << "scrolled " << corner << where;
         }
 }
 

@@ -13,24 +13,6 @@ using namespace codec_test;
 
 namespace {
 
-BYTE PatternGray(long x, long y, int bits)
-{
-    const long top = (1 << bits) - 1;
-    return static_cast<BYTE>((x + 3 * y) % (top + 1) * 255 / top);
-}
-
-::testing::AssertionResult ShowsGrayPattern(const CRasterImage& image, int bits)
-{
-    for (long y = 0; y < kH; ++y)
-        for (long x = 0; x < kW; ++x) {
-            const BYTE g = PatternGray(x, y, bits);
-            const RGBQUAD got = Opaque(image.GetPixelColor(x, kH - 1 - y, false));
-            if (!(got == Rgb(g, g, g)))
-                return ::testing::AssertionFailure() << "(" << x << "," << y << ") " << got;
-        }
-    return ::testing::AssertionSuccess();
-}
-
 // A bitmap with a 40-byte header, the given palette entries and rows.
 std::vector<BYTE> MakeBmp(long width, long height, WORD bpp, DWORD compression, DWORD clrUsed,
                           const std::vector<BYTE>& palette, const std::vector<BYTE>& pixels,
@@ -84,7 +66,7 @@ TEST(BmpCodecTest, FilesOfOtherToolsDecodeToTheirPixels)
         {"pil-1.bmp", 1, 0, 1, 0xFF},     {"im-1.bmp", 0, 2, 1, 0xFF},      {"im-4.bmp", 0, 16, 4, 0xFF},
         {"pil-8.bmp", 0, 256, 8, 0xFF},   {"im-rle8.bmp", 0, 256, 8, 0xFF}, {"pil-24.bmp", 0, 0, 24, 0xFF},
         {"im-24-v5.bmp", 0, 0, 24, 0xFF}, {"pil-32.bmp", 0, 0, 24, 0xFF},   {"py-555.bmp", 0, 0, 24, 0xF8},
-        {"py-565.bmp", 0, 0, 24, 0xFF},
+        {"py-565.bmp", 0, 0, 24, 0xFF},   {"im-32-v5.bmp", 0, 0, 24, 0xFF}, {"im-565-v5.bmp", 0, 0, 24, 0xFF},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -102,6 +84,17 @@ TEST(BmpCodecTest, FilesOfOtherToolsDecodeToTheirPixels)
         CRasterImage probed(DataPath(c.file).c_str(), 0);
         EXPECT_TRUE(SamePixels(image, probed));
     }
+}
+
+// Bit fields in the longer headers were refused; the alpha mask of the
+// 32-bit one gives the picture its alpha plane.
+TEST(BmpCodecTest, BitFieldsOfTheLongerHeadersKeepTheirAlpha)
+{
+    CRasterImage alpha(DataPath("im-32-v5.bmp").c_str(), RASTER_FORMAT_BMP);
+    EXPECT_TRUE(ShowsPatternAlpha(alpha)) << alpha.GetLastError();
+    CRasterImage opaque(DataPath("im-565-v5.bmp").c_str(), RASTER_FORMAT_BMP);
+    EXPECT_TRUE(opaque.IsValid()) << opaque.GetLastError();
+    EXPECT_FALSE(opaque.AlphaIsValid());
 }
 
 TEST(BmpCodecTest, RoundTripsEveryDepthExactly)

@@ -5,6 +5,7 @@
 
 #include "RasterTestImage.h"
 #include "imaging/CRasterMemFile.h"
+#include "imaging/RasterMemory.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,19 @@ inline std::string DataPath(const char* name)
 inline std::vector<BYTE> DataBytes(const char* name)
 {
     return testing_support::ReadFileBytes(DataPath(name));
+}
+
+// Little-endian fields written into a file being made by hand.
+inline void PutLe16(std::vector<BYTE>& b, size_t at, DWORD v)
+{
+    b[at] = static_cast<BYTE>(v);
+    b[at + 1] = static_cast<BYTE>(v >> 8);
+}
+
+inline void PutLe32(std::vector<BYTE>& b, size_t at, DWORD v)
+{
+    PutLe16(b, at, v & 0xFFFF);
+    PutLe16(b, at + 2, v >> 16);
 }
 
 // Pixel (x, y) counted from the top, as the tools wrote it.
@@ -85,6 +99,38 @@ inline ::testing::AssertionResult ShowsPalettePattern(const CRasterImage& image,
                 return ::testing::AssertionFailure()
                        << "(" << x << "," << y << ") " << got << " not " << want;
         }
+    return ::testing::AssertionSuccess();
+}
+
+inline BYTE PatternGray(long x, long y, int bits)
+{
+    const long top = (1 << bits) - 1;
+    return static_cast<BYTE>((x + 3 * y) % (top + 1) * 255 / top);
+}
+
+inline ::testing::AssertionResult ShowsGrayPattern(const CRasterImage& image, int bits)
+{
+    if (image.GetWidth() != kW || image.GetHeight() != kH)
+        return ::testing::AssertionFailure() << "size " << image.GetWidth() << "x" << image.GetHeight();
+    for (long y = 0; y < kH; ++y)
+        for (long x = 0; x < kW; ++x) {
+            const BYTE g = PatternGray(x, y, bits);
+            const RGBQUAD got = Opaque(image.GetPixelColor(x, kH - 1 - y, false));
+            if (!(got == Rgb(g, g, g)))
+                return ::testing::AssertionFailure() << "(" << x << "," << y << ") " << got;
+        }
+    return ::testing::AssertionSuccess();
+}
+
+inline ::testing::AssertionResult ShowsPatternAlpha(const CRasterImage& image)
+{
+    if (!image.AlphaIsValid())
+        return ::testing::AssertionFailure() << "no alpha plane";
+    for (long y = 0; y < kH; ++y)
+        for (long x = 0; x < kW; ++x)
+            if (image.AlphaGet(x, kH - 1 - y) != PatternAlpha(x, y))
+                return ::testing::AssertionFailure()
+                       << "(" << x << "," << y << ") alpha " << int(image.AlphaGet(x, kH - 1 - y));
     return ::testing::AssertionSuccess();
 }
 
@@ -189,9 +235,15 @@ private:
     DWORD m_room;
 };
 
+// The largest block a decoder may ask for on a mutant of the small fixtures:
+// what such data can honestly hold is a few megabytes at most, so a block of
+// 256 MB means a header that was believed without being checked.
+const size_t kLargestDecodeBlock = (static_cast<size_t>(256) << 20) + (1 << 20);
+
 // Decodes count seeded mutants of the file (a few bytes changed, or the tail
-// cut) as the given type and as unknown: none may crash, and a success must be
-// a whole picture.
+// cut) as the given type and as unknown: none may crash or ask for a block
+// past the largest a decoder may ask for, and a success must be a whole
+// picture.
 inline void DecodeMutants(const std::vector<BYTE>& original, DWORD type, int count, unsigned seed)
 {
     ASSERT_FALSE(original.empty());
@@ -217,6 +269,7 @@ inline void DecodeMutants(const std::vector<BYTE>& original, DWORD type, int cou
             }
         }
         for (DWORD asType : {type, DWORD(0)}) {
+            raster_memory::TakeLargestRequest();
             CRasterImage image;
             if (image.Decode(bytes.data(), static_cast<DWORD>(bytes.size()), asType)) {
                 ASSERT_TRUE(image.IsValid()) << "mutant " << i;
@@ -224,6 +277,7 @@ inline void DecodeMutants(const std::vector<BYTE>& original, DWORD type, int cou
             } else {
                 ASSERT_STRNE(image.GetLastError(), "") << "mutant " << i;
             }
+            ASSERT_LE(raster_memory::TakeLargestRequest(), kLargestDecodeBlock) << "mutant " << i;
         }
     }
 }

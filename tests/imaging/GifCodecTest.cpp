@@ -71,6 +71,25 @@ TEST(GifCodecTest, FilesOfOtherToolsDecodeToTheirPixels)
     }
 }
 
+// The picture is the logical screen, with the frame at its offset; it used
+// to be cut to what the frame covers (42 x 30 here).
+TEST(GifCodecTest, TheLogicalScreenSizesThePicture)
+{
+    CRasterImage image(DataPath("im-offset.gif").c_str(), RASTER_FORMAT_GIF);
+    ASSERT_TRUE(image.IsValid()) << image.GetLastError();
+    EXPECT_EQ(image.GetWidth(), 60u);
+    EXPECT_EQ(image.GetHeight(), 40u);
+    long left = -1, top = -1;
+    image.GetOffset(&left, &top);
+    EXPECT_EQ(left, 5);
+    EXPECT_EQ(top, 7);
+    for (long y = 0; y < 23; ++y)
+        for (long x = 0; x < 37; ++x)
+            ASSERT_EQ(Opaque(image.GetPixelColor(5 + x, 40 - 1 - (7 + y), false)),
+                      PatternPalette((x + 3 * y) % 16))
+                << x << "," << y;
+}
+
 TEST(GifCodecTest, EveryCodeWriterRoundTripsExactly)
 {
     for (DWORD option : {DWORD(0), DWORD(1), DWORD(2)}) {

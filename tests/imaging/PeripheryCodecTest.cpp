@@ -6,6 +6,7 @@
 #include "imaging/CRasterImageWBMP.h"
 #include "imaging/CRasterMemFile.h"
 
+#include "CodecTestSupport.h"
 #include "RasterTestImage.h"
 
 #include <gtest/gtest.h>
@@ -131,6 +132,74 @@ TEST(PeripheryCodecTest, RoundTripsKeepEveryPixel)
         ASSERT_TRUE(DecodeAs(probed, bytes, RASTER_FORMAT_UNKNOWN)) << what;
         EXPECT_EQ(probed.GetType(), c.type) << what;
     }
+}
+
+// TGA and PCX files that Pillow and ImageMagick wrote, and PCX files of 2 and
+// 3 planes of one bit (EGA's 4 and 8 colours), which used to come out in 2.
+TEST(PeripheryCodecTest, FilesOfOtherToolsDecodeToTheirPixels)
+{
+    using namespace codec_test;
+    const struct {
+        const char* file;
+        DWORD type;
+        int grayBits; // 0: not grey
+        long colours; // palette pattern of that many colours; 0: true colour
+        bool alpha;
+    } cases[] = {
+        {"pil-8.tga", RASTER_FORMAT_TGA, 0, 256, false},
+        {"pil-24.tga", RASTER_FORMAT_TGA, 0, 0, false},
+        {"pil-24-rle.tga", RASTER_FORMAT_TGA, 0, 0, false},
+        {"pil-32.tga", RASTER_FORMAT_TGA, 0, 0, true},
+        {"pil-8-rle.tga", RASTER_FORMAT_TGA, 0, 256, false},
+        {"pil-1.pcx", RASTER_FORMAT_PCX, 1, 0, false},
+        {"pil-8.pcx", RASTER_FORMAT_PCX, 0, 256, false},
+        {"pil-24.pcx", RASTER_FORMAT_PCX, 0, 0, false},
+        {"im-24.pcx", RASTER_FORMAT_PCX, 0, 0, false},
+        {"py-2planes.pcx", RASTER_FORMAT_PCX, 0, 4, false},
+        {"py-3planes.pcx", RASTER_FORMAT_PCX, 0, 8, false},
+        {"im-small.wbmp", RASTER_FORMAT_WBMP, 1, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        CRasterImage image(DataPath(c.file).c_str(), c.type);
+        ASSERT_TRUE(image.IsValid()) << image.GetLastError();
+        EXPECT_EQ(image.GetType(), c.type);
+        if (c.grayBits)
+            EXPECT_TRUE(ShowsGrayPattern(image, c.grayBits));
+        else if (c.colours)
+            EXPECT_TRUE(ShowsPalettePattern(image, c.colours));
+        else
+            EXPECT_TRUE(ShowsRgbPattern(image));
+        EXPECT_EQ(image.AlphaIsValid(), c.alpha);
+        if (c.alpha) {
+            EXPECT_TRUE(ShowsPatternAlpha(image));
+        }
+        // found by the probe as well
+        CRasterImage probed(DataPath(c.file).c_str(), RASTER_FORMAT_UNKNOWN);
+        EXPECT_EQ(probed.GetType(), c.type);
+        EXPECT_TRUE(SamePixels(image, probed));
+    }
+}
+
+// Sides of 128 and more are multi-byte integers: 200 is 0x81 0x48. A 200 x 50
+// file of another program came out 129 x 72, and ours was refused by others
+// (data/check-codec-output.py reads it again).
+TEST(PeripheryCodecTest, WbmpSidesAreMultiByteIntegers)
+{
+    auto white = [](long x, long y) { return (x * 3 + y * 7) % 5 < 2; };
+    CRasterImage theirs(codec_test::DataPath("im-200x50.wbmp").c_str(), RASTER_FORMAT_WBMP);
+    ASSERT_TRUE(theirs.IsValid()) << theirs.GetLastError();
+    ASSERT_EQ(theirs.GetWidth(), 200u);
+    ASSERT_EQ(theirs.GetHeight(), 50u);
+    for (long y = 0; y < 50; ++y)
+        for (long x = 0; x < 200; ++x)
+            ASSERT_EQ(theirs.GetPixelIndex(x, 49 - y), white(x, y) ? 1 : 0) << x << "," << y;
+
+    const Bytes ours = EncodeAs(theirs, RASTER_FORMAT_WBMP);
+    ASSERT_GE(ours.size(), 6u);
+    EXPECT_EQ(Bytes(ours.begin(), ours.begin() + 5), (Bytes{0, 0, 0x81, 0x48, 50}));
+    EXPECT_EQ(ours, codec_test::DataBytes("im-200x50.wbmp"));
+    codec_test::WriteForOutsideCheck(theirs, ours, "codec-wbmp-200.wbmp");
 }
 
 TEST(PeripheryCodecTest, TgaLayouts)

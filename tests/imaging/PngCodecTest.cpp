@@ -29,7 +29,7 @@ TEST(PngCodecTest, FilesOfOtherToolsDecodeToTheirPixels)
         {"pil-pal4.png", 16, 4, false, false},         {"pil-pal8.png", 256, 8, false, false},
         {"pil-rgb.png", 0, 24, false, false},          {"im-rgb-interlaced.png", 0, 24, false, true},
         {"im-rgb16.png", 0, 24, false, false},         {"pil-rgba.png", 0, 24, true, false},
-        {"im-rgba-interlaced.png", 0, 24, true, true},
+        {"im-rgba-interlaced.png", 0, 24, true, true}, {"im-rgba16.png", 0, 24, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

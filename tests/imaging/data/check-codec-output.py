@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Reads the pictures that imaging_tests wrote with the program's encoders
-(codec-*.png, .gif, .bmp, .ico) with ImageMagick and compares their pixels
+(codec-*.png, .gif, .bmp, .ico, .wbmp) with ImageMagick and compares their pixels
 with the raw RGBA rows the test wrote beside each (name + ".rgba", bottom row
 first). PNG files are also walked chunk by chunk with Python's zlib and struct:
 every check sum, the header and the size of the inflated data.
@@ -34,6 +34,7 @@ EXPECTED = {
     "codec-gif-rgb.gif": (40, 20, False),
     "codec-ico-8.ico": (11, 7, False),
     "codec-ico-32.ico": (9, 9, True),
+    "codec-wbmp-200.wbmp": (200, 50, False),
 }
 
 

@@ -1,0 +1,190 @@
+// Files made to hurt a decoder: sides past the data, counts past the data,
+// 100000 x 100000 headers and little data that claims to inflate to a lot.
+// Each is refused with a message, through its own codec and through the
+// probe, before any large block of memory is asked for.
+#include "CodecTestSupport.h"
+
+#include "imaging/CRasterImage.h"
+#include "imaging/RasterMemory.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+#include <zlib.h>
+
+using namespace codec_test;
+
+namespace {
+
+using Bytes = std::vector<BYTE>;
+
+// No file of a few hundred bytes may make a decoder ask for more than this.
+const size_t kSmallFileLimit = 1 << 20;
+
+Bytes Bmp(long width, long height, WORD bpp, DWORD compression, size_t dataBytes)
+{
+    Bytes b(14 + 40 + dataBytes, 0);
+    b[0] = 'B';
+    b[1] = 'M';
+    PutLe32(b, 2, static_cast<DWORD>(b.size()));
+    PutLe32(b, 10, 14 + 40);
+    PutLe32(b, 14, 40);
+    PutLe32(b, 18, static_cast<DWORD>(width));
+    PutLe32(b, 22, static_cast<DWORD>(height));
+    PutLe16(b, 26, 1);
+    PutLe16(b, 28, bpp);
+    PutLe32(b, 30, compression);
+    return b;
+}
+
+Bytes Pcx(DWORD width, DWORD height, BYTE bits, BYTE planes, DWORD bytesPerLine, size_t dataBytes)
+{
+    Bytes b(128 + dataBytes, 0x41);
+    std::fill(b.begin(), b.begin() + 128, 0);
+    b[0] = 10;
+    b[1] = 5;
+    b[2] = 1;
+    b[3] = bits;
+    PutLe16(b, 8, width - 1);
+    PutLe16(b, 10, height - 1);
+    b[65] = planes;
+    PutLe16(b, 66, bytesPerLine);
+    return b;
+}
+
+Bytes Tga(BYTE type, DWORD width, DWORD height, BYTE depth, size_t dataBytes)
+{
+    Bytes b(18 + dataBytes, 0x7F);
+    std::fill(b.begin(), b.begin() + 18, 0);
+    b[2] = type;
+    PutLe16(b, 12, width);
+    PutLe16(b, 14, height);
+    b[16] = depth;
+    return b;
+}
+
+Bytes Wbmp(const Bytes& sides, size_t dataBytes)
+{
+    Bytes b = {0, 0};
+    b.insert(b.end(), sides.begin(), sides.end());
+    b.resize(b.size() + dataBytes, 0x55);
+    return b;
+}
+
+void PngChunk(Bytes& out, const char* kind, const Bytes& data)
+{
+    const DWORD n = static_cast<DWORD>(data.size());
+    const BYTE length[4] = {BYTE(n >> 24), BYTE(n >> 16), BYTE(n >> 8), BYTE(n)};
+    out.insert(out.end(), length, length + 4);
+    const size_t start = out.size();
+    out.insert(out.end(), kind, kind + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    const DWORD crc = static_cast<DWORD>(crc32(0, &out[start], static_cast<uInt>(out.size() - start)));
+    const BYTE sum[4] = {BYTE(crc >> 24), BYTE(crc >> 16), BYTE(crc >> 8), BYTE(crc)};
+    out.insert(out.end(), sum, sum + 4);
+}
+
+// An RGB PNG of the given size whose data inflates to `inflated` zero bytes.
+Bytes Png(DWORD width, DWORD height, size_t inflated)
+{
+    Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    Bytes ihdr = {BYTE(width >> 24),
+                  BYTE(width >> 16),
+                  BYTE(width >> 8),
+                  BYTE(width),
+                  BYTE(height >> 24),
+                  BYTE(height >> 16),
+                  BYTE(height >> 8),
+                  BYTE(height),
+                  8,
+                  2,
+                  0,
+                  0,
+                  0};
+    PngChunk(out, "IHDR", ihdr);
+    Bytes zeros(inflated, 0);
+    uLongf packed = compressBound(static_cast<uLong>(zeros.size()));
+    Bytes idat(packed);
+    compress2(idat.data(), &packed, zeros.data(), static_cast<uLong>(zeros.size()), 9);
+    idat.resize(packed);
+    PngChunk(out, "IDAT", idat);
+    PngChunk(out, "IEND", Bytes());
+    return out;
+}
+
+Bytes Ico(WORD count, DWORD offset, size_t dataBytes)
+{
+    Bytes b(6 + 16 + dataBytes, 0);
+    PutLe16(b, 2, 1);
+    PutLe16(b, 4, count);
+    b[6] = 16;
+    b[7] = 16;
+    PutLe32(b, 6 + 12, offset);
+    return b;
+}
+
+// A GIF of one frame of the given size whose data is a handful of codes.
+Bytes Gif(WORD screenW, WORD screenH, WORD frameW, WORD frameH)
+{
+    Bytes b = {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, 0x80, 0, 0, 0, 0, 0, 255, 255, 255};
+    PutLe16(b, 6, screenW);
+    PutLe16(b, 8, screenH);
+    Bytes frame = {',', 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 3, 0x84, 0x8F, 0x59, 0, ';'};
+    PutLe16(frame, 5, frameW);
+    PutLe16(frame, 7, frameH);
+    b.insert(b.end(), frame.begin(), frame.end());
+    return b;
+}
+
+} // namespace
+
+TEST(HostileDecoderTest, ClaimsPastTheDataAreRefusedBeforeMemoryIsTaken)
+{
+    const struct {
+        const char* what;
+        DWORD type;
+        Bytes file;
+    } cases[] = {
+        {"BMP 100000 x 100000", RASTER_FORMAT_BMP, Bmp(100000, 100000, 24, BI_RGB, 64)},
+        {"BMP rows past the data", RASTER_FORMAT_BMP, Bmp(4000, 4000, 24, BI_RGB, 64)},
+        {"BMP run-length 60000 x 60000", RASTER_FORMAT_BMP, Bmp(60000, 60000, 8, BI_RLE8, 16)},
+        {"PCX 65535 x 65535", RASTER_FORMAT_PCX, Pcx(65535, 65535, 8, 1, 65535, 2)},
+        {"PCX body past the data", RASTER_FORMAT_PCX, Pcx(8000, 8000, 8, 1, 8000, 2)},
+        {"PCX 24-bit body past the data", RASTER_FORMAT_PCX, Pcx(5000, 5000, 8, 3, 5000, 200)},
+        {"TGA 65535 x 65535", RASTER_FORMAT_TGA, Tga(2, 65535, 65535, 24, 30)},
+        {"TGA rows past the data", RASTER_FORMAT_TGA, Tga(2, 4000, 4000, 32, 30)},
+        {"TGA run-length past the data", RASTER_FORMAT_TGA, Tga(10, 8000, 8000, 24, 30)},
+        {"WBMP 100000 x 100000", RASTER_FORMAT_WBMP, Wbmp({0x86, 0x8D, 0x20, 0x86, 0x8D, 0x20}, 20)},
+        {"WBMP rows past the data", RASTER_FORMAT_WBMP, Wbmp({0xBE, 0x40, 0xBE, 0x40}, 20)},
+        {"PNG 100000 x 100000", RASTER_FORMAT_PNG, Png(100000, 100000, 1000)},
+        {"PNG deflate bomb", RASTER_FORMAT_PNG, Png(8000, 8000, 1 << 20)},
+        {"ICO count past the data", RASTER_FORMAT_ICO, Ico(65535, 22, 40)},
+        {"ICO image past the data", RASTER_FORMAT_ICO, Ico(1, 0x7FFFFF00, 40)},
+        {"GIF frame past its data", RASTER_FORMAT_GIF, Gif(8000, 8000, 8000, 8000)},
+        {"GIF 65535 x 65535 frame", RASTER_FORMAT_GIF, Gif(65535, 65535, 65535, 65535)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (DWORD type : {c.type, DWORD(RASTER_FORMAT_UNKNOWN)}) {
+            raster_memory::TakeLargestRequest();
+            CRasterImage image;
+            Bytes bytes = c.file;
+            EXPECT_FALSE(image.Decode(bytes.data(), static_cast<DWORD>(bytes.size()), type)) << type;
+            EXPECT_STRNE(image.GetLastError(), "") << type;
+            EXPECT_LE(raster_memory::TakeLargestRequest(), kSmallFileLimit) << type;
+        }
+    }
+}
+
+// Little data that inflates to what its header says is a picture, not an
+// attack: it decodes, within the limit of decoded pictures.
+TEST(HostileDecoderTest, HonestlyInflatingDataStillDecodes)
+{
+    Bytes png = Png(2000, 1000, (2000 * 3 + 1) * 1000);
+    CRasterImage image;
+    ASSERT_TRUE(image.Decode(png.data(), static_cast<DWORD>(png.size()), RASTER_FORMAT_UNKNOWN))
+        << image.GetLastError();
+    EXPECT_EQ(image.GetWidth(), 2000u);
+    EXPECT_EQ(image.GetPixelColor(1999, 999, false), Rgb(0, 0, 0));
+}
