@@ -48,11 +48,6 @@ struct Snapshot {
 
 namespace {
 
-// Ids of the program's menu that no handler carries out yet.
-const UINT kIdsWithoutCommand[] = {
-    ID_EDIT_DELETE_RELATION_LINE, ID_EDIT_DELETE_DECORATION, ID_INSERT_TOPIC_NOTE,
-    ID_INSERT_FLOATING_TOPIC,     ID_INSERT_IMAGE,           ID_NAV_OPEN_HYPERLINK};
-
 // Each command item of a menu and its sub-menus: its id and whether it is
 // enabled.
 void CollectMenuItems(HMENU hMenu, std::vector<std::pair<UINT, bool>>& items)
@@ -123,7 +118,7 @@ TEST_F(CommandRoutingTest, BarPressesReachTheirHandlers)
 // Presses that name nothing change nothing.
 TEST_F(CommandRoutingTest, UnknownBarPressesDoNothing)
 {
-    const std::pair<int, int> presses[] = {{7, 0}, {0, 19}, {4, 81}, {4, 2630}, {2, 7}, {-1, 0}, {5, 99}};
+    const std::pair<int, int> presses[] = {{7, 0}, {0, 19}, {4, 81}, {4, 2630}, {2, 12}, {-1, 0}, {5, 99}};
     const Snapshot before = Snapshot::Of(frame);
     for (const auto& press : presses) {
         EXPECT_EQ(Bar(press.first, press.second), 0);
@@ -259,8 +254,8 @@ TEST_F(CommandRoutingTest, TheViewsRequestsReachTheFrame)
 // in and out still work, zoom reset does not.
 TEST_F(CommandRoutingTest, EditCommandsWaitWhileAnInPlaceEditIsOpen)
 {
-    CWnd edit;
-    ASSERT_TRUE(edit.Create("EDIT", "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 20), &View(), 1));
+    View().SendMessage(WM_KEYDOWN, VK_F2, 1);
+    ASSERT_NE(View().GetEditor(), nullptr);
     ASSERT_TRUE(frame->InPlaceEditing());
     const size_t topics = Topics().size();
     for (UINT nId : {ID_INSERT_CHILD_TOPIC, ID_INSERT_TOPIC_BELOW, ID_EDIT_CUT_BRANCH, ID_EDIT_PASTE_TOPIC,
@@ -273,7 +268,7 @@ TEST_F(CommandRoutingTest, EditCommandsWaitWhileAnInPlaceEditIsOpen)
     const int zoom = View().GetZoom();
     Command(ID_VIEW_ZOOM_RESET);
     EXPECT_EQ(View().GetZoom(), zoom);
-    edit.DestroyWindow();
+    View().EndEdit(FALSE);
     Command(ID_VIEW_ZOOM_RESET);
     EXPECT_EQ(View().GetZoom(), 100);
 }
@@ -297,8 +292,7 @@ TEST_F(CommandRoutingTest, ACopiedBranchPastesIntoAnotherMap)
 }
 
 // The update state of every command id on a new map: a command the frame
-// carries out is enabled, undo and redo follow the history, and the ids
-// that name no command here are disabled.
+// carries out is enabled, undo and redo follow the history.
 TEST_F(CommandRoutingTest, EveryCommandIdHasItsUpdateState)
 {
     class Probe : public CCmdUI {
@@ -334,15 +328,21 @@ TEST_F(CommandRoutingTest, EveryCommandIdHasItsUpdateState)
                             ID_EDIT_PASTE_TOPIC,
                             ID_EDIT_PASTE_MAP,
                             ID_EDIT_DELETE_TOPIC,
+                            ID_EDIT_DELETE_RELATION_LINE,
                             ID_EDIT_DELETE_LINK,
                             ID_EDIT_DELETE_MARKER,
+                            ID_EDIT_DELETE_DECORATION,
                             ID_INSERT_CHILD_TOPIC,
                             ID_INSERT_PARENT_TOPIC,
                             ID_INSERT_TOPIC_ABOVE,
                             ID_INSERT_TOPIC_BELOW,
                             ID_INSERT_MARKER,
+                            ID_INSERT_TOPIC_NOTE,
+                            ID_INSERT_FLOATING_TOPIC,
+                            ID_INSERT_IMAGE,
                             ID_NAV_EXPAND,
                             ID_NAV_COLLAPSE,
+                            ID_NAV_OPEN_HYPERLINK,
                             ID_VIEW_ZOOM_IN,
                             ID_VIEW_ZOOM_OUT,
                             ID_VIEW_ZOOM_RESET,
@@ -367,10 +367,8 @@ TEST_F(CommandRoutingTest, EveryCommandIdHasItsUpdateState)
         probe.DoUpdate(frame, TRUE);
         EXPECT_EQ(probe.enabled, 1) << nId;
     }
-    // Nothing to undo or redo yet; ids with no command here.
-    std::vector<UINT> disabled = {ID_EDIT_UNDO_MAP, ID_EDIT_REDO_MAP};
-    disabled.insert(disabled.end(), std::begin(kIdsWithoutCommand), std::end(kIdsWithoutCommand));
-    for (UINT nId : disabled) {
+    // Nothing to undo or redo yet.
+    for (UINT nId : {ID_EDIT_UNDO_MAP, ID_EDIT_REDO_MAP}) {
         Probe probe;
         probe.m_nID = nId;
         probe.DoUpdate(frame, TRUE);
@@ -379,8 +377,8 @@ TEST_F(CommandRoutingTest, EveryCommandIdHasItsUpdateState)
 }
 
 // The program's menu holds every command id once; the frame's update walks
-// it, sub-menus included: undo follows the history, redo too, and an id no
-// handler carries out is greyed.
+// it, sub-menus included: every item has its handler, undo follows the
+// history, redo too.
 TEST_F(CommandRoutingTest, TheMenusItemsTakeTheirCommandsStates)
 {
     CMenu menu;
@@ -390,11 +388,9 @@ TEST_F(CommandRoutingTest, TheMenusItemsTakeTheirCommandsStates)
     CollectMenuItems(menu.GetSafeHmenu(), items);
     EXPECT_GE(items.size(), 50u);
     std::set<UINT> seen;
-    const std::set<UINT> without(std::begin(kIdsWithoutCommand), std::end(kIdsWithoutCommand));
     for (const auto& item : items) {
         EXPECT_TRUE(seen.insert(item.first).second) << "twice: " << item.first;
-        const bool expected = item.first != ID_EDIT_REDO_MAP && without.count(item.first) == 0;
-        EXPECT_EQ(item.second, expected) << item.first;
+        EXPECT_EQ(item.second, item.first != ID_EDIT_REDO_MAP) << item.first;
     }
 
     // Undo everything: a popup opening asks again, and the states turn.
