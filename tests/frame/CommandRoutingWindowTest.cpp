@@ -5,8 +5,10 @@
 #include "canvas/MapMessages.h"
 #include "framework/CCmdUI.h"
 #include "framework/CMenu.h"
+#include "imaging/CRasterImage.h"
 #include "resources/resource.h"
 
+#include <functional>
 #include <set>
 
 using namespace frame_test;
@@ -455,4 +457,169 @@ TEST_F(CommandRoutingTest, AClickOnATabShowsItsMap)
     char text[64] = {};
     strip.GetWindowText(text, sizeof(text));
     EXPECT_STREQ(text, "未命名");
+}
+
+namespace {
+
+// A press of the left button at a point of the map window.
+void PressAt(CMapView& view, CPoint pt, UINT nFlags = 0)
+{
+    view.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON | nFlags, MAKELPARAM(pt.x, pt.y));
+    view.SendMessage(WM_LBUTTONUP, nFlags, MAKELPARAM(pt.x, pt.y));
+}
+
+CPoint CentreOf(CMapView& view, const CMapTreeNode* pTopic)
+{
+    view.SettlePlaces();
+    return (view.FindTopicEntry(pTopic)->GetBox() + view.GetOrigin()).CenterPoint();
+}
+
+// Left of the centre, where the map holds nothing.
+CPoint EmptyPlace(CMapView& view)
+{
+    CRect client;
+    view.GetClientRect(&client);
+    return CPoint(client.left + 40, client.bottom - 40);
+}
+
+} // namespace
+
+// The Insert page's two 关联 buttons: the next press on a topic joins the
+// selected topic to it, by a curve or by an elbow, as one undo step.
+TEST_F(CommandRoutingTest, TheLineButtonsJoinTheSelectedTopicToTheNextPressed)
+{
+    const struct {
+        int item, style;
+    } buttons[] = {{7, 0}, {8, 1}};
+    CMapTreeNode* from = View().GetSelectedTopic();
+    View().SelectTopic(View().GetRightRoot());
+    AddTopics({"另一个主题"});
+    CMapTreeNode* to = View().GetSelectedTopic();
+    for (const auto& button : buttons) {
+        SCOPED_TRACE(button.item);
+        View().SelectTopic(from);
+        View().LayOutWindow();
+        const size_t steps = View().GetHistory().GetSize();
+        Bar(PAGE_INSERT, button.item);
+        EXPECT_TRUE(View().IsPlacingRelationLine());
+        PressAt(View(), CentreOf(View(), to));
+        EXPECT_FALSE(View().IsPlacingRelationLine()) << "one press places one line";
+        const CMapLink& link = View().GetLinks()[button.item - 7];
+        ASSERT_TRUE(link.m_bInUse);
+        EXPECT_EQ(link.m_pStart, from);
+        EXPECT_EQ(link.m_pEnd, to);
+        EXPECT_EQ(link.m_nStyle, button.style);
+        EXPECT_EQ(static_cast<size_t>(View().GetHistory().GetSize()), steps + 1);
+    }
+}
+
+// A floating topic goes where the press after 浮动, the menu's floating
+// topic, the context menu's item or Ctrl+F lands; the 图像 button does the
+// same with a picture the user chooses.
+TEST_F(CommandRoutingTest, PlacementsPutTheirObjectWhereTheNextPressLands)
+{
+    testing_support::TempDir pictures;
+    const std::string bmp = pictures.File("图.bmp");
+    CRasterImage image(20, 20, 24);
+    ASSERT_TRUE(image.Save(bmp.c_str(), RASTER_FORMAT_BMP));
+    const struct {
+        const char* road;
+        std::function<void()> begin;
+        bool picture;
+    } roads[] = {
+        {"bar 浮动", [this] { Bar(PAGE_INSERT, 4); }, false},
+        {"menu", [this] { Command(ID_INSERT_FLOATING_TOPIC); }, false},
+        {"context menu", [this] { View().SendMessage(WM_COMMAND, 1625, 0); }, false},
+        {"Ctrl+F",
+         [this] {
+             BYTE keys[256];
+             ::GetKeyboardState(keys);
+             keys[VK_CONTROL] = 0x80;
+             ::SetKeyboardState(keys);
+             View().SendMessage(WM_KEYDOWN, 'F', 1);
+             keys[VK_CONTROL] = 0;
+             ::SetKeyboardState(keys);
+         },
+         false},
+        {"bar 图像",
+         [this, &bmp] {
+             dialogs.paths = {bmp};
+             dialogs.filterIndex = 2; // BMP
+             Bar(PAGE_INSERT, 9);
+         },
+         true},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        View().LayOutWindow();
+        const INT_PTR floats = View().GetFloatIndex().GetCount();
+        const INT_PTR pictureCount = View().GetPictureIndex().GetCount();
+        const size_t steps = View().GetHistory().GetSize();
+        road.begin();
+        PressAt(View(), EmptyPlace(View()));
+        EXPECT_EQ(View().GetFloatIndex().GetCount(), floats + (road.picture ? 0 : 1));
+        EXPECT_EQ(View().GetPictureIndex().GetCount(), pictureCount + (road.picture ? 1 : 0));
+        EXPECT_EQ(static_cast<size_t>(View().GetHistory().GetSize()), steps + 1);
+        EXPECT_FALSE(View().IsPlacingFloatingTopic());
+        EXPECT_FALSE(View().IsPlacingPicture());
+        View().SelectTopic(View().GetRightRoot()->m_pFirstChild);
+    }
+}
+
+// The Edit page's 删除 takes what the Delete key takes: without a topic to
+// delete, the selected floating topic, picture or line.
+TEST_F(CommandRoutingTest, TheBarsDeleteTakesTheSelectedFloatingTopicPictureOrLine)
+{
+    testing_support::TempDir pictures;
+    const std::string bmp = pictures.File("图.bmp");
+    CRasterImage image(20, 20, 24);
+    ASSERT_TRUE(image.Save(bmp.c_str(), RASTER_FORMAT_BMP));
+    CMapTreeNode* topic = View().GetSelectedTopic();
+    const auto linesInUse = [this] {
+        int n = 0;
+        for (const CMapLink& link : View().GetLinks())
+            n += link.m_bInUse;
+        return n;
+    };
+    const struct {
+        const char* what;
+        std::function<void()> select;
+        std::function<int()> count;
+    } objects[] = {
+        {"floating topic",
+         [this] {
+             Bar(PAGE_INSERT, 4);
+             PressAt(View(), EmptyPlace(View()));
+         },
+         [this] { return static_cast<int>(View().GetFloatIndex().GetCount()); }},
+        {"picture",
+         [this, &bmp] {
+             dialogs.paths = {bmp};
+             dialogs.filterIndex = 2;
+             Bar(PAGE_INSERT, 9);
+             PressAt(View(), EmptyPlace(View()));
+         },
+         [this] { return static_cast<int>(View().GetPictureIndex().GetCount()); }},
+        {"line",
+         [this, topic] {
+             View().SelectTopic(topic);
+             PressAt(View(), CentreOf(View(), View().GetRightRoot()), MK_CONTROL);
+             View().SelectTopic(nullptr);
+             View().SelectLink(&View().GetLinks()[0]);
+         },
+         linesInUse},
+    };
+    for (const auto& object : objects) {
+        SCOPED_TRACE(object.what);
+        View().SelectTopic(topic);
+        View().LayOutWindow();
+        object.select();
+        ASSERT_EQ(object.count(), 1);
+        ASSERT_EQ(View().GetSelectedTopic(), nullptr);
+        const size_t steps = View().GetHistory().GetSize();
+        Bar(PAGE_EDIT, 8);
+        EXPECT_EQ(object.count(), 0);
+        EXPECT_EQ(static_cast<size_t>(View().GetHistory().GetSize()), steps + 1);
+        EXPECT_EQ(Topics(), (std::vector<std::string>{"我的思维导图", "选中的主题"}));
+    }
 }

@@ -54,8 +54,8 @@ private:
         const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
         if (code == HC_ACTION && s_reader != nullptr && sent->message == WM_ENTERIDLE &&
             sent->wParam == MSGF_MENU && s_reader->items.empty()) {
-            HMENU hMenu =
-                reinterpret_cast<HMENU>(::SendMessageA(reinterpret_cast<HWND>(sent->lParam), MN_GETHMENU, 0, 0));
+            HMENU hMenu = reinterpret_cast<HMENU>(
+                ::SendMessageA(reinterpret_cast<HWND>(sent->lParam), MN_GETHMENU, 0, 0));
             for (int i = 0; i < ::GetMenuItemCount(hMenu); ++i) {
                 const UINT state = ::GetMenuState(hMenu, static_cast<UINT>(i), MF_BYPOSITION);
                 if ((state & MF_SEPARATOR) == 0)
@@ -277,9 +277,13 @@ protected:
     }
     bool SaveDialog(const char* filter) const
     {
-        return dialogs.dialogs.size() == 1 && !dialogs.dialogs[0].bOpen && dialogs.dialogs[0].filter == filter;
+        return dialogs.dialogs.size() == 1 && !dialogs.dialogs[0].bOpen &&
+               dialogs.dialogs[0].filter == filter;
     }
-    bool AskedOnly(const char* text) const { return dialogs.asked.size() == 1 && dialogs.asked[0].text == text; }
+    bool AskedOnly(const char* text) const
+    {
+        return dialogs.asked.size() == 1 && dialogs.asked[0].text == text;
+    }
     bool Unchanged() const { return Topics() == before && dialogs.asked.empty() && dialogs.dialogs.empty(); }
     bool PageShown(int nPage) const
     {
@@ -325,9 +329,12 @@ void EveryControlTest::MakeRows()
     };
     const auto nothing = [this](const char* why) { return Row{why, 0, [this] { return Unchanged(); }, {}}; };
     const auto openDialog = [this, show](const char* filter, bool bAskFirst) {
-        return show(filter, [this, filter, bAskFirst] {
-            return OpenDialog(filter) && (bAskFirst ? AskedOnly(kSaveQuestion) : dialogs.asked.empty());
-        }, [this] { dialogs.answers = {IDNO}; });
+        return show(
+            filter,
+            [this, filter, bAskFirst] {
+                return OpenDialog(filter) && (bAskFirst ? AskedOnly(kSaveQuestion) : dialogs.asked.empty());
+            },
+            [this] { dialogs.answers = {IDNO}; });
     };
     const auto saveDialog = [this, show](const char* filter) {
         return show(filter, [this, filter] { return SaveDialog(filter) && dialogs.asked.empty(); });
@@ -366,17 +373,19 @@ void EveryControlTest::MakeRows()
 
     // ---- Edit
     rows["bar 1,0"] = show("undo", [this] { return View().CanRedo() && !Has("甲"); });
-    rows["bar 1,1"] = show("redo", [this] { return !View().CanRedo() && Has("甲"); },
-                           [this] { Command(ID_EDIT_UNDO_MAP); });
+    rows["bar 1,1"] = show(
+        "redo", [this] { return !View().CanRedo() && Has("甲"); }, [this] { Command(ID_EDIT_UNDO_MAP); });
     const auto clipped = [this, show](const char* what) {
-        return show(what, [this] { return !frame->GetSharedClip().IsEmpty() && Topics() == before; },
-                    [this] { frame->SetSharedClip(CString()); });
+        return show(
+            what, [this] { return !frame->GetSharedClip().IsEmpty() && Topics() == before; },
+            [this] { frame->SetSharedClip(CString()); });
     };
     rows["bar 1,2"] = step("cut the branch", [this] {
         return !frame->GetSharedClip().IsEmpty() && Topics() == std::vector<std::string>{"我的思维导图"};
     });
     rows["bar 1 menu 1623"] = step("cut the topic alone", [this] {
-        return !frame->GetSharedClip().IsEmpty() && Topics() == std::vector<std::string>{"我的思维导图", "乙"};
+        return !frame->GetSharedClip().IsEmpty() &&
+               Topics() == std::vector<std::string>{"我的思维导图", "乙"};
     });
     rows["bar 1,4"] = clipped("copy the branch");
     rows["bar 1 menu 1624"] = clipped("copy the topic");
@@ -392,27 +401,35 @@ void EveryControlTest::MakeRows()
             b->m_nSize = 160;
             View().SelectTopic(b);
         });
-    rows["bar 1,6"] = step("paste the copied branch", [this] { return OneMore(); }, [this] {
-        View().SelectTopic(b);
-        Command(ID_EDIT_COPY_TOPIC);
-        View().SelectTopic(a);
-    });
-    rows["bar 1 menu 1625"] = step("paste the clipboard's text as topics", [this] { return Has("外来的文字"); },
-                                   [this] { ASSERT_TRUE(PutOnClipboard(frame->m_hWnd, "外来的文字")); });
-    rows["bar 1 menu 2625"] = step("paste the copied format", [this] { return a->m_nSize == 160; }, [this] {
-        b->m_nSize = 160;
-        View().SelectTopic(b);
-        View().CopyFormat();
-        View().SelectTopic(a);
-    });
-    rows["bar 1,8"] = step("delete the branch", [this] { return Topics() == std::vector<std::string>{"我的思维导图"}; });
-    rows["bar 1 menu 1626"] = step("remove the link mark", [this] { return a->m_attachment.m_nFlag == 0; },
-                                   [this] { View().AddLinkMarker(); });
-    rows["bar 1 menu 1627"] = step("remove the marker", [this] { return a->m_icon.m_nFlag == 0; },
-                                   [this] { View().SetMarkerIcon(3); });
-    rows["bar 1 menu 1628"] = step("delete the note", [this] { return !a->m_pMemo; }, [this] { View().AddNote(); });
-    rows["bar 1 menu 1641"] = step("remove the decoration", [this] { return a->m_nDecorated == 0; },
-                                   [this] { View().AddDecoration(); });
+    rows["bar 1,6"] = step(
+        "paste the copied branch", [this] { return OneMore(); },
+        [this] {
+            View().SelectTopic(b);
+            Command(ID_EDIT_COPY_TOPIC);
+            View().SelectTopic(a);
+        });
+    rows["bar 1 menu 1625"] = step(
+        "paste the clipboard's text as topics", [this] { return Has("外来的文字"); },
+        [this] { ASSERT_TRUE(PutOnClipboard(frame->m_hWnd, "外来的文字")); });
+    rows["bar 1 menu 2625"] = step(
+        "paste the copied format", [this] { return a->m_nSize == 160; },
+        [this] {
+            b->m_nSize = 160;
+            View().SelectTopic(b);
+            View().CopyFormat();
+            View().SelectTopic(a);
+        });
+    rows["bar 1,8"] =
+        step("delete the branch", [this] { return Topics() == std::vector<std::string>{"我的思维导图"}; });
+    rows["bar 1 menu 1626"] = step(
+        "remove the link mark", [this] { return a->m_attachment.m_nFlag == 0; },
+        [this] { View().AddLinkMarker(); });
+    rows["bar 1 menu 1627"] = step(
+        "remove the marker", [this] { return a->m_icon.m_nFlag == 0; }, [this] { View().SetMarkerIcon(3); });
+    rows["bar 1 menu 1628"] = step(
+        "delete the note", [this] { return !a->m_pMemo; }, [this] { View().AddNote(); });
+    rows["bar 1 menu 1641"] = step(
+        "remove the decoration", [this] { return a->m_nDecorated == 0; }, [this] { View().AddDecoration(); });
     rows["bar 1,12"] = rows["bar 0,2"];
 
     // ---- Insert
@@ -420,7 +437,8 @@ void EveryControlTest::MakeRows()
     rows["bar 2,1"] = step("a child topic", [this] { return OneMore() && a->m_pFirstChild != b; });
     rows["bar 2,2"] = step("a topic above", [this] { return OneMore() && a->m_pParent->m_pFirstChild != a; });
     rows["bar 2,3"] = step("a topic below", [this] { return OneMore() && a->m_pNextSibling != nullptr; });
-    rows["bar 2,4"] = show("placing a floating topic", [this] { return View().IsPlacingFloatingTopic() != FALSE; });
+    rows["bar 2,4"] =
+        show("placing a floating topic", [this] { return View().IsPlacingFloatingTopic() != FALSE; });
     rows["bar 2,5"] = step("a note", [this] { return a->m_pMemo && a->m_pMemo->GetText() == "新备注"; });
     rows["bar 2,6"] = step("the boundary", [this] { return a->m_nBoundary != 0; });
     rows["bar 2,7"] = show("placing a curved line", [this] { return View().IsPlacingRelationLine(); });
@@ -430,36 +448,45 @@ void EveryControlTest::MakeRows()
     rows["bar 2,11"] = step("the link mark", [this] { return a->m_attachment.m_nFlag == 1; });
 
     // ---- Format
-    rows["bar 3,13"] = step("the font box's face", [this] { return a->m_strFont == Bar().GetFontBoxFace(); },
-                            [this] { View().SetFontFace("楷体", FALSE); });
-    rows["bar 3,14"] = show("the font popup", [this] { return PopupShown(Bar().GetFontPopup()); },
-                               [this] { ASSERT_FALSE(PopupShown(Bar().GetFontPopup())); });
-    rows["bar 3,0"] = step("the text colour", [this] { return a->m_crText == Bar().GetPickerColor1(); },
-                           [this] { View().SetTextColor(RGB(200, 0, 0), FALSE); });
-    rows["bar 3,1"] = show("the text colour popup", [this] { return PopupShown(Bar().GetColorPopup(1)); },
-                               [this] { ASSERT_FALSE(PopupShown(Bar().GetColorPopup(1))); });
-    rows["bar 3,2"] = step("the line colour",
-                           [this] {
-                               const CMapLink* link = View().GetSelectedLink();
-                               return link != nullptr && link->m_crColor == Bar().GetPickerColor2();
-                           },
-                           [this] {
-                               MakeLine();
-                               View().SetRelationLineColor(RGB(0, 200, 0));
-                           });
-    rows["bar 3,3"] = show("the line colour popup", [this] { return PopupShown(Bar().GetColorPopup(2)); },
-                               [this] { ASSERT_FALSE(PopupShown(Bar().GetColorPopup(2))); });
-    rows["bar 3,4"] = step("the branch colour", [this] { return a->m_crBranch == Bar().GetPickerColor3(); },
-                           [this] { View().SetBranchColor(RGB(0, 0, 200), FALSE); });
-    rows["bar 3,5"] = show("the branch colour popup", [this] { return PopupShown(Bar().GetColorPopup(3)); },
-                               [this] { ASSERT_FALSE(PopupShown(Bar().GetColorPopup(3))); });
+    rows["bar 3,13"] = step(
+        "the font box's face", [this] { return a->m_strFont == Bar().GetFontBoxFace(); },
+        [this] { View().SetFontFace("楷体", FALSE); });
+    rows["bar 3,14"] = show(
+        "the font popup", [this] { return PopupShown(Bar().GetFontPopup()); },
+        [this] { ASSERT_FALSE(PopupShown(Bar().GetFontPopup())); });
+    rows["bar 3,0"] = step(
+        "the text colour", [this] { return a->m_crText == Bar().GetPickerColor1(); },
+        [this] { View().SetTextColor(RGB(200, 0, 0), FALSE); });
+    rows["bar 3,1"] = show(
+        "the text colour popup", [this] { return PopupShown(Bar().GetColorPopup(1)); },
+        [this] { ASSERT_FALSE(PopupShown(Bar().GetColorPopup(1))); });
+    rows["bar 3,2"] = step(
+        "the line colour",
+        [this] {
+            const CMapLink* link = View().GetSelectedLink();
+            return link != nullptr && link->m_crColor == Bar().GetPickerColor2();
+        },
+        [this] {
+            MakeLine();
+            View().SetRelationLineColor(RGB(0, 200, 0));
+        });
+    rows["bar 3,3"] = show(
+        "the line colour popup", [this] { return PopupShown(Bar().GetColorPopup(2)); },
+        [this] { ASSERT_FALSE(PopupShown(Bar().GetColorPopup(2))); });
+    rows["bar 3,4"] = step(
+        "the branch colour", [this] { return a->m_crBranch == Bar().GetPickerColor3(); },
+        [this] { View().SetBranchColor(RGB(0, 0, 200), FALSE); });
+    rows["bar 3,5"] = show(
+        "the branch colour popup", [this] { return PopupShown(Bar().GetColorPopup(3)); },
+        [this] { ASSERT_FALSE(PopupShown(Bar().GetColorPopup(3))); });
     rows["bar 3,6"] = step("larger text", [this] { return a->m_nSize == 130; });
     rows["bar 3,7"] = step("smaller text", [this] { return a->m_nSize == 70; });
     rows["bar 3,8"] = step("framed", [this] { return a->m_nBranchStyle == 2; });
-    rows["bar 3,9"] = step("underlined", [this] { return a->m_nBranchStyle == 1; },
-                           [this] { View().SetBranchStyle(2, FALSE); });
+    rows["bar 3,9"] = step(
+        "underlined", [this] { return a->m_nBranchStyle == 1; }, [this] { View().SetBranchStyle(2, FALSE); });
     rows["bar 3,10"] = step("blinking", [this] { return a->m_nBlink != 0; });
-    rows["bar 3,11"] = show("formats take the whole branch", [this] { return frame->IsApplyToBranch() != FALSE; });
+    rows["bar 3,11"] =
+        show("formats take the whole branch", [this] { return frame->IsApplyToBranch() != FALSE; });
     rows["bar 3,12"] = step("the password", [this] { return a->m_nPassword != 0; });
 
     // ---- Markers: the categories choose the cells' markers and the group
@@ -478,7 +505,8 @@ void EveryControlTest::MakeRows()
     rows["bar 4 menu 1629"] = sidePage(0);
     for (int cell = 1; cell <= 10; ++cell) {
         rows["bar 4," + std::to_string(cell)] = step("the cell's marker", [this, cell] {
-            return a->m_icon.m_nFlag == 1 && a->m_icon.m_nValue == cell - 1 + 10 * (Bar().GetMarkerCategory() - 1);
+            return a->m_icon.m_nFlag == 1 &&
+                   a->m_icon.m_nValue == cell - 1 + 10 * (Bar().GetMarkerCategory() - 1);
         });
     }
 
@@ -498,18 +526,21 @@ void EveryControlTest::MakeRows()
         },
         [excerpt] { *excerpt = std::make_unique<DialogCloser>(); });
     rows["bar 5,2"] = show("zoom in", [this] { return View().GetZoom() == 120; });
-    rows["bar 5,3"] = show("zoom back to 100", [this] { return View().GetZoom() == 100; }, [this] { View().Zoom(1); });
+    rows["bar 5,3"] = show(
+        "zoom back to 100", [this] { return View().GetZoom() == 100; }, [this] { View().Zoom(1); });
     rows["bar 5,4"] = show("zoom out", [this] { return View().GetZoom() == 80; });
-    rows["bar 5,5"] = step("expand (or collapse, every other time)", [this] { return a->m_bExpanded == expected; },
-                           [this] {
-                               expected = frame->GetNextExpand();
-                               a->m_bExpanded = !expected;
-                           });
+    rows["bar 5,5"] = step(
+        "expand (or collapse, every other time)", [this] { return a->m_bExpanded == expected; },
+        [this] {
+            expected = frame->GetNextExpand();
+            a->m_bExpanded = !expected;
+        });
     rows["bar 5,7"] = sidePage(1);
-    rows["bar 5,13"] = show("the map's blinking on or off", [this] { return View().IsBlinking() != wasOn; },
-                            [this] { wasOn = View().IsBlinking(); });
-    rows["bar 5,8"] = step("the manual offsets dropped", [this] { return a->m_nHgap == 0; },
-                           [this] { a->m_nHgap = 40; });
+    rows["bar 5,13"] = show(
+        "the map's blinking on or off", [this] { return View().IsBlinking() != wasOn; },
+        [this] { wasOn = View().IsBlinking(); });
+    rows["bar 5,8"] = step(
+        "the manual offsets dropped", [this] { return a->m_nHgap == 0; }, [this] { a->m_nHgap = 40; });
     rows["bar 5,9"] = show(
         "the map repainted", [this] { return ::GetUpdateRect(View().m_hWnd, nullptr, FALSE) != FALSE; },
         [this] {
@@ -583,8 +614,9 @@ void EveryControlTest::MakeRows()
             nothing("nothing: the menu is never shown, and the command has no handler in the program");
     Alias("menu 32858", "bar 5,5");
     rows["menu 32859"] = step("collapse", [this] { return a->m_bExpanded == FALSE; });
-    rows["menu 32864"] = show("the topic's text opened as a link (here: the question before an unknown target)",
-                              [this] { return AskedOnly(CLinkOpener::Question(CString("甲")).GetString()); });
+    rows["menu 32864"] =
+        show("the topic's text opened as a link (here: the question before an unknown target)",
+             [this] { return AskedOnly(CLinkOpener::Question(CString("甲")).GetString()); });
     rows["tray 32874"] = show(
         "the frame back from the tray", [this] { return frame->IsWindowVisible() && !frame->IsIconic(); },
         [this] { frame->SendMessage(WM_MINIMIZE_TO_TRAY); });
