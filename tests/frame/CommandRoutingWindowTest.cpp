@@ -474,6 +474,15 @@ CPoint CentreOf(CMapView& view, const CMapTreeNode* pTopic)
     return (view.FindTopicEntry(pTopic)->GetBox() + view.GetOrigin()).CenterPoint();
 }
 
+// A small BMP file for the picture placements to choose.
+std::string WritePicture(const testing_support::TempDir& folder)
+{
+    const std::string path = folder.File("图.bmp");
+    CRasterImage image(20, 20, 24);
+    EXPECT_TRUE(image.Save(path.c_str(), RASTER_FORMAT_BMP));
+    return path;
+}
+
 // Left of the centre, where the map holds nothing.
 CPoint EmptyPlace(CMapView& view)
 {
@@ -519,9 +528,7 @@ TEST_F(CommandRoutingTest, TheLineButtonsJoinTheSelectedTopicToTheNextPressed)
 TEST_F(CommandRoutingTest, PlacementsPutTheirObjectWhereTheNextPressLands)
 {
     testing_support::TempDir pictures;
-    const std::string bmp = pictures.File("图.bmp");
-    CRasterImage image(20, 20, 24);
-    ASSERT_TRUE(image.Save(bmp.c_str(), RASTER_FORMAT_BMP));
+    const std::string bmp = WritePicture(pictures);
     const struct {
         const char* road;
         std::function<void()> begin;
@@ -571,9 +578,7 @@ TEST_F(CommandRoutingTest, PlacementsPutTheirObjectWhereTheNextPressLands)
 TEST_F(CommandRoutingTest, TheBarsDeleteTakesTheSelectedFloatingTopicPictureOrLine)
 {
     testing_support::TempDir pictures;
-    const std::string bmp = pictures.File("图.bmp");
-    CRasterImage image(20, 20, 24);
-    ASSERT_TRUE(image.Save(bmp.c_str(), RASTER_FORMAT_BMP));
+    const std::string bmp = WritePicture(pictures);
     CMapTreeNode* topic = View().GetSelectedTopic();
     const auto linesInUse = [this] {
         int n = 0;
