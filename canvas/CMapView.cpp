@@ -88,6 +88,7 @@ ON_WM_HSCROLL()
 ON_WM_VSCROLL()
 ON_WM_MOUSEWHEEL()
 ON_WM_NCDESTROY()
+ON_WM_CLOSE()
 ON_WM_CHAR()
 ON_MESSAGE(WM_IME_CHAR, OnImeChar)
 ON_WM_KEYDOWN()
@@ -219,11 +220,15 @@ void CMapView::LayOutWindow()
         ::SelectObject(dc.m_hDC, hOldFont);
 }
 
-// The recovery file goes with the window; without a folder there is no file
-// (and a bare name would point at the root of the current drive).
+// The recovery file goes with the window unless the map holds changes
+// nobody saved or gave up: then it is what the next start offers back.
+// Without a folder there is no file (and a bare name would point at the
+// root of the current drive).
 void CMapView::OnNcDestroy()
 {
     CMapBase::OnNcDestroy();
+    if (IsModified() && !m_bChangesDiscarded)
+        return;
     const CString path = GetRecoveryPath();
     if (!path.IsEmpty() && ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES)
         ::DeleteFileA(path);
@@ -439,11 +444,17 @@ void CMapView::OnMapReset()
     m_pHandleTopic = nullptr;
     m_bLeftRootKnobHovered = FALSE;
     m_bRightRootKnobHovered = FALSE;
+    // a placement waits for a press on the map it was asked for
+    m_bPlaceFloating = FALSE;
+    m_bPlacePicture = FALSE;
+    m_nPlaceLineFlags = 0;
     m_canvas.SetTextScale(GetZoom());
 }
 
 void CMapView::EnterFullScreen()
 {
+    if (m_bFullScreen || m_hWnd == nullptr)
+        return;
     ToggleFullScreen();
     CMapViewServices* services = CMapViewServices::Installed();
     if (!m_pFullScreenBar && services != nullptr) {
@@ -453,18 +464,24 @@ void CMapView::EnterFullScreen()
     }
     if (m_pFullScreenBar)
         m_pFullScreenBar->ShowBar(TRUE, TRUE);
+    // Esc, and every other key, come to the map.
+    SetFocus();
 }
 
+// Also without a bar (none installed), the map goes back into its frame.
 void CMapView::ExitFullScreen()
 {
-    if (!m_pFullScreenBar)
+    if (!m_bFullScreen)
         return;
-    m_pFullScreenBar->ShowBar(FALSE, TRUE);
+    if (m_pFullScreenBar) {
+        m_pFullScreenBar->HideBar();
+        m_pFullScreenBar->ShowBar(FALSE, TRUE);
+    }
     ToggleFullScreen();
 }
 
 // Full screen makes the desktop the view's parent and puts the view on top
-// of everything; back again, the main window lays its children out anew.
+// of everything; back again, the frame lays its children out anew.
 void CMapView::ToggleFullScreen()
 {
     if (m_hWnd == nullptr)
@@ -482,7 +499,18 @@ void CMapView::ToggleFullScreen()
     m_bFullScreen = FALSE;
     SetParent(m_pSavedParent);
     SetWindowPos(&wndNoTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    CFrameWnd* frame = DYNAMIC_DOWNCAST(CFrameWnd, AfxGetMainWnd());
+    CFrameWnd* frame = DYNAMIC_DOWNCAST(CFrameWnd, m_pSavedParent);
+    if (frame == nullptr)
+        frame = DYNAMIC_DOWNCAST(CFrameWnd, AfxGetMainWnd());
     if (frame != nullptr)
         frame->RecalcLayout();
+    Invalidate(FALSE);
+}
+
+// In full screen the view is a window of the desktop's, so Alt+F4 closes
+// it, not the program: it goes back into the frame instead. The frame, not
+// a close, ends a view.
+void CMapView::OnClose()
+{
+    ExitFullScreen();
 }

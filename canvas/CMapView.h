@@ -170,8 +170,13 @@ public:
     // The next press on the map places a floating topic or a picture there.
     void BeginPlaceFloatingTopic();
     void BeginPlacePicture();
+    // The next press on a topic joins the selected topic to it by a new
+    // relationship line, as a press with Ctrl (a curve) or with Shift (an
+    // elbow, between topics of one side) does.
+    void BeginPlaceRelationLine(bool bCurve);
     BOOL IsPlacingFloatingTopic() const { return m_bPlaceFloating; }
     BOOL IsPlacingPicture() const { return m_bPlacePicture; }
+    bool IsPlacingRelationLine() const { return m_nPlaceLineFlags != 0; }
     // Resets the selected relationship line's slot; the selection is cleared.
     bool DeleteRelationLine();
     // The marker group of Ctrl+digit: digit d sets marker d + 10 x (group - 1).
@@ -263,11 +268,18 @@ public:
     // What the last paint covered, in map coordinates.
     CRect GetContentExtent() const { return m_rcContent; }
 
-    // Full screen: the view covers the desktop with the slide-down bar over it.
+    // Full screen: the view covers the desktop with the slide-down bar over
+    // it. Esc, and a close of the view's window (Alt+F4), bring it back
+    // into its frame: a view is never closed on its own.
     void EnterFullScreen();
     void ExitFullScreen();
     void ToggleFullScreen();
     BOOL IsFullScreen() const { return m_bFullScreen; }
+
+    // The user was asked about the map's changes and saved them or gave
+    // them up: the recovery file goes with the window. Until then a window
+    // that goes with unsaved changes leaves its recovery file behind.
+    void DiscardChanges() { m_bChangesDiscarded = true; }
 
     // ---- The one road of every edit ----
     // What an edit's operation tells EditMap: whether the map changed,
@@ -519,6 +531,7 @@ private:
     afx_msg void OnPaint();
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnNcDestroy();
+    afx_msg void OnClose();
     void Scroll(int nBar, UINT nSBCode, UINT nPos);
     void SetScrollPosition(int nBar, int nPos);
     void UpdateScrollBar(int nBar, int nClient, int nMin, int nMax);
@@ -700,6 +713,7 @@ private:
     HICON m_hEmptyIcon = nullptr; // the attachment sign
     CAggCanvas m_canvas;          // attached afresh to every paint's bitmap
     BOOL m_bFullScreen = FALSE;
+    bool m_bChangesDiscarded = false;
     CWnd* m_pSavedParent = nullptr; // the parent to return to from full screen; it outlives the view
     std::unique_ptr<CMapViewServices::FullScreenBar> m_pFullScreenBar;
     CWnd* m_pFrame = nullptr;                 // the main frame; it outlives its views
@@ -786,6 +800,7 @@ private:
     } m_format;
     BOOL m_bPlaceFloating = FALSE;
     BOOL m_bPlacePicture = FALSE;
+    UINT m_nPlaceLineFlags = 0; // the modifier the next press is taken with: MK_CONTROL or MK_SHIFT
     int m_nMarkerGroup = 1;
 
     std::map<std::pair<std::string, int>, std::unique_ptr<CFont>> m_fonts;

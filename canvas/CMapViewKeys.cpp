@@ -62,6 +62,9 @@ void CMapView::OnKeyDown(UINT nChar, UINT /*nRepCnt*/, UINT /*nFlags*/)
     case VK_F5:
         Invalidate();
         break;
+    case VK_ESCAPE:
+        ExitFullScreen();
+        break;
     case VK_OEM_PLUS:
     case VK_OEM_MINUS:
         EditMap([&]() {
@@ -129,6 +132,10 @@ bool CMapView::RunCtrlKey(UINT nChar, bool bShift)
         return true;
     case 'T':
         PasteText();
+        return true;
+    case 'F':
+        // as the context menu's "插入自由思考点 Ctrl + F" says
+        BeginPlaceFloatingTopic();
         return true;
     default:
         return false;

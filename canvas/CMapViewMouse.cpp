@@ -197,6 +197,12 @@ void CMapView::OnLButtonDown(UINT nFlags, CPoint point)
         });
         return;
     }
+    if (m_nPlaceLineFlags != 0) {
+        // the press is taken as the one with Ctrl or Shift that makes the line
+        nFlags = (nFlags & ~(MK_SHIFT | MK_CONTROL)) | m_nPlaceLineFlags;
+        m_nPlaceLineFlags = 0;
+        SetMapCursor(CURSOR_ARROW);
+    }
     if (PressOnLinkHandle(point))
         return;
     SelectLink(nullptr);

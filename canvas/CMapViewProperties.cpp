@@ -314,10 +314,12 @@ bool CMapView::PasteFormat()
     });
 }
 
+// One placement at a time: the last one asked for waits for the press.
 void CMapView::BeginPlaceFloatingTopic()
 {
     m_bPlaceFloating = TRUE;
     m_bPlacePicture = FALSE;
+    m_nPlaceLineFlags = 0;
     SetMapCursor(CURSOR_PLACE);
 }
 
@@ -325,6 +327,15 @@ void CMapView::BeginPlacePicture()
 {
     m_bPlacePicture = TRUE;
     m_bPlaceFloating = FALSE;
+    m_nPlaceLineFlags = 0;
+}
+
+void CMapView::BeginPlaceRelationLine(bool bCurve)
+{
+    m_nPlaceLineFlags = bCurve ? MK_CONTROL : MK_SHIFT;
+    m_bPlaceFloating = FALSE;
+    m_bPlacePicture = FALSE;
+    SetMapCursor(CURSOR_PLACE);
 }
 
 bool CMapView::DeleteRelationLine()

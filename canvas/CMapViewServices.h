@@ -23,6 +23,8 @@ public:
         virtual BOOL Create(LPCSTR pszTitle, CWnd* pParent) = 0;
         // Show 1 slides the bar down into view, 0 slides it away.
         virtual void ShowBar(BOOL bShow, BOOL bAnimate) = 0;
+        // Hides the bar's window at once: the map is leaving full screen.
+        virtual void HideBar() = 0;
     };
 
     virtual ~CMapViewServices() = default;

@@ -217,6 +217,12 @@ void CFullScreenBar::ShowBar(BOOL bShow, BOOL bSlide)
         KillTimer(TIMER_AUTOHIDE);
 }
 
+void CFullScreenBar::HideBar()
+{
+    if (m_hWnd != nullptr)
+        ShowWindow(SW_HIDE);
+}
+
 CPoint CFullScreenBar::GetCursorInParent()
 {
     POINT pt = {};

@@ -39,6 +39,7 @@ public:
     // the end. Either way the slide timer starts and the auto-hide timer runs
     // while auto-hide is on.
     void ShowBar(BOOL bShow, BOOL bSlide) override;
+    void HideBar() override;
 
     const CString& GetTitle() const { return m_strTitle; }
     BOOL IsAutoHide() const { return m_bAutoHide; }

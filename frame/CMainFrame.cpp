@@ -243,6 +243,7 @@ void CMainFrame::CloseCurrentTab()
     if (nIndex <= 0 || !AskSaveChanges())
         return;
     m_wndTabCtrl.DeleteItem(nIndex);
+    m_pActiveView->DiscardChanges();
     RemoveActiveView();
     ActivateView(TabIdAt(m_wndTabCtrl.GetCurSel()));
 }
@@ -336,10 +337,16 @@ void CMainFrame::OnSysCommand(UINT nID, LPARAM lParam)
     }
 }
 
+// The questions are asked over the frame, so a map in full screen comes
+// back first. Once every changed map was saved or given up, the maps'
+// recovery files go with them.
 void CMainFrame::OnClose()
 {
+    OnExitFullScreen();
     if (!CloseAllowed())
         return;
+    for (CMapView* pView : m_viewList)
+        pView->DiscardChanges();
     m_trayIcon.RemoveIcon();
     CFrameWnd::OnClose();
 }
@@ -372,10 +379,15 @@ void CMainFrame::OnShowWorkbench()
     }
 }
 
+// In with the slide-down bar over the map, which leads back out.
 void CMainFrame::ToggleFullScreen()
 {
-    if (m_pActiveView != nullptr)
-        m_pActiveView->ToggleFullScreen();
+    if (m_pActiveView == nullptr)
+        return;
+    if (m_pActiveView->IsFullScreen())
+        m_pActiveView->ExitFullScreen();
+    else
+        m_pActiveView->EnterFullScreen();
 }
 
 void CMainFrame::OnExitFullScreen()

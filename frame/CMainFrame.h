@@ -148,6 +148,21 @@ public:
     void OnDeleteMarker();
     void OnDeleteLink();
     void OnEditDeleteNote();
+    void OnDeleteRelationLine();
+    void OnDeleteDecoration();
+    void OnEditCopyFormat();
+    void OnEditPasteFormat();
+    void OnInsertTopicNote();
+    void OnInsertDecoration();
+    void OnInsertLinkMarker();
+    // Placements: the next press on the map puts the object there (a line:
+    // on the topic the selected topic is joined to).
+    void OnInsertFloatingTopic();
+    void OnInsertImage();
+    void InsertCurvedRelationLine();
+    void InsertElbowRelationLine();
+    // The selected topic's text opened as a link.
+    void OnNavOpenHyperlink();
     void ToggleBoundary();
     void ToggleTopicBlink();
     void TogglePassword();
@@ -170,6 +185,8 @@ public:
     // The side-pane page shown last (1 to 5), 0 for none.
     int GetNavPage() const { return m_nNavPage; }
     int GetMarkerGroup() const { return m_nMarkerGroup; }
+    // What the next Expand does: expand (TRUE) or collapse.
+    BOOL GetNextExpand() const { return !m_bExpand; }
     // An in-place edit is open in the active view: edit commands wait.
     bool InPlaceEditing() const;
     void ToggleTransparency();

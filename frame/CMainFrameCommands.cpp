@@ -61,16 +61,22 @@ ON_COMMAND(ID_EDIT_PASTE_TEXT, OnEditPasteText)
 ON_COMMAND(ID_EDIT_PASTE_TOPIC, OnEditPasteTopic)
 ON_COMMAND(ID_EDIT_PASTE_MAP, OnEditPaste)
 ON_COMMAND(ID_EDIT_DELETE_TOPIC, OnEditDelete)
+ON_COMMAND(ID_EDIT_DELETE_RELATION_LINE, OnDeleteRelationLine)
 ON_COMMAND(ID_EDIT_DELETE_LINK, OnDeleteLink)
 ON_COMMAND(ID_EDIT_DELETE_MARKER, OnDeleteMarker)
+ON_COMMAND(ID_EDIT_DELETE_DECORATION, OnDeleteDecoration)
 ON_COMMAND(ID_INSERT_CHILD_TOPIC, OnInsertChildTopic)
 ON_COMMAND(ID_INSERT_PARENT_TOPIC, OnInsertParentTopic)
 ON_COMMAND(ID_INSERT_TOPIC_ABOVE, OnInsertTopicAbove)
 ON_COMMAND(ID_INSERT_TOPIC_BELOW, OnInsertTopicBelow)
 ON_COMMAND(ID_INSERT_MARKER, OnInsertMarker)
 ON_COMMAND(ID_INSERT_HYPERLINK, OnExcerptMode)
+ON_COMMAND(ID_INSERT_TOPIC_NOTE, OnInsertTopicNote)
+ON_COMMAND(ID_INSERT_FLOATING_TOPIC, OnInsertFloatingTopic)
+ON_COMMAND(ID_INSERT_IMAGE, OnInsertImage)
 ON_COMMAND(ID_NAV_EXPAND, OnNavExpand)
 ON_COMMAND(ID_NAV_COLLAPSE, OnNavCollapse)
+ON_COMMAND(ID_NAV_OPEN_HYPERLINK, OnNavOpenHyperlink)
 ON_COMMAND(ID_VIEW_ZOOM_IN, OnZoomIn)
 ON_COMMAND(ID_VIEW_ZOOM_OUT, OnZoomOut)
 ON_COMMAND(ID_VIEW_ZOOM_RESET, OnZoomReset)
@@ -131,11 +137,21 @@ const BarCommand kBarCommands[] = {
     {PAGE_EDIT, 10, &CMainFrame::OnDeleteMarker},
     {PAGE_EDIT, 11, &CMainFrame::OnEditDeleteNote},
     {PAGE_EDIT, 12, &CMainFrame::OnFileClose},
+    {PAGE_EDIT, 13, &CMainFrame::OnDeleteDecoration},
+    {PAGE_EDIT, 25, &CMainFrame::OnEditCopyFormat},
+    {PAGE_EDIT, 27, &CMainFrame::OnEditPasteFormat},
     {PAGE_INSERT, 0, &CMainFrame::OnInsertParentTopic},
     {PAGE_INSERT, 1, &CMainFrame::OnInsertChildTopic},
     {PAGE_INSERT, 2, &CMainFrame::OnInsertTopicAbove},
     {PAGE_INSERT, 3, &CMainFrame::OnInsertTopicBelow},
+    {PAGE_INSERT, 4, &CMainFrame::OnInsertFloatingTopic},
+    {PAGE_INSERT, 5, &CMainFrame::OnInsertTopicNote},
     {PAGE_INSERT, 6, &CMainFrame::ToggleBoundary},
+    {PAGE_INSERT, 7, &CMainFrame::InsertCurvedRelationLine},
+    {PAGE_INSERT, 8, &CMainFrame::InsertElbowRelationLine},
+    {PAGE_INSERT, 9, &CMainFrame::OnInsertImage},
+    {PAGE_INSERT, 10, &CMainFrame::OnInsertDecoration},
+    {PAGE_INSERT, 11, &CMainFrame::OnInsertLinkMarker},
     {PAGE_FORMAT, 6, &CMainFrame::GrowFont},
     {PAGE_FORMAT, 7, &CMainFrame::ShrinkFont},
     {PAGE_FORMAT, 8, &CMainFrame::FramedBranchStyle},

@@ -11,11 +11,11 @@ const char kNewTopicText[] = "新的思考分支";
 
 } // namespace
 
-// The in-place editor is the view's only child window while it is open.
+// The view's editor, not any child window of the view: the full-screen bar
+// is one too, and stays once made.
 bool CMainFrame::InPlaceEditing() const
 {
-    return m_pActiveView != nullptr && m_pActiveView->m_hWnd != nullptr &&
-           ::GetWindow(m_pActiveView->m_hWnd, GW_CHILD) != nullptr;
+    return m_pActiveView != nullptr && m_pActiveView->GetEditor() != nullptr;
 }
 
 // Through the view's own road, which records the undo step and tells the
@@ -86,15 +86,11 @@ void CMainFrame::OnEditPasteText()
         m_pActiveView->PasteText();
 }
 
+// What the Delete key deletes: the selected branch, else the selected
+// line, floating topic or picture.
 void CMainFrame::OnEditDelete()
 {
-    RunEdit([](CMapView& view) {
-        CMapTreeNode* pTopic = view.GetSelectedTopic();
-        if (pTopic == nullptr || view.IsRootTopic(pTopic))
-            return false;
-        view.DeleteBranch(pTopic, FALSE);
-        return true;
-    });
+    RunViewCommand([](CMapView& view) { view.RunDelete(false); });
 }
 
 // The property commands are the view's own, each one undo step when it
@@ -162,6 +158,70 @@ void CMainFrame::OnDeleteLink()
 void CMainFrame::OnEditDeleteNote()
 {
     RunViewCommand([](CMapView& view) { view.DeleteNote(); });
+}
+
+void CMainFrame::OnDeleteRelationLine()
+{
+    RunViewCommand([](CMapView& view) { view.DeleteRelationLine(); });
+}
+
+void CMainFrame::OnDeleteDecoration()
+{
+    RunViewCommand([](CMapView& view) { view.RemoveDecoration(); });
+}
+
+// The format is kept by the view; copying it changes no map.
+void CMainFrame::OnEditCopyFormat()
+{
+    RunViewCommand([](CMapView& view) { view.CopyFormat(); });
+}
+
+void CMainFrame::OnEditPasteFormat()
+{
+    RunViewCommand([](CMapView& view) { view.PasteFormat(); });
+}
+
+void CMainFrame::OnInsertTopicNote()
+{
+    RunViewCommand([](CMapView& view) { view.AddNote(); });
+}
+
+void CMainFrame::OnInsertDecoration()
+{
+    RunViewCommand([](CMapView& view) { view.AddDecoration(); });
+}
+
+void CMainFrame::OnInsertLinkMarker()
+{
+    RunViewCommand([](CMapView& view) { view.AddLinkMarker(); });
+}
+
+void CMainFrame::OnInsertFloatingTopic()
+{
+    RunViewCommand([](CMapView& view) { view.BeginPlaceFloatingTopic(); });
+}
+
+void CMainFrame::OnInsertImage()
+{
+    RunViewCommand([](CMapView& view) { view.BeginPlacePicture(); });
+}
+
+void CMainFrame::InsertCurvedRelationLine()
+{
+    RunViewCommand([](CMapView& view) { view.BeginPlaceRelationLine(true); });
+}
+
+void CMainFrame::InsertElbowRelationLine()
+{
+    RunViewCommand([](CMapView& view) { view.BeginPlaceRelationLine(false); });
+}
+
+void CMainFrame::OnNavOpenHyperlink()
+{
+    RunViewCommand([](CMapView& view) {
+        if (const CMapTreeNode* pTopic = view.GetSelectedTopic())
+            view.OpenHyperlink(view.GetTopicText(pTopic), SW_SHOW);
+    });
 }
 
 void CMainFrame::ToggleBoundary()

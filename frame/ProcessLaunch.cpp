@@ -39,6 +39,12 @@ std::string ProgramInOwnFolder(LPCSTR lpszProgram)
     return std::string(own.Left(ownSlash + 1)) + std::string(name);
 }
 
+LaunchHook& TheLaunchHook()
+{
+    static LaunchHook hook;
+    return hook;
+}
+
 // The given window, or the thread's main window when it is none.
 HWND WindowToMinimize(HWND hWnd)
 {
@@ -65,6 +71,8 @@ int LaunchProcess(LPCSTR lpszProgram, LPCSTR lpszArgument, BOOL bQuote, BOOL bSa
     }
     if (commandLine.size() > kMaxCommandLine)
         return -1;
+    if (TheLaunchHook())
+        return TheLaunchHook()(bQuote ? commandLine : program + "\n" + commandLine);
 
     STARTUPINFOA si = {};
     si.cb = sizeof(si);
@@ -90,6 +98,13 @@ int LaunchProcess(LPCSTR lpszProgram, LPCSTR lpszArgument, BOOL bQuote, BOOL bSa
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
     return static_cast<int>(exitCode);
+}
+
+LaunchHook SetLaunchHook(LaunchHook hook)
+{
+    LaunchHook old = std::move(TheLaunchHook());
+    TheLaunchHook() = std::move(hook);
+    return old;
 }
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "framework/AfxTypes.h"
 
+#include <functional>
 #include <string>
 
 // The running program's full path, however long; empty when it cannot be had.
@@ -21,6 +22,13 @@ std::string ModulePath();
 // not waited for, else its exit code.
 int LaunchProcess(LPCSTR lpszProgram, LPCSTR lpszArgument, BOOL bQuote, BOOL bSameFolder, BOOL bWait,
                   BOOL bMinimize, HWND hWnd);
+
+// Tests put a hook in place of the start of the process: it gets the
+// command line (the program, when it is passed separately, first on a
+// line of its own) and returns what LaunchProcess returns. Returns the
+// hook it replaced; an empty hook starts processes again.
+using LaunchHook = std::function<int(const std::string& strCommandLine)>;
+LaunchHook SetLaunchHook(LaunchHook hook);
 
 // 0 when the name can be used as a file name; -1 for a null, empty or
 // 256-byte or longer name, the byte value of the first forbidden byte

@@ -5,8 +5,10 @@
 #include "canvas/MapMessages.h"
 #include "framework/CCmdUI.h"
 #include "framework/CMenu.h"
+#include "imaging/CRasterImage.h"
 #include "resources/resource.h"
 
+#include <functional>
 #include <set>
 
 using namespace frame_test;
@@ -47,11 +49,6 @@ struct Snapshot {
 } // namespace
 
 namespace {
-
-// Ids of the program's menu that no handler carries out yet.
-const UINT kIdsWithoutCommand[] = {
-    ID_EDIT_DELETE_RELATION_LINE, ID_EDIT_DELETE_DECORATION, ID_INSERT_TOPIC_NOTE,
-    ID_INSERT_FLOATING_TOPIC,     ID_INSERT_IMAGE,           ID_NAV_OPEN_HYPERLINK};
 
 // Each command item of a menu and its sub-menus: its id and whether it is
 // enabled.
@@ -123,7 +120,7 @@ TEST_F(CommandRoutingTest, BarPressesReachTheirHandlers)
 // Presses that name nothing change nothing.
 TEST_F(CommandRoutingTest, UnknownBarPressesDoNothing)
 {
-    const std::pair<int, int> presses[] = {{7, 0}, {0, 19}, {4, 81}, {4, 2630}, {2, 7}, {-1, 0}, {5, 99}};
+    const std::pair<int, int> presses[] = {{7, 0}, {0, 19}, {4, 81}, {4, 2630}, {2, 12}, {-1, 0}, {5, 99}};
     const Snapshot before = Snapshot::Of(frame);
     for (const auto& press : presses) {
         EXPECT_EQ(Bar(press.first, press.second), 0);
@@ -259,8 +256,8 @@ TEST_F(CommandRoutingTest, TheViewsRequestsReachTheFrame)
 // in and out still work, zoom reset does not.
 TEST_F(CommandRoutingTest, EditCommandsWaitWhileAnInPlaceEditIsOpen)
 {
-    CWnd edit;
-    ASSERT_TRUE(edit.Create("EDIT", "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 20), &View(), 1));
+    View().SendMessage(WM_KEYDOWN, VK_F2, 1);
+    ASSERT_NE(View().GetEditor(), nullptr);
     ASSERT_TRUE(frame->InPlaceEditing());
     const size_t topics = Topics().size();
     for (UINT nId : {ID_INSERT_CHILD_TOPIC, ID_INSERT_TOPIC_BELOW, ID_EDIT_CUT_BRANCH, ID_EDIT_PASTE_TOPIC,
@@ -273,7 +270,7 @@ TEST_F(CommandRoutingTest, EditCommandsWaitWhileAnInPlaceEditIsOpen)
     const int zoom = View().GetZoom();
     Command(ID_VIEW_ZOOM_RESET);
     EXPECT_EQ(View().GetZoom(), zoom);
-    edit.DestroyWindow();
+    View().EndEdit(FALSE);
     Command(ID_VIEW_ZOOM_RESET);
     EXPECT_EQ(View().GetZoom(), 100);
 }
@@ -297,8 +294,7 @@ TEST_F(CommandRoutingTest, ACopiedBranchPastesIntoAnotherMap)
 }
 
 // The update state of every command id on a new map: a command the frame
-// carries out is enabled, undo and redo follow the history, and the ids
-// that name no command here are disabled.
+// carries out is enabled, undo and redo follow the history.
 TEST_F(CommandRoutingTest, EveryCommandIdHasItsUpdateState)
 {
     class Probe : public CCmdUI {
@@ -334,15 +330,21 @@ TEST_F(CommandRoutingTest, EveryCommandIdHasItsUpdateState)
                             ID_EDIT_PASTE_TOPIC,
                             ID_EDIT_PASTE_MAP,
                             ID_EDIT_DELETE_TOPIC,
+                            ID_EDIT_DELETE_RELATION_LINE,
                             ID_EDIT_DELETE_LINK,
                             ID_EDIT_DELETE_MARKER,
+                            ID_EDIT_DELETE_DECORATION,
                             ID_INSERT_CHILD_TOPIC,
                             ID_INSERT_PARENT_TOPIC,
                             ID_INSERT_TOPIC_ABOVE,
                             ID_INSERT_TOPIC_BELOW,
                             ID_INSERT_MARKER,
+                            ID_INSERT_TOPIC_NOTE,
+                            ID_INSERT_FLOATING_TOPIC,
+                            ID_INSERT_IMAGE,
                             ID_NAV_EXPAND,
                             ID_NAV_COLLAPSE,
+                            ID_NAV_OPEN_HYPERLINK,
                             ID_VIEW_ZOOM_IN,
                             ID_VIEW_ZOOM_OUT,
                             ID_VIEW_ZOOM_RESET,
@@ -367,10 +369,8 @@ TEST_F(CommandRoutingTest, EveryCommandIdHasItsUpdateState)
         probe.DoUpdate(frame, TRUE);
         EXPECT_EQ(probe.enabled, 1) << nId;
     }
-    // Nothing to undo or redo yet; ids with no command here.
-    std::vector<UINT> disabled = {ID_EDIT_UNDO_MAP, ID_EDIT_REDO_MAP};
-    disabled.insert(disabled.end(), std::begin(kIdsWithoutCommand), std::end(kIdsWithoutCommand));
-    for (UINT nId : disabled) {
+    // Nothing to undo or redo yet.
+    for (UINT nId : {ID_EDIT_UNDO_MAP, ID_EDIT_REDO_MAP}) {
         Probe probe;
         probe.m_nID = nId;
         probe.DoUpdate(frame, TRUE);
@@ -379,8 +379,8 @@ TEST_F(CommandRoutingTest, EveryCommandIdHasItsUpdateState)
 }
 
 // The program's menu holds every command id once; the frame's update walks
-// it, sub-menus included: undo follows the history, redo too, and an id no
-// handler carries out is greyed.
+// it, sub-menus included: every item has its handler, undo follows the
+// history, redo too.
 TEST_F(CommandRoutingTest, TheMenusItemsTakeTheirCommandsStates)
 {
     CMenu menu;
@@ -390,11 +390,9 @@ TEST_F(CommandRoutingTest, TheMenusItemsTakeTheirCommandsStates)
     CollectMenuItems(menu.GetSafeHmenu(), items);
     EXPECT_GE(items.size(), 50u);
     std::set<UINT> seen;
-    const std::set<UINT> without(std::begin(kIdsWithoutCommand), std::end(kIdsWithoutCommand));
     for (const auto& item : items) {
         EXPECT_TRUE(seen.insert(item.first).second) << "twice: " << item.first;
-        const bool expected = item.first != ID_EDIT_REDO_MAP && without.count(item.first) == 0;
-        EXPECT_EQ(item.second, expected) << item.first;
+        EXPECT_EQ(item.second, item.first != ID_EDIT_REDO_MAP) << item.first;
     }
 
     // Undo everything: a popup opening asks again, and the states turn.
@@ -459,4 +457,174 @@ TEST_F(CommandRoutingTest, AClickOnATabShowsItsMap)
     char text[64] = {};
     strip.GetWindowText(text, sizeof(text));
     EXPECT_STREQ(text, "未命名");
+}
+
+namespace {
+
+// A press of the left button at a point of the map window.
+void PressAt(CMapView& view, CPoint pt, UINT nFlags = 0)
+{
+    view.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON | nFlags, MAKELPARAM(pt.x, pt.y));
+    view.SendMessage(WM_LBUTTONUP, nFlags, MAKELPARAM(pt.x, pt.y));
+}
+
+CPoint CentreOf(CMapView& view, const CMapTreeNode* pTopic)
+{
+    view.SettlePlaces();
+    return (view.FindTopicEntry(pTopic)->GetBox() + view.GetOrigin()).CenterPoint();
+}
+
+// A small BMP file for the picture placements to choose.
+std::string WritePicture(const testing_support::TempDir& folder)
+{
+    const std::string path = folder.File("图.bmp");
+    CRasterImage image(20, 20, 24);
+    EXPECT_TRUE(image.Save(path.c_str(), RASTER_FORMAT_BMP));
+    return path;
+}
+
+// Left of the centre, where the map holds nothing.
+CPoint EmptyPlace(CMapView& view)
+{
+    CRect client;
+    view.GetClientRect(&client);
+    return CPoint(client.left + 40, client.bottom - 40);
+}
+
+} // namespace
+
+// The Insert page's two 关联 buttons: the next press on a topic joins the
+// selected topic to it, by a curve or by an elbow, as one undo step.
+TEST_F(CommandRoutingTest, TheLineButtonsJoinTheSelectedTopicToTheNextPressed)
+{
+    const struct {
+        int item, style;
+    } buttons[] = {{7, 0}, {8, 1}};
+    CMapTreeNode* from = View().GetSelectedTopic();
+    View().SelectTopic(View().GetRightRoot());
+    AddTopics({"另一个主题"});
+    CMapTreeNode* to = View().GetSelectedTopic();
+    for (const auto& button : buttons) {
+        SCOPED_TRACE(button.item);
+        View().SelectTopic(from);
+        View().LayOutWindow();
+        const size_t steps = View().GetHistory().GetSize();
+        Bar(PAGE_INSERT, button.item);
+        EXPECT_TRUE(View().IsPlacingRelationLine());
+        PressAt(View(), CentreOf(View(), to));
+        EXPECT_FALSE(View().IsPlacingRelationLine()) << "one press places one line";
+        const CMapLink& link = View().GetLinks()[button.item - 7];
+        ASSERT_TRUE(link.m_bInUse);
+        EXPECT_EQ(link.m_pStart, from);
+        EXPECT_EQ(link.m_pEnd, to);
+        EXPECT_EQ(link.m_nStyle, button.style);
+        EXPECT_EQ(static_cast<size_t>(View().GetHistory().GetSize()), steps + 1);
+    }
+}
+
+// A floating topic goes where the press after 浮动, the menu's floating
+// topic, the context menu's item or Ctrl+F lands; the 图像 button does the
+// same with a picture the user chooses.
+TEST_F(CommandRoutingTest, PlacementsPutTheirObjectWhereTheNextPressLands)
+{
+    testing_support::TempDir pictures;
+    const std::string bmp = WritePicture(pictures);
+    const struct {
+        const char* road;
+        std::function<void()> begin;
+        bool picture;
+    } roads[] = {
+        {"bar 浮动", [this] { Bar(PAGE_INSERT, 4); }, false},
+        {"menu", [this] { Command(ID_INSERT_FLOATING_TOPIC); }, false},
+        {"context menu", [this] { View().SendMessage(WM_COMMAND, 1625, 0); }, false},
+        {"Ctrl+F",
+         [this] {
+             BYTE keys[256];
+             ::GetKeyboardState(keys);
+             keys[VK_CONTROL] = 0x80;
+             ::SetKeyboardState(keys);
+             View().SendMessage(WM_KEYDOWN, 'F', 1);
+             keys[VK_CONTROL] = 0;
+             ::SetKeyboardState(keys);
+         },
+         false},
+        {"bar 图像",
+         [this, &bmp] {
+             dialogs.paths = {bmp};
+             dialogs.filterIndex = 2; // BMP
+             Bar(PAGE_INSERT, 9);
+         },
+         true},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        View().LayOutWindow();
+        const INT_PTR floats = View().GetFloatIndex().GetCount();
+        const INT_PTR pictureCount = View().GetPictureIndex().GetCount();
+        const size_t steps = View().GetHistory().GetSize();
+        road.begin();
+        PressAt(View(), EmptyPlace(View()));
+        EXPECT_EQ(View().GetFloatIndex().GetCount(), floats + (road.picture ? 0 : 1));
+        EXPECT_EQ(View().GetPictureIndex().GetCount(), pictureCount + (road.picture ? 1 : 0));
+        EXPECT_EQ(static_cast<size_t>(View().GetHistory().GetSize()), steps + 1);
+        EXPECT_FALSE(View().IsPlacingFloatingTopic());
+        EXPECT_FALSE(View().IsPlacingPicture());
+        View().SelectTopic(View().GetRightRoot()->m_pFirstChild);
+    }
+}
+
+// The Edit page's 删除 takes what the Delete key takes: without a topic to
+// delete, the selected floating topic, picture or line.
+TEST_F(CommandRoutingTest, TheBarsDeleteTakesTheSelectedFloatingTopicPictureOrLine)
+{
+    testing_support::TempDir pictures;
+    const std::string bmp = WritePicture(pictures);
+    CMapTreeNode* topic = View().GetSelectedTopic();
+    const auto linesInUse = [this] {
+        int n = 0;
+        for (const CMapLink& link : View().GetLinks())
+            n += link.m_bInUse;
+        return n;
+    };
+    const struct {
+        const char* what;
+        std::function<void()> select;
+        std::function<int()> count;
+    } objects[] = {
+        {"floating topic",
+         [this] {
+             Bar(PAGE_INSERT, 4);
+             PressAt(View(), EmptyPlace(View()));
+         },
+         [this] { return static_cast<int>(View().GetFloatIndex().GetCount()); }},
+        {"picture",
+         [this, &bmp] {
+             dialogs.paths = {bmp};
+             dialogs.filterIndex = 2;
+             Bar(PAGE_INSERT, 9);
+             PressAt(View(), EmptyPlace(View()));
+         },
+         [this] { return static_cast<int>(View().GetPictureIndex().GetCount()); }},
+        {"line",
+         [this, topic] {
+             View().SelectTopic(topic);
+             PressAt(View(), CentreOf(View(), View().GetRightRoot()), MK_CONTROL);
+             View().SelectTopic(nullptr);
+             View().SelectLink(&View().GetLinks()[0]);
+         },
+         linesInUse},
+    };
+    for (const auto& object : objects) {
+        SCOPED_TRACE(object.what);
+        View().SelectTopic(topic);
+        View().LayOutWindow();
+        object.select();
+        ASSERT_EQ(object.count(), 1);
+        ASSERT_EQ(View().GetSelectedTopic(), nullptr);
+        const size_t steps = View().GetHistory().GetSize();
+        Bar(PAGE_EDIT, 8);
+        EXPECT_EQ(object.count(), 0);
+        EXPECT_EQ(static_cast<size_t>(View().GetHistory().GetSize()), steps + 1);
+        EXPECT_EQ(Topics(), (std::vector<std::string>{"我的思维导图", "选中的主题"}));
+    }
 }

@@ -1,0 +1,154 @@
+// Full screen as the user meets it: entered from the view page's 全屏, the
+// map covers the screen with the slide-down bar over it, and every way out
+// (the bar's restore button, a double click on the bar, Esc, Alt+F4, the
+// tray and back, the bar's close button) brings the map back into the frame,
+// laid out and working. A map window never goes on its own, and its
+// recovery file stays while its map holds unsaved changes.
+#include "FrameFixture.h"
+
+#include "controls/CFullScreenBar.h"
+
+#include <functional>
+
+using namespace frame_test;
+
+class FullScreenTest : public FrameTest {
+protected:
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        frame->ShowWindow(SW_SHOW);
+        frame->UpdateWindow();
+        AddTopics({"未保存的主题"});
+        View().GetWindowRect(&m_rcWindowed);
+        m_recovery = View().GetRecoveryPath().GetString();
+        ASSERT_FALSE(m_recovery.empty());
+    }
+
+    HWND FullScreenBar() const { return ::GetDlgItem(View().m_hWnd, CFullScreenBar::BAR_ID); }
+    void ClickBarButton(UINT nId) { ::SendMessageA(::GetDlgItem(FullScreenBar(), nId), BM_CLICK, 0, 0); }
+
+    // In through the view page's button; the bar slides down to the top edge.
+    void Enter()
+    {
+        Bar(PAGE_VIEW, 1);
+        ASSERT_TRUE(View().IsFullScreen());
+        EXPECT_EQ(::GetParent(View().m_hWnd), ::GetDesktopWindow());
+        CRect rcScreen, rcView;
+        ::GetWindowRect(::GetDesktopWindow(), &rcScreen);
+        View().GetWindowRect(&rcView);
+        EXPECT_EQ(rcView, rcScreen);
+        HWND hBar = FullScreenBar();
+        ASSERT_NE(hBar, nullptr) << "full screen without its bar";
+        EXPECT_TRUE(::IsWindowVisible(hBar));
+        for (int tick = 0; tick < 19; ++tick)
+            ::SendMessageA(hBar, WM_TIMER, CFullScreenBar::TIMER_SLIDE, 0);
+        CRect rcBar;
+        ::GetWindowRect(hBar, &rcBar);
+        CPoint ptMapTop(0, 0);
+        View().ClientToScreen(&ptMapTop);
+        EXPECT_EQ(rcBar.top, ptMapTop.y) << "the bar hangs from the top edge of the map";
+        EXPECT_EQ(rcBar.Width(), static_cast<int>(CFullScreenBar::BAR_WIDTH));
+        for (UINT nId : {CFullScreenBar::IDC_FSBAR_AUTOHIDE, CFullScreenBar::IDC_FSBAR_TO_TRAY,
+                         CFullScreenBar::IDC_FSBAR_RESTORE, CFullScreenBar::IDC_FSBAR_CLOSE})
+            EXPECT_NE(::GetDlgItem(hBar, nId), nullptr) << nId;
+    }
+
+    // Back in the frame where it was, its bar hidden, the map and its
+    // recovery file as they were, and the frame's commands reaching it.
+    void ExpectBackInTheFrame()
+    {
+        ASSERT_TRUE(::IsWindow(View().m_hWnd)) << "the map window went";
+        EXPECT_FALSE(View().IsFullScreen());
+        EXPECT_EQ(::GetParent(View().m_hWnd), frame->m_hWnd);
+        CRect rc;
+        View().GetWindowRect(&rc);
+        EXPECT_EQ(rc, m_rcWindowed) << "laid out in the frame again";
+        EXPECT_FALSE(::IsWindowVisible(FullScreenBar()));
+        EXPECT_EQ(Topics(), (std::vector<std::string>{"我的思维导图", "未保存的主题"}));
+        EXPECT_TRUE(FileExists(m_recovery));
+        Bar(PAGE_INSERT, 1);
+        EXPECT_EQ(Topics().size(), 3u) << "the bar's commands reach the map";
+    }
+
+    CRect m_rcWindowed;
+    std::string m_recovery;
+};
+
+TEST_F(FullScreenTest, EveryWayOutBringsTheMapBackIntoTheFrame)
+{
+    const struct {
+        const char* way;
+        std::function<void()> leave;
+    } ways[] = {
+        {"the bar's restore button", [this] { ClickBarButton(CFullScreenBar::IDC_FSBAR_RESTORE); }},
+        {"a double click on the bar",
+         [this] { ::SendMessageA(FullScreenBar(), WM_LBUTTONDBLCLK, 0, MAKELPARAM(250, 10)); }},
+        {"Esc", [this] { View().SendMessage(WM_KEYDOWN, VK_ESCAPE, 1); }},
+        {"Alt+F4",
+         [this] {
+             // the Alt bit of the key data: the window's default handling
+             // turns it into a close of the map window, which is a window
+             // of the desktop's now
+             View().SendMessage(WM_SYSKEYDOWN, VK_F4, 0x20000001);
+             testing_support::PumpMessages();
+         }},
+        {"the frame's 全屏 again", [this] { Bar(PAGE_VIEW, 1); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        Enter();
+        way.leave();
+        ExpectBackInTheFrame();
+        Command(ID_EDIT_UNDO_MAP);
+    }
+}
+
+// The bar's tray button hides the frame with the map back in it; the tray
+// menu's workbench item brings both back, the map in full screen again.
+TEST_F(FullScreenTest, TheTrayAndBackReturnsToFullScreen)
+{
+    Enter();
+    ClickBarButton(CFullScreenBar::IDC_FSBAR_TO_TRAY);
+    EXPECT_FALSE(frame->IsWindowVisible());
+    EXPECT_FALSE(View().IsFullScreen());
+    EXPECT_EQ(::GetParent(View().m_hWnd), frame->m_hWnd);
+    Command(ID_TRAY_SHOW_WORKBENCH);
+    EXPECT_TRUE(frame->IsWindowVisible());
+    EXPECT_TRUE(View().IsFullScreen());
+    EXPECT_TRUE(::IsWindowVisible(FullScreenBar()));
+    View().SendMessage(WM_KEYDOWN, VK_ESCAPE, 1);
+    ExpectBackInTheFrame();
+}
+
+// The bar's close button closes the program with its save question, asked
+// over the frame: the map comes back first, and Cancel keeps everything.
+TEST_F(FullScreenTest, TheBarsCloseButtonAsksOverTheFrame)
+{
+    Enter();
+    dialogs.answers = {IDCANCEL};
+    ClickBarButton(CFullScreenBar::IDC_FSBAR_CLOSE);
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_EQ(dialogs.asked[0].text, "当前文档未保存，是否保存?");
+    ASSERT_TRUE(::IsWindow(frame->m_hWnd));
+    ExpectBackInTheFrame();
+}
+
+// A map window that goes while its map holds changes nobody saved or gave
+// up leaves its recovery file for the next start; answered No, it goes.
+TEST_F(FullScreenTest, ARecoveryFileStaysUntilItsChangesAreSavedOrGivenUp)
+{
+    frame->DestroyWindow();
+    frame = nullptr;
+    EXPECT_TRUE(FileExists(m_recovery)) << "unsaved changes, nobody asked";
+    ::DeleteFileA(m_recovery.c_str());
+
+    StartProgram("");
+    AddTopics({"不要了"});
+    const std::string recovery = View().GetRecoveryPath().GetString();
+    ASSERT_TRUE(FileExists(recovery));
+    dialogs.answers = {IDNO};
+    frame->SendMessage(WM_CLOSE);
+    frame = nullptr;
+    EXPECT_FALSE(FileExists(recovery)) << "the changes were given up";
+}
