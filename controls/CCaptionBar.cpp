@@ -140,12 +140,17 @@ void CCaptionBar::DrawCaption(CDC* pDC)
         m_canvas.FillRoundRect(rc.left, rc.top, rc.right, rc.bottom + 100, 4, kWhite, 1.0);
     }
 
+    // The buttons' glyphs: orange under the mouse, else white. (At the
+    // outline's faintness they would vanish in the dark top of the bar.)
     const double cx = R - 27, cy = T + 10;
+    const double kIdleGlyphOpacity = 0.8;
     COLORREF crClose = m_nHover == HIT_CLOSE ? m_crHoverFill : kWhite;
     COLORREF crTray = m_nHover == HIT_TRAY ? m_crHoverFill : kWhite;
-    m_canvas.DrawLine(cx + 6, cy - 4, cx + 14, cy + 4, 2.0, crClose, m_nHover == HIT_CLOSE ? 1.0 : 0.2);
-    m_canvas.DrawLine(cx + 6, cy + 4, cx + 14, cy - 4, 2.0, crClose, m_nHover == HIT_CLOSE ? 1.0 : 0.2);
-    m_canvas.DrawLine(cx - 14, cy, cx - 6, cy, 2.0, crTray, m_nHover == HIT_TRAY ? 1.0 : 0.2);
+    const double closeOpacity = m_nHover == HIT_CLOSE ? 1.0 : kIdleGlyphOpacity;
+    const double trayOpacity = m_nHover == HIT_TRAY ? 1.0 : kIdleGlyphOpacity;
+    m_canvas.DrawLine(cx + 6, cy - 4, cx + 14, cy + 4, 2.0, crClose, closeOpacity);
+    m_canvas.DrawLine(cx + 6, cy + 4, cx + 14, cy - 4, 2.0, crClose, closeOpacity);
+    m_canvas.DrawLine(cx - 14, cy, cx - 6, cy, 2.0, crTray, trayOpacity);
 
     if (m_nHover >= 0 && m_nHover < WORDS && !m_bPressed[m_nHover]) {
         const RECT& rc = m_rcWords[m_nHover];
