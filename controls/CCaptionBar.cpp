@@ -14,6 +14,7 @@ ON_WM_LBUTTONDOWN()
 ON_WM_LBUTTONUP()
 ON_WM_RBUTTONUP()
 ON_WM_MOUSEMOVE()
+ON_WM_MOUSELEAVE()
 ON_WM_LBUTTONDBLCLK()
 ON_COMMAND_RANGE(CCaptionBar::ID_CAPTION_RECENT_FIRST,
                  CCaptionBar::ID_CAPTION_RECENT_FIRST + CCaptionBar::RECENT_FILES - 1, OnRecentFile)
@@ -197,6 +198,9 @@ void CCaptionBar::OnLButtonUp(UINT, CPoint point)
         SetPressedButton(nHit);
         m_bPressed[nHit] = !m_bPressed[nHit];
         m_nLastClicked = nHit;
+        // The word shows what the click did (a tab, or plain once the bar is
+        // hidden) until the mouse moves again.
+        m_nHover = HIT_NONE;
         SendToMainWindow(WM_SELECT_BAR_PAGE, static_cast<WPARAM>(nHit), nPressed);
     } else if (nHit == HIT_TRAY) {
         SendToMainWindow(WM_MINIMIZE_TO_TRAY, 0, 0);
@@ -210,6 +214,18 @@ void CCaptionBar::OnMouseMove(UINT, CPoint point)
 {
     Default();
     m_nHover = HitTest(point.x, point.y);
+    if (!m_bTrackingLeave) {
+        TRACKMOUSEEVENT tme = {sizeof(tme), TME_LEAVE, m_hWnd, 0};
+        m_bTrackingLeave = ::TrackMouseEvent(&tme) != FALSE;
+    }
+    InvalidateBarRect(this);
+}
+
+// Off the bar nothing of it is under the mouse: no highlight stays behind.
+void CCaptionBar::OnMouseLeave()
+{
+    m_bTrackingLeave = false;
+    m_nHover = HIT_NONE;
     InvalidateBarRect(this);
 }
 

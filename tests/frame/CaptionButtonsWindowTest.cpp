@@ -1,5 +1,6 @@
 // The caption bar of the program's frame as the user sees it: its minimise
-// and close buttons read on the bar's dark top.
+// and close buttons read on the bar's dark top, and its menu words show
+// whether their page of the command bar is shown.
 #include "FrameFixture.h"
 
 namespace {
@@ -58,4 +59,27 @@ TEST_F(CaptionButtonsTest, TheButtonsReadOnTheDarkBar)
     const auto hovered = Capture("caption-buttons-hovered");
     EXPECT_TRUE(HasColour(*hovered, close, RGB(255, 128, 64)));
     EXPECT_GT(Brightest(*hovered, tray), 180);
+}
+
+// A word clicked twice hides the command bar and is drawn plain, with no
+// highlight left under the mouse or after the mouse leaves the bar.
+TEST_F(CaptionButtonsTest, AWordClickedTwiceIsDrawnPlainWithTheBarHidden)
+{
+    const CRect word(Bar().GetWordRect(3));
+    const CPoint at = word.CenterPoint();
+    auto orange = [&](const PixelCanvas& shot) {
+        return word.Width() * word.Height() - shot.CountNot(RGB(255, 128, 64), word + CPoint(-1, -1));
+    };
+    for (int click = 1; click <= 2; ++click) {
+        Bar().SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+        Bar().SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    }
+    EXPECT_FALSE(frame->GetCommandBar().IsWindowVisible());
+    const auto clicked = Capture("caption-word-hidden");
+    EXPECT_LT(orange(*clicked), 10) << "no highlight on the word";
+
+    Bar().SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+    EXPECT_GT(orange(*Capture("caption-word-hovered")), 200) << "the hover fill";
+    Bar().SendMessage(WM_MOUSELEAVE, 0, 0);
+    EXPECT_LT(orange(*Capture("caption-word-left")), 10);
 }

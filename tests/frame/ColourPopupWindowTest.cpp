@@ -11,8 +11,8 @@ protected:
     CColorPopup& OpenTextColours()
     {
         CCaptionBar& caption = frame->GetCaptionBar();
-        caption.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(CRect(caption.GetWordRect(3)).CenterPoint().x,
-                                                        CRect(caption.GetWordRect(3)).CenterPoint().y));
+        const CPoint word = CRect(caption.GetWordRect(3)).CenterPoint();
+        caption.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(word.x, word.y));
         CCommandBar& bar = frame->GetCommandBar();
         // the buttons take their places when the page is drawn
         bar.RedrawWindow(nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
