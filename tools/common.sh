@@ -65,3 +65,12 @@ quillmere_stop_wine() {
   wineserver -k 2>/dev/null || true
   wineserver -w 2>/dev/null || true
 }
+
+# A display and a Wine server of this run's own, both ended when the script
+# exits. A Wine server left from an earlier run would still talk to that
+# run's display, where no window of ours could be made.
+quillmere_own_display() {
+  trap 'quillmere_stop_wine; quillmere_stop_display' EXIT
+  quillmere_stop_wine
+  quillmere_display
+}

@@ -13,15 +13,7 @@ if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
   exec "$build/wine-run" "$build/Quillmere.exe" "$@"
 fi
 
-cleanup() {
-  quillmere_stop_wine
-  quillmere_stop_display
-}
-trap cleanup EXIT
-# A Wine server left from an earlier run would still talk to that run's
-# display, where no window of ours could be seen.
-quillmere_stop_wine
-quillmere_display
+quillmere_own_display
 
 "$build/wine-run" "$build/Quillmere.exe" "$@" </dev/null &
 pid=$!
