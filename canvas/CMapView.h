@@ -68,6 +68,8 @@ public:
     void SetFrameRequests(CMapFrameRequests* pRequests) { m_pRequests = pRequests; }
 
     // ---- In-place editing (CMapViewEdit.cpp) ----
+    // The text of a floating topic placed with the mouse.
+    static const char s_szFloatingText[];
     // Edit kinds; none set is a topic edit.
     enum { EDIT_MEMO = 1, EDIT_RELATION = 2, EDIT_FLOATING = 4, EDIT_OBJECT = 8 };
     // Each opens the editor over its selection (the selected topic, its memo,
@@ -489,7 +491,8 @@ private:
     // In-place editing (CMapViewEdit.cpp).
     void CreateTopicEditor(CMapTreeNode* pTopic, bool bTyping);
     void CreateNoteEditor(CMapTreeNode* pTopic);
-    void CreateFloatingTopicEditor(CMapFloatNode* pTopic);
+    void CreateFloatingTopicEditor(CMapFloatNode* pTopic, bool bTyping);
+    void OpenTypingEditor();
     void CreateRelationLabelEditor(CMapLink* pLink);
     void CreateObjectEditor(CMapCurve* pCurve);
     // The editor over the window rectangle (inflated by 2), filled and with

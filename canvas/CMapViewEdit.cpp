@@ -47,6 +47,8 @@ bool CMapView::RunEdit(const std::function<bool()>& change, bool bShowSelection)
 
 // ---- opening
 
+const char CMapView::s_szFloatingText[] = "新浮动节点";
+
 void CMapView::BeginEditTopic()
 {
     if (GetSelectedTopic() != nullptr)
@@ -62,7 +64,7 @@ void CMapView::BeginEditNote()
 void CMapView::BeginEditFloatingTopic()
 {
     if (m_pSelectedFloat != nullptr)
-        CreateFloatingTopicEditor(m_pSelectedFloat);
+        CreateFloatingTopicEditor(m_pSelectedFloat, false);
 }
 
 void CMapView::BeginEditRelationLabel()
@@ -135,13 +137,16 @@ void CMapView::CreateNoteEditor(CMapTreeNode* pTopic)
     m_nEditKind = EDIT_MEMO;
 }
 
-void CMapView::CreateFloatingTopicEditor(CMapFloatNode* pTopic)
+// As over a topic's placeholder, the whole text of a new floating topic is
+// selected, and typing replaces whatever it holds.
+void CMapView::CreateFloatingTopicEditor(CMapFloatNode* pTopic, bool bTyping)
 {
     UpdateOrigin();
     const CRect rect =
         CRect(pTopic->m_x, pTopic->m_y, pTopic->m_x + pTopic->m_nWidth, pTopic->m_y + pTopic->m_nHeight) +
         m_ptOrigin;
-    OpenEditor(rect, pTopic->m_text.m_strText, pTopic->m_text.m_strExtra, false, 0);
+    const CString& text = pTopic->m_text.m_strText;
+    OpenEditor(rect, text, pTopic->m_text.m_strExtra, bTyping || text == s_szFloatingText, 0);
     m_pEditFloat = pTopic;
     m_nEditKind = EDIT_FLOATING;
 }
@@ -172,15 +177,20 @@ void CMapView::CreateObjectEditor(CMapCurve* pCurve)
 
 void CMapView::BeginTypingEdit(UINT nChar)
 {
-    if (m_pEdit) {
-        m_pEdit->SendMessage(nChar >= 128 ? WM_IME_CHAR : WM_CHAR, nChar, 1);
-        return;
-    }
-    if (GetSelectedTopic() == nullptr)
-        return;
-    CreateTopicEditor(GetSelectedTopic(), true);
+    if (!m_pEdit)
+        OpenTypingEditor();
     if (m_pEdit)
         m_pEdit->SendMessage(nChar >= 128 ? WM_IME_CHAR : WM_CHAR, nChar, 1);
+}
+
+// Typing replaces the text of the selected topic, or of the selected
+// floating topic.
+void CMapView::OpenTypingEditor()
+{
+    if (GetSelectedTopic() != nullptr)
+        CreateTopicEditor(GetSelectedTopic(), true);
+    else if (m_pSelectedFloat != nullptr)
+        CreateFloatingTopicEditor(m_pSelectedFloat, true);
 }
 
 // "=", ",", "-" and "." are commands of their own, Enter inserts a topic.
@@ -193,13 +203,8 @@ void CMapView::OnChar(UINT nChar, UINT /*nRepCnt*/, UINT /*nFlags*/)
 
 LRESULT CMapView::OnImeChar(WPARAM wParam, LPARAM /*lParam*/)
 {
-    if (m_pEdit) {
-        m_pEdit->SendMessage(WM_IME_CHAR, wParam, 1);
-        return 0;
-    }
-    if (GetSelectedTopic() == nullptr)
-        return 0;
-    CreateTopicEditor(GetSelectedTopic(), true);
+    if (!m_pEdit)
+        OpenTypingEditor();
     if (m_pEdit)
         m_pEdit->SendMessage(WM_IME_CHAR, wParam, 1);
     return 0;

@@ -57,7 +57,10 @@ void CMapView::OnKeyDown(UINT nChar, UINT /*nRepCnt*/, UINT /*nFlags*/)
             MoveSelection(nChar == VK_UP ? SelectPrevSibling() : SelectNextSibling());
         break;
     case VK_F2:
-        BeginEditTopic();
+        if (GetSelectedTopic() != nullptr)
+            BeginEditTopic();
+        else
+            BeginEditFloatingTopic();
         break;
     case VK_F5:
         Invalidate();

@@ -27,7 +27,6 @@ const int CURVE_SAMPLES = 64;
 const int LINK_MARK_WIDTH = 16;
 const int LINK_MARK_MARGIN = 10;
 const int ROOT_LINK_MARK_MARGIN = 30;
-const char* const FLOATING_TEXT = "新浮动节点";
 
 bool ContainsInclusive(const CRect& r, CPoint p)
 {
@@ -178,7 +177,7 @@ void CMapView::OnLButtonDown(UINT nFlags, CPoint point)
         m_bPlaceFloating = FALSE;
         SetMapCursor(CURSOR_ARROW);
         EditMap([&]() {
-            CMapFloatNode* topic = AddFloatingTopic(at.x - corner.x, at.y - corner.y, FLOATING_TEXT,
+            CMapFloatNode* topic = AddFloatingTopic(at.x - corner.x, at.y - corner.y, s_szFloatingText,
                                                     CMapNode::DEFAULT_TEXT_COLOR);
             MakeFloatingCodeUnique(topic);
             SelectOnly(nullptr, nullptr, topic, nullptr);

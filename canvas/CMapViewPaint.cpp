@@ -285,18 +285,25 @@ void CMapView::DrawTopicBackground(CDC* pDC, const CMapTreeNode* pTopic, int x, 
 
 // The central topic: an ellipse shaded towards the side the selection is
 // on, plain white while a relationship line or a floating topic is selected.
+// Selected itself, it takes the selected topics' colour all over: the shade
+// alone looks the same whichever topic of that side is selected.
 void CMapView::DrawCentralBackground(CDC* pDC, const CMapTreeNode* pRoot, int w, int h)
 {
     const int wx = m_ptOrigin.x + m_ptCentral.x;
     const int wy = m_ptOrigin.y + m_ptCentral.y;
     COLORREF first = GetState() == 1 ? CENTRAL_GRADIENT_LIGHT : CENTRAL_GRADIENT_TINT;
     COLORREF second = GetState() == 1 ? CENTRAL_GRADIENT_TINT : CENTRAL_GRADIENT_LIGHT;
-    if (GetSelectedLink() != nullptr || m_pSelectedFloat != nullptr)
+    const bool objectSelected = GetSelectedLink() != nullptr || m_pSelectedFloat != nullptr;
+    if (objectSelected)
         first = second = CENTRAL_GRADIENT_LIGHT;
+    const bool selected = !objectSelected && IsRootTopic(GetSelectedTopic());
     CRgn region;
     if (region.CreateEllipticRgn(wx, wy, wx + w + 1, wy + h + 1)) {
         CMapViewServices* services = CMapViewServices::Installed();
-        if (services != nullptr) {
+        if (selected) {
+            CBrush brush(SELECTED_BACKGROUND);
+            pDC->FillRgn(&region, &brush);
+        } else if (services != nullptr) {
             services->FillRegionGradient(pDC, &region, first, second, TRUE, CENTRAL_GAMMA);
         } else {
             CBrush brush(first);

@@ -14,6 +14,7 @@ ON_WM_LBUTTONDOWN()
 ON_WM_LBUTTONUP()
 ON_WM_RBUTTONUP()
 ON_WM_MOUSEMOVE()
+ON_WM_MOUSELEAVE()
 ON_WM_LBUTTONDBLCLK()
 ON_COMMAND_RANGE(CCaptionBar::ID_CAPTION_RECENT_FIRST,
                  CCaptionBar::ID_CAPTION_RECENT_FIRST + CCaptionBar::RECENT_FILES - 1, OnRecentFile)
@@ -140,12 +141,17 @@ void CCaptionBar::DrawCaption(CDC* pDC)
         m_canvas.FillRoundRect(rc.left, rc.top, rc.right, rc.bottom + 100, 4, kWhite, 1.0);
     }
 
+    // The buttons' glyphs: orange under the mouse, else white. (At the
+    // outline's faintness they would vanish in the dark top of the bar.)
     const double cx = R - 27, cy = T + 10;
+    const double kIdleGlyphOpacity = 0.8;
     COLORREF crClose = m_nHover == HIT_CLOSE ? m_crHoverFill : kWhite;
     COLORREF crTray = m_nHover == HIT_TRAY ? m_crHoverFill : kWhite;
-    m_canvas.DrawLine(cx + 6, cy - 4, cx + 14, cy + 4, 2.0, crClose, m_nHover == HIT_CLOSE ? 1.0 : 0.2);
-    m_canvas.DrawLine(cx + 6, cy + 4, cx + 14, cy - 4, 2.0, crClose, m_nHover == HIT_CLOSE ? 1.0 : 0.2);
-    m_canvas.DrawLine(cx - 14, cy, cx - 6, cy, 2.0, crTray, m_nHover == HIT_TRAY ? 1.0 : 0.2);
+    const double closeOpacity = m_nHover == HIT_CLOSE ? 1.0 : kIdleGlyphOpacity;
+    const double trayOpacity = m_nHover == HIT_TRAY ? 1.0 : kIdleGlyphOpacity;
+    m_canvas.DrawLine(cx + 6, cy - 4, cx + 14, cy + 4, 2.0, crClose, closeOpacity);
+    m_canvas.DrawLine(cx + 6, cy + 4, cx + 14, cy - 4, 2.0, crClose, closeOpacity);
+    m_canvas.DrawLine(cx - 14, cy, cx - 6, cy, 2.0, crTray, trayOpacity);
 
     if (m_nHover >= 0 && m_nHover < WORDS && !m_bPressed[m_nHover]) {
         const RECT& rc = m_rcWords[m_nHover];
@@ -192,6 +198,9 @@ void CCaptionBar::OnLButtonUp(UINT, CPoint point)
         SetPressedButton(nHit);
         m_bPressed[nHit] = !m_bPressed[nHit];
         m_nLastClicked = nHit;
+        // The word shows what the click did (a tab, or plain once the bar is
+        // hidden) until the mouse moves again.
+        m_nHover = HIT_NONE;
         SendToMainWindow(WM_SELECT_BAR_PAGE, static_cast<WPARAM>(nHit), nPressed);
     } else if (nHit == HIT_TRAY) {
         SendToMainWindow(WM_MINIMIZE_TO_TRAY, 0, 0);
@@ -205,6 +214,18 @@ void CCaptionBar::OnMouseMove(UINT, CPoint point)
 {
     Default();
     m_nHover = HitTest(point.x, point.y);
+    if (!m_bTrackingLeave) {
+        TRACKMOUSEEVENT tme = {sizeof(tme), TME_LEAVE, m_hWnd, 0};
+        m_bTrackingLeave = ::TrackMouseEvent(&tme) != FALSE;
+    }
+    InvalidateBarRect(this);
+}
+
+// Off the bar nothing of it is under the mouse: no highlight stays behind.
+void CCaptionBar::OnMouseLeave()
+{
+    m_bTrackingLeave = false;
+    m_nHover = HIT_NONE;
     InvalidateBarRect(this);
 }
 

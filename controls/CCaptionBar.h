@@ -54,6 +54,7 @@ protected:
     afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
     afx_msg void OnRButtonUp(UINT nFlags, CPoint point);
     afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    afx_msg void OnMouseLeave();
     afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
     afx_msg void OnRecentFile(UINT nID);
     DECLARE_MESSAGE_MAP()
@@ -75,6 +76,7 @@ private:
     RECT m_rcWords[WORDS] = {};
     RECT m_rcTray = {}, m_rcClose = {};
     int m_nHover = HIT_NONE;
+    bool m_bTrackingLeave = false;
     int m_nLastClicked = HIT_NONE;
     int m_bPressed[WORDS] = {};
     RECT m_rcBar = {};

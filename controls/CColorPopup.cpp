@@ -5,6 +5,7 @@
 #include "controls/ControlMessages.h"
 #include "framework/AfxInstance.h"
 #include "framework/CPaintDC.h"
+#include "framework/CWinThread.h"
 
 BEGIN_MESSAGE_MAP(CColorPopup, CWnd)
 ON_WM_PAINT()
@@ -87,14 +88,23 @@ BOOL CColorPopup::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
     return CWnd::OnSetCursor(pWnd, nHitTest, message);
 }
 
-void CColorPopup::OnLButtonDown(UINT, CPoint)
+// The swatch under the click counts (a click can come before the move that
+// led there); on a gap between swatches, the one last hovered.
+void CColorPopup::OnLButtonDown(UINT, CPoint point)
 {
-    // The swatch last hovered counts, not the point of the click.
+    const int nHit = HitTest(point);
+    if (nHit >= 0)
+        m_nHover = nHit;
     if (m_nHover < 0 || m_nHover >= SWATCHES)
         return;
     m_crChosen = s_ColorSwatches[m_nHover].cr;
-    ShowWindow(SW_HIDE);
+    // The choice is applied and on screen before the popup goes: hiding a
+    // window can wait on the window manager.
     SendToMainWindow(WM_APPLY_FORMAT, m_nTarget, static_cast<LPARAM>(m_crChosen));
+    CWnd* pMain = AfxGetMainWnd();
+    if (pMain != nullptr && pMain->m_hWnd != nullptr)
+        pMain->RedrawWindow(nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    ShowWindow(SW_HIDE);
 }
 
 void CColorPopup::OnKillFocus(CWnd*)

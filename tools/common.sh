@@ -5,6 +5,8 @@
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${QUILLMERE_BUILD:-$top/build}
 
+# quillmere_build [target ...]: the named targets (and what they need), or
+# everything.
 quillmere_build() {
   local prefix
   prefix=$("$top/deps/build-deps.sh")
@@ -13,9 +15,16 @@ quillmere_build() {
     echo "[setup] generating the zh_CN.UTF-8 locale" >&2
     localedef -i zh_CN -f UTF-8 zh_CN.UTF-8
   fi
-  cmake -S "$top" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" \
-    -DQUILLMERE_DEPS_PREFIX="$prefix" >/dev/null
-  cmake --build "$build" -j"$(nproc)"
+  # Configured once per dependency prefix; after that the build itself
+  # configures again when a CMakeLists.txt changed.
+  if [ ! -f "$build/build.ninja" ] ||
+    ! grep -qxF "QUILLMERE_DEPS_PREFIX:UNINITIALIZED=$prefix" "$build/CMakeCache.txt" 2>/dev/null; then
+    cmake -S "$top" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" \
+      -DQUILLMERE_DEPS_PREFIX="$prefix" >/dev/null
+  fi
+  local targets=() t
+  for t in "$@"; do targets+=(--target "$t"); done
+  cmake --build "$build" -j"$(nproc)" "${targets[@]}"
 }
 
 # Starts an Xvfb of our own when there is no display; quillmere_stop_display ends it.
@@ -48,4 +57,20 @@ quillmere_stop_display() {
 # The Wine server of this build tree's prefix.
 quillmere_wine_env() {
   export WINEPREFIX=$build/wineprefix WINEDEBUG=-all LANG=zh_CN.UTF-8
+}
+
+# Ends every Wine process of this build tree's prefix.
+quillmere_stop_wine() {
+  quillmere_wine_env
+  wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
+}
+
+# A display and a Wine server of this run's own, both ended when the script
+# exits. A Wine server left from an earlier run would still talk to that
+# run's display, where no window of ours could be made.
+quillmere_own_display() {
+  trap 'quillmere_stop_wine; quillmere_stop_display' EXIT
+  quillmere_stop_wine
+  quillmere_display
 }

@@ -7,21 +7,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 "$top/tools/check-format.sh"
 quillmere_build
 
-stop_wine() {
-  quillmere_wine_env
-  wineserver -k 2>/dev/null || true
-  wineserver -w 2>/dev/null || true
-}
-cleanup() {
-  stop_wine
-  quillmere_stop_display
-}
-trap cleanup EXIT
-
-# A Wine server left from an earlier run would still talk to that run's
-# display, and no window could be made on ours.
-stop_wine
-quillmere_display
+quillmere_own_display
 # Make the prefix and keep one Wine server up for the whole run: otherwise
 # Wine's background processes can hold ctest's output pipe open.
 "$build/wine-run" wineboot </dev/null >/dev/null 2>&1

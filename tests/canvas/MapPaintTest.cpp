@@ -46,9 +46,12 @@ TEST(MapPaintTest, SampleMapShowsEveryKindOfObject)
 TEST(MapPaintTest, CentralTopicIsShadedTowardsTheSelectionSide)
 {
     TestView view;
+    CMapTreeNode* const sides[] = {Child(view, view.GetLeftRoot(), "left"),
+                                   Child(view, view.GetRightRoot(), "right")};
     const CPoint c(CX / 2, CY / 2);
     for (int state : {1, 0}) {
         view.SetState(state);
+        view.SelectTopic(sides[state]);
         RenderedMap image(view, CX, CY);
         const CRect box = Box(view, view.GetRightRoot());
         const COLORREF left = image.Pixel(box.left + 6, c.y);
@@ -62,6 +65,23 @@ TEST(MapPaintTest, CentralTopicIsShadedTowardsTheSelectionSide)
     const CRect box = Box(view, view.GetRightRoot());
     EXPECT_FALSE(IsTinted(plain.Pixel(box.right - 6, c.y)));
     EXPECT_FALSE(IsTinted(plain.Pixel(box.left + 6, c.y)));
+}
+
+// Selected, the central topic is in the selected topics' colour all over,
+// whichever side is selected.
+TEST(MapPaintTest, SelectedCentralTopicTakesTheSelectionColour)
+{
+    TestView view;
+    for (CMapTreeNode* root : {view.GetLeftRoot(), view.GetRightRoot()}) {
+        view.SelectTopic(root);
+        view.SetState(root == view.GetRightRoot() ? 1 : 0);
+        RenderedMap image(view, CX, CY);
+        const CRect box = Box(view, view.GetRightRoot());
+        const CPoint c = box.CenterPoint();
+        for (const CPoint& pt : {CPoint(box.left + 6, c.y), CPoint(box.right - 6, c.y),
+                                 CPoint(c.x, box.top + 6), CPoint(c.x, box.bottom - 6)})
+            EXPECT_EQ(image.Pixel(pt.x, pt.y), 0xC8FFFFu) << pt.x << ", " << pt.y;
+    }
 }
 
 TEST(MapPaintTest, BoxesTakeTheSelectionAndDropTargetColours)

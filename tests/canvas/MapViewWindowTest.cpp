@@ -82,6 +82,8 @@ protected:
 TEST_F(MapViewWindowTest, DrawsTheSampleMapOnScreen)
 {
     SampleMap sample(view);
+    // a topic of the right side: the central topic is shaded towards it
+    view.SelectTopic(sample.risks);
     auto shot = Capture("map-window");
     // GDI's part of the picture: the texts of tree topics, of the central
     // topic and of the floating topic

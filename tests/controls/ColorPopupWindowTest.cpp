@@ -35,14 +35,20 @@ CPoint Centre(int i)
     return CPoint((i % 8) * 18 + 3 + 6, (i / 8) * 18 + 3 + 6);
 }
 
-TEST_F(ColorPopupWindowTest, ClickBeforeAnyHoverSendsNothing)
+// Before any hover, a click between the swatches sends nothing and keeps
+// the popup; a click on a swatch sends that swatch.
+TEST_F(ColorPopupWindowTest, ClickBeforeAnyHoverSendsTheSwatchUnderIt)
 {
     CColorPopup popup;
     Make(popup, 1);
     popup.UpdateWindow();
-    Click(popup, Centre(0).x, Centre(0).y);
+    Click(popup, 1, 1);
     EXPECT_TRUE(m_main.m_received.empty());
     EXPECT_TRUE(popup.IsWindowVisible());
+    Click(popup, Centre(9).x, Centre(9).y);
+    ASSERT_EQ(m_main.m_received.size(), 1u);
+    EXPECT_EQ(static_cast<COLORREF>(m_main.m_received[0].lParam), RGB(255, 104, 32));
+    EXPECT_FALSE(popup.IsWindowVisible());
     popup.DestroyWindow();
 }
 
@@ -54,13 +60,14 @@ TEST_F(ColorPopupWindowTest, ClickSendsTheHoveredSwatchWithTheTargetAndHides)
 
     struct {
         int swatch;
-        CPoint click; // where the button goes down: the hover counts, not the point
+        CPoint click; // where the button goes down: the swatch there, else the hovered one
         COLORREF colour;
     } cases[] = {
         {0, Centre(0), RGB(0, 0, 0)},
         {39, CPoint(1, 1), RGB(255, 255, 255)},
         {9, Centre(9), RGB(255, 104, 32)},
         {28, CPoint(Centre(28).x + 8, Centre(28).y), RGB(64, 224, 208)}, // on the gap after it
+        {0, Centre(1), RGB(165, 42, 0)},                                 // moved on before the move was seen
     };
     for (const auto& c : cases) {
         popup.ShowWindow(SW_SHOWNA);
