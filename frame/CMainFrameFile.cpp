@@ -237,12 +237,14 @@ void CMainFrame::OnFileOpen()
         OpenMapFile(strPath);
 }
 
-// Empties the active map: no path, a new map, one snapshot.
+// Empties the active map: no path, a new map, one snapshot, shown from the
+// centre whatever the window showed before.
 void CMainFrame::ResetActiveMap()
 {
     m_pActiveView->SetFilePath(CString());
     m_pActiveView->ClearHistory();
     m_pActiveView->ResetMap();
+    m_pActiveView->ScrollToCentre();
     RefillPanels();
 }
 

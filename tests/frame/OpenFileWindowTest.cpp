@@ -6,6 +6,7 @@
 #include "document/ImportLimits.h"
 
 #include <fstream>
+#include <functional>
 
 using namespace frame_test;
 
@@ -105,7 +106,8 @@ TEST_F(OpenFileTest, AFileThatIsLockedIsReportedAsSuch)
     const std::string saved = OpenNamedMap();
     const std::string path = dir.File("锁住的.qlmr");
     WriteBytes(path, ReadBytes(saved));
-    HANDLE hLock = ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE hLock =
+        ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(hLock, INVALID_HANDLE_VALUE);
     dialogs.paths = {path};
     Command(ID_FILE_OPEN_MAP);
@@ -172,5 +174,41 @@ TEST_F(OpenFileTest, EachImportedFormatIsRecognisedByItsContent)
         const std::vector<std::string> topics = Topics();
         EXPECT_NE(std::find(topics.begin(), topics.end(), "导出的主题"), topics.end());
         EXPECT_STREQ(TabLabel(), "未命名");
+    }
+}
+
+// A map that needs scroll bars, read into a window that was scrolled away
+// from the centre, is shown from the centre as in a window never scrolled.
+TEST_F(OpenFileTest, AMapReadIntoAScrolledWindowIsShownFromTheCentre)
+{
+    std::string big = "<map version=\"0.9.0\">\n<node TEXT=\"c\">\n";
+    for (int i = 0; i < 120; ++i)
+        big += "<node TEXT=\"topic " + std::to_string(i) + "\" POSITION=\"right\"/>\n";
+    big += "</node>\n</map>\n";
+    const std::string path = dir.File("big.mm");
+    WriteBytes(path, big);
+    struct Road {
+        const char* name;
+        std::function<void()> read;
+    } const roads[] = {
+        {"import", [&] { Command(ID_FILE_IMPORT_MM); }},
+        {"open", [&] { Command(ID_FILE_OPEN_MAP); }},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        dialogs.paths = {path};
+        Command(ID_FILE_IMPORT_MM);
+        View().UpdateWindow();
+        ASSERT_TRUE(View().GetStyle() & WS_VSCROLL) << "the map needs a scroll bar";
+        View().SendMessage(WM_VSCROLL, SB_PAGEDOWN, 0);
+        View().SendMessage(WM_VSCROLL, SB_PAGEDOWN, 0);
+        ASSERT_GT(View().GetScrollPos(SB_VERT), 0);
+        View().ClearHistory();
+        View().PushSnapshot();
+        dialogs.paths = {path};
+        road.read();
+        View().UpdateWindow();
+        EXPECT_EQ(View().GetScrollPos(SB_VERT), 0);
+        EXPECT_EQ(View().GetScrollPos(SB_HORZ), 0);
     }
 }
