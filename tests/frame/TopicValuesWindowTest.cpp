@@ -28,8 +28,10 @@ protected:
         ASSERT_NE(pEdit, nullptr);
         const int cell = pEdit->GetCharWidth();
         const int y = CBasicEdit::TEXT_OFFSET + pEdit->GetLineHeight() / 2;
-        pEdit->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(CBasicEdit::TEXT_OFFSET + nFirst * cell + 1, y));
-        pEdit->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(CBasicEdit::TEXT_OFFSET + nLast * cell + 1, y));
+        pEdit->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON,
+                           MAKELPARAM(CBasicEdit::TEXT_OFFSET + nFirst * cell + 1, y));
+        pEdit->SendMessage(WM_MOUSEMOVE, MK_LBUTTON,
+                           MAKELPARAM(CBasicEdit::TEXT_OFFSET + nLast * cell + 1, y));
         pEdit->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(CBasicEdit::TEXT_OFFSET + nLast * cell + 1, y));
         frame->SendMessage(WM_APPLY_FORMAT, FORMAT_TEXT_COLOR, color);
         pEdit->SendMessage(WM_KEYDOWN, VK_RETURN, 1);
@@ -37,7 +39,11 @@ protected:
     }
     // A click on the map at a free place, after a command that places an
     // object with the next click.
-    void ClickMap() { View().SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 40)); View().SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(40, 40)); }
+    void ClickMap()
+    {
+        View().SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 40));
+        View().SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(40, 40));
+    }
 };
 
 } // namespace
@@ -55,7 +61,8 @@ TEST_F(TopicValuesTest, EveryValueComesBackAfterUndoReopenAndRecovery)
     const std::vector<std::pair<const char*, std::function<void()>>> values = {
         {"font face", [&] { frame->SendMessage(WM_APPLY_FORMAT, FORMAT_FONT_FACE, (LPARAM) "黑体"); }},
         {"font size", [&] { Bar(PAGE_FORMAT, 6); }},
-        {"branch colour", [&] { frame->SendMessage(WM_BAR_APPLY_FORMAT, FORMAT_BRANCH_COLOR, RGB(40, 50, 60)); }},
+        {"branch colour",
+         [&] { frame->SendMessage(WM_BAR_APPLY_FORMAT, FORMAT_BRANCH_COLOR, RGB(40, 50, 60)); }},
         {"framed branch", [&] { Bar(PAGE_FORMAT, 8); }},
         {"marker", [&] { Bar(PAGE_MARKERS, 5); }},
         {"boundary", [&] { Bar(PAGE_INSERT, 6); }},
