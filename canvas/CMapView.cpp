@@ -244,6 +244,15 @@ void CMapView::UpdateOrigin()
     m_ptOrigin.y = (style & WS_VSCROLL) ? -GetScrollPos(SB_VERT) : m_rcClient.top;
 }
 
+void CMapView::ScrollToCentre()
+{
+    if (m_hWnd == nullptr)
+        return;
+    SetScrollPos(SB_HORZ, 0, FALSE);
+    SetScrollPos(SB_VERT, 0, FALSE);
+    UpdateOrigin();
+}
+
 void CMapView::UpdateScrollBars()
 {
     if (m_hWnd == nullptr)

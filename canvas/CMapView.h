@@ -264,6 +264,9 @@ public:
     void EnsureVisible(const CMapTreeNode* pTopic);
     // The client rectangle and the origin, from the window's scroll bars.
     void UpdateOrigin();
+    // Both scroll positions back to 0, where the central topic stands in
+    // the middle of the window, as in a window that was never scrolled.
+    void ScrollToCentre();
     // The scroll ranges from the content extent: 30 pixels beyond each side.
     void UpdateScrollBars();
     CPoint GetOrigin() const { return m_ptOrigin; }

@@ -25,6 +25,7 @@
 #include "document/CMapPictureSlot.h"
 #include "document/CMapSnapshotIndex.h"
 #include "document/CMapTreeNode.h"
+#include "document/CMapXmlTree.h"
 #include "document/CPictureArchive.h"
 #include "document/CRecoveryJournal.h"
 #include "document/CTextCodec.h"
@@ -457,6 +458,15 @@ public:
     // just emptied. A file that cannot be read or parsed, or that nests
     // topics deeper than the depth limit, is reported in a message box.
     bool LoadMapFile(const CString& strPath);
+    // The first step of LoadMapFile, which leaves the map as it is: the
+    // file's "Map" element in the tree, or null with the last file status
+    // saying why (unreadable, empty, too large, no map, cut short, nested
+    // too deep). No message is shown. pParsed, when given, tells whether
+    // the text parsed as XML.
+    const CMapXmlTree::Element* ReadMapFile(const CString& strPath, CMapXmlTree& tree,
+                                            bool* pParsed = nullptr);
+    // The second: fills a map that ResetMap has just emptied.
+    void BuildMapFrom(const CMapXmlTree::Element* pMap);
 
     // Rebuilds the map from a snapshot after ResetMap; false when the text
     // does not parse or has no "Map".

@@ -8,12 +8,25 @@
 #include "document/SafeFile.h"
 #include "framework/AfxMessageBox.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 namespace {
 
 // The largest native file read: pictures travel inside it as hex.
 constexpr size_t MAX_MAP_FILE_BYTES = 512u * 1024 * 1024;
+
+// Whether a text that did not parse starts as a map file does (its "Map"
+// element begun, not ended): a file cut short rather than another file.
+bool BeginsMap(const char* pText, size_t nSize)
+{
+    const std::string_view head(pText, std::min<size_t>(nSize, 4096));
+    return head.find("<Map") != std::string_view::npos &&
+           head.find_first_not_of(" \t\r\n") == head.find('<') &&
+           std::string_view(pText, nSize).find("</Map>") == std::string_view::npos;
+}
 
 } // namespace
 
@@ -32,35 +45,59 @@ bool CMapBase::LoadMapFile(const CString& strPath)
 {
     CMapXmlTree tree;
     bool parsed = false;
+    const CMapXmlTree::Element* map = ReadMapFile(strPath, tree, &parsed);
+    if (map == nullptr) {
+        // A document of another kind is refused without a message.
+        if (!parsed || GetLastFileStatus() != FileStatus::NotAMap)
+            AfxMessageBox(CString("Error for: ") + strPath, MB_OK);
+        return false;
+    }
+    BuildMapFrom(map);
+    return true;
+}
+
+const CMapXmlTree::Element* CMapBase::ReadMapFile(const CString& strPath, CMapXmlTree& tree, bool* pParsed)
+{
+    bool parsed = false;
+    bool started = false; // the text begins a map
     {
         // Read through a view of the file: its text is no memory of ours,
         // and the pictures' hex is decoded straight from it.
         CMappedFile file;
-        if (Report(file.Open(strPath, MAX_MAP_FILE_BYTES))) {
-            const char* text = file.GetData();
-            const size_t size = file.GetSize();
-            // A recovery file is a map file followed by the journal of the
-            // edits made after it.
-            if (size != 0 && memchr(text, '\0', size) != nullptr)
-                parsed = tree.Parse(CRecoveryJournal::Restore(std::string(text, size)));
-            else
-                parsed = CMapNativeFile::ParseFile(text, size, tree);
+        if (!Report(file.Open(strPath, MAX_MAP_FILE_BYTES)))
+            return nullptr;
+        const char* text = file.GetData();
+        const size_t size = file.GetSize();
+        if (size == 0) {
+            Report(FileStatus::EmptyFile);
+            return nullptr;
         }
+        // A recovery file is a map file followed by the journal of the
+        // edits made after it.
+        if (memchr(text, '\0', size) != nullptr)
+            parsed = tree.Parse(CRecoveryJournal::Restore(std::string(text, size)));
+        else
+            parsed = CMapNativeFile::ParseFile(text, size, tree);
+        started = !parsed && BeginsMap(text, size);
     }
-    if (!parsed) {
-        AfxMessageBox(CString("Error for: ") + strPath, MB_OK);
-        return false;
+    if (pParsed != nullptr)
+        *pParsed = parsed;
+    const CMapXmlTree::Element* map = parsed ? tree.FindMapElement() : nullptr;
+    if (map == nullptr) {
+        Report(started ? FileStatus::CutShort : FileStatus::NotAMap);
+        return nullptr;
     }
-    const CMapXmlTree::Element* map = tree.FindMapElement();
-    if (map == nullptr)
-        return false;
     // Topics nested deeper than any road of the program builds.
     if (!CMapXmlReader::WithinDepthLimit(map)) {
-        Report(FileStatus::TooLarge);
-        AfxMessageBox(CString("Error for: ") + strPath, MB_OK);
-        return false;
+        Report(FileStatus::TooDeep);
+        return nullptr;
     }
-    CMapNativeFile::Build(*this, map);
+    Report(FileStatus::Ok);
+    return map;
+}
+
+void CMapBase::BuildMapFrom(const CMapXmlTree::Element* pMap)
+{
+    CMapNativeFile::Build(*this, pMap);
     InvalidateMap();
-    return true;
 }

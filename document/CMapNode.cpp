@@ -64,3 +64,19 @@ CString CMapNode::GetEdgeText() const
 {
     return ColorToHex(m_crEdge);
 }
+
+CString CMapNode::GetPlainRuns() const
+{
+    return EncodeColorRuns(m_text.m_strText, m_crText == DEFAULT_TEXT_COLOR ? RGB(0, 0, 0) : m_crText);
+}
+
+bool CMapNode::HasOwnRuns() const
+{
+    return m_text.m_strExtra != GetPlainRuns();
+}
+
+void CMapNode::TakeReadRuns(const char* pszRuns)
+{
+    m_text.m_strExtra =
+        pszRuns != nullptr && ColorRunsFitText(pszRuns, m_text.m_strText) ? CString(pszRuns) : GetPlainRuns();
+}

@@ -30,6 +30,18 @@ public:
     CString GetColorText() const;
     CString GetBorderText() const;
     CString GetEdgeText() const;
+    // The colour runs a reader gives the text when the file carries none of
+    // its own: the whole text in the stored text colour. A topic still at
+    // the default text colour has its text drawn black (every topic is made
+    // with black runs), so the default colour stands for black here.
+    CString GetPlainRuns() const;
+    // Whether the text's colour runs are other than its plain runs (colours
+    // typed in the editor), so that the files must carry them.
+    bool HasOwnRuns() const;
+    // Takes colour runs read from a file when they fit the text (as many
+    // lines, each of well-formed records), else (and when the file carries
+    // none: null) the plain runs.
+    void TakeReadRuns(const char* pszRuns);
 
     enum { UNIT_ICON = 2, UNIT_ATTACHMENT = 4 };
     enum { SIDE_LEFT = 0, SIDE_RIGHT = 1 };

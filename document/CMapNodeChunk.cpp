@@ -25,6 +25,7 @@ std::shared_ptr<const std::string> CMapNodeChunk::Of(const CMapNode& topic, int 
         if (chunk->m_bHasMemo)
             chunk->m_strMemo = topic.m_pMemo->GetText();
         chunk->m_strName = topic.m_text.m_strText;
+        chunk->m_strRuns = topic.m_text.m_strExtra;
         chunk->m_strCode = topic.GetCode();
         chunk->m_strFont = topic.m_strFont;
         chunk->m_nUnit = topic.GetUnitFlags();
@@ -60,7 +61,8 @@ bool CMapNodeChunk::Matches(const CMapNode& topic, int nDirect) const
            SameFlag(m_nBlink, topic.m_nBlink) && m_crText == topic.m_crText && m_crEdge == topic.m_crEdge &&
            m_crBranch == topic.m_crBranch && m_bHasMemo == (topic.m_pMemo != nullptr) &&
            (!m_bHasMemo || m_strMemo == topic.m_pMemo->GetTextRef()) && m_strName == topic.m_text.m_strText &&
-           m_strCode == topic.GetCode() && m_strFont == topic.m_strFont &&
+           m_strRuns == topic.m_text.m_strExtra && m_strCode == topic.GetCode() &&
+           m_strFont == topic.m_strFont &&
            ((unit & CMapNode::UNIT_ATTACHMENT) == 0 || m_strTach == topic.m_attachment.m_strText);
 }
 
@@ -96,4 +98,8 @@ void CMapNodeChunk::Write(std::string& out, const CMapNode& topic, int nDirect, 
     }
     if (unit & CMapNode::UNIT_ATTACHMENT)
         node.Attribute("Tach", topic.m_attachment.m_strText);
+    // Colours typed in the editor; a reader without them draws the text in
+    // the colour of "Color".
+    if (topic.HasOwnRuns())
+        node.Attribute("Runs", topic.m_text.m_strExtra);
 }

@@ -35,7 +35,7 @@ private:
     std::string m_strText;
     // The values it was made from.
     bool m_bHasMemo = false;
-    CString m_strMemo, m_strName, m_strCode, m_strFont, m_strTach;
+    CString m_strMemo, m_strName, m_strRuns, m_strCode, m_strFont, m_strTach;
     int m_nHgap = 0, m_nVshift = 0, m_nType = 0, m_nSize = 0, m_nUnit = 0, m_nIcon = 0, m_nDirect = 0;
     int m_nOpen = 0, m_nConn = 0, m_nRound = 0, m_nPassword = 0, m_nBlink = 0;
     COLORREF m_crText = 0, m_crEdge = 0, m_crBranch = 0;

@@ -489,6 +489,8 @@ void StepPlan::ApplyTree(TreePlan& plan, CMapXmlReader& reader)
         topic->m_attachment.m_nValue = 0;
         topic->m_attachment.m_strText.Empty();
         reader.ReadNodeAttributes(e, topic);
+        // and the colour runs the reader gave it
+        m_map.SetTopicText(topic, name, topic->m_text.m_strExtra);
         e = e->NextSiblingElement("Node");
     }
     if (!plan.bReplace)

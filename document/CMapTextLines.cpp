@@ -216,6 +216,8 @@ std::vector<std::string> FloatItems(const CMapBase& map)
         writer.Attribute("Size", topic->m_nSize);
         // what relationship lines name it by
         writer.Attribute("Code", topic->GetCode());
+        if (topic->HasOwnRuns())
+            writer.Attribute("Runs", topic->m_text.m_strExtra);
     });
     return items;
 }

@@ -178,6 +178,8 @@ void CMapXmlReader::ReadNodeAttributes(const CMapXmlTree::Element* pNode, CMapNo
         pTopic->m_attachment.m_nValue = ATTACHMENT_MARK;
         pTopic->m_attachment.m_strText = pNode->Text("Tach");
     }
+    // Last, as the text and its colour are in place by now.
+    pTopic->TakeReadRuns(pNode->Attribute("Runs"));
 }
 
 // The map's custom marker images replace the frame's images of those ids.
@@ -293,6 +295,7 @@ bool CMapXmlReader::ReadFloatSet(const CMapXmlTree::Element* pMap)
             m_map.AddFloatingTopic(e->Int("XRef", 0), e->Int("YRef", 0), e->Text("Text"), 0);
         topic->m_strFont = e->Text("Font", DEFAULT_FONT);
         topic->m_nSize = e->Int("Size", 100);
+        topic->TakeReadRuns(e->Attribute("Runs"));
         // lines name a floating topic by its code; older files carry none
         const CString code = e->Text("Code");
         if (!code.IsEmpty())

@@ -147,3 +147,22 @@ bool ReadColorRuns(const CString& strLineRuns, CArray<ColorRun>& runs)
     }
     return true;
 }
+
+bool ColorRunsFitText(const CString& strRuns, const CString& strText)
+{
+    const auto lines = [](const CString& s) {
+        return std::count(s.GetString(), s.GetString() + s.GetLength(), '\n');
+    };
+    if (lines(strRuns) != lines(strText))
+        return false;
+    CArray<ColorRun> runs;
+    int start = 0;
+    for (;;) {
+        const int lf = strRuns.Find('\n', start);
+        if (!ReadColorRuns(lf < 0 ? strRuns.Mid(start) : strRuns.Mid(start, lf - start), runs))
+            return false;
+        if (lf < 0)
+            return true;
+        start = lf + 1;
+    }
+}

@@ -47,3 +47,8 @@ struct ColorRun {
 // digits or "-01", "#" and six hex digits): a damaged run text then reads as
 // if it were empty instead of shifting every later record.
 bool ReadColorRuns(const CString& strLineRuns, CArray<ColorRun>& runs);
+
+// Whether a whole colour-run text belongs to the text: one piece per line
+// of the text, each piece a whole number of well-formed records (an empty
+// piece: the line in the default colour).
+bool ColorRunsFitText(const CString& strRuns, const CString& strText);

@@ -53,6 +53,10 @@ const char* FileStatusName(FileStatus status)
         return "nothing written";
     case FileStatus::TooDeep:
         return "too deep";
+    case FileStatus::NotAMap:
+        return "not a map";
+    case FileStatus::CutShort:
+        return "cut short";
     case FileStatus::LevelsRepaired:
         return "levels repaired";
     }

@@ -18,6 +18,8 @@ enum class FileStatus {
     EmptyFile,      // a file to read holds no bytes
     NothingWritten, // the map had nothing to write in this form
     TooDeep,        // the topics would nest deeper than the map allows
+    NotAMap,        // a file to open holds no map of ours
+    CutShort,       // a map file that ends before its map does
     LevelsRepaired  // read, but entries that skipped levels or nested too
                     // deep were moved up to a level the map has
 };

@@ -32,6 +32,8 @@
 #include <memory>
 #include <vector>
 
+enum class MapFileKind;
+
 class CCmdUI;
 class CFrameViewServices;
 
@@ -252,6 +254,9 @@ protected:
 private:
     struct ImportFormat;
     struct ExportFormat;
+    static const ImportFormat kImportFormats[4];
+    // The importer of files of the kind, or null.
+    static const ImportFormat* ImportFormatOf(MapFileKind kind);
 
     CMapView* CreateMapView(int nTabId);
     void RemoveActiveView();
@@ -265,6 +270,9 @@ private:
     void ClearRestoredFrom(const CMapView* pView, bool bDeleteFile);
     void ResetActiveMap();
     void LoadUntitled(const ImportFormat& format);
+    // Fills the active map, untitled, from the file in the format; a file
+    // that does not read is reported.
+    bool ImportUntitled(const ImportFormat& format, const CString& strPath);
     void ExportWith(const ExportFormat& format);
     bool AskFilePath(bool bOpen, LPCSTR pszFilter, const CString& strDefault, CString& strPath,
                      int* pTypeIndex);

@@ -3,6 +3,7 @@
 #include "frame/CMainFrame.h"
 
 #include "document/ImportLimits.h"
+#include "document/MapFileKind.h"
 
 #include "frame/ProcessLaunch.h"
 #include "framework/AfxMessageBox.h"
@@ -31,6 +32,21 @@ struct CMainFrame::ImportFormat {
     LPCSTR pszFilter;
     bool (*read)(CMapBase& map, const CString& strPath);
     bool bReportsFailure; // the reader shows its own message
+    MapFileKind kind;     // the files it reads, told by their content
+};
+
+// The importers, in the order of the commands above.
+const CMainFrame::ImportFormat CMainFrame::kImportFormats[] = {
+    {"FreeMind格式文件(*.mm)|*.mm||",
+     [](CMapBase& map, const CString& path) { return map.ImportFreeMind(path); }, false,
+     MapFileKind::FreeMind},
+    {"MindManager格式文件(*.mmap)|*.mmap||",
+     [](CMapBase& map, const CString& path) { return map.ImportMindManager(path); }, false,
+     MapFileKind::MindManager},
+    {"MPX格式文件(*.mpx)|*.mpx||", [](CMapBase& map, const CString& path) { return map.ImportMpx(path); },
+     false, MapFileKind::Mpx},
+    {"TAB TXT格式文件(*.)|*.txt||",
+     [](CMapBase& map, const CString& path) { return map.ImportTabText(path); }, false, MapFileKind::TabText},
 };
 
 struct CMainFrame::ExportFormat {
@@ -71,6 +87,12 @@ CString CMainFrame::FileFailureMessage(FileStatus status, LPCSTR pszWhat, const 
         break;
     case FileStatus::NothingWritten:
         pszReason = "导图里没有可写的内容";
+        break;
+    case FileStatus::NotAMap:
+        pszReason = "这不是导图文件，或文件已损坏";
+        break;
+    case FileStatus::CutShort:
+        pszReason = "文件不完整，可能在写入时被截断了";
         break;
     case FileStatus::TooDeep:
         strDepth.Format("主题的层级超过了导图允许的 %d 层", MAX_TOPIC_DEPTH);
@@ -215,37 +237,50 @@ void CMainFrame::OnFileOpen()
         OpenMapFile(strPath);
 }
 
-// Empties the active map: no path, a new map, one snapshot.
+// Empties the active map: no path, a new map, one snapshot, shown from the
+// centre whatever the window showed before.
 void CMainFrame::ResetActiveMap()
 {
     m_pActiveView->SetFilePath(CString());
     m_pActiveView->ClearHistory();
     m_pActiveView->ResetMap();
+    m_pActiveView->ScrollToCentre();
     RefillPanels();
 }
 
+// The file is read before the map is emptied: a file that does not read
+// leaves the map, its name and its tab as they were. A file of a format the
+// program imports is imported, whatever its name says.
 bool CMainFrame::OpenMapFile(const CString& strPath)
 {
     CMapView* pView = m_pActiveView;
-    ResetActiveMap();
-    // A map that does not read leaves no name behind: a later Save must
-    // not write over the unreadable file.
-    const bool bLoaded = pView->LoadMapFile(strPath);
-    if (!bLoaded) {
-        pView->ResetMap();
-    } else {
-        pView->SetFilePath(strPath);
-        if (CWinApp* pApp = AfxGetApp())
-            pApp->AddToRecentFileList(strPath);
-        m_customMarkers.AdvancePastIdsIn(*pView);
+    CMapXmlTree tree;
+    const CMapXmlTree::Element* map = pView->ReadMapFile(strPath, tree);
+    if (map == nullptr) {
+        const FileStatus status = pView->GetLastFileStatus();
+        if (status == FileStatus::NotAMap) {
+            if (const ImportFormat* format = ImportFormatOf(KindOfMapFile(strPath))) {
+                ClearRestoredFrom(pView, false);
+                return ImportUntitled(*format, strPath);
+            }
+        }
+        AfxShowMessageBox(m_hWnd, FileFailureMessage(status, "打开", strPath), kProgramCaption,
+                          MB_OK | MB_ICONERROR);
+        return false;
     }
+    ResetActiveMap();
+    pView->BuildMapFrom(map);
+    pView->SetFilePath(strPath);
+    if (CWinApp* pApp = AfxGetApp())
+        pApp->AddToRecentFileList(strPath);
+    m_customMarkers.AdvancePastIdsIn(*pView);
     // The panels first take the loaded texts: every snapshot stores what
     // the panels hold back into the map.
     RefillPanels();
     pView->PushSnapshot();
-    SetTabTitle(bLoaded ? strPath : CString());
+    SetTabTitle(strPath);
     RedrawView();
-    return bLoaded;
+    return true;
 }
 
 void CMainFrame::OnFileClose()
@@ -266,6 +301,11 @@ void CMainFrame::LoadUntitled(const ImportFormat& format)
     if (!AskFilePath(true, format.pszFilter, CString(), strPath, nullptr))
         return;
     ClearRestoredFrom(m_pActiveView, false);
+    ImportUntitled(format, strPath);
+}
+
+bool CMainFrame::ImportUntitled(const ImportFormat& format, const CString& strPath)
+{
     ResetActiveMap();
     const bool bRead = format.read(*m_pActiveView, strPath);
     if (!bRead)
@@ -282,36 +322,41 @@ void CMainFrame::LoadUntitled(const ImportFormat& format)
     else if (bRead && m_pActiveView->GetLastFileStatus() == FileStatus::LevelsRepaired)
         AfxShowMessageBox(m_hWnd, FileFailureMessage(FileStatus::LevelsRepaired, "导入", strPath),
                           kProgramCaption, MB_OK | MB_ICONWARNING);
+    return bRead;
 }
 
 void CMainFrame::OnFileNewFromTemplate()
 {
-    LoadUntitled(
-        {kMapFilter, [](CMapBase& map, const CString& path) { return map.LoadMapFile(path); }, true});
+    LoadUntitled({kMapFilter, [](CMapBase& map, const CString& path) { return map.LoadMapFile(path); }, true,
+                  MapFileKind::Native});
 }
 
 void CMainFrame::OnFileImportMm()
 {
-    LoadUntitled({"FreeMind格式文件(*.mm)|*.mm||",
-                  [](CMapBase& map, const CString& path) { return map.ImportFreeMind(path); }, false});
+    LoadUntitled(kImportFormats[0]);
 }
 
 void CMainFrame::OnFileImportMmap()
 {
-    LoadUntitled({"MindManager格式文件(*.mmap)|*.mmap||",
-                  [](CMapBase& map, const CString& path) { return map.ImportMindManager(path); }, false});
+    LoadUntitled(kImportFormats[1]);
 }
 
 void CMainFrame::OnFileImportTabText()
 {
-    LoadUntitled({"TAB TXT格式文件(*.)|*.txt||",
-                  [](CMapBase& map, const CString& path) { return map.ImportTabText(path); }, false});
+    LoadUntitled(kImportFormats[3]);
 }
 
 void CMainFrame::OnFileImportMpx()
 {
-    LoadUntitled({"MPX格式文件(*.mpx)|*.mpx||",
-                  [](CMapBase& map, const CString& path) { return map.ImportMpx(path); }, false});
+    LoadUntitled(kImportFormats[2]);
+}
+
+const CMainFrame::ImportFormat* CMainFrame::ImportFormatOf(MapFileKind kind)
+{
+    for (const ImportFormat& format : kImportFormats)
+        if (format.kind == kind)
+            return &format;
+    return nullptr;
 }
 
 void CMainFrame::ExportWith(const ExportFormat& format)

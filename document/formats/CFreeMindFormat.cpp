@@ -14,13 +14,50 @@
 #include <tinyxml.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 namespace {
 
-const char* const FREEMIND_FORMAT_VERSION = "1.0.1";
+// The version FreeMind itself writes, which the format's newer readers take
+// without asking; they take a file that starts with a declaration, or names
+// another version, for the work of an unknown program.
+const char* const FREEMIND_FORMAT_VERSION = "0.9.0";
+
+// The UTF-8 text with every character past ASCII as a numeric character
+// reference, as FreeMind writes its files: without a declaration every
+// reader then decodes the text alike.
+std::string WithCharacterReferences(const std::string& utf8)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        if (lead < 0x80) {
+            out += static_cast<char>(lead);
+            ++i;
+            continue;
+        }
+        const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        unsigned long code = length == 1 ? 0xFFFD : lead & (0x7F >> length);
+        size_t n = 1;
+        for (; n < length && i + n < utf8.size(); ++n) {
+            const auto next = static_cast<unsigned char>(utf8[i + n]);
+            if ((next & 0xC0) != 0x80)
+                break;
+            code = (code << 6) | (next & 0x3F);
+        }
+        if (n != length)
+            code = 0xFFFD; // a sequence cut short
+        char reference[16];
+        snprintf(reference, sizeof(reference), "&#x%lX;", code);
+        out += reference;
+        i += n;
+    }
+    return out;
+}
 
 bool IsHtmlBlock(const char* name)
 {
@@ -195,8 +232,9 @@ void CFreeMindFormat::ReadFreeMindNodes(const TiXmlElement* pMap)
     CMapTreeNode* lastOf[2] = {nullptr, nullptr};
     for (const TiXmlElement* node = central->FirstChildElement("node"); node != nullptr;
          node = node->NextSiblingElement("node")) {
-        const int side = strcmp(AttributeOrEmpty(node, "POSITION"), "right") == 0 ? CMapNode::SIDE_RIGHT
-                                                                                  : CMapNode::SIDE_LEFT;
+        // "right" and "left", and the newer "bottom_or_right" and "top_or_left".
+        const int side = strstr(AttributeOrEmpty(node, "POSITION"), "right") != nullptr ? CMapNode::SIDE_RIGHT
+                                                                                        : CMapNode::SIDE_LEFT;
         lastOf[side] = ReadFreeMindNode(
             node, side == CMapNode::SIDE_RIGHT ? m_map.GetRightRoot() : m_map.GetLeftRoot(), lastOf[side]);
     }
@@ -261,11 +299,8 @@ void CFreeMindFormat::ReadFreeMindArrowLinks(const TiXmlElement* pNode, const CT
 FileStatus CFreeMindFormat::Write(LPCSTR pszFileName)
 {
     TiXmlDocument doc;
-    doc.LinkEndChild(new TiXmlDeclaration("1.0", "UTF-8", ""));
+    // "<map" first, with no declaration before it.
     auto* map = new TiXmlElement("map");
-    // The format version whose elements and attributes the file uses; the
-    // format's readers take a file without a version they know for the work
-    // of an unknown program.
     map->SetAttribute("version", FREEMIND_FORMAT_VERSION);
     doc.LinkEndChild(map);
     WriteFreeMindNodes(map);
@@ -273,7 +308,7 @@ FileStatus CFreeMindFormat::Write(LPCSTR pszFileName)
     // level, and CR LF line ends, since that printer writes through a text-mode
     // stream. Line feeds inside texts are character references, so every line
     // end of the file is one of the printer's.
-    const std::string text = PrintXml(doc, "    ", "\r\n");
+    const std::string text = WithCharacterReferences(PrintXml(doc, "    ", "\r\n"));
     return WriteWholeFile(pszFileName, text.data(), text.size());
 }
 

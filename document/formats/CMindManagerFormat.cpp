@@ -167,8 +167,9 @@ void CMindManagerFormat::ReadMindManagerTopic(const TiXmlElement* pTopic, CMapTr
     CMapTreeNode* topic = nullptr;
     for (const TiXmlElement* element = subTopics->FirstChildElement("ap:Topic"); element != nullptr;
          element = element->NextSiblingElement("ap:Topic")) {
+        // A topic without text keeps it empty, as the file has it.
         CMapTreeNode* added = m_map.AppendReadTopic(pParent != nullptr ? pParent : m_map.GetRightRoot(),
-                                                    topic, MindManagerText(element, DEFAULT_TOPIC_TEXT));
+                                                    topic, MindManagerText(element, ""));
         if (added == nullptr)
             continue; // deeper than the map allows; the file's depth was checked before
         topic = added;

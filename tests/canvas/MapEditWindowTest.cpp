@@ -289,7 +289,7 @@ TEST_F(MapEditTest, DeletingTheEditedTopicEndsTheEdit)
 }
 
 // A 1,500-byte line: its colour runs stay well formed through an edit, a
-// save and a load (the file keeps the text; the runs are made from it).
+// save and a load, and come back as the editor left them.
 TEST_F(MapEditTest, LongLineSurvivesEditSaveAndLoad)
 {
     const std::string line(1500, 'w');
@@ -308,8 +308,8 @@ TEST_F(MapEditTest, LongLineSurvivesEditSaveAndLoad)
     const CMapTreeNode* back = loaded.GetRightRoot()->m_pFirstChild->m_pFirstChild;
     EXPECT_EQ(back->m_text.m_strText.GetLength(), 1501);
     const CString& runs = back->m_text.m_strExtra;
-    EXPECT_EQ(Bytes(runs), "000999#000000");
     EXPECT_EQ(Bytes(step->m_text.m_strExtra), "000999#FF0000"); // as the editor left it
+    EXPECT_EQ(Bytes(runs), Bytes(step->m_text.m_strExtra));
 }
 
 // ---- clipboard

@@ -4,6 +4,7 @@
 
 #include "document/ImportLimits.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -88,6 +89,16 @@ TEST(FreeMindTest, ImportsWhatFreeplaneWrites)
     EXPECT_EQ(link->m_nStartGap, 40);
 }
 
+// Freeplane 1.12 names the sides "bottom_or_right" and "top_or_left".
+TEST(FreeMindTest, ImportsFreeplane112Sides)
+{
+    TestMap map;
+    ASSERT_TRUE(map.ImportFreeMind(FixturePath("freeplane-1.12.mm").c_str()));
+    EXPECT_EQ(map.GetRightRoot()->m_text.m_strText.str(), "季度目标");
+    EXPECT_EQ(Shape(map.GetRightRoot()), "销售(新客户),产品");
+    EXPECT_EQ(Shape(map.GetLeftRoot()), "招聘,预算(差旅)");
+}
+
 // Attribute values are compared exactly: only "true" folds, and only
 // semicolons separate the two numbers of an inclination.
 TEST(FreeMindTest, AttributeValuesAreReadExactly)
@@ -131,9 +142,8 @@ TEST(FreeMindTest, ExportWritesNestedNodes)
     TempDir dir;
     ASSERT_TRUE(map.ExportFreeMind(dir.File("empty.mm").c_str()));
     EXPECT_EQ(ReadText(dir.File("empty.mm")),
-              "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<map version=\"1.0.1\">\r\n"
-              "    <node ID=\"1\" "
-              "TEXT=\"\xE6\x88\x91\xE7\x9A\x84\xE6\x80\x9D\xE7\xBB\xB4\xE5\xAF\xBC\xE5\x9B\xBE\" />\r\n"
+              "<map version=\"0.9.0\">\r\n"
+              "    <node ID=\"1\" TEXT=\"&#x6211;&#x7684;&#x601D;&#x7EF4;&#x5BFC;&#x56FE;\" />\r\n"
               "</map>\r\n");
 
     map.SetTopicText(map.GetRightRoot(), "c", "");
@@ -143,8 +153,7 @@ TEST(FreeMindTest, ExportWritesNestedNodes)
     ASSERT_TRUE(map.ExportFreeMind(dir.File("m.mm").c_str()));
     // A line feed in a text is a character reference: the file's only line
     // ends are the printer's CR LF.
-    EXPECT_EQ(ReadText(dir.File("m.mm")), "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n"
-                                          "<map version=\"1.0.1\">\r\n"
+    EXPECT_EQ(ReadText(dir.File("m.mm")), "<map version=\"0.9.0\">\r\n"
                                           "    <node ID=\"1\" TEXT=\"c\">\r\n"
                                           "        <node ID=\"2\" TEXT=\"a\" POSITION=\"right\">\r\n"
                                           "            <node ID=\"3\" TEXT=\"b\">\r\n"
@@ -207,9 +216,10 @@ void BuildPeerMap(TestMap& map)
 
 } // namespace
 
-// What peer readers open: a version they know on <map>, a declaration that
-// names a registered encoding, and a side only on first-level branches. The
-// file is kept in the test output, where a strict XML parser checks it too
+// What peer readers open without asking: "<map version="0.9.0">" as the
+// very first bytes (no declaration), every character past ASCII as a
+// numeric reference, and a side only on first-level branches. The file is
+// kept in the test output, where a strict XML parser checks it too
 // (check-freemind-output.py).
 TEST(FreeMindTest, ExportIsWhatPeerReadersExpect)
 {
@@ -218,8 +228,11 @@ TEST(FreeMindTest, ExportIsWhatPeerReadersExpect)
     const std::string path = testing_support::OutputPath("freemind-export.mm");
     ASSERT_TRUE(map.ExportFreeMind(path.c_str()));
     const std::string text = ReadText(path);
-    EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<map version=\"1.0.1\">\r\n", 0), 0u)
-        << text.substr(0, 80);
+    EXPECT_EQ(text.rfind("<map version=\"0.9.0\">\r\n", 0), 0u) << text.substr(0, 80);
+    EXPECT_TRUE(
+        std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
+    // 中心 & <主题>
+    EXPECT_NE(text.find("TEXT='&#x4E2D;&#x5FC3; &amp; &lt;&#x4E3B;&#x9898;&gt; &quot;"), std::string::npos);
 
     TiXmlDocument doc;
     doc.Parse(text.c_str());

@@ -85,8 +85,8 @@ inline std::string DescribeTopic(const CMapNode& t)
         << " color=" << t.m_crText << " edge=" << t.m_crEdge << " border=" << t.m_crBranch
         << " open=" << t.m_bExpanded << " conn=" << t.m_nConn << " round=" << t.m_nBoundary
         << " size=" << t.m_nSize << " password=" << t.m_nPassword << " blink=" << t.m_nBlink
-        << " font=" << t.m_strFont.str() << " side=" << t.m_nSide << " icon=" << t.m_icon.m_nFlag << "/"
-        << t.m_icon.m_nValue << " tach=" << t.m_attachment.m_nFlag;
+        << " font=" << t.m_strFont.str() << " runs=[" << t.m_text.m_strExtra.str() << "] side=" << t.m_nSide
+        << " icon=" << t.m_icon.m_nFlag << "/" << t.m_icon.m_nValue << " tach=" << t.m_attachment.m_nFlag;
     if (t.m_attachment.m_nFlag)
         out << "/" << t.m_attachment.m_nValue << "/[" << t.m_attachment.m_strText.str() << "]";
     return out.str();
@@ -128,7 +128,8 @@ inline std::string DescribeMap(const CMapBase& map)
         auto* f = static_cast<CMapFloatNode*>(object);
         std::ostringstream line;
         line << "float [" << f->m_text.m_strText.str() << "] " << f->m_nXRef << "," << f->m_nYRef << " "
-             << f->m_strFont.str() << " " << f->m_nSize << " code=" << f->GetCode().str();
+             << f->m_strFont.str() << " " << f->m_nSize << " code=" << f->GetCode().str() << " runs=["
+             << f->m_text.m_strExtra.str() << "]";
         objects.push_back(line.str());
     }
     pos = map.GetPictureIndex().GetStartPosition();
@@ -212,7 +213,11 @@ inline void BuildRichMap(PaneMap& map)
     a1->m_icon.m_nValue = 7;
     CMapTreeNode* a11 = map.AppendChild(a1, "say \"hi\" it's", 0, FALSE);
     CMapTreeNode* a2 = map.AppendChild(a, "&#x41; stays as typed\ttab", 0, FALSE);
+    // colours typed in the editor, and a text in the colour the format page gave it
+    a2->m_text.m_strExtra = "000001#FF0000002005#0000C0";
     CMapTreeNode* b = map.AppendChild(left, "左边", 0, FALSE);
+    b->m_crText = RGB(0, 160, 0);
+    b->m_text.m_strExtra = CMapBase::EncodeTopicText(b->m_text.m_strText, b->m_crText);
     CMapTreeNode* b1 = map.AppendChild(b, "100% done", 0, FALSE);
     b1->m_attachment.m_nFlag = 1;
     b1->m_attachment.m_nValue = 158;
@@ -235,6 +240,7 @@ inline void BuildRichMap(PaneMap& map)
     CMapFloatNode* f = map.AddFloatingTopic(-50, 60, "浮动\n节点", 0);
     f->m_strFont = "隶书";
     f->m_nSize = 90;
+    f->m_text.m_strExtra = "000001#00FF00\n000003#0000FF";
     CMapFloatNode* g = map.AddFloatingTopic(5, 6, "", 0);
     // lines to and between floating topics
     CMapLink* toFloat = AddLink(map, a1, f);

@@ -59,7 +59,8 @@ TEST(MindManagerTest, ImportsTheVendorsDocument)
     EXPECT_EQ(map.GetRightRoot()->m_text.m_strText.str(), "中心主题");
     EXPECT_EQ(map.GetLeftRoot()->m_text.m_strText.str(), "中心主题");
     EXPECT_EQ(map.GetRightRoot()->m_strCode.str(), "c0==");
-    EXPECT_EQ(Shape(map.GetRightRoot()), "第一 & 二(子主题),新的思考分支,emoji ? and ? end");
+    // A topic without text keeps it empty.
+    EXPECT_EQ(Shape(map.GetRightRoot()), "第一 & 二(子主题),,emoji ? and ? end");
     EXPECT_EQ(Shape(map.GetLeftRoot()), "");
 
     const CMapTreeNode* first = Child(map.GetRightRoot(), 0);
@@ -102,7 +103,11 @@ TEST(MindManagerTest, SmallDocuments)
         const char* shape;
     } cases[] = {
         {"no subtopics", "", ""},
-        {"topic without text", "<ap:SubTopics><ap:Topic/></ap:SubTopics>", "新的思考分支"},
+        {"topic without text", "<ap:SubTopics><ap:Topic/></ap:SubTopics>", ""},
+        {"topics without text among others",
+         "<ap:SubTopics><ap:Topic><ap:Text PlainText=\"b\"/><ap:SubTopics><ap:Topic/>"
+         "</ap:SubTopics></ap:Topic><ap:Topic/></ap:SubTopics>",
+         "b(),"},
         {"nested",
          "<ap:SubTopics><ap:Topic><ap:Text PlainText=\"a\"/><ap:SubTopics><ap:Topic>"
          "<ap:Text PlainText=\"b\"/></ap:Topic></ap:SubTopics></ap:Topic><ap:Topic>"

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Parses the FreeMind export that document_tests wrote (freemind-export.mm)
 with two strict XML parsers, libxml2's xmllint and Python's expat, and checks
-what the format's other readers rely on: a declaration with a registered
-encoding name, a version on <map>, and POSITION only on the central topic's
-children.
+what the format's other readers rely on: <map version="0.9.0"> as the first
+bytes with no declaration, every character past ASCII as a numeric
+reference, and POSITION only on the central topic's children.
 
 Usage: check-freemind-output.py [folder]. The folder defaults to
 $QUILLMERE_TEST_OUT (tools/test.sh sets it); without one the check is skipped
@@ -26,10 +26,13 @@ def check(path):
             problems.append("xmllint: " + run.stderr.strip())
     with open(path, "rb") as f:
         head = f.read(64)
-    if not head.startswith(b'<?xml version="1.0" encoding="UTF-8" ?>'):
-        problems.append("declaration: %r" % head)
-    root = ET.parse(path).getroot()  # expat: strict, and decodes by the declaration
-    if root.tag != "map" or root.get("version") != "1.0.1":
+    if not head.startswith(b'<map version="0.9.0">'):
+        problems.append("first bytes: %r" % head)
+    with open(path, "rb") as f:
+        if any(b >= 0x80 for b in f.read()):
+            problems.append("a byte past ASCII: text is not all character references")
+    root = ET.parse(path).getroot()  # expat: strict, decodes the references
+    if root.tag != "map" or root.get("version") != "0.9.0":
         problems.append("map element: %s %r" % (root.tag, root.attrib))
     central = root.find("node")
     if central is None:

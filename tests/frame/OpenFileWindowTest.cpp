@@ -1,0 +1,214 @@
+// Opening a file: one that cannot be read leaves the open map and its tab as
+// they were and says why; a file of a format the program imports is
+// imported, told by its content.
+#include "FrameFixture.h"
+
+#include "document/ImportLimits.h"
+
+#include <fstream>
+#include <functional>
+
+using namespace frame_test;
+
+namespace {
+
+void WriteBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A native map whose topics nest one level deeper than a map may.
+std::string TooDeepMap()
+{
+    std::string text = "<?xml version=\"1.0\" encoding=\"GB2312\" ?>\n<Map><NodeSet>";
+    const std::string node = "<Node Name=\"n\" Type=\"1\" Open=\"1\" Conn=\"0\" Direct=\"1\" Unit=\"0\">";
+    for (int i = 0; i <= MAX_TOPIC_DEPTH + 1; ++i)
+        text += node;
+    for (int i = 0; i <= MAX_TOPIC_DEPTH + 1; ++i)
+        text += "</Node>";
+    return text + "</NodeSet><LinkSet /></Map>";
+}
+
+const char kFreeMind[] = "<map version=\"0.9.0\">\n<node TEXT=\"&#x4E2D;&#x5FC3;\">\n"
+                         "<node TEXT=\"&#x5DE6;\" POSITION=\"left\"/>\n"
+                         "<node TEXT=\"&#x53F3;\" POSITION=\"right\"/>\n</node>\n</map>\n";
+
+} // namespace
+
+class OpenFileTest : public FrameTest {
+protected:
+    // A map with a name of its own on screen.
+    std::string OpenNamedMap()
+    {
+        AddTopics({"原来的主题"});
+        const std::string path = dir.File("原来的.qlmr");
+        dialogs.paths = {path};
+        Command(ID_FILE_SAVE_MAP);
+        return path;
+    }
+};
+
+TEST_F(OpenFileTest, AFileThatCannotBeReadLeavesTheOpenMapAndSaysWhy)
+{
+    const std::string saved = OpenNamedMap();
+    const std::string whole = ReadBytes(saved);
+    ASSERT_GT(whole.size(), 100u);
+    std::string random;
+    for (int i = 0; i < 3000; ++i)
+        random += static_cast<char>((i * 131 + 7) % 256);
+    struct Case {
+        const char* name;
+        std::string bytes; // no file when empty and bMissing
+        const char* reason;
+        bool bMissing;
+    } const cases[] = {
+        {"random bytes", random, "这不是导图文件", false},
+        {"a web page", "<html><body>不是导图</body></html>", "这不是导图文件", false},
+        {"cut short", whole.substr(0, whole.size() / 2), "文件不完整", false},
+        {"empty", "", "文件是空的", false},
+        {"too deep", TooDeepMap(), "层级超过", false},
+        {"missing", "", "文件不存在", true},
+    };
+    const std::vector<std::string> topics = Topics();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.File((std::string(c.name) + ".qlmr").c_str());
+        if (!c.bMissing)
+            WriteBytes(path, c.bytes);
+        for (int road = 0; road < 2; ++road) {
+            dialogs.asked.clear();
+            if (road == 0) {
+                dialogs.paths = {path};
+                Command(ID_FILE_OPEN_MAP); // 打开
+            } else {
+                frame->SendMessage(WM_OPEN_RECENT_FILE, 0, reinterpret_cast<LPARAM>(path.c_str()));
+            }
+            ASSERT_EQ(dialogs.asked.size(), 1u);
+            EXPECT_NE(dialogs.asked[0].text.find("打开失败"), std::string::npos) << dialogs.asked[0].text;
+            EXPECT_NE(dialogs.asked[0].text.find(c.reason), std::string::npos) << dialogs.asked[0].text;
+            EXPECT_NE(dialogs.asked[0].text.find(path), std::string::npos);
+            EXPECT_EQ(Topics(), topics);
+            EXPECT_STREQ(View().GetFilePath(), saved.c_str());
+            EXPECT_STREQ(TabLabel(), "原来的.qlmr");
+            EXPECT_FALSE(frame->IsMapChanged(&View()));
+        }
+    }
+}
+
+TEST_F(OpenFileTest, AFileThatIsLockedIsReportedAsSuch)
+{
+    const std::string saved = OpenNamedMap();
+    const std::string path = dir.File("锁住的.qlmr");
+    WriteBytes(path, ReadBytes(saved));
+    HANDLE hLock =
+        ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(hLock, INVALID_HANDLE_VALUE);
+    dialogs.paths = {path};
+    Command(ID_FILE_OPEN_MAP);
+    ::CloseHandle(hLock);
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_NE(dialogs.asked[0].text.find("文件正被其他程序使用"), std::string::npos) << dialogs.asked[0].text;
+    EXPECT_STREQ(View().GetFilePath(), saved.c_str());
+}
+
+// A FreeMind file through 打开, whatever its name, and on the command line.
+TEST_F(OpenFileTest, AFreeMindFileIsImported)
+{
+    const std::vector<std::string> imported = {"中心", "右", "左"};
+    for (const char* name : {"peer.mm", "peer-named-as-ours.qlmr"}) {
+        SCOPED_TRACE(name);
+        const std::string path = dir.File(name);
+        WriteBytes(path, kFreeMind);
+        dialogs.paths = {path};
+        dialogs.asked.clear();
+        Command(ID_FILE_OPEN_MAP);
+        EXPECT_TRUE(dialogs.asked.empty());
+        EXPECT_EQ(Topics(), imported);
+        EXPECT_TRUE(View().GetFilePath().IsEmpty()) << "an imported map is untitled";
+        EXPECT_STREQ(TabLabel(), "未命名");
+    }
+    StopProgram();
+    const std::string path = dir.File("命令行.mm");
+    WriteBytes(path, kFreeMind);
+    StartProgram(("\"" + path + "\"").c_str());
+    EXPECT_TRUE(dialogs.asked.empty());
+    EXPECT_EQ(Topics(), imported);
+    EXPECT_STREQ(TabLabel(), "未命名");
+}
+
+// The other imported formats, exported by the program, open through 打开.
+TEST_F(OpenFileTest, EachImportedFormatIsRecognisedByItsContent)
+{
+    AddTopics({"导出的主题"});
+    struct Format {
+        UINT nExport;
+        int nBarItem; // when no menu command exports it
+        const char* name;
+    } const formats[] = {
+        {ID_FILE_EXPORT_MPX, 0, "map-mpx.bin"},
+        {0, 15, "map-mmap.bin"},
+        {ID_FILE_EXPORT_TEXT, 0, "map-text.bin"},
+    };
+    for (const Format& format : formats) {
+        SCOPED_TRACE(format.name);
+        dialogs.paths = {dir.File(format.name)};
+        if (format.nExport != 0)
+            Command(format.nExport);
+        else
+            Bar(PAGE_FILE, format.nBarItem);
+    }
+    View().ClearHistory();
+    View().PushSnapshot();
+    for (const Format& format : formats) {
+        SCOPED_TRACE(format.name);
+        dialogs.asked.clear();
+        dialogs.paths = {dir.File(format.name)};
+        Command(ID_FILE_OPEN_MAP);
+        EXPECT_TRUE(dialogs.asked.empty());
+        const std::vector<std::string> topics = Topics();
+        EXPECT_NE(std::find(topics.begin(), topics.end(), "导出的主题"), topics.end());
+        EXPECT_STREQ(TabLabel(), "未命名");
+    }
+}
+
+// A map that needs scroll bars, read into a window that was scrolled away
+// from the centre, is shown from the centre as in a window never scrolled.
+TEST_F(OpenFileTest, AMapReadIntoAScrolledWindowIsShownFromTheCentre)
+{
+    std::string big = "<map version=\"0.9.0\">\n<node TEXT=\"c\">\n";
+    for (int i = 0; i < 120; ++i)
+        big += "<node TEXT=\"topic " + std::to_string(i) + "\" POSITION=\"right\"/>\n";
+    big += "</node>\n</map>\n";
+    const std::string path = dir.File("big.mm");
+    WriteBytes(path, big);
+    struct Road {
+        const char* name;
+        std::function<void()> read;
+    } const roads[] = {
+        {"import", [&] { Command(ID_FILE_IMPORT_MM); }},
+        {"open", [&] { Command(ID_FILE_OPEN_MAP); }},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        dialogs.paths = {path};
+        Command(ID_FILE_IMPORT_MM);
+        View().UpdateWindow();
+        ASSERT_TRUE(View().GetStyle() & WS_VSCROLL) << "the map needs a scroll bar";
+        View().SendMessage(WM_VSCROLL, SB_PAGEDOWN, 0);
+        View().SendMessage(WM_VSCROLL, SB_PAGEDOWN, 0);
+        ASSERT_GT(View().GetScrollPos(SB_VERT), 0);
+        View().ClearHistory();
+        View().PushSnapshot();
+        dialogs.paths = {path};
+        road.read();
+        View().UpdateWindow();
+        EXPECT_EQ(View().GetScrollPos(SB_VERT), 0);
+        EXPECT_EQ(View().GetScrollPos(SB_HORZ), 0);
+    }
+}
