@@ -12,6 +12,7 @@
 #include "framework/CClientDC.h"
 #include "framework/CFrameWnd.h"
 #include "framework/CPaintDC.h"
+#include "framework/CPhaseClock.h"
 #include "framework/CWinThread.h"
 #include "resources/resource.h"
 
@@ -31,6 +32,10 @@ const int RECOVERY_NAME_TRIES = 1000;
 
 // Makes each recovery name of the process differ from the one before.
 std::atomic<unsigned> g_recoverySequence{0};
+
+CPhaseClock g_undoStepClock("undo step");
+CPhaseClock g_scrollIntoViewClock("scroll into view");
+CPhaseClock g_paintClock("map paint");
 
 } // namespace
 
@@ -100,6 +105,7 @@ ON_WM_MOUSEMOVE()
 ON_WM_DESTROY()
 ON_MESSAGE(WM_BASICEDIT_END, OnEditEnd)
 ON_MESSAGE(WM_MAP_BLINK, OnBlinkTick)
+ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
 END_MESSAGE_MAP()
 
 BOOL CMapView::PreCreateWindow(CREATESTRUCTA& cs)
@@ -124,6 +130,7 @@ BOOL CMapView::OnEraseBkgnd(CDC* /*pDC*/)
 // edit has just made is drawn as it is, once; any other paint lays out.
 void CMapView::OnPaint()
 {
+    CPhaseClock::Scope clock(g_paintClock);
     CPaintDC dc(this);
     UpdateOrigin();
     const int cx = m_rcClient.Width();
@@ -135,6 +142,12 @@ void CMapView::OnPaint()
     }
     m_layout.bCurrent = false;
     UpdateScrollBars();
+}
+
+LRESULT CMapView::OnIdleUpdateCmdUI(WPARAM /*wParam*/, LPARAM /*lParam*/)
+{
+    PrepareRecoveryCheckpoint();
+    return 0;
 }
 
 void CMapView::OnSize(UINT /*nType*/, int /*cx*/, int /*cy*/)
@@ -176,6 +189,7 @@ bool CMapView::FinishEdit(const EditResult& result)
     if (!result.bChanged)
         return false;
     if (result.bUndoStep) {
+        CPhaseClock::Scope clock(g_undoStepClock);
         switch (result.scope) {
         case EditResult::Scope::Values:
             PushSnapshot(std::vector<const CMapTreeNode*>(result.pScope != nullptr ? 1 : 0, result.pScope));
@@ -338,6 +352,7 @@ void CMapView::EnsureVisible(const CMapTreeNode* pTopic)
     const CLayoutRecord* record = pTopic != nullptr ? FindTopicEntry(pTopic) : nullptr;
     if (record == nullptr || m_hWnd == nullptr)
         return;
+    CPhaseClock::Scope clock(g_scrollIntoViewClock);
     SettleTopic(pTopic);
     struct Axis {
         int bar;

@@ -519,6 +519,9 @@ private:
     afx_msg void OnPaint();
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnNcDestroy();
+    // The program's loop has nothing else to do: the recovery checkpoint
+    // of a map just opened is written now, not on its first edit.
+    afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
     void Scroll(int nBar, UINT nSBCode, UINT nPos);
     void SetScrollPosition(int nBar, int nPos);
     void UpdateScrollBar(int nBar, int nClient, int nMin, int nMax);

@@ -497,6 +497,12 @@ public:
     // Replaces the recovery file with the text (the native file's); best
     // effort, false when it could not be written.
     bool WriteRecoveryFile(const std::string& strFileText);
+    // Writes the recovery checkpoint of the state shown ahead of the next
+    // edit (CRecoveryJournal::Stage) when the recovery file holds no state
+    // the journal knows, as after an open; the view calls it while its
+    // window is idle, so that the first edit appends its record alone. A
+    // state is tried once; nothing to do costs next to nothing.
+    void PrepareRecoveryCheckpoint();
 
     // Topic clips: a topic alone or a branch, as XML in m_strClipXml.
     bool CopyTopic(CMapTreeNode* pTopic);
@@ -530,4 +536,5 @@ private:
 
     CPictureArchive m_pictureArchive; // every picture a snapshot of the history may name
     CRecoveryJournal m_recovery;
+    unsigned long long m_nStagedSerial = 0; // the state PrepareRecoveryCheckpoint last tried
 };

@@ -9,8 +9,15 @@
 #include "document/CMapStepRestore.h"
 #include "document/CSafeFileWriter.h"
 #include "document/SafeFile.h"
+#include "framework/CPhaseClock.h"
 
 #include <set>
+
+namespace {
+
+CPhaseClock g_recoveryClock("recovery write");
+
+} // namespace
 
 void CMapBase::PushSnapshot()
 {
@@ -69,6 +76,7 @@ void CMapBase::UpdateRecoveryFile(bool bFirstState, unsigned long long nPrevious
     const CString path = GetRecoveryPath();
     if (path.IsEmpty())
         return;
+    CPhaseClock::Scope clock(g_recoveryClock);
     // A first state (a map opened, saved or emptied) is what its file holds,
     // or nothing at all: there is nothing to recover until the first edit,
     // which writes the checkpoint. The file stays, empty, as the window's
@@ -80,6 +88,19 @@ void CMapBase::UpdateRecoveryFile(bool bFirstState, unsigned long long nPrevious
     }
     m_recovery.WriteStep(path, *this, m_history.Current(), m_history.GetCurrentSerial(),
                          m_history.GetDelta(m_history.GetCurrentIndex() - 1), nPreviousSerial);
+}
+
+void CMapBase::PrepareRecoveryCheckpoint()
+{
+    if (m_recovery.IsWrittenOrStaged() || m_history.IsEmpty() ||
+        m_history.GetCurrentSerial() == m_nStagedSerial)
+        return;
+    const CString path = GetRecoveryPath();
+    if (path.IsEmpty())
+        return;
+    CPhaseClock::Scope clock(g_recoveryClock);
+    m_nStagedSerial = m_history.GetCurrentSerial();
+    m_recovery.Stage(path, m_history.Current().FileForm(*this), m_nStagedSerial);
 }
 
 void CMapBase::ClearHistory()
