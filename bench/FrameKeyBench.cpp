@@ -40,13 +40,13 @@ const int FRAME_CY = 1000;
 
 // The phases of one measured stretch of the message loop, in milliseconds.
 struct Phases {
-    double total = 0;     // from the first message to the end of the last paint
-    double settled = 0;   // to an empty queue after the idle updates
-    double key = 0;       // the key and character messages' handlers
-    double mapPaint = 0;  // WM_PAINT of the map view
-    double chrome = 0;    // paints of every other window
-    double idle = 0;      // idle updates of menus and bars
-    double other = 0;     // every other message
+    double total = 0;    // from the first message to the end of the last paint
+    double settled = 0;  // to an empty queue after the idle updates
+    double key = 0;      // the key and character messages' handlers
+    double mapPaint = 0; // WM_PAINT of the map view
+    double chrome = 0;   // paints of every other window
+    double idle = 0;     // idle updates of menus and bars
+    double other = 0;    // every other message
     std::map<std::string, double> clocks;
 };
 
@@ -182,10 +182,10 @@ double Clock(const Phases& p, const char* name)
 
 void PrintPhases(const char* label, const Phases& p)
 {
-    std::printf("  %-26s %7.1f %7.1f | %6.1f %6.1f %6.1f %6.1f | %6.1f %6.1f %6.1f %6.1f %6.1f %6.1f\n", label,
-                p.total, p.settled, p.key, p.mapPaint, p.chrome + p.other, p.idle, Clock(p, "undo step"),
-                Clock(p, "recovery write"), Clock(p, "relayout"), Clock(p, "scroll into view"),
-                Clock(p, "editor open"), Clock(p, "map paint"));
+    std::printf("  %-26s %7.1f %7.1f | %6.1f %6.1f %6.1f %6.1f | %6.1f %6.1f %6.1f %6.1f %6.1f %6.1f\n",
+                label, p.total, p.settled, p.key, p.mapPaint, p.chrome + p.other, p.idle,
+                Clock(p, "undo step"), Clock(p, "recovery write"), Clock(p, "relayout"),
+                Clock(p, "scroll into view"), Clock(p, "editor open"), Clock(p, "map paint"));
 }
 
 void PrintHeader()
@@ -228,7 +228,8 @@ int MeasureRow(int nTopics, const std::string& folder)
     PrintPhases("open: loop to idle", open);
 
     std::vector<CMapTreeNode*> deep;
-    for (CMapTreeNode* t = view.GetRightRoot(); t != nullptr; t = view.NextTopicPreorder(t, view.GetRightRoot()))
+    for (CMapTreeNode* t = view.GetRightRoot(); t != nullptr;
+         t = view.NextTopicPreorder(t, view.GetRightRoot()))
         if (t->m_pFirstChild == nullptr)
             deep.push_back(t);
     std::vector<Row> rows;
@@ -252,7 +253,8 @@ int MeasureRow(int nTopics, const std::string& folder)
     for (const Row& row : rows) {
         PrintPhases((row.key + ", first").c_str(), row.runs.front());
         std::vector<Phases> sorted(row.runs.begin() + 1, row.runs.end());
-        std::sort(sorted.begin(), sorted.end(), [](const Phases& a, const Phases& b) { return a.total < b.total; });
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const Phases& a, const Phases& b) { return a.total < b.total; });
         if (!sorted.empty())
             PrintPhases((row.key + ", median").c_str(), sorted[sorted.size() / 2]);
         for (const Phases& p : row.runs)
@@ -287,10 +289,11 @@ int main(int argc, char** argv)
     if (argc == 3 && std::string(argv[1]) == "row")
         return MeasureRow(std::atoi(argv[2]), folder);
     ::CreateDirectoryA(folder.c_str(), nullptr);
-    std::printf("A keystroke in the running program: ms from the key message to the end of the last paint it\n"
-                "caused, and to an idle loop; where the time went (handlers timed by the loop, phases by the\n"
-                "program's clocks). A %d x %d frame; the first press after the open and the median of %d.\n\n",
-                FRAME_CX, FRAME_CY, CYCLES - 1);
+    std::printf(
+        "A keystroke in the running program: ms from the key message to the end of the last paint it\n"
+        "caused, and to an idle loop; where the time went (handlers timed by the loop, phases by the\n"
+        "program's clocks). A %d x %d frame; the first press after the open and the median of %d.\n\n",
+        FRAME_CX, FRAME_CY, CYCLES - 1);
     std::fflush(stdout);
     std::vector<int> sizes = {1000, 10000, 100000};
     if (argc == 2)
@@ -299,10 +302,11 @@ int main(int argc, char** argv)
         RunChild("make " + std::to_string(n));
         RunChild("row " + std::to_string(n));
     }
-    std::printf("key hndlr: the key and character messages' handlers (the edit, its undo step and recovery\n"
-                "write, the relayout, the scroll into view, the editor); map paint: the map view's WM_PAINT;\n"
-                "other wnds: every other message and window (tab strip, bars, side pane, tray, frame); idle\n"
-                "upd: the idle updates of menus and bars. The clocks to the right are parts of the handlers.\n");
+    std::printf(
+        "key hndlr: the key and character messages' handlers (the edit, its undo step and recovery\n"
+        "write, the relayout, the scroll into view, the editor); map paint: the map view's WM_PAINT;\n"
+        "other wnds: every other message and window (tab strip, bars, side pane, tray, frame); idle\n"
+        "upd: the idle updates of menus and bars. The clocks to the right are parts of the handlers.\n");
     ::DeleteFileA(MAP_FILE);
     ::RemoveDirectoryA(folder.c_str());
     return 0;

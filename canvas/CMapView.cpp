@@ -197,6 +197,12 @@ bool CMapView::FinishEdit(const EditResult& result)
         case EditResult::Scope::Branch:
             PushBranchSnapshot(result.pScope, marks.nShapeSerial);
             break;
+        case EditResult::Scope::Inserted:
+            PushInsertedSnapshot(result.pScope, marks.nShapeSerial);
+            break;
+        case EditResult::Scope::Removed:
+            PushRemovedSnapshot(result.pScope, result.removed, marks.nShapeSerial);
+            break;
         default:
             PushSnapshot();
             break;

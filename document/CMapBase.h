@@ -479,6 +479,24 @@ public:
     // again; with any other change of where topics stand since the last
     // step, the whole map is walked.
     void PushBranchSnapshot(CMapTreeNode* pBranch, unsigned long long nShapeSerialBefore);
+    // The same for a branch just inserted (pTopic with all it holds) beside
+    // its siblings: the step is made from its own lines, whatever the size
+    // of its parent's branch; an only child's from its parent's branch.
+    void PushInsertedSnapshot(CMapTreeNode* pTopic, unsigned long long nShapeSerialBefore);
+    // Where a branch's lines stand in the history's current state, found
+    // before the branch is deleted, for the deletion's step.
+    struct BranchLines {
+        bool bFound = false;
+        int nSection = 0;
+        size_t nFirst = 0;
+        size_t nCount = 0;
+    };
+    BranchLines FindBranchLines(const CMapTreeNode* pTopic);
+    // The same for a branch deleted from pParent, whose lines were found
+    // before: the step removes them, whatever the size of the parent's
+    // branch; a parent left without children makes it from its branch.
+    void PushRemovedSnapshot(CMapTreeNode* pParent, const BranchLines& removed,
+                             unsigned long long nShapeSerialBefore);
     void ClearHistory();
     bool CanUndo() const;
     bool CanRedo() const;

@@ -63,6 +63,41 @@ void CMapBase::PushBranchSnapshot(CMapTreeNode* pBranch, unsigned long long nSha
         AddHistoryStep(std::move(delta), customMarkers);
 }
 
+void CMapBase::PushInsertedSnapshot(CMapTreeNode* pTopic, unsigned long long nShapeSerialBefore)
+{
+    CMapHistory::Delta delta;
+    bool customMarkers = false;
+    if (!m_history.IsEmpty() &&
+        CMapSnapshot::InsertedStepOf(*this, m_history.Current(), m_snapshotIndex, pTopic, nShapeSerialBefore,
+                                     delta, customMarkers))
+        AddHistoryStep(std::move(delta), customMarkers);
+    else
+        PushBranchSnapshot(pTopic != nullptr && pTopic->m_pParent != nullptr ? pTopic->m_pParent : pTopic,
+                           nShapeSerialBefore);
+}
+
+CMapBase::BranchLines CMapBase::FindBranchLines(const CMapTreeNode* pTopic)
+{
+    BranchLines lines;
+    if (!m_history.IsEmpty() && m_snapshotIndex.HoldsFor(GetShapeSerial()))
+        lines.bFound = CMapSnapshot::FindBranch(m_history.Current(), m_snapshotIndex, pTopic, lines.nSection,
+                                                lines.nFirst, lines.nCount);
+    return lines;
+}
+
+void CMapBase::PushRemovedSnapshot(CMapTreeNode* pParent, const BranchLines& removed,
+                                   unsigned long long nShapeSerialBefore)
+{
+    CMapHistory::Delta delta;
+    bool customMarkers = false;
+    if (removed.bFound && pParent != nullptr && pParent->m_pFirstChild != nullptr && !m_history.IsEmpty() &&
+        CMapSnapshot::RemovedStepOf(*this, m_history.Current(), m_snapshotIndex, removed.nSection,
+                                    removed.nFirst, removed.nCount, nShapeSerialBefore, delta, customMarkers))
+        AddHistoryStep(std::move(delta), customMarkers);
+    else
+        PushBranchSnapshot(pParent, nShapeSerialBefore);
+}
+
 void CMapBase::AddHistoryStep(CMapHistory::Delta delta, bool bCustomMarkers)
 {
     const unsigned long long previous = m_history.GetCurrentSerial();
