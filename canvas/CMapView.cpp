@@ -169,6 +169,17 @@ void CMapView::OnMapChanged()
     CMapBase::OnMapChanged();
 }
 
+void CMapView::OnTopicsRestored(const std::vector<const CMapTreeNode*>& topics)
+{
+    for (const CMapTreeNode* topic : topics)
+        NoteTopicChanged(topic);
+    if (!m_editMarks.empty())
+        m_editMarks.back().bReported = true;
+    m_layout.bCurrent = false;
+    DropPaintIndex();
+    CMapBase::OnMapChanged();
+}
+
 void CMapView::BeginEdit()
 {
     m_editMarks.emplace_back();

@@ -479,6 +479,8 @@ protected:
     void OnObjectDeleted(const CMapNode* pObject) override;
     void OnMapReset() override;
     void OnMapChanged() override;
+    // The next layout starts from the restored topics, not from every one.
+    void OnTopicsRestored(const std::vector<const CMapTreeNode*>& topics) override;
     // Tells the user why an insert or move did nothing.
     void OnTooDeep() override;
 

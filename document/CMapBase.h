@@ -342,6 +342,10 @@ protected:
     // the system sends one paint however many reports came before it; the
     // map view also marks its layout out of date.
     virtual void OnMapChanged();
+    // An undo or redo changed only these tree topics' values or rows of
+    // children (deleted topics were reported one by one): a change, told as
+    // OnMapChanged tells one, by default.
+    virtual void OnTopicsRestored(const std::vector<const CMapTreeNode*>& /*topics*/) { OnMapChanged(); }
 
 private:
     // An interchange format's read, then the change reported; its write,

@@ -186,9 +186,15 @@ bool CMapBase::Redo()
 
 bool CMapBase::RestoreStep(const CMapHistory::Delta& delta, bool bForward)
 {
-    if (!CMapStepRestore::Apply(*this, delta, bForward, m_history.Current(), m_snapshotIndex))
+    std::vector<const CMapTreeNode*> touched;
+    bool known = false;
+    if (!CMapStepRestore::Apply(*this, delta, bForward, m_history.Current(), m_snapshotIndex, &touched,
+                                &known))
         return RestoreSnapshot(m_history.Current().SnapshotText());
-    InvalidateMap();
+    if (known)
+        OnTopicsRestored(touched);
+    else
+        InvalidateMap();
     return true;
 }
 
