@@ -146,6 +146,7 @@ void CMapView::OnPaint()
 
 LRESULT CMapView::OnIdleUpdateCmdUI(WPARAM /*wParam*/, LPARAM /*lParam*/)
 {
+    PrepareSnapshotIndex();
     PrepareRecoveryCheckpoint();
     return 0;
 }

@@ -525,6 +525,12 @@ public:
     // window is idle, so that the first edit appends its record alone. A
     // state is tried once; nothing to do costs next to nothing.
     void PrepareRecoveryCheckpoint();
+    // After an undo or redo that moved topics, the snapshot index no longer
+    // holds, and the next edit would make its step from the whole map: the
+    // index is made again here from the trees, which show the history's
+    // state, unless the map's shape changed since. Called with
+    // PrepareRecoveryCheckpoint while the window is idle.
+    void PrepareSnapshotIndex();
 
     // Topic clips: a topic alone or a branch, as XML in m_strClipXml.
     bool CopyTopic(CMapTreeNode* pTopic);
@@ -559,4 +565,7 @@ private:
     CPictureArchive m_pictureArchive; // every picture a snapshot of the history may name
     CRecoveryJournal m_recovery;
     unsigned long long m_nStagedSerial = 0; // the state PrepareRecoveryCheckpoint last tried
+    // The shape serial an undo or redo left the trees at, the history's
+    // state shown; 0 when the index needs nothing.
+    unsigned long long m_nIndexDueSerial = 0;
 };

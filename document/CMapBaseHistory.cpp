@@ -138,6 +138,51 @@ void CMapBase::PrepareRecoveryCheckpoint()
     m_recovery.Stage(path, m_history.Current().FileForm(*this), m_nStagedSerial);
 }
 
+void CMapBase::PrepareSnapshotIndex()
+{
+    const unsigned long long serial = m_nIndexDueSerial;
+    m_nIndexDueSerial = 0;
+    if (serial == 0 || serial != GetShapeSerial() || m_history.IsEmpty() || m_snapshotIndex.HoldsFor(serial))
+        return;
+    // The trees in the order their lines were written: a start line per
+    // topic, an end line after the last child of each parent.
+    const CMapTextLines& current = m_history.Current();
+    m_snapshotIndex.Start(serial);
+    for (int section : {CMapTextLines::RIGHT_TREE, CMapTextLines::LEFT_TREE}) {
+        CMapTreeNode* root = section == CMapTextLines::RIGHT_TREE ? GetRightRoot() : GetLeftRoot();
+        const CMapTextLines::Lines& lines = current[section];
+        std::vector<CMapTreeNode*> topics;
+        topics.reserve(lines.size());
+        std::vector<const CMapTreeNode*> open;
+        bool fits = true;
+        const auto close = [&]() {
+            open.pop_back();
+            fits =
+                fits && topics.size() < lines.size() && lines[topics.size()].end == CMapTextLines::END_NONE;
+            topics.push_back(nullptr);
+        };
+        for (CMapTreeNode* topic = root; topic != nullptr && fits; topic = NextTopicPreorder(topic, root)) {
+            while (!open.empty() && open.back() != topic->m_pParent)
+                close();
+            const CMapTextLines::End end =
+                topic->m_pFirstChild != nullptr ? CMapTextLines::END_OPEN : CMapTextLines::END_EMPTY;
+            fits = fits && topics.size() < lines.size() && lines[topics.size()].end == end;
+            topic->m_nSnapshotLine = topics.size();
+            topics.push_back(topic);
+            if (topic->m_pFirstChild != nullptr)
+                open.push_back(topic);
+        }
+        while (fits && !open.empty())
+            close();
+        if (!fits || topics.size() != lines.size()) {
+            m_snapshotIndex.Clear();
+            return;
+        }
+        m_snapshotIndex.SetLines(section, std::move(topics));
+    }
+    m_snapshotIndex.NoteCustomMarkers(current.HasCustomMarkers());
+}
+
 void CMapBase::ClearHistory()
 {
     m_history.RemoveAll();
@@ -169,6 +214,7 @@ bool CMapBase::Undo()
         return false;
     }
     ++m_nHistoryPos;
+    m_nIndexDueSerial = m_snapshotIndex.HoldsFor(GetShapeSerial()) ? 0 : GetShapeSerial();
     return true;
 }
 
@@ -181,6 +227,7 @@ bool CMapBase::Redo()
         return false;
     }
     --m_nHistoryPos;
+    m_nIndexDueSerial = m_snapshotIndex.HoldsFor(GetShapeSerial()) ? 0 : GetShapeSerial();
     return true;
 }
 

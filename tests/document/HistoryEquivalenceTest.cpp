@@ -288,6 +288,9 @@ TEST(HistoryEquivalenceTest, RandomEditsUndosAndRedosRestoreWhatWholeSnapshotsWo
             if (current + 1 < states.size())
                 ++current;
         }
+        // now and then the program is idle before the next edit
+        if (kind >= 6 && random() % 2)
+            map.PrepareSnapshotIndex();
         ASSERT_EQ(FreshSnapshot(map), states[current]);
         ASSERT_EQ(map.GetHistory().GetSize(), static_cast<INT_PTR>(states.size()));
         if (step % 100 == 0) {
@@ -480,6 +483,36 @@ TEST(HistoryEquivalenceTest, BranchStepsAndTheTopicsAfterThem)
             ASSERT_EQ(FreshSnapshot(map), states[i]) << i;
         }
     }
+}
+
+// An undo that moved topics leaves the snapshot index behind; made again
+// while the program is idle, it lets the next edit make its step from what
+// that edit changed (the other topics' lines are not written again).
+TEST(HistoryEquivalenceTest, AnIndexMadeAgainAfterAnUndoLetsTheNextStepFollowItsChange)
+{
+    TempDir dir;
+    RecoveringMap map(dir);
+    CMapTreeNode* a = map.AppendChild(map.GetRightRoot(), "甲", 0, FALSE);
+    CMapTreeNode* b = map.AppendChild(map.GetRightRoot(), "乙", 0, FALSE);
+    CMapTreeNode* c = map.AppendChild(b, "丙", 0, FALSE);
+    CMapTreeNode* d = map.AppendChild(map.GetRightRoot(), "丁", 0, FALSE);
+    map.AppendChild(map.GetLeftRoot(), "左", 0, FALSE);
+    map.ClearHistory();
+    map.PushSnapshot();
+    unsigned long long shape = map.GetShapeSerial();
+    map.PushInsertedSnapshot(map.InsertSiblingAfter(a, "新", 0, FALSE), shape);
+    ASSERT_TRUE(map.Undo());
+    map.PrepareSnapshotIndex();
+    const size_t untouched = 987654321;
+    const size_t kept = c->m_nSnapshotLine;
+    c->m_nSnapshotLine = untouched;
+    shape = map.GetShapeSerial();
+    map.PushInsertedSnapshot(map.InsertSiblingBefore(d, "又一个", 0, FALSE), shape);
+    EXPECT_EQ(c->m_nSnapshotLine, untouched) << "the step wrote the whole map again";
+    c->m_nSnapshotLine = kept;
+    EXPECT_EQ(map.GetHistory().Current().SnapshotText(), FreshSnapshot(map));
+    ASSERT_TRUE(map.Undo());
+    EXPECT_EQ(map.GetHistory().Current().SnapshotText(), FreshSnapshot(map));
 }
 
 TEST(HistoryEquivalenceTest, AJournalCutInItsLastRecordRestoresTheStateBeforeIt)
