@@ -12,6 +12,7 @@
 #include "framework/CClientDC.h"
 #include "framework/CFrameWnd.h"
 #include "framework/CPaintDC.h"
+#include "framework/CPhaseClock.h"
 #include "framework/CWinThread.h"
 #include "resources/resource.h"
 
@@ -31,6 +32,10 @@ const int RECOVERY_NAME_TRIES = 1000;
 
 // Makes each recovery name of the process differ from the one before.
 std::atomic<unsigned> g_recoverySequence{0};
+
+CPhaseClock g_undoStepClock("undo step");
+CPhaseClock g_scrollIntoViewClock("scroll into view");
+CPhaseClock g_paintClock("map paint");
 
 } // namespace
 
@@ -101,6 +106,7 @@ ON_WM_MOUSEMOVE()
 ON_WM_DESTROY()
 ON_MESSAGE(WM_BASICEDIT_END, OnEditEnd)
 ON_MESSAGE(WM_MAP_BLINK, OnBlinkTick)
+ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
 END_MESSAGE_MAP()
 
 BOOL CMapView::PreCreateWindow(CREATESTRUCTA& cs)
@@ -125,6 +131,7 @@ BOOL CMapView::OnEraseBkgnd(CDC* /*pDC*/)
 // edit has just made is drawn as it is, once; any other paint lays out.
 void CMapView::OnPaint()
 {
+    CPhaseClock::Scope clock(g_paintClock);
     CPaintDC dc(this);
     UpdateOrigin();
     const int cx = m_rcClient.Width();
@@ -136,6 +143,13 @@ void CMapView::OnPaint()
     }
     m_layout.bCurrent = false;
     UpdateScrollBars();
+}
+
+LRESULT CMapView::OnIdleUpdateCmdUI(WPARAM /*wParam*/, LPARAM /*lParam*/)
+{
+    PrepareSnapshotIndex();
+    PrepareRecoveryCheckpoint();
+    return 0;
 }
 
 void CMapView::OnSize(UINT /*nType*/, int /*cx*/, int /*cy*/)
@@ -151,6 +165,17 @@ void CMapView::OnMapChanged()
     if (m_editMarks.empty())
         m_bWholeMapChanged = true;
     else
+        m_editMarks.back().bReported = true;
+    m_layout.bCurrent = false;
+    DropPaintIndex();
+    CMapBase::OnMapChanged();
+}
+
+void CMapView::OnTopicsRestored(const std::vector<const CMapTreeNode*>& topics)
+{
+    for (const CMapTreeNode* topic : topics)
+        NoteTopicChanged(topic);
+    if (!m_editMarks.empty())
         m_editMarks.back().bReported = true;
     m_layout.bCurrent = false;
     DropPaintIndex();
@@ -177,12 +202,19 @@ bool CMapView::FinishEdit(const EditResult& result)
     if (!result.bChanged)
         return false;
     if (result.bUndoStep) {
+        CPhaseClock::Scope clock(g_undoStepClock);
         switch (result.scope) {
         case EditResult::Scope::Values:
             PushSnapshot(std::vector<const CMapTreeNode*>(result.pScope != nullptr ? 1 : 0, result.pScope));
             break;
         case EditResult::Scope::Branch:
             PushBranchSnapshot(result.pScope, marks.nShapeSerial);
+            break;
+        case EditResult::Scope::Inserted:
+            PushInsertedSnapshot(result.pScope, marks.nShapeSerial);
+            break;
+        case EditResult::Scope::Removed:
+            PushRemovedSnapshot(result.pScope, result.removed, marks.nShapeSerial);
             break;
         default:
             PushSnapshot();
@@ -352,6 +384,7 @@ void CMapView::EnsureVisible(const CMapTreeNode* pTopic)
     const CLayoutRecord* record = pTopic != nullptr ? FindTopicEntry(pTopic) : nullptr;
     if (record == nullptr || m_hWnd == nullptr)
         return;
+    CPhaseClock::Scope clock(g_scrollIntoViewClock);
     SettleTopic(pTopic);
     struct Axis {
         int bar;

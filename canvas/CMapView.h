@@ -295,16 +295,22 @@ public:
     // ValuesChanged, naming that topic (null: no tree topic at all); one
     // that changed them only inside a topic's branch, the topic itself
     // staying where it was, with BranchChanged. Its undo step is then made
-    // from that topic or branch alone.
+    // from that topic or branch alone. One that only inserted a branch
+    // beside siblings says so with Inserted, naming the new topic; one that
+    // only deleted a branch with Removed, naming its parent and the lines
+    // the branch had (FindBranchLines, before the deletion). Their steps are
+    // made from that branch's lines alone.
     struct EditResult {
         // What the undo step is made from: the whole map, the values of
-        // pScope (of no tree topic when null), or the branch of pScope.
-        enum class Scope { Map, Values, Branch };
+        // pScope (of no tree topic when null), the branch of pScope, the
+        // branch pScope inserted, or the lines `removed` under pScope.
+        enum class Scope { Map, Values, Branch, Inserted, Removed };
         bool bChanged;
         bool bUndoStep;
         const CMapTreeNode* pShow;
         Scope scope = Scope::Map;
         CMapTreeNode* pScope = nullptr;
+        BranchLines removed = BranchLines();
         static EditResult Changed(const CMapTreeNode* pShow) { return {true, true, pShow}; }
         static EditResult ValuesChanged(CMapTreeNode* pTopic, const CMapTreeNode* pShow)
         {
@@ -313,6 +319,14 @@ public:
         static EditResult BranchChanged(CMapTreeNode* pTopic, const CMapTreeNode* pShow)
         {
             return {true, true, pShow, Scope::Branch, pTopic};
+        }
+        static EditResult Inserted(CMapTreeNode* pTopic, const CMapTreeNode* pShow)
+        {
+            return {true, true, pShow, Scope::Inserted, pTopic};
+        }
+        static EditResult Removed(CMapTreeNode* pParent, const BranchLines& lines, const CMapTreeNode* pShow)
+        {
+            return {true, true, pShow, Scope::Removed, pParent, lines};
         }
         static EditResult Restored(const CMapTreeNode* pShow) { return {true, false, pShow}; }
         static EditResult Unchanged() { return {false, false, nullptr}; }
@@ -482,6 +496,8 @@ protected:
     void OnObjectDeleted(const CMapNode* pObject) override;
     void OnMapReset() override;
     void OnMapChanged() override;
+    // The next layout starts from the restored topics, not from every one.
+    void OnTopicsRestored(const std::vector<const CMapTreeNode*>& topics) override;
     // Tells the user why an insert or move did nothing.
     void OnTooDeep() override;
 
@@ -538,6 +554,9 @@ private:
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnNcDestroy();
     afx_msg void OnClose();
+    // The program's loop has nothing else to do: the recovery checkpoint
+    // of a map just opened is written now, not on its first edit.
+    afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
     void Scroll(int nBar, UINT nSBCode, UINT nPos);
     void SetScrollPosition(int nBar, int nPos);
     void UpdateScrollBar(int nBar, int nClient, int nMin, int nMax);

@@ -5,6 +5,7 @@
 #include "canvas/CMapView.h"
 
 #include "framework/AfxMsgMap.h"
+#include "framework/CPhaseClock.h"
 
 #include <algorithm>
 
@@ -19,6 +20,8 @@ const char* const EDITOR_FACE = "新宋体";
 const char* const PLACEHOLDERS[] = {"我的思维导图", "新的思考分支", "前个思考分支", "下平行思考分支",
                                     "上平行思考分支"};
 const char* const MEMO_PLACEHOLDER = "新备注";
+
+CPhaseClock g_editorOpenClock("editor open");
 
 bool IsPlaceholder(const CString& strText)
 {
@@ -82,6 +85,7 @@ void CMapView::BeginEditObject()
 void CMapView::OpenEditor(CRect rect, const CString& strText, LPCSTR pszRuns, bool bSelectAll, int nRoomCut)
 {
     EndEdit(TRUE);
+    CPhaseClock::Scope clock(g_editorOpenClock);
     rect.InflateRect(2, 2);
     m_pEdit = std::make_unique<CBasicEdit>(this, rect, EDITOR_ID, TAB_WIDTH, GetZoom(), EDITOR_FACE);
     m_pEdit->UpdateMetrics();

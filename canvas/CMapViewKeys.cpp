@@ -198,7 +198,9 @@ bool CMapView::RunInsert(int nKind)
         if (topic == nullptr)
             return EditResult::Unchanged();
         // A new parent took the selected topic's place under its parent.
-        return EditResult::BranchChanged(topic->m_pParent != nullptr ? topic->m_pParent : topic, topic);
+        if (nKind == 2)
+            return EditResult::BranchChanged(topic->m_pParent != nullptr ? topic->m_pParent : topic, topic);
+        return EditResult::Inserted(topic, topic);
     });
 }
 
@@ -219,6 +221,10 @@ bool CMapView::RunDelete(bool bTopicOnly)
 {
     CMapTreeNode* topic = GetSelectedTopic();
     CMapTreeNode* parent = topic != nullptr ? topic->m_pParent : nullptr;
+    // A branch that goes whole (a leaf does either way) takes its lines
+    // with it, wherever they stand.
+    const bool bWhole = topic != nullptr && (!bTopicOnly || topic->m_pFirstChild == nullptr);
+    const BranchLines removed = parent != nullptr && bWhole ? FindBranchLines(topic) : BranchLines();
     return EditMap([&]() {
         if (!(bTopicOnly ? DeleteTopicOnly() : DeleteSelection()))
             return EditResult::Unchanged();
@@ -226,6 +232,8 @@ bool CMapView::RunDelete(bool bTopicOnly)
         // what went is outside the trees: a line, floating topic or picture.
         if (parent == nullptr)
             return EditResult::ValuesChanged(nullptr, GetSelectedTopic());
+        if (removed.bFound)
+            return EditResult::Removed(parent, removed, GetSelectedTopic());
         return EditResult::BranchChanged(parent, GetSelectedTopic());
     });
 }

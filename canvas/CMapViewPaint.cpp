@@ -7,6 +7,7 @@
 #include "canvas/CMapView.h"
 
 #include "canvas/CColorRuns.h"
+#include "framework/CPhaseClock.h"
 #include "imaging/CRasterImage.h"
 
 #include <algorithm>
@@ -29,6 +30,8 @@ const POINT TEXT_INSET = {10, 6};
 const POINT ROOT_TEXT_INSET = {30, 20};
 const int MARKER_ADVANCE = 26;
 const int MARKER_SIZE = 16;
+
+CPhaseClock g_relayoutClock("relayout");
 
 } // namespace
 
@@ -96,6 +99,7 @@ void CMapView::LayOutMap(CDC* pDC, int cx, int cy)
 
 void CMapView::RelayOutMap(CDC* pDC, int cx, int cy)
 {
+    CPhaseClock::Scope clock(g_relayoutClock);
     LayOutAll(pDC, cx, cy, false);
 }
 

@@ -17,7 +17,7 @@ HANDLE CFileWriteOps::CreateTemporary(LPCSTR pszFolder, CString& strPath)
         return INVALID_HANDLE_VALUE;
     }
     char temporary[MAX_PATH];
-    if (::GetTempFileNameA(pszFolder, "qlm", 0, temporary) == 0)
+    if (::GetTempFileNameA(pszFolder, TEMPORARY_PREFIX, 0, temporary) == 0)
         return INVALID_HANDLE_VALUE;
     HANDLE hFile =
         ::CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);

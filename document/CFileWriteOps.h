@@ -8,6 +8,10 @@
 
 class CFileWriteOps {
 public:
+    // How the names of temporary files begin ("qlm1A2B.tmp"); one left by
+    // a process that ended before its commit is of no use to anyone.
+    static constexpr const char* TEMPORARY_PREFIX = "qlm";
+
     virtual ~CFileWriteOps() = default;
 
     // A new temporary file in the folder (ending in a backslash), open for

@@ -343,6 +343,10 @@ protected:
     // the system sends one paint however many reports came before it; the
     // map view also marks its layout out of date.
     virtual void OnMapChanged();
+    // An undo or redo changed only these tree topics' values or rows of
+    // children (deleted topics were reported one by one): a change, told as
+    // OnMapChanged tells one, by default.
+    virtual void OnTopicsRestored(const std::vector<const CMapTreeNode*>& /*topics*/) { OnMapChanged(); }
 
 private:
     // An interchange format's read, then the change reported; its write,
@@ -489,6 +493,24 @@ public:
     // again; with any other change of where topics stand since the last
     // step, the whole map is walked.
     void PushBranchSnapshot(CMapTreeNode* pBranch, unsigned long long nShapeSerialBefore);
+    // The same for a branch just inserted (pTopic with all it holds) beside
+    // its siblings: the step is made from its own lines, whatever the size
+    // of its parent's branch; an only child's from its parent's branch.
+    void PushInsertedSnapshot(CMapTreeNode* pTopic, unsigned long long nShapeSerialBefore);
+    // Where a branch's lines stand in the history's current state, found
+    // before the branch is deleted, for the deletion's step.
+    struct BranchLines {
+        bool bFound = false;
+        int nSection = 0;
+        size_t nFirst = 0;
+        size_t nCount = 0;
+    };
+    BranchLines FindBranchLines(const CMapTreeNode* pTopic);
+    // The same for a branch deleted from pParent, whose lines were found
+    // before: the step removes them, whatever the size of the parent's
+    // branch; a parent left without children makes it from its branch.
+    void PushRemovedSnapshot(CMapTreeNode* pParent, const BranchLines& removed,
+                             unsigned long long nShapeSerialBefore);
     void ClearHistory();
     bool CanUndo() const;
     bool CanRedo() const;
@@ -507,6 +529,18 @@ public:
     // Replaces the recovery file with the text (the native file's); best
     // effort, false when it could not be written.
     bool WriteRecoveryFile(const std::string& strFileText);
+    // Writes the recovery checkpoint of the state shown ahead of the next
+    // edit (CRecoveryJournal::Stage) when the recovery file holds no state
+    // the journal knows, as after an open; the view calls it while its
+    // window is idle, so that the first edit appends its record alone. A
+    // state is tried once; nothing to do costs next to nothing.
+    void PrepareRecoveryCheckpoint();
+    // After an undo or redo that moved topics, the snapshot index no longer
+    // holds, and the next edit would make its step from the whole map: the
+    // index is made again here from the trees, which show the history's
+    // state, unless the map's shape changed since. Called with
+    // PrepareRecoveryCheckpoint while the window is idle.
+    void PrepareSnapshotIndex();
 
     // Topic clips: a topic alone or a branch, as XML in m_strClipXml.
     bool CopyTopic(CMapTreeNode* pTopic);
@@ -540,4 +574,8 @@ private:
 
     CPictureArchive m_pictureArchive; // every picture a snapshot of the history may name
     CRecoveryJournal m_recovery;
+    unsigned long long m_nStagedSerial = 0; // the state PrepareRecoveryCheckpoint last tried
+    // The shape serial an undo or redo left the trees at, the history's
+    // state shown; 0 when the index needs nothing.
+    unsigned long long m_nIndexDueSerial = 0;
 };

@@ -9,8 +9,15 @@
 #include "document/CMapStepRestore.h"
 #include "document/CSafeFileWriter.h"
 #include "document/SafeFile.h"
+#include "framework/CPhaseClock.h"
 
 #include <set>
+
+namespace {
+
+CPhaseClock g_recoveryClock("recovery write");
+
+} // namespace
 
 void CMapBase::PushSnapshot()
 {
@@ -56,6 +63,41 @@ void CMapBase::PushBranchSnapshot(CMapTreeNode* pBranch, unsigned long long nSha
         AddHistoryStep(std::move(delta), customMarkers);
 }
 
+void CMapBase::PushInsertedSnapshot(CMapTreeNode* pTopic, unsigned long long nShapeSerialBefore)
+{
+    CMapHistory::Delta delta;
+    bool customMarkers = false;
+    if (!m_history.IsEmpty() &&
+        CMapSnapshot::InsertedStepOf(*this, m_history.Current(), m_snapshotIndex, pTopic, nShapeSerialBefore,
+                                     delta, customMarkers))
+        AddHistoryStep(std::move(delta), customMarkers);
+    else
+        PushBranchSnapshot(pTopic != nullptr && pTopic->m_pParent != nullptr ? pTopic->m_pParent : pTopic,
+                           nShapeSerialBefore);
+}
+
+CMapBase::BranchLines CMapBase::FindBranchLines(const CMapTreeNode* pTopic)
+{
+    BranchLines lines;
+    if (!m_history.IsEmpty() && m_snapshotIndex.HoldsFor(GetShapeSerial()))
+        lines.bFound = CMapSnapshot::FindBranch(m_history.Current(), m_snapshotIndex, pTopic, lines.nSection,
+                                                lines.nFirst, lines.nCount);
+    return lines;
+}
+
+void CMapBase::PushRemovedSnapshot(CMapTreeNode* pParent, const BranchLines& removed,
+                                   unsigned long long nShapeSerialBefore)
+{
+    CMapHistory::Delta delta;
+    bool customMarkers = false;
+    if (removed.bFound && pParent != nullptr && pParent->m_pFirstChild != nullptr && !m_history.IsEmpty() &&
+        CMapSnapshot::RemovedStepOf(*this, m_history.Current(), m_snapshotIndex, removed.nSection,
+                                    removed.nFirst, removed.nCount, nShapeSerialBefore, delta, customMarkers))
+        AddHistoryStep(std::move(delta), customMarkers);
+    else
+        PushBranchSnapshot(pParent, nShapeSerialBefore);
+}
+
 void CMapBase::AddHistoryStep(CMapHistory::Delta delta, bool bCustomMarkers)
 {
     const unsigned long long previous = m_history.GetCurrentSerial();
@@ -69,6 +111,7 @@ void CMapBase::UpdateRecoveryFile(bool bFirstState, unsigned long long nPrevious
     const CString path = GetRecoveryPath();
     if (path.IsEmpty())
         return;
+    CPhaseClock::Scope clock(g_recoveryClock);
     // A first state (a map opened, saved or emptied) is what its file holds,
     // or nothing at all: there is nothing to recover until the first edit,
     // which writes the checkpoint. The file stays, empty, as the window's
@@ -80,6 +123,64 @@ void CMapBase::UpdateRecoveryFile(bool bFirstState, unsigned long long nPrevious
     }
     m_recovery.WriteStep(path, *this, m_history.Current(), m_history.GetCurrentSerial(),
                          m_history.GetDelta(m_history.GetCurrentIndex() - 1), nPreviousSerial);
+}
+
+void CMapBase::PrepareRecoveryCheckpoint()
+{
+    if (m_recovery.IsWrittenOrStaged() || m_history.IsEmpty() ||
+        m_history.GetCurrentSerial() == m_nStagedSerial)
+        return;
+    const CString path = GetRecoveryPath();
+    if (path.IsEmpty())
+        return;
+    CPhaseClock::Scope clock(g_recoveryClock);
+    m_nStagedSerial = m_history.GetCurrentSerial();
+    m_recovery.Stage(path, m_history.Current().FileForm(*this), m_nStagedSerial);
+}
+
+void CMapBase::PrepareSnapshotIndex()
+{
+    const unsigned long long serial = m_nIndexDueSerial;
+    m_nIndexDueSerial = 0;
+    if (serial == 0 || serial != GetShapeSerial() || m_history.IsEmpty() || m_snapshotIndex.HoldsFor(serial))
+        return;
+    // The trees in the order their lines were written: a start line per
+    // topic, an end line after the last child of each parent.
+    const CMapTextLines& current = m_history.Current();
+    m_snapshotIndex.Start(serial);
+    for (int section : {CMapTextLines::RIGHT_TREE, CMapTextLines::LEFT_TREE}) {
+        CMapTreeNode* root = section == CMapTextLines::RIGHT_TREE ? GetRightRoot() : GetLeftRoot();
+        const CMapTextLines::Lines& lines = current[section];
+        std::vector<CMapTreeNode*> topics;
+        topics.reserve(lines.size());
+        std::vector<const CMapTreeNode*> open;
+        bool fits = true;
+        const auto close = [&]() {
+            open.pop_back();
+            fits =
+                fits && topics.size() < lines.size() && lines[topics.size()].end == CMapTextLines::END_NONE;
+            topics.push_back(nullptr);
+        };
+        for (CMapTreeNode* topic = root; topic != nullptr && fits; topic = NextTopicPreorder(topic, root)) {
+            while (!open.empty() && open.back() != topic->m_pParent)
+                close();
+            const CMapTextLines::End end =
+                topic->m_pFirstChild != nullptr ? CMapTextLines::END_OPEN : CMapTextLines::END_EMPTY;
+            fits = fits && topics.size() < lines.size() && lines[topics.size()].end == end;
+            topic->m_nSnapshotLine = topics.size();
+            topics.push_back(topic);
+            if (topic->m_pFirstChild != nullptr)
+                open.push_back(topic);
+        }
+        while (fits && !open.empty())
+            close();
+        if (!fits || topics.size() != lines.size()) {
+            m_snapshotIndex.Clear();
+            return;
+        }
+        m_snapshotIndex.SetLines(section, std::move(topics));
+    }
+    m_snapshotIndex.NoteCustomMarkers(current.HasCustomMarkers());
 }
 
 void CMapBase::ClearHistory()
@@ -113,6 +214,7 @@ bool CMapBase::Undo()
         return false;
     }
     ++m_nHistoryPos;
+    m_nIndexDueSerial = m_snapshotIndex.HoldsFor(GetShapeSerial()) ? 0 : GetShapeSerial();
     return true;
 }
 
@@ -125,14 +227,21 @@ bool CMapBase::Redo()
         return false;
     }
     --m_nHistoryPos;
+    m_nIndexDueSerial = m_snapshotIndex.HoldsFor(GetShapeSerial()) ? 0 : GetShapeSerial();
     return true;
 }
 
 bool CMapBase::RestoreStep(const CMapHistory::Delta& delta, bool bForward)
 {
-    if (!CMapStepRestore::Apply(*this, delta, bForward, m_history.Current(), m_snapshotIndex))
+    std::vector<const CMapTreeNode*> touched;
+    bool known = false;
+    if (!CMapStepRestore::Apply(*this, delta, bForward, m_history.Current(), m_snapshotIndex, &touched,
+                                &known))
         return RestoreSnapshot(m_history.Current().SnapshotText());
-    InvalidateMap();
+    if (known)
+        OnTopicsRestored(touched);
+    else
+        InvalidateMap();
     return true;
 }
 

@@ -127,6 +127,98 @@ bool CMapSnapshot::BranchStepOf(CMapBase& map, const CMapTextLines& current, CMa
     return true;
 }
 
+namespace {
+
+// The line after the end of the branch that starts at nFirst; the lines'
+// size when the branch is not closed.
+size_t BranchEnd(const CMapTextLines::Lines& lines, size_t nFirst)
+{
+    const int depth = lines[nFirst].nDepth;
+    size_t end = nFirst + 1;
+    if (lines[nFirst].end != CMapTextLines::END_OPEN)
+        return end;
+    while (end < lines.size() && (lines[end].nDepth != depth || lines[end].end != CMapTextLines::END_NONE))
+        ++end;
+    return end == lines.size() ? end : end + 1;
+}
+
+bool RootsKept(CMapBase& map, const CMapTextLines& current, CMapSnapshotIndex& index)
+{
+    return RootKept(map.GetRightRoot(), current, index) && RootKept(map.GetLeftRoot(), current, index);
+}
+
+} // namespace
+
+bool CMapSnapshot::InsertedStepOf(CMapBase& map, const CMapTextLines& current, CMapSnapshotIndex& index,
+                                  CMapTreeNode* pTopic, unsigned long long nShapeSerialBefore,
+                                  CMapHistory::Delta& delta, bool& bCustomMarkers)
+{
+    if (pTopic == nullptr || pTopic->m_pParent == nullptr || !index.HoldsFor(nShapeSerialBefore))
+        return false;
+    int section = 0;
+    size_t at = 0;
+    const CMapTreeNode* next = pTopic->m_pNextSibling;
+    const CMapTreeNode* previous = next == nullptr ? map.GetPrevSibling(pTopic) : nullptr;
+    if ((next == nullptr && previous == nullptr) ||
+        !index.Find(next != nullptr ? next : previous, section, at) || at >= current[section].size() ||
+        !RootsKept(map, current, index))
+        return false;
+    const CMapTextLines::Lines& lines = current[section];
+    const int depth = lines[at].nDepth;
+    if (next == nullptr) {
+        at = BranchEnd(lines, at);
+        if (at >= lines.size())
+            return false;
+    }
+    CMapHistory::Hunk hunk;
+    hunk.nSection = section;
+    hunk.nPosition = at;
+    std::vector<CMapTreeNode*> topics;
+    const bool customMarkers = CMapTextLines::BranchOf(map, pTopic, section, depth, hunk.after, topics, at);
+    CMapHistory::Delta treeHunks;
+    treeHunks.push_back(std::move(hunk));
+    delta = WithOutsideTrees(map, current, std::move(treeHunks));
+    index.Splice(section, at, 0, topics, map.GetShapeSerial());
+    index.NoteCustomMarkers(customMarkers);
+    bCustomMarkers = index.MayShowCustomMarkers();
+    return true;
+}
+
+bool CMapSnapshot::FindBranch(const CMapTextLines& current, CMapSnapshotIndex& index,
+                              const CMapTreeNode* pTopic, int& nSection, size_t& nFirst, size_t& nCount)
+{
+    if (pTopic == nullptr || !index.Find(pTopic, nSection, nFirst) || nFirst >= current[nSection].size())
+        return false;
+    const size_t end = BranchEnd(current[nSection], nFirst);
+    if (end > current[nSection].size())
+        return false;
+    nCount = end - nFirst;
+    return true;
+}
+
+bool CMapSnapshot::RemovedStepOf(CMapBase& map, const CMapTextLines& current, CMapSnapshotIndex& index,
+                                 int nSection, size_t nFirst, size_t nCount,
+                                 unsigned long long nShapeSerialBefore, CMapHistory::Delta& delta,
+                                 bool& bCustomMarkers)
+{
+    if (!index.HoldsFor(nShapeSerialBefore) || nSection < CMapTextLines::RIGHT_TREE ||
+        nSection > CMapTextLines::LEFT_TREE || nCount == 0 || nFirst >= current[nSection].size() ||
+        nCount > current[nSection].size() - nFirst || !RootsKept(map, current, index))
+        return false;
+    CMapHistory::Hunk hunk;
+    hunk.nSection = nSection;
+    hunk.nPosition = nFirst;
+    const CMapTextLines::Lines& lines = current[nSection];
+    hunk.before.assign(lines.begin() + static_cast<std::ptrdiff_t>(nFirst),
+                       lines.begin() + static_cast<std::ptrdiff_t>(nFirst + nCount));
+    CMapHistory::Delta treeHunks;
+    treeHunks.push_back(std::move(hunk));
+    delta = WithOutsideTrees(map, current, std::move(treeHunks));
+    index.Splice(nSection, nFirst, nCount, {}, map.GetShapeSerial());
+    bCustomMarkers = index.MayShowCustomMarkers();
+    return true;
+}
+
 bool CMapSnapshot::StepOf(CMapBase& map, const CMapTextLines& current, CMapSnapshotIndex& index,
                           const std::vector<const CMapTreeNode*>& changedTopics, CMapHistory::Delta& delta,
                           bool& bCustomMarkers)

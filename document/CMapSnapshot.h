@@ -44,6 +44,28 @@ public:
     static bool BranchStepOf(CMapBase& map, const CMapTextLines& current, CMapSnapshotIndex& index,
                              CMapTreeNode* pBranch, unsigned long long nShapeSerialBefore,
                              CMapHistory::Delta& delta, bool& bCustomMarkers);
+    // The same when the one change in the trees is a branch inserted, pTopic
+    // with everything it holds, beside a sibling it did not have before:
+    // its lines alone are made and put in, before its next sibling's or
+    // after its previous sibling's branch. False, nothing changed, as above,
+    // or when the topic has no sibling (its parent's branch then holds the
+    // change).
+    static bool InsertedStepOf(CMapBase& map, const CMapTextLines& current, CMapSnapshotIndex& index,
+                               CMapTreeNode* pTopic, unsigned long long nShapeSerialBefore,
+                               CMapHistory::Delta& delta, bool& bCustomMarkers);
+    // Where a topic's branch stands among the lines that `index` describes,
+    // which hold for the map: its first line and how many; false when the
+    // index does not hold the topic.
+    static bool FindBranch(const CMapTextLines& current, CMapSnapshotIndex& index, const CMapTreeNode* pTopic,
+                           int& nSection, size_t& nFirst, size_t& nCount);
+    // The same when the one change in the trees is a branch deleted, whose
+    // lines FindBranch found before, leaving its parent other children:
+    // those lines go. False, nothing changed, when the index did not hold
+    // for that serial or a root changed.
+    static bool RemovedStepOf(CMapBase& map, const CMapTextLines& current, CMapSnapshotIndex& index,
+                              int nSection, size_t nFirst, size_t nCount,
+                              unsigned long long nShapeSerialBefore, CMapHistory::Delta& delta,
+                              bool& bCustomMarkers);
     // The "Map" element of a snapshot's text, or null when it does not parse,
     // has no "Map" or nests topics deeper than the depth limit.
     static const CMapXmlTree::Element* Parse(std::string text, CMapXmlTree& tree);

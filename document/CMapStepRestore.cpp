@@ -172,6 +172,9 @@ public:
 
     bool Prepare(const CMapHistory::Delta& delta, bool bForward);
     void Apply();
+    // The topics the step changed in the trees; false when it changed
+    // something outside them (lines, decorations, floating topics, pictures).
+    bool TouchedTopics(std::vector<const CMapTreeNode*>& topics) const;
 
 private:
     bool PrepareTree(int nSection, const SectionSides& sides, TreePlan& plan);
@@ -474,6 +477,19 @@ void StepPlan::Apply()
         m_map.SelectTopic(m_map.GetRightRoot());
 }
 
+bool StepPlan::TouchedTopics(std::vector<const CMapTreeNode*>& topics) const
+{
+    if (m_pSets != nullptr || m_pImages != nullptr || m_bFloats)
+        return false;
+    for (const TreePlan& plan : m_trees) {
+        for (const auto& update : plan.updates)
+            topics.push_back(update.first);
+        if (plan.bReplace)
+            topics.push_back(plan.pParent);
+    }
+    return true;
+}
+
 void StepPlan::ApplyTree(TreePlan& plan, CMapXmlReader& reader)
 {
     const CMapXmlTree::Element* e =
@@ -528,11 +544,17 @@ void StepPlan::ApplySets(CMapXmlReader& reader)
 } // namespace
 
 bool CMapStepRestore::Apply(CMapBase& map, const CMapHistory::Delta& delta, bool bForward,
-                            const CMapTextLines& target, CMapSnapshotIndex& index)
+                            const CMapTextLines& target, CMapSnapshotIndex& index,
+                            std::vector<const CMapTreeNode*>* pTouched, bool* pKnown)
 {
     StepPlan plan(map, target, index);
     if (!plan.Prepare(delta, bForward))
         return false;
     plan.Apply();
+    if (pTouched != nullptr && pKnown != nullptr) {
+        *pKnown = plan.TouchedTopics(*pTouched);
+        if (!*pKnown)
+            pTouched->clear();
+    }
     return true;
 }

@@ -23,8 +23,11 @@
 
 #include "document/CMapHistory.h"
 
+#include <vector>
+
 class CMapBase;
 class CMapSnapshotIndex;
+class CMapTreeNode;
 
 class CMapStepRestore {
 public:
@@ -32,6 +35,12 @@ public:
     // bForward, after it otherwise); turns it into the state on the other
     // side, whose whole lines are `target`. False, the map unchanged, when
     // the step cannot be applied piecewise.
+    // With pTouched, a step that changed nothing outside the trees but the
+    // map's texts says which topics it changed: those that took a line's
+    // values and the parents whose children it replaced (topics it deleted
+    // are reported as deleted by the map); pTouched is left empty and
+    // *pKnown false for any other step.
     static bool Apply(CMapBase& map, const CMapHistory::Delta& delta, bool bForward,
-                      const CMapTextLines& target, CMapSnapshotIndex& index);
+                      const CMapTextLines& target, CMapSnapshotIndex& index,
+                      std::vector<const CMapTreeNode*>* pTouched = nullptr, bool* pKnown = nullptr);
 };

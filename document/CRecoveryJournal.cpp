@@ -85,6 +85,8 @@ bool ApplyPayload(const std::string& in, size_t pos, size_t nEnd, std::vector<st
 
 void CRecoveryJournal::Reset()
 {
+    m_pStaged.reset();
+    m_stagedState = CMapTextLines();
     m_strPath.Empty();
     m_bWritten = false;
     m_state = CMapTextLines();
@@ -98,10 +100,47 @@ bool CRecoveryJournal::NeedsCheckpoint(const CString& strPath) const
            m_nFileSize - m_nCheckpointSize > std::max(m_nCheckpointSize, MIN_JOURNAL_BYTES);
 }
 
+FileStatus CRecoveryJournal::Stage(const CString& strPath, CMapTextLines state, unsigned long long nSerial)
+{
+    m_pStaged.reset();
+    const std::string text = state.FileText();
+    auto writer = std::make_unique<CSafeFileWriter>();
+    writer->Open(strPath);
+    writer->Write(text.data(), text.size());
+    writer->Write("", 1);
+    const FileStatus status = writer->Flush();
+    if (status != FileStatus::Ok)
+        return status;
+    m_pStaged = std::move(writer);
+    m_strStagedPath = strPath;
+    m_stagedState = std::move(state);
+    m_nStagedSerial = nSerial;
+    m_nStagedSize = text.size() + 1;
+    return status;
+}
+
+void CRecoveryJournal::CommitStaged(const CString& strPath, unsigned long long nSerial)
+{
+    if (m_pStaged == nullptr)
+        return;
+    std::unique_ptr<CSafeFileWriter> staged = std::move(m_pStaged);
+    if (m_bWritten || strPath != m_strStagedPath || nSerial != m_nStagedSerial || nSerial == 0)
+        return; // dropped: the writer removes its file
+    if (staged->Commit() != FileStatus::Ok)
+        return;
+    m_strPath = strPath;
+    m_bWritten = true;
+    m_state = std::move(m_stagedState);
+    m_stagedState = CMapTextLines();
+    m_nSerial = nSerial;
+    m_nFileSize = m_nCheckpointSize = m_nStagedSize;
+}
+
 FileStatus CRecoveryJournal::WriteStep(const CString& strPath, CMapBase& map, const CMapTextLines& snapshot,
                                        unsigned long long nSerial, const CMapHistory::Delta& delta,
                                        unsigned long long nPreviousSerial)
 {
+    CommitStaged(strPath, nPreviousSerial);
     if (NeedsCheckpoint(strPath) || m_nSerial == 0 || m_nSerial != nPreviousSerial ||
         snapshot.HasCustomMarkers() || m_state.HasCustomMarkers()) {
         const FileStatus status = Write(strPath, snapshot.FileForm(map));
@@ -138,6 +177,7 @@ FileStatus CRecoveryJournal::WriteStep(const CString& strPath, CMapBase& map, co
 
 FileStatus CRecoveryJournal::Write(const CString& strPath, CMapTextLines state)
 {
+    m_pStaged.reset();
     const bool bCheckpoint = NeedsCheckpoint(strPath);
     m_nSerial = 0;
     FileStatus status;

@@ -9,13 +9,21 @@
 // its length and a checksum: a record cut short by a crash (or a full disk)
 // is ignored with everything after it, and the file restores the state
 // before it.
+//
+// A checkpoint may be made ahead (Stage): written whole, flushed, into a
+// file of its own beside the recovery file, which stays as it was (empty
+// for a map just opened: nothing to recover). The first edit after it moves
+// that file into place and appends its record, so that the whole map is not
+// written while the user waits on a key.
 #pragma once
 
 #include "document/CMapHistory.h"
 #include "document/CMapTextLines.h"
+#include "document/CSafeFileWriter.h"
 #include "document/FileStatus.h"
 #include "framework/CString.h"
 
+#include <memory>
 #include <string>
 
 class CMapBase;
@@ -35,7 +43,16 @@ public:
     FileStatus WriteStep(const CString& strPath, CMapBase& map, const CMapTextLines& snapshot,
                          unsigned long long nSerial, const CMapHistory::Delta& delta,
                          unsigned long long nPreviousSerial);
-    // Forgets the file: the next write is a checkpoint.
+    // Writes the checkpoint of `state` (the history's state of serial
+    // nSerial in the file's form) ahead, as above; the next WriteStep from
+    // that serial puts it into place. Ok, or why it could not be written
+    // (nothing is staged then, and the next step writes its checkpoint).
+    FileStatus Stage(const CString& strPath, CMapTextLines state, unsigned long long nSerial);
+    // Whether the file holds a state the journal knows, or one is staged:
+    // then there is nothing to stage.
+    bool IsWrittenOrStaged() const { return m_bWritten || m_pStaged != nullptr; }
+    // Forgets the file and drops a staged checkpoint: the next write is a
+    // checkpoint.
     void Reset();
     // The bytes written so far (checkpoint and records).
     ULONGLONG GetFileSize() const { return m_nFileSize; }
@@ -51,6 +68,9 @@ private:
     FileStatus WriteCheckpoint(const CString& strPath, const std::string& text);
     bool NeedsCheckpoint(const CString& strPath) const;
     FileStatus Append(const std::string& record);
+    // Moves a staged checkpoint of the state of nSerial into place at the
+    // path; a staged one of another state or path is dropped.
+    void CommitStaged(const CString& strPath, unsigned long long nSerial);
 
     CString m_strPath;
     bool m_bWritten = false; // the file holds m_state
@@ -58,4 +78,10 @@ private:
     unsigned long long m_nSerial = 0; // of the history state m_state is, 0 when unknown
     ULONGLONG m_nFileSize = 0;
     ULONGLONG m_nCheckpointSize = 0;
+    // A checkpoint written ahead, not yet in place, and what it holds.
+    std::unique_ptr<CSafeFileWriter> m_pStaged;
+    CString m_strStagedPath;
+    CMapTextLines m_stagedState;
+    unsigned long long m_nStagedSerial = 0;
+    ULONGLONG m_nStagedSize = 0;
 };

@@ -79,6 +79,15 @@ void CSafeFileWriter::Fail(FileStatus status)
     Discard();
 }
 
+FileStatus CSafeFileWriter::Flush()
+{
+    if (m_status != FileStatus::Ok || !IsOpen())
+        return m_status != FileStatus::Ok ? m_status : FileStatus::WriteFailed;
+    if (!CFileWriteOps::Current().Flush(m_hFile))
+        return Stop(FileStatus::WriteFailed);
+    return m_status;
+}
+
 FileStatus CSafeFileWriter::Commit()
 {
     if (m_status != FileStatus::Ok || !IsOpen()) {

@@ -32,6 +32,9 @@ public:
     // Marks the write failed with this status, as when a caller's own step
     // (an encoder) fails; Commit then discards.
     void Fail(FileStatus status);
+    // Flushes what was written to disk and keeps the file open, the target
+    // untouched; a failure discards, as any other.
+    FileStatus Flush();
     // Flushes, closes and replaces the target; or discards after a failure.
     FileStatus Commit();
     // Removes the temporary file; the target stays as it was.

@@ -1,5 +1,6 @@
 #include "frame/CMapApp.h"
 
+#include "document/CFileWriteOps.h"
 #include "frame/CMainFrame.h"
 #include "frame/FileTypeAccess.h"
 #include "frame/FrameIds.h"
@@ -167,6 +168,14 @@ std::vector<CString> CMapApp::CollectRecoveryFiles(const CString& strFolder)
 {
     std::vector<CString> files;
     WIN32_FIND_DATAA data = {};
+    HANDLE hTemporary = ::FindFirstFileA(strFolder + "\\" + CFileWriteOps::TEMPORARY_PREFIX + "*.tmp", &data);
+    if (hTemporary != INVALID_HANDLE_VALUE) {
+        do {
+            if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                ::DeleteFileA(strFolder + "\\" + data.cFileName);
+        } while (::FindNextFileA(hTemporary, &data));
+        ::FindClose(hTemporary);
+    }
     HANDLE hFind = ::FindFirstFileA(strFolder + "\\*.qxx", &data);
     if (hFind == INVALID_HANDLE_VALUE)
         return files;

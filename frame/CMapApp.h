@@ -44,7 +44,9 @@ public:
     // around it; empty when there is none.
     static CString CommandLinePath(LPCSTR pszCommandLine);
     // The leftover maps in the folder, in the order the search returns them.
-    // Empty files hold nothing to restore and are deleted quietly.
+    // Empty files hold nothing to restore and are deleted quietly, as are
+    // the temporary files of writes that never finished there (a recovery
+    // checkpoint written ahead of a first edit that never came).
     static std::vector<CString> CollectRecoveryFiles(const CString& strFolder);
 
 protected:

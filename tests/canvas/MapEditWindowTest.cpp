@@ -530,6 +530,39 @@ TEST_P(MapKeyTest, KeyChangesTheMapInOneUndoStep)
 
 INSTANTIATE_TEST_SUITE_P(Keys, MapKeyTest, ::testing::ValuesIn(MAP_KEY_CASES), NameFromRow());
 
+// An insert beside siblings and the deletion of a branch that leaves
+// siblings make their undo steps from their own lines: the rest of the
+// parent's branch is not written again (a topic's line number, set when its
+// line is written, stays as it was), and the step holds the whole map.
+TEST_F(MapEditTest, InsertsAndDeletionsBesideSiblingsWriteOnlyTheirOwnLines)
+{
+    struct Case {
+        const char* name;
+        CMapTreeNode* selected;
+        UINT key;
+        bool shift;
+    };
+    const Case cases[] = {{"insert on the centre", view.GetRightRoot(), VK_INSERT, false},
+                          {"enter below 计划", plan, VK_RETURN, false},
+                          {"shift+enter above 计划", plan, VK_RETURN, true},
+                          {"delete 新的思考分支", fresh, VK_DELETE, false}};
+    const size_t untouched = 987654321;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Select(c.selected);
+        const int topics = CountTopics(view);
+        const size_t kept = step->m_nSnapshotLine;
+        step->m_nSnapshotLine = untouched;
+        SetModifiers(false, c.shift);
+        view.SendMessage(WM_KEYDOWN, c.key, 1);
+        SetModifiers(false, false);
+        EXPECT_EQ(step->m_nSnapshotLine, untouched) << "the step wrote 第一步 again";
+        step->m_nSnapshotLine = kept;
+        EXPECT_NE(CountTopics(view), topics);
+        EXPECT_EQ(Bytes(view.GetHistory().Current().SnapshotText().c_str()), Bytes(view.WriteSnapshot()));
+    }
+}
+
 // Undo, redo and save go to the frame with Ctrl only; the plain letters
 // start typing instead.
 TEST_F(MapEditTest, FrameCommandsNeedCtrlAndPlainLettersType)

@@ -421,3 +421,72 @@ TEST(MapRelayoutTest, AnEditThatNamesNoTopicIsCheckedWhole)
         ExpectFullLayout(view, section.GetDC(), Collected(view), CX, CY, c.name);
     }
 }
+
+// Undo and redo tell the layout which topics they restored (values taken
+// back, rows of children replaced, topics deleted), and the layout made from
+// those alone places every topic as laying the whole map out does.
+TEST(MapRelayoutTest, UndosAndRedosLayOutAsTheWholeMapDoes)
+{
+    for (unsigned seed : {31u, 777u}) {
+        RelayoutView view;
+        Populate(view);
+        view.ClearHistory();
+        view.PushSnapshot();
+        CSectionBitmap section(nullptr, 16, 16);
+        int cx = CX;
+        int cy = CY;
+        LayOut(view, section.GetDC(), cx, cy);
+        std::mt19937 random(seed);
+        for (int step = 0; step < 300 && !HasFailure(); ++step) {
+            const unsigned kind = random() % 3;
+            std::string what;
+            if (kind == 0 || !view.CanUndo()) {
+                std::vector<const CMapTreeNode*> changed;
+                what = RandomEdit(view, random, cx, cy, changed);
+                for (const CMapTreeNode* topic : changed)
+                    view.NoteTopicChanged(topic);
+                view.PushSnapshot();
+            } else if (kind == 1) {
+                what = view.Undo() ? "undo" : "no undo";
+            } else {
+                what = view.Redo() ? "redo" : "no redo";
+            }
+            view.RelayOutMap(section.GetDC(), cx, cy);
+            ExpectFullLayout(view, section.GetDC(), Collected(view), cx, cy,
+                             "seed " + std::to_string(seed) + " step " + std::to_string(step) + " " + what);
+        }
+    }
+}
+
+// An undo that took back one topic's text lays out from that topic: a
+// topic elsewhere, grown behind the layout's back, is not looked at (as
+// after any noted edit), where a layout of every topic would find it.
+TEST(MapRelayoutTest, AnUndoLaysOutFromWhatItRestored)
+{
+    RelayoutView view;
+    Populate(view);
+    std::vector<CMapTreeNode*> topics;
+    AllTopics(view, topics);
+    view.ClearHistory();
+    view.PushSnapshot();
+    CSectionBitmap section(nullptr, CX, CY);
+    view.DrawMap(section.GetDC(), section.GetBits(), CX, CY);
+    CMapTreeNode* edited = topics[4];
+    CMapTreeNode* grown = topics[topics.size() - 3];
+    view.EditMap([&]() {
+        view.SetTopicText(edited, "改过的文字", CMapBase::EncodeTopicText("改过的文字", 0));
+        view.NoteTopicChanged(edited);
+        return CMapView::EditResult::ValuesChanged(edited, nullptr);
+    });
+    view.DrawMap(section.GetDC(), section.GetBits(), CX, CY);
+    const CRect before = view.FindTopicEntry(grown)->GetBox();
+    ASSERT_TRUE(view.Undo());
+    grown->m_nSize = 300;
+    view.DrawMap(section.GetDC(), section.GetBits(), CX, CY);
+    view.SettlePlaces();
+    EXPECT_EQ(view.FindTopicEntry(grown)->GetBox(), before);
+    view.NoteTopicChanged(grown);
+    view.DrawMap(section.GetDC(), section.GetBits(), CX, CY);
+    view.SettlePlaces();
+    EXPECT_NE(view.FindTopicEntry(grown)->GetBox(), before);
+}

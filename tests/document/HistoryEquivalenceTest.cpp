@@ -96,12 +96,31 @@ std::string FileText(const std::string& path)
 
 // What an edit changed, as the map view's road tells the history: only the
 // values of these tree topics (and anything outside the trees), only the
-// branch of a topic, or anything.
+// branch of a topic, a branch inserted, a branch deleted from a parent
+// (its lines found before), or anything.
 struct EditScope {
     bool bValuesOnly = false;
     std::vector<const CMapTreeNode*> topics;
     CMapTreeNode* pBranch = nullptr;
+    CMapTreeNode* pInserted = nullptr;
+    CMapTreeNode* pRemovedFrom = nullptr;
+    CMapBase::BranchLines removed = CMapBase::BranchLines();
 };
+
+EditScope InsertedBranch(CMapTreeNode* pTopic)
+{
+    EditScope scope;
+    scope.pInserted = pTopic;
+    return scope;
+}
+
+EditScope RemovedBranch(CMapTreeNode* pParent, const CMapBase::BranchLines& lines)
+{
+    EditScope scope;
+    scope.pRemovedFrom = pParent;
+    scope.removed = lines;
+    return scope;
+}
 
 EditScope ValuesOf(std::vector<const CMapTreeNode*> topics)
 {
@@ -130,6 +149,10 @@ void PushStep(PaneMap& map, const EditScope& scope, unsigned long long nShapeSer
 {
     if (scope.bValuesOnly)
         map.PushSnapshot(scope.topics);
+    else if (scope.pInserted != nullptr)
+        map.PushInsertedSnapshot(scope.pInserted, nShapeSerial);
+    else if (scope.pRemovedFrom != nullptr)
+        map.PushRemovedSnapshot(scope.pRemovedFrom, scope.removed, nShapeSerial);
     else if (scope.pBranch != nullptr)
         map.PushBranchSnapshot(scope.pBranch, nShapeSerial);
     else
@@ -148,23 +171,35 @@ EditScope RandomEdit(PaneMap& map, std::mt19937& random)
     case 1:
         map.SetTopicText(topic, text.c_str(), CMapBase::EncodeTopicText(text.c_str(), 0));
         return ValuesOf({topic});
-    case 2:
-        map.AppendChild(topic, text.c_str(), 0, FALSE);
+    case 2: {
+        CMapTreeNode* added = map.AppendChild(topic, text.c_str(), 0, FALSE);
+        if (random() % 3 == 0)
+            return InsertedBranch(added);
         // Here and below, at times named as a change of values, which it is
         // not: the history sees that topics moved and walks the map.
         return random() % 3 == 0 ? ValuesOf({topic}) : random() % 2 ? BranchOf(topic) : EditScope();
+    }
     case 3: {
         CMapTreeNode* parent = topic->m_pParent != nullptr ? topic->m_pParent : topic;
-        if (map.InsertSiblingAfter(topic, text.c_str(), 0, FALSE) == nullptr)
-            map.InsertFirstChild(topic, text.c_str(), 0, FALSE);
+        CMapTreeNode* added = random() % 2 ? map.InsertSiblingAfter(topic, text.c_str(), 0, FALSE)
+                                           : map.InsertSiblingBefore(topic, text.c_str(), 0, FALSE);
+        if (added == nullptr)
+            added = map.InsertFirstChild(topic, text.c_str(), 0, FALSE);
+        if (random() % 3 == 0)
+            return InsertedBranch(added);
         return random() % 3 == 0 ? ValuesOf({topic}) : random() % 2 ? BranchOf(parent) : EditScope();
     }
     case 4: {
         CMapTreeNode* parent = topic->m_pParent != nullptr ? topic->m_pParent : topic;
-        if (random() % 2)
+        if (random() % 2) {
             map.DeleteTopic(topic, FALSE);
-        else
+        } else if (topic->m_pParent != nullptr && random() % 2) {
+            const CMapBase::BranchLines lines = map.FindBranchLines(topic);
             map.DeleteBranch(topic, FALSE);
+            return RemovedBranch(parent, lines);
+        } else {
+            map.DeleteBranch(topic, FALSE);
+        }
         return random() % 2 ? BranchOf(parent) : EditScope();
     }
     case 5: {
@@ -253,6 +288,9 @@ TEST(HistoryEquivalenceTest, RandomEditsUndosAndRedosRestoreWhatWholeSnapshotsWo
             if (current + 1 < states.size())
                 ++current;
         }
+        // now and then the program is idle before the next edit
+        if (kind >= 6 && random() % 2)
+            map.PrepareSnapshotIndex();
         ASSERT_EQ(FreshSnapshot(map), states[current]);
         ASSERT_EQ(map.GetHistory().GetSize(), static_cast<INT_PTR>(states.size()));
         if (step % 100 == 0) {
@@ -445,6 +483,36 @@ TEST(HistoryEquivalenceTest, BranchStepsAndTheTopicsAfterThem)
             ASSERT_EQ(FreshSnapshot(map), states[i]) << i;
         }
     }
+}
+
+// An undo that moved topics leaves the snapshot index behind; made again
+// while the program is idle, it lets the next edit make its step from what
+// that edit changed (the other topics' lines are not written again).
+TEST(HistoryEquivalenceTest, AnIndexMadeAgainAfterAnUndoLetsTheNextStepFollowItsChange)
+{
+    TempDir dir;
+    RecoveringMap map(dir);
+    CMapTreeNode* a = map.AppendChild(map.GetRightRoot(), "甲", 0, FALSE);
+    CMapTreeNode* b = map.AppendChild(map.GetRightRoot(), "乙", 0, FALSE);
+    CMapTreeNode* c = map.AppendChild(b, "丙", 0, FALSE);
+    CMapTreeNode* d = map.AppendChild(map.GetRightRoot(), "丁", 0, FALSE);
+    map.AppendChild(map.GetLeftRoot(), "左", 0, FALSE);
+    map.ClearHistory();
+    map.PushSnapshot();
+    unsigned long long shape = map.GetShapeSerial();
+    map.PushInsertedSnapshot(map.InsertSiblingAfter(a, "新", 0, FALSE), shape);
+    ASSERT_TRUE(map.Undo());
+    map.PrepareSnapshotIndex();
+    const size_t untouched = 987654321;
+    const size_t kept = c->m_nSnapshotLine;
+    c->m_nSnapshotLine = untouched;
+    shape = map.GetShapeSerial();
+    map.PushInsertedSnapshot(map.InsertSiblingBefore(d, "又一个", 0, FALSE), shape);
+    EXPECT_EQ(c->m_nSnapshotLine, untouched) << "the step wrote the whole map again";
+    c->m_nSnapshotLine = kept;
+    EXPECT_EQ(map.GetHistory().Current().SnapshotText(), FreshSnapshot(map));
+    ASSERT_TRUE(map.Undo());
+    EXPECT_EQ(map.GetHistory().Current().SnapshotText(), FreshSnapshot(map));
 }
 
 TEST(HistoryEquivalenceTest, AJournalCutInItsLastRecordRestoresTheStateBeforeIt)

@@ -1,5 +1,6 @@
 // The undo history: enabled states, position and "modified" after edits,
 // undos and redos; the recovery file written after every snapshot.
+#include "FileFaults.h"
 #include "MapFormatSupport.h"
 
 #include "support/TestSupport.h"
@@ -237,6 +238,75 @@ TEST(HistoryTest, AFirstStateWritesNoCheckpointUntilTheFirstEdit)
     ASSERT_TRUE(map.Undo());
     EXPECT_FALSE(map.CanUndo());
     EXPECT_TRUE(map.CanRedo());
+}
+
+// The checkpoint of a first state written ahead (while the program is idle)
+// leaves the recovery file empty, with nothing to recover; the first edit
+// then writes its record alone, and the file restores every state after it.
+// A new first state drops what was written ahead, file and all.
+TEST(HistoryTest, ACheckpointWrittenAheadLeavesTheFirstEditItsRecordAlone)
+{
+    TempDir dir;
+    RecoveringMap map(dir);
+    for (int i = 0; i < 200; ++i)
+        map.AppendChild(map.GetRightRoot(), "一个相当长的主题文字", 0, FALSE);
+    map.ClearHistory();
+    map.PushSnapshot();
+    map.PrepareRecoveryCheckpoint();
+    EXPECT_TRUE(ReadFileBytes(map.GetRecoveryPath().GetString()).empty()) << "nothing to recover yet";
+    ULONGLONG written = 0;
+    {
+        FailingWriteOps counting(FailingWriteOps::AtNothing, 0);
+        Edit(map);
+        for (DWORD n : counting.Writes())
+            written += n;
+    }
+    const size_t file = ReadFileBytes(map.GetRecoveryPath().GetString()).size();
+    EXPECT_GT(file, 8000u) << "the checkpoint is in place";
+    EXPECT_LT(written, 400u) << "the first edit wrote " << written << " bytes";
+    EXPECT_EQ(RecoveredDescription(map), DescribeMap(map));
+    Edit(map);
+    ASSERT_TRUE(map.Undo());
+    Edit(map);
+    EXPECT_EQ(RecoveredDescription(map), DescribeMap(map));
+
+    // a save: the next first state, its checkpoint written ahead, then another
+    map.ClearHistory();
+    map.PushSnapshot();
+    map.PrepareRecoveryCheckpoint();
+    map.ClearHistory();
+    map.PushSnapshot();
+    EXPECT_TRUE(ReadFileBytes(map.GetRecoveryPath().GetString()).empty());
+    WIN32_FIND_DATAA found;
+    HANDLE hFind = ::FindFirstFileA(dir.File("qlm*.tmp").c_str(), &found);
+    EXPECT_EQ(hFind, INVALID_HANDLE_VALUE) << "the dropped checkpoint's file is gone";
+    if (hFind != INVALID_HANDLE_VALUE)
+        ::FindClose(hFind);
+    Edit(map);
+    EXPECT_EQ(RecoveredDescription(map), DescribeMap(map));
+}
+
+// A checkpoint that cannot be written ahead costs the first edit nothing in
+// safety: it writes the checkpoint itself, as without one.
+TEST(HistoryTest, ACheckpointThatFailsAheadIsWrittenByTheFirstEdit)
+{
+    TempDir dir;
+    RecoveringMap map(dir);
+    Edit(map);
+    map.ClearHistory();
+    map.PushSnapshot();
+    {
+        FailingWriteOps full(FailingWriteOps::AtWrite, ERROR_DISK_FULL, 10);
+        map.PrepareRecoveryCheckpoint();
+    }
+    map.PrepareRecoveryCheckpoint(); // a state is tried once
+    Edit(map);
+    EXPECT_EQ(RecoveredDescription(map), DescribeMap(map));
+    WIN32_FIND_DATAA found;
+    HANDLE hFind = ::FindFirstFileA(dir.File("qlm*.tmp").c_str(), &found);
+    EXPECT_EQ(hFind, INVALID_HANDLE_VALUE);
+    if (hFind != INVALID_HANDLE_VALUE)
+        ::FindClose(hFind);
 }
 
 TEST(HistoryTest, RecoveryFileRestoresEverythingInAnotherProcess)

@@ -2,6 +2,7 @@
 // instance, the command line, a refused tray icon and a frame that cannot
 // be made; and the real program started with a map on its command line.
 #include "FrameFixture.h"
+#include "document/FileFaults.h"
 
 #include <fstream>
 
@@ -221,6 +222,41 @@ TEST_F(StartupTest, AFrameThatCannotBeMadeFailsTheStart)
     AppWith<UnmadeFrame> broken;
     EXPECT_FALSE(broken.InitInstance());
     EXPECT_EQ(broken.m_pMainWnd, nullptr) << "the refused frame has deleted itself";
+}
+// A map opened and left alone has its recovery checkpoint written while the
+// program's loop waits for input: the file stays empty (nothing to
+// recover), the first key on the map writes its own record alone, and the
+// recovery file then holds the edited map.
+TEST_F(StartupTest, AnOpenedMapIsCheckpointedWhileIdleSoItsFirstKeyWritesLittle)
+{
+    const std::string path = dir.File("大图.qlmr");
+    {
+        CMapView map;
+        for (int i = 0; i < 300; ++i)
+            map.AppendChild(map.GetRightRoot(), "一个相当长的主题文字", 0, FALSE);
+        ASSERT_TRUE(map.SaveMapFile(path.c_str()));
+    }
+    StartProgram(("\"" + path + "\"").c_str());
+    app->OnIdle(0); // the loop with nothing to do
+    const std::string recovery = View().GetRecoveryPath().GetString();
+    EXPECT_TRUE(testing_support::ReadFileBytes(recovery).empty());
+    View().SelectTopic(View().GetRightRoot());
+    ULONGLONG written = 0;
+    {
+        FailingWriteOps counting(FailingWriteOps::AtNothing, 0);
+        View().SendMessage(WM_KEYDOWN, VK_INSERT, 1);
+        for (DWORD n : counting.Writes())
+            written += n;
+    }
+    EXPECT_LT(written, 1000u) << "the first key wrote " << written << " bytes";
+    CMapView recovered;
+    recovered.ResetMap();
+    ASSERT_TRUE(recovered.LoadMapFile(recovery.c_str()));
+    int children = 0;
+    for (const CMapTreeNode* t = recovered.GetRightRoot()->m_pFirstChild; t != nullptr; t = t->m_pNextSibling)
+        ++children;
+    EXPECT_EQ(children, 301);
+    EXPECT_STREQ(recovered.GetRightRoot()->m_pFirstChild->m_text.m_strText, "新的思考分支");
 }
 
 // ---- A real process that is killed with unsaved edits.

@@ -36,11 +36,16 @@ TEST(CollectRecoveryFiles, ListsLeftoversAndDropsEmptyOnes)
     std::ofstream(dir.File("f1.qxx")) << "<Map/>";
     std::ofstream(dir.File("f2.qxx")).close();
     std::ofstream(dir.File("other.txt")) << "x";
+    // a checkpoint written ahead by a process that ended before its first edit
+    std::ofstream(dir.File("qlm1A2B.tmp")) << "<Map/>";
+    std::ofstream(dir.File("other.tmp")) << "x";
     const std::vector<CString> files = CMapApp::CollectRecoveryFiles(dir.path().c_str());
     ASSERT_EQ(files.size(), 1u);
     EXPECT_STREQ(files[0], dir.File("f1.qxx").c_str());
     EXPECT_EQ(::GetFileAttributesA(dir.File("f2.qxx").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(::GetFileAttributesA(dir.File("qlm1A2B.tmp").c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_NE(::GetFileAttributesA(dir.File("other.txt").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(::GetFileAttributesA(dir.File("other.tmp").c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_TRUE(CMapApp::CollectRecoveryFiles((dir.path() + "\\missing").c_str()).empty());
 }
 

@@ -1,0 +1,313 @@
+// A keystroke in the running program, from the key message to the end of
+// the last paint it caused, at 1,000, 10,000 and 100,000 topics. The
+// program starts as it does for a double-clicked map (the application
+// object's start-up with the map on its command line, the frame, its bars,
+// tab strip, side pane and tray icon), and the bench then runs its message
+// loop itself: it posts the messages a keystroke makes to the window that
+// has the focus, dispatches everything that follows as the program's loop
+// does, idle updates of the menus and bars included, and stops the clock
+// when the queue is empty and no window is waiting to be painted.
+//
+// Where the time goes: each message dispatched is timed and put under the
+// key's own handler, the map's paint, the paints of the frame's other
+// windows, idle updates or other messages; inside the handlers the
+// program's phase clocks (CPhaseClock) say what the undo step, the recovery
+// write, the relayout, the scroll into view and the opening of the in-place
+// editor took. Each map size runs in a process of its own. Run it on a
+// display: /work/local/wt-shell.sh or tools' display helpers.
+#include "BenchMaps.h"
+#include "bench/BenchMeasures.h"
+#include "frame/CMainFrame.h"
+#include "frame/CMapApp.h"
+#include "framework/AfxMessageBox.h"
+#include "framework/CPhaseClock.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char MAP_FILE[] = "frame-key-map.qlmr";
+const int CYCLES = 5;
+const int FRAME_CX = 1280;
+const int FRAME_CY = 1000;
+
+// The phases of one measured stretch of the message loop, in milliseconds.
+struct Phases {
+    double total = 0;    // from the first message to the end of the last paint
+    double settled = 0;  // to an empty queue after the idle updates
+    double key = 0;      // the key and character messages' handlers
+    double mapPaint = 0; // WM_PAINT of the map view
+    double chrome = 0;   // paints of every other window
+    double idle = 0;     // idle updates of menus and bars
+    double other = 0;    // every other message
+    std::map<std::string, double> clocks;
+};
+
+std::string ClassOf(HWND hWnd)
+{
+    char name[64] = {};
+    if (hWnd == nullptr)
+        return "(thread)";
+    ::GetClassNameA(hWnd, name, sizeof(name));
+    return name;
+}
+
+// Where the rest goes, summed over a whole run: message and window class.
+std::map<std::string, double> g_otherByClass;
+
+class KeyDriver {
+public:
+    explicit KeyDriver(CMapApp& app) : m_app(app) {}
+
+    // Dispatches until the queue is empty, no window waits to be painted
+    // and the idle updates have run; the time is from `start`.
+    Phases RunUntilIdle(double start, HWND hKeyWindow)
+    {
+        Phases phases;
+        CPhaseClock::ResetAll();
+        double lastPaintEnd = start;
+        LONG idleCount = 0;
+        for (;;) {
+            MSG msg;
+            if (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                idleCount = 0;
+                const double t = Seconds();
+                if (msg.message == WM_QUIT)
+                    break;
+                const long paintsBefore = m_pMapPaint != nullptr ? m_pMapPaint->GetCount() : 0;
+                if (!m_app.PreTranslateMessage(&msg)) {
+                    ::TranslateMessage(&msg);
+                    ::DispatchMessageA(&msg);
+                }
+                const double end = Seconds();
+                const double ms = (end - t) * 1e3;
+                const bool paint = msg.message == WM_PAINT || msg.message == WM_NCPAINT;
+                CMapView* view = m_app.GetMainFrame()->GetActiveMapView();
+                // (a handler may paint the map at once, without a WM_PAINT)
+                if (paint || (m_pMapPaint != nullptr && m_pMapPaint->GetCount() != paintsBefore))
+                    lastPaintEnd = end;
+                if (paint && msg.hwnd == view->m_hWnd)
+                    phases.mapPaint += ms;
+                else if (paint)
+                    phases.chrome += ms;
+                else if ((msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) &&
+                         (msg.hwnd == hKeyWindow || msg.hwnd == view->m_hWnd))
+                    phases.key += ms;
+                else {
+                    phases.other += ms;
+                    char what[32];
+                    std::snprintf(what, sizeof(what), " 0x%04X", msg.message);
+                    g_otherByClass[ClassOf(msg.hwnd) + what] += ms;
+                }
+                continue;
+            }
+            // As the program's loop: idle updates while the queue is empty.
+            const double t = Seconds();
+            bool more = true;
+            while (more && !::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE))
+                more = m_app.OnIdle(idleCount++) != FALSE;
+            phases.idle += (Seconds() - t) * 1e3;
+            if (!::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE))
+                break;
+        }
+        phases.total = (lastPaintEnd - start) * 1e3;
+        phases.settled = (Seconds() - start) * 1e3;
+        for (CPhaseClock* clock = CPhaseClock::First(); clock != nullptr; clock = clock->Next())
+            if (clock->GetCount() > 0)
+                phases.clocks[clock->GetName()] += clock->GetMilliseconds();
+        return phases;
+    }
+
+    // One keystroke: key down (with the modifier held), key up, to the
+    // window that has the keyboard.
+    Phases Press(HWND hWnd, UINT vk, bool ctrl = false)
+    {
+        BYTE keys[256];
+        ::GetKeyboardState(keys);
+        if (ctrl)
+            keys[VK_CONTROL] = 0x80;
+        ::SetKeyboardState(keys);
+        const UINT scan = ::MapVirtualKeyA(vk, 0);
+        const double start = Seconds();
+        if (ctrl)
+            ::PostMessageA(hWnd, WM_KEYDOWN, VK_CONTROL, 1);
+        ::PostMessageA(hWnd, WM_KEYDOWN, vk, 1 | (scan << 16));
+        ::PostMessageA(hWnd, WM_KEYUP, vk, 1 | (scan << 16) | 0xC0000000);
+        if (ctrl)
+            ::PostMessageA(hWnd, WM_KEYUP, VK_CONTROL, 0xC0000001);
+        Phases phases = RunUntilIdle(start, hWnd);
+        keys[VK_CONTROL] = 0;
+        ::SetKeyboardState(keys);
+        return phases;
+    }
+
+private:
+    CMapApp& m_app;
+    const CPhaseClock* m_pMapPaint = CPhaseClock::Find("map paint");
+};
+
+HWND KeyboardWindow(CMapView& view)
+{
+    return view.GetEditor() != nullptr && view.GetEditor()->m_hWnd != nullptr ? view.GetEditor()->m_hWnd
+                                                                              : view.m_hWnd;
+}
+
+struct Row {
+    std::string key;
+    std::vector<Phases> runs;
+};
+
+void Add(std::vector<Row>& rows, const std::string& key, const Phases& phases)
+{
+    for (Row& row : rows)
+        if (row.key == key) {
+            row.runs.push_back(phases);
+            return;
+        }
+    rows.push_back({key, {phases}});
+}
+
+double Clock(const Phases& p, const char* name)
+{
+    const auto it = p.clocks.find(name);
+    return it == p.clocks.end() ? 0.0 : it->second;
+}
+
+void PrintPhases(const char* label, const Phases& p)
+{
+    std::printf("  %-26s %7.1f %7.1f | %6.1f %6.1f %6.1f %6.1f | %6.1f %6.1f %6.1f %6.1f %6.1f %6.1f\n",
+                label, p.total, p.settled, p.key, p.mapPaint, p.chrome + p.other, p.idle,
+                Clock(p, "undo step"), Clock(p, "recovery write"), Clock(p, "relayout"),
+                Clock(p, "scroll into view"), Clock(p, "editor open"), Clock(p, "map paint"));
+}
+
+void PrintHeader()
+{
+    std::printf("  %-26s %7s %7s | %6s %6s %6s %6s | %6s %6s %6s %6s %6s %6s\n", "key", "paint", "idle",
+                "key", "map", "other", "idle", "undo", "recov", "layout", "scroll", "editor", "paint");
+    std::printf("  %-26s %7s %7s | %6s %6s %6s %6s | %6s %6s %6s %6s %6s %6s\n", "", "ms", "ms", "hndlr",
+                "paint", "wnds", "upd", "step", "write", "", "in", "open", "(clock)");
+}
+
+int MeasureRow(int nTopics, const std::string& folder)
+{
+    // Nothing may stop the start with a question.
+    AfxSetMessageBoxHook([](HWND, LPCSTR, LPCSTR, UINT) { return IDNO; });
+    char full[MAX_PATH];
+    ::GetFullPathNameA(MAP_FILE, MAX_PATH, full, nullptr);
+    std::string commandLine = std::string("\"") + full + "\"";
+
+    CMapApp app;
+    app.SetRecoveryFolder(folder.c_str());
+    app.m_lpCmdLine = &commandLine[0];
+    KeyDriver driver(app);
+    const double start = Seconds();
+    CPhaseClock::ResetAll();
+    if (!app.InitInstance()) {
+        std::printf("the program did not start\n");
+        return 1;
+    }
+    const double started = Seconds();
+    CMainFrame* frame = app.GetMainFrame();
+    frame->MoveWindow(0, 0, FRAME_CX, FRAME_CY);
+    const Phases open = driver.RunUntilIdle(started, frame->m_hWnd);
+    CMapView& view = *frame->GetActiveMapView();
+    CRect client;
+    view.GetClientRect(&client);
+    std::printf("%d topics, a map view of %d x %d; start-up with the map %.0f ms, then to the last paint "
+                "%.0f ms and to idle %.0f ms\n",
+                nTopics, client.Width(), client.Height(), (started - start) * 1e3, open.total, open.settled);
+    PrintHeader();
+    PrintPhases("open: loop to idle", open);
+
+    std::vector<CMapTreeNode*> deep;
+    for (CMapTreeNode* t = view.GetRightRoot(); t != nullptr;
+         t = view.NextTopicPreorder(t, view.GetRightRoot()))
+        if (t->m_pFirstChild == nullptr)
+            deep.push_back(t);
+    std::vector<Row> rows;
+    for (int cycle = 0; cycle < CYCLES; ++cycle) {
+        for (int where = 0; where < 2; ++where) {
+            const std::string at = where == 0 ? " (centre)" : " (deep)";
+            view.SelectTopic(where == 0 ? view.GetRightRoot() : deep[(cycle * 7919) % deep.size()]);
+            view.Invalidate(FALSE);
+            driver.RunUntilIdle(Seconds(), view.m_hWnd);
+            Add(rows, "Insert" + at, driver.Press(view.m_hWnd, VK_INSERT));
+            Add(rows, "letter" + at, driver.Press(view.m_hWnd, 'A'));
+            Add(rows, "Enter in the editor" + at, driver.Press(KeyboardWindow(view), VK_RETURN));
+            // to the parent and back (the new topic is its first child)
+            Add(rows, "Left" + at, driver.Press(view.m_hWnd, VK_LEFT));
+            Add(rows, "Right" + at, driver.Press(view.m_hWnd, VK_RIGHT));
+            Add(rows, "Delete" + at, driver.Press(view.m_hWnd, VK_DELETE));
+            Add(rows, "Ctrl+Z" + at, driver.Press(view.m_hWnd, 'Z', true));
+        }
+    }
+    double worst = 0;
+    for (const Row& row : rows) {
+        PrintPhases((row.key + ", first").c_str(), row.runs.front());
+        std::vector<Phases> sorted(row.runs.begin() + 1, row.runs.end());
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const Phases& a, const Phases& b) { return a.total < b.total; });
+        if (!sorted.empty())
+            PrintPhases((row.key + ", median").c_str(), sorted[sorted.size() / 2]);
+        for (const Phases& p : row.runs)
+            worst = std::max(worst, p.total);
+    }
+    const double goal = nTopics <= 10000 ? 16.0 : 33.0;
+    std::printf("  worst key to last paint: %.1f ms (goal < %.0f ms)\n", worst, goal);
+    std::vector<std::pair<double, std::string>> others;
+    for (const auto& entry : g_otherByClass)
+        others.emplace_back(entry.second, entry.first);
+    std::sort(others.rbegin(), others.rend());
+    std::printf("  other messages, all keys together:");
+    for (size_t i = 0; i < others.size() && i < 6; ++i)
+        std::printf(" %s %.1f ms;", others[i].second.c_str(), others[i].first);
+    std::printf("\n\n");
+    std::fflush(stdout);
+    frame->DestroyWindow();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    char temp[MAX_PATH];
+    ::GetTempPathA(MAX_PATH, temp);
+    const std::string folder = std::string(temp) + "quillmere-key-bench";
+    if (argc == 3 && std::string(argv[1]) == "make") {
+        SaveRichBenchMap(std::atoi(argv[2]), MAP_FILE);
+        return 0;
+    }
+    if (argc == 3 && std::string(argv[1]) == "row")
+        return MeasureRow(std::atoi(argv[2]), folder);
+    ::CreateDirectoryA(folder.c_str(), nullptr);
+    std::printf(
+        "A keystroke in the running program: ms from the key message to the end of the last paint it\n"
+        "caused, and to an idle loop; where the time went (handlers timed by the loop, phases by the\n"
+        "program's clocks). A %d x %d frame; the first press after the open and the median of %d.\n\n",
+        FRAME_CX, FRAME_CY, CYCLES - 1);
+    std::fflush(stdout);
+    std::vector<int> sizes = {1000, 10000, 100000};
+    if (argc == 2)
+        sizes = {std::atoi(argv[1])};
+    for (int n : sizes) {
+        RunChild("make " + std::to_string(n));
+        RunChild("row " + std::to_string(n));
+    }
+    std::printf(
+        "key hndlr: the key and character messages' handlers (the edit, its undo step and recovery\n"
+        "write, the relayout, the scroll into view, the editor); map paint: the map view's WM_PAINT;\n"
+        "other wnds: every other message and window (tab strip, bars, side pane, tray, frame); idle\n"
+        "upd: the idle updates of menus and bars. The clocks to the right are parts of the handlers.\n");
+    ::DeleteFileA(MAP_FILE);
+    ::RemoveDirectoryA(folder.c_str());
+    return 0;
+}

@@ -1,0 +1,65 @@
+#include "framework/CPhaseClock.h"
+
+#include <cstring>
+
+namespace {
+
+// Function-local, so that clocks of other files may register during their
+// own static initialisation in any order.
+CPhaseClock*& Head()
+{
+    static CPhaseClock* head = nullptr;
+    return head;
+}
+
+} // namespace
+
+CPhaseClock::CPhaseClock(const char* pszName) : m_pszName(pszName), m_pNext(Head())
+{
+    Head() = this;
+}
+
+double CPhaseClock::GetMilliseconds() const
+{
+    LARGE_INTEGER frequency;
+    ::QueryPerformanceFrequency(&frequency);
+    return static_cast<double>(m_nTicks) * 1000.0 / static_cast<double>(frequency.QuadPart);
+}
+
+void CPhaseClock::Reset()
+{
+    m_nTicks = 0;
+    m_nCount = 0;
+}
+
+CPhaseClock* CPhaseClock::First()
+{
+    return Head();
+}
+
+const CPhaseClock* CPhaseClock::Find(const char* pszName)
+{
+    for (CPhaseClock* clock = Head(); clock != nullptr; clock = clock->m_pNext)
+        if (std::strcmp(clock->m_pszName, pszName) == 0)
+            return clock;
+    return nullptr;
+}
+
+void CPhaseClock::ResetAll()
+{
+    for (CPhaseClock* clock = Head(); clock != nullptr; clock = clock->m_pNext)
+        clock->Reset();
+}
+
+CPhaseClock::Scope::Scope(CPhaseClock& clock) : m_clock(clock)
+{
+    ::QueryPerformanceCounter(&m_start);
+}
+
+CPhaseClock::Scope::~Scope()
+{
+    LARGE_INTEGER end;
+    ::QueryPerformanceCounter(&end);
+    m_clock.m_nTicks += end.QuadPart - m_start.QuadPart;
+    ++m_clock.m_nCount;
+}
