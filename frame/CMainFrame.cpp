@@ -28,7 +28,8 @@ CMainFrame::CMainFrame() : m_draftNumberUsed(kDraftNumbers, 0)
         ::LoadImageA(hInst, MAKEINTRESOURCEA(IDR_MAINFRAME), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
     m_hIconSmall =
         static_cast<HICON>(::LoadImageA(hInst, MAKEINTRESOURCEA(IDR_MAINFRAME), IMAGE_ICON, 16, 16, 0));
-    m_pViewServices = std::make_unique<CFrameViewServices>(m_customMarkers);
+    m_pViewServices =
+        std::make_unique<CFrameViewServices>(m_customMarkers, m_wndCommandBar.GetMarkerImages());
 }
 
 CMainFrame::~CMainFrame()
