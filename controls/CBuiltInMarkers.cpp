@@ -54,11 +54,21 @@ bool LoadIconImage(CRasterImage& image, int nId, int nSize)
         if (entry.nId != nImage)
             continue;
         DWORD size = 0;
-        const void* bits = ResourceBytes(module, MAKEINTRESOURCEA(nImage), MAKEINTRESOURCEA(3) /* RT_ICON */, size);
+        const void* bits =
+            ResourceBytes(module, MAKEINTRESOURCEA(nImage), MAKEINTRESOURCEA(3) /* RT_ICON */, size);
         if (bits == nullptr)
             return false;
-        const IconFileHeader header = {0,           1,           1,    entry.width, entry.height, entry.colours, 0,
-                                       entry.planes, entry.bitCount, size, sizeof(IconFileHeader)};
+        const IconFileHeader header = {0,
+                                       1,
+                                       1,
+                                       entry.width,
+                                       entry.height,
+                                       entry.colours,
+                                       0,
+                                       entry.planes,
+                                       entry.bitCount,
+                                       size,
+                                       sizeof(IconFileHeader)};
         std::vector<BYTE> file(sizeof(header) + size);
         std::memcpy(file.data(), &header, sizeof(header));
         std::memcpy(file.data() + sizeof(header), bits, size);

@@ -69,7 +69,9 @@ public:
     void SetRecoveryDir(const CString& strDir);
     const CString& GetRecoveryDir() const { return m_strRecoveryDir; }
     // Opens each leftover recovery file in a tab of its own, untitled; the
-    // file stays until its map is saved or the user declines to keep it.
+    // file stays until its map is saved, the user declines to keep it, or
+    // an edit has put the map into the view's own recovery file. A file
+    // that does not load is kept aside under another name.
     void RestoreRecoveryFiles(const std::vector<CString>& files);
     // The recovery file a view's map came from; empty for other maps.
     CString GetRestoredFrom(const CMapView* pView) const;
@@ -246,6 +248,7 @@ private:
     void RedrawView();
     bool SaveActiveMap(bool bAlwaysAsk);
     void ClearRestoredFrom(const CMapView* pView, bool bDeleteFile);
+    void KeepUnreadableLeftover(const CString& strFile);
     void ResetActiveMap();
     void LoadUntitled(const ImportFormat& format);
     void ExportWith(const ExportFormat& format);

@@ -435,6 +435,7 @@ void CMainFrame::RestoreRecoveryFiles(const std::vector<CString>& files)
         // The first map takes the first tab while that holds nothing yet.
         const bool bFreshFirstTab =
             m_viewList.size() == 1 && m_pActiveView->GetFilePath().IsEmpty() && !IsMapChanged(m_pActiveView);
+        const CMapView* pPrevious = m_pActiveView;
         if (!bFreshFirstTab) {
             NewDraftTab();
             SetTabTitle(CString());
@@ -444,6 +445,9 @@ void CMainFrame::RestoreRecoveryFiles(const std::vector<CString>& files)
         if (!pView->LoadMapFile(strFile)) {
             pView->ResetMap();
             pView->PushSnapshot();
+            if (pView != pPrevious && !bFreshFirstTab)
+                CloseCurrentTab(); // the tab made for it would stay empty
+            KeepUnreadableLeftover(strFile);
             continue;
         }
         RefillPanels();
@@ -451,8 +455,36 @@ void CMainFrame::RestoreRecoveryFiles(const std::vector<CString>& files)
         // write into the recovery folder.
         m_customMarkers.AdvancePastIdsIn(*pView);
         pView->PushSnapshot();
+        pView->SetReplacedRecoveryFile(strFile);
         m_restoredFrom[pView] = strFile;
         SetTabTitle(CString());
         RedrawView();
     }
+}
+
+// A leftover that does not load is never offered again: it is renamed out
+// of the recovery files' pattern, next to them, and the user is told where.
+void CMainFrame::KeepUnreadableLeftover(const CString& strFile)
+{
+    CString strStem = strFile;
+    if (strStem.Right(4).CompareNoCase(".qxx") == 0)
+        strStem = strStem.Left(strStem.GetLength() - 4);
+    CString strKept;
+    for (int n = 1; n <= 100; ++n) {
+        strKept = strStem;
+        if (n > 1)
+            strKept.AppendFormat(" (%d)", n);
+        strKept += ".damaged";
+        if (::MoveFileA(strFile, strKept))
+            break;
+        strKept.Empty();
+        if (::GetLastError() != ERROR_ALREADY_EXISTS && ::GetLastError() != ERROR_FILE_EXISTS)
+            break;
+    }
+    CString strText;
+    if (!strKept.IsEmpty())
+        strText = "无法读取的恢复文件已保留在：\n" + strKept;
+    else
+        strText = "无法读取的恢复文件仍在：\n" + strFile;
+    AfxShowMessageBox(m_hWnd, strText, "Quillmere", MB_OK | MB_ICONWARNING);
 }
