@@ -405,3 +405,10 @@ int CMainFrame::TabIdOf(const CMapView* pView) const
     auto it = m_tabIdOf.find(pView);
     return it != m_tabIdOf.end() ? it->second : -1;
 }
+
+LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (m_pointerMessages.Guards(message) && CPointerMessageGuard::IsForeignSend())
+        return 0;
+    return CFrameWnd::WindowProc(message, wParam, lParam);
+}

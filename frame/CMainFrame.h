@@ -12,8 +12,10 @@
 
 #include "canvas/CMapFrameRequests.h"
 #include "canvas/CMapView.h"
+#include "canvas/MapMessages.h"
 #include "controls/CCaptionBar.h"
 #include "controls/CCommandBar.h"
+#include "controls/ControlMessages.h"
 #include "controls/NavPaneCtrlEx.h"
 #include "document/FileStatus.h"
 #include "frame/CCustomMarkers.h"
@@ -25,7 +27,9 @@
 #include "frame/CSidePane.h"
 #include "frame/CTrayIcon.h"
 #include "frame/CWebPanel.h"
+#include "frame/FrameIds.h"
 #include "framework/CFrameWnd.h"
+#include "framework/CPointerMessageGuard.h"
 
 #include <functional>
 #include <map>
@@ -214,6 +218,9 @@ public:
     void UpdateMenuUI(CMenu* pMenu);
 
 protected:
+    // The private messages that carry a pointer are taken only from this
+    // thread (the bars, popups, maps and the application all send them here).
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // The tray icon; a refused icon leaves the frame without one.
     virtual BOOL AddTrayIcon();
 
@@ -294,6 +301,8 @@ private:
     CWebPanel m_wndWebPanel;
     CManualPanel m_wndManualPanel;
     CImageList m_navImagesLarge, m_navImagesSmall;
+    CPointerMessageGuard m_pointerMessages{WM_OPEN_DOCUMENT_REQUEST, WM_APPLY_FORMAT, WM_BAR_APPLY_FORMAT,
+                                           WM_OPEN_RECENT_FILE, WM_MAP_FRAME_REQUEST};
 
     DECLARE_MESSAGE_MAP()
 };
