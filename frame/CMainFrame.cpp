@@ -173,6 +173,7 @@ void CMainFrame::ActivateView(int nTabId)
     for (CMapView* pView : m_viewList) {
         if (pView == pActive)
             continue;
+        StoreOpenEdit(pView); // a hidden map keeps no editor open
         pView->SetDlgCtrlID(0);
         pView->ShowWindow(SW_HIDE);
     }

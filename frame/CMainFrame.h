@@ -256,6 +256,7 @@ private:
     bool SaveActiveMap(bool bAlwaysAsk);
     void ClearRestoredFrom(const CMapView* pView, bool bDeleteFile);
     void KeepUnreadableLeftover(const CString& strFile);
+    void StoreOpenEdit(CMapView* pView);
     void ResetActiveMap();
     void LoadUntitled(const ImportFormat& format);
     void ExportWith(const ExportFormat& format);

@@ -116,8 +116,17 @@ bool CMainFrame::IsMapChanged(const CMapView* pView) const
     return pView != nullptr && (pView->IsModified() || m_restoredFrom.count(pView) != 0);
 }
 
+// Text typed into an open editor and not yet committed belongs to the map:
+// a command that saves, exports, replaces or leaves the map stores it first.
+void CMainFrame::StoreOpenEdit(CMapView* pView)
+{
+    if (pView != nullptr && pView->GetEditor() != nullptr)
+        pView->EndEdit(TRUE);
+}
+
 bool CMainFrame::AskSaveChanges()
 {
+    StoreOpenEdit(m_pActiveView);
     if (!IsMapChanged(m_pActiveView))
         return true;
     switch (
@@ -138,6 +147,8 @@ bool CMainFrame::AskSaveChanges()
 bool CMainFrame::CloseAllowed()
 {
     const std::vector<CMapView*> views(m_viewList);
+    for (CMapView* pView : views)
+        StoreOpenEdit(pView);
     for (CMapView* pView : views) {
         if (!IsMapChanged(pView))
             continue;
@@ -165,6 +176,7 @@ void CMainFrame::SetTabTitle(const CString& strPath)
 bool CMainFrame::SaveActiveMap(bool bAlwaysAsk)
 {
     CMapView* pView = m_pActiveView;
+    StoreOpenEdit(pView);
     CString strPath = pView->GetFilePath();
     const bool bNewPath = bAlwaysAsk || strPath.IsEmpty();
     if (bNewPath &&
@@ -316,6 +328,7 @@ void CMainFrame::OnFileImportMpx()
 
 void CMainFrame::ExportWith(const ExportFormat& format)
 {
+    StoreOpenEdit(m_pActiveView);
     CString strPath;
     if (!AskFilePath(false, format.pszFilter, DefaultFileName(format.pszExtension, format.pszFallback),
                      strPath, nullptr))
@@ -349,6 +362,7 @@ void CMainFrame::OnFileExportMm()
 // The view renders the map and shows its own failures.
 void CMainFrame::OnFileExportPdf()
 {
+    StoreOpenEdit(m_pActiveView);
     CString strPath;
     if (AskFilePath(false, "PDF文档(*.pdf)|*.pdf||", DefaultFileName("", "我的思想导图"), strPath, nullptr))
         m_pActiveView->ExportPdf(CMapView::WithExtension(strPath, ".pdf"));
@@ -358,6 +372,7 @@ void CMainFrame::OnFileExportPdf()
 // unless the name already ends with it.
 void CMainFrame::OnFileExportImage()
 {
+    StoreOpenEdit(m_pActiveView);
     CString strPath;
     int nType = 1;
     if (!AskFilePath(false,
@@ -384,11 +399,13 @@ void CMainFrame::OnFileExportImage()
 
 void CMainFrame::OnFileExportClipboardImage()
 {
+    StoreOpenEdit(m_pActiveView);
     m_pActiveView->CopyMapToClipboard();
 }
 
 void CMainFrame::OnFilePrint()
 {
+    StoreOpenEdit(m_pActiveView);
     m_pActiveView->PrintMap();
 }
 

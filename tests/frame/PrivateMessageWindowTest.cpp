@@ -26,7 +26,8 @@ TEST(ForeignSender, DISABLED_SendsPointerMessagesToTheFrame)
     unsigned message = 0;
     unsigned long long wParam = 0, lParam = 0;
     int used = 0;
-    for (const char* p = text; sscanf(p, "%u %llu %llu;%n", &message, &wParam, &lParam, &used) == 3; p += used) {
+    for (const char* p = text; sscanf(p, "%u %llu %llu;%n", &message, &wParam, &lParam, &used) == 3;
+         p += used) {
         messages.push_back({message, static_cast<WPARAM>(wParam)});
         addresses.push_back(static_cast<LPARAM>(lParam));
     }
@@ -36,7 +37,8 @@ TEST(ForeignSender, DISABLED_SendsPointerMessagesToTheFrame)
         for (size_t i = 0; i < messages.size(); ++i) {
             DWORD_PTR result = 0;
             EXPECT_NE(::SendMessageTimeoutA(hFrame, messages[i].first, messages[i].second,
-                                            address != 0 ? address : addresses[i], SMTO_NORMAL, 10000, &result),
+                                            address != 0 ? address : addresses[i], SMTO_NORMAL, 10000,
+                                            &result),
                       0)
                 << "the frame did not answer message " << messages[i].first;
         }
