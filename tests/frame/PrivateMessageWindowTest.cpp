@@ -45,13 +45,6 @@ TEST(ForeignSender, DISABLED_SendsPointerMessagesToTheFrame)
     }
 }
 
-std::string ThisProgram()
-{
-    char path[MAX_PATH] = {};
-    ::GetModuleFileNameA(nullptr, path, sizeof(path));
-    return path;
-}
-
 class PrivateMessageTest : public FrameTest {
 protected:
     void SetUp() override

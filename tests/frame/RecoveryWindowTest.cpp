@@ -34,13 +34,6 @@ std::vector<std::string> QxxFiles(const std::string& folder)
     return names;
 }
 
-std::string ThisProgram()
-{
-    char path[MAX_PATH] = {};
-    ::GetModuleFileNameA(nullptr, path, sizeof(path));
-    return path;
-}
-
 } // namespace
 
 // A test that starts the program itself, after putting files in place.
