@@ -371,8 +371,12 @@ void CMapView::SetScrollPosition(int nBar, int nPos)
 }
 
 // One notch of the wheel (120) scrolls 120 pixels.
+// An open editor stays over its topic: the edit ends, stored, before the
+// map moves.
 BOOL CMapView::OnMouseWheel(UINT /*nFlags*/, short zDelta, CPoint /*pt*/)
 {
+    if (m_pEdit)
+        EndEdit(TRUE);
     OnVScroll(SB_THUMBTRACK, static_cast<UINT>(GetScrollPos(SB_VERT) - zDelta), nullptr);
     return TRUE;
 }

@@ -52,10 +52,16 @@ bool CMapView::RunEdit(const std::function<bool()>& change, bool bShowSelection)
 
 const char CMapView::s_szFloatingText[] = "新浮动节点";
 
+// The editor opens over the topic: the topic is brought into view and
+// drawn there first.
 void CMapView::BeginEditTopic()
 {
-    if (GetSelectedTopic() != nullptr)
-        CreateTopicEditor(GetSelectedTopic(), false);
+    CMapTreeNode* pTopic = GetSelectedTopic();
+    if (pTopic == nullptr)
+        return;
+    EnsureVisible(pTopic);
+    UpdateWindow();
+    CreateTopicEditor(pTopic, false);
 }
 
 void CMapView::BeginEditNote()

@@ -147,18 +147,6 @@ void CCommandBar::SetBarRect(int left, int top, int right, int bottom)
     InvalidateBarRect(this);
 }
 
-int CCommandBar::MarkerIconId(int n)
-{
-    struct {
-        int first, last, id;
-    } const runs[] = {{0, 16, 427},  {17, 28, 445}, {29, 29, 482}, {30, 32, 458},
-                      {33, 38, 462}, {39, 39, 481}, {40, 49, 469}};
-    for (const auto& r : runs)
-        if (n >= r.first && n <= r.last)
-            return r.id + n - r.first;
-    return 0;
-}
-
 int CCommandBar::HitTest(int x, int y) const
 {
     if (m_nPage < 0 || m_nPage >= PAGES)

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "canvas/CAggCanvas.h"
+#include "controls/CBuiltInMarkers.h"
 #include "controls/CColorPopup.h"
 #include "controls/CFontPopup.h"
 #include "framework/CToolBar.h"
@@ -69,13 +70,13 @@ public:
     void ShowColorPicker3(int x, int y) { ShowColorPicker(m_wndColorPopup3, 3, x, y); }
     void ShowFontPicker(int x, int y);
 
-    // The icon resource of built-in marker image n (0 to 49).
-    static int MarkerIconId(int n);
     // The item code a drop-down entry stands for, -1 for none.
     static int MenuItemCode(UINT nID);
 
     const RECT& GetButtonRect(int nRect) const { return m_rcButtons[nRect]; }
     int GetMarkerCategory() const { return m_nMarkerCategory; }
+    // The images of the marker cells; the map draws the same ones.
+    const CBuiltInMarkers& GetMarkerImages() const { return m_imgMarkers; }
     BOOL IsSpread() const { return m_bSpread; }
     BOOL IsBlink() const { return m_bBlink; }
     CColorPopup& GetColorPopup(int nTarget);
@@ -110,6 +111,7 @@ private:
     CColorPopup m_wndColorPopup1, m_wndColorPopup2, m_wndColorPopup3;
     CString m_strFontFace = "新宋体";
     int m_nMarkerCategory = 1;
+    CBuiltInMarkers m_imgMarkers;
     BOOL m_bSpread = FALSE;
     BYTE m_bBlink = 1;
     CAggCanvas m_canvas;

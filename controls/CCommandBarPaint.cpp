@@ -153,12 +153,9 @@ int CCommandBar::DrawButton(CDC* pDC, const Button& b, int x, CFont* pArrowFont)
 
     // Icon, colour bar, outline, pressed fill.
     if (b.kind == MARKER_CELL) {
-        int nImage = 10 * (m_nMarkerCategory - 1) + b.item - 1;
-        auto hMarker = static_cast<HICON>(::LoadImageA(
-            AfxGetResourceHandle(), MAKEINTRESOURCEA(MarkerIconId(nImage)), IMAGE_ICON, 16, 16, 0));
-        if (hMarker != nullptr) {
-            ::DrawIconEx(pDC->m_hDC, x + 8, top + 8, hMarker, 16, 16, 0, nullptr, DI_NORMAL);
-            ::DestroyIcon(hMarker);
+        if (const CRasterImage* image = m_imgMarkers.Get(10 * (m_nMarkerCategory - 1) + b.item - 1)) {
+            image->Draw(pDC->m_hDC, x + 8, top + 8, CBuiltInMarkers::SIZE, CBuiltInMarkers::SIZE, nullptr,
+                        false);
         }
     } else {
         bool bOn = b.kind == TOGGLE && (m_nPage == 3 ? m_bSpread != 0 : m_bBlink != 0);

@@ -1,20 +1,21 @@
 // CViewServices: what the controls give the map view: the central topic's
 // region gradient, the full-screen bar and the 50 built-in marker images.
-// The program installs one at start-up (CMapViewServices::Install); the
-// frame overrides GetMarkerImage to add the custom markers it loads.
-//
-// TODO: the built-in markers here are plain generated stand-ins (ten colours
-// in five shapes) until the command bar brings the real images.
+// The program installs one at start-up (CMapViewServices::Install), handing
+// it the command bar's marker images so that the map draws the very images
+// the bar shows; the frame overrides GetMarkerImage to add the custom
+// markers it loads.
 #pragma once
 
 #include "canvas/CMapViewServices.h"
-#include "imaging/CRasterImage.h"
+#include "controls/CBuiltInMarkers.h"
+
+#include <memory>
 
 class CViewServices : public CMapViewServices {
 public:
-    enum { BUILT_IN_MARKERS = 50, MARKER_SIZE = 16 };
-
-    CViewServices();
+    // The built-in markers are those given (the caller keeps them alive
+    // longer than the services), or a set of the services' own.
+    explicit CViewServices(const CBuiltInMarkers* pMarkers = nullptr);
 
     const CRasterImage* GetMarkerImage(int nMarker) override;
     void FillRegionGradient(CDC* pDC, CRgn* pRgn, COLORREF crLeft, COLORREF crRight, BOOL bGamma,
@@ -22,5 +23,6 @@ public:
     std::unique_ptr<FullScreenBar> NewFullScreenBar() override;
 
 private:
-    CRasterImage m_markers[BUILT_IN_MARKERS];
+    std::unique_ptr<CBuiltInMarkers> m_pOwnMarkers;
+    const CBuiltInMarkers* m_pMarkers;
 };

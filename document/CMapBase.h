@@ -367,8 +367,9 @@ private:
     // The model.
     CString m_strRecoveryName;   // the recovery file's name, set by the map window
     CString m_strRecoveryFolder; // set by the frame
-    CString m_strNotebookText;   // Digest1
-    CString m_strNoteHtml;       // Digest2
+    CString m_strReplacedRecovery;
+    CString m_strNotebookText; // Digest1
+    CString m_strNoteHtml;     // Digest2
     COLORREF m_palette[PALETTE_SIZE];
     int m_nPaletteCounter = 0; // main branches that took a palette colour
     CMapLink m_links[MAX_LINKS];
@@ -541,6 +542,12 @@ public:
     // state, unless the map's shape changed since. Called with
     // PrepareRecoveryCheckpoint while the window is idle.
     void PrepareSnapshotIndex();
+    // The leftover recovery file of an earlier run that this map was just
+    // restored from: it is deleted as soon as an edit has put the map into
+    // the map's own recovery file, so that a later crash leaves one file,
+    // and one offer, per map. Forgotten at the next first state (a save, a
+    // load, a reset), where the frame decides about the leftover.
+    void SetReplacedRecoveryFile(const CString& strPath) { m_strReplacedRecovery = strPath; }
 
     // Topic clips: a topic alone or a branch, as XML in m_strClipXml.
     bool CopyTopic(CMapTreeNode* pTopic);

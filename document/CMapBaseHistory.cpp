@@ -117,12 +117,18 @@ void CMapBase::UpdateRecoveryFile(bool bFirstState, unsigned long long nPrevious
     // which writes the checkpoint. The file stays, empty, as the window's
     // claim on its name; a start that finds it empty drops it.
     if (bFirstState) {
+        m_strReplacedRecovery.Empty();
         m_recovery.Reset();
         WriteWholeFile(path, "", 0);
         return;
     }
-    m_recovery.WriteStep(path, *this, m_history.Current(), m_history.GetCurrentSerial(),
-                         m_history.GetDelta(m_history.GetCurrentIndex() - 1), nPreviousSerial);
+    const FileStatus status =
+        m_recovery.WriteStep(path, *this, m_history.Current(), m_history.GetCurrentSerial(),
+                             m_history.GetDelta(m_history.GetCurrentIndex() - 1), nPreviousSerial);
+    if (status == FileStatus::Ok && !m_strReplacedRecovery.IsEmpty()) {
+        ::DeleteFileA(m_strReplacedRecovery);
+        m_strReplacedRecovery.Empty();
+    }
 }
 
 void CMapBase::PrepareRecoveryCheckpoint()

@@ -28,7 +28,8 @@ CMainFrame::CMainFrame() : m_draftNumberUsed(kDraftNumbers, 0)
         ::LoadImageA(hInst, MAKEINTRESOURCEA(IDR_MAINFRAME), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
     m_hIconSmall =
         static_cast<HICON>(::LoadImageA(hInst, MAKEINTRESOURCEA(IDR_MAINFRAME), IMAGE_ICON, 16, 16, 0));
-    m_pViewServices = std::make_unique<CFrameViewServices>(m_customMarkers);
+    m_pViewServices =
+        std::make_unique<CFrameViewServices>(m_customMarkers, m_wndCommandBar.GetMarkerImages());
 }
 
 CMainFrame::~CMainFrame()
@@ -172,6 +173,7 @@ void CMainFrame::ActivateView(int nTabId)
     for (CMapView* pView : m_viewList) {
         if (pView == pActive)
             continue;
+        StoreOpenEdit(pView); // a hidden map keeps no editor open
         pView->SetDlgCtrlID(0);
         pView->ShowWindow(SW_HIDE);
     }
@@ -415,4 +417,11 @@ int CMainFrame::TabIdOf(const CMapView* pView) const
 {
     auto it = m_tabIdOf.find(pView);
     return it != m_tabIdOf.end() ? it->second : -1;
+}
+
+LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (m_pointerMessages.Guards(message) && CPointerMessageGuard::IsForeignSend())
+        return 0;
+    return CFrameWnd::WindowProc(message, wParam, lParam);
 }

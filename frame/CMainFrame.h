@@ -12,8 +12,10 @@
 
 #include "canvas/CMapFrameRequests.h"
 #include "canvas/CMapView.h"
+#include "canvas/MapMessages.h"
 #include "controls/CCaptionBar.h"
 #include "controls/CCommandBar.h"
+#include "controls/ControlMessages.h"
 #include "controls/NavPaneCtrlEx.h"
 #include "document/FileStatus.h"
 #include "frame/CCustomMarkers.h"
@@ -25,7 +27,9 @@
 #include "frame/CSidePane.h"
 #include "frame/CTrayIcon.h"
 #include "frame/CWebPanel.h"
+#include "frame/FrameIds.h"
 #include "framework/CFrameWnd.h"
+#include "framework/CPointerMessageGuard.h"
 
 #include <functional>
 #include <map>
@@ -71,7 +75,9 @@ public:
     void SetRecoveryDir(const CString& strDir);
     const CString& GetRecoveryDir() const { return m_strRecoveryDir; }
     // Opens each leftover recovery file in a tab of its own, untitled; the
-    // file stays until its map is saved or the user declines to keep it.
+    // file stays until its map is saved, the user declines to keep it, or
+    // an edit has put the map into the view's own recovery file. A file
+    // that does not load is kept aside under another name.
     void RestoreRecoveryFiles(const std::vector<CString>& files);
     // The recovery file a view's map came from; empty for other maps.
     CString GetRestoredFrom(const CMapView* pView) const;
@@ -231,6 +237,9 @@ public:
     void UpdateMenuUI(CMenu* pMenu);
 
 protected:
+    // The private messages that carry a pointer are taken only from this
+    // thread (the bars, popups, maps and the application all send them here).
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // The tray icon; a refused icon leaves the frame without one.
     virtual BOOL AddTrayIcon();
 
@@ -268,6 +277,8 @@ private:
     void RedrawView();
     bool SaveActiveMap(bool bAlwaysAsk);
     void ClearRestoredFrom(const CMapView* pView, bool bDeleteFile);
+    void KeepUnreadableLeftover(const CString& strFile);
+    void StoreOpenEdit(CMapView* pView);
     void ResetActiveMap();
     void LoadUntitled(const ImportFormat& format);
     // Fills the active map, untitled, from the file in the format; a file
@@ -316,6 +327,8 @@ private:
     CWebPanel m_wndWebPanel;
     CManualPanel m_wndManualPanel;
     CImageList m_navImagesLarge, m_navImagesSmall;
+    CPointerMessageGuard m_pointerMessages{WM_OPEN_DOCUMENT_REQUEST, WM_APPLY_FORMAT, WM_BAR_APPLY_FORMAT,
+                                           WM_OPEN_RECENT_FILE, WM_MAP_FRAME_REQUEST};
 
     DECLARE_MESSAGE_MAP()
 };

@@ -138,8 +138,17 @@ bool CMainFrame::IsMapChanged(const CMapView* pView) const
     return pView != nullptr && (pView->IsModified() || m_restoredFrom.count(pView) != 0);
 }
 
+// Text typed into an open editor and not yet committed belongs to the map:
+// a command that saves, exports, replaces or leaves the map stores it first.
+void CMainFrame::StoreOpenEdit(CMapView* pView)
+{
+    if (pView != nullptr && pView->GetEditor() != nullptr)
+        pView->EndEdit(TRUE);
+}
+
 bool CMainFrame::AskSaveChanges()
 {
+    StoreOpenEdit(m_pActiveView);
     if (!IsMapChanged(m_pActiveView))
         return true;
     switch (
@@ -160,6 +169,8 @@ bool CMainFrame::AskSaveChanges()
 bool CMainFrame::CloseAllowed()
 {
     const std::vector<CMapView*> views(m_viewList);
+    for (CMapView* pView : views)
+        StoreOpenEdit(pView);
     for (CMapView* pView : views) {
         if (!IsMapChanged(pView))
             continue;
@@ -187,6 +198,7 @@ void CMainFrame::SetTabTitle(const CString& strPath)
 bool CMainFrame::SaveActiveMap(bool bAlwaysAsk)
 {
     CMapView* pView = m_pActiveView;
+    StoreOpenEdit(pView);
     CString strPath = pView->GetFilePath();
     const bool bNewPath = bAlwaysAsk || strPath.IsEmpty();
     if (bNewPath &&
@@ -361,6 +373,7 @@ const CMainFrame::ImportFormat* CMainFrame::ImportFormatOf(MapFileKind kind)
 
 void CMainFrame::ExportWith(const ExportFormat& format)
 {
+    StoreOpenEdit(m_pActiveView);
     CString strPath;
     if (!AskFilePath(false, format.pszFilter, DefaultFileName(format.pszExtension, format.pszFallback),
                      strPath, nullptr))
@@ -394,6 +407,7 @@ void CMainFrame::OnFileExportMm()
 // The view renders the map and shows its own failures.
 void CMainFrame::OnFileExportPdf()
 {
+    StoreOpenEdit(m_pActiveView);
     CString strPath;
     if (AskFilePath(false, "PDF文档(*.pdf)|*.pdf||", DefaultFileName("", "我的思想导图"), strPath, nullptr))
         m_pActiveView->ExportPdf(CMapView::WithExtension(strPath, ".pdf"));
@@ -403,6 +417,7 @@ void CMainFrame::OnFileExportPdf()
 // unless the name already ends with it.
 void CMainFrame::OnFileExportImage()
 {
+    StoreOpenEdit(m_pActiveView);
     CString strPath;
     int nType = 1;
     if (!AskFilePath(false,
@@ -429,11 +444,13 @@ void CMainFrame::OnFileExportImage()
 
 void CMainFrame::OnFileExportClipboardImage()
 {
+    StoreOpenEdit(m_pActiveView);
     m_pActiveView->CopyMapToClipboard();
 }
 
 void CMainFrame::OnFilePrint()
 {
+    StoreOpenEdit(m_pActiveView);
     m_pActiveView->PrintMap();
 }
 
@@ -480,6 +497,7 @@ void CMainFrame::RestoreRecoveryFiles(const std::vector<CString>& files)
         // The first map takes the first tab while that holds nothing yet.
         const bool bFreshFirstTab =
             m_viewList.size() == 1 && m_pActiveView->GetFilePath().IsEmpty() && !IsMapChanged(m_pActiveView);
+        const CMapView* pPrevious = m_pActiveView;
         if (!bFreshFirstTab) {
             NewDraftTab();
             SetTabTitle(CString());
@@ -489,6 +507,9 @@ void CMainFrame::RestoreRecoveryFiles(const std::vector<CString>& files)
         if (!pView->LoadMapFile(strFile)) {
             pView->ResetMap();
             pView->PushSnapshot();
+            if (pView != pPrevious && !bFreshFirstTab)
+                CloseCurrentTab(); // the tab made for it would stay empty
+            KeepUnreadableLeftover(strFile);
             continue;
         }
         RefillPanels();
@@ -496,8 +517,36 @@ void CMainFrame::RestoreRecoveryFiles(const std::vector<CString>& files)
         // write into the recovery folder.
         m_customMarkers.AdvancePastIdsIn(*pView);
         pView->PushSnapshot();
+        pView->SetReplacedRecoveryFile(strFile);
         m_restoredFrom[pView] = strFile;
         SetTabTitle(CString());
         RedrawView();
     }
+}
+
+// A leftover that does not load is never offered again: it is renamed out
+// of the recovery files' pattern, next to them, and the user is told where.
+void CMainFrame::KeepUnreadableLeftover(const CString& strFile)
+{
+    CString strStem = strFile;
+    if (strStem.Right(4).CompareNoCase(".qxx") == 0)
+        strStem = strStem.Left(strStem.GetLength() - 4);
+    CString strKept;
+    for (int n = 1; n <= 100; ++n) {
+        strKept = strStem;
+        if (n > 1)
+            strKept.AppendFormat(" (%d)", n);
+        strKept += ".damaged";
+        if (::MoveFileA(strFile, strKept))
+            break;
+        strKept.Empty();
+        if (::GetLastError() != ERROR_ALREADY_EXISTS && ::GetLastError() != ERROR_FILE_EXISTS)
+            break;
+    }
+    CString strText;
+    if (!strKept.IsEmpty())
+        strText = "无法读取的恢复文件已保留在：\n" + strKept;
+    else
+        strText = "无法读取的恢复文件仍在：\n" + strFile;
+    AfxShowMessageBox(m_hWnd, strText, "Quillmere", MB_OK | MB_ICONWARNING);
 }

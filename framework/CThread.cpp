@@ -192,6 +192,10 @@ UINT CThread::WaitForCommand(DWORD dwTimeout)
             if (m_commands.GetSize() > 0) {
                 const UINT command = m_commands[0];
                 m_commands.RemoveAt(0);
+                // The event said "a command is queued"; with the queue empty
+                // that signal is stale and would cut the next wait short.
+                if (m_commands.GetSize() == 0)
+                    ::ResetEvent(m_hEvent);
                 return command;
             }
             hEvent = m_hEvent;
@@ -203,17 +207,27 @@ UINT CThread::WaitForCommand(DWORD dwTimeout)
 
 bool CThread::WaitUnlessCommand(DWORD dwMilliseconds)
 {
-    HANDLE hEvent;
-    {
-        std::lock_guard<std::recursive_mutex> guard(ThreadLock());
-        if (m_commands.GetSize() > 0)
-            return false;
-        hEvent = m_hEvent;
+    const DWORD start = ::GetTickCount();
+    for (;;) {
+        HANDLE hEvent;
+        {
+            std::lock_guard<std::recursive_mutex> guard(ThreadLock());
+            if (m_commands.GetSize() > 0)
+                return false;
+            hEvent = m_hEvent;
+        }
+        DWORD wait = INFINITE;
+        if (dwMilliseconds != INFINITE) {
+            const DWORD waited = ::GetTickCount() - start;
+            if (waited >= dwMilliseconds)
+                return true;
+            wait = dwMilliseconds - waited;
+        }
+        if (::WaitForSingleObject(hEvent, wait) != WAIT_OBJECT_0)
+            return true;
+        // A wake-up with an empty queue was a signal left over from a
+        // command already taken: wait out the rest of the time.
     }
-    if (::WaitForSingleObject(hEvent, dwMilliseconds) != WAIT_OBJECT_0)
-        return true;
-    // The wake-up was taken with the event: the queue holds the command.
-    return false;
 }
 
 DWORD WINAPI CThread::ThreadProc(LPVOID pParameter)

@@ -508,6 +508,54 @@ TEST_F(MapMouseTest, BlinkRhythmIsThreePeriodsShownOneHidden)
     EXPECT_EQ(ticks, 7);
 }
 
+namespace {
+
+// The worker as it runs, its waits written down as they end.
+class ObservedBlinkThread : public CBlinkThread {
+public:
+    ObservedBlinkThread(HWND hWnd, DWORD dwPeriod) : CBlinkThread(hWnd, dwPeriod) {}
+    ~ObservedBlinkThread() override { Stop(); }
+    std::vector<std::pair<DWORD, bool>> waits; // time asked, ran it out; read once the thread has ended
+
+protected:
+    bool Pause(DWORD dwMilliseconds) override
+    {
+        const bool ranOut = CBlinkThread::Pause(dwMilliseconds);
+        waits.push_back({dwMilliseconds, ranOut});
+        return ranOut;
+    }
+};
+
+} // namespace
+
+// The real worker at a short period keeps ticking: every wait runs its
+// time, a long phase and a short one in turn, a tick before each.
+TEST_F(MapMouseTest, BlinkWorkerKeepsItsRhythm)
+{
+    const DWORD period = 20;
+    const int wantedTicks = 8; // four cycles, sixteen periods
+    ObservedBlinkThread thread(view.m_hWnd, period);
+    thread.Start();
+    int ticks = 0;
+    MSG msg;
+    for (const DWORD start = ::GetTickCount(); ticks < wantedTicks && ::GetTickCount() - start < 20000;) {
+        if (::PeekMessageA(&msg, view.m_hWnd, WM_MAP_BLINK, WM_MAP_BLINK, PM_REMOVE))
+            ++ticks;
+        else
+            ::Sleep(5);
+    }
+    EXPECT_TRUE(thread.Stop());
+    ASSERT_EQ(ticks, wantedTicks) << "the worker stopped ticking";
+    ASSERT_GE(thread.waits.size(), static_cast<size_t>(wantedTicks - 1));
+    for (int i = 0; i < wantedTicks - 1; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(thread.waits[i].first, i % 2 == 0 ? 3 * period : period);
+        EXPECT_TRUE(thread.waits[i].second) << "a wait was cut short with no command";
+    }
+    while (::PeekMessageA(&msg, view.m_hWnd, WM_MAP_BLINK, WM_MAP_BLINK, PM_REMOVE)) {
+    }
+}
+
 TEST_F(MapMouseTest, BlinkTicksShowAndHideAndStopShowsTheText)
 {
     plan->m_nBlink = 1;

@@ -219,10 +219,10 @@ TEST_F(CommandBarWindowTest, TogglesFlipAndMarkerCellsFollowTheCategory)
     got = Take();
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].wParam, 0u);
-    EXPECT_EQ(CCommandBar::MarkerIconId(0), 427);
-    EXPECT_EQ(CCommandBar::MarkerIconId(29), 482);
-    EXPECT_EQ(CCommandBar::MarkerIconId(39), 481);
-    EXPECT_EQ(CCommandBar::MarkerIconId(49), 478);
+    EXPECT_EQ(CBuiltInMarkers::IconId(0), 427);
+    EXPECT_EQ(CBuiltInMarkers::IconId(29), 482);
+    EXPECT_EQ(CBuiltInMarkers::IconId(39), 481);
+    EXPECT_EQ(CBuiltInMarkers::IconId(49), 478);
 }
 
 TEST_F(CommandBarWindowTest, MenuEntriesBecomeItemCodesOfTheShownPage)
@@ -289,7 +289,7 @@ TEST(CommandBarIconsTest, EveryButtonIconIsAResourceOfItsSize)
 {
     for (int n = 0; n < 50; ++n) {
         auto hMarker = static_cast<HICON>(::LoadImageA(
-            AfxGetResourceHandle(), MAKEINTRESOURCEA(CCommandBar::MarkerIconId(n)), IMAGE_ICON, 16, 16, 0));
+            AfxGetResourceHandle(), MAKEINTRESOURCEA(CBuiltInMarkers::IconId(n)), IMAGE_ICON, 16, 16, 0));
         EXPECT_NE(hMarker, nullptr) << "marker " << n;
         if (hMarker != nullptr)
             ::DestroyIcon(hMarker);

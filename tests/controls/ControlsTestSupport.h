@@ -105,18 +105,6 @@ inline bool MakeParentWindow(CWnd& wnd, int cx, int cy)
     return true;
 }
 
-// What the window shows on the screen now, copied into a canvas (the window
-// is painted first). Xvfb has no compositor: the screen holds the pixels.
-inline std::unique_ptr<testing_support::PixelCanvas> CaptureWindow(HWND hWnd)
-{
-    ::UpdateWindow(hWnd);
-    RECT rc;
-    ::GetClientRect(hWnd, &rc);
-    auto canvas = std::make_unique<testing_support::PixelCanvas>(rc.right, rc.bottom);
-    HDC hdc = ::GetDC(hWnd);
-    ::BitBlt(canvas->dc(), 0, 0, rc.right, rc.bottom, hdc, 0, 0, SRCCOPY);
-    ::ReleaseDC(hWnd, hdc);
-    return canvas;
-}
+using testing_support::CaptureWindow;
 
 } // namespace controls_test

@@ -155,6 +155,14 @@ private:
     std::vector<char> m_commandLine;
 };
 
+// The test program's own path, to start it again as a child process.
+inline std::string ThisProgram()
+{
+    char path[MAX_PATH] = {};
+    ::GetModuleFileNameA(nullptr, path, sizeof(path));
+    return path;
+}
+
 inline bool FileExists(const std::string& path)
 {
     return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;

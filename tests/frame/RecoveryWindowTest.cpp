@@ -35,13 +35,6 @@ std::vector<std::string> QxxFiles(const std::string& folder)
     return names;
 }
 
-std::string ThisProgram()
-{
-    char path[MAX_PATH] = {};
-    ::GetModuleFileNameA(nullptr, path, sizeof(path));
-    return path;
-}
-
 } // namespace
 
 // A test that starts the program itself, after putting files in place.
@@ -124,6 +117,64 @@ TEST_F(StartupTest, ClosingAsksAboutEveryRecoveredMap)
     EXPECT_EQ(dialogs.asked.size(), 2u);
     frame = nullptr;
     EXPECT_TRUE(QxxFiles(RecoveryFolder()).empty());
+}
+
+// A leftover that does not read is offered once: it is kept aside under a
+// name that is no recovery file's, the user is told where, and no empty
+// tab is left for it.
+TEST_F(StartupTest, AnUnreadableLeftoverIsOfferedOnceAndKeptAside)
+{
+    WriteMap(Leftover("fA.qxx"), {"能读的图"});
+    const char damaged[] = "<map>not a map\0journal";
+    ASSERT_TRUE(testing_support::WriteFileBytes(Leftover("fBad.qxx"), damaged, sizeof(damaged)));
+    dialogs.answers = {IDYES, IDOK, IDOK};
+    StartProgram("");
+    ASSERT_EQ(dialogs.asked.size(), 3u);
+    EXPECT_EQ(dialogs.asked[1].text, "Error for: " + Leftover("fBad.qxx"));
+    const std::string kept = Leftover("fBad.damaged");
+    EXPECT_EQ(dialogs.asked[2].text, "无法读取的恢复文件已保留在：\n" + kept);
+    EXPECT_EQ(testing_support::ReadFileBytes(kept),
+              std::vector<unsigned char>(damaged, damaged + sizeof(damaged)));
+    EXPECT_FALSE(FileExists(Leftover("fBad.qxx")));
+    EXPECT_EQ(frame->GetViewCount(), 1) << "only the map that came back has a tab";
+    EXPECT_EQ(Topics(), (std::vector<std::string>{"我的思维导图", "能读的图"}));
+
+    // The next start offers only the readable map's leftover, which stays
+    // while that map is unsaved.
+    StopProgram();
+    dialogs.asked.clear();
+    dialogs.answers = {IDNO};
+    StartProgram("");
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_TRUE(FileExists(kept)) << "declining never deletes the file kept aside";
+}
+
+// A restored map that is edited lives on in its own recovery file alone:
+// after a second crash it is offered once, with the edit.
+TEST_F(StartupTest, ARestoredAndEditedMapComesBackOnceAfterASecondCrash)
+{
+    WriteMap(Leftover("fA.qxx"), {"恢复过的图"});
+    dialogs.answers = {IDYES};
+    StartProgram("");
+    ASSERT_EQ(frame->GetViewCount(), 1);
+    TypeTopics({"恢复后的编辑"});
+
+    // The crash: what the folder holds now is what the next start finds.
+    std::vector<std::pair<std::string, std::vector<unsigned char>>> left;
+    for (const std::string& name : QxxFiles(RecoveryFolder()))
+        left.push_back({Leftover(name.c_str()), testing_support::ReadFileBytes(Leftover(name.c_str()))});
+    StopProgram();
+    for (const std::string& name : QxxFiles(RecoveryFolder()))
+        ::DeleteFileA(Leftover(name.c_str()).c_str());
+    for (const auto& file : left)
+        ASSERT_TRUE(testing_support::WriteFileBytes(file.first, file.second.data(), file.second.size()));
+
+    dialogs.asked.clear();
+    dialogs.answers = {IDYES};
+    StartProgram("");
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_EQ(frame->GetViewCount(), 1) << "one offer, one tab per map";
+    EXPECT_EQ(Topics(), (std::vector<std::string>{"我的思维导图", "恢复后的编辑", "恢复过的图"}));
 }
 
 TEST_F(StartupTest, ASecondInstanceDoesNotOfferRecovery)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <vector>
 
 namespace {
@@ -153,4 +154,69 @@ TEST(ThreadTest, StopWithATimeOutReportsAThreadStillRunning)
     EXPECT_TRUE(thread.Stop(&code));
     EXPECT_EQ(code, 42u);
     ::CloseHandle(thread.hGate);
+}
+
+namespace {
+
+// Takes the start command, then waits once for the given time unless a
+// command comes first, as a worker between two of its steps does.
+class PausingThread : public CThread {
+public:
+    explicit PausingThread(DWORD dwPause) : CThread(nullptr, 0), m_dwPause(dwPause)
+    {
+        m_bQueueEnabled = true;
+    }
+    ~PausingThread() override { Stop(); }
+
+    HANDLE hTaken = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);  // set once the start command is taken
+    HANDLE hWaited = ::CreateEventA(nullptr, TRUE, FALSE, nullptr); // set once the wait has ended
+    std::atomic<int> ranItsTime{-1};                                // 1: it ran its time, 0: cut short
+
+protected:
+    DWORD ThreadHandler() override
+    {
+        if (WaitForCommand(INFINITE) != COMMAND_START)
+            return 1;
+        ::SetEvent(hTaken);
+        ranItsTime = WaitUnlessCommand(m_dwPause) ? 1 : 0;
+        ::SetEvent(hWaited);
+        while (WaitForCommand(INFINITE) != COMMAND_EXIT) {
+        }
+        return 0;
+    }
+
+private:
+    DWORD m_dwPause;
+};
+
+} // namespace
+
+// Taking a queued command leaves no wake-up behind: the next wait runs its
+// time, and a command posted during it ends it.
+TEST(ThreadTest, WaitAfterTakingACommandRunsUntilTheNextCommand)
+{
+    struct Case {
+        const char* what;
+        DWORD pause;
+        bool post;
+        int ranItsTime;
+    };
+    const Case cases[] = {
+        {"nothing posted: the whole time", 50, false, 1},
+        {"a command posted: cut short", INFINITE, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PausingThread thread(c.pause);
+        thread.Start();
+        ASSERT_EQ(::WaitForSingleObject(thread.hTaken, 10000), WAIT_OBJECT_0);
+        if (c.post) {
+            EXPECT_TRUE(thread.PostCommand(5));
+        }
+        ASSERT_EQ(::WaitForSingleObject(thread.hWaited, 10000), WAIT_OBJECT_0);
+        EXPECT_EQ(thread.ranItsTime, c.ranItsTime);
+        EXPECT_TRUE(thread.Stop());
+        ::CloseHandle(thread.hTaken);
+        ::CloseHandle(thread.hWaited);
+    }
 }

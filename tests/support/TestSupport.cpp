@@ -190,6 +190,18 @@ void SetMessageBoxAnswer(int answer)
     g_answer = answer;
 }
 
+std::unique_ptr<PixelCanvas> CaptureWindow(HWND hWnd)
+{
+    ::UpdateWindow(hWnd);
+    RECT rc;
+    ::GetClientRect(hWnd, &rc);
+    auto canvas = std::make_unique<PixelCanvas>(rc.right, rc.bottom);
+    HDC hdc = ::GetDC(hWnd);
+    ::BitBlt(canvas->dc(), 0, 0, rc.right, rc.bottom, hdc, 0, 0, SRCCOPY);
+    ::ReleaseDC(hWnd, hdc);
+    return canvas;
+}
+
 void PumpMessages()
 {
     MSG msg;

@@ -3,6 +3,7 @@
 
 #include "framework/AfxTypes.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,11 @@ private:
     HGDIOBJ m_old = nullptr;
     const DWORD* m_bits = nullptr;
 };
+
+// What the window's client area shows on the screen now, copied into a
+// canvas (the window is painted first). Xvfb has no compositor: the screen
+// holds the pixels.
+std::unique_ptr<PixelCanvas> CaptureWindow(HWND hWnd);
 
 // Writes 32-bit pixels (0x00RRGGBB, rows from the top when topDown, else
 // from the bottom) as a BMP file to look at. GDI leaves the fourth byte of

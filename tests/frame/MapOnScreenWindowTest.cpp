@@ -1,0 +1,197 @@
+// What the running program shows of a map, read from the screen: a blinking
+// topic kept in rhythm by the frame's own worker thread, and the marker
+// picked on the command bar.
+#include "FrameFixture.h"
+
+#include "canvas/MapMessages.h"
+#include "controls/CBuiltInMarkers.h"
+#include "framework/AfxInstance.h"
+
+#include <functional>
+#include <vector>
+
+using namespace frame_test;
+
+namespace {
+
+class MapOnScreenTest : public FrameTest {
+protected:
+    // The pixels of the topic's box as the view shows them now.
+    std::vector<COLORREF> TopicPixels(const CMapTreeNode* pTopic)
+    {
+        const CRect box = View().FindTopicEntry(pTopic)->GetBox() + View().GetOrigin();
+        auto shot = testing_support::CaptureWindow(View().m_hWnd);
+        std::vector<COLORREF> pixels;
+        for (int y = box.top; y < box.bottom; ++y)
+            for (int x = box.left; x < box.right; ++x)
+                pixels.push_back(shot->Pixel(x, y));
+        return pixels;
+    }
+};
+
+} // namespace
+
+namespace {
+
+using PixelAt = std::function<COLORREF(int x, int y)>;
+
+// The opaque pixels of a marker image, from the top-left corner.
+struct OpaquePixel {
+    int x, y;
+    COLORREF colour;
+};
+std::vector<OpaquePixel> OpaquePixels(const CRasterImage& image)
+{
+    std::vector<OpaquePixel> pixels;
+    const int height = static_cast<int>(image.GetHeight());
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < static_cast<int>(image.GetWidth()); ++x) {
+            const long row = height - 1 - y; // the image's rows go up
+            if (image.AlphaGet(x, row) != 255)
+                continue;
+            const RGBQUAD c = image.GetPixelColor(x, row, false);
+            pixels.push_back({x, y, RGB(c.rgbRed, c.rgbGreen, c.rgbBlue)});
+        }
+    }
+    return pixels;
+}
+
+// Whether the area shows the image somewhere: a place where every opaque
+// pixel of the image is the area's pixel.
+bool ShowsImage(const PixelAt& at, const CRect& area, const std::vector<OpaquePixel>& image)
+{
+    for (int top = area.top; top + CBuiltInMarkers::SIZE <= area.bottom; ++top) {
+        for (int left = area.left; left + CBuiltInMarkers::SIZE <= area.right; ++left) {
+            bool all = true;
+            for (const OpaquePixel& p : image) {
+                if (at(left + p.x, top + p.y) != p.colour) {
+                    all = false;
+                    break;
+                }
+            }
+            if (all)
+                return true;
+        }
+    }
+    return false;
+}
+
+PixelAt PixelsOf(const testing_support::PixelCanvas& shot)
+{
+    return [&shot](int x, int y) { return shot.Pixel(x, y); };
+}
+
+// The bar's category menu entries, by category 1 to 5.
+const UINT kCategoryEntries[] = {0, 2633, 2632, 2634, 2631, 2630};
+const int kFirstMarkerCell = 47; // the bar's rectangle of the category's first cell
+
+} // namespace
+
+// For every built-in marker: the bar's cell shows the image (which is the
+// marker's icon), a click on the cell gives the selected topic that marker,
+// and the map draws that same image in the topic's box, as the exported
+// picture does.
+TEST_F(MapOnScreenTest, TheMapShowsTheMarkerImageOfTheBarCellClicked)
+{
+    AddTopics({"带标记的主题"});
+    CMapTreeNode* pTopic = View().GetSelectedTopic();
+    CCommandBar& bar = frame->GetCommandBar();
+    frame->SendMessage(WM_SELECT_BAR_PAGE, PAGE_MARKERS, -1);
+    ASSERT_TRUE(bar.IsVisible());
+    const CBuiltInMarkers& images = bar.GetMarkerImages();
+    for (int n = 0; n < CBuiltInMarkers::COUNT; ++n) {
+        SCOPED_TRACE(n);
+        const CRasterImage* image = images.Get(n);
+        ASSERT_NE(image, nullptr);
+        const std::vector<OpaquePixel> opaque = OpaquePixels(*image);
+        ASSERT_GE(opaque.size(), 20u);
+        // The image is the marker's icon resource as the system draws it.
+        testing_support::PixelCanvas icon(CBuiltInMarkers::SIZE, CBuiltInMarkers::SIZE);
+        auto hIcon = static_cast<HICON>(::LoadImageA(AfxGetResourceHandle(),
+                                                     MAKEINTRESOURCEA(CBuiltInMarkers::IconId(n)), IMAGE_ICON,
+                                                     CBuiltInMarkers::SIZE, CBuiltInMarkers::SIZE, 0));
+        ASSERT_NE(hIcon, nullptr);
+        ::DrawIconEx(icon.dc(), 0, 0, hIcon, CBuiltInMarkers::SIZE, CBuiltInMarkers::SIZE, 0, nullptr,
+                     DI_NORMAL);
+        ::DestroyIcon(hIcon);
+        EXPECT_TRUE(
+            ShowsImage(PixelsOf(icon), CRect(0, 0, CBuiltInMarkers::SIZE, CBuiltInMarkers::SIZE), opaque));
+
+        // The bar's category, chosen from its menu, then its cell.
+        bar.SendMessage(WM_COMMAND, kCategoryEntries[n / 10 + 1], 0);
+        bar.RedrawWindow(nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+        const CRect cell = bar.GetButtonRect(kFirstMarkerCell + n % 10);
+        CRect barWindow;
+        bar.GetWindowRect(&barWindow);
+        testing_support::PixelCanvas barShot(barWindow.Width(), barWindow.Height());
+        HDC hdc = ::GetWindowDC(bar);
+        ::BitBlt(barShot.dc(), 0, 0, barWindow.Width(), barWindow.Height(), hdc, 0, 0, SRCCOPY);
+        ::ReleaseDC(bar, hdc);
+        EXPECT_TRUE(ShowsImage(PixelsOf(barShot), cell, opaque)) << "the bar's cell";
+        bar.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(cell.CenterPoint().x, cell.CenterPoint().y));
+        bar.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(cell.CenterPoint().x, cell.CenterPoint().y));
+        ASSERT_EQ(pTopic->m_icon.m_nFlag, 1);
+        ASSERT_EQ(pTopic->m_icon.m_nValue, n);
+
+        auto mapShot = testing_support::CaptureWindow(View().m_hWnd);
+        const CRect box = View().FindTopicEntry(pTopic)->GetBox() + View().GetOrigin();
+        EXPECT_TRUE(ShowsImage(PixelsOf(*mapShot), box, opaque)) << "the map";
+        if (HasFailure()) {
+            mapShot->SaveBmp(testing_support::OutputPath("marker-on-map.bmp"));
+            barShot.SaveBmp(testing_support::OutputPath("marker-on-bar.bmp"));
+            return;
+        }
+    }
+
+    // The exported picture draws the last one too.
+    const std::string path = dir.File("标记.bmp");
+    dialogs.paths = {path};
+    dialogs.filterIndex = 4;
+    Command(ID_FILE_EXPORT_IMAGE);
+    std::vector<unsigned char> bytes = testing_support::ReadFileBytes(path);
+    CRasterImage exported;
+    ASSERT_TRUE(exported.Decode(bytes.data(), static_cast<DWORD>(bytes.size()), 1));
+    const int height = static_cast<int>(exported.GetHeight());
+    const PixelAt at = [&exported, height](int x, int y) {
+        const RGBQUAD c = exported.GetPixelColor(x, height - 1 - y, false);
+        return RGB(c.rgbRed, c.rgbGreen, c.rgbBlue);
+    };
+    EXPECT_TRUE(ShowsImage(at, CRect(0, 0, static_cast<int>(exported.GetWidth()), height),
+                           OpaquePixels(*images.Get(CBuiltInMarkers::COUNT - 1))));
+}
+
+// The view page's blink word restarts the map's worker; from then on the
+// topic's text shows for a long phase and hides for a short one, in turn,
+// shown first, as the ticks of the real thread arrive in the message loop.
+TEST_F(MapOnScreenTest, BlinkingTopicShowsAndHidesInTurn)
+{
+    AddTopics({"闪烁的主题"});
+    CMapTreeNode* pTopic = View().GetSelectedTopic();
+    Bar(PAGE_FORMAT, 10);
+    ASSERT_EQ(pTopic->m_nBlink, 1);
+    Bar(PAGE_VIEW, 13);
+    ASSERT_FALSE(View().IsBlinking());
+    testing_support::PumpMessages(); // the old worker's last tick
+    Bar(PAGE_VIEW, 13);
+    ASSERT_TRUE(View().IsBlinking());
+
+    std::vector<int> phases;
+    std::vector<std::vector<COLORREF>> shots;
+    MSG msg;
+    for (const DWORD start = ::GetTickCount(); phases.size() < 4 && ::GetTickCount() - start < 20000;) {
+        if (!::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            ::Sleep(5);
+            continue;
+        }
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+        if (msg.message == WM_MAP_BLINK && msg.hwnd == View().m_hWnd) {
+            phases.push_back(pTopic->m_nVisiblePhase);
+            shots.push_back(TopicPixels(pTopic));
+        }
+    }
+    ASSERT_EQ(phases, (std::vector<int>{1, 0, 1, 0})) << "shown, hidden, shown, hidden";
+    EXPECT_NE(shots[0], shots[1]) << "the hidden text is still drawn";
+    EXPECT_EQ(shots[0], shots[2]);
+    EXPECT_EQ(shots[1], shots[3]);
+}
