@@ -341,15 +341,18 @@ LRESULT CMainFrame::OnHideToTrayMessage(WPARAM, LPARAM)
     return 0;
 }
 
+// The note is part of the map's history (the notebook is not): a note edit
+// not yet stored becomes the step that undo takes back first.
 void CMainFrame::OnEditUndo()
 {
-    // The panels keep their texts: notes are not part of the undo history.
+    StoreNoteEdits();
     if (m_pActiveView != nullptr && m_pActiveView->Undo())
         RedrawView();
 }
 
 void CMainFrame::OnEditRedo()
 {
+    StoreNoteEdits();
     if (m_pActiveView != nullptr && m_pActiveView->Redo())
         RedrawView();
 }

@@ -118,6 +118,7 @@ bool CMainFrame::IsMapChanged(const CMapView* pView) const
 
 bool CMainFrame::AskSaveChanges()
 {
+    StoreNoteEdits();
     if (!IsMapChanged(m_pActiveView))
         return true;
     switch (
@@ -137,6 +138,7 @@ bool CMainFrame::AskSaveChanges()
 // Closing the program asks about every changed map, not only the one on screen.
 bool CMainFrame::CloseAllowed()
 {
+    StoreNoteEdits();
     const std::vector<CMapView*> views(m_viewList);
     for (CMapView* pView : views) {
         if (!IsMapChanged(pView))
@@ -209,6 +211,7 @@ void CMainFrame::OnFileOpen()
     CString strPath;
     if (!AskFilePath(true, kMapFilter, CString(), strPath, nullptr))
         return;
+    StoreNoteEdits();
     if (IsMapChanged(m_pActiveView))
         LaunchProcess(ProgramPath(), strPath, TRUE, FALSE, FALSE, FALSE, nullptr);
     else

@@ -35,6 +35,15 @@ public:
     // moved to cover exactly them.
     static std::vector<CNoteNode*> SelectedTextRuns(CNoteDocument& doc);
 
+    // The block (a DIV, P, list item, cell or the body) that holds a node.
+    static CNoteNode* BlockOf(CNoteNode* node);
+    // A cell or the body: its inline content is not split into blocks.
+    static bool IsContainerBlock(const CNoteNode* node);
+    // Moves the second block's content to the end of the first and removes
+    // it, with wrappers it leaves empty; false when the two may not be
+    // joined (a container, different cells, the first inside the second).
+    static bool JoinBlocks(CNoteNode* first, CNoteNode* second);
+
     // Whether tag is one of the inline format elements.
     static bool IsInlineFormat(const std::wstring& tag);
 };

@@ -27,39 +27,14 @@ bool CNoteView::RegisterViewClass()
 
 namespace {
 
-bool IsTextBlock(const CNoteNode* n)
-{
-    static const wchar_t* const kTags[] = {L"DIV", L"P",  L"H1", L"H2",         L"H3",     L"H4",
-                                           L"H5",  L"H6", L"LI", L"PRE",        L"CENTER", L"ADDRESS",
-                                           L"DD",  L"DT", L"TD", L"BLOCKQUOTE", L"TH",     L"BODY"};
-    if (!n->IsElement())
-        return false;
-    for (const wchar_t* t : kTags)
-        if (n->GetTag() == t)
-            return true;
-    return false;
-}
-
 CNoteNode* BlockOf(CNoteNode* n)
 {
-    for (; n != nullptr; n = n->GetParent())
-        if (IsTextBlock(n))
-            return n;
-    return nullptr;
+    return CNoteEditing::BlockOf(n);
 }
 
-CNoteNode* CellOf(CNoteNode* n)
-{
-    for (; n != nullptr; n = n->GetParent())
-        if (n->IsElement(L"TD") || n->IsElement(L"TH"))
-            return n;
-    return nullptr;
-}
-
-// A container whose inline content may not be split into blocks of its own.
 bool IsContainerBlock(const CNoteNode* n)
 {
-    return n->IsElement(L"BODY") || n->IsElement(L"TD") || n->IsElement(L"TH");
+    return CNoteEditing::IsContainerBlock(n);
 }
 
 bool IsInlineNode(const CNoteNode* n)
@@ -154,6 +129,7 @@ void CNoteView::SetDocument(std::shared_ptr<CNoteDocument> document)
 {
     m_document = document ? std::move(document) : std::make_shared<CNoteDocument>();
     m_scrollY = 0;
+    m_undo.Reset(*m_document);
     Relayout();
 }
 
@@ -196,8 +172,11 @@ LRESULT CNoteView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CHAR:
     case WM_IME_CHAR: {
         wchar_t ch = static_cast<wchar_t>(wParam);
-        if (ch >= 0x20 && ch != 0x7F && !m_bReadOnly && ::GetKeyState(VK_CONTROL) >= 0)
+        if (ch >= 0x20 && ch != 0x7F && !m_bReadOnly && ::GetKeyState(VK_CONTROL) >= 0) {
+            m_bTyping = true;
             InsertText(std::wstring(1, ch));
+            m_bTyping = false;
+        }
         return 0;
     }
     case WM_COMMAND:
@@ -355,6 +334,12 @@ void CNoteView::OnKeyDown(UINT key)
         break;
     case 'V':
         ::SendMessageW(m_hWnd, WM_COMMAND, ID_PASTE, 0);
+        break;
+    case 'Z':
+        Undo();
+        break;
+    case 'Y':
+        Redo();
         break;
     case 'B':
         ToggleFormat(L"B", L"STRONG");
@@ -514,6 +499,7 @@ void CNoteView::SetStops(const NoteStop& anchor, const NoteStop& caret)
 
 void CNoteView::MoveCaret(const NoteStop& to, bool extend)
 {
+    m_undo.BreakTyping();
     NoteStop anchor, caret;
     if (!GetStops(anchor, caret))
         return;
@@ -530,6 +516,36 @@ void CNoteView::Edited(bool scroll)
     Relayout();
     if (scroll)
         ScrollToCaret();
+    NoteEdited(m_bTyping ? CNoteUndo::Edit::Typing : CNoteUndo::Edit::Step);
+}
+
+void CNoteView::NoteEdited(CNoteUndo::Edit edit)
+{
+    if (m_document)
+        m_undo.Edited(*m_document, edit);
+    if (m_onEdit)
+        m_onEdit();
+}
+
+bool CNoteView::Undo()
+{
+    return !m_bReadOnly && m_document && m_undo.Undo(*m_document) && Restored();
+}
+
+bool CNoteView::Redo()
+{
+    return !m_bReadOnly && m_document && m_undo.Redo(*m_document) && Restored();
+}
+
+// After an undo or redo: the view shows the state, and the handler hears of it.
+bool CNoteView::Restored()
+{
+    m_caretX = -1;
+    Relayout();
+    ScrollToCaret();
+    if (m_onEdit)
+        m_onEdit();
+    return true;
 }
 
 // ---- editing
@@ -637,31 +653,6 @@ void CNoteView::InsertParagraph()
     Edited();
 }
 
-bool CNoteView::JoinBlocks(CNoteNode* first, CNoteNode* second)
-{
-    if (first == nullptr || second == nullptr || first == second || IsContainerBlock(first) ||
-        IsContainerBlock(second) || CellOf(first) != CellOf(second))
-        return false;
-    if (second->IsInside(first)) {
-        second->Unwrap(); // a block nested at the end of the other: its content joins the line
-        return true;
-    }
-    if (first->IsInside(second))
-        return false;
-    while (second->GetFirstChild() != nullptr)
-        first->AppendChild(second->GetFirstChild());
-    CNoteNode* parent = second->GetParent();
-    second->Detach();
-    // wrappers left empty by the move go too
-    while (parent != nullptr && !parent->HasChildren() && !IsContainerBlock(parent) && parent != first &&
-           !first->IsInside(parent)) {
-        CNoteNode* up = parent->GetParent();
-        parent->Detach();
-        parent = up;
-    }
-    return true;
-}
-
 // The rule or table just before a block (skipping blank text), when there is one.
 static CNoteNode* ObjectBefore(CNoteNode* block)
 {
@@ -725,7 +716,7 @@ void CNoteView::DeleteBackward()
         }
     } else {
         CNotePosition join = m_layout.PositionFromStop(NoteStop{caret.piece - 1, q.end});
-        if (!JoinBlocks(prevBlock, block))
+        if (!CNoteEditing::JoinBlocks(prevBlock, block))
             return;
         m_document->Selection().start = m_document->Selection().end = join;
     }
@@ -759,7 +750,7 @@ void CNoteView::DeleteForward()
         rule->Detach();
     } else {
         CNotePosition keep = m_layout.PositionFromStop(caret);
-        if (!JoinBlocks(block, nextBlock))
+        if (!CNoteEditing::JoinBlocks(block, nextBlock))
             return;
         m_document->Selection().start = m_document->Selection().end = keep;
     }

@@ -2,6 +2,7 @@
 // instance, the command line, a refused tray icon and a frame that cannot
 // be made; and the real program started with a map on its command line.
 #include "FrameFixture.h"
+#include "frame/CNotePanel.h"
 
 #include <fstream>
 
@@ -254,13 +255,52 @@ TEST(RecoveryChild, DISABLED_EditsTwoMapsAndWaits)
     }
 }
 
-TEST_F(StartupTest, EditsOfAKilledProcessComeBackAtTheNextStart)
+// Run by the test below: a note typed into the note page, then a pause (the
+// note is stored a moment after the last key), then it waits to be killed.
+TEST(RecoveryChild, DISABLED_TypesANoteAndWaits)
 {
-    const std::string folder = RecoveryFolder();
+    char folder[MAX_PATH] = {};
+    ASSERT_GT(::GetEnvironmentVariableA("QUILLMERE_TEST_RECOVERY", folder, sizeof(folder)), 0u);
+    DialogAnswers answers;
+    CMapApp child;
+    child.SetRecoveryFolder(folder);
+    char empty[] = "";
+    child.m_lpCmdLine = empty;
+    ASSERT_TRUE(child.InitInstance());
+    CMainFrame* pFrame = child.GetMainFrame();
+    pFrame->ShowNotePage();
+    testing_support::PumpMessages();
+    CHtmlEditor* pEditor = pFrame->GetNotePanel().GetEditor();
+    ASSERT_NE(pEditor, nullptr);
+    for (int i = 0; i < 100 && !pEditor->IsReady(); ++i) {
+        ::Sleep(20);
+        testing_support::PumpMessages();
+    }
+    ASSERT_TRUE(pEditor->IsReady());
+    for (wchar_t ch : std::wstring(L"Typed before the crash \x6CE8\x91CA"))
+        ::SendMessageW(pEditor->GetView().GetSafeHwnd(), WM_CHAR, ch, 1);
+    // The pause: the store timer's moment and some.
+    const DWORD start = ::GetTickCount();
+    while (::GetTickCount() - start < 3 * CNotePanel::STORE_DELAY_MS) {
+        testing_support::PumpMessages();
+        ::Sleep(20);
+    }
+    std::ofstream(std::string(folder) + "\\ready").close();
+    for (;;) {
+        MSG msg;
+        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            ::DispatchMessageA(&msg);
+        ::Sleep(20);
+    }
+}
+
+// Starts this test program as a child running one of the children above,
+// waits until it is ready and kills it.
+static void RunAndKillChild(const std::string& folder, const char* pszChild)
+{
     ::SetEnvironmentVariableA("QUILLMERE_TEST_RECOVERY", folder.c_str());
     std::string command =
-        "\"" + ThisProgram() +
-        "\" --gtest_also_run_disabled_tests --gtest_filter=RecoveryChild.DISABLED_EditsTwoMapsAndWaits";
+        "\"" + ThisProgram() + "\" --gtest_also_run_disabled_tests --gtest_filter=" + pszChild;
     STARTUPINFOA si = {};
     si.cb = sizeof(si);
     PROCESS_INFORMATION pi = {};
@@ -276,7 +316,24 @@ TEST_F(StartupTest, EditsOfAKilledProcessComeBackAtTheNextStart)
     ::CloseHandle(pi.hThread);
     ::CloseHandle(pi.hProcess);
     ::DeleteFileA((folder + "\\ready").c_str());
+}
 
+TEST_F(StartupTest, ANoteTypedBeforeTheProcessWasKilledComesBack)
+{
+    ASSERT_NO_FATAL_FAILURE(RunAndKillChild(RecoveryFolder(), "RecoveryChild.DISABLED_TypesANoteAndWaits"));
+    dialogs.answers = {IDYES};
+    StartProgram("");
+    ASSERT_EQ(dialogs.asked.size(), 1u) << "the leftover is offered";
+    ASSERT_EQ(frame->GetViewCount(), 1);
+    EXPECT_NE(View().GetNoteHtml().Find("Typed before the crash &#x6CE8;&#x91CA;"), -1)
+        << View().GetNoteHtml().GetString();
+    EXPECT_NE(frame->GetNotePanelHtml().Find("Typed before the crash &#x6CE8;&#x91CA;"), -1);
+    EXPECT_TRUE(frame->IsMapChanged(&View()));
+}
+
+TEST_F(StartupTest, EditsOfAKilledProcessComeBackAtTheNextStart)
+{
+    ASSERT_NO_FATAL_FAILURE(RunAndKillChild(RecoveryFolder(), "RecoveryChild.DISABLED_EditsTwoMapsAndWaits"));
     dialogs.answers = {IDYES};
     StartProgram("");
     ASSERT_EQ(dialogs.asked.size(), 1u) << "the leftovers are offered";

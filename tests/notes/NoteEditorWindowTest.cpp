@@ -455,3 +455,74 @@ TEST_F(NoteEditorTest, CtrlSSavesToTheChosenFile)
     EXPECT_TRUE(testing_support::TakeMessageBoxes().empty());
     AfxSetFileDialogHook(old);
 }
+
+// Ctrl+Z takes back the editor's last edit and Ctrl+Y brings it again:
+// typing (a run of characters is one step), a format, a table command from
+// the menu, a paste with its clean-up; a load is where undo stops.
+TEST_F(NoteEditorTest, CtrlZUndoesTheLastEditAndCtrlYRedoesIt)
+{
+    MakeReadyEditor();
+    Load("<HTML><BODY><DIV>one</DIV></BODY></HTML>");
+    const auto undo = [this] {
+        KeysDown ctrl(true);
+        Key('Z');
+    };
+    const auto redo = [this] {
+        KeysDown ctrl(true);
+        Key('Y');
+    };
+    std::vector<std::string> states = {Html()};
+    ::SendMessageW(View(), WM_KEYDOWN, VK_END, 0);
+    for (wchar_t ch : std::wstring(L" two"))
+        ::SendMessageW(View(), WM_CHAR, ch, 1);
+    states.push_back(Html());
+    {
+        KeysDown ctrl(true);
+        Key('A');
+        Key('B');
+    }
+    ASSERT_EQ(Count(L"B"), 1);
+    states.push_back(Html());
+    NoteMenuTracker old = CHtmlEditorServerWnd::SetMenuTracker(
+        [](CMenu&, int, int, CWnd*) -> UINT { return CHtmlEditorServerWnd::ID_NOTE_TABLE; });
+    ::SendMessageW(View(), WM_KEYDOWN, VK_END, 0);
+    ::SendMessageW(View(), WM_CONTEXTMENU, 0, MAKELPARAM(10, 10));
+    CHtmlEditorServerWnd::SetMenuTracker(old);
+    ASSERT_EQ(Count(L"TABLE"), 1);
+    states.push_back(Html());
+    ASSERT_TRUE(::OpenClipboard(View()));
+    ::EmptyClipboard();
+    const wchar_t text[] = L"pasted";
+    HGLOBAL mem = ::GlobalAlloc(GMEM_MOVEABLE, sizeof(text));
+    memcpy(::GlobalLock(mem), text, sizeof(text));
+    ::GlobalUnlock(mem);
+    ::SetClipboardData(CF_UNICODETEXT, mem);
+    ::CloseClipboard();
+    {
+        KeysDown ctrl(true);
+        Key('V');
+    }
+    Cleanup(); // the paste's clean-up belongs to the paste
+    ASSERT_NE(BodyText().find(L"pasted"), std::wstring::npos);
+    states.push_back(Html());
+
+    for (size_t i = states.size() - 1; i > 0; --i) {
+        undo();
+        EXPECT_EQ(Html(), states[i - 1]) << i;
+    }
+    undo();
+    EXPECT_EQ(Html(), states[0]) << "the load is where undo stops";
+    for (size_t i = 1; i < states.size(); ++i) {
+        redo();
+        EXPECT_EQ(Html(), states[i]) << i;
+    }
+    // an edit after undos drops what was undone
+    undo();
+    undo();
+    ::SendMessageW(View(), WM_CHAR, 'x', 1);
+    const std::string typed = Html();
+    redo();
+    EXPECT_EQ(Html(), typed);
+    undo();
+    EXPECT_EQ(Html(), states[2]);
+}
