@@ -283,12 +283,14 @@ LRESULT CMainFrame::OnMapFrameRequest(WPARAM wParam, LPARAM lParam)
             RunCommand(static_cast<Command>(lParam));
         break;
     case 1:
-        if (m_pActiveView == nullptr)
+        // The pages' texts go into the map they belong to, which is not the
+        // active one while a new tab is being made.
+        if (m_pPanelsView == nullptr)
             break;
         if (lParam == 1)
-            m_pActiveView->SetNotebookText(GetNotebookPanelText());
+            m_pPanelsView->SetNotebookText(GetNotebookPanelText());
         else if (lParam == 2)
-            m_pActiveView->SetNoteHtml(GetNotePanelHtml());
+            m_pPanelsView->SetNoteHtml(GetNotePanelHtml());
         break;
     case 2:
         if (lParam != 0)

@@ -2,6 +2,7 @@
 
 #include "framework/AfxMessageBox.h"
 #include "notes/HtmlDomHelpers.h"
+#include "notes/NoteMessages.h"
 
 namespace {
 
@@ -51,6 +52,9 @@ BOOL CHtmlEditor::CreateFromStatic(CWnd* placeholder, CWnd* owner, int reserved,
     ::GetWindowRect(placeholder->m_hWnd, &rc);
     HWND hParent = ::GetParent(placeholder->m_hWnd);
     g_pEditorParent = CWnd::FromHandle(hParent);
+    // The editor's message boxes and picture dialog are owned by its
+    // parent's window, so that they are modal in the program's frame.
+    SetNoteMessageOwner(hParent);
     placeholder->ShowWindow(SW_HIDE);
     ::MapWindowPoints(nullptr, hParent, reinterpret_cast<POINT*>(&rc), 2);
 

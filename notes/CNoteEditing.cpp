@@ -1,6 +1,7 @@
 #include "notes/CNoteEditing.h"
 
 #include "notes/CNoteParser.h"
+#include "notes/CNoteWriter.h"
 
 #include <algorithm>
 
@@ -375,6 +376,55 @@ bool CNoteEditing::InsertNodes(CNoteDocument& doc, const std::vector<CNoteNodePt
     }
     doc.SetCaret(at.parent.get(), index);
     return true;
+}
+
+// The position with the same child indices and offset in another tree of
+// the same shape.
+static CNotePosition SamePosition(const CNotePosition& pos, CNoteNode* root)
+{
+    std::vector<size_t> path;
+    for (const CNoteNode* n = pos.node.get(); n != nullptr && n->GetParent() != nullptr; n = n->GetParent())
+        path.push_back(IndexOf(n));
+    CNoteNode* node = root;
+    for (auto it = path.rbegin(); it != path.rend() && node != nullptr; ++it)
+        node = ChildAt(node, *it);
+    return node != nullptr ? CNotePosition{CNoteNodePtr(node), pos.offset} : CNotePosition();
+}
+
+std::wstring CNoteEditing::SelectedHtml(const CNoteDocument& doc)
+{
+    const CNoteSelection& sel = doc.Selection();
+    CNoteNode* html = doc.GetHtmlElement();
+    if (html == nullptr)
+        return std::wstring();
+    if (sel.IsControl())
+        return CNoteWriter::Outer(sel.control.get());
+    if (!sel.start.node || !sel.end.node || sel.IsCollapsed())
+        return std::wstring();
+    // A copy of the note, cut down to the selection: what lies after it and
+    // before it is deleted as the user would delete it.
+    CNoteDocument copy;
+    copy.Load(CNoteWriter::Outer(html));
+    CNoteNode* copyHtml = copy.GetHtmlElement();
+    CNoteSelection range = sel;
+    OrderSelection(range);
+    const CNotePosition start = SamePosition(range.start, copy.GetRoot());
+    const CNotePosition end = SamePosition(range.end, copy.GetRoot());
+    CNoteNode* body = copy.GetBody();
+    if (!start.node || !end.node || copyHtml == nullptr || body == nullptr)
+        return std::wstring();
+    copy.Selection() = CNoteSelection();
+    copy.Selection().start = end;
+    size_t children = 0;
+    for (CNoteNode* c = body->GetFirstChild(); c != nullptr; c = c->GetNext())
+        ++children;
+    copy.Selection().end = CNotePosition{CNoteNodePtr(body), children};
+    DeleteSelection(copy);
+    copy.Selection() = CNoteSelection();
+    copy.Selection().start = CNotePosition{CNoteNodePtr(body), 0};
+    copy.Selection().end = start;
+    DeleteSelection(copy);
+    return CNoteWriter::Inner(body);
 }
 
 bool CNoteEditing::InsertHtml(CNoteDocument& doc, const std::wstring& html)

@@ -29,6 +29,9 @@ public:
     static bool InsertNodes(CNoteDocument& doc, const std::vector<CNoteNodePtr>& nodes);
     // Parses html (refused tags are added to the document's list) and inserts it.
     static bool InsertHtml(CNoteDocument& doc, const std::wstring& html);
+    // The selected content as HTML, with the elements around it that it lies
+    // in (the document is not changed); empty without a selection.
+    static std::wstring SelectedHtml(const CNoteDocument& doc);
     // Removes the selected content; the caret stays where it began.
     static void DeleteSelection(CNoteDocument& doc);
     // The text runs of the selection, split at its edges; the selection is

@@ -1,5 +1,6 @@
 #include "notes/CNoteView.h"
 
+#include "notes/CNoteClipboard.h"
 #include "notes/CNoteEditing.h"
 
 #include <algorithm>
@@ -50,6 +51,25 @@ bool IsInlineNode(const CNoteNode* n)
         if (n->GetTag() == t)
             return false;
     return true;
+}
+
+// Puts a copy of the bytes on the open clipboard in the format.
+bool PutClipboardBytes(UINT format, const void* data, size_t bytes)
+{
+    HGLOBAL mem = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
+    if (mem == nullptr)
+        return false;
+    void* p = ::GlobalLock(mem);
+    if (p == nullptr) {
+        ::GlobalFree(mem);
+        return false;
+    }
+    memcpy(p, data, bytes);
+    ::GlobalUnlock(mem);
+    if (::SetClipboardData(format, mem) != nullptr)
+        return true;
+    ::GlobalFree(mem);
+    return false;
 }
 
 std::wstring EscapeText(const std::wstring& text)
@@ -771,21 +791,16 @@ bool CNoteView::Copy()
     NoteStop anchor, caret;
     if (!GetStops(anchor, caret) || anchor == caret)
         return false;
-    std::wstring text = m_layout.TextBetween(anchor, caret);
+    ValidSelection();
+    const std::wstring text = m_layout.TextBetween(anchor, caret);
+    const std::string html = CNoteClipboard::HtmlFormat(CNoteEditing::SelectedHtml(*m_document));
     if (!::OpenClipboard(m_hWnd))
         return false;
     ::EmptyClipboard();
-    bool ok = false;
-    size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-    if (HGLOBAL mem = ::GlobalAlloc(GMEM_MOVEABLE, bytes)) {
-        if (void* p = ::GlobalLock(mem)) {
-            memcpy(p, text.c_str(), bytes);
-            ::GlobalUnlock(mem);
-            ok = ::SetClipboardData(CF_UNICODETEXT, mem) != nullptr;
-        }
-        if (!ok)
-            ::GlobalFree(mem);
-    }
+    const bool ok = PutClipboardBytes(CF_UNICODETEXT, text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+    // Other programs and this one read the formatting from the HTML format.
+    if (!html.empty())
+        PutClipboardBytes(CNoteClipboard::HtmlFormatId(), html.c_str(), html.size() + 1);
     ::CloseClipboard();
     return ok;
 }
@@ -803,19 +818,30 @@ bool CNoteView::Paste()
 {
     if (m_bReadOnly || !m_document || !::OpenClipboard(m_hWnd))
         return false;
-    std::wstring text;
-    if (HANDLE mem = ::GetClipboardData(CF_UNICODETEXT)) {
-        if (const auto* p = static_cast<const wchar_t*>(::GlobalLock(mem))) {
-            size_t limit = ::GlobalSize(mem) / sizeof(wchar_t);
-            text.assign(p, std::find(p, p + limit, L'\0'));
+    // HTML when the clipboard has it (it goes through the tag filter after
+    // the paste); else the text, escaped.
+    std::wstring html;
+    if (HANDLE mem = ::GetClipboardData(CNoteClipboard::HtmlFormatId())) {
+        if (const auto* p = static_cast<const char*>(::GlobalLock(mem))) {
+            html = CNoteClipboard::FragmentOf(std::string(p, ::GlobalSize(mem)));
             ::GlobalUnlock(mem);
         }
     }
+    std::wstring text;
+    if (html.empty()) {
+        if (HANDLE mem = ::GetClipboardData(CF_UNICODETEXT)) {
+            if (const auto* p = static_cast<const wchar_t*>(::GlobalLock(mem))) {
+                size_t limit = ::GlobalSize(mem) / sizeof(wchar_t);
+                text.assign(p, std::find(p, p + limit, L'\0'));
+                ::GlobalUnlock(mem);
+            }
+        }
+    }
     ::CloseClipboard();
-    if (text.empty())
+    if (html.empty() && text.empty())
         return false;
     ValidSelection();
-    bool ok = CNoteEditing::InsertHtml(*m_document, EscapeText(text));
+    bool ok = CNoteEditing::InsertHtml(*m_document, html.empty() ? EscapeText(text) : html);
     Edited();
     return ok;
 }

@@ -281,6 +281,37 @@ TEST_F(SidePaneTest, ANoteEditReachesTheRecoveryFileAndTheMapsUndo)
     EXPECT_EQ(frame->GetNotePanelHtml().Find("third"), -1);
 }
 
+// The note editor's messages are owned by the frame's window tree: the
+// user cannot type on while "Unsupported Tags" waits for an answer.
+TEST_F(SidePaneTest, TheNoteEditorsMessagesAreModalInTheFrame)
+{
+    frame->ShowNotePage();
+    CHtmlEditor* pEditor = NoteEditor();
+    ASSERT_NE(pEditor, nullptr);
+    dialogs.asked.clear();
+    dialogs.answers = {IDOK};
+    frame->SendMessage(WM_MAP_FRAME_REQUEST, 3, reinterpret_cast<LPARAM>("<DIV>a</DIV><SCRIPT>x()</SCRIPT>"));
+    ::SendMessageA(pEditor->m_hWnd, WM_TIMER, CHtmlEditor::TIMER_CLEANUP, 0);
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_EQ(dialogs.asked[0].caption, "Unsupported Tags");
+    ASSERT_NE(dialogs.asked[0].owner, nullptr);
+    EXPECT_EQ(::GetAncestor(dialogs.asked[0].owner, GA_ROOT), frame->m_hWnd);
+}
+
+// A note typed and not yet stored goes with its map when another tab opens.
+TEST_F(SidePaneTest, ANoteTypedBeforeANewTabStaysWithItsMap)
+{
+    frame->ShowNotePage();
+    CHtmlEditor* pEditor = NoteEditor();
+    ASSERT_NE(pEditor, nullptr);
+    TypeIntoNote(pEditor, L"kept with the first map");
+    frame->NewDraftTab();
+    EXPECT_STREQ(frame->GetNotePanelHtml(), "");
+    frame->ActivateView(0);
+    EXPECT_NE(frame->GetNotePanelHtml().Find("kept with the first map"), -1);
+    EXPECT_TRUE(frame->IsMapChanged(&View()));
+}
+
 // A map opened and saved keeps its own note: the pages are refilled from
 // every map that comes on screen, never left with the previous one's.
 TEST_F(SidePaneTest, ThePagesAreRefilledAfterLoadCloseNewAndImport)

@@ -4,6 +4,7 @@
 #include "framework/AfxMessageBox.h"
 #include "notes/CHtmlEditor.h"
 #include "notes/CHtmlTable.h"
+#include "notes/CNoteClipboard.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -525,4 +526,123 @@ TEST_F(NoteEditorTest, CtrlZUndoesTheLastEditAndCtrlYRedoesIt)
     EXPECT_EQ(Html(), typed);
     undo();
     EXPECT_EQ(Html(), states[2]);
+}
+
+namespace {
+
+// Puts text and, when given, HTML clipboard data on the clipboard.
+void SetClipboard(const std::wstring& text, const std::string& html = std::string())
+{
+    ASSERT_TRUE(::OpenClipboard(nullptr));
+    ::EmptyClipboard();
+    HGLOBAL mem = ::GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    memcpy(::GlobalLock(mem), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+    ::GlobalUnlock(mem);
+    ::SetClipboardData(CF_UNICODETEXT, mem);
+    if (!html.empty()) {
+        HGLOBAL h = ::GlobalAlloc(GMEM_MOVEABLE, html.size() + 1);
+        memcpy(::GlobalLock(h), html.c_str(), html.size() + 1);
+        ::GlobalUnlock(h);
+        ::SetClipboardData(CNoteClipboard::HtmlFormatId(), h);
+    }
+    ::CloseClipboard();
+}
+
+std::string ClipboardHtml()
+{
+    std::string html;
+    if (!::OpenClipboard(nullptr))
+        return html;
+    if (HANDLE h = ::GetClipboardData(CNoteClipboard::HtmlFormatId())) {
+        html = static_cast<const char*>(::GlobalLock(h));
+        ::GlobalUnlock(h);
+    }
+    ::CloseClipboard();
+    return html;
+}
+
+} // namespace
+
+// Copy writes the HTML format beside the text, so that a pasted line keeps
+// its formatting; pasted HTML passes the tag filter; pasted text is text.
+TEST_F(NoteEditorTest, CopyAndPasteCarryFormattingThroughTheHtmlFormat)
+{
+    MakeReadyEditor();
+    Load("<HTML><BODY><DIV>plain <B>bold</B> <FONT "
+         "color=#ff0000>red</FONT></DIV><DIV>end</DIV></BODY></HTML>");
+    {
+        KeysDown ctrl(true);
+        ::SendMessageW(View(), WM_KEYDOWN, VK_HOME, 0);
+    }
+    {
+        KeysDown shift(false, true);
+        ::SendMessageW(View(), WM_KEYDOWN, VK_END, 0);
+    }
+    {
+        KeysDown ctrl(true);
+        Key('C');
+    }
+    const std::string copied = ClipboardHtml();
+    EXPECT_EQ(copied.rfind("Version:0.9\r\n", 0), 0u) << copied;
+    EXPECT_EQ(CNoteClipboard::FragmentOf(copied),
+              L"<DIV>plain <B>bold</B> <FONT color=#ff0000>red</FONT></DIV>");
+    // pasted at the end of the last line: the bold and the colour come along
+    {
+        KeysDown ctrl(true);
+        ::SendMessageW(View(), WM_KEYDOWN, VK_END, 0);
+        Key('V');
+    }
+    Cleanup();
+    EXPECT_EQ(Count(L"B"), 2);
+    EXPECT_EQ(Count(L"FONT"), 2);
+    EXPECT_NE(BodyText().find(L"endplain bold red"), std::wstring::npos) << BodyText();
+
+    // HTML from another program goes through the filter after the paste
+    Load("<HTML><BODY><DIV>x</DIV></BODY></HTML>");
+    ::SendMessageW(View(), WM_KEYDOWN, VK_END, 0);
+    SetClipboard(L"Title",
+                 CNoteClipboard::HtmlFormat(L"<H1 onclick=\"go()\">Title</H1><SCRIPT>x()</SCRIPT>"));
+    testing_support::TakeMessageBoxes();
+    {
+        KeysDown ctrl(true);
+        Key('V');
+    }
+    Cleanup();
+    EXPECT_EQ(Count(L"H1"), 0) << Html();
+    EXPECT_NE(Html().find("<FONT size=6><B>Title</B></FONT>"), std::string::npos) << Html();
+    EXPECT_EQ(Html().find("onclick"), std::string::npos);
+    EXPECT_EQ(Html().find("SCRIPT"), std::string::npos);
+    std::vector<testing_support::ShownMessageBox> boxes = testing_support::TakeMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Unsupported Tags");
+
+    // plain text is text, however much it looks like HTML
+    Load("<HTML><BODY><DIV>y</DIV></BODY></HTML>");
+    ::SendMessageW(View(), WM_KEYDOWN, VK_END, 0);
+    SetClipboard(L"<B>not bold</B> & <IMG src=a.png>");
+    {
+        KeysDown ctrl(true);
+        Key('V');
+    }
+    Cleanup();
+    EXPECT_EQ(BodyText(), L"y<B>not bold</B> & <IMG src=a.png>");
+    EXPECT_EQ(Count(L"B"), 0);
+    EXPECT_EQ(Count(L"IMG"), 0);
+}
+
+TEST(NoteClipboardTest, AFragmentIsReadOnlyWhereTheHeaderPointsInsideTheData)
+{
+    const std::string good = CNoteClipboard::HtmlFormat(L"<B>\x4E2D</B>");
+    EXPECT_EQ(CNoteClipboard::FragmentOf(good), L"<B>\x4E2D</B>");
+    const struct {
+        const char* data;
+    } bad[] = {
+        {"Version:0.9\r\nStartFragment:0000000050\r\nEndFragment:0000099999\r\n<B>x</B>"},
+        {"Version:0.9\r\nStartFragment:0000000040\r\nEndFragment:0000000030\r\n<B>x</B>"},
+        {"Version:0.9\r\nStartFragment:-5\r\nEndFragment:0000000030\r\n<B>x</B>"},
+        {"no header <B>x</B>"},
+        {""},
+    };
+    for (const auto& c : bad)
+        EXPECT_EQ(CNoteClipboard::FragmentOf(c.data), L"") << c.data;
 }
