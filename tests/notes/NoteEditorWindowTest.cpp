@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -645,4 +647,101 @@ TEST(NoteClipboardTest, AFragmentIsReadOnlyWhereTheHeaderPointsInsideTheData)
     };
     for (const auto& c : bad)
         EXPECT_EQ(CNoteClipboard::FragmentOf(c.data), L"") << c.data;
+}
+
+namespace {
+
+// What a note's first line draws: the dark pixels, the rows that hold them,
+// and the pixels of one colour.
+struct Ink {
+    int dark = 0;
+    int top = -1, bottom = -1;
+    int coloured = 0;
+    int widestDarkRow = 0; // the most dark pixels in one row
+};
+
+Ink InkOf(CHtmlEditor& editor, COLORREF colour)
+{
+    const CNoteLayout& layout = editor.GetView().GetLayout();
+    PixelCanvas canvas(400, 80);
+    RECT all = {0, 0, 400, 80};
+    layout.Paint(canvas.dc(), all, 0, NoteStop(), NoteStop());
+    Ink ink;
+    for (int y = 0; y < 80; ++y) {
+        int row = 0;
+        for (int x = 0; x < 400; ++x) {
+            const COLORREF c = canvas.Pixel(x, y);
+            if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 200) {
+                ++row;
+                if (ink.top < 0)
+                    ink.top = y;
+                ink.bottom = y;
+            }
+            ink.coloured += c == colour;
+        }
+        ink.dark += row;
+        ink.widestDarkRow = std::max(ink.widestDarkRow, row);
+    }
+    return ink;
+}
+
+} // namespace
+
+// Each format is drawn: a formatted word against the same word plain.
+TEST_F(NoteEditorTest, FormatsAreDrawn)
+{
+    MakeReadyEditor();
+    Load("<HTML><BODY><DIV>Wording mmm</DIV></BODY></HTML>");
+    const Ink plain = InkOf(*m_editor, RGB(0xff, 0xff, 0x00));
+    ASSERT_GT(plain.dark, 50);
+    const struct {
+        const char* body;
+        const char* what;
+        std::function<bool(const Ink&)> shown;
+    } cases[] = {
+        {"<B>Wording mmm</B>", "bold is darker", [&](const Ink& i) { return i.dark > plain.dark * 6 / 5; }},
+        {"<U>Wording mmm</U>", "underline is a dark row",
+         [&](const Ink& i) { return i.widestDarkRow > plain.widestDarkRow * 2; }},
+        {"<FONT size=6>Wording mmm</FONT>", "a larger size is taller",
+         [&](const Ink& i) { return i.bottom - i.top > (plain.bottom - plain.top) * 3 / 2; }},
+        {"<FONT style=\"background-color: #ffff00\">Wording mmm</FONT>", "the background is filled",
+         [&](const Ink& i) { return i.coloured > 100; }},
+    };
+    for (const auto& c : cases) {
+        Load((std::string("<HTML><BODY><DIV>") + c.body + "</DIV></BODY></HTML>").c_str());
+        const Ink ink = InkOf(*m_editor, RGB(0xff, 0xff, 0x00));
+        EXPECT_TRUE(c.shown(ink)) << c.body << ": " << c.what << " (dark " << ink.dark << " vs " << plain.dark
+                                  << ", rows " << ink.top << "-" << ink.bottom << " vs " << plain.top << "-"
+                                  << plain.bottom << ", widest row " << ink.widestDarkRow << " vs "
+                                  << plain.widestDarkRow << ", coloured " << ink.coloured << ")";
+    }
+}
+
+// The owner hears that the editor is ready, then that the filter ran.
+TEST_F(NoteEditorTest, TheOwnerHearsOfReadinessAndEveryFilterRun)
+{
+    std::vector<WPARAM> heard;
+    // The owner's window procedure is replaced for the test's length.
+    static std::vector<WPARAM>* s_heard = nullptr;
+    s_heard = &heard;
+    const auto proc = [](HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (message == WM_IDLEUPDATECMDUI && s_heard != nullptr)
+            s_heard->push_back(wParam);
+        return ::DefWindowProcA(hWnd, message, wParam, lParam);
+    };
+    const LONG_PTR old = ::SetWindowLongPtrA(m_frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+proc));
+    MakeReadyEditor();
+    testing_support::PumpMessages();
+    ASSERT_GE(heard.size(), 2u);
+    EXPECT_EQ(heard[0], static_cast<WPARAM>(CHtmlEditor::NOTIFY_READY));
+    EXPECT_EQ(heard[1], static_cast<WPARAM>(CHtmlEditor::NOTIFY_FILTERED));
+    heard.clear();
+    Load("<HTML><BODY><DIV>a</DIV></BODY></HTML>");
+    testing_support::PumpMessages();
+    EXPECT_NE(std::find(heard.begin(), heard.end(), static_cast<WPARAM>(CHtmlEditor::NOTIFY_FILTERED)),
+              heard.end());
+    ::SendMessageW(View(), WM_CHAR, 'b', 1);
+    EXPECT_EQ(heard.back(), static_cast<WPARAM>(CHtmlEditor::NOTIFY_EDITED));
+    ::SetWindowLongPtrA(m_frame, GWLP_WNDPROC, old);
+    s_heard = nullptr;
 }

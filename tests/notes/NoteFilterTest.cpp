@@ -115,6 +115,21 @@ TEST(NoteFilterTest, RefusedTagsOfAPasteAreReportedByTheNextFilterRun)
     EXPECT_NE(boxes.boxes[0].text.find("\n <SCRIPT> <OBJECT>"), std::string::npos);
 }
 
+// Handlers and class names that reach the tree otherwise than by a load
+// (set by a script-like edit of the tree) are taken off by the filter.
+TEST(NoteFilterTest, TheFilterTakesHandlersAndClassNamesOff)
+{
+    NoteFixture f("<DIV>t</DIV><FONT color=red>f</FONT>");
+    for (const char* tag : {"DIV", "FONT"}) {
+        CHtmlElement e = f.Find(tag);
+        for (const char* name :
+             {"className", "onMousedown", "onMouseover", "onMouseout", "onClick", "onLoad"})
+            e.SetAttribute(name, "x()");
+    }
+    f.doc.FilterTags();
+    EXPECT_EQ(f.Body(), "<DIV>t</DIV><FONT color=red>f</FONT>");
+}
+
 TEST(NoteFilterTest, EnterTurnsParagraphsIntoBlocksAndLaterKeysDropBlankFonts)
 {
     NoteFixture f("<P>one</P><P></P><DIV><FONT color=red> </FONT><FONT color=blue>b</FONT></DIV>");
