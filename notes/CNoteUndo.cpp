@@ -57,26 +57,22 @@ void CNoteUndo::Edited(CNoteDocument& doc, Edit edit)
 
 bool CNoteUndo::Undo(CNoteDocument& doc)
 {
-    if (m_undo.empty())
-        return false;
-    m_redo.push_back(std::move(m_current));
-    m_current = std::move(m_undo.back());
-    m_undo.pop_back();
-    m_nBytes += BytesOf(m_redo.back().html);
-    m_nBytes -= BytesOf(m_current.html);
-    m_bTyping = false;
-    Apply(doc, m_current);
-    return true;
+    return Move(m_undo, m_redo, doc);
 }
 
 bool CNoteUndo::Redo(CNoteDocument& doc)
 {
-    if (m_redo.empty())
+    return Move(m_redo, m_undo, doc);
+}
+
+bool CNoteUndo::Move(std::deque<State>& from, std::deque<State>& to, CNoteDocument& doc)
+{
+    if (from.empty())
         return false;
-    m_undo.push_back(std::move(m_current));
-    m_current = std::move(m_redo.back());
-    m_redo.pop_back();
-    m_nBytes += BytesOf(m_undo.back().html);
+    to.push_back(std::move(m_current));
+    m_current = std::move(from.back());
+    from.pop_back();
+    m_nBytes += BytesOf(to.back().html);
     m_nBytes -= BytesOf(m_current.html);
     m_bTyping = false;
     Apply(doc, m_current);

@@ -8,7 +8,6 @@
 
 #include <deque>
 #include <string>
-#include <vector>
 
 class CNoteUndo {
 public:
@@ -43,9 +42,12 @@ private:
     static State Capture(const CNoteDocument& doc);
     static void Apply(CNoteDocument& doc, const State& state);
     void Trim();
+    // The newest state of `from` becomes the document's, the state it had
+    // going to `to`.
+    bool Move(std::deque<State>& from, std::deque<State>& to, CNoteDocument& doc);
 
     std::deque<State> m_undo; // oldest first
-    std::vector<State> m_redo;
+    std::deque<State> m_redo; // the last undone last
     State m_current;
     bool m_bTyping = false;
     size_t m_nBytes = 0; // of the states in m_undo and m_redo

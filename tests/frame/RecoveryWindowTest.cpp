@@ -226,19 +226,41 @@ TEST_F(StartupTest, AFrameThatCannotBeMadeFailsTheStart)
 
 // ---- A real process that is killed with unsaved edits.
 
-// Run by the test below in a process of its own: two maps with edits,
-// then it waits to be killed.
+// The program started in a child process with the recovery folder that
+// the parent named; it edits, says it is ready and waits to be killed.
+class ChildProgram {
+public:
+    ChildProgram()
+    {
+        ::GetEnvironmentVariableA("QUILLMERE_TEST_RECOVERY", m_folder, sizeof(m_folder));
+        m_app.SetRecoveryFolder(m_folder);
+        m_app.m_lpCmdLine = m_empty;
+    }
+    CMainFrame* Start() { return m_folder[0] != 0 && m_app.InitInstance() ? m_app.GetMainFrame() : nullptr; }
+    [[noreturn]] void ReadyAndWait()
+    {
+        std::ofstream(std::string(m_folder) + "\\ready").close();
+        for (;;) {
+            MSG msg;
+            while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+                ::DispatchMessageA(&msg);
+            ::Sleep(20);
+        }
+    }
+
+private:
+    char m_folder[MAX_PATH] = {};
+    char m_empty[1] = {};
+    DialogAnswers m_answers;
+    CMapApp m_app;
+};
+
+// Run by the test below in a process of its own: two maps with edits.
 TEST(RecoveryChild, DISABLED_EditsTwoMapsAndWaits)
 {
-    char folder[MAX_PATH] = {};
-    ASSERT_GT(::GetEnvironmentVariableA("QUILLMERE_TEST_RECOVERY", folder, sizeof(folder)), 0u);
-    DialogAnswers answers;
-    CMapApp child;
-    child.SetRecoveryFolder(folder);
-    char empty[] = "";
-    child.m_lpCmdLine = empty;
-    ASSERT_TRUE(child.InitInstance());
-    CMainFrame* pFrame = child.GetMainFrame();
+    ChildProgram child;
+    CMainFrame* pFrame = child.Start();
+    ASSERT_NE(pFrame, nullptr);
     for (const char* text : {"崩溃前的主题", "第二张图的主题"}) {
         CMapView& view = *pFrame->GetActiveMapView();
         pFrame->SendMessage(WM_COMMAND, ID_INSERT_CHILD_TOPIC, 0);
@@ -246,28 +268,16 @@ TEST(RecoveryChild, DISABLED_EditsTwoMapsAndWaits)
         view.PushSnapshot();
         pFrame->SendMessage(WM_COMMAND, ID_TAB_NEW_DRAFT, 0);
     }
-    std::ofstream(std::string(folder) + "\\ready").close();
-    for (;;) {
-        MSG msg;
-        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-            ::DispatchMessageA(&msg);
-        ::Sleep(20);
-    }
+    child.ReadyAndWait();
 }
 
 // Run by the test below: a note typed into the note page, then a pause (the
-// note is stored a moment after the last key), then it waits to be killed.
+// note is stored a moment after the last key).
 TEST(RecoveryChild, DISABLED_TypesANoteAndWaits)
 {
-    char folder[MAX_PATH] = {};
-    ASSERT_GT(::GetEnvironmentVariableA("QUILLMERE_TEST_RECOVERY", folder, sizeof(folder)), 0u);
-    DialogAnswers answers;
-    CMapApp child;
-    child.SetRecoveryFolder(folder);
-    char empty[] = "";
-    child.m_lpCmdLine = empty;
-    ASSERT_TRUE(child.InitInstance());
-    CMainFrame* pFrame = child.GetMainFrame();
+    ChildProgram child;
+    CMainFrame* pFrame = child.Start();
+    ASSERT_NE(pFrame, nullptr);
     pFrame->ShowNotePage();
     testing_support::PumpMessages();
     CHtmlEditor* pEditor = pFrame->GetNotePanel().GetEditor();
@@ -285,13 +295,7 @@ TEST(RecoveryChild, DISABLED_TypesANoteAndWaits)
         testing_support::PumpMessages();
         ::Sleep(20);
     }
-    std::ofstream(std::string(folder) + "\\ready").close();
-    for (;;) {
-        MSG msg;
-        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-            ::DispatchMessageA(&msg);
-        ::Sleep(20);
-    }
+    child.ReadyAndWait();
 }
 
 // Starts this test program as a child running one of the children above,
