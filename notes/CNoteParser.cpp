@@ -6,6 +6,7 @@
 #include <libxml/HTMLparser.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <cwctype>
@@ -423,6 +424,15 @@ std::wstring CNoteParser::JoinSurrogateReferences(const std::wstring& html)
 bool CNoteParser::IsRemoteAddress(const std::wstring& url)
 {
     std::wstring s = PlainAddress(url);
+    // "file://host/share/..." names another machine as "\\host\share" does;
+    // "file:///C:/..." and "file://localhost/..." are this one.
+    if (StartsWith(s, L"file:")) {
+        std::wstring rest = s.substr(5);
+        std::replace(rest.begin(), rest.end(), L'\\', L'/');
+        const size_t slashes = rest.find_first_not_of(L'/');
+        return slashes == std::wstring::npos || slashes >= 4 ||
+               (slashes == 2 && !StartsWith(rest, L"//localhost/"));
+    }
     return StartsWith(s, L"http:") || StartsWith(s, L"https:") || StartsWith(s, L"ftp:") ||
            StartsWith(s, L"//") || StartsWith(s, L"\\\\") || StartsWith(s, L"/\\") || StartsWith(s, L"\\/");
 }
