@@ -270,6 +270,13 @@ public:
     void SetNotebookText(const CString& strText) { m_strNotebookText = strText; }
     const CString& GetNoteHtml() const { return m_strNoteHtml; }
     void SetNoteHtml(const CString& strHtml) { m_strNoteHtml = strHtml; }
+    // The note of a state that undo, redo or a restore brings back: the note
+    // page (SetPaneText) is given it when it differs from the map's.
+    void RestoreNoteHtml(const CString& strHtml);
+    // A note edited in the note page: when it differs from the note of the
+    // state the map shows, the map takes it and one undo step records it
+    // (which writes the recovery file). False when nothing changed.
+    bool StoreEditedNote(const CString& strHtml);
     const CString& GetMMemo() const { return m_strMMemo; }
     void SetMMemo(const CString& strText) { m_strMMemo = strText; }
     const CString& GetMTime() const { return m_strMTime; }

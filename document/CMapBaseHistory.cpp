@@ -98,6 +98,36 @@ void CMapBase::PushRemovedSnapshot(CMapTreeNode* pParent, const BranchLines& rem
         PushBranchSnapshot(pParent, nShapeSerialBefore);
 }
 
+bool CMapBase::StoreEditedNote(const CString& strHtml)
+{
+    m_strNoteHtml = strHtml;
+    if (m_history.IsEmpty()) {
+        PushSnapshot();
+        return true;
+    }
+    // The note is in the tail, outside the trees: a step that names no topic.
+    CMapHistory::Delta delta;
+    bool customMarkers = false;
+    if (!CMapSnapshot::StepOf(*this, m_history.Current(), m_snapshotIndex, {}, delta, customMarkers)) {
+        if (CMapHistory::Difference(m_history.Current(), CMapSnapshot::Lines(*this)).empty())
+            return false;
+        PushSnapshot();
+        return true;
+    }
+    if (delta.empty())
+        return false;
+    AddHistoryStep(std::move(delta), customMarkers);
+    return true;
+}
+
+void CMapBase::RestoreNoteHtml(const CString& strHtml)
+{
+    if (strHtml == m_strNoteHtml)
+        return;
+    m_strNoteHtml = strHtml;
+    SetPaneText(2, strHtml);
+}
+
 void CMapBase::AddHistoryStep(CMapHistory::Delta delta, bool bCustomMarkers)
 {
     const unsigned long long previous = m_history.GetCurrentSerial();

@@ -27,7 +27,11 @@ bool CMapBase::RestoreSnapshot(const std::string& text)
     const CMapXmlTree::Element* map = CMapSnapshot::Parse(text, tree);
     if (map == nullptr)
         return false;
+    // The note stays until the state's own note replaces it: the note page
+    // is told only of a note that changes.
+    const CString strNote = m_strNoteHtml;
     ResetMap();
+    m_strNoteHtml = strNote;
     CMapSnapshot::Build(*this, map);
     InvalidateMap();
     return true;

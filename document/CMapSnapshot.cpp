@@ -285,4 +285,5 @@ void CMapSnapshot::Build(CMapBase& map, const CMapXmlTree::Element* pMap)
             reader.ReadSnapshotImageSet(pMap);
     }
     reader.ResolveFloatingEnds();
+    map.RestoreNoteHtml(CMapXmlReader::NoteOf(pMap));
 }

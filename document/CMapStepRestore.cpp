@@ -184,8 +184,9 @@ private:
     bool PrepareUpdates(TreePlan& plan);
     // Whether every updated topic keeps its code.
     static bool KeepCodes(const TreePlan& plan);
+    // The section's lines from nFirst on, without the last nLeftAtEnd.
     bool ParseSection(int nSection, size_t nFirst, std::unique_ptr<CMapXmlTree>& document,
-                      const CMapXmlTree::Element*& pMap);
+                      const CMapXmlTree::Element*& pMap, size_t nLeftAtEnd = 0);
     // Whether a line or decoration names a topic of the removed branches.
     bool RemovedHoldsLineEnds(const TreePlan& plan) const;
     void ApplyTree(TreePlan& plan, CMapXmlReader& reader);
@@ -195,10 +196,11 @@ private:
     const CMapTextLines& m_target;
     CMapSnapshotIndex& m_index;
     TreePlan m_trees[2];
-    std::unique_ptr<CMapXmlTree> m_headDocument, m_setsDocument, m_imagesDocument;
+    std::unique_ptr<CMapXmlTree> m_headDocument, m_setsDocument, m_imagesDocument, m_tailDocument;
     const CMapXmlTree::Element* m_pHead = nullptr;
     const CMapXmlTree::Element* m_pSets = nullptr;
     const CMapXmlTree::Element* m_pImages = nullptr;
+    const CMapXmlTree::Element* m_pTail = nullptr;
     bool m_bFloats = false; // the sets changed: floating topics too
 };
 
@@ -236,6 +238,11 @@ bool StepPlan::Prepare(const CMapHistory::Delta& delta, bool bForward)
             if (!ParseSection(CMapTextLines::IMAGES, 0, m_imagesDocument, m_pImages))
                 return false;
             break;
+        case CMapTextLines::TAIL:
+            // The note, then the end of "Map".
+            if (!ParseSection(CMapTextLines::TAIL, 0, m_tailDocument, m_pTail, 1))
+                return false;
+            break;
         default:
             return false;
         }
@@ -247,11 +254,13 @@ bool StepPlan::Prepare(const CMapHistory::Delta& delta, bool bForward)
 }
 
 bool StepPlan::ParseSection(int nSection, size_t nFirst, std::unique_ptr<CMapXmlTree>& document,
-                            const CMapXmlTree::Element*& pMap)
+                            const CMapXmlTree::Element*& pMap, size_t nLeftAtEnd)
 {
     const Lines& lines = m_target[nSection];
+    if (lines.size() < nFirst + nLeftAtEnd)
+        return false;
     std::string text;
-    for (size_t i = nFirst; i < lines.size(); ++i)
+    for (size_t i = nFirst; i < lines.size() - nLeftAtEnd; ++i)
         AppendLine(text, lines[i], false);
     pMap = ParseWrapped(document, text);
     return pMap != nullptr;
@@ -470,6 +479,8 @@ void StepPlan::Apply()
             slot.m_bInUse = 0;
         reader.ReadSnapshotImageSet(m_pImages);
     }
+    if (m_pTail != nullptr)
+        m_map.RestoreNoteHtml(CMapXmlReader::NoteOf(m_pTail));
     for (const TreePlan& plan : m_trees)
         for (const auto& update : plan.updates)
             m_index.NoteCustomMarkers(CMapTextLines::ShowsCustomMarker(*update.first));

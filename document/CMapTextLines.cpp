@@ -339,17 +339,22 @@ void CMapTextLines::AddEnd(CMapBase& map, Form form)
     CMapTextLines& text = *this;
     AddSet(text[IMAGES], "ImageSet", 1, ImageItems(map, form));
     Lines& tail = text[TAIL];
+    const auto addDigest = [&tail](const char* set, const CString& strText) {
+        AddLine(tail, Shared(std::string("<") + set), 1, END_OPEN);
+        std::string digest;
+        CMapXmlWriter writer(digest);
+        writer.Start("Digest");
+        writer.Attribute("Text", strText);
+        AddLine(tail, Shared(std::move(digest)), 2, END_EMPTY);
+        AddLine(tail, EndTagOf(set), 1);
+    };
     if (form == Form::File) {
-        for (int kind : {1, 2}) {
-            const char* set = kind == 1 ? "Digest1" : "Digest2";
-            AddLine(tail, Shared(std::string("<") + set), 1, END_OPEN);
-            std::string digest;
-            CMapXmlWriter writer(digest);
-            writer.Start("Digest");
-            writer.Attribute("Text", map.GetPaneText(kind));
-            AddLine(tail, Shared(std::move(digest)), 2, END_EMPTY);
-            AddLine(tail, EndTagOf(set), 1);
-        }
+        addDigest("Digest1", map.GetPaneText(1));
+        addDigest("Digest2", map.GetPaneText(2));
+    } else if (!map.GetNoteHtml().IsEmpty()) {
+        // The note rides with the map's other values through undo and the
+        // recovery file; the notebook is the side pane's own.
+        addDigest("Digest2", map.GetNoteHtml());
     }
     AddLine(tail, EndTagOf("Map"), 0);
 }

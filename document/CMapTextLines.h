@@ -80,7 +80,8 @@ public:
     size_t GetLineCount() const;
 
 private:
-    // The images and the tail (the pane texts in the file, the end of "Map").
+    // The images and the tail (the pane texts in the file, the note in a
+    // snapshot, the end of "Map").
     void AddEnd(CMapBase& map, Form form);
 
     std::array<Lines, SECTION_COUNT> m_sections;

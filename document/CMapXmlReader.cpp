@@ -330,6 +330,13 @@ void CMapXmlReader::ReadDigests(const CMapXmlTree::Element* pMap)
     }
 }
 
+CString CMapXmlReader::NoteOf(const CMapXmlTree::Element* pMap)
+{
+    const CMapXmlTree::Element* set = pMap->FirstChildElement("Digest2");
+    const CMapXmlTree::Element* digest = set != nullptr ? set->FirstChildElement("Digest") : nullptr;
+    return digest != nullptr ? digest->Text("Text") : CString();
+}
+
 bool CMapXmlReader::ReadSnapshotImageSet(const CMapXmlTree::Element* pMap)
 {
     const CMapXmlTree::Element* set = pMap->FirstChildElement("ImageSet");

@@ -56,6 +56,8 @@ public:
     bool ReadFloatSet(const CMapXmlTree::Element* pMap);
     bool ReadFileImageSet(const CMapXmlTree::Element* pMap);
     void ReadDigests(const CMapXmlTree::Element* pMap);
+    // The note a map element carries ("Digest2"); empty without one.
+    static CString NoteOf(const CMapXmlTree::Element* pMap);
     bool ReadSnapshotImageSet(const CMapXmlTree::Element* pMap);
     // Lines whose ends name no tree topic wait, in their slots, for the
     // floating topics, which come later in the document: after the last set

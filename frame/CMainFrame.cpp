@@ -91,6 +91,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA lpCreateStruct)
 
     if (CreateMapView(0) == nullptr)
         return -1;
+    m_pPanelsView = m_pActiveView; // a new map's texts are empty, as the new pages are
     if (!m_wndTabCtrl.Create(kTabStripStyle, CRect(0, 0, 20, 20), this, IDC_TAB_STRIP))
         return -1;
     m_wndTabCtrl.SetItemTooltipText(TSHT_ONPREVBUTTON, "向前滚动");
@@ -165,10 +166,13 @@ void CMainFrame::ActivateView(int nTabId)
     if (pActive == nullptr)
         return;
     // The one set of panels edits the map on screen: what they hold goes
-    // back into the map that leaves the screen.
-    if (m_pActiveView != nullptr && m_pActiveView != pActive) {
-        m_pActiveView->SetNoteHtml(GetNotePanelHtml());
-        m_pActiveView->SetNotebookText(GetNotebookPanelText());
+    // back into the map that leaves the screen (a new view is active
+    // before it is shown, the panels still holding the old map's texts).
+    const bool bChanged = m_pPanelsView != pActive;
+    if (m_pPanelsView != nullptr && bChanged) {
+        StoreNoteEdits();
+        m_pPanelsView->SetNoteHtml(GetNotePanelHtml());
+        m_pPanelsView->SetNotebookText(GetNotebookPanelText());
     }
     for (CMapView* pView : m_viewList) {
         if (pView == pActive)
@@ -186,7 +190,9 @@ void CMainFrame::ActivateView(int nTabId)
         m_wndTabCtrl.SetCurSel(nIndex);
     ShowTabLabel();
     RecalcLayout();
-    RefillPanels();
+    // The pages keep what the user is editing in the map that stays.
+    if (bChanged)
+        RefillPanels();
     if (::GetForegroundWindow() == m_hWnd)
         SetFocus();
 }
@@ -235,6 +241,8 @@ void CMainFrame::RemoveActiveView()
     SetActiveView(nullptr, FALSE);
     m_restoredFrom.erase(pView);
     m_tabIdOf.erase(pView);
+    if (m_pPanelsView == pView)
+        m_pPanelsView = nullptr;
     delete pView;
 }
 

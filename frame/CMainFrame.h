@@ -214,6 +214,9 @@ public:
     // from it after every load, close, new map and import.
     bool ShowUrlInBrowserPage(const CString& strAddress) override;
     CString GetNotePanelHtml() const;
+    // The note page's edits since it was filled go into the map on screen
+    // as one undo step (and so into its recovery file).
+    void StoreNoteEdits();
     CString GetNotebookPanelText() const;
     CSidePane& GetSidePane() { return m_wndSidePane; }
     NavPaneCtrlEx& GetNavPane() { return m_wndNavPane; }
@@ -317,6 +320,7 @@ private:
     CTrayIcon m_trayIcon;
     BOOL m_bExpand = FALSE;
     CMapView* m_pActiveView = nullptr; // one of m_viewList
+    CMapView* m_pPanelsView = nullptr; // the map whose texts the pages hold
     std::map<const CMapView*, CString> m_restoredFrom;
     std::map<const CMapView*, int> m_tabIdOf;
     CSidePane m_wndSidePane;

@@ -299,12 +299,14 @@ LRESULT CMainFrame::OnMapFrameRequest(WPARAM wParam, LPARAM lParam)
             RunCommand(static_cast<Command>(lParam));
         break;
     case 1:
-        if (m_pActiveView == nullptr)
+        // The pages' texts go into the map they belong to, which is not the
+        // active one while a new tab is being made.
+        if (m_pPanelsView == nullptr)
             break;
         if (lParam == 1)
-            m_pActiveView->SetNotebookText(GetNotebookPanelText());
+            m_pPanelsView->SetNotebookText(GetNotebookPanelText());
         else if (lParam == 2)
-            m_pActiveView->SetNoteHtml(GetNotePanelHtml());
+            m_pPanelsView->SetNoteHtml(GetNotePanelHtml());
         break;
     case 2:
         if (lParam != 0)
@@ -357,15 +359,18 @@ LRESULT CMainFrame::OnHideToTrayMessage(WPARAM, LPARAM)
     return 0;
 }
 
+// The note is part of the map's history (the notebook is not): a note edit
+// not yet stored becomes the step that undo takes back first.
 void CMainFrame::OnEditUndo()
 {
-    // The panels keep their texts: notes are not part of the undo history.
+    StoreNoteEdits();
     if (m_pActiveView != nullptr && m_pActiveView->Undo())
         RedrawView();
 }
 
 void CMainFrame::OnEditRedo()
 {
+    StoreNoteEdits();
     if (m_pActiveView != nullptr && m_pActiveView->Redo())
         RedrawView();
 }

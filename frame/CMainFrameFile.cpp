@@ -149,6 +149,7 @@ void CMainFrame::StoreOpenEdit(CMapView* pView)
 bool CMainFrame::AskSaveChanges()
 {
     StoreOpenEdit(m_pActiveView);
+    StoreNoteEdits();
     if (!IsMapChanged(m_pActiveView))
         return true;
     switch (
@@ -168,6 +169,7 @@ bool CMainFrame::AskSaveChanges()
 // Closing the program asks about every changed map, not only the one on screen.
 bool CMainFrame::CloseAllowed()
 {
+    StoreNoteEdits();
     const std::vector<CMapView*> views(m_viewList);
     for (CMapView* pView : views)
         StoreOpenEdit(pView);
@@ -243,6 +245,7 @@ void CMainFrame::OnFileOpen()
     CString strPath;
     if (!AskFilePath(true, kMapFilter, CString(), strPath, nullptr))
         return;
+    StoreNoteEdits();
     if (IsMapChanged(m_pActiveView))
         LaunchProcess(ProgramPath(), strPath, TRUE, FALSE, FALSE, FALSE, nullptr);
     else

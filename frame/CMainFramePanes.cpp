@@ -48,6 +48,7 @@ BOOL CMainFrame::CreateSidePane()
         return FALSE;
     m_wndNavPane.AddPane(m_wndMarkerPanel, "自定义符号", 1, 1);
     m_wndNavPane.AddPane(m_wndNotePanel, "注释", 0, 0);
+    m_wndNotePanel.SetStoreHandler([this]() { StoreNoteEdits(); });
     m_wndNavPane.AddPane(m_wndNotebookPanel, "笔记本", 2, 2);
     m_wndNavPane.AddPane(m_wndWebPanel, "浏览器", 3, 3);
     m_wndNavPane.AddPane(m_wndManualPanel, "帮助", 4, 4);
@@ -103,6 +104,7 @@ void CMainFrame::RefillPanels()
 {
     if (m_pActiveView == nullptr)
         return;
+    m_pPanelsView = m_pActiveView;
     m_wndNotePanel.SetHtml(m_pActiveView->GetNoteHtml());
     m_wndNotebookPanel.SetText(m_pActiveView->GetNotebookText());
 }
@@ -110,6 +112,12 @@ void CMainFrame::RefillPanels()
 CString CMainFrame::GetNotePanelHtml() const
 {
     return m_wndNotePanel.GetHtml();
+}
+
+void CMainFrame::StoreNoteEdits()
+{
+    if (m_wndNotePanel.TakeEdited() && m_pPanelsView != nullptr)
+        m_pPanelsView->StoreEditedNote(GetNotePanelHtml());
 }
 
 CString CMainFrame::GetNotebookPanelText() const

@@ -10,6 +10,8 @@ ON_WM_CREATE()
 ON_WM_SIZE()
 ON_WM_WINDOWPOSCHANGED()
 ON_WM_ERASEBKGND()
+ON_WM_TIMER()
+ON_MESSAGE(WM_IDLEUPDATECMDUI, OnEditorNotice)
 END_MESSAGE_MAP()
 
 CNotePanel::~CNotePanel()
@@ -69,8 +71,42 @@ void CNotePanel::OnWindowPosChanged(WINDOWPOS*)
     }
 }
 
+// An edit waits a moment for the next one, so that typing makes one store
+// (and one undo step of the map) per pause, not one per key.
+LRESULT CNotePanel::OnEditorNotice(WPARAM wParam, LPARAM)
+{
+    if (wParam == CHtmlEditor::NOTIFY_EDITED) {
+        m_bEdited = true;
+        SetTimer(TIMER_STORE, STORE_DELAY_MS, nullptr);
+    } else if (wParam == CHtmlEditor::NOTIFY_FOCUS_LOST && m_bEdited && m_onStore) {
+        m_onStore();
+    }
+    return 0;
+}
+
+void CNotePanel::OnTimer(UINT_PTR nId)
+{
+    if (nId != TIMER_STORE) {
+        Default();
+        return;
+    }
+    KillTimer(TIMER_STORE);
+    if (m_bEdited && m_onStore)
+        m_onStore();
+}
+
+bool CNotePanel::TakeEdited()
+{
+    const bool bEdited = m_bEdited;
+    m_bEdited = false;
+    if (m_hWnd != nullptr)
+        KillTimer(TIMER_STORE);
+    return bEdited;
+}
+
 void CNotePanel::SetHtml(const CString& strHtml)
 {
+    TakeEdited();
     m_strSet = strHtml;
     if (!m_pEditor)
         return;

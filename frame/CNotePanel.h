@@ -6,6 +6,7 @@
 #include "framework/CStatic.h"
 #include "notes/CHtmlEditor.h"
 
+#include <functional>
 #include <memory>
 
 class CNotePanel : public CStatic {
@@ -22,12 +23,22 @@ public:
     CString GetHtml() const;
     // Null when the editor could not be made.
     CHtmlEditor* GetEditor() const { return m_pEditor.get(); }
+    // Called when the user's edits should reach the map: a moment after the
+    // last edit, and when the editor loses the focus.
+    void SetStoreHandler(std::function<void()> handler) { m_onStore = std::move(handler); }
+    // Whether the user edited the note since the last text given or the last
+    // call; the answer is taken (and the pending store dropped).
+    bool TakeEdited();
+
+    enum { TIMER_STORE = 1, STORE_DELAY_MS = 1000 };
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCTA lpCreateStruct);
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnWindowPosChanged(WINDOWPOS* lpwndpos);
     afx_msg BOOL OnEraseBkgnd(CDC*) { return TRUE; }
+    afx_msg void OnTimer(UINT_PTR nId);
+    afx_msg LRESULT OnEditorNotice(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -39,4 +50,6 @@ private:
     CSize m_szFitted;   // the panel size the editor was fitted to last
     int m_nZoomed = -1; // the zoomed state seen last; -1 before the first
     CString m_strSet;   // the text given last
+    bool m_bEdited = false;
+    std::function<void()> m_onStore;
 };

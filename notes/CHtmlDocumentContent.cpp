@@ -158,6 +158,18 @@ static bool FilterBeforeChildren(CHtmlElement& element, CString& tag, CString& r
     return true;
 }
 
+// An inline element with nothing in it goes; one holding only blanks gives
+// them back to the text, where they may be all that parts two words.
+static void RemoveIfBlank(CHtmlElement& element)
+{
+    if (!element.IsBlank())
+        return;
+    if (element.GetNode()->GetTextContent().empty())
+        element.Remove();
+    else
+        element.RemoveKeepContent();
+}
+
 void CHtmlDocument::FilterElement(CHtmlElement element, CString& report)
 {
     // Depth-first without recursion: each frame visits its children from the
@@ -201,8 +213,7 @@ void CHtmlDocument::FilterElement(CHtmlElement element, CString& report)
         } else if (tag == "<P>") {
             ConvertParagraph(e);
         } else if (InList(kInlineTags, tag)) {
-            if (e.IsBlank())
-                e.Remove();
+            RemoveIfBlank(e);
         } else if (!InList(kBlockTags, tag)) {
             e.RemoveKeepContent();
             Record(report, tag);

@@ -2,48 +2,11 @@
 
 #include "framework/AfxMessageBox.h"
 #include "notes/HtmlDomHelpers.h"
+#include "notes/NoteMessages.h"
 
 namespace {
 
 CWnd* g_pEditorParent = nullptr;
-
-// Text position of the caret as (text node ordinal in the body, offset), which
-// survives blocks being rebuilt from their HTML.
-struct TextMark {
-    size_t ordinal = 0;
-    size_t offset = 0;
-    bool valid = false;
-};
-
-TextMark MarkCaret(CNoteDocument& doc)
-{
-    TextMark mark;
-    const CNotePosition& pos = doc.Selection().end;
-    if (!pos.node || !pos.node->IsText())
-        return mark;
-    size_t n = 0;
-    for (CNoteNode* node = doc.GetRoot(); node != nullptr; node = node->NextInTree(doc.GetRoot())) {
-        if (node == pos.node.get()) {
-            mark = {n, pos.offset, true};
-            break;
-        }
-        n += node->IsText() ? 1 : 0;
-    }
-    return mark;
-}
-
-void RestoreCaret(CNoteDocument& doc, const TextMark& mark)
-{
-    if (!mark.valid)
-        return;
-    size_t n = 0;
-    for (CNoteNode* node = doc.GetRoot(); node != nullptr; node = node->NextInTree(doc.GetRoot())) {
-        if (node->IsText() && n++ == mark.ordinal) {
-            doc.SetCaret(node, std::min(mark.offset, node->GetText().size()));
-            return;
-        }
-    }
-}
 
 } // namespace
 
@@ -89,6 +52,9 @@ BOOL CHtmlEditor::CreateFromStatic(CWnd* placeholder, CWnd* owner, int reserved,
     ::GetWindowRect(placeholder->m_hWnd, &rc);
     HWND hParent = ::GetParent(placeholder->m_hWnd);
     g_pEditorParent = CWnd::FromHandle(hParent);
+    // The editor's message boxes and picture dialog are owned by its
+    // parent's window, so that they are modal in the program's frame.
+    SetNoteMessageOwner(hParent);
     placeholder->ShowWindow(SW_HIDE);
     ::MapWindowPoints(nullptr, hParent, reinterpret_cast<POINT*>(&rc), 2);
 
@@ -144,6 +110,11 @@ BOOL CHtmlEditor::Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwSt
     }
     m_document = std::make_shared<CNoteDocument>();
     m_view.SetDocument(m_document);
+    m_view.SetEditHandler([this]() {
+        // What the user edits is the note now, even before a load's clean-up.
+        m_bLoadPending = FALSE;
+        NotifyOwnerUpdate(NOTIFY_EDITED, FALSE);
+    });
     return TRUE;
 }
 
@@ -234,8 +205,18 @@ BOOL CHtmlEditor::ExecCommand(UINT cmd, VARIANT arg, BOOL showUI)
     VariantCopy(&copy, &arg);
     VariantClear(&arg);
     BOOL ok = m_doc.ExecCommand(cmd, copy, showUI);
-    m_view.DocumentChanged();
+    if (ok && cmd != CHtmlDocument::CMD_SAVE_AS && cmd != CHtmlDocument::CMD_AUTO_URL_DETECT &&
+        cmd != CHtmlDocument::CMD_KEEP_SELECTION)
+        ContentEdited();
+    else
+        m_view.DocumentChanged();
     return ok;
+}
+
+void CHtmlEditor::ContentEdited()
+{
+    m_view.DocumentChanged();
+    m_view.NoteEdited();
 }
 
 void CHtmlEditor::StartCleanupTimer()
@@ -297,14 +278,20 @@ LRESULT CHtmlEditor::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         NotifyOwnerUpdate(NOTIFY_READY, FALSE);
         NotifyOwnerUpdate(NOTIFY_FILTERED, FALSE);
     }
+    const BOOL filtered = m_bFilterPending;
     if (m_bFilterPending) {
         m_bFilterPending = FALSE;
-        TextMark mark = MarkCaret(*m_document);
+        CNoteDocument::TextMark mark = m_document->MarkCaret();
         m_doc.FilterTags();
-        RestoreCaret(*m_document, mark);
+        m_document->RestoreCaret(mark);
     }
-    m_bLoadPending = FALSE;
     m_view.DocumentChanged();
+    // What the filter changed is part of the paste, or of the load.
+    if (filtered && !m_bLoadPending)
+        m_view.NoteEdited(CNoteUndo::Edit::Amend);
+    else if (filtered)
+        m_view.ResetUndo();
+    m_bLoadPending = FALSE;
     NotifyOwnerUpdate(NOTIFY_CLEANED, TRUE);
     return 0;
 }
@@ -314,22 +301,22 @@ void CHtmlEditor::OnEditorKeyUp(UINT key)
     if (!m_doc.IsValid())
         return;
     if (key == VK_RETURN) {
-        TextMark mark = MarkCaret(*m_document);
+        CNoteDocument::TextMark mark = m_document->MarkCaret();
         if (m_doc.ConvertParagraphsAfterEnter()) {
             // The blocks were rebuilt from their HTML: the caret goes back to
             // the same place in the text instead of being nudged by a key.
-            RestoreCaret(*m_document, mark);
+            m_document->RestoreCaret(mark);
             m_bAfterEnter = TRUE;
-            m_view.DocumentChanged();
+            ContentEdited();
             return;
         }
     }
     if (m_bAfterEnter) {
         m_bAfterEnter = FALSE;
-        TextMark mark = MarkCaret(*m_document);
+        CNoteDocument::TextMark mark = m_document->MarkCaret();
         m_doc.RemoveBlankFonts();
-        RestoreCaret(*m_document, mark);
-        m_view.DocumentChanged();
+        m_document->RestoreCaret(mark);
+        ContentEdited();
     }
 }
 

@@ -29,6 +29,8 @@ public:
         NOTIFY_FOCUS_LOST = 5002,
         NOTIFY_FILTERED = 5003,
         NOTIFY_CLEANED = 5004,
+        // The user changed the note (typing, a command, a paste); sent.
+        NOTIFY_EDITED = 5010,
     };
     // The editor's own settings, under HKEY_CURRENT_USER.
     static const char kSettingsKey[];
@@ -52,6 +54,9 @@ public:
     BOOL OnBeforeNavigate2(LPCSTR url);
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnEditorKeyUp(UINT key);
+    // After a command changed the note: the view lays it out again and the
+    // owner hears of the edit.
+    void ContentEdited();
     // Ctrl+S: writes the note to a file the user chooses.
     void SaveToSampleFile();
 

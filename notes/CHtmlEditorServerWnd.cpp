@@ -161,8 +161,8 @@ BOOL CHtmlEditorServerWnd::PreTranslateMessage(MSG* pMsg)
         handled = FALSE;
         break;
     }
-    if (handled)
-        m_pEditor->GetView().DocumentChanged();
+    if (handled && pMsg->wParam != 'N' && pMsg->wParam != 'S')
+        m_pEditor->ContentEdited();
     return handled;
 }
 
@@ -234,7 +234,7 @@ void CHtmlEditorServerWnd::RunMenuCommand(UINT id)
     switch (id) {
     case ID_NOTE_CLEAR_ALL:
         m_pEditor->NewDocument();
-        return;
+        break;
     case ID_NOTE_REMOVE_FORMAT:
         m_pEditor->ExecCommand(CHtmlDocument::CMD_REMOVE_FORMAT, IntArgument(0), TRUE);
         break;
@@ -300,5 +300,5 @@ void CHtmlEditorServerWnd::RunMenuCommand(UINT id)
     default:
         return;
     }
-    m_pEditor->GetView().DocumentChanged();
+    m_pEditor->ContentEdited();
 }

@@ -2,6 +2,8 @@
 
 #include "notes/CNoteParser.h"
 
+#include <algorithm>
+
 CNoteDocument::CNoteDocument() : m_root(CNoteNode::CreateDocument())
 {
     Load(L"<HTML><HEAD></HEAD><BODY></BODY></HTML>");
@@ -113,4 +115,34 @@ void CNoteDocument::ClearSelection()
     for (CNoteNode* c = at != nullptr ? at->GetFirstChild() : nullptr; c != nullptr; c = c->GetNext())
         ++count;
     SetCaret(at, count);
+}
+
+CNoteDocument::TextMark CNoteDocument::MarkCaret() const
+{
+    TextMark mark;
+    const CNotePosition& pos = m_selection.end;
+    if (!pos.node || !pos.node->IsText())
+        return mark;
+    size_t n = 0;
+    for (CNoteNode* node = m_root.get(); node != nullptr; node = node->NextInTree(m_root.get())) {
+        if (node == pos.node.get()) {
+            mark = {n, pos.offset, true};
+            break;
+        }
+        n += node->IsText() ? 1 : 0;
+    }
+    return mark;
+}
+
+void CNoteDocument::RestoreCaret(const TextMark& mark)
+{
+    if (!mark.valid)
+        return;
+    size_t n = 0;
+    for (CNoteNode* node = m_root.get(); node != nullptr; node = node->NextInTree(m_root.get())) {
+        if (node->IsText() && n++ == mark.ordinal) {
+            SetCaret(node, std::min(mark.offset, node->GetText().size()));
+            return;
+        }
+    }
 }

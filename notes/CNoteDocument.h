@@ -47,6 +47,18 @@ public:
     // Nothing selected: the caret at the end of the body.
     void ClearSelection();
 
+    // Where the caret is in the text, as the ordinal of its text node and
+    // the offset: a mark that holds when the tree is built again from the
+    // same text.
+    struct TextMark {
+        size_t ordinal = 0;
+        size_t offset = 0;
+        bool valid = false;
+    };
+    TextMark MarkCaret() const;
+    // Puts the caret at a mark (nothing when the mark is not valid).
+    void RestoreCaret(const TextMark& mark);
+
 private:
     CNoteNodePtr m_root;
     CNoteSelection m_selection;

@@ -1,6 +1,7 @@
 #include "notes/CNoteEditing.h"
 
 #include "notes/CNoteParser.h"
+#include "notes/CNoteWriter.h"
 
 #include <algorithm>
 
@@ -268,6 +269,8 @@ void CNoteEditing::DeleteSelection(CNoteDocument& doc)
     if (!sel.start.node || !sel.end.node || sel.IsCollapsed())
         return;
     OrderSelection(sel);
+    const CNoteNodePtr startBlock(BlockOf(sel.start.node.get()));
+    const CNoteNodePtr endBlock(BlockOf(sel.end.node.get()));
     // The end is split first: splitting it cannot move the start's offset.
     Boundary end = ToBoundary(sel.end);
     Boundary start = ToBoundary(sel.start);
@@ -289,7 +292,71 @@ void CNoteEditing::DeleteSelection(CNoteDocument& doc)
     }
     for (CNoteNodePtr& n : doomed)
         n->Detach();
+    // A range from one block into the next leaves one block, as the user
+    // sees the text that was either side of it joined.
+    if (startBlock && endBlock && startBlock != endBlock && startBlock->GetParent() != nullptr &&
+        endBlock->GetParent() != nullptr)
+        JoinBlocks(startBlock.get(), endBlock.get());
     doc.SetCaret(start.parent.get(), caret);
+}
+
+static bool IsTextBlock(const CNoteNode* n)
+{
+    static const wchar_t* const kTags[] = {L"DIV", L"P",  L"H1", L"H2",         L"H3",     L"H4",
+                                           L"H5",  L"H6", L"LI", L"PRE",        L"CENTER", L"ADDRESS",
+                                           L"DD",  L"DT", L"TD", L"BLOCKQUOTE", L"TH",     L"BODY"};
+    if (!n->IsElement())
+        return false;
+    for (const wchar_t* t : kTags)
+        if (n->GetTag() == t)
+            return true;
+    return false;
+}
+
+CNoteNode* CNoteEditing::BlockOf(CNoteNode* n)
+{
+    for (; n != nullptr; n = n->GetParent())
+        if (IsTextBlock(n))
+            return n;
+    return nullptr;
+}
+
+static CNoteNode* CellOf(CNoteNode* n)
+{
+    for (; n != nullptr; n = n->GetParent())
+        if (n->IsElement(L"TD") || n->IsElement(L"TH"))
+            return n;
+    return nullptr;
+}
+
+bool CNoteEditing::IsContainerBlock(const CNoteNode* n)
+{
+    return n->IsElement(L"BODY") || n->IsElement(L"TD") || n->IsElement(L"TH");
+}
+
+bool CNoteEditing::JoinBlocks(CNoteNode* first, CNoteNode* second)
+{
+    if (first == nullptr || second == nullptr || first == second || IsContainerBlock(first) ||
+        IsContainerBlock(second) || CellOf(first) != CellOf(second))
+        return false;
+    if (second->IsInside(first)) {
+        second->Unwrap(); // a block nested at the end of the other: its content joins the line
+        return true;
+    }
+    if (first->IsInside(second))
+        return false;
+    while (second->GetFirstChild() != nullptr)
+        first->AppendChild(second->GetFirstChild());
+    CNoteNode* parent = second->GetParent();
+    second->Detach();
+    // wrappers left empty by the move go too
+    while (parent != nullptr && !parent->HasChildren() && !IsContainerBlock(parent) && parent != first &&
+           !first->IsInside(parent)) {
+        CNoteNode* up = parent->GetParent();
+        parent->Detach();
+        parent = up;
+    }
+    return true;
 }
 
 bool CNoteEditing::InsertNodes(CNoteDocument& doc, const std::vector<CNoteNodePtr>& nodes)
@@ -309,6 +376,55 @@ bool CNoteEditing::InsertNodes(CNoteDocument& doc, const std::vector<CNoteNodePt
     }
     doc.SetCaret(at.parent.get(), index);
     return true;
+}
+
+// The position with the same child indices and offset in another tree of
+// the same shape.
+static CNotePosition SamePosition(const CNotePosition& pos, CNoteNode* root)
+{
+    std::vector<size_t> path;
+    for (const CNoteNode* n = pos.node.get(); n != nullptr && n->GetParent() != nullptr; n = n->GetParent())
+        path.push_back(IndexOf(n));
+    CNoteNode* node = root;
+    for (auto it = path.rbegin(); it != path.rend() && node != nullptr; ++it)
+        node = ChildAt(node, *it);
+    return node != nullptr ? CNotePosition{CNoteNodePtr(node), pos.offset} : CNotePosition();
+}
+
+std::wstring CNoteEditing::SelectedHtml(const CNoteDocument& doc)
+{
+    const CNoteSelection& sel = doc.Selection();
+    CNoteNode* html = doc.GetHtmlElement();
+    if (html == nullptr)
+        return std::wstring();
+    if (sel.IsControl())
+        return CNoteWriter::Outer(sel.control.get());
+    if (!sel.start.node || !sel.end.node || sel.IsCollapsed())
+        return std::wstring();
+    // A copy of the note, cut down to the selection: what lies after it and
+    // before it is deleted as the user would delete it.
+    CNoteDocument copy;
+    copy.Load(CNoteWriter::Outer(html));
+    CNoteNode* copyHtml = copy.GetHtmlElement();
+    CNoteSelection range = sel;
+    OrderSelection(range);
+    const CNotePosition start = SamePosition(range.start, copy.GetRoot());
+    const CNotePosition end = SamePosition(range.end, copy.GetRoot());
+    CNoteNode* body = copy.GetBody();
+    if (!start.node || !end.node || copyHtml == nullptr || body == nullptr)
+        return std::wstring();
+    copy.Selection() = CNoteSelection();
+    copy.Selection().start = end;
+    size_t children = 0;
+    for (CNoteNode* c = body->GetFirstChild(); c != nullptr; c = c->GetNext())
+        ++children;
+    copy.Selection().end = CNotePosition{CNoteNodePtr(body), children};
+    DeleteSelection(copy);
+    copy.Selection() = CNoteSelection();
+    copy.Selection().start = CNotePosition{CNoteNodePtr(body), 0};
+    copy.Selection().end = start;
+    DeleteSelection(copy);
+    return CNoteWriter::Inner(body);
 }
 
 bool CNoteEditing::InsertHtml(CNoteDocument& doc, const std::wstring& html)

@@ -29,11 +29,23 @@ public:
     static bool InsertNodes(CNoteDocument& doc, const std::vector<CNoteNodePtr>& nodes);
     // Parses html (refused tags are added to the document's list) and inserts it.
     static bool InsertHtml(CNoteDocument& doc, const std::wstring& html);
+    // The selected content as HTML, with the elements around it that it lies
+    // in (the document is not changed); empty without a selection.
+    static std::wstring SelectedHtml(const CNoteDocument& doc);
     // Removes the selected content; the caret stays where it began.
     static void DeleteSelection(CNoteDocument& doc);
     // The text runs of the selection, split at its edges; the selection is
     // moved to cover exactly them.
     static std::vector<CNoteNode*> SelectedTextRuns(CNoteDocument& doc);
+
+    // The block (a DIV, P, list item, cell or the body) that holds a node.
+    static CNoteNode* BlockOf(CNoteNode* node);
+    // A cell or the body: its inline content is not split into blocks.
+    static bool IsContainerBlock(const CNoteNode* node);
+    // Moves the second block's content to the end of the first and removes
+    // it, with wrappers it leaves empty; false when the two may not be
+    // joined (a container, different cells, the first inside the second).
+    static bool JoinBlocks(CNoteNode* first, CNoteNode* second);
 
     // Whether tag is one of the inline format elements.
     static bool IsInlineFormat(const std::wstring& tag);

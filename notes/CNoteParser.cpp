@@ -6,6 +6,8 @@
 #include <libxml/HTMLparser.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <cwctype>
 
@@ -125,19 +127,20 @@ public:
 
     void StartElement(const xmlChar* name, const xmlChar** atts)
     {
-        if (m_nSkip > 0) {
-            m_actions.push_back(Action::Ignored);
-            return;
-        }
         std::wstring tag = FromUtf8(name);
         CNoteNodePtr element = CNoteNode::CreateElement(tag);
         for (const xmlChar** a = atts; a != nullptr && a[0] != nullptr; a += 2)
             AddAttribute(*element, FromUtf8(a[0]), FromUtf8(a[1]));
         if (IsUnsafe(*element)) {
-            if (!element->IsElement(L"META"))
-                Record(element->GetTag()); // a refresh goes silently, as the filter's would
-            m_actions.push_back(Action::Skipped);
-            ++m_nSkip;
+            // A refresh goes silently, as the filter's would; so does what
+            // lies inside an element already refused.
+            if (!element->IsElement(L"META") && m_held.empty())
+                Record(element->GetTag());
+            // Its content is built aside: dropped with the element at its end
+            // tag, handed to the parent when the element had none.
+            m_held.push_back(element);
+            m_path.push_back(element.get());
+            m_actions.push_back(Action::Held);
             return;
         }
         if (m_path.size() > CNoteParser::MAX_DEPTH || m_nElements >= CNoteParser::MAX_ELEMENTS) {
@@ -154,21 +157,29 @@ public:
         m_actions.push_back(Action::Pushed);
     }
 
-    void EndElement()
+    // bClosed: the element's own end tag ended it (not the end of its
+    // parent or of the text).
+    void EndElement(bool bClosed)
     {
         if (m_actions.empty())
             return;
         Action a = m_actions.back();
         m_actions.pop_back();
-        if (a == Action::Skipped)
-            --m_nSkip;
-        else if (a == Action::Pushed && m_path.size() > 1)
+        if (a == Action::Held) {
+            CNoteNodePtr held = m_held.back();
+            m_held.pop_back();
             m_path.pop_back();
+            // Script and style text is never content.
+            if (!bClosed && !held->IsElement(L"SCRIPT") && !held->IsElement(L"STYLE"))
+                GiveContent(*held, *m_path.back());
+        } else if (a == Action::Pushed && m_path.size() > 1) {
+            m_path.pop_back();
+        }
     }
 
     void Characters(const xmlChar* ch, int len)
     {
-        if (m_nSkip > 0 || len <= 0)
+        if (len <= 0)
             return;
         CNoteNode* parent = m_path.back();
         std::wstring text = FromUtf8(ch, len);
@@ -188,14 +199,25 @@ public:
 
     void Comment(const xmlChar* value)
     {
-        if (m_nSkip > 0)
-            return;
         CNoteNodePtr node = CNoteNode::CreateComment(FromUtf8(value));
         m_path.back()->AppendChild(node.get());
     }
 
 private:
-    enum class Action : char { Pushed, Flattened, Skipped, Ignored };
+    enum class Action : char { Pushed, Flattened, Held };
+
+    static void GiveContent(CNoteNode& from, CNoteNode& to)
+    {
+        while (CNoteNode* child = from.GetFirstChild()) {
+            CNoteNode* last = to.GetLastChild();
+            if (child->IsText() && last != nullptr && last->IsText()) {
+                last->Text() += child->GetText();
+                child->Detach();
+            } else {
+                to.AppendChild(child);
+            }
+        }
+    }
 
     static void AddAttribute(CNoteNode& element, const std::wstring& name, const std::wstring& value)
     {
@@ -251,9 +273,9 @@ private:
     }
 
     CNoteParser::Result& m_result;
-    std::vector<CNoteNode*> m_path; // open elements; not owned (the tree owns them)
-    std::vector<Action> m_actions;  // one per start tag the parser reported and has not ended
-    int m_nSkip = 0;
+    std::vector<CNoteNode*> m_path;   // open elements; not owned (the tree owns them)
+    std::vector<Action> m_actions;    // one per start tag the parser reported and has not ended
+    std::vector<CNoteNodePtr> m_held; // refused elements open now, outside the tree
     size_t m_nElements = 0;
 };
 
@@ -268,9 +290,33 @@ void OnStartElement(void* ctx, const xmlChar* name, const xmlChar** atts)
     Builder(ctx)->StartElement(name, atts);
 }
 
-void OnEndElement(void* ctx, const xmlChar*)
+// Whether the text just read is the element's own end tag ("</name>").
+bool EndTagJustRead(htmlParserCtxtPtr ctxt, const xmlChar* name)
 {
-    Builder(ctx)->EndElement();
+    if (ctxt->input == nullptr || ctxt->input->cur == nullptr || ctxt->input->base == nullptr ||
+        name == nullptr)
+        return false;
+    const xmlChar* base = ctxt->input->base;
+    const xmlChar* p = ctxt->input->cur;
+    if (p == base || p[-1] != '>')
+        return false;
+    --p;
+    while (p > base && (p[-1] == ' ' || p[-1] == '\t' || p[-1] == '\r' || p[-1] == '\n'))
+        --p;
+    const size_t n = std::strlen(reinterpret_cast<const char*>(name));
+    if (static_cast<size_t>(p - base) < n + 2)
+        return false;
+    p -= n;
+    for (size_t i = 0; i < n; ++i) {
+        if (std::tolower(p[i]) != std::tolower(name[i]))
+            return false;
+    }
+    return p[-1] == '/' && p[-2] == '<';
+}
+
+void OnEndElement(void* ctx, const xmlChar* name)
+{
+    Builder(ctx)->EndElement(EndTagJustRead(static_cast<htmlParserCtxtPtr>(ctx), name));
 }
 
 void OnCharacters(void* ctx, const xmlChar* ch, int len)
@@ -378,6 +424,15 @@ std::wstring CNoteParser::JoinSurrogateReferences(const std::wstring& html)
 bool CNoteParser::IsRemoteAddress(const std::wstring& url)
 {
     std::wstring s = PlainAddress(url);
+    // "file://host/share/..." names another machine as "\\host\share" does;
+    // "file:///C:/..." and "file://localhost/..." are this one.
+    if (StartsWith(s, L"file:")) {
+        std::wstring rest = s.substr(5);
+        std::replace(rest.begin(), rest.end(), L'\\', L'/');
+        const size_t slashes = rest.find_first_not_of(L'/');
+        return slashes == std::wstring::npos || slashes >= 4 ||
+               (slashes == 2 && !StartsWith(rest, L"//localhost/"));
+    }
     return StartsWith(s, L"http:") || StartsWith(s, L"https:") || StartsWith(s, L"ftp:") ||
            StartsWith(s, L"//") || StartsWith(s, L"\\\\") || StartsWith(s, L"/\\") || StartsWith(s, L"\\/");
 }

@@ -1,5 +1,6 @@
 #include "notes/CNoteView.h"
 
+#include "notes/CNoteClipboard.h"
 #include "notes/CNoteEditing.h"
 
 #include <algorithm>
@@ -27,39 +28,14 @@ bool CNoteView::RegisterViewClass()
 
 namespace {
 
-bool IsTextBlock(const CNoteNode* n)
-{
-    static const wchar_t* const kTags[] = {L"DIV", L"P",  L"H1", L"H2",         L"H3",     L"H4",
-                                           L"H5",  L"H6", L"LI", L"PRE",        L"CENTER", L"ADDRESS",
-                                           L"DD",  L"DT", L"TD", L"BLOCKQUOTE", L"TH",     L"BODY"};
-    if (!n->IsElement())
-        return false;
-    for (const wchar_t* t : kTags)
-        if (n->GetTag() == t)
-            return true;
-    return false;
-}
-
 CNoteNode* BlockOf(CNoteNode* n)
 {
-    for (; n != nullptr; n = n->GetParent())
-        if (IsTextBlock(n))
-            return n;
-    return nullptr;
+    return CNoteEditing::BlockOf(n);
 }
 
-CNoteNode* CellOf(CNoteNode* n)
-{
-    for (; n != nullptr; n = n->GetParent())
-        if (n->IsElement(L"TD") || n->IsElement(L"TH"))
-            return n;
-    return nullptr;
-}
-
-// A container whose inline content may not be split into blocks of its own.
 bool IsContainerBlock(const CNoteNode* n)
 {
-    return n->IsElement(L"BODY") || n->IsElement(L"TD") || n->IsElement(L"TH");
+    return CNoteEditing::IsContainerBlock(n);
 }
 
 bool IsInlineNode(const CNoteNode* n)
@@ -75,6 +51,25 @@ bool IsInlineNode(const CNoteNode* n)
         if (n->GetTag() == t)
             return false;
     return true;
+}
+
+// Puts a copy of the bytes on the open clipboard in the format.
+bool PutClipboardBytes(UINT format, const void* data, size_t bytes)
+{
+    HGLOBAL mem = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
+    if (mem == nullptr)
+        return false;
+    void* p = ::GlobalLock(mem);
+    if (p == nullptr) {
+        ::GlobalFree(mem);
+        return false;
+    }
+    memcpy(p, data, bytes);
+    ::GlobalUnlock(mem);
+    if (::SetClipboardData(format, mem) != nullptr)
+        return true;
+    ::GlobalFree(mem);
+    return false;
 }
 
 std::wstring EscapeText(const std::wstring& text)
@@ -154,6 +149,7 @@ void CNoteView::SetDocument(std::shared_ptr<CNoteDocument> document)
 {
     m_document = document ? std::move(document) : std::make_shared<CNoteDocument>();
     m_scrollY = 0;
+    m_undo.Reset(*m_document);
     Relayout();
 }
 
@@ -196,8 +192,11 @@ LRESULT CNoteView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CHAR:
     case WM_IME_CHAR: {
         wchar_t ch = static_cast<wchar_t>(wParam);
-        if (ch >= 0x20 && ch != 0x7F && !m_bReadOnly && ::GetKeyState(VK_CONTROL) >= 0)
+        if (ch >= 0x20 && ch != 0x7F && !m_bReadOnly && ::GetKeyState(VK_CONTROL) >= 0) {
+            m_bTyping = true;
             InsertText(std::wstring(1, ch));
+            m_bTyping = false;
+        }
         return 0;
     }
     case WM_COMMAND:
@@ -355,6 +354,12 @@ void CNoteView::OnKeyDown(UINT key)
         break;
     case 'V':
         ::SendMessageW(m_hWnd, WM_COMMAND, ID_PASTE, 0);
+        break;
+    case 'Z':
+        Undo();
+        break;
+    case 'Y':
+        Redo();
         break;
     case 'B':
         ToggleFormat(L"B", L"STRONG");
@@ -514,6 +519,7 @@ void CNoteView::SetStops(const NoteStop& anchor, const NoteStop& caret)
 
 void CNoteView::MoveCaret(const NoteStop& to, bool extend)
 {
+    m_undo.BreakTyping();
     NoteStop anchor, caret;
     if (!GetStops(anchor, caret))
         return;
@@ -530,6 +536,36 @@ void CNoteView::Edited(bool scroll)
     Relayout();
     if (scroll)
         ScrollToCaret();
+    NoteEdited(m_bTyping ? CNoteUndo::Edit::Typing : CNoteUndo::Edit::Step);
+}
+
+void CNoteView::NoteEdited(CNoteUndo::Edit edit)
+{
+    if (m_document)
+        m_undo.Edited(*m_document, edit);
+    if (m_onEdit)
+        m_onEdit();
+}
+
+bool CNoteView::Undo()
+{
+    return !m_bReadOnly && m_document && m_undo.Undo(*m_document) && Restored();
+}
+
+bool CNoteView::Redo()
+{
+    return !m_bReadOnly && m_document && m_undo.Redo(*m_document) && Restored();
+}
+
+// After an undo or redo: the view shows the state, and the handler hears of it.
+bool CNoteView::Restored()
+{
+    m_caretX = -1;
+    Relayout();
+    ScrollToCaret();
+    if (m_onEdit)
+        m_onEdit();
+    return true;
 }
 
 // ---- editing
@@ -637,31 +673,6 @@ void CNoteView::InsertParagraph()
     Edited();
 }
 
-bool CNoteView::JoinBlocks(CNoteNode* first, CNoteNode* second)
-{
-    if (first == nullptr || second == nullptr || first == second || IsContainerBlock(first) ||
-        IsContainerBlock(second) || CellOf(first) != CellOf(second))
-        return false;
-    if (second->IsInside(first)) {
-        second->Unwrap(); // a block nested at the end of the other: its content joins the line
-        return true;
-    }
-    if (first->IsInside(second))
-        return false;
-    while (second->GetFirstChild() != nullptr)
-        first->AppendChild(second->GetFirstChild());
-    CNoteNode* parent = second->GetParent();
-    second->Detach();
-    // wrappers left empty by the move go too
-    while (parent != nullptr && !parent->HasChildren() && !IsContainerBlock(parent) && parent != first &&
-           !first->IsInside(parent)) {
-        CNoteNode* up = parent->GetParent();
-        parent->Detach();
-        parent = up;
-    }
-    return true;
-}
-
 // The rule or table just before a block (skipping blank text), when there is one.
 static CNoteNode* ObjectBefore(CNoteNode* block)
 {
@@ -725,7 +736,7 @@ void CNoteView::DeleteBackward()
         }
     } else {
         CNotePosition join = m_layout.PositionFromStop(NoteStop{caret.piece - 1, q.end});
-        if (!JoinBlocks(prevBlock, block))
+        if (!CNoteEditing::JoinBlocks(prevBlock, block))
             return;
         m_document->Selection().start = m_document->Selection().end = join;
     }
@@ -759,7 +770,7 @@ void CNoteView::DeleteForward()
         rule->Detach();
     } else {
         CNotePosition keep = m_layout.PositionFromStop(caret);
-        if (!JoinBlocks(block, nextBlock))
+        if (!CNoteEditing::JoinBlocks(block, nextBlock))
             return;
         m_document->Selection().start = m_document->Selection().end = keep;
     }
@@ -780,21 +791,16 @@ bool CNoteView::Copy()
     NoteStop anchor, caret;
     if (!GetStops(anchor, caret) || anchor == caret)
         return false;
-    std::wstring text = m_layout.TextBetween(anchor, caret);
+    ValidSelection();
+    const std::wstring text = m_layout.TextBetween(anchor, caret);
+    const std::string html = CNoteClipboard::HtmlFormat(CNoteEditing::SelectedHtml(*m_document));
     if (!::OpenClipboard(m_hWnd))
         return false;
     ::EmptyClipboard();
-    bool ok = false;
-    size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-    if (HGLOBAL mem = ::GlobalAlloc(GMEM_MOVEABLE, bytes)) {
-        if (void* p = ::GlobalLock(mem)) {
-            memcpy(p, text.c_str(), bytes);
-            ::GlobalUnlock(mem);
-            ok = ::SetClipboardData(CF_UNICODETEXT, mem) != nullptr;
-        }
-        if (!ok)
-            ::GlobalFree(mem);
-    }
+    const bool ok = PutClipboardBytes(CF_UNICODETEXT, text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+    // Other programs and this one read the formatting from the HTML format.
+    if (!html.empty())
+        PutClipboardBytes(CNoteClipboard::HtmlFormatId(), html.c_str(), html.size() + 1);
     ::CloseClipboard();
     return ok;
 }
@@ -812,19 +818,30 @@ bool CNoteView::Paste()
 {
     if (m_bReadOnly || !m_document || !::OpenClipboard(m_hWnd))
         return false;
-    std::wstring text;
-    if (HANDLE mem = ::GetClipboardData(CF_UNICODETEXT)) {
-        if (const auto* p = static_cast<const wchar_t*>(::GlobalLock(mem))) {
-            size_t limit = ::GlobalSize(mem) / sizeof(wchar_t);
-            text.assign(p, std::find(p, p + limit, L'\0'));
+    // HTML when the clipboard has it (it goes through the tag filter after
+    // the paste); else the text, escaped.
+    std::wstring html;
+    if (HANDLE mem = ::GetClipboardData(CNoteClipboard::HtmlFormatId())) {
+        if (const auto* p = static_cast<const char*>(::GlobalLock(mem))) {
+            html = CNoteClipboard::FragmentOf(std::string(p, ::GlobalSize(mem)));
             ::GlobalUnlock(mem);
         }
     }
+    std::wstring text;
+    if (html.empty()) {
+        if (HANDLE mem = ::GetClipboardData(CF_UNICODETEXT)) {
+            if (const auto* p = static_cast<const wchar_t*>(::GlobalLock(mem))) {
+                size_t limit = ::GlobalSize(mem) / sizeof(wchar_t);
+                text.assign(p, std::find(p, p + limit, L'\0'));
+                ::GlobalUnlock(mem);
+            }
+        }
+    }
     ::CloseClipboard();
-    if (text.empty())
+    if (html.empty() && text.empty())
         return false;
     ValidSelection();
-    bool ok = CNoteEditing::InsertHtml(*m_document, EscapeText(text));
+    bool ok = CNoteEditing::InsertHtml(*m_document, html.empty() ? EscapeText(text) : html);
     Edited();
     return ok;
 }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "notes/CNoteLayout.h"
+#include "notes/CNoteUndo.h"
 
 #include <windows.h>
 
@@ -37,10 +38,20 @@ public:
     void SetReadOnly(bool readOnly) { m_bReadOnly = readOnly; }
     bool IsReadOnly() const { return m_bReadOnly; }
     void SetLinkHandler(std::function<void(const std::wstring&)> handler) { m_onLink = std::move(handler); }
+    // Called after every edit made through the view's keys, mouse and clipboard.
+    void SetEditHandler(std::function<void()> handler) { m_onEdit = std::move(handler); }
 
     // The document changed behind the view's back: lay it out again, keeping
     // the caret when it is still in the document.
     void DocumentChanged();
+    // After an edit made by a command: the undo history records it and the
+    // edit handler hears of it.
+    void NoteEdited(CNoteUndo::Edit edit = CNoteUndo::Edit::Step);
+    // The document as it is now is where undo stops (after a load).
+    void ResetUndo() { m_undo.Reset(*m_document); }
+    // Ctrl+Z and Ctrl+Y: false when there is nothing to undo or redo.
+    bool Undo();
+    bool Redo();
 
     // What the keys do (each lays the document out again).
     void InsertText(const std::wstring& text);
@@ -76,13 +87,16 @@ private:
     void MoveCaret(const NoteStop& to, bool extend);
     bool ValidSelection();
     CNotePosition TextCaret();
-    bool JoinBlocks(CNoteNode* first, CNoteNode* second);
     void Edited(bool scroll = true);
+    bool Restored();
 
     HWND m_hWnd = nullptr;
     std::shared_ptr<CNoteDocument> m_document;
     CNoteLayout m_layout;
     std::function<void(const std::wstring&)> m_onLink;
+    std::function<void()> m_onEdit;
+    CNoteUndo m_undo;
+    bool m_bTyping = false; // a typed character is being inserted
     bool m_bReadOnly = false;
     bool m_bDragging = false;
     bool m_bHasCaret = false;

@@ -325,6 +325,59 @@ TEST(HistoryTest, RecoveryFileRestoresEverythingInAnotherProcess)
     EXPECT_NE(text.find("<Digest Text=\"&lt;p&gt;"), std::string::npos);
 }
 
+// A map that counts what the note page is told.
+class NotePaneMap : public RecoveringMap {
+public:
+    using RecoveringMap::RecoveringMap;
+    void SetPaneText(int nKind, const CString& strText) override
+    {
+        if (nKind == 2)
+            told.push_back(strText.GetString());
+        RecoveringMap::SetPaneText(nKind, strText);
+    }
+    std::vector<std::string> told;
+};
+
+// A note stored from the note page is a step of its own: it makes the map
+// modified, reaches the recovery file, and undo and redo give the page back
+// each state's note, by the step or by a whole snapshot.
+TEST(HistoryTest, TheNoteRidesTheHistoryAndTheRecoveryFile)
+{
+    TempDir dir;
+    NotePaneMap map(dir);
+    map.ClearHistory(); // as after a save
+    map.PushSnapshot();
+    EXPECT_FALSE(map.StoreEditedNote("")) << "the same note is no step";
+    EXPECT_FALSE(map.IsModified());
+    const CString first = "<HTML><BODY>first &amp; 100%</BODY></HTML>";
+    ASSERT_TRUE(map.StoreEditedNote(first));
+    EXPECT_TRUE(map.IsModified());
+    EXPECT_FALSE(map.StoreEditedNote(first));
+    Edit(map);
+    ASSERT_TRUE(map.StoreEditedNote("<HTML><BODY>second</BODY></HTML>"));
+    EXPECT_EQ(map.GetHistory().GetSize(), 4);
+    PaneMap recovered;
+    ASSERT_TRUE(recovered.LoadMapFile(map.GetRecoveryPath()));
+    EXPECT_STREQ(recovered.GetNoteHtml(), "<HTML><BODY>second</BODY></HTML>");
+
+    ASSERT_TRUE(map.Undo());
+    EXPECT_STREQ(map.GetNoteHtml(), first);
+    ASSERT_TRUE(map.Undo());
+    EXPECT_EQ(ChildCount(map), 0);
+    ASSERT_TRUE(map.Undo());
+    EXPECT_STREQ(map.GetNoteHtml(), "");
+    ASSERT_TRUE(map.Redo());
+    EXPECT_EQ(map.told, (std::vector<std::string>{first.GetString(), "", first.GetString()}));
+
+    // A whole snapshot brings its note back too.
+    const CString snapshot = map.WriteSnapshot();
+    ASSERT_TRUE(map.StoreEditedNote("later"));
+    map.ResetMap();
+    ASSERT_TRUE(map.LoadSnapshot(snapshot));
+    EXPECT_STREQ(map.GetNoteHtml(), first);
+    EXPECT_EQ(map.told.back(), first.GetString());
+}
+
 TEST(HistoryTest, NoRecoveryFileWithoutAFolder)
 {
     PaneMap map;

@@ -41,7 +41,9 @@ TEST(SnapshotTest, TextUsesTabsAndLineFeedsAndNamesPicturesByKey)
     EXPECT_NE(text.find("\n\t<NodeSet>\n\t\t<Node "), std::string::npos);
     EXPECT_EQ(text.back(), '\n');
     EXPECT_NE(text.find("<CurvSet>"), std::string::npos);
-    EXPECT_EQ(text.find("Digest"), std::string::npos);
+    // The note goes with the map's values; the notebook stays the pane's.
+    EXPECT_NE(text.find("\t<Digest2>\n\t\t<Digest Text=\"&lt;p&gt;"), std::string::npos);
+    EXPECT_EQ(text.find("Digest1"), std::string::npos);
     EXPECT_EQ(text.find("XBin"), std::string::npos);
     EXPECT_EQ(text.find("ImageBin"), std::string::npos);
     EXPECT_NE(text.find("<Image Type=\"PNG\" XRef=\"102\" YRef=\"-102\" PBin=\"2\" PKey="),

@@ -23,6 +23,7 @@ namespace frame_test {
 struct Asked {
     std::string text, caption;
     UINT type;
+    HWND owner;
 };
 
 // Every message box and file dialog goes to the queues; an unexpected
@@ -31,8 +32,8 @@ class DialogAnswers {
 public:
     DialogAnswers()
     {
-        m_oldBox = AfxSetMessageBoxHook([this](HWND, LPCSTR text, LPCSTR caption, UINT type) {
-            asked.push_back({text ? text : "", caption ? caption : "", type});
+        m_oldBox = AfxSetMessageBoxHook([this](HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+            asked.push_back({text ? text : "", caption ? caption : "", type, owner});
             if (answers.empty())
                 return IDCANCEL;
             const int answer = answers.front();

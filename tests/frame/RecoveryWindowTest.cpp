@@ -3,6 +3,7 @@
 // be made; and the real program started with a map on its command line.
 #include "FrameFixture.h"
 #include "document/FileFaults.h"
+#include "frame/CNotePanel.h"
 
 #include <fstream>
 
@@ -312,19 +313,41 @@ TEST_F(StartupTest, AnOpenedMapIsCheckpointedWhileIdleSoItsFirstKeyWritesLittle)
 
 // ---- A real process that is killed with unsaved edits.
 
-// Run by the test below in a process of its own: two maps with edits,
-// then it waits to be killed.
+// The program started in a child process with the recovery folder that
+// the parent named; it edits, says it is ready and waits to be killed.
+class ChildProgram {
+public:
+    ChildProgram()
+    {
+        ::GetEnvironmentVariableA("QUILLMERE_TEST_RECOVERY", m_folder, sizeof(m_folder));
+        m_app.SetRecoveryFolder(m_folder);
+        m_app.m_lpCmdLine = m_empty;
+    }
+    CMainFrame* Start() { return m_folder[0] != 0 && m_app.InitInstance() ? m_app.GetMainFrame() : nullptr; }
+    [[noreturn]] void ReadyAndWait()
+    {
+        std::ofstream(std::string(m_folder) + "\\ready").close();
+        for (;;) {
+            MSG msg;
+            while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+                ::DispatchMessageA(&msg);
+            ::Sleep(20);
+        }
+    }
+
+private:
+    char m_folder[MAX_PATH] = {};
+    char m_empty[1] = {};
+    DialogAnswers m_answers;
+    CMapApp m_app;
+};
+
+// Run by the test below in a process of its own: two maps with edits.
 TEST(RecoveryChild, DISABLED_EditsTwoMapsAndWaits)
 {
-    char folder[MAX_PATH] = {};
-    ASSERT_GT(::GetEnvironmentVariableA("QUILLMERE_TEST_RECOVERY", folder, sizeof(folder)), 0u);
-    DialogAnswers answers;
-    CMapApp child;
-    child.SetRecoveryFolder(folder);
-    char empty[] = "";
-    child.m_lpCmdLine = empty;
-    ASSERT_TRUE(child.InitInstance());
-    CMainFrame* pFrame = child.GetMainFrame();
+    ChildProgram child;
+    CMainFrame* pFrame = child.Start();
+    ASSERT_NE(pFrame, nullptr);
     for (const char* text : {"崩溃前的主题", "第二张图的主题"}) {
         CMapView& view = *pFrame->GetActiveMapView();
         pFrame->SendMessage(WM_COMMAND, ID_INSERT_CHILD_TOPIC, 0);
@@ -332,22 +355,43 @@ TEST(RecoveryChild, DISABLED_EditsTwoMapsAndWaits)
         view.PushSnapshot();
         pFrame->SendMessage(WM_COMMAND, ID_TAB_NEW_DRAFT, 0);
     }
-    std::ofstream(std::string(folder) + "\\ready").close();
-    for (;;) {
-        MSG msg;
-        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-            ::DispatchMessageA(&msg);
-        ::Sleep(20);
-    }
+    child.ReadyAndWait();
 }
 
-TEST_F(StartupTest, EditsOfAKilledProcessComeBackAtTheNextStart)
+// Run by the test below: a note typed into the note page, then a pause (the
+// note is stored a moment after the last key).
+TEST(RecoveryChild, DISABLED_TypesANoteAndWaits)
 {
-    const std::string folder = RecoveryFolder();
+    ChildProgram child;
+    CMainFrame* pFrame = child.Start();
+    ASSERT_NE(pFrame, nullptr);
+    pFrame->ShowNotePage();
+    testing_support::PumpMessages();
+    CHtmlEditor* pEditor = pFrame->GetNotePanel().GetEditor();
+    ASSERT_NE(pEditor, nullptr);
+    for (int i = 0; i < 100 && !pEditor->IsReady(); ++i) {
+        ::Sleep(20);
+        testing_support::PumpMessages();
+    }
+    ASSERT_TRUE(pEditor->IsReady());
+    for (wchar_t ch : std::wstring(L"Typed before the crash \x6CE8\x91CA"))
+        ::SendMessageW(pEditor->GetView().GetSafeHwnd(), WM_CHAR, ch, 1);
+    // The pause: the store timer's moment and some.
+    const DWORD start = ::GetTickCount();
+    while (::GetTickCount() - start < 3 * CNotePanel::STORE_DELAY_MS) {
+        testing_support::PumpMessages();
+        ::Sleep(20);
+    }
+    child.ReadyAndWait();
+}
+
+// Starts this test program as a child running one of the children above,
+// waits until it is ready and kills it.
+static void RunAndKillChild(const std::string& folder, const char* pszChild)
+{
     ::SetEnvironmentVariableA("QUILLMERE_TEST_RECOVERY", folder.c_str());
     std::string command =
-        "\"" + ThisProgram() +
-        "\" --gtest_also_run_disabled_tests --gtest_filter=RecoveryChild.DISABLED_EditsTwoMapsAndWaits";
+        "\"" + ThisProgram() + "\" --gtest_also_run_disabled_tests --gtest_filter=" + pszChild;
     STARTUPINFOA si = {};
     si.cb = sizeof(si);
     PROCESS_INFORMATION pi = {};
@@ -363,7 +407,24 @@ TEST_F(StartupTest, EditsOfAKilledProcessComeBackAtTheNextStart)
     ::CloseHandle(pi.hThread);
     ::CloseHandle(pi.hProcess);
     ::DeleteFileA((folder + "\\ready").c_str());
+}
 
+TEST_F(StartupTest, ANoteTypedBeforeTheProcessWasKilledComesBack)
+{
+    ASSERT_NO_FATAL_FAILURE(RunAndKillChild(RecoveryFolder(), "RecoveryChild.DISABLED_TypesANoteAndWaits"));
+    dialogs.answers = {IDYES};
+    StartProgram("");
+    ASSERT_EQ(dialogs.asked.size(), 1u) << "the leftover is offered";
+    ASSERT_EQ(frame->GetViewCount(), 1);
+    EXPECT_NE(View().GetNoteHtml().Find("Typed before the crash &#x6CE8;&#x91CA;"), -1)
+        << View().GetNoteHtml().GetString();
+    EXPECT_NE(frame->GetNotePanelHtml().Find("Typed before the crash &#x6CE8;&#x91CA;"), -1);
+    EXPECT_TRUE(frame->IsMapChanged(&View()));
+}
+
+TEST_F(StartupTest, EditsOfAKilledProcessComeBackAtTheNextStart)
+{
+    ASSERT_NO_FATAL_FAILURE(RunAndKillChild(RecoveryFolder(), "RecoveryChild.DISABLED_EditsTwoMapsAndWaits"));
     dialogs.answers = {IDYES};
     StartProgram("");
     ASSERT_EQ(dialogs.asked.size(), 1u) << "the leftovers are offered";

@@ -3,6 +3,7 @@
 // reaching the map and its file, the pages refilled whenever the map on
 // screen changes, and the browser page.
 #include "canvas/MapMessages.h"
+#include "document/CRecoveryJournal.h"
 #include "frame/CMapOccManager.h"
 #include "frame/CNotePanel.h"
 #include "frame/CSidePane.h"
@@ -11,6 +12,7 @@
 #include "tests/frame/FrameFixture.h"
 
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -56,6 +58,21 @@ protected:
         if (pEditor != nullptr && !pEditor->IsReady())
             ::SendMessageA(pEditor->m_hWnd, WM_TIMER, CHtmlEditor::TIMER_CLEANUP, 0);
         return pEditor != nullptr && pEditor->IsReady() ? pEditor : nullptr;
+    }
+    // Characters typed into the note page's editor.
+    void TypeIntoNote(CHtmlEditor* pEditor, const std::wstring& text)
+    {
+        for (wchar_t ch : text)
+            ::SendMessageW(pEditor->GetView().GetSafeHwnd(), WM_CHAR, ch, 1);
+    }
+    // The note that the map's recovery file gives back.
+    std::string RecoveredNote()
+    {
+        const std::vector<unsigned char> bytes =
+            testing_support::ReadFileBytes(View().GetRecoveryPath().GetString());
+        const std::string text = CRecoveryJournal::Restore(std::string(bytes.begin(), bytes.end()));
+        const size_t digest = text.find("<Digest2>");
+        return digest == std::string::npos ? std::string() : text.substr(digest);
     }
     // Saves the map on screen to a new file and opens it again.
     std::string SaveAndReopen(const char* name)
@@ -200,6 +217,99 @@ TEST_F(SidePaneTest, ANoteTypedInTheNotePageReachesTheMapAndItsFile)
     // The page shows it again.
     testing_support::PumpMessages();
     EXPECT_NE(frame->GetNotePanelHtml().Find("Note 42 &#x4E2D;&#x6587;"), -1);
+}
+
+// A note edit is an edit of the map: every close asks to save it.
+TEST_F(SidePaneTest, ANoteEditAsksToBeSavedOnEveryClose)
+{
+    frame->ShowNotePage();
+    CHtmlEditor* pEditor = NoteEditor();
+    ASSERT_NE(pEditor, nullptr);
+    ASSERT_FALSE(frame->IsMapChanged(&View()));
+    const std::vector<std::function<void()>> closes = {
+        [&] { Command(ID_FILE_CLOSE_MAP); },                     // 关闭
+        [&] { frame->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0); }, // Alt+F4
+        [&] { frame->SendMessage(WM_CLOSE); },
+    };
+    for (size_t i = 0; i < closes.size(); ++i) {
+        SCOPED_TRACE(i);
+        TypeIntoNote(pEditor, L"note " + std::to_wstring(i));
+        dialogs.asked.clear();
+        dialogs.answers = {IDCANCEL};
+        closes[i]();
+        ASSERT_TRUE(::IsWindow(frame->m_hWnd));
+        ASSERT_EQ(dialogs.asked.size(), 1u);
+        EXPECT_EQ(dialogs.asked[0].text, "当前文档未保存，是否保存?");
+        EXPECT_TRUE(frame->IsMapChanged(&View()));
+        EXPECT_NE(frame->GetNotePanelHtml().Find(("note " + std::to_string(i)).c_str()), -1)
+            << frame->GetNotePanelHtml().GetString();
+    }
+}
+
+// What the note page holds reaches the recovery file once the user leaves
+// the note, and undo on the map takes a note edit back like any other.
+TEST_F(SidePaneTest, ANoteEditReachesTheRecoveryFileAndTheMapsUndo)
+{
+    frame->ShowNotePage();
+    CHtmlEditor* pEditor = NoteEditor();
+    ASSERT_NE(pEditor, nullptr);
+    ::SetFocus(pEditor->GetView().GetSafeHwnd());
+    TypeIntoNote(pEditor, L"first words");
+    View().SetFocus();
+    EXPECT_NE(RecoveredNote().find("first words"), std::string::npos) << RecoveredNote();
+    ::SetFocus(pEditor->GetView().GetSafeHwnd());
+    TypeIntoNote(pEditor, L" second");
+    View().SetFocus();
+    EXPECT_NE(RecoveredNote().find("first words second"), std::string::npos) << RecoveredNote();
+
+    Bar(PAGE_EDIT, 0); // undo
+    EXPECT_NE(frame->GetNotePanelHtml().Find("first words"), -1);
+    EXPECT_EQ(frame->GetNotePanelHtml().Find("second"), -1) << frame->GetNotePanelHtml().GetString();
+    Bar(PAGE_EDIT, 0);
+    EXPECT_STREQ(frame->GetNotePanelHtml(), "");
+    Bar(PAGE_EDIT, 1); // redo
+    Bar(PAGE_EDIT, 1);
+    EXPECT_NE(frame->GetNotePanelHtml().Find("first words second"), -1)
+        << frame->GetNotePanelHtml().GetString();
+    // Typed and undone on the map before the note was stored: the edit is
+    // the step that goes.
+    ::SetFocus(pEditor->GetView().GetSafeHwnd());
+    TypeIntoNote(pEditor, L" third");
+    Bar(PAGE_EDIT, 0);
+    EXPECT_NE(frame->GetNotePanelHtml().Find("first words second"), -1)
+        << frame->GetNotePanelHtml().GetString();
+    EXPECT_EQ(frame->GetNotePanelHtml().Find("third"), -1);
+}
+
+// The note editor's messages are owned by the frame's window tree: the
+// user cannot type on while "Unsupported Tags" waits for an answer.
+TEST_F(SidePaneTest, TheNoteEditorsMessagesAreModalInTheFrame)
+{
+    frame->ShowNotePage();
+    CHtmlEditor* pEditor = NoteEditor();
+    ASSERT_NE(pEditor, nullptr);
+    dialogs.asked.clear();
+    dialogs.answers = {IDOK};
+    frame->SendMessage(WM_MAP_FRAME_REQUEST, 3, reinterpret_cast<LPARAM>("<DIV>a</DIV><SCRIPT>x()</SCRIPT>"));
+    ::SendMessageA(pEditor->m_hWnd, WM_TIMER, CHtmlEditor::TIMER_CLEANUP, 0);
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_EQ(dialogs.asked[0].caption, "Unsupported Tags");
+    ASSERT_NE(dialogs.asked[0].owner, nullptr);
+    EXPECT_EQ(::GetAncestor(dialogs.asked[0].owner, GA_ROOT), frame->m_hWnd);
+}
+
+// A note typed and not yet stored goes with its map when another tab opens.
+TEST_F(SidePaneTest, ANoteTypedBeforeANewTabStaysWithItsMap)
+{
+    frame->ShowNotePage();
+    CHtmlEditor* pEditor = NoteEditor();
+    ASSERT_NE(pEditor, nullptr);
+    TypeIntoNote(pEditor, L"kept with the first map");
+    frame->NewDraftTab();
+    EXPECT_STREQ(frame->GetNotePanelHtml(), "");
+    frame->ActivateView(0);
+    EXPECT_NE(frame->GetNotePanelHtml().Find("kept with the first map"), -1);
+    EXPECT_TRUE(frame->IsMapChanged(&View()));
 }
 
 // A map opened and saved keeps its own note: the pages are refilled from

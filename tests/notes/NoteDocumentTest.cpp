@@ -77,21 +77,24 @@ TEST(NoteDocumentTest, ActiveContentNeverEntersTheTree)
         "<FRAMESET><FRAME src=z></FRAMESET><APPLET code=A>q</APPLET><SCRIPT>again()</SCRIPT>"
         "<A href=\"java&#x09;script:alert(1)\">link</A><A href=\"JavaScript:x\">l2</A><A href=a.html>ok</A>"
         "<IMG src=http://tracker/p.gif><IMG src=\"//host/p.gif\"><IMG src=\"\\\\server\\share\\p.gif\">"
-        "<IMG src=\"C:\\local.png\"><TABLE background=https://x/bg.png><TR><TD>c</TD></TR></TABLE>"
+        "<IMG src=\"file://host/share/p.gif\"><IMG src=\"FILE:\\\\farhost\\p.gif\">"
+        "<IMG src=\"file:////farther/p.gif\">"
+        "<IMG src=\"file:///C:/kept.png\"><IMG src=\"C:\\local.png\"><TABLE "
+        "background=https://x/bg.png><TR><TD>c</TD></TR></TABLE>"
         "<FONT style=\"background: URL( 'HTTP://x/a.png' )\">f1</FONT><FONT style=\"width: "
         "expression(go())\">f2</FONT>"
         "<FONT style=\"color: red; background: url(a.png)\">f3</FONT>"
         "</BODY></HTML>");
     std::string html = Html(f);
-    for (const char* gone :
-         {"SCRIPT",  "alert",   "IFRAME",      "OBJECT",  "EMBED",       "FRAME",      "APPLET",
-          "refresh", "onclick", "ONMOUSEOVER", "onfocus", "onload",      "javascript", "JavaScript",
-          "http:",   "https:",  "//host",      "server",  "background=", "HTTP",       "expression"})
+    for (const char* gone : {"SCRIPT",      "alert",      "IFRAME",     "OBJECT",      "EMBED",   "FRAME",
+                             "APPLET",      "refresh",    "onclick",    "ONMOUSEOVER", "onfocus", "onload",
+                             "javascript",  "JavaScript", "http:",      "https:",      "//host",  "server",
+                             "background=", "HTTP",       "expression", "host",        "farhost", "farther"})
         EXPECT_EQ(html.find(gone), std::string::npos) << gone << " in " << html;
     for (const char* kept :
-         {"<DIV style=\"color:red\">t</DIV>", "Content-Type", "<A>link</A>", "<A>l2</A>",
-          "<A href=a.html>ok</A>", "C:\\local.png", "<TD>c</TD>", "<FONT>f1</FONT>", "<FONT>f2</FONT>",
-          "<FONT style=\"color: red; background: url(a.png)\">f3</FONT>"})
+         {"<DIV style=\"color:red\">t</DIV>", "Content-Type", "file:///C:/kept.png", "<A>link</A>",
+          "<A>l2</A>", "<A href=a.html>ok</A>", "C:\\local.png", "<TD>c</TD>", "<FONT>f1</FONT>",
+          "<FONT>f2</FONT>", "<FONT style=\"color: red; background: url(a.png)\">f3</FONT>"})
         EXPECT_NE(html.find(kept), std::string::npos) << kept << " not in " << html;
     std::vector<std::wstring> removed = f.note->TakeRemovedTags();
     std::vector<std::wstring> expected = {L"<SCRIPT>",   L"<IFRAME>", L"<OBJECT>",

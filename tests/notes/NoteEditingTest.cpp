@@ -128,7 +128,7 @@ TEST(NoteEditingTest, CommandsChangeTheSelectedTextOnly)
          "<DIV>ab<IMG src=\"C:\\notes\\p.png\"></DIV>"},
         {"<DIV>ab</DIV>", L"ab", L"ab", 2, 2, C::CMD_IMAGE, RemotePicture, FALSE, "<DIV>ab</DIV>"},
         {"<DIV>abc</DIV><DIV>de</DIV>", L"abc", L"de", 1, 1, C::CMD_PASTE, Pasted, TRUE,
-         "<DIV>a<I>&#x7C98;</I></DIV><DIV>e</DIV>"},
+         "<DIV>a<I>&#x7C98;</I>e</DIV>"}, // the two blocks join
     };
     for (const EditCase& c : cases) {
         NoteFixture f(c.body);
@@ -227,8 +227,12 @@ TEST(NoteEditingTest, SelectionsMadeBackwardsAndAcrossElements)
          "<DIV>hello <B>world</B></DIV>"},
         {"<DIV>ab</DIV><DIV>cd</DIV>", L"cd", L"ab", 1, 1, C::CMD_ITALIC,
          "<DIV>a<I>b</I></DIV><DIV><I>c</I>d</DIV>"},
-        {"<DIV>ab</DIV><DIV>cd</DIV>", L"cd", L"ab", 1, 1, C::CMD_HORIZONTAL_LINE,
-         "<DIV>a<HR></DIV><DIV>d</DIV>"},
+        // a range from one block into the next leaves one block
+        {"<DIV>ab</DIV><DIV>cd</DIV>", L"cd", L"ab", 1, 1, C::CMD_HORIZONTAL_LINE, "<DIV>a<HR>d</DIV>"},
+        {"<DIV><B>ab</B></DIV><DIV>cd</DIV><DIV>ef</DIV>", L"ab", L"ef", 1, 1, C::CMD_HORIZONTAL_LINE,
+         "<DIV><B>a<HR></B>f</DIV>"},
+        {"<TABLE><TBODY><TR><TD>ab</TD><TD>cd</TD></TR></TBODY></TABLE>", L"ab", L"cd", 1, 1,
+         C::CMD_HORIZONTAL_LINE, "<TABLE><TBODY><TR><TD>a<HR></TD><TD>d</TD></TR></TBODY></TABLE>"},
         // whole elements inside the range go with the text around them
         {"<DIV>a<IMG src=p.png><B>b</B>c</DIV>", L"a", L"c", 0, 1, C::CMD_HORIZONTAL_LINE, "<DIV><HR></DIV>"},
         {"<DIV>x<TABLE><TR><TD>1</TD></TR></TABLE>y</DIV>", L"x", L"y", 1, 0, C::CMD_HORIZONTAL_LINE,

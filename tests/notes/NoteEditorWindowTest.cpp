@@ -4,10 +4,13 @@
 #include "framework/AfxMessageBox.h"
 #include "notes/CHtmlEditor.h"
 #include "notes/CHtmlTable.h"
+#include "notes/CNoteClipboard.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -454,4 +457,291 @@ TEST_F(NoteEditorTest, CtrlSSavesToTheChosenFile)
     }
     EXPECT_TRUE(testing_support::TakeMessageBoxes().empty());
     AfxSetFileDialogHook(old);
+}
+
+// Ctrl+Z takes back the editor's last edit and Ctrl+Y brings it again:
+// typing (a run of characters is one step), a format, a table command from
+// the menu, a paste with its clean-up; a load is where undo stops.
+TEST_F(NoteEditorTest, CtrlZUndoesTheLastEditAndCtrlYRedoesIt)
+{
+    MakeReadyEditor();
+    Load("<HTML><BODY><DIV>one</DIV></BODY></HTML>");
+    const auto undo = [this] {
+        KeysDown ctrl(true);
+        Key('Z');
+    };
+    const auto redo = [this] {
+        KeysDown ctrl(true);
+        Key('Y');
+    };
+    std::vector<std::string> states = {Html()};
+    ::SendMessageW(View(), WM_KEYDOWN, VK_END, 0);
+    for (wchar_t ch : std::wstring(L" two"))
+        ::SendMessageW(View(), WM_CHAR, ch, 1);
+    states.push_back(Html());
+    {
+        KeysDown ctrl(true);
+        Key('A');
+        Key('B');
+    }
+    ASSERT_EQ(Count(L"B"), 1);
+    states.push_back(Html());
+    NoteMenuTracker old = CHtmlEditorServerWnd::SetMenuTracker(
+        [](CMenu&, int, int, CWnd*) -> UINT { return CHtmlEditorServerWnd::ID_NOTE_TABLE; });
+    ::SendMessageW(View(), WM_KEYDOWN, VK_END, 0);
+    ::SendMessageW(View(), WM_CONTEXTMENU, 0, MAKELPARAM(10, 10));
+    CHtmlEditorServerWnd::SetMenuTracker(old);
+    ASSERT_EQ(Count(L"TABLE"), 1);
+    states.push_back(Html());
+    ASSERT_TRUE(::OpenClipboard(View()));
+    ::EmptyClipboard();
+    const wchar_t text[] = L"pasted";
+    HGLOBAL mem = ::GlobalAlloc(GMEM_MOVEABLE, sizeof(text));
+    memcpy(::GlobalLock(mem), text, sizeof(text));
+    ::GlobalUnlock(mem);
+    ::SetClipboardData(CF_UNICODETEXT, mem);
+    ::CloseClipboard();
+    {
+        KeysDown ctrl(true);
+        Key('V');
+    }
+    Cleanup(); // the paste's clean-up belongs to the paste
+    ASSERT_NE(BodyText().find(L"pasted"), std::wstring::npos);
+    states.push_back(Html());
+
+    for (size_t i = states.size() - 1; i > 0; --i) {
+        undo();
+        EXPECT_EQ(Html(), states[i - 1]) << i;
+    }
+    undo();
+    EXPECT_EQ(Html(), states[0]) << "the load is where undo stops";
+    for (size_t i = 1; i < states.size(); ++i) {
+        redo();
+        EXPECT_EQ(Html(), states[i]) << i;
+    }
+    // an edit after undos drops what was undone
+    undo();
+    undo();
+    ::SendMessageW(View(), WM_CHAR, 'x', 1);
+    const std::string typed = Html();
+    redo();
+    EXPECT_EQ(Html(), typed);
+    undo();
+    EXPECT_EQ(Html(), states[2]);
+}
+
+namespace {
+
+// Puts text and, when given, HTML clipboard data on the clipboard.
+void SetClipboard(const std::wstring& text, const std::string& html = std::string())
+{
+    ASSERT_TRUE(::OpenClipboard(nullptr));
+    ::EmptyClipboard();
+    HGLOBAL mem = ::GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    memcpy(::GlobalLock(mem), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+    ::GlobalUnlock(mem);
+    ::SetClipboardData(CF_UNICODETEXT, mem);
+    if (!html.empty()) {
+        HGLOBAL h = ::GlobalAlloc(GMEM_MOVEABLE, html.size() + 1);
+        memcpy(::GlobalLock(h), html.c_str(), html.size() + 1);
+        ::GlobalUnlock(h);
+        ::SetClipboardData(CNoteClipboard::HtmlFormatId(), h);
+    }
+    ::CloseClipboard();
+}
+
+std::string ClipboardHtml()
+{
+    std::string html;
+    if (!::OpenClipboard(nullptr))
+        return html;
+    if (HANDLE h = ::GetClipboardData(CNoteClipboard::HtmlFormatId())) {
+        html = static_cast<const char*>(::GlobalLock(h));
+        ::GlobalUnlock(h);
+    }
+    ::CloseClipboard();
+    return html;
+}
+
+} // namespace
+
+// Copy writes the HTML format beside the text, so that a pasted line keeps
+// its formatting; pasted HTML passes the tag filter; pasted text is text.
+TEST_F(NoteEditorTest, CopyAndPasteCarryFormattingThroughTheHtmlFormat)
+{
+    MakeReadyEditor();
+    Load("<HTML><BODY><DIV>plain <B>bold</B> <FONT "
+         "color=#ff0000>red</FONT></DIV><DIV>end</DIV></BODY></HTML>");
+    {
+        KeysDown ctrl(true);
+        ::SendMessageW(View(), WM_KEYDOWN, VK_HOME, 0);
+    }
+    {
+        KeysDown shift(false, true);
+        ::SendMessageW(View(), WM_KEYDOWN, VK_END, 0);
+    }
+    {
+        KeysDown ctrl(true);
+        Key('C');
+    }
+    const std::string copied = ClipboardHtml();
+    EXPECT_EQ(copied.rfind("Version:0.9\r\n", 0), 0u) << copied;
+    EXPECT_EQ(CNoteClipboard::FragmentOf(copied),
+              L"<DIV>plain <B>bold</B> <FONT color=#ff0000>red</FONT></DIV>");
+    // pasted at the end of the last line: the bold and the colour come along
+    {
+        KeysDown ctrl(true);
+        ::SendMessageW(View(), WM_KEYDOWN, VK_END, 0);
+        Key('V');
+    }
+    Cleanup();
+    EXPECT_EQ(Count(L"B"), 2);
+    EXPECT_EQ(Count(L"FONT"), 2);
+    EXPECT_NE(BodyText().find(L"endplain bold red"), std::wstring::npos) << BodyText();
+
+    // HTML from another program goes through the filter after the paste
+    Load("<HTML><BODY><DIV>x</DIV></BODY></HTML>");
+    ::SendMessageW(View(), WM_KEYDOWN, VK_END, 0);
+    SetClipboard(L"Title",
+                 CNoteClipboard::HtmlFormat(L"<H1 onclick=\"go()\">Title</H1><SCRIPT>x()</SCRIPT>"));
+    testing_support::TakeMessageBoxes();
+    {
+        KeysDown ctrl(true);
+        Key('V');
+    }
+    Cleanup();
+    EXPECT_EQ(Count(L"H1"), 0) << Html();
+    EXPECT_NE(Html().find("<FONT size=6><B>Title</B></FONT>"), std::string::npos) << Html();
+    EXPECT_EQ(Html().find("onclick"), std::string::npos);
+    EXPECT_EQ(Html().find("SCRIPT"), std::string::npos);
+    std::vector<testing_support::ShownMessageBox> boxes = testing_support::TakeMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Unsupported Tags");
+
+    // plain text is text, however much it looks like HTML
+    Load("<HTML><BODY><DIV>y</DIV></BODY></HTML>");
+    ::SendMessageW(View(), WM_KEYDOWN, VK_END, 0);
+    SetClipboard(L"<B>not bold</B> & <IMG src=a.png>");
+    {
+        KeysDown ctrl(true);
+        Key('V');
+    }
+    Cleanup();
+    EXPECT_EQ(BodyText(), L"y<B>not bold</B> & <IMG src=a.png>");
+    EXPECT_EQ(Count(L"B"), 0);
+    EXPECT_EQ(Count(L"IMG"), 0);
+}
+
+TEST(NoteClipboardTest, AFragmentIsReadOnlyWhereTheHeaderPointsInsideTheData)
+{
+    const std::string good = CNoteClipboard::HtmlFormat(L"<B>\x4E2D</B>");
+    EXPECT_EQ(CNoteClipboard::FragmentOf(good), L"<B>\x4E2D</B>");
+    const struct {
+        const char* data;
+    } bad[] = {
+        {"Version:0.9\r\nStartFragment:0000000050\r\nEndFragment:0000099999\r\n<B>x</B>"},
+        {"Version:0.9\r\nStartFragment:0000000040\r\nEndFragment:0000000030\r\n<B>x</B>"},
+        {"Version:0.9\r\nStartFragment:-5\r\nEndFragment:0000000030\r\n<B>x</B>"},
+        {"no header <B>x</B>"},
+        {""},
+    };
+    for (const auto& c : bad)
+        EXPECT_EQ(CNoteClipboard::FragmentOf(c.data), L"") << c.data;
+}
+
+namespace {
+
+// What a note's first line draws: the dark pixels, the rows that hold them,
+// and the pixels of one colour.
+struct Ink {
+    int dark = 0;
+    int top = -1, bottom = -1;
+    int coloured = 0;
+    int widestDarkRow = 0; // the most dark pixels in one row
+};
+
+Ink InkOf(CHtmlEditor& editor, COLORREF colour)
+{
+    const CNoteLayout& layout = editor.GetView().GetLayout();
+    PixelCanvas canvas(400, 80);
+    RECT all = {0, 0, 400, 80};
+    layout.Paint(canvas.dc(), all, 0, NoteStop(), NoteStop());
+    Ink ink;
+    for (int y = 0; y < 80; ++y) {
+        int row = 0;
+        for (int x = 0; x < 400; ++x) {
+            const COLORREF c = canvas.Pixel(x, y);
+            if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 200) {
+                ++row;
+                if (ink.top < 0)
+                    ink.top = y;
+                ink.bottom = y;
+            }
+            ink.coloured += c == colour;
+        }
+        ink.dark += row;
+        ink.widestDarkRow = std::max(ink.widestDarkRow, row);
+    }
+    return ink;
+}
+
+} // namespace
+
+// Each format is drawn: a formatted word against the same word plain.
+TEST_F(NoteEditorTest, FormatsAreDrawn)
+{
+    MakeReadyEditor();
+    Load("<HTML><BODY><DIV>Wording mmm</DIV></BODY></HTML>");
+    const Ink plain = InkOf(*m_editor, RGB(0xff, 0xff, 0x00));
+    ASSERT_GT(plain.dark, 50);
+    const struct {
+        const char* body;
+        const char* what;
+        std::function<bool(const Ink&)> shown;
+    } cases[] = {
+        {"<B>Wording mmm</B>", "bold is darker", [&](const Ink& i) { return i.dark > plain.dark * 6 / 5; }},
+        {"<U>Wording mmm</U>", "underline is a dark row",
+         [&](const Ink& i) { return i.widestDarkRow > plain.widestDarkRow * 2; }},
+        {"<FONT size=6>Wording mmm</FONT>", "a larger size is taller",
+         [&](const Ink& i) { return i.bottom - i.top > (plain.bottom - plain.top) * 3 / 2; }},
+        {"<FONT style=\"background-color: #ffff00\">Wording mmm</FONT>", "the background is filled",
+         [&](const Ink& i) { return i.coloured > 100; }},
+    };
+    for (const auto& c : cases) {
+        Load((std::string("<HTML><BODY><DIV>") + c.body + "</DIV></BODY></HTML>").c_str());
+        const Ink ink = InkOf(*m_editor, RGB(0xff, 0xff, 0x00));
+        EXPECT_TRUE(c.shown(ink)) << c.body << ": " << c.what << " (dark " << ink.dark << " vs " << plain.dark
+                                  << ", rows " << ink.top << "-" << ink.bottom << " vs " << plain.top << "-"
+                                  << plain.bottom << ", widest row " << ink.widestDarkRow << " vs "
+                                  << plain.widestDarkRow << ", coloured " << ink.coloured << ")";
+    }
+}
+
+// The owner hears that the editor is ready, then that the filter ran.
+TEST_F(NoteEditorTest, TheOwnerHearsOfReadinessAndEveryFilterRun)
+{
+    std::vector<WPARAM> heard;
+    // The owner's window procedure is replaced for the test's length.
+    static std::vector<WPARAM>* s_heard = nullptr;
+    s_heard = &heard;
+    const auto proc = [](HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (message == WM_IDLEUPDATECMDUI && s_heard != nullptr)
+            s_heard->push_back(wParam);
+        return ::DefWindowProcA(hWnd, message, wParam, lParam);
+    };
+    const LONG_PTR old = ::SetWindowLongPtrA(m_frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+proc));
+    MakeReadyEditor();
+    testing_support::PumpMessages();
+    ASSERT_GE(heard.size(), 2u);
+    EXPECT_EQ(heard[0], static_cast<WPARAM>(CHtmlEditor::NOTIFY_READY));
+    EXPECT_EQ(heard[1], static_cast<WPARAM>(CHtmlEditor::NOTIFY_FILTERED));
+    heard.clear();
+    Load("<HTML><BODY><DIV>a</DIV></BODY></HTML>");
+    testing_support::PumpMessages();
+    EXPECT_NE(std::find(heard.begin(), heard.end(), static_cast<WPARAM>(CHtmlEditor::NOTIFY_FILTERED)),
+              heard.end());
+    ::SendMessageW(View(), WM_CHAR, 'b', 1);
+    EXPECT_EQ(heard.back(), static_cast<WPARAM>(CHtmlEditor::NOTIFY_EDITED));
+    ::SetWindowLongPtrA(m_frame, GWLP_WNDPROC, old);
+    s_heard = nullptr;
 }

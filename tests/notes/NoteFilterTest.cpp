@@ -41,8 +41,15 @@ const FilterCase kFilterCases[] = {
      "<FONT style=\"color:red\">f</FONT><IMG style=\"width:5px\" src=a.png>"
      "<TABLE style=\"border:1px\"><TBODY><TR><TD>1</TD></TR></TBODY></TABLE>",
      ""},
-    // empty inline elements left by editing go
-    {"<DIV>a<SPAN> </SPAN><B></B><FONT color=red>\r\n</FONT><A href=x.html></A></DIV>", "<DIV>a</DIV>", ""},
+    // empty inline elements left by editing go; blanks in one stay as text
+    {"<DIV>a<SPAN> </SPAN><B></B><FONT color=red>\r\n</FONT><A href=x.html></A></DIV>", "<DIV>a \r\n</DIV>",
+     ""},
+    {"<DIV>import<SPAN> </SPAN>Keys._ override<SPAN> </SPAN><B>lazy</B><FONT color=red>\t</FONT>val</DIV>",
+     "<DIV>import Keys._ override <B>lazy</B>\tval</DIV>", ""},
+    // a refused element without an end tag goes alone: what follows it stays
+    {"<DIV>a<EMBED src=x.swf>b<B>c</B></DIV><DIV>d</DIV>", "<DIV>ab<B>c</B></DIV><DIV>d</DIV>", " <EMBED>"},
+    {"<DIV>a<OBJECT data=x.swf><B>b</B></DIV>c", "<DIV>a<B>b</B></DIV>c", " <OBJECT>"},
+    {"<DIV>a<EMBED src=x.swf>fallback</EMBED>b</DIV>", "<DIV>ab</DIV>", " <EMBED>"},
     {"<TABLE><TR></TR><TR><TD>1</TD></TR></TABLE>", "<TABLE><TBODY><TR><TD>1</TD></TR></TBODY></TABLE>", ""},
     // header cells become plain cells and keep their text
     {"<TABLE><TR><TH>名称</TH><TH>b</TH></TR><TR><TD>1</TD><TD>2</TD></TR></TABLE>",
@@ -106,6 +113,21 @@ TEST(NoteFilterTest, RefusedTagsOfAPasteAreReportedByTheNextFilterRun)
     EXPECT_EQ(f.Body(), "<DIV>a</DIV><B>b</B>");
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_NE(boxes.boxes[0].text.find("\n <SCRIPT> <OBJECT>"), std::string::npos);
+}
+
+// Handlers and class names that reach the tree otherwise than by a load
+// (set by a script-like edit of the tree) are taken off by the filter.
+TEST(NoteFilterTest, TheFilterTakesHandlersAndClassNamesOff)
+{
+    NoteFixture f("<DIV>t</DIV><FONT color=red>f</FONT>");
+    for (const char* tag : {"DIV", "FONT"}) {
+        CHtmlElement e = f.Find(tag);
+        for (const char* name :
+             {"className", "onMousedown", "onMouseover", "onMouseout", "onClick", "onLoad"})
+            e.SetAttribute(name, "x()");
+    }
+    f.doc.FilterTags();
+    EXPECT_EQ(f.Body(), "<DIV>t</DIV><FONT color=red>f</FONT>");
 }
 
 TEST(NoteFilterTest, EnterTurnsParagraphsIntoBlocksAndLaterKeysDropBlankFonts)

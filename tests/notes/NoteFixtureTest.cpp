@@ -63,6 +63,35 @@ std::string ZipEntryText(const char* archive, const char* entry)
     return text;
 }
 
+// The text a reader sees: blanks (no-break ones too) collapsed to one, a
+// blank between blocks, none at the ends.
+std::wstring ShownText(CNoteNode* body)
+{
+    static const wchar_t* const kBlocks[] = {L"DIV", L"P",  L"BR", L"TD", L"TR", L"LI", L"UL", L"OL",
+                                             L"HR",  L"H1", L"H2", L"H3", L"H4", L"H5", L"H6", L"TABLE"};
+    std::wstring text;
+    for (CNoteNode* n = body; n != nullptr; n = n->NextInTree(body)) {
+        if (n->IsText()) {
+            text += n->GetText();
+            continue;
+        }
+        for (const wchar_t* tag : kBlocks)
+            if (n->IsElement(tag))
+                text += L' ';
+    }
+    std::wstring shown;
+    for (wchar_t c : text) {
+        const bool blank = c == L' ' || c == L'\n' || c == L'\r' || c == L'\t' || c == L'\xA0';
+        if (!blank)
+            shown += c;
+        else if (!shown.empty() && shown.back() != L' ')
+            shown += L' ';
+    }
+    if (!shown.empty() && shown.back() == L' ')
+        shown.pop_back();
+    return shown;
+}
+
 struct FixtureNote {
     std::string html;     // GBK
     const wchar_t* words; // a text the note shows
@@ -82,28 +111,23 @@ TEST(NoteFixtureTest, FixtureNotesSurviveLoadEditAndSave)
     }
     ASSERT_GE(notes.size(), 4u);
     // what each of them shows, read from the fixtures themselves
-    notes[0].words = L"note & more \xA0text";
+    notes[0].words = L"note & more text"; // (a no-break blank shows as a blank)
+    // A rich note as Freeplane writes code: a span holding a blank is all
+    // that parts two words.
+    notes.push_back({"<html><head></head><body><p><code>import</code><span> </span><code>Keys._</code></p>"
+                     "<p><b>override</b><span> </span><i>lazy</i><font color=\"#0000ff\"> </font>val x</p>"
+                     "</body></html>",
+                     L"import Keys._ override lazy val x"});
 
     for (const FixtureNote& note : notes) {
         MessageBoxCatcher boxes;
         NoteFixture f(note.html.c_str());
-        std::wstring before = f.note->GetBody() != nullptr ? f.note->GetBody()->GetTextContent() : L"";
+        const std::wstring before = ShownText(f.note->GetBody());
         f.doc.FilterTags();
-        std::wstring shown = f.note->GetBody()->GetTextContent();
-        // filtering keeps every word; only blanks and the empty lines around paragraphs change
-        for (wchar_t& c : before)
-            c = c == L'\xA0' ? L' ' : c;
-        std::wstring words;
-        for (wchar_t c : before) {
-            if (c != L' ' && c != L'\n' && c != L'\r' && c != L'\t')
-                words += c;
-        }
-        std::wstring kept;
-        for (wchar_t c : shown) {
-            if (c != L' ' && c != L'\n' && c != L'\r' && c != L'\t' && c != L'\xA0')
-                kept += c;
-        }
-        EXPECT_EQ(kept, words) << note.html;
+        const std::wstring shown = ShownText(f.note->GetBody());
+        // filtering keeps every word and every blank between them; only the
+        // empty lines around paragraphs are added
+        EXPECT_EQ(shown, before) << note.html;
         if (note.words != nullptr) {
             EXPECT_NE(shown.find(note.words), std::wstring::npos) << note.html;
         }
@@ -133,6 +157,7 @@ TEST(NoteFixtureTest, FixtureNotesSurviveLoadEditAndSave)
         again.doc.FilterTags();
         EXPECT_EQ(again.doc.GetHTML(), stored);
         EXPECT_EQ(again.note->GetBody()->GetTextContent(), f.note->GetBody()->GetTextContent());
+        EXPECT_EQ(ShownText(again.note->GetBody()), ShownText(f.note->GetBody()));
         EXPECT_EQ(again.note->GetElementsByTagName(L"B").size(), f.note->GetElementsByTagName(L"B").size());
         EXPECT_EQ(again.note->GetElementsByTagName(L"TD").size(), 2u);
     }
