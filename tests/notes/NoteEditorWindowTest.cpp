@@ -839,3 +839,38 @@ TEST_F(NoteEditorTest, TypedAddressesBecomeLinks)
     Type(View(), L"www.example.com ");
     EXPECT_EQ(Count(L"A"), 0) << Html();
 }
+
+// The note menu's merge on two cells at the span cap leaves a table the
+// other table commands still work on.
+TEST_F(NoteEditorTest, MergingCellsAtTheSpanCapKeepsTheTableWhole)
+{
+    MakeReadyEditor();
+    Load("<HTML><BODY><TABLE><TR><TD colspan=1000>a</TD><TD colspan=1000>b</TD></TR>"
+         "<TR><TD colspan=1000>c</TD><TD colspan=1000>d</TD></TR></TABLE></BODY></HTML>");
+    testing_support::TakeMessageBoxes();
+    const auto menu = [this](UINT id) {
+        static UINT s_id = 0;
+        s_id = id;
+        NoteMenuTracker old =
+            CHtmlEditorServerWnd::SetMenuTracker([](CMenu&, int, int, CWnd*) -> UINT { return s_id; });
+        ::SendMessageW(View(), WM_CONTEXTMENU, 0, MAKELPARAM(10, 10));
+        CHtmlEditorServerWnd::SetMenuTracker(old);
+    };
+    ::SendMessageW(View(), WM_KEYDOWN, VK_HOME, 0);
+    menu(CHtmlEditorServerWnd::ID_NOTE_MERGE);
+    EXPECT_NE(Html().find("<TR><TD colspan=2><DIV>a&nbsp;b</DIV></TD></TR><TR><TD>c</TD><TD>d</TD></TR>"),
+              std::string::npos)
+        << Html();
+    Doc().SetCaret(Doc().GetElementsByTagName(L"TD")[0].get());
+    menu(CHtmlEditorServerWnd::ID_NOTE_ROW_BELOW);
+    EXPECT_EQ(Count(L"TD"), 5);
+    EXPECT_TRUE(testing_support::TakeMessageBoxes().empty()) << "no table called broken";
+    // Ctrl+Z takes the row and then the merge back
+    {
+        KeysDown ctrl(true);
+        Key('Z');
+        Key('Z');
+    }
+    EXPECT_EQ(Count(L"TD"), 4);
+    EXPECT_NE(Html().find("<TD colspan=1000>b</TD>"), std::string::npos) << Html();
+}
