@@ -280,7 +280,9 @@ TEST_F(NoteEditorTest, TextGivenBeforeReadyWaitsAndReadsBack)
     ASSERT_TRUE(m_editor->CreateFromStatic(&m_placeholder, &m_parent, 0, TRUE));
     EXPECT_TRUE(m_editor->SetHTML(kNote));
     EXPECT_EQ(m_editor->GetHTML(), CString(kNote)) << "read back as given while it waits";
-    testing_support::PumpMessages(); // the first document arrives
+    // The first document arrives; its clean-up waits for the timer's tick,
+    // which a slow dispatch of the rest must not let in first.
+    testing_support::PumpMessagesButTimers();
     EXPECT_EQ(m_editor->GetHTML(), CString(kNote)) << "loaded but not yet cleaned up";
     Cleanup();
     EXPECT_EQ(BodyText(), L"早到的备注") << "the queued text replaced the blank document";
