@@ -220,6 +220,21 @@ TEST_F(SidePaneTest, ANoteTypedInTheNotePageReachesTheMapAndItsFile)
     EXPECT_NE(frame->GetNotePanelHtml().Find("Note 42 &#x4E2D;&#x6587;"), -1);
 }
 
+// An address typed into the note page becomes a link as the blank after it
+// is typed, and the map keeps the link through a save.
+TEST_F(SidePaneTest, AnAddressTypedInTheNotePageIsSavedAsALink)
+{
+    frame->ShowNotePage();
+    CHtmlEditor* pEditor = NoteEditor();
+    ASSERT_NE(pEditor, nullptr);
+    TypeIntoNote(pEditor, L"see www.example.com and");
+    const char kLink[] = "see <A href=\"http://www.example.com\">www.example.com</A> and";
+    EXPECT_NE(frame->GetNotePanelHtml().Find(kLink), -1) << frame->GetNotePanelHtml().GetString();
+    SaveScreenshot("side-note-link.bmp");
+    SaveAndReopen("link.qlmr");
+    EXPECT_NE(View().GetNoteHtml().Find(kLink), -1) << View().GetNoteHtml().GetString();
+}
+
 // A note edit is an edit of the map: every close asks to save it.
 TEST_F(SidePaneTest, ANoteEditAsksToBeSavedOnEveryClose)
 {
