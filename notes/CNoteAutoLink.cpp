@@ -98,6 +98,9 @@ bool CNoteAutoLink::LinkAddressEndingAt(CNoteDocument& doc, CNoteNode* text, siz
     Follow(sel.end, text, end, after.get());
     Follow(sel.start, text, start, inside.get());
     Follow(sel.end, text, start, inside.get());
-    text->Text().erase(start);
+    if (start == 0)
+        text->Detach(); // nothing is left before the link, and nothing points into it
+    else
+        text->Text().erase(start);
     return true;
 }
