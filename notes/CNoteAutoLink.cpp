@@ -1,5 +1,6 @@
 #include "notes/CNoteAutoLink.h"
 
+#include <cwchar>
 #include <cwctype>
 
 namespace {
