@@ -5,6 +5,7 @@
 #include "bench/BenchMeasures.h"
 #include "framework/AfxMessageBox.h"
 #include "notes/CHtmlDocument.h"
+#include "notes/CHtmlTable.h"
 
 #include <windows.h>
 
@@ -45,6 +46,28 @@ void Measure(const char* name, const std::string& html)
                 t2 - t1, t3 - t2, t4 - t3, Megabytes(loaded), Megabytes(MemoryCounters().PeakWorkingSetSize));
 }
 
+// A table of four rows, each of cells cells spanning span columns, and the
+// time of one table command on it, the column clean-up after it included.
+void MeasureTable(const char* command, int cells, int span)
+{
+    const std::string cell = "<TD colspan=" + std::to_string(span) + "><DIV>x</DIV></TD>";
+    auto note = std::make_shared<CNoteDocument>();
+    CHtmlDocument doc;
+    doc.Attach(note, nullptr);
+    doc.SetHTML(
+        ("<TABLE>" + Repeat("<TR>" + Repeat(cell, static_cast<size_t>(cells)) + "</TR>", 4) + "</TABLE>")
+            .c_str());
+    CHtmlTable table(note->GetElementsByTagName(L"TABLE")[0].get());
+    double t0 = Seconds();
+    if (std::string(command) == "merge")
+        table.GetRow(0).GetCell(0).MergeRight();
+    else
+        table.DeleteRow(0);
+    double t1 = Seconds();
+    std::printf("%-12s %6d %6d %9d %8.3f\n", command, cells, span, table.GetColumnCount(), t1 - t0);
+    doc.Attach(nullptr, nullptr);
+}
+
 } // namespace
 
 int main()
@@ -61,5 +84,10 @@ int main()
     Measure("1,000,000 small elements", Repeat("<b>x</b>", 1000000));
     Measure("1,000,000 invalid references", Repeat("&#xD800;&#99999999999;&bogus;&#", 250000));
     Measure("10,000-row table", "<TABLE>" + Repeat("<TR><TD>a</TD><TD>b</TD></TR>", 10000) + "</TABLE>");
+    std::printf("\n%-12s %6s %6s %9s %8s\n", "table", "cells", "span", "columns", "s");
+    for (int cells : {100, 200}) {
+        MeasureTable("delete row", cells, 1000);
+        MeasureTable("merge", cells, 400);
+    }
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "notes/CBrowserWnd.h"
 
+#include "notes/CNoteParser.h"
 #include "notes/HtmlDomHelpers.h"
 
 #include <algorithm>
@@ -203,7 +204,11 @@ BOOL CBrowserWnd::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
             base = base.substr(0, base.find_last_of('\\') + 1);
             target = CString(base.c_str()) + target;
         }
-        Navigate(target);
+        // A page's link to another machine ("file://host/share", "\\host")
+        // is not followed there: opening a share hands the user's logon to
+        // whoever serves it. The page that says why is shown instead.
+        NavigateTo(target, CNoteParser::IsRemoteAddress(href) ||
+                               CNoteParser::IsRemoteAddress(AnsiToWide(target.GetString())));
     });
     m_pDispatch = new CBrowserControl;
     Navigate("about:blank");
@@ -252,6 +257,11 @@ LRESULT CBrowserWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 void CBrowserWnd::Navigate(LPCSTR url)
 {
+    NavigateTo(url, false);
+}
+
+void CBrowserWnd::NavigateTo(LPCSTR url, bool bRemote)
+{
     if (m_pDispatch == nullptr || url == nullptr)
         return;
     VARIANT vUrl = StringVariant(url), flags, frame, post, headers;
@@ -265,6 +275,7 @@ void CBrowserWnd::Navigate(LPCSTR url)
     if (cancel != VARIANT_FALSE || m_hWnd == nullptr)
         return;
     m_strPending = url;
+    m_bPendingRemote = bRemote;
     m_bNavigating = true;
     PostMessage(WM_LOAD_PAGE, ++m_nNavigation);
 }
@@ -274,6 +285,7 @@ void CBrowserWnd::Refresh()
     if (m_pDispatch == nullptr || m_strUrl.IsEmpty())
         return;
     m_strPending = m_strUrl;
+    m_bPendingRemote = m_bRemote;
     m_bNavigating = true;
     PostMessage(WM_LOAD_PAGE, ++m_nNavigation);
 }
@@ -299,7 +311,7 @@ void CBrowserWnd::LoadPage(const CString& url)
     DownloadBegin();
     ProgressChange(0, 100);
     std::wstring html;
-    std::string path = LocalPath(url.GetString());
+    std::string path = m_bPendingRemote ? std::string() : LocalPath(url.GetString());
     std::string lowerUrl = url.GetString();
     std::transform(lowerUrl.begin(), lowerUrl.end(), lowerUrl.begin(),
                    [](char c) { return static_cast<char>(tolower(c)); });
@@ -324,6 +336,7 @@ void CBrowserWnd::LoadPage(const CString& url)
     }
     Show(html);
     m_strUrl = url;
+    m_bRemote = m_bPendingRemote;
     ProgressChange(100, 100);
     DownloadComplete();
     VARIANT vUrl = StringVariant(url);

@@ -96,10 +96,16 @@ protected:
     DWORD m_dwReadyTimeout = 10000;
 
 private:
+    // bRemote: the address names another machine and is not fetched; the
+    // page that says the program does not connect to the network is shown.
+    void NavigateTo(LPCSTR url, bool bRemote);
+
     CNoteView m_view;
     IDispatch* m_pDispatch = nullptr; // the control's identity in its events
     CString m_strUrl;
     CString m_strPending;
+    bool m_bPendingRemote = false;
+    bool m_bRemote = false; // of the page shown
     UINT m_nNavigation = 0;
     bool m_bNavigating = false;
     bool m_bDocumentComplete = false;

@@ -147,6 +147,11 @@ BOOL CHtmlDocument::ExecCommand(UINT cmd, VARIANT arg, BOOL showUI)
                 m_host->StartCleanupTimer(); // pasted content passes the tag filter
             break;
         case CMD_AUTO_URL_DETECT:
+            if (arg.vt == VT_BOOL) {
+                doc->SetAutoLinks(arg.boolVal != VARIANT_FALSE);
+                ok = TRUE;
+            }
+            break;
         case CMD_KEEP_SELECTION:
             ok = TRUE; // settings of the editing engine; nothing to change in the tree
             break;

@@ -2,6 +2,9 @@
 
 #include "notes/NoteMessages.h"
 
+#include <algorithm>
+#include <climits>
+
 CHtmlTable::CHtmlTable(CNoteNode* element)
     : CHtmlElement(element), m_table(element != nullptr && element->IsElement(L"TABLE") ? element : nullptr)
 {
@@ -116,34 +119,107 @@ BOOL CHtmlTable::DeleteColumn(int column)
     return all;
 }
 
+namespace {
+
+bool IsCell(const CNoteNode* n)
+{
+    return n != nullptr && (n->IsElement(L"TD") || n->IsElement(L"TH"));
+}
+
+} // namespace
+
+CHtmlTable::GridStatus CHtmlTable::ReadSpans(SpanRows* rows, long long* cols, const Merge& merge) const
+{
+    rows->clear();
+    *cols = 0;
+    std::vector<bool> spansRows;
+    for (CNoteNode* r : RowsOf(m_table.get())) {
+        rows->emplace_back();
+        spansRows.push_back(false);
+        CNoteNode* cell = r->GetFirstChild();
+        while (cell != nullptr && !IsCell(cell))
+            cell = cell->GetNext();
+        // a row's cells run up to the first element that is not one
+        for (; IsCell(cell); cell = cell->GetNextElement()) {
+            CHtmlTableCell wrapped(cell);
+            if (wrapped.GetRowSpan() > 1)
+                spansRows.back() = true;
+            if (cell != merge.gone)
+                rows->back().push_back({cell, cell == merge.cell ? merge.span : wrapped.GetColSpan()});
+        }
+    }
+    if (rows->empty())
+        return GridStatus::Empty;
+    for (const CellSpan& c : rows->front())
+        *cols += c.span;
+    if (*cols == 0)
+        return GridStatus::Empty;
+    for (size_t r = 0; r < rows->size(); ++r) {
+        if (spansRows[r])
+            return GridStatus::RowSpan;
+        long long width = 0;
+        for (const CellSpan& c : (*rows)[r])
+            width += c.span;
+        if (width != *cols)
+            return GridStatus::Mismatch;
+    }
+    return GridStatus::Ok;
+}
+
+BOOL CHtmlTable::Refuse(GridStatus status)
+{
+    if (status == GridStatus::RowSpan)
+        ShowNoteError("此操作当前不被支持!");
+    else if (status == GridStatus::Mismatch)
+        ShowNoteError("行内的列数不匹配!");
+    return FALSE;
+}
+
+void CHtmlTable::NarrowSpans(SpanRows& rows)
+{
+    // A column in which no cell begins goes, and every cell that covers it
+    // is one narrower: a cell keeps as many columns as there are cell
+    // beginnings within its own. The beginnings are ranked once, so the cost
+    // follows the number of cells, not the number of columns they span.
+    std::vector<long long> starts;
+    for (const std::vector<CellSpan>& row : rows) {
+        long long position = 0;
+        for (const CellSpan& c : row) {
+            starts.push_back(position);
+            position += c.span;
+        }
+    }
+    std::sort(starts.begin(), starts.end());
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+    const auto rank = [&starts](long long position) {
+        return std::lower_bound(starts.begin(), starts.end(), position) - starts.begin();
+    };
+    for (std::vector<CellSpan>& row : rows) {
+        long long position = 0;
+        for (CellSpan& c : row) {
+            const long long next = position + c.span;
+            c.span = rank(next) - rank(position);
+            position = next;
+        }
+    }
+}
+
 BOOL CHtmlTable::BuildSpanGrid(int* rows, int* cols, std::vector<int>* grid)
 {
-    *rows = static_cast<int>(GetRowCount());
-    *cols = GetColumnCount();
+    SpanRows spans;
+    long long width = 0;
+    const GridStatus status = ReadSpans(&spans, &width, Merge());
+    *rows = static_cast<int>(spans.size());
+    *cols = static_cast<int>(width);
     grid->clear();
-    if (*rows == 0 || *cols == 0)
-        return FALSE;
+    if (status != GridStatus::Ok)
+        return Refuse(status);
     grid->assign(static_cast<size_t>(*rows) * static_cast<size_t>(*cols), 0);
-    std::vector<CNoteNode*> rowNodes = RowsOf(m_table.get());
-    for (int r = 0; r < *rows; ++r) {
-        int position = 0;
-        CHtmlTableCell cell = CHtmlTableRow(rowNodes[static_cast<size_t>(r)]).GetCell(0);
-        for (; cell.IsValid(); cell = CHtmlTableCell(cell.GetNextElement().GetNode())) {
-            if (cell.GetRowSpan() > 1) {
-                ShowNoteError("此操作当前不被支持!");
-                grid->clear();
-                return FALSE;
-            }
-            int span = static_cast<int>(cell.GetColSpan());
-            if (position < *cols)
-                (*grid)[static_cast<size_t>(r) * static_cast<size_t>(*cols) + static_cast<size_t>(position)] =
-                    span;
-            position += span;
-        }
-        if (position != *cols) {
-            ShowNoteError("行内的列数不匹配!");
-            grid->clear();
-            return FALSE;
+    for (size_t r = 0; r < spans.size(); ++r) {
+        size_t position = 0;
+        for (const CellSpan& c : spans[r]) {
+            (*grid)[r * static_cast<size_t>(*cols) + position] = static_cast<int>(c.span);
+            position += static_cast<size_t>(c.span);
         }
     }
     return TRUE;
@@ -151,16 +227,43 @@ BOOL CHtmlTable::BuildSpanGrid(int* rows, int* cols, std::vector<int>* grid)
 
 void CHtmlTable::RemoveEmptyColumns()
 {
-    int rows = 0, cols = 0;
-    std::vector<int> grid;
-    if (!BuildSpanGrid(&rows, &cols, &grid))
+    RemoveEmptyColumns(Merge());
+}
+
+void CHtmlTable::RemoveEmptyColumns(const Merge& merge)
+{
+    SpanRows rows;
+    long long cols = 0;
+    const GridStatus status = ReadSpans(&rows, &cols, merge);
+    if (status != GridStatus::Ok) {
+        if (merge.cell != nullptr)
+            CHtmlTableCell(merge.cell)
+                .SetColSpan(static_cast<long>(std::min<long long>(merge.span, LONG_MAX)));
+        Refuse(status);
         return;
-    for (int column = cols - 1; column >= 0; --column) {
-        bool empty = true;
-        for (int r = 0; r < rows && empty; ++r)
-            empty =
-                grid[static_cast<size_t>(r) * static_cast<size_t>(cols) + static_cast<size_t>(column)] == 0;
-        if (empty)
-            DeleteColumn(column);
     }
+    NarrowSpans(rows);
+    for (const std::vector<CellSpan>& row : rows) {
+        for (const CellSpan& c : row) {
+            CHtmlTableCell cell(c.cell);
+            if (c.cell == merge.cell || cell.GetColSpan() != c.span)
+                cell.SetColSpan(static_cast<long>(c.span));
+        }
+    }
+}
+
+long long CHtmlTable::SpanAfterMerge(const Merge& merge) const
+{
+    SpanRows rows;
+    long long cols = 0;
+    if (ReadSpans(&rows, &cols, merge) != GridStatus::Ok)
+        return 0;
+    NarrowSpans(rows);
+    for (const std::vector<CellSpan>& row : rows) {
+        for (const CellSpan& c : row) {
+            if (c.cell == merge.cell)
+                return c.span;
+        }
+    }
+    return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "notes/CHtmlTable.h"
 #include "notes/HtmlDomHelpers.h"
+#include "notes/NoteMessages.h"
 
 #include <cwchar>
 
@@ -92,12 +93,19 @@ BOOL CHtmlTableCell::MergeRight()
     CHtmlTableCell right(GetNextElement().GetNode());
     if (!IsValid() || !right.IsValid())
         return FALSE;
+    CHtmlTable table = GetTable();
+    const CHtmlTable::Merge merge{m_cell.get(), static_cast<long long>(GetColSpan()) + right.GetColSpan(),
+                                  right.GetNode()};
+    if (table.SpanAfterMerge(merge) > MAX_SPAN) {
+        // a stored span stops at the cap: the rows would no longer be as wide
+        ShowNoteError("此操作当前不被支持!");
+        return FALSE;
+    }
     CString a = RemoveAffix(StripOuterTag(GetInnerHTML(), "DIV"), "&nbsp;", TRUE);
     CString b = RemoveAffix(StripOuterTag(right.GetInnerHTML(), "DIV"), "&nbsp;", FALSE);
     SetContent(a + "&nbsp;" + b);
-    SetColSpan(GetColSpan() + right.GetColSpan());
     right.Remove();
-    GetTable().RemoveEmptyColumns();
+    table.RemoveEmptyColumns(CHtmlTable::Merge{merge.cell, merge.span, nullptr});
     return TRUE;
 }
 

@@ -36,6 +36,10 @@ public:
     // The editing mode as the editor set it ("On" while the user edits).
     const std::wstring& GetDesignMode() const { return m_strDesignMode; }
     void SetDesignMode(const std::wstring& mode) { m_strDesignMode = mode; }
+    // Whether typed addresses become links (the editor turns it on); it
+    // outlives loads.
+    bool GetAutoLinks() const { return m_bAutoLinks; }
+    void SetAutoLinks(bool on) { m_bAutoLinks = on; }
 
     CNoteSelection& Selection() { return m_selection; }
     const CNoteSelection& Selection() const { return m_selection; }
@@ -65,4 +69,5 @@ private:
     std::vector<std::wstring> m_removed;
     bool m_bFlattened = false;
     std::wstring m_strDesignMode = L"Off";
+    bool m_bAutoLinks = false;
 };

@@ -1,5 +1,6 @@
 #include "notes/CNoteView.h"
 
+#include "notes/CNoteAutoLink.h"
 #include "notes/CNoteClipboard.h"
 #include "notes/CNoteEditing.h"
 
@@ -196,6 +197,11 @@ LRESULT CNoteView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
             m_bTyping = true;
             InsertText(std::wstring(1, ch));
             m_bTyping = false;
+            if (m_document && !CNoteAutoLink::IsAddressCharacter(ch)) {
+                const CNotePosition caret = m_document->Selection().end;
+                if (caret.offset > 0)
+                    LinkTypedAddress(caret.node.get(), caret.offset - 1);
+            }
         }
         return 0;
     }
@@ -671,6 +677,15 @@ void CNoteView::InsertParagraph()
     block->GetParent()->InsertBefore(tail.get(), block->GetNext());
     m_document->SetCaret(right.get(), 0);
     Edited();
+    LinkTypedAddress(text, text->GetText().size());
+}
+
+void CNoteView::LinkTypedAddress(CNoteNode* text, size_t end)
+{
+    if (m_document->GetAutoLinks() && CNoteAutoLink::LinkAddressEndingAt(*m_document, text, end)) {
+        // a step of its own: Ctrl+Z takes the link off and keeps what was typed
+        Edited();
+    }
 }
 
 // The rule or table just before a block (skipping blank text), when there is one.

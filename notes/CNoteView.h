@@ -88,6 +88,9 @@ private:
     bool ValidSelection();
     CNotePosition TextCaret();
     void Edited(bool scroll = true);
+    // When the document links typed addresses: the address that ends at
+    // end in text (where a key was typed after it) becomes a link.
+    void LinkTypedAddress(CNoteNode* text, size_t end);
     bool Restored();
 
     HWND m_hWnd = nullptr;

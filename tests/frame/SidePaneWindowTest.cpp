@@ -9,6 +9,7 @@
 #include "frame/CSidePane.h"
 #include "notes/CCustomControlSite.h"
 #include "notes/CExternalDispatch.h"
+#include "notes/HtmlDomHelpers.h"
 #include "tests/frame/FrameFixture.h"
 
 #include <fstream>
@@ -219,6 +220,21 @@ TEST_F(SidePaneTest, ANoteTypedInTheNotePageReachesTheMapAndItsFile)
     EXPECT_NE(frame->GetNotePanelHtml().Find("Note 42 &#x4E2D;&#x6587;"), -1);
 }
 
+// An address typed into the note page becomes a link as the blank after it
+// is typed, and the map keeps the link through a save.
+TEST_F(SidePaneTest, AnAddressTypedInTheNotePageIsSavedAsALink)
+{
+    frame->ShowNotePage();
+    CHtmlEditor* pEditor = NoteEditor();
+    ASSERT_NE(pEditor, nullptr);
+    TypeIntoNote(pEditor, L"see www.example.com and");
+    const char kLink[] = "see <A href=\"http://www.example.com\">www.example.com</A> and";
+    EXPECT_NE(frame->GetNotePanelHtml().Find(kLink), -1) << frame->GetNotePanelHtml().GetString();
+    SaveScreenshot("side-note-link.bmp");
+    SaveAndReopen("link.qlmr");
+    EXPECT_NE(View().GetNoteHtml().Find(kLink), -1) << View().GetNoteHtml().GetString();
+}
+
 // A note edit is an edit of the map: every close asks to save it.
 TEST_F(SidePaneTest, ANoteEditAsksToBeSavedOnEveryClose)
 {
@@ -381,6 +397,55 @@ TEST_F(SidePaneTest, TheBrowserPageLoadsWhatIsTypedAndKeepsItsPageShown)
     EXPECT_TRUE(web.GetBrowser().IsWindowVisible());
     EXPECT_STREQ(web.GetBrowser().GetLocationURL(), "http://example.com/");
     SaveScreenshot("side-web-link.bmp");
+}
+
+// A page's link to another machine's share is not followed there: the page
+// says the program does not connect instead of the share being opened. A
+// link beside the page still opens.
+TEST_F(SidePaneTest, ThePagesLinksToAnotherMachineAreNotOpened)
+{
+    std::ofstream(dir.File("beside.htm")) << "<HTML><BODY><P>beside</P></BODY></HTML>";
+    const char* const links[] = {"file://host/share/x.htm", "file:////host/share/x.htm",
+                                 "\\\\host\\share\\x.htm", "//host/share/x.htm", "beside.htm"};
+    const std::string page = dir.File("links.htm");
+    {
+        std::ofstream out(page);
+        out << "<HTML><BODY>";
+        for (const char* link : links)
+            out << "<DIV><A href=\"" << link << "\">" << link << "</A></DIV>";
+        out << "</BODY></HTML>";
+    }
+    frame->ShowBrowserPage();
+    CWebPanel& web = frame->GetWebPanel();
+    CNoteView& view = web.GetBrowser().GetView();
+    for (const char* link : links) {
+        web.GetAddressBox().SetText(page.c_str());
+        web.SendMessage(WM_PROMPTEDIT_ENTER);
+        testing_support::PumpMessages();
+        ASSERT_STREQ(web.GetBrowser().GetLocationURL(), page.c_str());
+        // a click in the middle of the link
+        POINT at = {-1, -1};
+        for (const CNoteLayout::Piece& piece : view.GetLayout().GetPieces()) {
+            if (piece.href != nullptr && *piece.href == AnsiToWide(link)) {
+                const CNoteLayout::Line& line = view.GetLayout().GetLines()[piece.line];
+                at = {piece.x + piece.width / 2, line.y + line.height / 2 - view.GetScrollY()};
+                break;
+            }
+        }
+        ASSERT_GE(at.x, 0) << link;
+        ::SendMessageW(view.GetSafeHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+        ::SendMessageW(view.GetSafeHwnd(), WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+        testing_support::PumpMessages();
+        const std::wstring shown = web.GetBrowser().GetHtmlDocument()->GetBody()->GetTextContent();
+        if (std::string(link) == "beside.htm") {
+            EXPECT_EQ(shown, L"beside");
+        } else {
+            EXPECT_NE(shown.find(L"本程序不连接网络"), std::wstring::npos) << link << "\n"
+                                                                           << WideToAnsi(shown).GetString();
+            EXPECT_NE(std::string(web.GetBrowser().GetLocationURL()), page)
+                << link << ": the link was followed";
+        }
+    }
 }
 
 TEST_F(SidePaneTest, TheHelpPageShowsTheManual)

@@ -280,7 +280,9 @@ TEST_F(NoteEditorTest, TextGivenBeforeReadyWaitsAndReadsBack)
     ASSERT_TRUE(m_editor->CreateFromStatic(&m_placeholder, &m_parent, 0, TRUE));
     EXPECT_TRUE(m_editor->SetHTML(kNote));
     EXPECT_EQ(m_editor->GetHTML(), CString(kNote)) << "read back as given while it waits";
-    testing_support::PumpMessages(); // the first document arrives
+    // The first document arrives; its clean-up waits for the timer's tick,
+    // which a slow dispatch of the rest must not let in first.
+    testing_support::PumpMessagesButTimers();
     EXPECT_EQ(m_editor->GetHTML(), CString(kNote)) << "loaded but not yet cleaned up";
     Cleanup();
     EXPECT_EQ(BodyText(), L"早到的备注") << "the queued text replaced the blank document";
@@ -744,4 +746,133 @@ TEST_F(NoteEditorTest, TheOwnerHearsOfReadinessAndEveryFilterRun)
     EXPECT_EQ(heard.back(), static_cast<WPARAM>(CHtmlEditor::NOTIFY_EDITED));
     ::SetWindowLongPtrA(m_frame, GWLP_WNDPROC, old);
     s_heard = nullptr;
+}
+
+namespace {
+
+// Types text into the view as the keyboard does: characters as WM_CHAR, a
+// line feed as the Enter key.
+void Type(HWND view, const std::wstring& text)
+{
+    for (wchar_t ch : text) {
+        if (ch == L'\n') {
+            ::SendMessageW(view, WM_KEYDOWN, VK_RETURN, 1);
+            ::SendMessageW(view, WM_CHAR, L'\r', 1);
+            ::SendMessageW(view, WM_KEYUP, VK_RETURN, 0xC0000001);
+        } else {
+            ::SendMessageW(view, WM_CHAR, ch, 1);
+        }
+    }
+}
+
+} // namespace
+
+// An address followed by a character that cannot belong to it becomes a
+// link, as soon as that character is typed.
+TEST_F(NoteEditorTest, TypedAddressesBecomeLinks)
+{
+    MakeReadyEditor();
+    const auto links = [this] {
+        std::vector<std::wstring> found;
+        for (const CNoteNodePtr& a : Doc().GetElementsByTagName(L"A"))
+            found.push_back(*a->FindAttribute(L"href") + L" " + a->GetTextContent());
+        return found;
+    };
+    struct Case {
+        const wchar_t* typed;
+        std::vector<std::wstring> links;
+    } cases[] = {
+        {L"www.example.com ", {L"http://www.example.com www.example.com"}},
+        {L"see http://example.org/a?b=1&c=2, then",
+         {L"http://example.org/a?b=1&c=2 http://example.org/a?b=1&c=2"}},
+        {L"(https://example.org/x) ", {L"https://example.org/x https://example.org/x"}},
+        {L"写信给li.lei@example.com。", {L"mailto:li.lei@example.com li.lei@example.com"}},
+        {L"访问www.example.com获取", {L"http://www.example.com www.example.com"}},
+        {L"ftp.example.com\nnext", {L"ftp://ftp.example.com ftp.example.com"}},
+        {L"end at www.example.com. ", {L"http://www.example.com www.example.com"}},
+        {L"two www.a.example and file:///C:/notes/a.txt ",
+         {L"http://www.a.example www.a.example", L"file:///C:/notes/a.txt file:///C:/notes/a.txt"}},
+        // not addresses
+        {L"example.com www. http:// a@b javascript:alert(1) mailto: ", {}},
+        // still being typed: nothing has ended it
+        {L"www.example.com", {}},
+    };
+    for (const Case& c : cases) {
+        Load("<HTML><BODY><DIV></DIV></BODY></HTML>");
+        Type(View(), c.typed);
+        EXPECT_EQ(links(), c.links) << "case " << (&c - cases);
+        std::wstring typed = c.typed;
+        typed.erase(std::remove(typed.begin(), typed.end(), L'\n'), typed.end());
+        EXPECT_EQ(BodyText(), typed) << "case " << (&c - cases) << ": the text stays as typed";
+    }
+
+    // The note's HTML holds the link, typing goes on after it, and the link
+    // is one step of undo: Ctrl+Z gives the text back as typed.
+    Load("<HTML><BODY><DIV>note</DIV></BODY></HTML>");
+    ::SendMessageW(View(), WM_KEYDOWN, VK_END, 0);
+    Type(View(), L" www.example.com and");
+    EXPECT_NE(Html().find("note <A href=\"http://www.example.com\">www.example.com</A> and</DIV>"),
+              std::string::npos)
+        << Html();
+    const std::string linked = Html();
+    {
+        KeysDown ctrl(true);
+        Key('Z'); // the typing after the link
+        EXPECT_NE(Html().find("www.example.com</A> </DIV>"), std::string::npos) << Html();
+        Key('Z'); // the link
+        EXPECT_EQ(Count(L"A"), 0);
+        EXPECT_EQ(BodyText(), L"note www.example.com ");
+        Key('Y');
+        Key('Y');
+    }
+    EXPECT_EQ(Html(), linked);
+
+    // Typing inside a link makes no link in it; with detection switched off
+    // an address stays text.
+    Doc().SetCaret(Doc().GetElementsByTagName(L"A")[0]->GetFirstChild(), 3);
+    Type(View(), L"www.b.example ");
+    EXPECT_EQ(Count(L"A"), 1) << Html();
+    VARIANT off;
+    VariantInit(&off);
+    off.vt = VT_BOOL;
+    off.boolVal = VARIANT_FALSE;
+    EXPECT_TRUE(m_editor->ExecCommand(CHtmlDocument::CMD_AUTO_URL_DETECT, off, TRUE));
+    Load("<HTML><BODY><DIV></DIV></BODY></HTML>");
+    Type(View(), L"www.example.com ");
+    EXPECT_EQ(Count(L"A"), 0) << Html();
+}
+
+// The note menu's merge on two cells at the span cap leaves a table the
+// other table commands still work on.
+TEST_F(NoteEditorTest, MergingCellsAtTheSpanCapKeepsTheTableWhole)
+{
+    MakeReadyEditor();
+    Load("<HTML><BODY><TABLE><TR><TD colspan=1000>a</TD><TD colspan=1000>b</TD></TR>"
+         "<TR><TD colspan=1000>c</TD><TD colspan=1000>d</TD></TR></TABLE></BODY></HTML>");
+    testing_support::TakeMessageBoxes();
+    const auto menu = [this](UINT id) {
+        static UINT s_id = 0;
+        s_id = id;
+        NoteMenuTracker old =
+            CHtmlEditorServerWnd::SetMenuTracker([](CMenu&, int, int, CWnd*) -> UINT { return s_id; });
+        ::SendMessageW(View(), WM_CONTEXTMENU, 0, MAKELPARAM(10, 10));
+        CHtmlEditorServerWnd::SetMenuTracker(old);
+    };
+    ::SendMessageW(View(), WM_KEYDOWN, VK_HOME, 0);
+    menu(CHtmlEditorServerWnd::ID_NOTE_MERGE);
+    EXPECT_NE(Html().find("<TR><TD colspan=2><DIV>a&nbsp;b</DIV></TD></TR><TR><TD>c</TD><TD>d</TD></TR>"),
+              std::string::npos)
+        << Html();
+    Doc().SetCaret(Doc().GetElementsByTagName(L"TD")[0].get());
+    menu(CHtmlEditorServerWnd::ID_NOTE_ROW_BELOW);
+    EXPECT_EQ(Count(L"TD"), 5);
+    EXPECT_TRUE(testing_support::TakeMessageBoxes().empty()) << "no table called broken";
+    // Ctrl+Z takes the row and then the merge back
+    {
+        KeysDown ctrl(true);
+        Key('Z');
+        Key('Z');
+    }
+    EXPECT_EQ(Count(L"TD"), 4);
+    EXPECT_NE(Html().find("<TD colspan=1000>b</TD>"), std::string::npos) << Html();
 }

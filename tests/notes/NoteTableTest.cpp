@@ -207,3 +207,102 @@ TEST(NoteTableTest, InsertingATableAndFindingTheCaretCell)
 }
 
 } // namespace
+
+namespace {
+
+// The column clean-up as the grid describes it, one column at a time: every
+// column in which no cell begins is deleted from the right.
+void RemoveEmptyColumnsOneByOne(CHtmlTable& table)
+{
+    int rows = 0, cols = 0;
+    std::vector<int> grid;
+    if (!table.BuildSpanGrid(&rows, &cols, &grid))
+        return;
+    for (int column = cols - 1; column >= 0; --column) {
+        bool empty = true;
+        for (int r = 0; r < rows && empty; ++r)
+            empty = grid[static_cast<size_t>(r * cols + column)] == 0;
+        if (empty)
+            table.DeleteColumn(column);
+    }
+}
+
+// Rows of equal width whose cells span 1 to 4 columns, so that many columns
+// have no cell beginning in them; seed picks the table.
+std::string SpannedRows(unsigned seed, int rows, int width)
+{
+    std::string html;
+    for (int r = 0; r < rows; ++r) {
+        html += "<TR>";
+        for (int position = 0; position < width;) {
+            seed = seed * 1103515245u + 12345u;
+            int span = std::min(static_cast<int>((seed >> 16) % 4) + 1, width - position);
+            html += "<TD colspan=" + std::to_string(span) + ">" + std::to_string(r) + "." +
+                    std::to_string(position) + "</TD>";
+            position += span;
+        }
+        html += "</TR>";
+    }
+    return html;
+}
+
+} // namespace
+
+// The clean-up after a row delete or a merge gives the table that deleting
+// the empty columns one by one gives.
+TEST(NoteTableTest, EmptyColumnsGoAsDeletingThemOneByOneWould)
+{
+    MessageBoxCatcher boxes;
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        const int rows = 1 + static_cast<int>(seed % 4);
+        const std::string html =
+            "<TABLE>" + SpannedRows(seed, rows, 3 + static_cast<int>(seed % 9)) + "</TABLE>";
+        NoteFixture expected(html.c_str());
+        CHtmlTable one(expected.Find("TABLE").GetNode());
+        RemoveEmptyColumnsOneByOne(one);
+        NoteFixture actual(html.c_str());
+        CHtmlTable all(actual.Find("TABLE").GetNode());
+        all.RemoveEmptyColumns();
+        EXPECT_EQ(actual.Body(), expected.Body()) << html;
+    }
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// Two cells at the span cap merge into a table of the same shape, not into
+// one the next command calls broken; a merge whose cell would pass the cap
+// is refused and changes nothing.
+TEST(NoteTableTest, MergingCellsAtTheSpanCap)
+{
+    std::string narrow;
+    for (int i = 0; i < 1200; ++i)
+        narrow += "<TD>c</TD>";
+    struct Case {
+        std::string rows;
+        std::string result;
+        const char* message;
+    } cases[] = {
+        {"<TR><TD colspan=1000>a</TD><TD colspan=1000>b</TD></TR>"
+         "<TR><TD colspan=1000>c</TD><TD colspan=1000>d</TD></TR>",
+         Table("<TR><TD colspan=2><DIV>a&nbsp;b</DIV></TD></TR><TR><TD>c</TD><TD>d</TD></TR>"), nullptr},
+        {"<TR><TD colspan=1000>a</TD><TD colspan=1000>b</TD></TR>",
+         Table("<TR><TD><DIV>a&nbsp;b</DIV></TD></TR>"), nullptr},
+        {"<TR><TD colspan=600>a</TD><TD colspan=600>b</TD></TR><TR>" + narrow + "</TR>", "",
+         "此操作当前不被支持!"},
+    };
+    for (const Case& c : cases) {
+        MessageBoxCatcher boxes;
+        NoteFixture f(("<TABLE>" + c.rows + "</TABLE>").c_str());
+        const std::string before = f.Body();
+        f.note->SetCaret(TextNode(f, L"a"));
+        EXPECT_EQ(f.doc.GetCaretCell().MergeRight(), c.message == nullptr ? TRUE : FALSE);
+        EXPECT_EQ(f.Body(), c.message == nullptr ? c.result : before);
+        ASSERT_EQ(boxes.boxes.size(), c.message == nullptr ? 0u : 1u);
+        if (c.message != nullptr) {
+            EXPECT_EQ(boxes.boxes[0].text, c.message);
+        }
+        // the table is whole: a row added below has a cell for every column
+        f.note->SetCaret(f.Find("TD").GetNode());
+        f.doc.InsertRow(TRUE);
+        EXPECT_EQ(boxes.boxes.size(), c.message == nullptr ? 0u : 1u);
+    }
+}

@@ -211,6 +211,16 @@ void PumpMessages()
     }
 }
 
+void PumpMessagesButTimers()
+{
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, WM_TIMER - 1, PM_REMOVE) ||
+           PeekMessageA(&msg, nullptr, WM_TIMER + 1, 0xFFFFFFFF, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
 void InstallTestHooks()
 {
     AfxSetMessageBoxHook([](HWND, LPCSTR text, LPCSTR caption, UINT type) {

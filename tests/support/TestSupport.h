@@ -80,6 +80,9 @@ bool WriteFileBytes(const std::string& path, const void* data, size_t size);
 // Dispatches every message waiting for this thread (sent, posted, paint and
 // timer messages that are due), so that posted work has run when it returns.
 void PumpMessages();
+// The same without timer ticks, which stay waiting: what the test checks
+// next does not depend on how fast the machine dispatched the rest.
+void PumpMessagesButTimers();
 
 // The message boxes shown since the last call (the test hook records them).
 struct ShownMessageBox {
