@@ -538,17 +538,7 @@ TEST_F(CommandRoutingTest, PlacementsPutTheirObjectWhereTheNextPressLands)
         {"bar 浮动", [this] { Bar(PAGE_INSERT, 4); }, false},
         {"menu", [this] { Command(ID_INSERT_FLOATING_TOPIC); }, false},
         {"context menu", [this] { View().SendMessage(WM_COMMAND, 1625, 0); }, false},
-        {"Ctrl+F",
-         [this] {
-             BYTE keys[256];
-             ::GetKeyboardState(keys);
-             keys[VK_CONTROL] = 0x80;
-             ::SetKeyboardState(keys);
-             View().SendMessage(WM_KEYDOWN, 'F', 1);
-             keys[VK_CONTROL] = 0;
-             ::SetKeyboardState(keys);
-         },
-         false},
+        {"Ctrl+F", [this] { CtrlKey('F'); }, false},
         {"bar 图像",
          [this, &bmp] {
              dialogs.paths = {bmp};

@@ -189,15 +189,7 @@ TEST_F(StartupTest, ARestoredAndEditedMapComesBackOnceAfterASecondCrash)
 // without asking, and its leftover goes. Each road runs in a tab of its own.
 TEST_F(StartupTest, ARecoveredMapKeepsItsFileAndSavesThere)
 {
-    const auto ctrlS = [this] {
-        BYTE keys[256];
-        ::GetKeyboardState(keys);
-        keys[VK_CONTROL] = 0x80;
-        ::SetKeyboardState(keys);
-        View().SendMessage(WM_KEYDOWN, 'S', 1);
-        keys[VK_CONTROL] = 0;
-        ::SetKeyboardState(keys);
-    };
+    const auto ctrlS = [this] { CtrlKey('S'); };
     const auto barSave = [this] { Bar(PAGE_FILE, 3); };
     const std::string opened = dir.File("打开的图.qlmr");
     const std::string savedAs = dir.File("另存的图.qlmr");
