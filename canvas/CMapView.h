@@ -56,9 +56,6 @@ public:
     // The window is made with CWnd::Create (no class name: the view
     // registers its own), a child of the frame or the tab.
     BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
-    // The map's file; empty for a new map.
-    const CString& GetFilePath() const { return m_strFilePath; }
-    void SetFilePath(const CString& strPath) { m_strFilePath = strPath; }
     // The main frame, which answers the view's requests; not owned.
     void SetFrame(CWnd* pFrame) { m_pFrame = pFrame; }
     CWnd* GetMainFrame() const { return m_pFrame; }
@@ -734,7 +731,6 @@ private:
     // Widens the content extent to hold the rectangle (map coordinates).
     void IncludeInContent(const CRect& rect);
 
-    CString m_strFilePath;
     HICON m_hEmptyIcon = nullptr; // the attachment sign
     CAggCanvas m_canvas;          // attached afresh to every paint's bitmap
     BOOL m_bFullScreen = FALSE;

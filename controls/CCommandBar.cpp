@@ -68,6 +68,14 @@ const B kView[] = {
 };
 const B kHelp[] = {{K::BUTTON, "手册", 150, 0, 0, 75, -1, -1, 0}};
 
+// The insert page's two 关联 buttons start a relationship line each, one
+// curved and one with corners: their tips say which.
+const struct {
+    int page;
+    int rect;
+    const char* text;
+} kTips[] = {{2, 28, "曲线关联线"}, {2, 30, "折线关联线"}};
+
 struct MenuEntry {
     UINT id;
     const char* text;
@@ -127,6 +135,8 @@ CCommandBar::CCommandBar() = default;
 
 CCommandBar::~CCommandBar()
 {
+    if (m_tips.GetSafeHwnd() != nullptr)
+        m_tips.DestroyWindow();
     for (auto& kv : m_icons)
         if (kv.second != nullptr)
             ::DestroyIcon(kv.second);
@@ -138,6 +148,26 @@ BOOL CCommandBar::CreateCommandBar(CWnd* pParent)
         return FALSE;
     SetBarRect(0, 0, 0, BAR_HEIGHT);
     return TRUE;
+}
+
+void CCommandBar::PlaceTips()
+{
+    // Made at the first paint, which lays the first page out; a bar
+    // without tips still works.
+    if (m_tips.GetSafeHwnd() == nullptr) {
+        if (!m_tips.Create(this, TTS_ALWAYSTIP | TTS_NOPREFIX))
+            return;
+        m_tips.Activate(TRUE);
+        const RECT none = {};
+        for (const auto& tip : kTips)
+            m_tips.AddTool(this, tip.text, &none, static_cast<UINT_PTR>(tip.rect + 1));
+    }
+    for (const auto& tip : kTips) {
+        RECT rc = {};
+        if (tip.page == m_nPage)
+            rc = m_rcButtons[tip.rect];
+        m_tips.SetToolRect(this, static_cast<UINT_PTR>(tip.rect + 1), &rc);
+    }
 }
 
 void CCommandBar::SetBarRect(int left, int top, int right, int bottom)

@@ -15,6 +15,7 @@
 #include "controls/CColorPopup.h"
 #include "controls/CFontPopup.h"
 #include "framework/CToolBar.h"
+#include "framework/CToolTipCtrl.h"
 
 #include <map>
 
@@ -81,6 +82,9 @@ public:
     BOOL IsBlink() const { return m_bBlink; }
     CColorPopup& GetColorPopup(int nTarget);
     CFontPopup& GetFontPopup() { return m_wndFontPopup; }
+    // The tips of the buttons whose caption alone does not tell them apart;
+    // each tool's id is its button rectangle + 1.
+    CToolTipCtrl& GetToolTips() { return m_tips; }
 
     // Paints the current page into a device context whose bitmap the canvas
     // draws on (pBits: its 32-bit bottom-up pixels).
@@ -106,9 +110,12 @@ private:
     HICON Icon(int nId);
     int DrawButton(CDC* pDC, const Button& b, int x, CFont* pArrowFont);
     void DrawFrame(const CRect& rcOutline, bool bHover, bool bPressed);
+    // Puts each tip over its button when the page shown has it, else nowhere.
+    void PlaceTips();
 
     CFontPopup m_wndFontPopup;
     CColorPopup m_wndColorPopup1, m_wndColorPopup2, m_wndColorPopup3;
+    CToolTipCtrl m_tips;
     CString m_strFontFace = "新宋体";
     int m_nMarkerCategory = 1;
     CBuiltInMarkers m_imgMarkers;

@@ -60,6 +60,8 @@ HICON CCommandBar::Icon(int nId)
 void CCommandBar::OnNcPaint()
 {
     PaintBarWindow(this, 0, [this](HDC hdc, void* pBits, int w, int h) { PaintTo(hdc, pBits, w, h); });
+    // The paint has just laid the page out.
+    PlaceTips();
 }
 
 void CCommandBar::PaintTo(HDC hdc, void* pBits, int nWidth, int nHeight)

@@ -292,6 +292,11 @@ public:
     int GetViewWord0() const { return m_nViewWord0; }
     int GetViewWord1() const { return m_nViewWord1; }
 
+    // The map's file; empty for a new map. The recovery file names it, so
+    // that a map recovered after a crash is saved where it came from.
+    const CString& GetFilePath() const { return m_strFilePath; }
+    void SetFilePath(const CString& strPath) { m_strFilePath = strPath; }
+
     // The recovery file's name (set by the map window) and folder (set by
     // the frame; the map window's own SetRecoveryFolder also claims a name).
     const CString& GetRecoveryName() const { return m_strRecoveryName; }
@@ -372,6 +377,7 @@ private:
     int m_nJumpedEntries = 0;
     int m_nFlattenedEntries = 0;
     // The model.
+    CString m_strFilePath;
     CString m_strRecoveryName;   // the recovery file's name, set by the map window
     CString m_strRecoveryFolder; // set by the frame
     CString m_strReplacedRecovery;
@@ -469,7 +475,10 @@ public:
     // Reads a native file (or a recovery file) into a map that ResetMap has
     // just emptied. A file that cannot be read or parsed, or that nests
     // topics deeper than the depth limit, is reported in a message box.
-    bool LoadMapFile(const CString& strPath);
+    // pSavedAs, when given, receives the file a recovery file says its map
+    // was saved as (CRecoveryJournal::SavedAsOf), unchecked; empty when it
+    // names none.
+    bool LoadMapFile(const CString& strPath, CString* pSavedAs = nullptr);
     // The first step of LoadMapFile, which leaves the map as it is: the
     // file's "Map" element in the tree, or null with the last file status
     // saying why (unreadable, empty, too large, no map, cut short, nested

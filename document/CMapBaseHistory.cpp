@@ -171,7 +171,7 @@ void CMapBase::PrepareRecoveryCheckpoint()
         return;
     CPhaseClock::Scope clock(g_recoveryClock);
     m_nStagedSerial = m_history.GetCurrentSerial();
-    m_recovery.Stage(path, m_history.Current().FileForm(*this), m_nStagedSerial);
+    m_recovery.Stage(path, m_history.Current().FileForm(*this), m_nStagedSerial, GetFilePath());
 }
 
 void CMapBase::PrepareSnapshotIndex()

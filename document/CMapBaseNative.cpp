@@ -41,7 +41,7 @@ std::string CMapBase::PrintMapFile()
     return CMapNativeFile::Text(*this);
 }
 
-bool CMapBase::LoadMapFile(const CString& strPath)
+bool CMapBase::LoadMapFile(const CString& strPath, CString* pSavedAs)
 {
     CMapXmlTree tree;
     bool parsed = false;
@@ -52,6 +52,8 @@ bool CMapBase::LoadMapFile(const CString& strPath)
             AfxMessageBox(CString("Error for: ") + strPath, MB_OK);
         return false;
     }
+    if (pSavedAs != nullptr)
+        *pSavedAs = CRecoveryJournal::SavedAsOf(*map);
     BuildMapFrom(map);
     return true;
 }

@@ -1,6 +1,8 @@
 #include "document/CRecoveryJournal.h"
 
 #include "document/CFileWriteOps.h"
+#include "document/CMapBase.h"
+#include "document/CMapXmlWriter.h"
 #include "document/CSafeFileWriter.h"
 
 #include <zlib.h>
@@ -81,6 +83,25 @@ bool ApplyPayload(const std::string& in, size_t pos, size_t nEnd, std::vector<st
     return true;
 }
 
+// The map's start tag names the file the map was saved as.
+const char SAVED_AS[] = "SavedAs";
+
+// The state's head as the recovery file writes it: the map's start tag with
+// the file it was saved as.
+void NameSavedAs(CMapTextLines& state, const CString& strSavedAs)
+{
+    if (strSavedAs.IsEmpty())
+        return;
+    for (CMapTextLines::Line& line : state[CMapTextLines::HEAD]) {
+        if (line.text->compare(0, 5, "<Map ") != 0)
+            continue;
+        std::string tag = *line.text;
+        CMapXmlWriter(tag).Attribute(SAVED_AS, strSavedAs);
+        line.text = std::make_shared<const std::string>(std::move(tag));
+        return;
+    }
+}
+
 } // namespace
 
 void CRecoveryJournal::Reset()
@@ -100,9 +121,11 @@ bool CRecoveryJournal::NeedsCheckpoint(const CString& strPath) const
            m_nFileSize - m_nCheckpointSize > std::max(m_nCheckpointSize, MIN_JOURNAL_BYTES);
 }
 
-FileStatus CRecoveryJournal::Stage(const CString& strPath, CMapTextLines state, unsigned long long nSerial)
+FileStatus CRecoveryJournal::Stage(const CString& strPath, CMapTextLines state, unsigned long long nSerial,
+                                   const CString& strSavedAs)
 {
     m_pStaged.reset();
+    NameSavedAs(state, strSavedAs);
     const std::string text = state.FileText();
     auto writer = std::make_unique<CSafeFileWriter>();
     writer->Open(strPath);
@@ -143,23 +166,30 @@ FileStatus CRecoveryJournal::WriteStep(const CString& strPath, CMapBase& map, co
     CommitStaged(strPath, nPreviousSerial);
     if (NeedsCheckpoint(strPath) || m_nSerial == 0 || m_nSerial != nPreviousSerial ||
         snapshot.HasCustomMarkers() || m_state.HasCustomMarkers()) {
-        const FileStatus status = Write(strPath, snapshot.FileForm(map));
+        const FileStatus status = Write(strPath, snapshot.FileForm(map), map.GetFilePath());
         m_nSerial = m_bWritten ? nSerial : 0;
         return status;
     }
-    // The file form shares the snapshot's head, trees and sets: the step's
-    // hunks there are the file's; the images and tail are compared here.
+    // The file form shares the snapshot's trees and sets: the step's hunks
+    // there are the file's. The head (which names the map's file here), the
+    // images and the tail are compared here, in the order of the sections.
+    CMapTextLines outside = CMapTextLines::EndOf(map, CMapTextLines::Form::File);
+    outside[CMapTextLines::HEAD] = snapshot[CMapTextLines::HEAD];
+    NameSavedAs(outside, map.GetFilePath());
+    CMapTextLines oldOutside;
+    for (int section : {CMapTextLines::HEAD, CMapTextLines::IMAGES, CMapTextLines::TAIL})
+        oldOutside[section] = m_state[section];
+    CMapHistory::Delta outsideDelta = CMapHistory::Difference(oldOutside, outside);
     CMapHistory::Delta fileDelta;
+    auto next = outsideDelta.begin();
+    for (; next != outsideDelta.end() && next->nSection == CMapTextLines::HEAD; ++next)
+        fileDelta.push_back(std::move(*next));
     for (const CMapHistory::Hunk& hunk : delta) {
-        if (hunk.nSection < CMapTextLines::IMAGES)
+        if (hunk.nSection > CMapTextLines::HEAD && hunk.nSection < CMapTextLines::IMAGES)
             fileDelta.push_back(hunk);
     }
-    CMapTextLines end = CMapTextLines::EndOf(map, CMapTextLines::Form::File);
-    CMapTextLines oldEnd;
-    for (int section : {CMapTextLines::IMAGES, CMapTextLines::TAIL})
-        oldEnd[section] = m_state[section];
-    for (CMapHistory::Hunk& hunk : CMapHistory::Difference(oldEnd, end))
-        fileDelta.push_back(std::move(hunk));
+    for (; next != outsideDelta.end(); ++next)
+        fileDelta.push_back(std::move(*next));
     if (fileDelta.empty()) {
         m_nSerial = nSerial;
         return FileStatus::Ok;
@@ -175,9 +205,10 @@ FileStatus CRecoveryJournal::WriteStep(const CString& strPath, CMapBase& map, co
     return status;
 }
 
-FileStatus CRecoveryJournal::Write(const CString& strPath, CMapTextLines state)
+FileStatus CRecoveryJournal::Write(const CString& strPath, CMapTextLines state, const CString& strSavedAs)
 {
     m_pStaged.reset();
+    NameSavedAs(state, strSavedAs);
     const bool bCheckpoint = NeedsCheckpoint(strPath);
     m_nSerial = 0;
     FileStatus status;
@@ -295,4 +326,9 @@ std::string CRecoveryJournal::Restore(const std::string& content)
         text += "\r\n";
     }
     return text;
+}
+
+CString CRecoveryJournal::SavedAsOf(const CMapXmlTree::Element& map)
+{
+    return map.Text(SAVED_AS);
 }

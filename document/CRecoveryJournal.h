@@ -15,10 +15,15 @@
 // for a map just opened: nothing to recover). The first edit after it moves
 // that file into place and appends its record, so that the whole map is not
 // written while the user waits on a key.
+//
+// The map's start tag in the file also names the file the map was saved as
+// (SavedAs), so that a recovered map keeps its name. A native file never
+// carries it, and readers that do not know it pass it by.
 #pragma once
 
 #include "document/CMapHistory.h"
 #include "document/CMapTextLines.h"
+#include "document/CMapXmlTree.h"
 #include "document/CSafeFileWriter.h"
 #include "document/FileStatus.h"
 #include "framework/CString.h"
@@ -34,12 +39,13 @@ public:
     // path is new, when the last write failed or when the records have grown
     // large, else one record appended. Ok, or why it could not be written
     // (the file then still restores the state of the last successful write).
-    FileStatus Write(const CString& strPath, CMapTextLines state);
+    // strSavedAs is the map's file, empty for a map never saved.
+    FileStatus Write(const CString& strPath, CMapTextLines state, const CString& strSavedAs);
     // The same for the map after a step of its history: `snapshot` is the
     // history's state now (serial nSerial), which `delta` led to from the
     // state of serial nPreviousSerial. When that is the state written last,
-    // the record is made from the delta and the map's images and tail alone,
-    // without the whole map's file form; else as Write does.
+    // the record is made from the delta and the map's head, images and tail
+    // alone, without the whole map's file form; else as Write does.
     FileStatus WriteStep(const CString& strPath, CMapBase& map, const CMapTextLines& snapshot,
                          unsigned long long nSerial, const CMapHistory::Delta& delta,
                          unsigned long long nPreviousSerial);
@@ -47,7 +53,8 @@ public:
     // nSerial in the file's form) ahead, as above; the next WriteStep from
     // that serial puts it into place. Ok, or why it could not be written
     // (nothing is staged then, and the next step writes its checkpoint).
-    FileStatus Stage(const CString& strPath, CMapTextLines state, unsigned long long nSerial);
+    FileStatus Stage(const CString& strPath, CMapTextLines state, unsigned long long nSerial,
+                     const CString& strSavedAs);
     // Whether the file holds a state the journal knows, or one is staged:
     // then there is nothing to stage.
     bool IsWrittenOrStaged() const { return m_bWritten || m_pStaged != nullptr; }
@@ -63,6 +70,10 @@ public:
     static std::string Restore(const std::string& content);
     // The record of a change, as it is appended (exposed for tests).
     static std::string Record(const CMapHistory::Delta& delta, const CMapTextLines& before);
+    // The file a restored recovery file's "Map" element says its map was
+    // saved as; empty when it names none. It comes from a file on disk: the
+    // caller checks it before using it as a name.
+    static CString SavedAsOf(const CMapXmlTree::Element& map);
 
 private:
     FileStatus WriteCheckpoint(const CString& strPath, const std::string& text);

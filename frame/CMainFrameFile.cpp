@@ -507,7 +507,8 @@ void CMainFrame::RestoreRecoveryFiles(const std::vector<CString>& files)
         }
         CMapView* pView = m_pActiveView;
         ResetActiveMap();
-        if (!pView->LoadMapFile(strFile)) {
+        CString strSavedAs;
+        if (!pView->LoadMapFile(strFile, &strSavedAs)) {
             pView->ResetMap();
             pView->PushSnapshot();
             if (pView != pPrevious && !bFreshFirstTab)
@@ -516,13 +517,18 @@ void CMainFrame::RestoreRecoveryFiles(const std::vector<CString>& files)
             continue;
         }
         RefillPanels();
-        // A recovered map is untitled: Save must ask where it goes, never
-        // write into the recovery folder.
+        // A recovered map keeps the file it was saved as, which Save writes
+        // again; one never saved is untitled, and Save asks where it goes,
+        // never writing into the recovery folder. The name comes from a file
+        // on disk: it is only ever a name to save to, and only a plain path.
+        if (!IsPlainFilePath(strSavedAs))
+            strSavedAs.Empty();
+        pView->SetFilePath(strSavedAs);
         m_customMarkers.AdvancePastIdsIn(*pView);
         pView->PushSnapshot();
         pView->SetReplacedRecoveryFile(strFile);
         m_restoredFrom[pView] = strFile;
-        SetTabTitle(CString());
+        SetTabTitle(strSavedAs);
         RedrawView();
     }
 }

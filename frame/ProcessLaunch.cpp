@@ -4,7 +4,9 @@
 #include "framework/CWinThread.h"
 #include "framework/CWnd.h"
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 std::string ModulePath()
 {
@@ -190,4 +192,41 @@ int ValidateFileName(LPCSTR lpszName)
     if (firstDot == 0)
         return 0;
     return DeviceNameCode(lpszName, firstDot < 0 ? length : firstDot);
+}
+
+bool IsPlainFilePath(LPCSTR lpszPath)
+{
+    if (lpszPath == nullptr || strlen(lpszPath) >= MAX_PATH)
+        return false;
+    const auto* p = reinterpret_cast<const unsigned char*>(lpszPath);
+    size_t start;
+    size_t minNames;
+    if (((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z')) && p[1] == ':' && p[2] == '\\') {
+        start = 3;
+        minNames = 1;
+    } else if (p[0] == '\\' && p[1] == '\\') {
+        start = 2;
+        minNames = 3; // the server, the share and the file
+    } else {
+        return false;
+    }
+    // Split at the backslashes, passing over double-byte characters, whose
+    // second byte may be a backslash's.
+    std::vector<std::string> names(1);
+    for (size_t i = start; p[i] != 0; ++i) {
+        if (p[i] == '\\') {
+            names.emplace_back();
+            continue;
+        }
+        names.back() += static_cast<char>(p[i]);
+        if (AfxIsLeadByte(p[i]) && p[i + 1] != 0)
+            names.back() += static_cast<char>(p[++i]);
+    }
+    if (names.size() < minNames)
+        return false;
+    for (const std::string& name : names) {
+        if (ValidateFileName(name.c_str()) != 0)
+            return false;
+    }
+    return true;
 }

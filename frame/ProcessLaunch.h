@@ -36,3 +36,9 @@ LaunchHook SetLaunchHook(LaunchHook hook);
 // and -2 to -24 for the device names CLOCK$, AUX, CON, NUL, PRN, COM1-9 and
 // LPT1-9 (with or without an extension).
 int ValidateFileName(LPCSTR lpszName);
+
+// Whether the path is a plain file path: on a drive ("C:\...") or a share
+// ("\\server\share\..."), each name in it one that ValidateFileName
+// accepts, a file name at its end, shorter than MAX_PATH. Relative paths,
+// device paths ("\\?\...", "\\.\...") and URLs are not.
+bool IsPlainFilePath(LPCSTR lpszPath);

@@ -309,6 +309,49 @@ TEST(HistoryTest, ACheckpointThatFailsAheadIsWrittenByTheFirstEdit)
         ::FindClose(hFind);
 }
 
+// The recovery file names the file the map was saved as, whichever way it
+// was written: a checkpoint, a record, a record that changes the map's start
+// tag, a checkpoint written ahead; a native file never names itself.
+TEST(HistoryTest, TheRecoveryFileNamesTheMapsFile)
+{
+    TempDir dir;
+    RecoveringMap map(dir);
+    const auto savedAs = [&map] {
+        PaneMap recovered;
+        recovered.ResetMap();
+        CString name = "(unread)";
+        if (!recovered.LoadMapFile(map.GetRecoveryPath(), &name) ||
+            DescribeMap(recovered) != DescribeMap(map))
+            return std::string("(not the map)");
+        return std::string(name.GetString());
+    };
+    Edit(map);
+    EXPECT_EQ(savedAs(), "") << "a map never saved names none";
+    map.SetFilePath("C:\\导图\\第一.qlmr");
+    map.ClearHistory();
+    map.PushSnapshot();
+    Edit(map);
+    EXPECT_EQ(savedAs(), "C:\\导图\\第一.qlmr") << "checkpoint";
+    Edit(map);
+    EXPECT_EQ(savedAs(), "C:\\导图\\第一.qlmr") << "record";
+    map.SetMMemo("备忘");
+    map.PushSnapshot();
+    EXPECT_EQ(savedAs(), "C:\\导图\\第一.qlmr") << "start tag changed";
+    map.SetFilePath("\\\\server\\share\\\"第二\".qlmr");
+    Edit(map);
+    EXPECT_EQ(savedAs(), "\\\\server\\share\\\"第二\".qlmr") << "named anew in a record";
+    map.SetFilePath("C:\\第三.qlmr");
+    map.ClearHistory();
+    map.PushSnapshot();
+    map.PrepareRecoveryCheckpoint();
+    Edit(map);
+    EXPECT_EQ(savedAs(), "C:\\第三.qlmr") << "written ahead";
+
+    ASSERT_TRUE(map.SaveMapFile(dir.File("saved.qlmr").c_str()));
+    const std::vector<unsigned char> bytes = ReadFileBytes(dir.File("saved.qlmr"));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()).find("SavedAs"), std::string::npos);
+}
+
 TEST(HistoryTest, RecoveryFileRestoresEverythingInAnotherProcess)
 {
     TempDir dir;

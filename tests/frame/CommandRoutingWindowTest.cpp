@@ -8,6 +8,7 @@
 #include "imaging/CRasterImage.h"
 #include "resources/resource.h"
 
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -537,17 +538,7 @@ TEST_F(CommandRoutingTest, PlacementsPutTheirObjectWhereTheNextPressLands)
         {"bar 浮动", [this] { Bar(PAGE_INSERT, 4); }, false},
         {"menu", [this] { Command(ID_INSERT_FLOATING_TOPIC); }, false},
         {"context menu", [this] { View().SendMessage(WM_COMMAND, 1625, 0); }, false},
-        {"Ctrl+F",
-         [this] {
-             BYTE keys[256];
-             ::GetKeyboardState(keys);
-             keys[VK_CONTROL] = 0x80;
-             ::SetKeyboardState(keys);
-             View().SendMessage(WM_KEYDOWN, 'F', 1);
-             keys[VK_CONTROL] = 0;
-             ::SetKeyboardState(keys);
-         },
-         false},
+        {"Ctrl+F", [this] { CtrlKey('F'); }, false},
         {"bar 图像",
          [this, &bmp] {
              dialogs.paths = {bmp};
@@ -627,4 +618,88 @@ TEST_F(CommandRoutingTest, TheBarsDeleteTakesTheSelectedFloatingTopicPictureOrLi
         EXPECT_EQ(static_cast<size_t>(View().GetHistory().GetSize()), steps + 1);
         EXPECT_EQ(Topics(), (std::vector<std::string>{"我的思维导图", "选中的主题"}));
     }
+}
+
+namespace {
+
+// Moves the pointer as the mouse does: an input event at the screen point.
+void MoveMouseTo(CPoint screen)
+{
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = MulDiv(screen.x, 65536, ::GetSystemMetrics(SM_CXSCREEN));
+    input.mi.dy = MulDiv(screen.y, 65536, ::GetSystemMetrics(SM_CYSCREEN));
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    ::SendInput(1, &input, sizeof(input));
+}
+
+std::string WindowText(HWND hWnd)
+{
+    char text[128] = {};
+    ::GetWindowTextA(hWnd, text, sizeof(text));
+    return text;
+}
+
+} // namespace
+
+// The insert page's two 关联 buttons share their caption; the pointer
+// resting on each shows a tip of its own, which says what line it draws.
+// Another page has no tip where they were.
+TEST_F(CommandRoutingTest, TheTwoRelationButtonsEachShowTheirOwnTip)
+{
+    CCommandBar& bar = frame->GetCommandBar();
+    frame->SendMessage(WM_SELECT_BAR_PAGE, PAGE_INSERT, -1);
+    bar.RedrawWindow(nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+    CToolTipCtrl& tips = bar.GetToolTips();
+    ASSERT_NE(tips.GetSafeHwnd(), nullptr);
+    const struct {
+        int rect;
+        const char* tip;
+    } buttons[] = {{28, "曲线关联线"}, {30, "折线关联线"}, {28, "曲线关联线"}};
+    for (const auto& button : buttons) {
+        SCOPED_TRACE(button.tip);
+        const CCommandBar::Page& page = CCommandBar::s_pages[PAGE_INSERT];
+        const auto* b = std::find_if(page.buttons, page.buttons + page.count,
+                                     [&](const CCommandBar::Button& x) { return x.rect == button.rect; });
+        ASSERT_NE(b, page.buttons + page.count);
+        EXPECT_STREQ(b->caption, "关联");
+        CPoint pt = CRect(bar.GetButtonRect(button.rect)).CenterPoint();
+        bar.ClientToScreen(&pt);
+        MoveMouseTo(pt);
+        for (int i = 0; i < 500 && !(tips.IsWindowVisible() && WindowText(tips) == button.tip); ++i) {
+            testing_support::PumpMessages();
+            ::Sleep(10);
+        }
+        EXPECT_TRUE(tips.IsWindowVisible());
+        EXPECT_EQ(WindowText(tips), button.tip);
+        // What the tip shows, painted into a bitmap of its size: dark text
+        // on its light ground.
+        CRect tipRect;
+        tips.GetClientRect(&tipRect);
+        ASSERT_GT(tipRect.Width(), 40);
+        testing_support::PixelCanvas shot(tipRect.Width(), tipRect.Height());
+        tips.SendMessage(WM_PAINT, reinterpret_cast<WPARAM>(shot.dc()));
+        shot.SaveBmp(testing_support::OutputPath((std::to_string(button.rect) + "-bar-tip.bmp").c_str()));
+        int ink = 0;
+        for (int y = 0; y < tipRect.Height(); ++y)
+            for (int x = 0; x < tipRect.Width(); ++x) {
+                const COLORREF c = shot.Pixel(x, y);
+                ink += GetRValue(c) + GetGValue(c) + GetBValue(c) < 384 ? 1 : 0;
+            }
+        EXPECT_GT(ink, 40);
+    }
+
+    frame->SendMessage(WM_SELECT_BAR_PAGE, PAGE_FORMAT, -1);
+    bar.RedrawWindow(nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+    for (int rect : {28, 30}) {
+        char text[80] = {};
+        TOOLINFOA info = {};
+        info.cbSize = TTTOOLINFOA_V2_SIZE;
+        info.lpszText = text;
+        info.hwnd = bar.m_hWnd;
+        info.uId = static_cast<UINT_PTR>(rect + 1);
+        ASSERT_TRUE(tips.SendMessage(TTM_GETTOOLINFOA, 0, reinterpret_cast<LPARAM>(&info)));
+        EXPECT_TRUE(::IsRectEmpty(&info.rect)) << rect;
+    }
+    MoveMouseTo(CPoint(0, ::GetSystemMetrics(SM_CYSCREEN) - 1));
 }

@@ -144,6 +144,17 @@ protected:
         });
         return texts;
     }
+    // A key pressed on the map with Ctrl held, as the keyboard state says.
+    void CtrlKey(UINT nKey)
+    {
+        BYTE keys[256];
+        ::GetKeyboardState(keys);
+        keys[VK_CONTROL] = 0x80;
+        ::SetKeyboardState(keys);
+        View().SendMessage(WM_KEYDOWN, nKey, 1);
+        keys[VK_CONTROL] = 0;
+        ::SetKeyboardState(keys);
+    }
     CString TabLabel() { return frame->GetTabStrip().GetItemText(frame->GetTabStrip().GetCurSel()); }
     CString TabTooltip() { return frame->GetTabStrip().GetItemTooltipText(frame->GetTabStrip().GetCurSel()); }
 

@@ -66,6 +66,45 @@ TEST(ValidateFileNameTest, EachForbiddenCharacterIsItsCode)
     }
 }
 
+TEST(IsPlainFilePathTest, DrivesAndSharesOnly)
+{
+    const std::string long259 = "C:\\" + std::string(200, 'a') + "\\" + std::string(50, 'a') + ".qlmr";
+    const std::string long260 = "C:\\" + std::string(200, 'a') + "\\" + std::string(51, 'a') + ".qlmr";
+    const struct {
+        const char* path;
+        bool plain;
+    } cases[] = {
+        {"C:\\a.qlmr", true},
+        {"z:\\导图\\我的 图.qlmr", true},
+        {"C:\\maps\\\x95\x5c.qlmr", true}, // a double-byte name whose second byte is a backslash's
+        {"\\\\server\\share\\a.qlmr", true},
+        {long259.c_str(), true},
+        {long260.c_str(), false},
+        {"", false},
+        {"a.qlmr", false},
+        {"maps\\a.qlmr", false},
+        {"\\a.qlmr", false},
+        {"C:a.qlmr", false},
+        {"C:\\", false},
+        {"C:\\maps\\", false},
+        {"C:\\maps\\\\a.qlmr", false},
+        {"C:\\maps\\..\\a.qlmr", false},
+        {"C:\\con\\a.qlmr", false},
+        {"C:\\a?.qlmr", false},
+        {"C:\\a\nb.qlmr", false},
+        {"C:/maps/a.qlmr", false},
+        {"1:\\a.qlmr", false},
+        {"\\\\server\\share", false},
+        {"\\\\?\\C:\\a.qlmr", false},
+        {"\\\\.\\COM1", false},
+        {"http://example.com/a.qlmr", false},
+        {"file:///C:/a.qlmr", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsPlainFilePath(c.path), c.plain) << c.path;
+    EXPECT_FALSE(IsPlainFilePath(nullptr));
+}
+
 namespace {
 std::string ModuleFolder()
 {

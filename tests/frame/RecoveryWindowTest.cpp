@@ -6,6 +6,7 @@
 #include "frame/CNotePanel.h"
 
 #include <fstream>
+#include <functional>
 
 using namespace frame_test;
 
@@ -54,6 +55,23 @@ protected:
     {
         frame->ActivateView(frame->TabIdAt(nIndex));
         return Topics();
+    }
+    // The program goes without a word: what the recovery folder holds now
+    // is what the next start finds, and it answers Yes to the offer.
+    void CrashAndRestart()
+    {
+        std::vector<std::pair<std::string, std::vector<unsigned char>>> left;
+        for (const std::string& name : QxxFiles(RecoveryFolder()))
+            left.push_back({Leftover(name.c_str()), testing_support::ReadFileBytes(Leftover(name.c_str()))});
+        StopProgram();
+        for (const std::string& name : QxxFiles(RecoveryFolder()))
+            ::DeleteFileA(Leftover(name.c_str()).c_str());
+        for (const auto& file : left)
+            ASSERT_TRUE(testing_support::WriteFileBytes(file.first, file.second.data(), file.second.size()));
+        dialogs.asked.clear();
+        dialogs.dialogs.clear();
+        dialogs.answers = {IDYES};
+        StartProgram("");
     }
 };
 
@@ -160,22 +178,148 @@ TEST_F(StartupTest, ARestoredAndEditedMapComesBackOnceAfterASecondCrash)
     ASSERT_EQ(frame->GetViewCount(), 1);
     TypeTopics({"恢复后的编辑"});
 
-    // The crash: what the folder holds now is what the next start finds.
-    std::vector<std::pair<std::string, std::vector<unsigned char>>> left;
-    for (const std::string& name : QxxFiles(RecoveryFolder()))
-        left.push_back({Leftover(name.c_str()), testing_support::ReadFileBytes(Leftover(name.c_str()))});
-    StopProgram();
-    for (const std::string& name : QxxFiles(RecoveryFolder()))
-        ::DeleteFileA(Leftover(name.c_str()).c_str());
-    for (const auto& file : left)
-        ASSERT_TRUE(testing_support::WriteFileBytes(file.first, file.second.data(), file.second.size()));
-
-    dialogs.asked.clear();
-    dialogs.answers = {IDYES};
-    StartProgram("");
+    ASSERT_NO_FATAL_FAILURE(CrashAndRestart());
     ASSERT_EQ(dialogs.asked.size(), 1u);
     EXPECT_EQ(frame->GetViewCount(), 1) << "one offer, one tab per map";
     EXPECT_EQ(Topics(), (std::vector<std::string>{"我的思维导图", "恢复后的编辑", "恢复过的图"}));
+}
+
+// A recovered map keeps the file it was saved as, however it got that name,
+// and still counts as changed: Ctrl+S or the bar's 保存 writes it there
+// without asking, and its leftover goes. Each road runs in a tab of its own.
+TEST_F(StartupTest, ARecoveredMapKeepsItsFileAndSavesThere)
+{
+    const auto ctrlS = [this] { CtrlKey('S'); };
+    const auto barSave = [this] { Bar(PAGE_FILE, 3); };
+    const std::string opened = dir.File("打开的图.qlmr");
+    const std::string savedAs = dir.File("另存的图.qlmr");
+    const std::string firstSaved = dir.File("第一次保存.qlmr");
+    WriteMap(opened, {"文件里的主题"});
+    const struct {
+        const char* road;
+        std::function<void()> name; // gives the map its name, with edits before and after
+        const char* lastEdit;
+        std::string expected;
+        std::function<void()> save;
+    } roads[] = {
+        {"opened through 打开",
+         [&] {
+             dialogs.paths = {opened};
+             Bar(PAGE_FILE, 1);
+             TypeTopics({"打开后的编辑"});
+         },
+         "打开后的编辑", opened, ctrlS},
+        {"saved as after edits",
+         [&] {
+             dialogs.paths = {opened};
+             Bar(PAGE_FILE, 1);
+             TypeTopics({"另存前的编辑"});
+             dialogs.paths = {savedAs};
+             Bar(PAGE_FILE, 4);
+             TypeTopics({"另存后的编辑"});
+         },
+         "另存后的编辑", savedAs, barSave},
+        {"untitled, then saved",
+         [&] {
+             TypeTopics({"第一次保存前"});
+             dialogs.paths = {firstSaved};
+             Bar(PAGE_FILE, 3);
+             TypeTopics({"第一次保存后"});
+         },
+         "第一次保存后", firstSaved, barSave},
+    };
+    StartProgram("");
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        if (&road != roads)
+            Command(ID_TAB_NEW_DRAFT);
+        road.name();
+        ASSERT_STREQ(View().GetFilePath(), road.expected.c_str());
+    }
+    ASSERT_NO_FATAL_FAILURE(CrashAndRestart());
+    ASSERT_EQ(dialogs.asked.size(), 1u) << "the leftovers are offered";
+    ASSERT_EQ(frame->GetViewCount(), 3);
+
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        std::vector<std::string> topics;
+        for (int i = 0; i < frame->GetViewCount(); ++i) {
+            topics = TopicsOfTab(i);
+            if (std::find(topics.begin(), topics.end(), road.lastEdit) != topics.end())
+                break;
+        }
+        ASSERT_NE(std::find(topics.begin(), topics.end(), road.lastEdit), topics.end());
+        const std::string name = road.expected.substr(road.expected.rfind('\\') + 1);
+        EXPECT_STREQ(View().GetFilePath(), road.expected.c_str());
+        EXPECT_STREQ(TabLabel(), name.c_str());
+        EXPECT_STREQ(TabTooltip(), road.expected.c_str());
+        char title[MAX_PATH] = {};
+        frame->GetTabStrip().GetWindowText(title, sizeof(title));
+        EXPECT_STREQ(title, name.c_str());
+        EXPECT_TRUE(frame->IsMapChanged(&View())) << "a recovered map is not saved yet";
+        const std::string leftover = frame->GetRestoredFrom(&View()).GetString();
+
+        road.save();
+        EXPECT_TRUE(dialogs.dialogs.empty()) << "Save asks nothing";
+        EXPECT_EQ(dialogs.asked.size(), 1u);
+        EXPECT_FALSE(frame->IsMapChanged(&View()));
+        EXPECT_FALSE(FileExists(leftover));
+        CMapView saved;
+        saved.ResetMap();
+        ASSERT_TRUE(saved.LoadMapFile(road.expected.c_str()));
+        std::vector<std::string> savedTopics;
+        ForEachExportedTopic(saved, [&](const CMapTreeNode* pTopic, int) {
+            savedTopics.push_back(saved.GetTopicText(pTopic).GetString());
+        });
+        EXPECT_EQ(savedTopics, topics);
+    }
+}
+
+// A leftover of an older build names no file, and one whose name is no plain
+// file path (it comes from a file on disk) names none either: the map comes
+// back untitled, and Save asks where it goes. A plain path, on a drive or a
+// share, is the map's name.
+TEST_F(StartupTest, OnlyAPlainFilePathInALeftoverNamesTheRecoveredMap)
+{
+    const struct {
+        const char *attribute, *name;
+    } cases[] = {
+        {"", ""},
+        {" SavedAs=\"\"", ""},
+        {" SavedAs=\"maps\\a.qlmr\"", ""},
+        {" SavedAs=\"\\\\?\\C:\\a.qlmr\"", ""},
+        {" SavedAs=\"http://example.com/a.qlmr\"", ""},
+        {" SavedAs=\"C:\\a&#10;b.qlmr\"", ""},
+        {" SavedAs=\"C:\\\"", ""},
+        {" SavedAs=\"C:\\导图\\我的图.qlmr\"", "C:\\导图\\我的图.qlmr"},
+        {" SavedAs=\"\\\\server\\share\\a.qlmr\"", "\\\\server\\share\\a.qlmr"},
+    };
+    const auto topicOf = [](size_t n) { return "恢复的主题" + std::to_string(n); };
+    for (size_t n = 0; n < sizeof(cases) / sizeof(cases[0]); ++n) {
+        const std::string written = dir.File("written.qlmr");
+        WriteMap(written, {topicOf(n).c_str()});
+        const std::vector<unsigned char> bytes = testing_support::ReadFileBytes(written);
+        // A recovery file: the map, its start tag naming the file, then a zero byte.
+        std::string text(bytes.begin(), bytes.end());
+        text.insert(text.find("<Map ") + 4, cases[n].attribute);
+        const std::string leftover = Leftover(("f" + std::to_string(n) + ".qxx").c_str());
+        ASSERT_TRUE(testing_support::WriteFileBytes(leftover, text.c_str(), text.size() + 1));
+    }
+    dialogs.answers = {IDYES};
+    StartProgram("");
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    ASSERT_EQ(frame->GetViewCount(), static_cast<int>(sizeof(cases) / sizeof(cases[0])));
+    for (int i = 0; i < frame->GetViewCount(); ++i) {
+        const std::vector<std::string> topics = TopicsOfTab(i);
+        ASSERT_EQ(topics.size(), 2u);
+        const size_t n = std::stoul(topics[1].substr(topicOf(0).size() - 1));
+        ASSERT_LT(n, sizeof(cases) / sizeof(cases[0]));
+        SCOPED_TRACE(cases[n].attribute);
+        EXPECT_EQ(topics[1], topicOf(n));
+        EXPECT_STREQ(View().GetFilePath(), cases[n].name);
+        EXPECT_STREQ(TabLabel(), cases[n].name[0] == 0 ? "未命名" : strrchr(cases[n].name, '\\') + 1);
+        EXPECT_TRUE(frame->IsMapChanged(&View()));
+    }
 }
 
 TEST_F(StartupTest, ASecondInstanceDoesNotOfferRecovery)
