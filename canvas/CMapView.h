@@ -29,6 +29,7 @@
 #include "canvas/CMapRender.h"
 #include "canvas/CMapViewServices.h"
 #include "canvas/CPaintIndex.h"
+#include "canvas/CSectionBitmap.h"
 #include "document/CMapBase.h"
 #include "framework/CDC.h"
 #include "framework/CFont.h"
@@ -538,7 +539,9 @@ private:
     bool RunCtrlKey(UINT nChar, bool bShift);
     void RequestFrameCommand(int nCommand);
     // Redraws and brings the selection into view after it moved.
-    void MoveSelection(bool bMoved);
+    void MoveSelection(const std::function<bool()>& move);
+    // Invalidates the topic's box as the window shows it.
+    void InvalidateTopicBox(const CMapTreeNode* pTopic);
     bool SwapSelectedWith(CMapTreeNode* pOther);
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
@@ -584,7 +587,10 @@ private:
 
     // The tree passes (CMapViewPaint.cpp). RenderMap draws into a section as
     // DrawMap does, laying out first only when asked.
-    void RenderMap(CDC* pDC, void* pBits, int cx, int cy, bool bLayOut);
+    // With pClip, only that part of the surface changes (the rest keeps
+    // what the last drawing left there), and only what reaches into it is
+    // drawn.
+    void RenderMap(CDC* pDC, void* pBits, int cx, int cy, bool bLayOut, const CRect* pClip = nullptr);
     bool IsLayoutCurrent(int cx, int cy) const
     {
         return m_layout.bCurrent && m_layout.size == CSize(cx, cy) && m_layout.nZoom == GetZoom();
@@ -662,7 +668,7 @@ private:
     // that shows the drawing's rows from nSurfaceTop on has the DC's
     // viewport and the canvas's strip set by the caller to put them there.
     void DrawMapSurface(CDC* pDC, void* pBits, CSize layout, CSize surface, bool bLayOut = true,
-                        int nSurfaceTop = 0);
+                        int nSurfaceTop = 0, const CRect* pClip = nullptr);
     CRect OutputExtent() const;
     BOOL ExportAndShow(const CString& strPath, DWORD nFormat);
     void ShowOutputFailure(MapOutputStatus status, const CString& strPath, const CString& strDetail);
@@ -737,6 +743,9 @@ private:
     CString m_strFilePath;
     HICON m_hEmptyIcon = nullptr; // the attachment sign
     CAggCanvas m_canvas;          // attached afresh to every paint's bitmap
+    // What the window shows, kept between paints: a paint redraws and copies
+    // only what was invalidated. Made again when the client size changes.
+    std::unique_ptr<CSectionBitmap> m_pBackBuffer;
     BOOL m_bFullScreen = FALSE;
     bool m_bChangesDiscarded = false;
     CWnd* m_pSavedParent = nullptr; // the parent to return to from full screen; it outlives the view
