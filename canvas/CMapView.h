@@ -234,6 +234,10 @@ public:
     // selection (the branch, or the topic alone): their undo steps are made
     // from the branch of the parent that held the change.
     bool RunInsert(int nKind);
+    // The same for an insert that makes its topic itself (the frame's
+    // commands, with their own texts and kinds): the new topic, selected,
+    // or null.
+    bool RunInsert(int nKind, const std::function<CMapTreeNode*()>& insert);
     bool RunDelete(bool bTopicOnly);
     // The same for a change among the selected topic's parent's children
     // (swaps and moves among siblings, swaps with the parent or the first
@@ -366,6 +370,9 @@ public:
     // How many layouts the view has made; exports and hit tests that keep
     // boxes compare it to tell whether the boxes are still current.
     unsigned GetLayoutCount() const { return m_nLayoutCount; }
+    // How many of them placed every shown topic anew, because a change
+    // named no topics.
+    unsigned GetWholeLayoutCount() const { return m_nWholeLayoutCount; }
 
     // Lays both trees out for a client area of cx x cy: every shown topic's
     // position and box, with the user's offsets applied, the memo bubbles,
@@ -781,6 +788,7 @@ private:
         int nZoom = 0;
     } m_layout;
     unsigned m_nLayoutCount = 0;
+    unsigned m_nWholeLayoutCount = 0;
 
     // Mouse editing (CMapViewMouse.cpp).
     afx_msg void OnMouseMove(UINT nFlags, CPoint point);

@@ -204,21 +204,25 @@ CMapTreeNode* CMapView::InsertTopic(int nKind)
         topic = InsertSiblingBefore(ref, SIBLING_ABOVE_TEXT, 0, FALSE);
         break;
     }
-    if (topic != nullptr) {
+    if (topic != nullptr)
         SelectTopic(topic);
-        // the new topic, and the row it joined
-        NoteTopicChanged(topic);
-        NoteTopicChanged(topic->m_pParent);
-    }
     return topic;
 }
 
 bool CMapView::RunInsert(int nKind)
 {
+    return RunInsert(nKind, [&]() { return InsertTopic(nKind); });
+}
+
+bool CMapView::RunInsert(int nKind, const std::function<CMapTreeNode*()>& insert)
+{
     return EditMap([&]() {
-        CMapTreeNode* topic = InsertTopic(nKind);
+        CMapTreeNode* topic = insert();
         if (topic == nullptr)
             return EditResult::Unchanged();
+        // the new topic, and the row it joined
+        NoteTopicChanged(topic);
+        NoteTopicChanged(topic->m_pParent);
         // A new parent took the selected topic's place under its parent.
         if (nKind == 2)
             return EditResult::BranchChanged(topic->m_pParent != nullptr ? topic->m_pParent : topic, topic);

@@ -138,6 +138,8 @@ void CMapView::LayOutAll(CDC* pDC, int cx, int cy, bool bWhole)
     if (keepMeasures)
         EndMeasureCache();
     ++m_nLayoutCount;
+    if (bWhole)
+        ++m_nWholeLayoutCount;
     m_layout.bCurrent = true;
     m_layout.size = CSize(cx, cy);
     m_layout.nZoom = GetZoom();
