@@ -317,8 +317,11 @@ void CMapView::UpdateScrollBars()
 
 // A bar reaches 30 pixels beyond the content on both ends; it goes only
 // when the client area holds the content with that margin.
+// Every paint ends here: a bar is set, and so drawn again, only when its
+// range, page or visibility changes.
 void CMapView::UpdateScrollBar(int nBar, int nClient, int nMin, int nMax)
 {
+    const bool shown = (GetStyle() & (nBar == SB_VERT ? WS_VSCROLL : WS_HSCROLL)) != 0;
     if (nClient < nMax - nMin + SCROLL_MARGIN) {
         SCROLLINFO info = {};
         info.cbSize = sizeof(info);
@@ -326,10 +329,16 @@ void CMapView::UpdateScrollBar(int nBar, int nClient, int nMin, int nMax)
         info.nMin = nMin - SCROLL_MARGIN;
         info.nMax = nMax + SCROLL_MARGIN;
         info.nPage = static_cast<UINT>(nClient);
+        SCROLLINFO now = {};
+        now.cbSize = sizeof(now);
+        now.fMask = SIF_RANGE | SIF_PAGE;
+        if (shown && ::GetScrollInfo(m_hWnd, nBar, &now) && now.nMin == info.nMin && now.nMax == info.nMax &&
+            now.nPage == info.nPage)
+            return;
         SetScrollInfo(nBar, &info, TRUE);
         ::EnableScrollBar(m_hWnd, nBar, ESB_ENABLE_BOTH);
         ::ShowScrollBar(m_hWnd, nBar, TRUE);
-    } else {
+    } else if (shown || GetScrollPos(nBar) != 0) {
         SetScrollPos(nBar, 0, FALSE);
         ::ShowScrollBar(m_hWnd, nBar, FALSE);
     }
