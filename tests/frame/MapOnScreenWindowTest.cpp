@@ -325,3 +325,38 @@ TEST_F(MapRepaintTest, AfterEachArrowKeyTheScreenIsWhatAWholeRepaintShows)
         }
     }
 }
+
+// A paint ends by fitting the scroll bars to the map; one that changes no
+// range leaves them as they are on the screen, instead of drawing them
+// again after every paint.
+TEST_F(MapRepaintTest, APaintThatChangesNoScrollRangeLeavesTheBarsAlone)
+{
+    frame->MoveWindow(0, 0, 420, 320);
+    testing_support::PumpMessages();
+    WholeRepaint();
+    ASSERT_TRUE(View().GetStyle() & WS_VSCROLL) << "the map needs a bar in a small window";
+    CRect window, client;
+    View().GetWindowRect(&window);
+    View().GetClientRect(&client);
+    View().ClientToScreen(&client);
+    client -= window.TopLeft();
+    const CRect bar(client.right, client.top, window.Width(), client.bottom);
+    ASSERT_GT(bar.Width(), 4);
+    auto barPixels = [&]() {
+        testing_support::PixelCanvas shot(window.Width(), window.Height());
+        HDC hdc = ::GetWindowDC(View().m_hWnd);
+        ::BitBlt(shot.dc(), 0, 0, window.Width(), window.Height(), hdc, 0, 0, SRCCOPY);
+        ::ReleaseDC(View().m_hWnd, hdc);
+        return shot.CountNot(RGB(255, 0, 255), bar);
+    };
+    HDC hdc = ::GetWindowDC(View().m_hWnd);
+    HBRUSH hMagenta = ::CreateSolidBrush(RGB(255, 0, 255));
+    ::FillRect(hdc, &bar, hMagenta);
+    ::DeleteObject(hMagenta);
+    ::ReleaseDC(View().m_hWnd, hdc);
+    ASSERT_EQ(barPixels(), 0);
+    CRect part(10, 10, 60, 40);
+    View().InvalidateRect(&part, FALSE);
+    View().UpdateWindow();
+    EXPECT_EQ(barPixels(), 0) << "the bar was drawn again";
+}
