@@ -382,6 +382,11 @@ void CAggCanvas::SetStrip(int nTop, unsigned nFullHeight)
     m_pImpl->fullHeight = nFullHeight;
 }
 
+void CAggCanvas::SetClip(const RECT& rect)
+{
+    m_pImpl->renderer.clip_box(rect.left, rect.top, rect.right - 1, rect.bottom - 1);
+}
+
 bool CAggCanvas::IsAttached() const
 {
     return m_pImpl->buffer.buf() != nullptr;

@@ -37,6 +37,10 @@ public:
     // what lies wholly above or below the strip makes no cells. nFullHeight
     // 0 ends it (the buffer is the picture).
     void SetStrip(int nTop, unsigned nFullHeight);
+    // Until the next Attach, only the pixels of the rectangle (right and
+    // bottom excluded) change; everything is rasterised as without it, so
+    // those pixels come out as a drawing of the whole buffer makes them.
+    void SetClip(const RECT& rect);
 
     // The zoom in per cent (100 after construction); text along a curve is
     // drawn scale / 10 pixels high.

@@ -129,6 +129,9 @@ BOOL CMapView::OnEraseBkgnd(CDC* /*pDC*/)
 
 // Everything is drawn off screen and copied in one transfer. The layout an
 // edit has just made is drawn as it is, once; any other paint lays out.
+// Only the invalid part is drawn and copied: the back buffer holds the rest
+// as the window shows it (whatever changes the map invalidates the whole
+// window).
 void CMapView::OnPaint()
 {
     CPhaseClock::Scope clock(g_paintClock);
@@ -136,10 +139,27 @@ void CMapView::OnPaint()
     UpdateOrigin();
     const int cx = m_rcClient.Width();
     const int cy = m_rcClient.Height();
-    CSectionBitmap section(&dc, cx, cy);
-    if (section.IsValid()) {
-        RenderMap(section.GetDC(), section.GetBits(), cx, cy, !IsLayoutCurrent(cx, cy));
-        dc.BitBlt(0, 0, cx, cy, section.GetDC(), 0, 0, SRCCOPY);
+    CRect whole(0, 0, cx, cy);
+    bool fresh = false;
+    if (m_pBackBuffer == nullptr || m_pBackBuffer->GetWidth() != cx || m_pBackBuffer->GetHeight() != cy) {
+        m_pBackBuffer.reset();
+        m_pBackBuffer = std::make_unique<CSectionBitmap>(&dc, cx, cy);
+        fresh = true;
+    }
+    if (m_pBackBuffer->IsValid()) {
+        const bool layOut = !IsLayoutCurrent(cx, cy);
+        CRect drawn;
+        if (fresh || !drawn.IntersectRect(&whole, &dc.m_ps.rcPaint))
+            drawn = whole;
+        CSectionBitmap& back = *m_pBackBuffer;
+        // each paint starts from the DC's first state, as on a new DC
+        const int saved = back.GetDC()->SaveDC();
+        RenderMap(back.GetDC(), back.GetBits(), cx, cy, layOut, drawn == whole ? nullptr : &drawn);
+        back.GetDC()->RestoreDC(saved);
+        dc.BitBlt(drawn.left, drawn.top, drawn.Width(), drawn.Height(), back.GetDC(), drawn.left, drawn.top,
+                  SRCCOPY);
+    } else {
+        m_pBackBuffer.reset();
     }
     m_layout.bCurrent = false;
     UpdateScrollBars();
@@ -297,8 +317,11 @@ void CMapView::UpdateScrollBars()
 
 // A bar reaches 30 pixels beyond the content on both ends; it goes only
 // when the client area holds the content with that margin.
+// Every paint ends here: a bar is set, and so drawn again, only when its
+// range, page or visibility changes.
 void CMapView::UpdateScrollBar(int nBar, int nClient, int nMin, int nMax)
 {
+    const bool shown = (GetStyle() & (nBar == SB_VERT ? WS_VSCROLL : WS_HSCROLL)) != 0;
     if (nClient < nMax - nMin + SCROLL_MARGIN) {
         SCROLLINFO info = {};
         info.cbSize = sizeof(info);
@@ -306,10 +329,16 @@ void CMapView::UpdateScrollBar(int nBar, int nClient, int nMin, int nMax)
         info.nMin = nMin - SCROLL_MARGIN;
         info.nMax = nMax + SCROLL_MARGIN;
         info.nPage = static_cast<UINT>(nClient);
+        SCROLLINFO now = {};
+        now.cbSize = sizeof(now);
+        now.fMask = SIF_RANGE | SIF_PAGE;
+        if (shown && ::GetScrollInfo(m_hWnd, nBar, &now) && now.nMin == info.nMin && now.nMax == info.nMax &&
+            now.nPage == info.nPage)
+            return;
         SetScrollInfo(nBar, &info, TRUE);
         ::EnableScrollBar(m_hWnd, nBar, ESB_ENABLE_BOTH);
         ::ShowScrollBar(m_hWnd, nBar, TRUE);
-    } else {
+    } else if (shown || GetScrollPos(nBar) != 0) {
         SetScrollPos(nBar, 0, FALSE);
         ::ShowScrollBar(m_hWnd, nBar, FALSE);
     }

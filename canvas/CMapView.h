@@ -29,6 +29,7 @@
 #include "canvas/CMapRender.h"
 #include "canvas/CMapViewServices.h"
 #include "canvas/CPaintIndex.h"
+#include "canvas/CSectionBitmap.h"
 #include "document/CMapBase.h"
 #include "framework/CDC.h"
 #include "framework/CFont.h"
@@ -230,6 +231,10 @@ public:
     // selection (the branch, or the topic alone): their undo steps are made
     // from the branch of the parent that held the change.
     bool RunInsert(int nKind);
+    // The same for an insert that makes its topic itself (the frame's
+    // commands, with their own texts and kinds): the new topic, selected,
+    // or null.
+    bool RunInsert(int nKind, const std::function<CMapTreeNode*()>& insert);
     bool RunDelete(bool bTopicOnly);
     // The same for a change among the selected topic's parent's children
     // (swaps and moves among siblings, swaps with the parent or the first
@@ -362,6 +367,9 @@ public:
     // How many layouts the view has made; exports and hit tests that keep
     // boxes compare it to tell whether the boxes are still current.
     unsigned GetLayoutCount() const { return m_nLayoutCount; }
+    // How many of them placed every shown topic anew, because a change
+    // named no topics.
+    unsigned GetWholeLayoutCount() const { return m_nWholeLayoutCount; }
 
     // Lays both trees out for a client area of cx x cy: every shown topic's
     // position and box, with the user's offsets applied, the memo bubbles,
@@ -535,7 +543,9 @@ private:
     bool RunCtrlKey(UINT nChar, bool bShift);
     void RequestFrameCommand(int nCommand);
     // Redraws and brings the selection into view after it moved.
-    void MoveSelection(bool bMoved);
+    void MoveSelection(const std::function<bool()>& move);
+    // Invalidates the topic's box as the window shows it.
+    void InvalidateTopicBox(const CMapTreeNode* pTopic);
     bool SwapSelectedWith(CMapTreeNode* pOther);
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
@@ -581,7 +591,10 @@ private:
 
     // The tree passes (CMapViewPaint.cpp). RenderMap draws into a section as
     // DrawMap does, laying out first only when asked.
-    void RenderMap(CDC* pDC, void* pBits, int cx, int cy, bool bLayOut);
+    // With pClip, only that part of the surface changes (the rest keeps
+    // what the last drawing left there), and only what reaches into it is
+    // drawn.
+    void RenderMap(CDC* pDC, void* pBits, int cx, int cy, bool bLayOut, const CRect* pClip = nullptr);
     bool IsLayoutCurrent(int cx, int cy) const
     {
         return m_layout.bCurrent && m_layout.size == CSize(cx, cy) && m_layout.nZoom == GetZoom();
@@ -659,7 +672,7 @@ private:
     // that shows the drawing's rows from nSurfaceTop on has the DC's
     // viewport and the canvas's strip set by the caller to put them there.
     void DrawMapSurface(CDC* pDC, void* pBits, CSize layout, CSize surface, bool bLayOut = true,
-                        int nSurfaceTop = 0);
+                        int nSurfaceTop = 0, const CRect* pClip = nullptr);
     CRect OutputExtent() const;
     BOOL ExportAndShow(const CString& strPath, DWORD nFormat);
     void ShowOutputFailure(MapOutputStatus status, const CString& strPath, const CString& strDetail);
@@ -733,6 +746,9 @@ private:
 
     HICON m_hEmptyIcon = nullptr; // the attachment sign
     CAggCanvas m_canvas;          // attached afresh to every paint's bitmap
+    // What the window shows, kept between paints: a paint redraws and copies
+    // only what was invalidated. Made again when the client size changes.
+    std::unique_ptr<CSectionBitmap> m_pBackBuffer;
     BOOL m_bFullScreen = FALSE;
     bool m_bChangesDiscarded = false;
     CWnd* m_pSavedParent = nullptr; // the parent to return to from full screen; it outlives the view
@@ -768,6 +784,7 @@ private:
         int nZoom = 0;
     } m_layout;
     unsigned m_nLayoutCount = 0;
+    unsigned m_nWholeLayoutCount = 0;
 
     // Mouse editing (CMapViewMouse.cpp).
     afx_msg void OnMouseMove(UINT nFlags, CPoint point);

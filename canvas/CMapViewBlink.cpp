@@ -65,10 +65,11 @@ LRESULT CMapView::OnBlinkTick(WPARAM /*wParam*/, LPARAM /*lParam*/)
     return 1;
 }
 
-// The right tree, the left tree, then the floating topics.
+// The right tree, the left tree, then the floating topics. Only the boxes
+// of the topics that change are read: the moves a layout left pending
+// elsewhere stay pending.
 void CMapView::DrawBlinkPhase(int nVisible)
 {
-    SettlePlaces();
     for (const CLayoutIndex* index : {&GetRightIndex(), &GetLeftIndex(), &GetFloatIndex()}) {
         POSITION pos = index->GetStartPosition();
         while (pos != nullptr) {
@@ -79,6 +80,8 @@ void CMapView::DrawBlinkPhase(int nVisible)
                 continue;
             topic->m_nVisiblePhase = nVisible;
             if (m_hWnd != nullptr) {
+                if (index != &GetFloatIndex())
+                    SettleTopic(static_cast<CMapTreeNode*>(topic));
                 CRect box = record->GetBox() + m_ptOrigin;
                 InvalidateRect(&box, TRUE);
             }

@@ -43,7 +43,7 @@ void CMapView::OnKeyDown(UINT nChar, UINT /*nRepCnt*/, UINT /*nFlags*/)
         if (ctrl)
             RunInParentBranch([&]() { return nChar == VK_LEFT ? SwapLeft() : SwapRight(); });
         else
-            MoveSelection(nChar == VK_LEFT ? SelectLeft() : SelectRight());
+            MoveSelection([&]() { return nChar == VK_LEFT ? SelectLeft() : SelectRight(); });
         break;
     case VK_UP:
     case VK_DOWN:
@@ -54,7 +54,7 @@ void CMapView::OnKeyDown(UINT nChar, UINT /*nRepCnt*/, UINT /*nFlags*/)
             RunInParentBranch(
                 [&]() { return nChar == VK_UP ? SwapWithPrevSibling() : SwapWithNextSibling(); });
         else
-            MoveSelection(nChar == VK_UP ? SelectPrevSibling() : SelectNextSibling());
+            MoveSelection([&]() { return nChar == VK_UP ? SelectPrevSibling() : SelectNextSibling(); });
         break;
     case VK_F2:
         if (GetSelectedTopic() != nullptr)
@@ -151,13 +151,35 @@ void CMapView::RequestFrameCommand(int nCommand)
         m_pRequests->RunCommand(static_cast<CMapFrameRequests::Command>(nCommand));
 }
 
-void CMapView::MoveSelection(bool bMoved)
+// A move from topic to topic changes how two boxes and the central topic
+// (shaded towards the selection's side) look, nothing else: only they are
+// drawn again, unless a line or an object was selected.
+void CMapView::MoveSelection(const std::function<bool()>& move)
 {
-    if (!bMoved)
+    CMapTreeNode* before = GetSelectedTopic();
+    const bool objectSelected =
+        GetSelectedLink() != nullptr || m_pSelectedFloat != nullptr || m_pSelectedPicture != nullptr;
+    if (!move())
         return;
-    Invalidate();
     LayOutWindow();
+    if (objectSelected || before == nullptr) {
+        Invalidate();
+    } else {
+        for (const CMapTreeNode* topic : {before, GetSelectedTopic(), GetRightRoot()})
+            InvalidateTopicBox(topic);
+    }
     EnsureVisible(GetSelectedTopic());
+}
+
+void CMapView::InvalidateTopicBox(const CMapTreeNode* pTopic)
+{
+    const CLayoutRecord* record = pTopic != nullptr ? FindTopicEntry(pTopic) : nullptr;
+    if (record == nullptr)
+        return;
+    SettleTopic(pTopic);
+    CRect box = record->GetBox() + m_ptOrigin;
+    box.InflateRect(1, 1);
+    InvalidateRect(&box, FALSE);
 }
 
 CMapTreeNode* CMapView::InsertTopic(int nKind)
@@ -182,21 +204,25 @@ CMapTreeNode* CMapView::InsertTopic(int nKind)
         topic = InsertSiblingBefore(ref, SIBLING_ABOVE_TEXT, 0, FALSE);
         break;
     }
-    if (topic != nullptr) {
+    if (topic != nullptr)
         SelectTopic(topic);
-        // the new topic, and the row it joined
-        NoteTopicChanged(topic);
-        NoteTopicChanged(topic->m_pParent);
-    }
     return topic;
 }
 
 bool CMapView::RunInsert(int nKind)
 {
+    return RunInsert(nKind, [&]() { return InsertTopic(nKind); });
+}
+
+bool CMapView::RunInsert(int nKind, const std::function<CMapTreeNode*()>& insert)
+{
     return EditMap([&]() {
-        CMapTreeNode* topic = InsertTopic(nKind);
+        CMapTreeNode* topic = insert();
         if (topic == nullptr)
             return EditResult::Unchanged();
+        // the new topic, and the row it joined
+        NoteTopicChanged(topic);
+        NoteTopicChanged(topic->m_pParent);
         // A new parent took the selected topic's place under its parent.
         if (nKind == 2)
             return EditResult::BranchChanged(topic->m_pParent != nullptr ? topic->m_pParent : topic, topic);

@@ -46,13 +46,13 @@ void CMapView::DrawMap(CDC* pDC, void* pBits, int cx, int cy)
     RenderMap(pDC, pBits, cx, cy, true);
 }
 
-void CMapView::RenderMap(CDC* pDC, void* pBits, int cx, int cy, bool bLayOut)
+void CMapView::RenderMap(CDC* pDC, void* pBits, int cx, int cy, bool bLayOut, const CRect* pClip)
 {
-    DrawMapSurface(pDC, pBits, CSize(cx, cy), CSize(cx, cy), bLayOut);
+    DrawMapSurface(pDC, pBits, CSize(cx, cy), CSize(cx, cy), bLayOut, 0, pClip);
 }
 
 void CMapView::DrawMapSurface(CDC* pDC, void* pBits, CSize layout, CSize surface, bool bLayOut,
-                              int nSurfaceTop)
+                              int nSurfaceTop, const CRect* pClip)
 {
     m_rcClient.SetRect(0, 0, layout.cx, layout.cy);
     m_canvas.SetTextScale(GetZoom());
@@ -64,14 +64,24 @@ void CMapView::DrawMapSurface(CDC* pDC, void* pBits, CSize layout, CSize surface
     HGDIOBJ hOldFont = hWindowFont != nullptr ? ::SelectObject(pDC->m_hDC, hWindowFont) : nullptr;
     pDC->SetBkMode(TRANSPARENT);
     const CRect shown(0, nSurfaceTop, surface.cx, nSurfaceTop + surface.cy);
-    pDC->FillSolidRect(shown, pDC->GetBkColor());
+    // GDI and the canvas change only the clip's pixels; what lies wholly
+    // outside it is passed over as what lies off the surface is
+    CRect drawn = shown;
+    int savedDC = 0;
+    if (pClip != nullptr) {
+        drawn.IntersectRect(&shown, pClip);
+        savedDC = pDC->SaveDC();
+        pDC->IntersectClipRect(&drawn);
+        m_canvas.SetClip(CRect(drawn.left, drawn.top - nSurfaceTop, drawn.right, drawn.bottom - nSurfaceTop));
+    }
+    pDC->FillSolidRect(drawn, pDC->GetBkColor());
 
     CheckMeasures(pDC);
     const bool keepMeasures = BeginMeasureCache();
     if (bLayOut)
         RelayOutMap(pDC, layout.cx, layout.cy);
     // what is drawn is what lies on the surface
-    m_rcClient = shown;
+    m_rcClient = drawn;
     if (IsPaintIndexReady()) {
         DrawIndexedPieces(pDC);
     } else {
@@ -83,10 +93,13 @@ void CMapView::DrawMapSurface(CDC* pDC, void* pBits, CSize layout, CSize surface
     }
     if (keepMeasures)
         EndMeasureCache();
+    m_rcClient = shown;
 
     ::GdiFlush();
     if (hOldFont != nullptr)
         ::SelectObject(pDC->m_hDC, hOldFont);
+    if (savedDC != 0)
+        pDC->RestoreDC(savedDC);
     // the surface goes when the caller is done: nothing may draw on it later
     m_canvas.Attach(nullptr, 0, 0);
 }
@@ -125,6 +138,8 @@ void CMapView::LayOutAll(CDC* pDC, int cx, int cy, bool bWhole)
     if (keepMeasures)
         EndMeasureCache();
     ++m_nLayoutCount;
+    if (bWhole)
+        ++m_nWholeLayoutCount;
     m_layout.bCurrent = true;
     m_layout.size = CSize(cx, cy);
     m_layout.nZoom = GetZoom();

@@ -243,12 +243,15 @@ bool CMapBase::IsModified() const
 
 bool CMapBase::Undo()
 {
+    const unsigned long long from = m_history.GetCurrentSerial();
     if (!CanUndo() || !m_history.StepBack())
         return false;
-    if (!RestoreStep(m_history.GetDelta(m_history.GetCurrentIndex()), false)) {
+    const CMapHistory::Delta& delta = m_history.GetDelta(m_history.GetCurrentIndex());
+    if (!RestoreStep(delta, false)) {
         m_history.StepForward();
         return false;
     }
+    m_recovery.NoteMove(from, m_history.GetCurrentSerial(), delta, false);
     ++m_nHistoryPos;
     m_nIndexDueSerial = m_snapshotIndex.HoldsFor(GetShapeSerial()) ? 0 : GetShapeSerial();
     return true;
@@ -256,12 +259,15 @@ bool CMapBase::Undo()
 
 bool CMapBase::Redo()
 {
+    const unsigned long long from = m_history.GetCurrentSerial();
     if (!CanRedo() || !m_history.StepForward())
         return false;
-    if (!RestoreStep(m_history.GetDelta(m_history.GetCurrentIndex() - 1), true)) {
+    const CMapHistory::Delta& delta = m_history.GetDelta(m_history.GetCurrentIndex() - 1);
+    if (!RestoreStep(delta, true)) {
         m_history.StepBack();
         return false;
     }
+    m_recovery.NoteMove(from, m_history.GetCurrentSerial(), delta, true);
     --m_nHistoryPos;
     m_nIndexDueSerial = m_snapshotIndex.HoldsFor(GetShapeSerial()) ? 0 : GetShapeSerial();
     return true;

@@ -112,7 +112,30 @@ void CRecoveryJournal::Reset()
     m_bWritten = false;
     m_state = CMapTextLines();
     m_nSerial = 0;
+    m_moves.clear();
     m_nFileSize = m_nCheckpointSize = 0;
+}
+
+void CRecoveryJournal::NoteMove(unsigned long long nFrom, unsigned long long nTo,
+                                const CMapHistory::Delta& delta, bool bForward)
+{
+    const unsigned long long at = m_moves.empty() ? m_nSerial : m_nMovedSerial;
+    if (!m_bWritten || m_nSerial == 0 || at != nFrom || nTo == m_nSerial) {
+        // back where the file stands, or a state it does not lead from
+        m_moves.clear();
+        return;
+    }
+    CMapHistory::Delta move;
+    for (const CMapHistory::Hunk& hunk : delta) {
+        // the head names the map's file here: the next step compares it
+        if (hunk.nSection == CMapTextLines::HEAD || hunk.nSection >= CMapTextLines::IMAGES)
+            continue;
+        move.push_back(hunk);
+        if (!bForward)
+            std::swap(move.back().before, move.back().after);
+    }
+    m_moves.push_back(std::move(move));
+    m_nMovedSerial = nTo;
 }
 
 bool CRecoveryJournal::NeedsCheckpoint(const CString& strPath) const
@@ -164,11 +187,28 @@ FileStatus CRecoveryJournal::WriteStep(const CString& strPath, CMapBase& map, co
                                        unsigned long long nPreviousSerial)
 {
     CommitStaged(strPath, nPreviousSerial);
-    if (NeedsCheckpoint(strPath) || m_nSerial == 0 || m_nSerial != nPreviousSerial ||
+    const bool moved = !m_moves.empty() && m_nMovedSerial == nPreviousSerial;
+    if (NeedsCheckpoint(strPath) || m_nSerial == 0 || (m_nSerial != nPreviousSerial && !moved) ||
         snapshot.HasCustomMarkers() || m_state.HasCustomMarkers()) {
         const FileStatus status = Write(strPath, snapshot.FileForm(map), map.GetFilePath());
         m_nSerial = m_bWritten ? nSerial : 0;
         return status;
+    }
+    // the undos and redos since the file's state, each a record of its own
+    std::vector<CMapHistory::Delta> moves;
+    moves.swap(m_moves);
+    if (!moved)
+        moves.clear();
+    for (const CMapHistory::Delta& move : moves) {
+        if (move.empty())
+            continue;
+        const FileStatus status = Append(Record(move, m_state));
+        if (status != FileStatus::Ok) {
+            m_bWritten = false;
+            m_nSerial = 0;
+            return status;
+        }
+        CMapHistory::Apply(m_state, move, true);
     }
     // The file form shares the snapshot's trees and sets: the step's hunks
     // there are the file's. The head (which names the map's file here), the
@@ -209,6 +249,7 @@ FileStatus CRecoveryJournal::Write(const CString& strPath, CMapTextLines state, 
 {
     m_pStaged.reset();
     NameSavedAs(state, strSavedAs);
+    m_moves.clear();
     const bool bCheckpoint = NeedsCheckpoint(strPath);
     m_nSerial = 0;
     FileStatus status;

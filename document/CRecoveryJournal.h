@@ -30,6 +30,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class CMapBase;
 
@@ -49,6 +50,12 @@ public:
     FileStatus WriteStep(const CString& strPath, CMapBase& map, const CMapTextLines& snapshot,
                          unsigned long long nSerial, const CMapHistory::Delta& delta,
                          unsigned long long nPreviousSerial);
+    // The map went from the history's state nFrom to its state nTo, an undo
+    // (bForward false) or a redo of `delta`. Nothing is written: the next
+    // WriteStep from nTo appends the moves with its own change, instead of
+    // comparing the whole map with what the file holds.
+    void NoteMove(unsigned long long nFrom, unsigned long long nTo, const CMapHistory::Delta& delta,
+                  bool bForward);
     // Writes the checkpoint of `state` (the history's state of serial
     // nSerial in the file's form) ahead, as above; the next WriteStep from
     // that serial puts it into place. Ok, or why it could not be written
@@ -87,6 +94,11 @@ private:
     bool m_bWritten = false; // the file holds m_state
     CMapTextLines m_state;
     unsigned long long m_nSerial = 0; // of the history state m_state is, 0 when unknown
+    // Undos and redos since m_state, each as the change it makes of the
+    // trees (the images and tail are compared when written), and the
+    // history state they lead to.
+    std::vector<CMapHistory::Delta> m_moves;
+    unsigned long long m_nMovedSerial = 0;
     ULONGLONG m_nFileSize = 0;
     ULONGLONG m_nCheckpointSize = 0;
     // A checkpoint written ahead, not yet in place, and what it holds.

@@ -32,15 +32,16 @@ void CMainFrame::RunEdit(const std::function<bool(CMapView&)>& edit)
         RedrawView();
 }
 
+// The view's road for an insert: the undo step and the layout follow the
+// new topic and the row it joined, and the new topic comes into view.
 void CMainFrame::InsertTopic(int nKind)
 {
-    RunEdit([nKind](CMapView& view) {
-        CMapTreeNode* pTopic = view.InsertTopicByKind(view.GetSelectedTopic(), kNewTopicText, nKind);
-        if (pTopic == nullptr)
-            return false;
-        view.EnsureVisible(pTopic);
-        return true;
-    });
+    if (m_pActiveView == nullptr || InPlaceEditing())
+        return;
+    CMapView& view = *m_pActiveView;
+    if (view.RunInsert(
+            nKind, [&]() { return view.InsertTopicByKind(view.GetSelectedTopic(), kNewTopicText, nKind); }))
+        RedrawView();
 }
 
 // The map's own clipboard commands: each change is one undo step, and the

@@ -276,6 +276,37 @@ TEST_F(CommandRoutingTest, EditCommandsWaitWhileAnInPlaceEditIsOpen)
     EXPECT_EQ(View().GetZoom(), 100);
 }
 
+// The insert commands of the menus and the bar go the keys' road: the
+// layout places only the new topic and the row it joined, not every topic,
+// the new topic is selected and in view, and each is one step that undo
+// takes back.
+TEST_F(CommandRoutingTest, InsertCommandsLayOutOnlyWhatTheyChangedAndAreOneStepEach)
+{
+    AddTopics({"分支", "下一层"});
+    View().SelectTopic(View().GetRightRoot()->m_pFirstChild);
+    testing_support::PumpMessages();
+    for (UINT nId :
+         {ID_INSERT_CHILD_TOPIC, ID_INSERT_TOPIC_BELOW, ID_INSERT_TOPIC_ABOVE, ID_INSERT_PARENT_TOPIC}) {
+        SCOPED_TRACE(nId);
+        const std::vector<std::string> before = Topics();
+        CMapTreeNode* selected = View().GetSelectedTopic();
+        const unsigned layouts = View().GetLayoutCount();
+        const unsigned whole = View().GetWholeLayoutCount();
+        Command(nId);
+        testing_support::PumpMessages();
+        EXPECT_EQ(Topics().size(), before.size() + 1);
+        EXPECT_NE(View().GetSelectedTopic(), selected);
+        EXPECT_STREQ(View().GetSelectedTopic()->m_text.m_strText, "新的思考分支");
+        EXPECT_GT(View().GetLayoutCount(), layouts);
+        EXPECT_EQ(View().GetWholeLayoutCount(), whole) << "every topic was placed again";
+        Command(ID_EDIT_UNDO_MAP);
+        EXPECT_EQ(Topics(), before);
+        Command(ID_EDIT_REDO_MAP);
+        EXPECT_EQ(Topics().size(), before.size() + 1);
+        View().SelectTopic(selected);
+    }
+}
+
 TEST_F(CommandRoutingTest, ACopiedBranchPastesIntoAnotherMap)
 {
     AddTopics({"分支下的"});

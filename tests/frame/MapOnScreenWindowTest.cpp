@@ -195,3 +195,168 @@ TEST_F(MapOnScreenTest, BlinkingTopicShowsAndHidesInTurn)
     EXPECT_EQ(shots[0], shots[2]);
     EXPECT_EQ(shots[1], shots[3]);
 }
+
+namespace {
+
+// A map of three branches, the last with two levels below it (a new child
+// comes first: the central topic's children are the last added first),
+// drawn whole once, the central topic selected.
+class MapRepaintTest : public MapOnScreenTest {
+protected:
+    void SetUp() override
+    {
+        MapOnScreenTest::SetUp();
+        TypeTopics({"第一层的主题", "第二层", "第三层的长主题"});
+        View().SelectTopic(View().GetRightRoot());
+        TypeTopics({"另一个分支"});
+        View().SelectTopic(View().GetRightRoot());
+        TypeTopics({"第三个分支"});
+        View().SelectTopic(View().GetRightRoot());
+        View().RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    }
+
+    CRect BoxOf(const CMapTreeNode* pTopic)
+    {
+        return View().FindTopicEntry(pTopic)->GetBox() + View().GetOrigin();
+    }
+
+    // How many pixels of the rectangle differ between the two pictures.
+    static int Differences(const testing_support::PixelCanvas& a, const testing_support::PixelCanvas& b,
+                           const CRect& rect)
+    {
+        int count = 0;
+        for (int y = rect.top; y < rect.bottom; ++y)
+            for (int x = rect.left; x < rect.right; ++x)
+                count += a.Pixel(x, y) != b.Pixel(x, y) ? 1 : 0;
+        return count;
+    }
+    std::unique_ptr<testing_support::PixelCanvas> WholeRepaint()
+    {
+        View().RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        return testing_support::CaptureWindow(View().m_hWnd);
+    }
+    void Save(const testing_support::PixelCanvas& shot, const char* name)
+    {
+        shot.SaveBmp(testing_support::OutputPath(name));
+    }
+};
+
+} // namespace
+
+// Whatever part of the window is invalidated comes out as a repaint of the
+// whole window draws it, where it crosses boxes, texts, branches and the
+// central topic; and only that part is put on the screen.
+TEST_F(MapRepaintTest, AnInvalidatedPartShowsWhatAWholeRepaintShowsThereAndNothingElse)
+{
+    const auto whole = WholeRepaint();
+    CMapTreeNode* root = View().GetRightRoot();
+    CMapTreeNode* first = root->m_pFirstChild->m_pNextSibling->m_pNextSibling;
+    ASSERT_NE(first->m_pFirstChild, nullptr);
+    const CRect central = BoxOf(root);
+    const CRect deep = BoxOf(first->m_pFirstChild);
+    CRect client;
+    View().GetClientRect(&client);
+    const struct {
+        const char* what;
+        CRect rect;
+    } cases[] = {
+        {"the left half of a box and its text",
+         CRect(deep.left - 3, deep.top - 3, deep.CenterPoint().x, deep.bottom + 3)},
+        {"a row through the middle of the boxes",
+         CRect(0, deep.CenterPoint().y - 1, client.right, deep.CenterPoint().y + 2)},
+        {"the branches between the centre and the first level",
+         CRect(central.right - 10, central.top - 40, BoxOf(first).left + 5, central.bottom + 40)},
+        {"a quarter of the central topic",
+         CRect(central.left, central.top, central.CenterPoint().x, central.CenterPoint().y)},
+        {"one column of pixels across the map", CRect(deep.left + 7, 0, deep.left + 8, client.bottom)},
+    };
+    HBRUSH hMagenta = ::CreateSolidBrush(RGB(255, 0, 255));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // what the screen shows elsewhere must stay as it is
+        HDC hdc = ::GetDC(View().m_hWnd);
+        ::FillRect(hdc, &client, hMagenta);
+        ::ReleaseDC(View().m_hWnd, hdc);
+        View().InvalidateRect(&c.rect, FALSE);
+        View().UpdateWindow();
+        const auto shot = testing_support::CaptureWindow(View().m_hWnd);
+        CRect inside;
+        inside.IntersectRect(&c.rect, &client);
+        EXPECT_EQ(Differences(*shot, *whole, inside), 0);
+        CRect outside = client;
+        outside.bottom = inside.top;
+        EXPECT_EQ(shot->CountNot(RGB(255, 0, 255), outside), 0) << "above the part";
+        outside = client;
+        outside.top = inside.bottom;
+        EXPECT_EQ(shot->CountNot(RGB(255, 0, 255), outside), 0) << "below the part";
+        if (HasFailure()) {
+            Save(*shot, "repaint-part.bmp");
+            Save(*whole, "repaint-whole.bmp");
+            break;
+        }
+    }
+    ::DeleteObject(hMagenta);
+}
+
+// The arrow keys move the selection along the map, among siblings, down
+// and up a branch, to the central topic and across it: after each, the screen is what a
+// repaint of the whole window shows.
+TEST_F(MapRepaintTest, AfterEachArrowKeyTheScreenIsWhatAWholeRepaintShows)
+{
+    const UINT keys[] = {VK_RIGHT, VK_DOWN, VK_DOWN, VK_RIGHT, VK_RIGHT, VK_LEFT,
+                         VK_LEFT,  VK_UP,   VK_LEFT, VK_LEFT,  VK_RIGHT};
+    CMapTreeNode* before = View().GetSelectedTopic();
+    for (size_t i = 0; i < sizeof(keys) / sizeof(keys[0]); ++i) {
+        SCOPED_TRACE(i);
+        View().SendMessage(WM_KEYDOWN, keys[i], 1);
+        View().SendMessage(WM_KEYUP, keys[i], 0xC0000001);
+        testing_support::PumpMessages();
+        EXPECT_NE(View().GetSelectedTopic(), before) << "the key moved the selection";
+        before = View().GetSelectedTopic();
+        const auto shot = testing_support::CaptureWindow(View().m_hWnd);
+        const auto whole = WholeRepaint();
+        CRect client;
+        View().GetClientRect(&client);
+        EXPECT_EQ(Differences(*shot, *whole, client), 0);
+        if (HasFailure()) {
+            Save(*shot, "arrow-key.bmp");
+            Save(*whole, "arrow-key-whole.bmp");
+            break;
+        }
+    }
+}
+
+// A paint ends by fitting the scroll bars to the map; one that changes no
+// range leaves them as they are on the screen, instead of drawing them
+// again after every paint.
+TEST_F(MapRepaintTest, APaintThatChangesNoScrollRangeLeavesTheBarsAlone)
+{
+    frame->MoveWindow(0, 0, 420, 320);
+    testing_support::PumpMessages();
+    WholeRepaint();
+    ASSERT_TRUE(View().GetStyle() & WS_VSCROLL) << "the map needs a bar in a small window";
+    CRect window, client;
+    View().GetWindowRect(&window);
+    View().GetClientRect(&client);
+    View().ClientToScreen(&client);
+    client -= window.TopLeft();
+    const CRect bar(client.right, client.top, window.Width(), client.bottom);
+    ASSERT_GT(bar.Width(), 4);
+    auto barPixels = [&]() {
+        testing_support::PixelCanvas shot(window.Width(), window.Height());
+        HDC hdc = ::GetWindowDC(View().m_hWnd);
+        ::BitBlt(shot.dc(), 0, 0, window.Width(), window.Height(), hdc, 0, 0, SRCCOPY);
+        ::ReleaseDC(View().m_hWnd, hdc);
+        return shot.CountNot(RGB(255, 0, 255), bar);
+    };
+    HDC hdc = ::GetWindowDC(View().m_hWnd);
+    HBRUSH hMagenta = ::CreateSolidBrush(RGB(255, 0, 255));
+    ::FillRect(hdc, &bar, hMagenta);
+    ::DeleteObject(hMagenta);
+    ::ReleaseDC(View().m_hWnd, hdc);
+    ASSERT_EQ(barPixels(), 0);
+    CRect part(10, 10, 60, 40);
+    View().InvalidateRect(&part, FALSE);
+    View().UpdateWindow();
+    EXPECT_EQ(barPixels(), 0) << "the bar was drawn again";
+}

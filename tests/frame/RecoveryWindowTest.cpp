@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <functional>
+#include <string>
 
 using namespace frame_test;
 
@@ -453,6 +454,99 @@ TEST_F(StartupTest, AnOpenedMapIsCheckpointedWhileIdleSoItsFirstKeyWritesLittle)
         ++children;
     EXPECT_EQ(children, 301);
     EXPECT_STREQ(recovered.GetRightRoot()->m_pFirstChild->m_text.m_strText, "新的思考分支");
+}
+
+namespace {
+
+// Each topic's depth and text, both trees in order.
+std::vector<std::string> Outline(CMapView& map)
+{
+    std::vector<std::string> lines;
+    for (CMapTreeNode* root : {map.GetRightRoot(), map.GetLeftRoot()}) {
+        for (CMapTreeNode* t = root; t != nullptr; t = map.NextTopicPreorder(t, root)) {
+            int depth = 0;
+            for (const CMapTreeNode* p = t->m_pParent; p != nullptr; p = p->m_pParent)
+                ++depth;
+            lines.push_back(std::string(static_cast<size_t>(depth), ' ') + t->m_text.m_strText.GetString());
+        }
+    }
+    return lines;
+}
+
+} // namespace
+
+// Keys on a map of a few thousand topics, undos and redos among them: after
+// each edit that follows, the recovery file restores the map as it is.
+TEST_F(StartupTest, EditsAfterUndosAndRedosOfALargeMapComeBackFromTheRecoveryFile)
+{
+    const std::string path = dir.File("大图.qlmr");
+    {
+        CMapView map;
+        for (int i = 0; i < 40; ++i) {
+            CMapTreeNode* branch = map.AppendChild(map.GetRightRoot(), "一个分支", 0, FALSE);
+            for (int j = 0; j < 50; ++j)
+                map.AppendChild(branch, ("主题 " + std::to_string(i) + "-" + std::to_string(j)).c_str(), 0,
+                                FALSE);
+        }
+        ASSERT_TRUE(map.SaveMapFile(path.c_str()));
+    }
+    StartProgram(("\"" + path + "\"").c_str());
+    app->OnIdle(0);
+    const std::string recovery = View().GetRecoveryPath().GetString();
+    auto key = [&](UINT vk, bool ctrl = false) {
+        BYTE keys[256];
+        ::GetKeyboardState(keys);
+        keys[VK_CONTROL] = ctrl ? 0x80 : 0;
+        ::SetKeyboardState(keys);
+        View().SendMessage(WM_KEYDOWN, vk, 1);
+        keys[VK_CONTROL] = 0;
+        ::SetKeyboardState(keys);
+        if (View().GetEditor() != nullptr)
+            View().GetEditor()->SendMessage(WM_KEYDOWN, VK_RETURN, 1);
+        testing_support::PumpMessages();
+    };
+    CMapTreeNode* deep = View().GetRightRoot()->m_pFirstChild->m_pNextSibling->m_pFirstChild;
+    const struct {
+        const char* what;
+        std::function<void()> keys;
+    } steps[] = {
+        {"Insert at the centre, undone, Insert deep",
+         [&]() {
+             key(VK_INSERT);
+             key('Z', true);
+             View().SelectTopic(deep);
+             key(VK_INSERT);
+         }},
+        {"two undos and a redo, then Delete",
+         [&]() {
+             key(VK_INSERT);
+             key('Z', true);
+             key('Z', true);
+             key('Y', true);
+             key(VK_DELETE);
+         }},
+        {"undo of the Delete, an arrow, Insert",
+         [&]() {
+             key('Z', true);
+             key(VK_DOWN);
+             key(VK_INSERT);
+         }},
+        {"undos past the opened state, redo, Insert",
+         [&]() {
+             for (int i = 0; i < 6; ++i)
+                 key('Z', true);
+             key('Y', true);
+             key(VK_INSERT);
+         }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.keys();
+        CMapView recovered;
+        recovered.ResetMap();
+        ASSERT_TRUE(recovered.LoadMapFile(recovery.c_str()));
+        EXPECT_EQ(Outline(recovered), Outline(View()));
+    }
 }
 
 // ---- A real process that is killed with unsaved edits.
