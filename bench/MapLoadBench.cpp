@@ -13,6 +13,7 @@
 #include "controls/CViewServices.h"
 #include "document/CMapNativeFile.h"
 #include "document/CMapXmlTree.h"
+#include "document/CMappedFile.h"
 #include "document/SafeFile.h"
 #include "document/XmlText.h"
 
@@ -208,6 +209,58 @@ int MeasureFreeMind(const char* pszLabel)
     return 0;
 }
 
+// What an open map holds per topic, by the step that added it: the memory in
+// use (private bytes) after each step of an open, over the topics.
+int MeasureHeldBytes(int nTopics)
+{
+    CViewServices services;
+    CMapViewServices::Install(&services);
+    CSectionBitmap section(nullptr, CX, CY);
+    auto* view = new BenchView;
+    const double start = Seconds();
+    double last = static_cast<double>(MemoryCounters().PagefileUsage);
+    std::vector<std::pair<const char*, double>> rows;
+    const auto step = [&](const char* pszOwner) {
+        const double now = static_cast<double>(MemoryCounters().PagefileUsage);
+        rows.emplace_back(pszOwner, (now - last) / nTopics);
+        last = now;
+    };
+    view->ClearHistory();
+    view->ResetMap();
+    CMapXmlTree tree;
+    const CMapXmlTree::Element* map = nullptr;
+    {
+        CMappedFile file;
+        file.Open(MAP_FILE, 1u << 30);
+        tree.ParseCopy(file.GetData(), file.GetSize(), {});
+        map = tree.FindMapElement();
+        step("parse tree (freed below)");
+    }
+    if (map != nullptr)
+        CMapNativeFile::Build(*view, map);
+    step("topics (model, layout index)");
+    tree.Clear();
+    step("parse tree freed");
+    view->PushSnapshot();
+    step("first snapshot, recovery file");
+    view->LayOutMap(section.GetDC(), CX, CY);
+    step("layout");
+    view->DrawMap(section.GetDC(), section.GetBits(), CX, CY);
+    step("first paint (paint index)");
+    const double seconds = Seconds() - start;
+    const PROCESS_MEMORY_COUNTERS counters = MemoryCounters();
+    std::printf("%d topics, %.1f s\n", nTopics, seconds);
+    double held = 0;
+    for (const auto& row : rows) {
+        std::printf("  %-32s %9.0f\n", row.first, row.second);
+        held += row.second;
+    }
+    std::printf("  %-32s %9.0f\n  %-32s %9.1f\n", "held per topic", held, "peak private MB",
+                Megabytes(counters.PeakPagefileUsage));
+    std::fflush(stdout);
+    return 0;
+}
+
 void MeasureFreeMindImports()
 {
     std::printf("%-14s %8s %8s %8s %8s %8s %8s %9s\n", "FreeMind", "file MB", "read", "TinyXML", "tree",
@@ -243,6 +296,13 @@ int main(int argc, char** argv)
         return MeasurePicture(argc >= 3 ? argv[2] : "");
     if (what == "freemind")
         return MeasureFreeMind(argc >= 3 ? argv[2] : "");
+    if (what == "held")
+        return MeasureHeldBytes(n);
+    if (what == "held-only") {
+        RunChild("tree " + std::to_string(n));
+        RunChild("held " + std::to_string(n));
+        return 0;
+    }
     if (what == "freemind-only") {
         MeasureFreeMindImports();
         return 0;
