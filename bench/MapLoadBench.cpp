@@ -13,9 +13,13 @@
 #include "controls/CViewServices.h"
 #include "document/CMapNativeFile.h"
 #include "document/CMapXmlTree.h"
+#include "document/CMappedFile.h"
 #include "document/SafeFile.h"
+#include "document/XmlText.h"
 
 #include <windows.h>
+
+#include <tinyxml.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -160,6 +164,114 @@ int MeasurePicture(const char* pszLabel)
     return 0;
 }
 
+// The FreeMind import of a map against plain parses of the same file: the
+// read, TinyXML's parse, the map tree parser's parse (what the import
+// parses with), and the whole import (read included) as the frame calls it.
+int MeasureFreeMind(const char* pszLabel)
+{
+    const char* const path = "load-bench.mm";
+    {
+        BenchView view;
+        view.LoadMapFile(MAP_FILE);
+        view.ExportFreeMind(path);
+    }
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    GetFileAttributesExA(path, GetFileExInfoStandard, &data);
+    double start = Seconds();
+    std::string text;
+    ReadWholeFile(path, 512u * 1024 * 1024, text);
+    const double read = Seconds() - start;
+    start = Seconds();
+    {
+        TiXmlDocument doc;
+        ParseXmlText(doc, std::move(text));
+    }
+    const double parse = Seconds() - start;
+    ReadWholeFile(path, 512u * 1024 * 1024, text);
+    start = Seconds();
+    {
+        CMapXmlTree tree;
+        tree.Parse(std::move(text));
+    }
+    const double treeParse = Seconds() - start;
+    auto* view = new BenchView;
+    const double before = Megabytes(MemoryCounters().PagefileUsage);
+    start = Seconds();
+    view->ResetMap();
+    const bool ok = view->ImportFreeMind(path);
+    const double import = Seconds() - start;
+    const double peak = Megabytes(MemoryCounters().PeakPagefileUsage) - before;
+    std::printf("%-14s %8.1f %8.3f %8.3f %8.3f %8.3f %8.2f %9.1f%s\n", pszLabel, Megabytes(data.nFileSizeLow),
+                read, parse, treeParse, import, import / treeParse, peak, ok ? "" : "  (refused)");
+    std::fflush(stdout);
+    delete view;
+    DeleteFileA(path);
+    return 0;
+}
+
+// What an open map holds per topic, by the step that added it: the memory in
+// use (private bytes) after each step of an open, over the topics.
+int MeasureHeldBytes(int nTopics)
+{
+    CViewServices services;
+    CMapViewServices::Install(&services);
+    CSectionBitmap section(nullptr, CX, CY);
+    auto* view = new BenchView;
+    const double start = Seconds();
+    double last = static_cast<double>(MemoryCounters().PagefileUsage);
+    std::vector<std::pair<const char*, double>> rows;
+    const auto step = [&](const char* pszOwner) {
+        const double now = static_cast<double>(MemoryCounters().PagefileUsage);
+        rows.emplace_back(pszOwner, (now - last) / nTopics);
+        last = now;
+    };
+    view->ClearHistory();
+    view->ResetMap();
+    CMapXmlTree tree;
+    const CMapXmlTree::Element* map = nullptr;
+    {
+        CMappedFile file;
+        file.Open(MAP_FILE, 1u << 30);
+        tree.ParseCopy(file.GetData(), file.GetSize(), {});
+        map = tree.FindMapElement();
+        step("parse tree (freed below)");
+    }
+    if (map != nullptr)
+        CMapNativeFile::Build(*view, map);
+    step("topics (model, layout index)");
+    tree.Clear();
+    step("parse tree freed");
+    view->PushSnapshot();
+    step("first snapshot, recovery file");
+    view->LayOutMap(section.GetDC(), CX, CY);
+    step("layout");
+    view->DrawMap(section.GetDC(), section.GetBits(), CX, CY);
+    step("first paint (paint index)");
+    const double seconds = Seconds() - start;
+    const PROCESS_MEMORY_COUNTERS counters = MemoryCounters();
+    std::printf("%d topics, %.1f s\n", nTopics, seconds);
+    double held = 0;
+    for (const auto& row : rows) {
+        std::printf("  %-32s %9.0f\n", row.first, row.second);
+        held += row.second;
+    }
+    std::printf("  %-32s %9.0f\n  %-32s %9.1f\n", "held per topic", held, "peak private MB",
+                Megabytes(counters.PeakPagefileUsage));
+    std::fflush(stdout);
+    return 0;
+}
+
+void MeasureFreeMindImports()
+{
+    std::printf("%-14s %8s %8s %8s %8s %8s %8s %9s\n", "FreeMind", "file MB", "read", "TinyXML", "tree",
+                "import", "x tree", "peak MB");
+    std::fflush(stdout);
+    for (int topics : {10000, 100000, 1000000}) {
+        RunChild("tree " + std::to_string(topics));
+        RunChild("freemind " + std::to_string(topics) + "-topics");
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -182,6 +294,19 @@ int main(int argc, char** argv)
         return MeasureSteps(argc >= 3 ? argv[2] : "");
     if (what == "peak")
         return MeasurePicture(argc >= 3 ? argv[2] : "");
+    if (what == "freemind")
+        return MeasureFreeMind(argc >= 3 ? argv[2] : "");
+    if (what == "held")
+        return MeasureHeldBytes(n);
+    if (what == "held-only") {
+        RunChild("tree " + std::to_string(n));
+        RunChild("held " + std::to_string(n));
+        return 0;
+    }
+    if (what == "freemind-only") {
+        MeasureFreeMindImports();
+        return 0;
+    }
 
     std::printf(
         "Opening native files (seconds per step; peak: MB the process's peak private bytes rose)\n\n");
@@ -203,6 +328,8 @@ int main(int argc, char** argv)
         RunChild("picture " + std::to_string(side));
         RunChild("peak " + std::to_string(side) + "-BMP");
     }
+    std::printf("\n");
+    MeasureFreeMindImports();
     std::printf("\nwhole: ClearHistory, ResetMap, LoadMapFile, PushSnapshot and one paint, as the frame\n"
                 "opens a file; the steps before it are the same work one by one (the paint after the\n"
                 "layout is the second one, which keeps the text measurements). The picture rows open a\n"
@@ -211,7 +338,10 @@ int main(int argc, char** argv)
                 "holds, which is the picture's bytes and its one decoded image, both shared by the\n"
                 "picture, its slot and the picture archive; snap: the same once the first undo\n"
                 "snapshot has archived the picture and written the recovery file (which keeps the\n"
-                "picture's hex line for the next save), as the frame does after every open.\n");
+                "picture's hex line for the next save), as the frame does after every open.\n"
+                "FreeMind: the map exported as a .mm file; TinyXML and tree: plain parses of it;\n"
+                "import: ImportFreeMind, read included; x tree: import over the tree parse.\n"
+                "(freemind-only as the argument runs the FreeMind rows alone.)\n");
     DeleteFileA(MAP_FILE);
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);

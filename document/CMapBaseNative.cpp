@@ -5,6 +5,7 @@
 #include "document/CMapXmlReader.h"
 #include "document/CMappedFile.h"
 #include "document/CRecoveryJournal.h"
+#include "document/ImportLimits.h"
 #include "document/SafeFile.h"
 #include "framework/AfxMessageBox.h"
 
@@ -14,9 +15,6 @@
 #include <string_view>
 
 namespace {
-
-// The largest native file read: pictures travel inside it as hex.
-constexpr size_t MAX_MAP_FILE_BYTES = 512u * 1024 * 1024;
 
 // Whether a text that did not parse starts as a map file does (its "Map"
 // element begun, not ended): a file cut short rather than another file.
@@ -66,7 +64,7 @@ const CMapXmlTree::Element* CMapBase::ReadMapFile(const CString& strPath, CMapXm
         // Read through a view of the file: its text is no memory of ours,
         // and the pictures' hex is decoded straight from it.
         CMappedFile file;
-        if (!Report(file.Open(strPath, MAX_MAP_FILE_BYTES)))
+        if (!Report(file.Open(strPath, MaxMapFileBytes())))
             return nullptr;
         const char* text = file.GetData();
         const size_t size = file.GetSize();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "document/CMapNodeItem.h"
+#include "document/CMapNodeMark.h"
 #include "document/CTopicMemo.h"
 #include "framework/CString.h"
 
@@ -53,9 +54,9 @@ public:
     int m_nIconHeight = 16;
     CString m_strCode;                          // Code: links and decorations name topics by it in files
     int m_nBranchStyle = 1;                     // Type: 1 an underlined topic, otherwise framed
-    CMapNodeItem m_icon;                        // Icon (value), Unit bit 2 (flag)
+    CMapNodeMark m_icon;                        // Icon (value), Unit bit 2 (flag)
     CMapNodeItem m_text;                        // Name (text), with its colour-run form
-    CMapNodeItem m_attachment;                  // Tach (text), Unit bit 4 (flag)
+    CMapNodeMark m_attachment;                  // Tach (text), Unit bit 4 (flag)
     int m_bExpanded = 1;                        // Open
     int m_nConn = 0;                            // Conn: set by the FreeMind reader only
     int m_nSide = SIDE_RIGHT;                   // Direct: the side of the branch's root

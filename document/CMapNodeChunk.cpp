@@ -3,6 +3,8 @@
 #include "document/CMapNode.h"
 #include "document/CMapXmlWriter.h"
 
+#include <cstring>
+
 namespace {
 
 bool SameFlag(int a, int b)
@@ -19,18 +21,12 @@ std::shared_ptr<const std::string> CMapNodeChunk::Of(const CMapNode& topic, int 
     if (bCache && topic.m_pTextChunk != nullptr && topic.m_pTextChunk->Matches(topic, nDirect))
         return std::shared_ptr<const std::string>(topic.m_pTextChunk, &topic.m_pTextChunk->m_strText);
     auto chunk = std::make_shared<CMapNodeChunk>();
-    Write(chunk->m_strText, topic, nDirect, bWithCode, pMarkerHex);
-    if (bCache) {
+    chunk->Write(topic, nDirect, bWithCode, pMarkerHex);
+    // (the places of its texts are 32-bit)
+    if (bCache && chunk->m_strText.size() <= UINT32_MAX) {
         chunk->m_bHasMemo = topic.m_pMemo != nullptr;
-        if (chunk->m_bHasMemo)
-            chunk->m_strMemo = topic.m_pMemo->GetText();
-        chunk->m_strName = topic.m_text.m_strText;
         chunk->m_strRuns = topic.m_text.m_strExtra;
-        chunk->m_strCode = topic.GetCode();
-        chunk->m_strFont = topic.m_strFont;
         chunk->m_nUnit = topic.GetUnitFlags();
-        if (chunk->m_nUnit & CMapNode::UNIT_ATTACHMENT)
-            chunk->m_strTach = topic.m_attachment.m_strText;
         chunk->m_nIcon = topic.m_icon.m_nValue;
         chunk->m_nHgap = topic.m_nHgap;
         chunk->m_nVshift = topic.m_nVshift;
@@ -60,21 +56,39 @@ bool CMapNodeChunk::Matches(const CMapNode& topic, int nDirect) const
            SameFlag(m_nRound, topic.m_nBoundary) && SameFlag(m_nPassword, topic.m_nPassword) &&
            SameFlag(m_nBlink, topic.m_nBlink) && m_crText == topic.m_crText && m_crEdge == topic.m_crEdge &&
            m_crBranch == topic.m_crBranch && m_bHasMemo == (topic.m_pMemo != nullptr) &&
-           (!m_bHasMemo || m_strMemo == topic.m_pMemo->GetTextRef()) && m_strName == topic.m_text.m_strText &&
-           m_strRuns == topic.m_text.m_strExtra && m_strCode == topic.GetCode() &&
-           m_strFont == topic.m_strFont &&
-           ((unit & CMapNode::UNIT_ATTACHMENT) == 0 || m_strTach == topic.m_attachment.m_strText);
+           m_strRuns == topic.m_text.m_strExtra &&
+           (!m_bHasMemo || Holds(m_memo, topic.m_pMemo->GetTextRef())) &&
+           Holds(m_name, topic.m_text.m_strText) && Holds(m_code, topic.GetCode()) &&
+           Holds(m_font, topic.m_strFont) &&
+           ((unit & CMapNode::UNIT_ATTACHMENT) == 0 || Holds(m_tach, topic.m_attachment.m_strText));
 }
 
-void CMapNodeChunk::Write(std::string& out, const CMapNode& topic, int nDirect, bool bWithCode,
-                          const std::string* pMarkerHex)
+bool CMapNodeChunk::Holds(Span span, const CString& strValue) const
 {
+    // Escaping keeps every character apart, so equal escaped texts are equal
+    // values.
+    thread_local std::string escaped;
+    escaped.clear();
+    CMapXmlWriter::AppendEscaped(escaped, strValue.GetString(), static_cast<size_t>(strValue.GetLength()));
+    return m_strText.compare(span.nStart, span.nLength, escaped) == 0;
+}
+
+void CMapNodeChunk::Write(const CMapNode& topic, int nDirect, bool bWithCode, const std::string* pMarkerHex)
+{
+    std::string& out = m_strText;
     CMapXmlWriter node(out);
+    // A text attribute, its value's place noted: it follows ' name="'.
+    const auto text = [&](const char* pszName, const CString& strValue, Span& span) {
+        const size_t start = out.size() + strlen(pszName) + 3;
+        node.Attribute(pszName, strValue);
+        span.nStart = static_cast<std::uint32_t>(start);
+        span.nLength = static_cast<std::uint32_t>(out.size() - 1 - start);
+    };
     node.Start("Node");
     if (topic.m_pMemo != nullptr)
-        node.Attribute("Memo", topic.m_pMemo->GetTextRef());
-    node.Attribute("Name", topic.m_text.m_strText);
-    node.Attribute("Code", bWithCode ? topic.GetCode() : CString());
+        text("Memo", topic.m_pMemo->GetTextRef(), m_memo);
+    text("Name", topic.m_text.m_strText, m_name);
+    text("Code", bWithCode ? topic.GetCode() : CString(), m_code);
     node.Attribute("Hgap", topic.m_nHgap);
     node.Attribute("Vshift", topic.m_nVshift);
     node.Attribute("Type", topic.m_nBranchStyle);
@@ -87,7 +101,7 @@ void CMapNodeChunk::Write(std::string& out, const CMapNode& topic, int nDirect, 
     node.Attribute("Size", topic.m_nSize);
     node.Flag("Password", topic.m_nPassword);
     node.Flag("Blink", topic.m_nBlink);
-    node.Attribute("Font", topic.m_strFont);
+    text("Font", topic.m_strFont, m_font);
     node.Flag("Direct", nDirect);
     const int unit = topic.GetUnitFlags();
     node.Attribute("Unit", unit);
@@ -97,7 +111,7 @@ void CMapNodeChunk::Write(std::string& out, const CMapNode& topic, int nDirect, 
             node.Attribute("ImageBin", *pMarkerHex);
     }
     if (unit & CMapNode::UNIT_ATTACHMENT)
-        node.Attribute("Tach", topic.m_attachment.m_strText);
+        text("Tach", topic.m_attachment.m_strText, m_tach);
     // Colours typed in the editor; a reader without them draws the text in
     // the colour of "Color".
     if (topic.HasOwnRuns())

@@ -9,6 +9,7 @@
 
 #include "framework/CString.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -27,15 +28,26 @@ public:
     const std::string& GetText() const { return m_strText; }
 
 private:
+    // Where the value of a text attribute stands, escaped, in m_strText.
+    struct Span {
+        std::uint32_t nStart = 0;
+        std::uint32_t nLength = 0;
+    };
+
     // Whether the chunk was made from exactly these values.
     bool Matches(const CMapNode& topic, int nDirect) const;
-    static void Write(std::string& out, const CMapNode& topic, int nDirect, bool bWithCode,
-                      const std::string* pMarkerHex);
+    // Whether the value, escaped, is the text at the span.
+    bool Holds(Span span, const CString& strValue) const;
+    // Writes the start tag into m_strText and notes where its texts stand.
+    void Write(const CMapNode& topic, int nDirect, bool bWithCode, const std::string* pMarkerHex);
 
     std::string m_strText;
-    // The values it was made from.
+    // The values it was made from: the texts are those in m_strText (a
+    // topic's own copy would double a map's texts), the runs, which the tag
+    // leaves out when they are the plain ones, are kept.
     bool m_bHasMemo = false;
-    CString m_strMemo, m_strName, m_strRuns, m_strCode, m_strFont, m_strTach;
+    Span m_memo, m_name, m_code, m_font, m_tach;
+    CString m_strRuns;
     int m_nHgap = 0, m_nVshift = 0, m_nType = 0, m_nSize = 0, m_nUnit = 0, m_nIcon = 0, m_nDirect = 0;
     int m_nOpen = 0, m_nConn = 0, m_nRound = 0, m_nPassword = 0, m_nBlink = 0;
     COLORREF m_crText = 0, m_crEdge = 0, m_crBranch = 0;

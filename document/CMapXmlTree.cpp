@@ -692,10 +692,10 @@ bool CMapXmlTree::ParseText(std::initializer_list<const char*> hexNames, bool& b
     return false;
 }
 
-const CMapXmlTree::Element* CMapXmlTree::FindMapElement() const
+const CMapXmlTree::Element* CMapXmlTree::FirstTopElement(const char* pszName) const
 {
     for (const Element* e = At(m_nFirstTop); e != nullptr; e = At(e->m_nNextSibling)) {
-        if (e->NameIs("Map"))
+        if (e->NameIs(pszName))
             return e;
     }
     return nullptr;
@@ -709,6 +709,11 @@ void CMapXmlTree::Clear()
     std::vector<Attr>().swap(m_attributes);
     std::vector<HexValue>().swap(m_hexValues);
     m_nFirstTop = -1;
+}
+
+size_t CMapXmlTree::Element::TextOffset() const
+{
+    return static_cast<size_t>(m_pszName - m_pTree->m_text.data());
 }
 
 bool CMapXmlTree::Element::NameIs(const char* pszName) const

@@ -49,7 +49,9 @@ public:
     // another value), the whole text is copied and parsed as Parse does.
     bool ParseCopy(const char* pText, size_t nLength, std::initializer_list<const char*> hexNames);
     // The first top-level element named "Map", or null.
-    const Element* FindMapElement() const;
+    const Element* FindMapElement() const { return FirstTopElement("Map"); }
+    // The first top-level element of that name, or null.
+    const Element* FirstTopElement(const char* pszName) const;
     // Frees the text and the records.
     void Clear();
 
@@ -62,6 +64,9 @@ public:
         const Element* Parent() const;
         bool NameIs(const char* pszName) const;
         std::string Name() const { return std::string(m_pszName, m_nNameLength); }
+        // Where the element's name begins in the text that Parse was given,
+        // once its line ends were LF.
+        size_t TextOffset() const;
 
         // The value of the attribute, terminated by a zero, or null when the
         // element has none of that name. nLength, when given, receives the

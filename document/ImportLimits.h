@@ -3,6 +3,8 @@
 // the memory. Real maps stay far below them.
 #pragma once
 
+#include "document/FileStatus.h"
+
 #include <cstddef>
 
 enum : int {
@@ -16,7 +18,20 @@ enum : int {
     MAX_XML_NESTING = 2 * MAX_TOPIC_DEPTH + 64,
 };
 
-// The largest XML document read into memory (a FreeMind file, a MindManager
-// archive's document entry). A map of tens of thousands of topics takes a few
-// megabytes.
-constexpr size_t MAX_XML_BYTES = 64u * 1024 * 1024;
+// The largest map file that the readers take, whatever its form (native,
+// FreeMind, MindManager's document, MPX, tab text): a map read from a file
+// holds, at the peak of its reading, up to MEMORY_PER_FILE_BYTE bytes of
+// memory per byte of the file (its text, the parse and the topics built
+// from it), so a larger file than the system's memory can hold that way is
+// refused before it is read, never cut short. The parsers' 32-bit lengths
+// bound it too.
+size_t MaxMapFileBytes();
+// The bytes of memory per byte of a map file that its reading may take.
+constexpr size_t MEMORY_PER_FILE_BYTE = 16;
+
+// Tests: makes MaxMapFileBytes return nBytes, or its rule again when 0.
+void SetMaxMapFileBytesForTests(size_t nBytes);
+
+// TooLarge when the file is larger than MaxMapFileBytes, else Ok (also when
+// it cannot be asked: the reader then says why it cannot open it).
+FileStatus MapFileSizeStatus(LPCSTR pszPath);

@@ -1,6 +1,7 @@
 #include "document/MapFileKind.h"
 
 #include "document/CMappedFile.h"
+#include "document/ImportLimits.h"
 
 #include <algorithm>
 #include <string_view>
@@ -61,7 +62,7 @@ MapFileKind KindOfMapFile(const CString& strPath)
 {
     CMappedFile file;
     // Only the head is looked at; the size bound is the map file's.
-    if (file.Open(strPath, 512u * 1024 * 1024) != FileStatus::Ok)
+    if (file.Open(strPath, MaxMapFileBytes()) != FileStatus::Ok)
         return MapFileKind::Unknown;
     return KindOfMapText(file.GetData(), file.GetSize());
 }

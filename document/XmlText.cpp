@@ -144,7 +144,7 @@ bool ParseXmlText(TiXmlDocument& doc, std::string text, TiXmlEncoding encoding)
 bool LoadXmlFile(TiXmlDocument& doc, LPCSTR pszPath)
 {
     std::string text;
-    return ReadWholeFile(pszPath, MAX_XML_BYTES, text) == FileStatus::Ok &&
+    return ReadWholeFile(pszPath, MaxMapFileBytes(), text) == FileStatus::Ok &&
            ParseXmlText(doc, std::move(text));
 }
 
@@ -199,6 +199,9 @@ std::string ToUtf8(const std::string& text, UINT nCodePage)
 
 CString Utf8ToAnsi(const CTextCodec& codec, const std::string& text)
 {
+    // ASCII is the same text in both, and is most of many maps.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return CString(text);
     const std::string folded = FoldSupplementaryCharacters(text);
     CString ansi;
     codec.Utf8ToAnsi(ansi, reinterpret_cast<const BYTE*>(folded.data()), static_cast<int>(folded.size()));

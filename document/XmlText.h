@@ -21,7 +21,7 @@ void MakeLineEndsLf(std::string& text);
 // ends made LF and white space in texts kept as it is. False for an empty
 // text, a nesting deeper than MAX_XML_NESTING and malformed XML.
 bool ParseXmlText(TiXmlDocument& doc, std::string text, TiXmlEncoding encoding = TIXML_ENCODING_UTF8);
-// The same for a file of at most MAX_XML_BYTES.
+// The same for a file of at most MaxMapFileBytes.
 bool LoadXmlFile(TiXmlDocument& doc, LPCSTR pszPath);
 
 // The document as text, one element per line, indented per level.

@@ -3,6 +3,7 @@
 
 #include "document/CMapBase.h"
 
+#include "document/CMappedFile.h"
 #include "document/CTopicCodeTable.h"
 #include "document/ColorText.h"
 #include "document/ImportLimits.h"
@@ -13,10 +14,12 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace {
@@ -98,41 +101,77 @@ void AppendHtmlRun(const std::string& run, std::string& text)
     }
 }
 
+const char UTF8_MARK[] = "\xEF\xBB\xBF";
+
 // The file's text made readable for the XML parser as the programs that
-// wrote it meant it: HTML's named references as numeric ones, and white
-// space between the tags of rich text marked, so that a blank in an element
-// of its own stays.
-std::string PrepareFreeMindText(const std::string& file)
+// wrote it meant it: line ends LF, HTML's named references as numeric ones,
+// and white space between the tags of rich text marked, so that a blank in
+// an element of its own stays. It starts with a byte-order mark, so that
+// the text is read as UTF-8 whatever its declaration says. Each rich text
+// ("richcontent" and all it holds) is also kept apart, by where its name
+// begins in the text: the map's tree parser passes text nodes by, the rich
+// text's own parse reads them.
+bool StartsWith(const char* p, const char* pEnd, const char* pszText, size_t nLength)
 {
-    const std::string text = HtmlEntitiesAsNumericReferences(file);
-    std::string out;
-    out.reserve(text.size());
-    size_t at = 0;
-    for (size_t open = text.find("<richcontent"); open != std::string::npos;
-         open = text.find("<richcontent", at)) {
-        size_t close = text.find("</richcontent", open);
-        if (close == std::string::npos)
-            close = text.size();
-        out.append(text, at, open - at);
-        for (size_t i = open; i < close;) {
-            const size_t gt = text.find('>', i);
-            if (gt == std::string::npos || gt >= close) {
-                out.append(text, i, close - i);
-                break;
-            }
-            out.append(text, i, gt + 1 - i);
-            const size_t next = text.find_first_not_of(" \t\r\n", gt + 1);
-            if (next != std::string::npos && next < close && next > gt + 1 && text[next] == '<') {
+    return static_cast<size_t>(pEnd - p) >= nLength && memcmp(p, pszText, nLength) == 0;
+}
+
+void PrepareFreeMindText(const char* pData, size_t nSize, std::string& out,
+                         std::map<size_t, std::string>& richTexts)
+{
+    static const char RICH_OPEN[] = "<richcontent";
+    static const char RICH_CLOSE[] = "</richcontent";
+    const char* p = pData;
+    const char* const end = pData + nSize;
+    out.clear();
+    out.reserve(nSize + sizeof(UTF8_MARK));
+    if (!StartsWith(p, end, UTF8_MARK, 3))
+        out += UTF8_MARK;
+    size_t richStart = std::string::npos; // where the open rich text began in out
+    while (p < end) {
+        // The plain run up to the next character that needs a look.
+        const char* run = p;
+        while (p < end && *p != '\r' && *p != '&' && *p != '<' &&
+               !(*p == '>' && richStart != std::string::npos))
+            ++p;
+        out.append(run, p);
+        if (p == end)
+            break;
+        if (*p == '\r') {
+            out += '\n';
+            p += p + 1 < end && p[1] == '\n' ? 2 : 1;
+        } else if (*p == '&') {
+            const size_t taken = RewriteHtmlReference(p, end, out);
+            if (taken == 0)
+                out += *p++;
+            else
+                p += taken;
+        } else if (*p == '>') {
+            // Inside rich text: white space alone between two tags is kept.
+            out += *p++;
+            const char* next = p;
+            while (next < end && (*next == ' ' || *next == '\t' || *next == '\r' || *next == '\n'))
+                ++next;
+            if (next > p && next < end && *next == '<' && !StartsWith(next, end, RICH_CLOSE, 13)) {
                 out += KEPT_BLANK_REFERENCE;
-                i = next;
-            } else {
-                i = gt + 1;
+                p = next;
             }
+        } else if (richStart == std::string::npos && StartsWith(p, end, RICH_OPEN, 12)) {
+            richStart = out.size();
+            out += *p++;
+        } else if (richStart != std::string::npos && StartsWith(p, end, RICH_CLOSE, 13)) {
+            const char* gt = static_cast<const char*>(memchr(p, '>', static_cast<size_t>(end - p)));
+            const char* after = gt != nullptr ? gt + 1 : end;
+            out.append(p, after);
+            p = after;
+            richTexts[richStart + 1] = out.substr(richStart);
+            richStart = std::string::npos;
+        } else {
+            out += *p++;
         }
-        at = close;
     }
-    out.append(text, at, std::string::npos);
-    return out;
+    if (richStart != std::string::npos)
+        richTexts[richStart + 1] = out.substr(richStart);
 }
 
 // Plain text of a node: a no-break space, which the ANSI code page lacks,
@@ -172,19 +211,39 @@ void AppendHtmlText(const TiXmlNode* pNode, std::string& text)
     }
 }
 
+const char* AttributeOrEmpty(const CMapXmlTree::Element* pElement, const char* pszName)
+{
+    const char* value = pElement->Attribute(pszName);
+    return value != nullptr ? value : "";
+}
+
+// Parent steps of the deepest chain of "node" elements below the element.
+int NodeDepth(const CMapXmlTree::Element* pElement)
+{
+    int deepest = 0;
+    for (const auto* c = pElement->FirstChildElement("node"); c != nullptr; c = c->NextSiblingElement("node"))
+        deepest = std::max(deepest, 1 + NodeDepth(c));
+    return deepest;
+}
+
+} // namespace
+
 // A node's text in UTF-8: "TEXT", or for a rich-text node without it the
 // visible text of its HTML.
-std::string FreeMindNodeText(const TiXmlElement* pNode)
+std::string CFreeMindFormat::NodeText(const CMapXmlTree::Element* pNode) const
 {
     if (const char* text = pNode->Attribute("TEXT"))
         return WithPlainBlanks(text);
     std::string text;
-    for (const TiXmlElement* rich = pNode->FirstChildElement("richcontent"); rich != nullptr;
+    for (const auto* rich = pNode->FirstChildElement("richcontent"); rich != nullptr;
          rich = rich->NextSiblingElement("richcontent")) {
-        if (strcmp(AttributeOrEmpty(rich, "TYPE"), "NODE") == 0) {
-            AppendHtmlText(rich, text);
-            break;
-        }
+        if (strcmp(AttributeOrEmpty(rich, "TYPE"), "NODE") != 0)
+            continue;
+        const auto found = m_richTexts.find(rich->TextOffset());
+        TiXmlDocument doc;
+        if (found != m_richTexts.end() && ParseXmlText(doc, found->second) && doc.RootElement() != nullptr)
+            AppendHtmlText(doc.RootElement(), text);
+        break;
     }
     BreakHtmlLine(text);
     if (!text.empty())
@@ -192,24 +251,30 @@ std::string FreeMindNodeText(const TiXmlElement* pNode)
     return text;
 }
 
-} // namespace
-
 bool CFreeMindFormat::Read(LPCSTR pszFileName)
 {
-    std::string file;
-    m_readFailure = ReadWholeFile(pszFileName, MAX_XML_BYTES, file);
-    if (m_readFailure != FileStatus::Ok) {
-        return false;
+    CMapXmlTree tree;
+    {
+        CMappedFile file;
+        m_readFailure = file.Open(pszFileName, MaxMapFileBytes());
+        if (m_readFailure != FileStatus::Ok)
+            return false;
+        m_readFailure = FileStatus::ReadFailed;
+        std::string text;
+        try {
+            PrepareFreeMindText(file.GetData(), file.GetSize(), text, m_richTexts);
+        } catch (const std::bad_alloc&) {
+            m_readFailure = FileStatus::TooLarge;
+            return false;
+        }
+        if (!tree.Parse(std::move(text)))
+            return false;
     }
-    m_readFailure = FileStatus::ReadFailed;
-    TiXmlDocument doc;
-    if (!ParseXmlText(doc, PrepareFreeMindText(file)))
-        return false;
-    const TiXmlElement* map = doc.FirstChildElement("map");
+    const CMapXmlTree::Element* map = tree.FirstTopElement("map");
     if (map == nullptr)
         return false;
-    const TiXmlElement* central = map->FirstChildElement("node");
-    if (central != nullptr && NestedElementDepth(central, "node", nullptr) > MAX_TOPIC_DEPTH) {
+    const CMapXmlTree::Element* central = map->FirstChildElement("node");
+    if (central != nullptr && NodeDepth(central) > MAX_TOPIC_DEPTH) {
         m_readFailure = FileStatus::TooDeep;
         return false;
     }
@@ -218,19 +283,19 @@ bool CFreeMindFormat::Read(LPCSTR pszFileName)
     return true;
 }
 
-void CFreeMindFormat::ReadFreeMindNodes(const TiXmlElement* pMap)
+void CFreeMindFormat::ReadFreeMindNodes(const CMapXmlTree::Element* pMap)
 {
-    const TiXmlElement* central = pMap->FirstChildElement("node");
+    const CMapXmlTree::Element* central = pMap->FirstChildElement("node");
     if (central == nullptr)
         return;
-    m_map.SetCentralText(Utf8ToAnsi(m_map.GetCodec(), FreeMindNodeText(central)));
+    m_map.SetCentralText(Utf8ToAnsi(m_map.GetCodec(), NodeText(central)));
     const char* id = AttributeOrEmpty(central, "ID");
     if (*id != 0)
         m_map.GetRightRoot()->m_strCode = m_map.GetLeftRoot()->m_strCode = id;
     // First-level nodes go to the right tree when their POSITION says so,
     // else to the left.
     CMapTreeNode* lastOf[2] = {nullptr, nullptr};
-    for (const TiXmlElement* node = central->FirstChildElement("node"); node != nullptr;
+    for (const auto* node = central->FirstChildElement("node"); node != nullptr;
          node = node->NextSiblingElement("node")) {
         // "right" and "left", and the newer "bottom_or_right" and "top_or_left".
         const int side = strstr(AttributeOrEmpty(node, "POSITION"), "right") != nullptr ? CMapNode::SIDE_RIGHT
@@ -238,17 +303,20 @@ void CFreeMindFormat::ReadFreeMindNodes(const TiXmlElement* pMap)
         lastOf[side] = ReadFreeMindNode(
             node, side == CMapNode::SIDE_RIGHT ? m_map.GetRightRoot() : m_map.GetLeftRoot(), lastOf[side]);
     }
+    // The codes of a map's topics are only needed to join its arrows.
+    if (!m_bArrowLinks)
+        return;
     const CTopicCodeTable codes(m_map);
-    for (const TiXmlElement* node = central->FirstChildElement("node"); node != nullptr;
+    for (const auto* node = central->FirstChildElement("node"); node != nullptr;
          node = node->NextSiblingElement("node"))
         ReadFreeMindArrowLinks(node, codes);
 }
 
-CMapTreeNode* CFreeMindFormat::ReadFreeMindNode(const TiXmlElement* pNode, CMapTreeNode* pParent,
+CMapTreeNode* CFreeMindFormat::ReadFreeMindNode(const CMapXmlTree::Element* pNode, CMapTreeNode* pParent,
                                                 CMapTreeNode* pPrevious)
 {
     CMapTreeNode* topic =
-        m_map.AppendReadTopic(pParent, pPrevious, Utf8ToAnsi(m_map.GetCodec(), FreeMindNodeText(pNode)));
+        m_map.AppendReadTopic(pParent, pPrevious, Utf8ToAnsi(m_map.GetCodec(), NodeText(pNode)));
     if (topic == nullptr)
         return pPrevious; // deeper than the map allows; the file's depth was checked before
     const char* id = AttributeOrEmpty(pNode, "ID");
@@ -259,18 +327,19 @@ CMapTreeNode* CFreeMindFormat::ReadFreeMindNode(const TiXmlElement* pNode, CMapT
     topic->m_nBranchStyle = strcmp(AttributeOrEmpty(pNode, "STYLE"), "bubble") == 0 ? 2 : 1;
     topic->m_crText = ParseColorHex(AttributeOrEmpty(pNode, "Color"));
     topic->m_bExpanded = strcmp(AttributeOrEmpty(pNode, "FOLDED"), "true") == 0 ? 0 : 1;
-    if (const TiXmlElement* edge = pNode->FirstChildElement("edge"))
+    m_bArrowLinks = m_bArrowLinks || pNode->FirstChildElement("arrowlink") != nullptr;
+    if (const auto* edge = pNode->FirstChildElement("edge"))
         topic->m_crEdge = ParseColorHex(AttributeOrEmpty(edge, "Color"));
     CMapTreeNode* previous = nullptr;
-    for (const TiXmlElement* child = pNode->FirstChildElement("node"); child != nullptr;
+    for (const auto* child = pNode->FirstChildElement("node"); child != nullptr;
          child = child->NextSiblingElement("node"))
         previous = ReadFreeMindNode(child, topic, previous);
     return topic;
 }
 
-void CFreeMindFormat::ReadFreeMindArrowLinks(const TiXmlElement* pNode, const CTopicCodeTable& codes)
+void CFreeMindFormat::ReadFreeMindArrowLinks(const CMapXmlTree::Element* pNode, const CTopicCodeTable& codes)
 {
-    const TiXmlElement* arrow = pNode->FirstChildElement("arrowlink");
+    const auto* arrow = pNode->FirstChildElement("arrowlink");
     CMapTreeNode* start = arrow != nullptr ? codes.Find(AttributeOrEmpty(pNode, "ID")) : nullptr;
     if (start != nullptr) {
         start->m_nConn = 1;
@@ -291,7 +360,7 @@ void CFreeMindFormat::ReadFreeMindArrowLinks(const TiXmlElement* pNode, const CT
             link->m_nEndShift = ParseSecondField(endInclination);
         }
     }
-    for (const TiXmlElement* child = pNode->FirstChildElement("node"); child != nullptr;
+    for (const auto* child = pNode->FirstChildElement("node"); child != nullptr;
          child = child->NextSiblingElement("node"))
         ReadFreeMindArrowLinks(child, codes);
 }

@@ -2,7 +2,11 @@
 // texts in UTF-8.
 #pragma once
 
+#include "document/CMapXmlTree.h"
 #include "document/formats/CMapFormat.h"
+
+#include <map>
+#include <string>
 
 class CMapTreeNode;
 class CTopicCodeTable;
@@ -15,10 +19,19 @@ public:
     bool Read(LPCSTR pszFileName) override;
     FileStatus Write(LPCSTR pszFileName) override;
 
-    void ReadFreeMindNodes(const TiXmlElement* pMap);
+private:
+    void ReadFreeMindNodes(const CMapXmlTree::Element* pMap);
     // Adds the node as the parent's last child, after pPrevious (the parent's
     // last child, when the caller knows it), and returns the new topic.
-    CMapTreeNode* ReadFreeMindNode(const TiXmlElement* pNode, CMapTreeNode* pParent, CMapTreeNode* pPrevious);
-    void ReadFreeMindArrowLinks(const TiXmlElement* pNode, const CTopicCodeTable& codes);
+    CMapTreeNode* ReadFreeMindNode(const CMapXmlTree::Element* pNode, CMapTreeNode* pParent,
+                                   CMapTreeNode* pPrevious);
+    void ReadFreeMindArrowLinks(const CMapXmlTree::Element* pNode, const CTopicCodeTable& codes);
+    std::string NodeText(const CMapXmlTree::Element* pNode) const;
     void WriteFreeMindNodes(TiXmlElement* pMap);
+
+    // The rich texts of the file being read, by where their element's name
+    // begins in the parsed text.
+    std::map<size_t, std::string> m_richTexts;
+    // Whether a node read so far has an arrow to another.
+    bool m_bArrowLinks = false;
 };

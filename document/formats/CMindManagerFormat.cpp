@@ -38,22 +38,27 @@ struct ZipCloser {
 using ZipPtr = std::unique_ptr<ZipHandleData, ZipCloser>;
 
 // The archive's document entry. Its declared size is only believed up to
-// what a document can be, and the entry must hold exactly that much.
-bool ReadDocumentEntry(LPCSTR pszFileName, std::string& text)
+// what a map file can be (TooLarge past it), and the entry must hold exactly
+// that much.
+FileStatus ReadDocumentEntry(LPCSTR pszFileName, std::string& text)
 {
+    if (MapFileSizeStatus(pszFileName) != FileStatus::Ok)
+        return FileStatus::TooLarge;
     ZipPtr zip(OpenZip(pszFileName, nullptr));
     int index = -1;
     ZipEntryInfo info;
     if (!zip || FindZipItem(zip.get(), DOCUMENT_ENTRY, true, &index, &info) != ZRC_OK)
-        return false;
+        return FileStatus::ReadFailed;
     const DWORD size = info.uncompressedSize;
-    if (size == 0 || size > MAX_XML_BYTES)
-        return false;
+    if (size > MaxMapFileBytes())
+        return FileStatus::TooLarge;
+    if (size == 0)
+        return FileStatus::ReadFailed;
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[size]());
     if (!buffer || UnzipItem(zip.get(), index, buffer.get(), size) != ZRC_OK)
-        return false;
+        return FileStatus::ReadFailed;
     text.assign(buffer.get(), size);
-    return true;
+    return FileStatus::Ok;
 }
 
 // The document as UTF-8, decoded by its declaration: the Chinese code pages
@@ -92,7 +97,11 @@ bool CMindManagerFormat::Read(LPCSTR pszFileName)
 {
     std::string text;
     TiXmlDocument doc;
-    if (!ReadDocumentEntry(pszFileName, text) || !ParseXmlText(doc, DocumentAsUtf8(text)))
+    m_readFailure = ReadDocumentEntry(pszFileName, text);
+    if (m_readFailure != FileStatus::Ok)
+        return false;
+    m_readFailure = FileStatus::ReadFailed;
+    if (!ParseXmlText(doc, DocumentAsUtf8(text)))
         return false;
     const TiXmlElement* map = doc.FirstChildElement("ap:Map");
     if (map == nullptr)

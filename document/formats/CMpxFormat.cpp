@@ -7,6 +7,7 @@
 #include "document/CTextFileReader.h"
 #include "document/CTextFileWriter.h"
 #include "document/CTextLineUtil.h"
+#include "document/ImportLimits.h"
 #include "document/SafeFile.h"
 
 #include <algorithm>
@@ -95,6 +96,10 @@ FileStatus CMpxFormat::Write(LPCSTR pszFileName)
 // task below it.
 bool CMpxFormat::Read(LPCSTR pszFileName)
 {
+    m_readFailure = MapFileSizeStatus(pszFileName);
+    if (m_readFailure != FileStatus::Ok)
+        return false;
+    m_readFailure = FileStatus::ReadFailed;
     const CTextLineUtil util;
     CTextFileReader reader(pszFileName);
     CString record;

@@ -8,12 +8,17 @@
 
 #include "document/CMapBase.h"
 #include "document/CTextFileReader.h"
+#include "document/ImportLimits.h"
 #include "document/SafeFile.h"
 
 #include <algorithm>
 
 bool CTabTextFormat::Read(LPCSTR pszFileName)
 {
+    m_readFailure = MapFileSizeStatus(pszFileName);
+    if (m_readFailure != FileStatus::Ok)
+        return false;
+    m_readFailure = FileStatus::ReadFailed;
     CTextFileReader reader(pszFileName);
     if (!reader.IsOpen())
         return false;

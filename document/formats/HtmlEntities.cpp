@@ -95,26 +95,19 @@ unsigned HtmlEntityCodePoint(const std::string& name)
     return found != end && name == found->name ? found->codePoint : 0;
 }
 
-std::string HtmlEntitiesAsNumericReferences(const std::string& text)
+size_t RewriteHtmlReference(const char* p, const char* pEnd, std::string& out)
 {
-    std::string out;
-    out.reserve(text.size());
-    size_t at = 0;
-    for (size_t amp = text.find('&'); amp != std::string::npos; amp = text.find('&', amp + 1)) {
-        size_t end = amp + 1;
-        while (end < text.size() && end - amp <= MAX_NAME && isalnum(static_cast<unsigned char>(text[end])))
-            ++end;
-        if (end >= text.size() || text[end] != ';' || end == amp + 1)
-            continue;
-        const std::string name = text.substr(amp + 1, end - amp - 1);
-        if (IsXmlEntity(name))
-            continue;
-        const unsigned codePoint = HtmlEntityCodePoint(name);
-        out.append(text, at, amp - at);
-        // An unknown name shows as it is written, as in a browser.
-        out += codePoint != 0 ? "&#" + std::to_string(codePoint) + ";" : "&amp;" + name + ";";
-        at = end + 1;
-    }
-    out.append(text, at, std::string::npos);
-    return out;
+    const char* end = p + 1;
+    while (end < pEnd && static_cast<size_t>(end - p) <= MAX_NAME &&
+           isalnum(static_cast<unsigned char>(*end)))
+        ++end;
+    if (end >= pEnd || *end != ';' || end == p + 1)
+        return 0;
+    const std::string name(p + 1, end);
+    if (IsXmlEntity(name))
+        return 0;
+    const unsigned codePoint = HtmlEntityCodePoint(name);
+    // An unknown name shows as it is written, as in a browser.
+    out += codePoint != 0 ? "&#" + std::to_string(codePoint) + ";" : "&amp;" + name + ";";
+    return static_cast<size_t>(end + 1 - p);
 }

@@ -3,14 +3,16 @@
 // nodes) uses them.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // The code point that the name (without "&" and ";") stands for in HTML, or
 // 0 when HTML has no such name. XML's own five names are included.
 unsigned HtmlEntityCodePoint(const std::string& name);
 
-// The text with every HTML named reference that XML lacks ("&nbsp;") written
-// as a numeric one ("&#160;"), and an unknown name as its own text
-// ("&amp;name;"), so that an XML parser reads them as a browser shows them.
-// XML's own references stay as they are.
-std::string HtmlEntitiesAsNumericReferences(const std::string& text);
+// At p, an "&" before pEnd: when an HTML named reference that XML lacks
+// starts there ("&nbsp;"), appends it as a numeric one ("&#160;"), or an
+// unknown name as its own text ("&amp;name;"), so that an XML parser reads
+// it as a browser shows it, and returns the bytes it took; else (XML's own
+// references, no reference at all) 0.
+size_t RewriteHtmlReference(const char* p, const char* pEnd, std::string& out);

@@ -432,15 +432,17 @@ TEST(FreeMindTest, DamagedInput)
     EXPECT_FALSE(map.ImportFreeMind(dir.File("missing.mm").c_str()));
 
     // A file larger than any map is refused before it is read.
+    SetMaxMapFileBytesForTests(4096);
     const std::string huge = dir.File("huge.mm");
     HANDLE file = CreateFileA(huge.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     LARGE_INTEGER size;
-    size.QuadPart = static_cast<LONGLONG>(MAX_XML_BYTES) + 1;
+    size.QuadPart = static_cast<LONGLONG>(MaxMapFileBytes()) + 1;
     SetFilePointerEx(file, size, nullptr, FILE_BEGIN);
     SetEndOfFile(file);
     CloseHandle(file);
     EXPECT_FALSE(map.ImportFreeMind(huge.c_str()));
+    SetMaxMapFileBytesForTests(0);
 }
 
 TEST(FreeMindTest, FailedExportLeavesTheOldFile)

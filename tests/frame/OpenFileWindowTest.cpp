@@ -177,6 +177,86 @@ TEST_F(OpenFileTest, EachImportedFormatIsRecognisedByItsContent)
     }
 }
 
+// Every form a map is read from keeps to the one size rule, through 打开 and
+// through its import command: a file within it opens, one byte more is
+// refused with the reason (and 打开 leaves the open map as it was).
+TEST_F(OpenFileTest, EveryFormatKeepsToOneSizeRule)
+{
+    AddTopics({"导出的主题"});
+    struct Format {
+        UINT nExport;
+        int nExportItem; // on the bar, when no menu command exports it
+        int nImportItem; // on the bar; 0 for the native file, which 打开 reads
+        const char* name;
+    } const formats[] = {
+        {ID_FILE_SAVE_MAP_AS, 0, 0, "map.qlmr"},
+        {0, 16, 8, "map.mm"},
+        {0, 15, 9, "map.mmap"},
+        {ID_FILE_EXPORT_MPX, 0, 10, "map.mpx"},
+        {ID_FILE_EXPORT_TEXT, 0, 18, "map.txt"},
+    };
+    for (const Format& format : formats) {
+        dialogs.paths = {dir.File(format.name)};
+        if (format.nExport != 0)
+            Command(format.nExport);
+        else
+            Bar(PAGE_FILE, format.nExportItem);
+    }
+    // Saved under its name as the first of them.
+    const std::string saved = dir.File(formats[0].name);
+    ASSERT_STREQ(View().GetFilePath(), saved.c_str());
+    const std::vector<std::string> before = Topics();
+    for (const Format& format : formats) {
+        const std::string path = dir.File(format.name);
+        const size_t size = ReadBytes(path).size();
+        ASSERT_GT(size, 0u);
+        for (int road = 0; road < (format.nImportItem != 0 ? 2 : 1); ++road) {
+            SCOPED_TRACE(std::string(format.name) + (road == 0 ? " through 打开" : " imported"));
+            const auto read = [&](size_t nLimit) {
+                SetMaxMapFileBytesForTests(nLimit);
+                dialogs.asked.clear();
+                dialogs.paths = {path};
+                if (road == 0)
+                    Command(ID_FILE_OPEN_MAP);
+                else
+                    Bar(PAGE_FILE, format.nImportItem);
+                SetMaxMapFileBytesForTests(0);
+            };
+            read(size - 1); // one byte over the rule
+            ASSERT_EQ(dialogs.asked.size(), 1u);
+            EXPECT_NE(dialogs.asked[0].text.find("文件太大"), std::string::npos) << dialogs.asked[0].text;
+            if (road == 0) {
+                EXPECT_EQ(Topics(), before);
+                EXPECT_STREQ(View().GetFilePath(), saved.c_str());
+            }
+            // Within it (the document inside a MindManager archive may be
+            // larger than the archive).
+            read(size * 8);
+            EXPECT_TRUE(dialogs.asked.empty());
+            const std::vector<std::string> topics = Topics();
+            EXPECT_NE(std::find(topics.begin(), topics.end(), "导出的主题"), topics.end());
+            dialogs.paths = {saved};
+            Command(ID_FILE_OPEN_MAP);
+        }
+    }
+}
+
+// A FreeMind file larger than the 64 MB that imports were once held to
+// opens, as the same map saved by the program does.
+TEST_F(OpenFileTest, AFreeMindFileOfMoreThan64MegabytesIsImported)
+{
+    std::string text = kFreeMind;
+    const size_t end = text.find("</map>");
+    text.insert(end, "<!--" + std::string(65u * 1024 * 1024, 'x') + "-->\n");
+    const std::string path = dir.File("large.mm");
+    WriteBytes(path, text);
+    text.clear();
+    dialogs.paths = {path};
+    Command(ID_FILE_OPEN_MAP);
+    EXPECT_TRUE(dialogs.asked.empty());
+    EXPECT_EQ(Topics(), (std::vector<std::string>{"中心", "右", "左"}));
+}
+
 // A map that needs scroll bars, read into a window that was scrolled away
 // from the centre, is shown from the centre as in a window never scrolled.
 TEST_F(OpenFileTest, AMapReadIntoAScrolledWindowIsShownFromTheCentre)
