@@ -28,6 +28,15 @@ inputs_digest() {
   } | sha256sum | cut -c1-16
 }
 
+# One set-up at a time: a second run (say tools/run.sh while tools/test.sh
+# is setting up) waits here, then finds the prefix the first one built.
+mkdir -p "$cache"
+exec 9>"$cache/.lock"
+if ! flock -n 9; then
+  echo "[deps] waiting for another set-up to finish" >&2
+  flock 9
+fi
+
 if prefix=$(cat "$cache/known/$(inputs_digest)" 2>/dev/null) && [ -f "$prefix/BUILT" ]; then
   echo "[deps] up to date: $prefix" >&2
   echo "$prefix"
