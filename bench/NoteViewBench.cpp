@@ -3,7 +3,8 @@
 // costs), and painting one screen at the top, the middle and the end. Then
 // hostile notes, each in a process of its own: a long run with no break
 // point, the same in a deeply nested list, and thousands of font styles,
-// with the time of a layout and the memory the layout adds.
+// with the time of a layout, the memory the layout adds and what its font
+// caches hold.
 #include "bench/BenchMeasures.h"
 #include "notes/CNoteLayout.h"
 
@@ -71,9 +72,11 @@ void MeasureHostile(int which)
     layout.Paint(dc, rc, 0, NoteStop(), NoteStop());
     double t3 = Seconds();
     SIZE_T after = MemoryCounters().WorkingSetSize;
-    std::printf("%-34s %8zu %9.3f %9.3f %8.3f %9.1f %9.1f\n", kHostileNames[which], layout.GetLines().size(),
-                t1 - t0, t2 - t1, t3 - t2, Megabytes(after) - Megabytes(before),
-                Megabytes(MemoryCounters().PeakWorkingSetSize));
+    const CNoteFonts& fonts = layout.GetFonts();
+    std::printf("%-34s %8zu %9.3f %9.3f %8.3f %9.1f %9.1f %7zu %6zu %9.1f\n", kHostileNames[which],
+                layout.GetLines().size(), t1 - t0, t2 - t1, t3 - t2, Megabytes(after) - Megabytes(before),
+                Megabytes(MemoryCounters().PeakWorkingSetSize), fonts.GetStyleCount(), fonts.GetHandleCount(),
+                static_cast<double>(fonts.GetCacheBytes()) / 1024.0);
     ::SelectObject(dc, old);
     ::DeleteObject(bmp);
     ::DeleteDC(dc);
@@ -142,8 +145,8 @@ int main(int argc, char** argv)
     ::DeleteDC(dc);
     ::ReleaseDC(nullptr, screen);
 
-    std::printf("\n%-34s %8s %9s %9s %8s %9s %9s\n", "hostile note", "lines", "layout s", "again s",
-                "paint s", "+WS MB", "peak MB");
+    std::printf("\n%-34s %8s %9s %9s %8s %9s %9s %7s %6s %9s\n", "hostile note", "lines", "layout s",
+                "again s", "paint s", "+WS MB", "peak MB", "styles", "fonts", "cache KB");
     std::fflush(stdout);
     for (int which = 0; which < 3; ++which)
         RunChild("hostile " + std::to_string(which));
