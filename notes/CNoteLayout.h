@@ -62,7 +62,8 @@ public:
     CNoteLayout(const CNoteLayout&) = delete;
     CNoteLayout& operator=(const CNoteLayout&) = delete;
 
-    // Lays the document's body out for width pixels; dc is used for measures.
+    // Lays the document's body out for width pixels; measures are made on a
+    // memory DC compatible with dc.
     void Layout(HDC dc, const CNoteDocument& doc, int width);
     int GetHeight() const { return m_height; }
     const std::vector<Line>& GetLines() const { return m_lines; }
