@@ -46,13 +46,18 @@ void CNoteFonts::EndLayout()
 
 int CNoteFonts::Find(const Key& key)
 {
-    auto found = m_index.find(key);
-    if (found != m_index.end()) {
-        Style& s = Touch(static_cast<int>(found->second));
-        s.layout = m_layout;
-        return static_cast<int>(found->second);
+    // Runs of text mostly come in the style of the run before them.
+    size_t slot = m_lastFound;
+    if (slot >= m_styles.size() || !m_styles[slot] || !(m_styles[slot]->key == key)) {
+        auto found = m_index.find(key);
+        slot = found != m_index.end() ? found->second : m_styles.size();
     }
-    size_t slot = m_styles.size();
+    if (slot < m_styles.size()) {
+        Style& s = Touch(static_cast<int>(slot));
+        s.layout = m_layout;
+        m_lastFound = slot;
+        return static_cast<int>(slot);
+    }
     if (!m_freeSlots.empty()) {
         slot = m_freeSlots.back();
         m_freeSlots.pop_back();

@@ -60,12 +60,14 @@ public:
     int Width(int font, wchar_t ch)
     {
         ++m_lookups;
-        const Style& s = *m_styles[static_cast<size_t>(font)]; // Find and Handle keep the last use
-        if (static_cast<unsigned>(ch) / kPageSize == s.lastBlock) {
-            const short w = s.last[ch % kPageSize];
-            if (w >= 0)
-                return w;
+        Style& s = *m_styles[static_cast<size_t>(font)]; // Find and Handle keep the last use
+        const unsigned block = static_cast<unsigned>(ch) / kPageSize;
+        if (block != s.lastBlock && s.pages && s.pages[block] != 0) {
+            s.lastBlock = block;
+            s.last = m_pool[s.pages[block] - 1u].get();
         }
+        if (block == s.lastBlock && s.last[ch % kPageSize] >= 0)
+            return s.last[ch % kPageSize];
         return Lookup(font, ch);
     }
     int Ascent(int font) const;
@@ -121,6 +123,7 @@ private:
     std::vector<std::unique_ptr<Style>> m_styles; // slots; a forgotten style leaves an empty slot
     std::vector<size_t> m_freeSlots;
     std::unordered_map<Key, size_t, KeyHash> m_index;
+    size_t m_lastFound = 0;
     std::vector<std::unique_ptr<short[]>> m_pool; // width pages; a freed page leaves an empty slot
     std::vector<unsigned short> m_freePool;
     HDC m_dc = nullptr; // the memory DC measures are made on

@@ -608,16 +608,15 @@ void CNoteLayout::FlushLine(Flow& flow, const Style& style, bool force)
         return;
     Line line;
     line.y = flow.y;
-    int fontIndex = FontIndex(style);
-    int ascent = m_fonts.Ascent(fontIndex);
-    int descent = m_fonts.Descent(fontIndex);
-    if (!flow.pending.empty()) {
-        ascent = descent = 0;
-        for (const Piece& p : flow.pending) {
-            ascent =
-                std::max(ascent, p.kind == ImagePiece ? static_cast<int>(p.back) : m_fonts.Ascent(p.font));
-            descent = std::max(descent, m_fonts.Descent(p.font));
-        }
+    int ascent = 0, descent = 0;
+    if (flow.pending.empty()) { // an empty line is as high as the block's font
+        int fontIndex = FontIndex(style);
+        ascent = m_fonts.Ascent(fontIndex);
+        descent = m_fonts.Descent(fontIndex);
+    }
+    for (const Piece& p : flow.pending) {
+        ascent = std::max(ascent, p.kind == ImagePiece ? static_cast<int>(p.back) : m_fonts.Ascent(p.font));
+        descent = std::max(descent, m_fonts.Descent(p.font));
     }
     line.ascent = ascent + 1;
     line.height = ascent + descent + 3;

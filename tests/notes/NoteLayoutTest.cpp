@@ -186,7 +186,7 @@ TEST_F(NoteLayoutTest, ManyFontStylesKeepTheCachesBounded)
                 L">字x </FONT>";
     Lay(html + L"</DIV></BODY></HTML>", 600);
     const CNoteFonts& fonts = m_layout.GetFonts();
-    EXPECT_GT(fonts.GetStyleCount(), 5000u);
+    EXPECT_GE(fonts.GetStyleCount(), 5000u);
     EXPECT_LE(fonts.GetHandleCount(), 64u) << "GDI fonts alive";
     EXPECT_LT(fonts.GetCacheBytes(), 4u << 20) << "5,000 styles";
 
