@@ -25,6 +25,14 @@ bool IsCollapsibleSpace(wchar_t ch)
     return ch == L' ' || ch == L'\t' || ch == L'\r' || ch == L'\n';
 }
 
+// What a character of a text run is measured and drawn as: a line break or a
+// tab left in a run shows as the blank it collapsed into (a font would draw
+// it as a box, and wider than the blank the line was measured with).
+wchar_t Shown(wchar_t ch)
+{
+    return IsCollapsibleSpace(ch) ? L' ' : ch;
+}
+
 // CJK text (and everything else above U+2E80) may break between any two characters.
 bool IsWideBreak(wchar_t ch)
 {
@@ -216,80 +224,29 @@ struct CNoteLayout::Flow {
     bool lastSpace = true;
 };
 
-struct CNoteLayout::Font {
-    int px;
-    bool bold, italic, underline;
-    std::wstring face;
-    HFONT font = nullptr;
-    int ascent = 0, descent = 0;
-    std::vector<short> widths = std::vector<short>(65536, -1);
-};
-
 CNoteLayout::CNoteLayout() = default;
 
-CNoteLayout::~CNoteLayout()
-{
-    for (auto& f : m_fonts)
-        if (f->font != nullptr)
-            ::DeleteObject(f->font);
-}
+CNoteLayout::~CNoteLayout() = default;
 
 int CNoteLayout::FontIndex(const Style& s)
 {
-    for (size_t i = 0; i < m_fonts.size(); ++i) {
-        const Font& f = *m_fonts[i];
-        if (f.px == s.px && f.bold == s.bold && f.italic == s.italic && f.underline == s.underline &&
-            f.face == s.face)
-            return static_cast<int>(i);
-    }
-    auto f = std::make_unique<Font>();
-    f->px = s.px;
-    f->bold = s.bold;
-    f->italic = s.italic;
-    f->underline = s.underline;
-    f->face = s.face;
-    LOGFONTW lf{};
-    lf.lfHeight = -s.px;
-    lf.lfWeight = s.bold ? FW_BOLD : FW_NORMAL;
-    lf.lfItalic = s.italic ? TRUE : FALSE;
-    lf.lfUnderline = s.underline ? TRUE : FALSE;
-    lf.lfCharSet = DEFAULT_CHARSET;
-    lf.lfQuality = DEFAULT_QUALITY;
-    lstrcpynW(lf.lfFaceName, s.face.c_str(), LF_FACESIZE);
-    f->font = ::CreateFontIndirectW(&lf);
-    TEXTMETRICW tm{};
-    if (m_dc != nullptr && f->font != nullptr) {
-        HGDIOBJ old = ::SelectObject(m_dc, f->font);
-        ::GetTextMetricsW(m_dc, &tm);
-        ::SelectObject(m_dc, old);
-    }
-    f->ascent = tm.tmAscent > 0 ? tm.tmAscent : s.px;
-    f->descent = tm.tmDescent > 0 ? tm.tmDescent : s.px / 4;
-    m_fonts.push_back(std::move(f));
-    return static_cast<int>(m_fonts.size() - 1);
+    CNoteFonts::Key key;
+    key.px = s.px;
+    key.bold = s.bold;
+    key.italic = s.italic;
+    key.underline = s.underline;
+    key.face = s.face;
+    return m_fonts.Find(key);
 }
 
-int CNoteLayout::CharWidth(int font, wchar_t ch)
+int CNoteLayout::CharWidth(int font, wchar_t ch) const
 {
-    Font& f = *m_fonts[static_cast<size_t>(font)];
-    short& w = f.widths[ch];
-    if (w < 0) {
-        INT v = f.px / 2;
-        if (m_dc != nullptr && f.font != nullptr) {
-            HGDIOBJ old = ::SelectObject(m_dc, f.font);
-            SIZE sz{};
-            if (::GetTextExtentPoint32W(m_dc, &ch, 1, &sz))
-                v = sz.cx;
-            ::SelectObject(m_dc, old);
-        }
-        w = static_cast<short>(std::max(0, std::min(30000, static_cast<int>(v))));
-    }
-    return w;
+    return m_fonts.Width(font, Shown(ch));
 }
 
 void CNoteLayout::Layout(HDC dc, const CNoteDocument& doc, int width)
 {
-    m_dc = dc;
+    m_fonts.BeginLayout(dc);
     m_lines.clear();
     m_pieces.clear();
     m_boxes.clear();
@@ -323,7 +280,7 @@ void CNoteLayout::Layout(HDC dc, const CNoteDocument& doc, int width)
         }
     }
     m_height = flow.y + 4;
-    m_dc = nullptr;
+    m_fonts.EndLayout();
 }
 
 void CNoteLayout::LayoutChildren(CNoteNode* parent, Flow& flow, const Style& style)
@@ -618,15 +575,25 @@ void CNoteLayout::AddText(CNoteNode* node, Flow& flow, const Style& style)
             close();
             FlushLine(flow, style, false);
         }
-        if (flow.x + w > flow.right && j - i > 1) { // a word wider than the line breaks anywhere
-            int room = flow.right - flow.x;
-            size_t k = i;
-            w = 0;
+        // A word wider than the line breaks anywhere: each line takes what
+        // fits (one character at least) and the rest goes on, measured once.
+        if (flow.x + w > flow.right && j - i > 1) {
+            int next = CharWidth(font, t[i]);
             do {
-                w += CharWidth(font, t[k]);
-                ++k;
-            } while (k < j && w + CharWidth(font, t[k]) <= room);
-            j = k;
+                int room = flow.right - flow.x;
+                size_t k = i;
+                int part = 0;
+                do {
+                    part += next;
+                    ++k;
+                    next = k < j ? CharWidth(font, t[k]) : 0;
+                } while (k < j && part + next <= room);
+                put(i, k, part);
+                close();
+                FlushLine(flow, style, false);
+                w -= part;
+                i = k;
+            } while (flow.x + w > flow.right && j - i > 1);
         }
         put(i, j, w);
         flow.lastSpace = false;
@@ -641,16 +608,15 @@ void CNoteLayout::FlushLine(Flow& flow, const Style& style, bool force)
         return;
     Line line;
     line.y = flow.y;
-    int fontIndex = FontIndex(style);
-    int ascent = m_fonts[static_cast<size_t>(fontIndex)]->ascent;
-    int descent = m_fonts[static_cast<size_t>(fontIndex)]->descent;
-    if (!flow.pending.empty()) {
-        ascent = descent = 0;
-        for (const Piece& p : flow.pending) {
-            const Font& f = *m_fonts[static_cast<size_t>(p.font)];
-            ascent = std::max(ascent, p.kind == ImagePiece ? static_cast<int>(p.back) : f.ascent);
-            descent = std::max(descent, f.descent);
-        }
+    int ascent = 0, descent = 0;
+    if (flow.pending.empty()) { // an empty line is as high as the block's font
+        int fontIndex = FontIndex(style);
+        ascent = m_fonts.Ascent(fontIndex);
+        descent = m_fonts.Descent(fontIndex);
+    }
+    for (const Piece& p : flow.pending) {
+        ascent = std::max(ascent, p.kind == ImagePiece ? static_cast<int>(p.back) : m_fonts.Ascent(p.font));
+        descent = std::max(descent, m_fonts.Descent(p.font));
     }
     line.ascent = ascent + 1;
     line.height = ascent + descent + 3;
@@ -706,7 +672,7 @@ void CNoteLayout::Paint(HDC dc, const RECT& clip, int scrollY, NoteStop from, No
     for (const Label& l : m_labels) {
         if (!visible(l.y, l.y + 64))
             continue;
-        HGDIOBJ f = ::SelectObject(dc, m_fonts[static_cast<size_t>(l.font)]->font);
+        HGDIOBJ f = ::SelectObject(dc, m_fonts.Handle(l.font));
         if (oldFont == nullptr)
             oldFont = f;
         ::SetTextColor(dc, l.color);
@@ -715,6 +681,7 @@ void CNoteLayout::Paint(HDC dc, const RECT& clip, int scrollY, NoteStop from, No
     ::SetTextAlign(dc, TA_LEFT | TA_BASELINE);
     COLORREF highlight = ::GetSysColor(COLOR_HIGHLIGHT);
     COLORREF highlightText = ::GetSysColor(COLOR_HIGHLIGHTTEXT);
+    std::wstring shown; // the piece's text as it was measured
     for (const Line& line : m_lines) {
         if (!visible(line.y, line.y + line.height))
             continue;
@@ -739,12 +706,13 @@ void CNoteLayout::Paint(HDC dc, const RECT& clip, int scrollY, NoteStop from, No
             }
             if (p.kind != TextPiece || p.start == p.end)
                 continue;
-            const Font& f = *m_fonts[static_cast<size_t>(p.font)];
-            HGDIOBJ old = ::SelectObject(dc, f.font);
+            HGDIOBJ old = ::SelectObject(dc, m_fonts.Handle(p.font));
             if (oldFont == nullptr)
                 oldFont = old;
-            const wchar_t* text = p.node->GetText().c_str() + p.start;
-            int count = static_cast<int>(p.end - p.start);
+            shown.assign(p.node->GetText(), p.start, p.end - p.start);
+            std::transform(shown.begin(), shown.end(), shown.begin(), Shown);
+            const wchar_t* text = shown.c_str();
+            int count = static_cast<int>(shown.size());
             RECT whole = {p.x, top, p.x + p.width, top + line.height};
             if (p.back != CLR_INVALID) {
                 HBRUSH br = ::CreateSolidBrush(p.back);
@@ -776,13 +744,10 @@ int CNoteLayout::PieceOffsetX(const Piece& p, size_t offset) const
         return offset > 0 ? p.width : 0;
     if (p.kind != TextPiece)
         return 0;
-    const Font& f = *m_fonts[static_cast<size_t>(p.font)];
     const std::wstring& t = p.node->GetText();
     int x = 0;
-    for (size_t k = p.start; k < offset && k < p.end && k < t.size(); ++k) {
-        wchar_t ch = IsCollapsibleSpace(t[k]) ? L' ' : t[k];
-        x += std::max<short>(0, f.widths[ch]);
-    }
+    for (size_t k = p.start; k < offset && k < p.end && k < t.size(); ++k)
+        x += CharWidth(p.font, t[k]);
     return x;
 }
 
@@ -924,11 +889,9 @@ NoteStop CNoteLayout::HitTest(POINT pt) const
             return {i, p.start};
         size_t offset = p.start;
         int x = p.x;
-        const Font& f = *m_fonts[static_cast<size_t>(p.font)];
         const std::wstring& t = p.node->GetText();
         while (offset < p.end) {
-            wchar_t ch = IsCollapsibleSpace(t[offset]) ? L' ' : t[offset];
-            int w = std::max<short>(0, f.widths[ch]);
+            int w = CharWidth(p.font, t[offset]);
             if (pt.x < x + (w + 1) / 2)
                 break;
             x += w;

@@ -10,10 +10,10 @@
 #pragma once
 
 #include "notes/CNoteDocument.h"
+#include "notes/CNoteFonts.h"
 
 #include <windows.h>
 
-#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -62,7 +62,8 @@ public:
     CNoteLayout(const CNoteLayout&) = delete;
     CNoteLayout& operator=(const CNoteLayout&) = delete;
 
-    // Lays the document's body out for width pixels; dc is used for measures.
+    // Lays the document's body out for width pixels; measures are made on a
+    // memory DC compatible with dc.
     void Layout(HDC dc, const CNoteDocument& doc, int width);
     int GetHeight() const { return m_height; }
     const std::vector<Line>& GetLines() const { return m_lines; }
@@ -94,13 +95,15 @@ public:
     // The text between two stops, lines joined by CR LF.
     std::wstring TextBetween(NoteStop from, NoteStop to) const;
 
+    // The fonts and widths the layout measures with (what they hold is bounded).
+    const CNoteFonts& GetFonts() const { return m_fonts; }
+
 private:
     struct Style;
     struct Flow;
-    struct Font;
 
     int FontIndex(const Style& style);
-    int CharWidth(int font, wchar_t ch);
+    int CharWidth(int font, wchar_t ch) const;
     void LayoutChildren(CNoteNode* parent, Flow& flow, const Style& style);
     void LayoutBlock(CNoteNode* block, Flow& flow, const Style& style);
     void LayoutTable(CNoteNode* table, Flow& flow, const Style& style);
@@ -109,8 +112,8 @@ private:
     void FlushLine(Flow& flow, const Style& style, bool force);
     int PieceOffsetX(const Piece& piece, size_t offset) const;
 
-    HDC m_dc = nullptr;
-    std::vector<std::unique_ptr<Font>> m_fonts;
+    // Caches: a paint or a hit test may measure a width or make a font again.
+    mutable CNoteFonts m_fonts;
     std::vector<Line> m_lines;
     std::vector<Piece> m_pieces;
     std::vector<Box> m_boxes;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -716,6 +717,42 @@ TEST_F(NoteEditorTest, FormatsAreDrawn)
                                   << ", rows " << ink.top << "-" << ink.bottom << " vs " << plain.top << "-"
                                   << plain.bottom << ", widest row " << ink.widestDarkRow << " vs "
                                   << plain.widestDarkRow << ", coloured " << ink.coloured << ")";
+    }
+}
+
+// Line breaks and tabs left inside a text run are drawn as the blanks they
+// were measured as: no box glyphs, and the words after them where the layout
+// put them, so the note looks exactly like the same note written with blanks.
+TEST_F(NoteEditorTest, LineBreaksAndTabsInARunAreDrawnAsBlanks)
+{
+    MakeReadyEditor();
+    const struct {
+        const char* written;
+        const char* blanks;
+    } cases[] = {
+        {"<DIV>Wording\nmmm\tand\r\nmore\n\twords, 思维\n导图</DIV>",
+         "<DIV>Wording mmm and more words, 思维 导图</DIV>"},
+        {"<PRE>Wording\tmmm\t\tand</PRE>", "<PRE>Wording mmm  and</PRE>"},
+    };
+    auto draw = [this](const char* body) {
+        Load((std::string("<HTML><BODY>") + body + "</BODY></HTML>").c_str());
+        auto canvas = std::make_unique<PixelCanvas>(400, 60);
+        RECT all = {0, 0, 400, 60};
+        m_editor->GetView().GetLayout().Paint(canvas->dc(), all, 0, NoteStop(), NoteStop());
+        return canvas;
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const auto written = draw(c.written);
+        const auto blanks = draw(c.blanks);
+        written->SaveBmp(
+            testing_support::OutputPath(("note-blanks-" + std::to_string(++n) + ".bmp").c_str()));
+        ASSERT_GT(blanks->CountNot(RGB(255, 255, 255)), 200);
+        int differ = 0;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 400; ++x)
+                differ += written->Pixel(x, y) != blanks->Pixel(x, y);
+        EXPECT_EQ(differ, 0) << c.written;
     }
 }
 

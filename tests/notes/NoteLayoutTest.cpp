@@ -1,10 +1,15 @@
 // The note layout on a memory DC: wrapping, hit testing far down a long note,
-// caret moves across pieces and lines, and the text between two stops.
+// caret moves across pieces and lines, the text between two stops, and what
+// hostile notes cost it.
 #include "notes/CNoteLayout.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+using testing_support::PixelCanvas;
 
 namespace {
 
@@ -78,4 +83,146 @@ TEST_F(NoteLayoutTest, CaretMovesAndTextBetweenStops)
     NoteStop back;
     ASSERT_TRUE(m_layout.StopFromPosition(pos, back));
     EXPECT_EQ(back, down);
+}
+
+namespace {
+
+bool IsBlank(wchar_t ch)
+{
+    return ch == L' ' || ch == L'\t' || ch == L'\r' || ch == L'\n';
+}
+
+// Every line but the last of one text is full: what starts the next line
+// (its first word, or its first character where a word wider than a line
+// was broken) would not have fitted after it, and the line itself fits
+// (unless it is a single character).
+void ExpectFullLines(const CNoteLayout& layout, int right)
+{
+    const auto& lines = layout.GetLines();
+    const auto& pieces = layout.GetPieces();
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+        const auto& last = pieces[lines[i].first + lines[i].count - 1];
+        const auto& next = pieces[lines[i + 1].first];
+        if (last.node != next.node || last.kind != CNoteLayout::TextPiece)
+            continue;
+        const std::wstring& t = next.node->GetText();
+        const int end = last.x + last.width;
+        if (lines[i].count > 1 || last.end - last.start > 1) {
+            EXPECT_LE(end, right) << "line " << i;
+        }
+        size_t e = next.start + 1;
+        if (IsBlank(t[last.end - 1]))
+            while (e < next.end && !IsBlank(t[e]))
+                ++e;
+        const int need = layout.StopX(NoteStop{lines[i + 1].first, e}) - next.x;
+        EXPECT_GT(end + need, right) << "line " << i << " had room for what starts line " << i + 1;
+    }
+}
+
+} // namespace
+
+// Normal text breaks between words, a run with no break point anywhere; each
+// line takes what fits.
+TEST_F(NoteLayoutTest, LinesTakeWhatFits)
+{
+    const std::wstring prose = L"Notes hold long text: the quick brown fox jumps over the lazy dog, "
+                               L"again and again, until the paragraph wraps over several lines.";
+    const struct {
+        std::wstring text;
+        int width;
+    } cases[] = {
+        {prose, 300},
+        {prose, 120},
+        {std::wstring(500, L'a'), 100},
+        {L"ab " + std::wstring(300, L'w') + L" cd", 90},
+        {std::wstring(200, L'>'), 24},
+    };
+    for (const auto& c : cases) {
+        Lay(L"<HTML><BODY><DIV>" + c.text + L"</DIV></BODY></HTML>", c.width);
+        SCOPED_TRACE(testing::Message() << c.width << " pixels: " << c.text.substr(0, 20));
+        ASSERT_GT(m_layout.GetLines().size(), 2u);
+        ExpectFullLines(m_layout, c.width - 4);
+        std::wstring all;
+        for (const auto& p : m_layout.GetPieces())
+            all.append(p.node->GetText(), p.start, p.end - p.start);
+        EXPECT_EQ(all, c.text) << "every character is laid out once";
+    }
+}
+
+// Breaking a long run measures each character a bounded number of times,
+// however many lines it takes (the rest of the run is not measured again for
+// every line).
+TEST_F(NoteLayoutTest, BreakingALongRunMeasuresEachCharacterOnce)
+{
+    const size_t kChars = 20000;
+    const struct {
+        std::wstring html;
+        int width;
+    } cases[] = {
+        {L"<DIV>" + std::wstring(kChars, L'a') + L"</DIV>", 100},
+        {L"<UL><LI><UL><LI><UL><LI><UL><LI><UL><LI><UL><LI><UL><LI><UL><LI><UL><LI><UL><LI><UL><LI>" +
+             std::wstring(kChars, L'>') +
+             L"</LI></UL></LI></UL></LI></UL></LI></UL></LI></UL></LI></UL>"
+             L"</LI></UL></LI></UL></LI></UL></LI></UL></LI></UL>",
+         300},
+    };
+    for (const auto& c : cases) {
+        CNoteLayout layout;
+        m_doc.Load(L"<HTML><BODY>" + c.html + L"</BODY></HTML>");
+        layout.Layout(m_dc, m_doc, c.width);
+        EXPECT_GT(layout.GetLines().size(), kChars / 20);
+        EXPECT_LE(layout.GetFonts().GetWidthLookups(), 3 * kChars) << c.html.substr(0, 40);
+    }
+}
+
+// A note with a FONT face on every word: what the caches hold stays bounded
+// while it is shown and shrinks when a plain note follows it, and the note is
+// laid out and drawn the same whichever widths and fonts had to be made again.
+TEST_F(NoteLayoutTest, ManyFontStylesKeepTheCachesBounded)
+{
+    std::wstring html = L"<HTML><BODY><DIV>";
+    for (int i = 0; i < 5000; ++i)
+        html += L"<FONT face=\"Face " + std::to_wstring(i) + L"\" size=" + std::to_wstring(2 + i % 4) +
+                L">字x </FONT>";
+    Lay(html + L"</DIV></BODY></HTML>", 600);
+    const CNoteFonts& fonts = m_layout.GetFonts();
+    EXPECT_GE(fonts.GetStyleCount(), 5000u);
+    EXPECT_LE(fonts.GetHandleCount(), 64u) << "GDI fonts alive";
+    EXPECT_LT(fonts.GetCacheBytes(), 4u << 20) << "5,000 styles";
+
+    auto geometry = [](const CNoteLayout& layout) {
+        std::vector<int> g;
+        for (const auto& p : layout.GetPieces())
+            g.insert(g.end(), {p.x, p.width, static_cast<int>(p.line)});
+        for (const auto& l : layout.GetLines())
+            g.insert(g.end(), {l.y, l.height, l.ascent});
+        return g;
+    };
+    const std::vector<int> first = geometry(m_layout);
+    m_layout.Layout(m_dc, m_doc, 600);
+    EXPECT_EQ(geometry(m_layout), first) << "laid out again, with widths measured again";
+    CNoteLayout fresh;
+    fresh.Layout(m_dc, m_doc, 600);
+    EXPECT_EQ(geometry(fresh), first);
+
+    // every piece of the first screen is drawn, its font made again if it had given way
+    PixelCanvas canvas(600, 300);
+    RECT all = {0, 0, 600, 300};
+    m_layout.Paint(canvas.dc(), all, 0, NoteStop(), NoteStop());
+    int drawn = 0, shown = 0;
+    for (const auto& p : m_layout.GetPieces()) {
+        const auto& line = m_layout.GetLines()[p.line];
+        if (line.y + line.height > 300 || p.node->GetText().empty())
+            break;
+        ++shown;
+        RECT rc = {p.x, line.y, p.x + p.width, line.y + line.height};
+        drawn += canvas.CountNot(RGB(255, 255, 255), rc) > 3;
+    }
+    EXPECT_GT(shown, 100);
+    EXPECT_EQ(drawn, shown);
+    EXPECT_LE(fonts.GetHandleCount(), 64u);
+
+    Lay(L"<HTML><BODY><DIV>plain</DIV></BODY></HTML>", 600);
+    EXPECT_LE(fonts.GetStyleCount(), 512u) << "styles kept for the next note";
+    EXPECT_LT(fonts.GetCacheBytes(), 1u << 20);
 }
