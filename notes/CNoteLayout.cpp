@@ -1,5 +1,7 @@
 #include "notes/CNoteLayout.h"
 
+#include "notes/CNotePictures.h"
+
 #include <algorithm>
 #include <climits>
 #include <cwctype>
@@ -287,6 +289,12 @@ int CNoteLayout::CharWidth(int font, wchar_t ch)
     return w;
 }
 
+void CNoteLayout::SetPictureSource(CNotePictures* pictures, const std::wstring& folder)
+{
+    m_pPictures = pictures;
+    m_pictureFolder = folder;
+}
+
 void CNoteLayout::Layout(HDC dc, const CNoteDocument& doc, int width)
 {
     m_dc = dc;
@@ -295,6 +303,8 @@ void CNoteLayout::Layout(HDC dc, const CNoteDocument& doc, int width)
     m_boxes.clear();
     m_labels.clear();
     m_firstPiece.clear();
+    m_pictureOf.clear();
+    m_nShowPictures = -1;
     m_background = RGB(255, 255, 255);
     Style style;
     Flow flow;
@@ -323,7 +333,82 @@ void CNoteLayout::Layout(HDC dc, const CNoteDocument& doc, int width)
         }
     }
     m_height = flow.y + 4;
+    // What reaches past the right edge: pictures, tables and cells of fixed
+    // widths, a character wider than its cell. A blank that ends a wrapped
+    // line hangs past the edge unseen and counts for nothing.
+    m_width = width;
+    for (const Box& b : m_boxes)
+        m_width = std::max(m_width, static_cast<int>(b.rc.right) + 4);
+    for (const Piece& p : m_pieces) {
+        int right = p.x + p.width;
+        if (p.kind == TextPiece && p.end > p.start && IsCollapsibleSpace(p.node->GetText()[p.end - 1]))
+            right = p.x + PieceOffsetX(p, p.end - 1);
+        m_width = std::max(m_width, right + 4);
+    }
     m_dc = nullptr;
+}
+
+bool CNoteLayout::ShowsPictures()
+{
+    if (m_nShowPictures < 0)
+        m_nShowPictures = CNotePictures::InlineImagesShown() ? 1 : 0;
+    return m_nShowPictures != 0;
+}
+
+// A picture's size: its width and height attributes, the one missing taken
+// from the picture's own proportions, else the picture's own size. A picture
+// that is not shown is a box, 32 pixels where an attribute says nothing.
+void CNoteLayout::AddPicture(CNoteNode* img, Flow& flow, const Style& style)
+{
+    Picture picture;
+    SIZE natural{};
+    const std::wstring* src = img->FindAttribute(L"src");
+    if (src != nullptr && m_pPictures != nullptr && ShowsPictures()) {
+        picture.path = CNotePictures::LocalPath(*src, m_pictureFolder);
+        if (!picture.path.empty() && !m_pPictures->GetSize(picture.path, natural))
+            picture.path.clear();
+    }
+    const int avail = flow.right - flow.left;
+    auto length = [avail](const std::wstring* v, bool percent) { // -1: not given
+        int n = v != nullptr ? ToInt(*v, -1) : -1;
+        if (n <= 0)
+            return -1;
+        if (v->find(L'%') == std::wstring::npos)
+            return n;
+        return percent ? avail * std::min(n, 1000) / 100 : -1;
+    };
+    int width = length(img->FindAttribute(L"width"), true);
+    int height = length(img->FindAttribute(L"height"), false);
+    if (!picture.path.empty() && natural.cx > 0 && natural.cy > 0) {
+        if (width < 0 && height < 0) {
+            width = natural.cx;
+            height = natural.cy;
+        } else if (width < 0) {
+            width = ::MulDiv(natural.cx, height, natural.cy);
+        } else if (height < 0) {
+            height = ::MulDiv(natural.cy, width, natural.cx);
+        }
+    }
+    const int kLongestSide = 10000;
+    const int shortest = picture.path.empty() ? 4 : 1;
+    width = std::max(shortest, std::min(kLongestSide, width < 0 ? 32 : width));
+    height = std::max(shortest, std::min(kLongestSide, height < 0 ? 32 : height));
+    picture.height = height;
+    m_pictureOf[img] = std::move(picture);
+
+    Piece piece;
+    piece.node = img;
+    piece.kind = ImagePiece;
+    piece.end = 1;
+    piece.width = width;
+    if (flow.x + width > flow.right && !flow.pending.empty())
+        FlushLine(flow, style, false);
+    piece.x = flow.x;
+    flow.x += width;
+    piece.font = FontIndex(style);
+    piece.back = static_cast<COLORREF>(height); // a picture keeps its height here until its line is made
+    flow.pending.push_back(piece);
+    flow.lastSpace = false;
 }
 
 void CNoteLayout::LayoutChildren(CNoteNode* parent, Flow& flow, const Style& style)
@@ -346,22 +431,7 @@ void CNoteLayout::LayoutChildren(CNoteNode* parent, Flow& flow, const Style& sty
                 AddPiece(flow, anchor, style);
             FlushLine(flow, style, true);
         } else if (tag == L"IMG") {
-            Piece img;
-            img.node = child;
-            img.kind = ImagePiece;
-            img.end = 1;
-            const std::wstring* w = child->FindAttribute(L"width");
-            const std::wstring* h = child->FindAttribute(L"height");
-            img.width = std::max(4, std::min(flow.right - flow.left, w ? ToInt(*w, 32) : 32));
-            int height = std::max(4, std::min(2000, h ? ToInt(*h, 32) : 32));
-            if (flow.x + img.width > flow.right && !flow.pending.empty())
-                FlushLine(flow, style, false);
-            img.x = flow.x;
-            flow.x += img.width;
-            img.font = FontIndex(style);
-            img.back = static_cast<COLORREF>(height); // a picture keeps its height here
-            flow.pending.push_back(img);
-            flow.lastSpace = false;
+            AddPicture(child, flow, style);
         } else if (tag == L"HR") {
             FlushLine(flow, style, false);
             flow.y += 6;
@@ -482,8 +552,10 @@ void CNoteLayout::LayoutTable(CNoteNode* table, Flow& flow, const Style& style)
     int avail = flow.right - flow.left;
     int width = avail;
     if (const std::wstring* w = table->FindAttribute(L"width")) {
+        // A width in pixels is kept when the pane is narrower: the view scrolls across.
         int v = ToInt(*w, avail);
-        width = w->find(L'%') != std::wstring::npos ? avail * std::min(100, v) / 100 : std::min(avail, v);
+        width = w->find(L'%') != std::wstring::npos ? avail * std::min(100, v) / 100
+                                                    : (v > 0 ? std::min(v, 16384) : avail);
     }
     int colWidth = std::max(8, (width - 2 * border - spacing * (cols + 1)) / cols);
 
@@ -728,13 +800,7 @@ void CNoteLayout::Paint(HDC dc, const RECT& clip, int scrollY, NoteStop from, No
                 b = i == to.piece ? to.offset : p.end;
             }
             if (p.kind == ImagePiece) {
-                RECT rc = {p.x, baseline - line.ascent + 1, p.x + p.width, baseline};
-                HBRUSH fill = ::CreateSolidBrush(a < b ? highlight : RGB(236, 236, 236));
-                ::FillRect(dc, &rc, fill);
-                ::DeleteObject(fill);
-                HBRUSH edge = ::CreateSolidBrush(kBorderColour);
-                ::FrameRect(dc, &rc, edge);
-                ::DeleteObject(edge);
+                PaintPicture(dc, p, baseline, a < b);
                 continue;
             }
             if (p.kind != TextPiece || p.start == p.end)
@@ -766,6 +832,38 @@ void CNoteLayout::Paint(HDC dc, const RECT& clip, int scrollY, NoteStop from, No
     if (oldFont != nullptr)
         ::SelectObject(dc, oldFont);
     ::SetTextAlign(dc, oldAlign);
+}
+
+void CNoteLayout::PaintPicture(HDC dc, const Piece& p, int baseline, bool selected) const
+{
+    const Line& line = m_lines[p.line];
+    auto found = m_pictureOf.find(p.node);
+    int height = found != m_pictureOf.end() ? found->second.height : line.ascent - 1;
+    RECT rc = {p.x, baseline - std::min(height, line.ascent - 1), p.x + p.width, baseline};
+    const bool drawn = found != m_pictureOf.end() && !found->second.path.empty() && m_pPictures != nullptr &&
+                       m_pPictures->Draw(dc, found->second.path, rc);
+    COLORREF highlight = ::GetSysColor(COLOR_HIGHLIGHT);
+    if (!drawn) {
+        HBRUSH fill = ::CreateSolidBrush(selected ? highlight : RGB(236, 236, 236));
+        ::FillRect(dc, &rc, fill);
+        ::DeleteObject(fill);
+        HBRUSH edge = ::CreateSolidBrush(kBorderColour);
+        ::FrameRect(dc, &rc, edge);
+        ::DeleteObject(edge);
+        return;
+    }
+    if (!selected)
+        return;
+    // A chosen picture shows through the selection's colour.
+    HDC tint = ::CreateCompatibleDC(dc);
+    HBITMAP one = ::CreateCompatibleBitmap(dc, 1, 1);
+    HGDIOBJ old = ::SelectObject(tint, one);
+    ::SetPixel(tint, 0, 0, highlight);
+    BLENDFUNCTION blend = {AC_SRC_OVER, 0, 112, 0};
+    ::AlphaBlend(dc, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, tint, 0, 0, 1, 1, blend);
+    ::SelectObject(tint, old);
+    ::DeleteObject(one);
+    ::DeleteDC(tint);
 }
 
 // ---- positions
