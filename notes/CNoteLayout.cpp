@@ -1,7 +1,5 @@
 #include "notes/CNoteLayout.h"
 
-#include "notes/CNotePictures.h"
-
 #include <algorithm>
 #include <climits>
 #include <cwctype>
@@ -289,12 +287,6 @@ int CNoteLayout::CharWidth(int font, wchar_t ch)
     return w;
 }
 
-void CNoteLayout::SetPictureSource(CNotePictures* pictures, const std::wstring& folder)
-{
-    m_pPictures = pictures;
-    m_pictureFolder = folder;
-}
-
 void CNoteLayout::Layout(HDC dc, const CNoteDocument& doc, int width)
 {
     m_dc = dc;
@@ -348,54 +340,11 @@ void CNoteLayout::Layout(HDC dc, const CNoteDocument& doc, int width)
     m_dc = nullptr;
 }
 
-bool CNoteLayout::ShowsPictures()
-{
-    if (m_nShowPictures < 0)
-        m_nShowPictures = CNotePictures::InlineImagesShown() ? 1 : 0;
-    return m_nShowPictures != 0;
-}
-
-// A picture's size: its width and height attributes, the one missing taken
-// from the picture's own proportions, else the picture's own size. A picture
-// that is not shown is a box, 32 pixels where an attribute says nothing.
+// A picture takes its place in the line like a word that does not break.
 void CNoteLayout::AddPicture(CNoteNode* img, Flow& flow, const Style& style)
 {
-    Picture picture;
-    SIZE natural{};
-    const std::wstring* src = img->FindAttribute(L"src");
-    if (src != nullptr && m_pPictures != nullptr && ShowsPictures()) {
-        picture.path = CNotePictures::LocalPath(*src, m_pictureFolder);
-        if (!picture.path.empty() && !m_pPictures->GetSize(picture.path, natural))
-            picture.path.clear();
-    }
-    const int avail = flow.right - flow.left;
-    auto length = [avail](const std::wstring* v, bool percent) { // -1: not given
-        int n = v != nullptr ? ToInt(*v, -1) : -1;
-        if (n <= 0)
-            return -1;
-        if (v->find(L'%') == std::wstring::npos)
-            return n;
-        return percent ? avail * std::min(n, 1000) / 100 : -1;
-    };
-    int width = length(img->FindAttribute(L"width"), true);
-    int height = length(img->FindAttribute(L"height"), false);
-    if (!picture.path.empty() && natural.cx > 0 && natural.cy > 0) {
-        if (width < 0 && height < 0) {
-            width = natural.cx;
-            height = natural.cy;
-        } else if (width < 0) {
-            width = ::MulDiv(natural.cx, height, natural.cy);
-        } else if (height < 0) {
-            height = ::MulDiv(natural.cy, width, natural.cx);
-        }
-    }
-    const int kLongestSide = 10000;
-    const int shortest = picture.path.empty() ? 4 : 1;
-    width = std::max(shortest, std::min(kLongestSide, width < 0 ? 32 : width));
-    height = std::max(shortest, std::min(kLongestSide, height < 0 ? 32 : height));
-    picture.height = height;
-    m_pictureOf[img] = std::move(picture);
-
+    const SIZE size = PictureSize(img, flow.right - flow.left);
+    const int width = size.cx, height = size.cy;
     Piece piece;
     piece.node = img;
     piece.kind = ImagePiece;
@@ -832,38 +781,6 @@ void CNoteLayout::Paint(HDC dc, const RECT& clip, int scrollY, NoteStop from, No
     if (oldFont != nullptr)
         ::SelectObject(dc, oldFont);
     ::SetTextAlign(dc, oldAlign);
-}
-
-void CNoteLayout::PaintPicture(HDC dc, const Piece& p, int baseline, bool selected) const
-{
-    const Line& line = m_lines[p.line];
-    auto found = m_pictureOf.find(p.node);
-    int height = found != m_pictureOf.end() ? found->second.height : line.ascent - 1;
-    RECT rc = {p.x, baseline - std::min(height, line.ascent - 1), p.x + p.width, baseline};
-    const bool drawn = found != m_pictureOf.end() && !found->second.path.empty() && m_pPictures != nullptr &&
-                       m_pPictures->Draw(dc, found->second.path, rc);
-    COLORREF highlight = ::GetSysColor(COLOR_HIGHLIGHT);
-    if (!drawn) {
-        HBRUSH fill = ::CreateSolidBrush(selected ? highlight : RGB(236, 236, 236));
-        ::FillRect(dc, &rc, fill);
-        ::DeleteObject(fill);
-        HBRUSH edge = ::CreateSolidBrush(kBorderColour);
-        ::FrameRect(dc, &rc, edge);
-        ::DeleteObject(edge);
-        return;
-    }
-    if (!selected)
-        return;
-    // A chosen picture shows through the selection's colour.
-    HDC tint = ::CreateCompatibleDC(dc);
-    HBITMAP one = ::CreateCompatibleBitmap(dc, 1, 1);
-    HGDIOBJ old = ::SelectObject(tint, one);
-    ::SetPixel(tint, 0, 0, highlight);
-    BLENDFUNCTION blend = {AC_SRC_OVER, 0, 112, 0};
-    ::AlphaBlend(dc, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, tint, 0, 0, 1, 1, blend);
-    ::SelectObject(tint, old);
-    ::DeleteObject(one);
-    ::DeleteDC(tint);
 }
 
 // ---- positions

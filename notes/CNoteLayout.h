@@ -119,6 +119,9 @@ private:
     void FlushLine(Flow& flow, const Style& style, bool force);
     int PieceOffsetX(const Piece& piece, size_t offset) const;
     void AddPicture(CNoteNode* img, Flow& flow, const Style& style);
+    // The picture's place on the page (avail: the width between the margins);
+    // remembers which file it shows.
+    SIZE PictureSize(CNoteNode* img, int avail);
     bool ShowsPictures();
     void PaintPicture(HDC dc, const Piece& piece, int baseline, bool selected) const;
 
