@@ -213,6 +213,8 @@ bool CMainFrame::SaveActiveMap(bool bAlwaysAsk)
         return false;
     }
     pView->SetFilePath(strPath);
+    if (pView == m_pPanelsView)
+        m_wndNotePanel.SetMapPath(strPath); // the note's pictures are looked for beside it now
     if (bNewPath) {
         if (CWinApp* pApp = AfxGetApp())
             pApp->AddToRecentFileList(strPath);
@@ -524,6 +526,8 @@ void CMainFrame::RestoreRecoveryFiles(const std::vector<CString>& files)
         if (!IsPlainFilePath(strSavedAs))
             strSavedAs.Empty();
         pView->SetFilePath(strSavedAs);
+        if (pView == m_pPanelsView)
+            m_wndNotePanel.SetMapPath(strSavedAs);
         m_customMarkers.AdvancePastIdsIn(*pView);
         pView->PushSnapshot();
         pView->SetReplacedRecoveryFile(strFile);

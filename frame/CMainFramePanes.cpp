@@ -105,6 +105,7 @@ void CMainFrame::RefillPanels()
     if (m_pActiveView == nullptr)
         return;
     m_pPanelsView = m_pActiveView;
+    m_wndNotePanel.SetMapPath(m_pActiveView->GetFilePath());
     m_wndNotePanel.SetHtml(m_pActiveView->GetNoteHtml());
     m_wndNotebookPanel.SetText(m_pActiveView->GetNotebookText());
 }

@@ -2,6 +2,7 @@
 
 #include "notes/CNoteDocument.h"
 #include "notes/CNoteNode.h"
+#include "notes/HtmlDomHelpers.h"
 
 #include <cwctype>
 
@@ -102,6 +103,16 @@ bool CNotePanel::TakeEdited()
     if (m_hWnd != nullptr)
         KillTimer(TIMER_STORE);
     return bEdited;
+}
+
+void CNotePanel::SetMapPath(const CString& strPath)
+{
+    if (!m_pEditor)
+        return;
+    std::wstring folder = AnsiToWide(strPath.GetString());
+    const size_t slash = folder.find_last_of(L"\\/");
+    folder = slash == std::wstring::npos ? std::wstring() : folder.substr(0, slash);
+    m_pEditor->GetView().SetPictureFolder(folder);
 }
 
 void CNotePanel::SetHtml(const CString& strHtml)

@@ -19,6 +19,9 @@ public:
     BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
     // A non-empty text is loaded as the note; an empty one loads the blank note.
     void SetHtml(const CString& strHtml);
+    // The file of the map whose note is shown (empty: never saved): the
+    // note's pictures with relative addresses lie beside it.
+    void SetMapPath(const CString& strPath);
     // The note as the map stores it: empty while the note holds nothing.
     CString GetHtml() const;
     // Null when the editor could not be made.

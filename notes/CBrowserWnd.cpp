@@ -296,14 +296,17 @@ void CBrowserWnd::Stop()
     m_bNavigating = false;
 }
 
-void CBrowserWnd::Show(const std::wstring& html)
+void CBrowserWnd::Show(const std::wstring& html, const std::string& path)
 {
     auto doc = std::make_shared<CNoteDocument>();
     doc->Load(html);
     if (doc->GetBody() == nullptr) // an empty page still has a body
         doc->GetHtmlElement()->AppendChild(CNoteNode::CreateElement(L"BODY").get());
     doc->ClearSelection();
-    m_view.SetDocument(doc);
+    // A page's pictures with relative addresses lie beside it.
+    const size_t slash = path.find_last_of('\\');
+    m_view.SetDocument(doc, slash == std::string::npos ? std::wstring()
+                                                       : AnsiToWide(path.substr(0, slash).c_str()));
 }
 
 void CBrowserWnd::LoadPage(const CString& url)
@@ -334,7 +337,7 @@ void CBrowserWnd::LoadPage(const CString& url)
     } else {
         html = FixedPage(url, L"本程序不连接网络，只能显示本机上的网页和文本文件。");
     }
-    Show(html);
+    Show(html, path);
     m_strUrl = url;
     m_bRemote = m_bPendingRemote;
     ProgressChange(100, 100);

@@ -90,7 +90,8 @@ protected:
     void PostNcDestroy() override;
     LRESULT SendNotify(CBrowserNotify& notify, UINT code);
     void LoadPage(const CString& url);
-    void Show(const std::wstring& html);
+    // path: the local file the page comes from (empty: none).
+    void Show(const std::wstring& html, const std::string& path = std::string());
 
     // How long creation waits for the first document.
     DWORD m_dwReadyTimeout = 10000;

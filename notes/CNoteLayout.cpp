@@ -252,6 +252,8 @@ void CNoteLayout::Layout(HDC dc, const CNoteDocument& doc, int width)
     m_boxes.clear();
     m_labels.clear();
     m_firstPiece.clear();
+    m_pictureOf.clear();
+    m_nShowPictures = -1;
     m_background = RGB(255, 255, 255);
     Style style;
     Flow flow;
@@ -281,6 +283,38 @@ void CNoteLayout::Layout(HDC dc, const CNoteDocument& doc, int width)
     }
     m_height = flow.y + 4;
     m_fonts.EndLayout();
+    // What reaches past the right edge: pictures, tables and cells of fixed
+    // widths, a character wider than its cell. A blank that ends a wrapped
+    // line hangs past the edge unseen and counts for nothing.
+    m_width = width;
+    for (const Box& b : m_boxes)
+        m_width = std::max(m_width, static_cast<int>(b.rc.right) + 4);
+    for (const Piece& p : m_pieces) {
+        int right = p.x + p.width;
+        if (p.kind == TextPiece && p.end > p.start && IsCollapsibleSpace(p.node->GetText()[p.end - 1]))
+            right = p.x + PieceOffsetX(p, p.end - 1);
+        m_width = std::max(m_width, right + 4);
+    }
+}
+
+// A picture takes its place in the line like a word that does not break.
+void CNoteLayout::AddPicture(CNoteNode* img, Flow& flow, const Style& style)
+{
+    const SIZE size = PictureSize(img, flow.right - flow.left);
+    const int width = size.cx, height = size.cy;
+    Piece piece;
+    piece.node = img;
+    piece.kind = ImagePiece;
+    piece.end = 1;
+    piece.width = width;
+    if (flow.x + width > flow.right && !flow.pending.empty())
+        FlushLine(flow, style, false);
+    piece.x = flow.x;
+    flow.x += width;
+    piece.font = FontIndex(style);
+    piece.back = static_cast<COLORREF>(height); // a picture keeps its height here until its line is made
+    flow.pending.push_back(piece);
+    flow.lastSpace = false;
 }
 
 void CNoteLayout::LayoutChildren(CNoteNode* parent, Flow& flow, const Style& style)
@@ -303,22 +337,7 @@ void CNoteLayout::LayoutChildren(CNoteNode* parent, Flow& flow, const Style& sty
                 AddPiece(flow, anchor, style);
             FlushLine(flow, style, true);
         } else if (tag == L"IMG") {
-            Piece img;
-            img.node = child;
-            img.kind = ImagePiece;
-            img.end = 1;
-            const std::wstring* w = child->FindAttribute(L"width");
-            const std::wstring* h = child->FindAttribute(L"height");
-            img.width = std::max(4, std::min(flow.right - flow.left, w ? ToInt(*w, 32) : 32));
-            int height = std::max(4, std::min(2000, h ? ToInt(*h, 32) : 32));
-            if (flow.x + img.width > flow.right && !flow.pending.empty())
-                FlushLine(flow, style, false);
-            img.x = flow.x;
-            flow.x += img.width;
-            img.font = FontIndex(style);
-            img.back = static_cast<COLORREF>(height); // a picture keeps its height here
-            flow.pending.push_back(img);
-            flow.lastSpace = false;
+            AddPicture(child, flow, style);
         } else if (tag == L"HR") {
             FlushLine(flow, style, false);
             flow.y += 6;
@@ -439,8 +458,10 @@ void CNoteLayout::LayoutTable(CNoteNode* table, Flow& flow, const Style& style)
     int avail = flow.right - flow.left;
     int width = avail;
     if (const std::wstring* w = table->FindAttribute(L"width")) {
+        // A width in pixels is kept when the pane is narrower: the view scrolls across.
         int v = ToInt(*w, avail);
-        width = w->find(L'%') != std::wstring::npos ? avail * std::min(100, v) / 100 : std::min(avail, v);
+        width = w->find(L'%') != std::wstring::npos ? avail * std::min(100, v) / 100
+                                                    : (v > 0 ? std::min(v, 16384) : avail);
     }
     int colWidth = std::max(8, (width - 2 * border - spacing * (cols + 1)) / cols);
 
@@ -695,13 +716,7 @@ void CNoteLayout::Paint(HDC dc, const RECT& clip, int scrollY, NoteStop from, No
                 b = i == to.piece ? to.offset : p.end;
             }
             if (p.kind == ImagePiece) {
-                RECT rc = {p.x, baseline - line.ascent + 1, p.x + p.width, baseline};
-                HBRUSH fill = ::CreateSolidBrush(a < b ? highlight : RGB(236, 236, 236));
-                ::FillRect(dc, &rc, fill);
-                ::DeleteObject(fill);
-                HBRUSH edge = ::CreateSolidBrush(kBorderColour);
-                ::FrameRect(dc, &rc, edge);
-                ::DeleteObject(edge);
+                PaintPicture(dc, p, baseline, a < b);
                 continue;
             }
             if (p.kind != TextPiece || p.start == p.end)

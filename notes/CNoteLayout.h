@@ -4,7 +4,10 @@
 // and sizes, links, pictures) flow into lines that wrap between words and
 // between any two CJK characters. The result is a list of lines, each a row of
 // pieces (a stretch of one text node in one font), and the boxes drawn under
-// them (table borders, cell and text backgrounds, rules, pictures). Positions
+// them (table borders, cell and text backgrounds, rules). Pictures come from
+// the picture cache when it can show them, else they are drawn as boxes.
+// Things of a fixed width (pictures, tables of a given width, many columns)
+// may reach past the width laid out for; GetWidth tells how far. Positions
 // in the document map to pieces and back, which gives the caret, hit testing
 // and the selection.
 #pragma once
@@ -20,6 +23,8 @@
 
 // A place between two characters of the laid-out text: a piece and an offset
 // into its node's text (start..end of the piece).
+class CNotePictures;
+
 struct NoteStop {
     size_t piece = 0;
     size_t offset = 0;
@@ -62,10 +67,15 @@ public:
     CNoteLayout(const CNoteLayout&) = delete;
     CNoteLayout& operator=(const CNoteLayout&) = delete;
 
+    // Where pictures come from (null: every picture is a box), and the folder
+    // that relative picture addresses start from (empty: none).
+    void SetPictureSource(CNotePictures* pictures, const std::wstring& folder);
     // Lays the document's body out for width pixels; measures are made on a
     // memory DC compatible with dc.
     void Layout(HDC dc, const CNoteDocument& doc, int width);
     int GetHeight() const { return m_height; }
+    // How wide the laid-out content is, at least the width laid out for.
+    int GetWidth() const { return m_width; }
     const std::vector<Line>& GetLines() const { return m_lines; }
     const std::vector<Piece>& GetPieces() const { return m_pieces; }
     COLORREF GetBackground() const { return m_background; }
@@ -111,6 +121,12 @@ private:
     void AddPiece(Flow& flow, const Piece& piece, const Style& style);
     void FlushLine(Flow& flow, const Style& style, bool force);
     int PieceOffsetX(const Piece& piece, size_t offset) const;
+    void AddPicture(CNoteNode* img, Flow& flow, const Style& style);
+    // The picture's place on the page (avail: the width between the margins);
+    // remembers which file it shows.
+    SIZE PictureSize(CNoteNode* img, int avail);
+    bool ShowsPictures();
+    void PaintPicture(HDC dc, const Piece& piece, int baseline, bool selected) const;
 
     // Caches: a paint or a hit test may measure a width or make a font again.
     mutable CNoteFonts m_fonts;
@@ -121,4 +137,15 @@ private:
     std::unordered_map<const CNoteNode*, size_t> m_firstPiece;
     COLORREF m_background = RGB(255, 255, 255);
     int m_height = 0;
+    int m_width = 0;
+
+    // Pictures: the file each IMG shows (empty: its box) and its height.
+    struct Picture {
+        std::wstring path;
+        int height = 0;
+    };
+    CNotePictures* m_pPictures = nullptr; // not owned: the view's
+    std::wstring m_pictureFolder;
+    int m_nShowPictures = -1; // the setting, read once a layout when a picture is met
+    std::unordered_map<const CNoteNode*, Picture> m_pictureOf;
 };

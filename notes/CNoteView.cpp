@@ -3,6 +3,8 @@
 #include "notes/CNoteAutoLink.h"
 #include "notes/CNoteClipboard.h"
 #include "notes/CNoteEditing.h"
+#include "notes/CNotePictures.h"
+#include "notes/CNoteWords.h"
 
 #include <algorithm>
 
@@ -112,6 +114,8 @@ BOOL CNoteView::Create(HWND parent, const RECT& rect, UINT id, DWORD style)
         return FALSE;
     if (!m_document)
         m_document = std::make_shared<CNoteDocument>();
+    m_pictures = CNotePictures::Shared();
+    m_layout.SetPictureSource(m_pictures.get(), m_pictureFolder);
     Relayout();
     return TRUE;
 }
@@ -146,11 +150,28 @@ LRESULT CALLBACK CNoteView::WndProc(HWND hWnd, UINT message, WPARAM wParam, LPAR
     return view->OnMessage(message, wParam, lParam);
 }
 
+void CNoteView::SetDocument(std::shared_ptr<CNoteDocument> document, const std::wstring& pictureFolder)
+{
+    m_pictureFolder = pictureFolder;
+    m_layout.SetPictureSource(m_pictures.get(), m_pictureFolder);
+    SetDocument(std::move(document));
+}
+
 void CNoteView::SetDocument(std::shared_ptr<CNoteDocument> document)
 {
     m_document = document ? std::move(document) : std::make_shared<CNoteDocument>();
     m_scrollY = 0;
+    m_scrollX = 0;
     m_undo.Reset(*m_document);
+    Relayout();
+}
+
+void CNoteView::SetPictureFolder(const std::wstring& folder)
+{
+    if (folder == m_pictureFolder)
+        return;
+    m_pictureFolder = folder;
+    m_layout.SetPictureSource(m_pictures.get(), m_pictureFolder);
     Relayout();
 }
 
@@ -170,7 +191,15 @@ LRESULT CNoteView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND:
         return 1;
     case WM_SIZE:
-        Relayout();
+        // Only the width lays the note out; a new height (the horizontal
+        // scroll bar coming or going) only moves the scroll bars.
+        if (LOWORD(lParam) != m_layoutWidth) {
+            Relayout();
+        } else {
+            UpdateScrollBar();
+            ::InvalidateRect(m_hWnd, nullptr, FALSE);
+            UpdateCaret();
+        }
         return 0;
     case WM_GETDLGCODE:
         return DLGC_WANTALLKEYS | DLGC_WANTCHARS | DLGC_WANTARROWS;
@@ -214,7 +243,8 @@ LRESULT CNoteView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN: {
         ::SetFocus(m_hWnd);
-        POINT pt = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)) + m_scrollY};
+        POINT pt = {static_cast<short>(LOWORD(lParam)) + m_scrollX,
+                    static_cast<short>(HIWORD(lParam)) + m_scrollY};
         NoteStop hit = m_layout.HitTest(pt);
         NoteStop anchor, caret;
         bool have = GetStops(anchor, caret);
@@ -230,9 +260,14 @@ LRESULT CNoteView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
         ::SetCapture(m_hWnd);
         return 0;
     }
+    case WM_LBUTTONDBLCLK:
+        ::SetFocus(m_hWnd);
+        SelectWordAt(POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+        return 0;
     case WM_MOUSEMOVE:
         if (m_bDragging) {
-            POINT pt = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)) + m_scrollY};
+            POINT pt = {static_cast<short>(LOWORD(lParam)) + m_scrollX,
+                        static_cast<short>(HIWORD(lParam)) + m_scrollY};
             MoveCaret(m_layout.HitTest(pt), true);
         }
         return 0;
@@ -255,45 +290,21 @@ LRESULT CNoteView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
         m_bDragging = false;
         return 0;
     case WM_MOUSEWHEEL:
-        ScrollTo(m_scrollY - GET_WHEEL_DELTA_WPARAM(wParam) * 48 / WHEEL_DELTA);
+        // with Shift the wheel scrolls across
+        if ((GET_KEYSTATE_WPARAM(wParam) & MK_SHIFT) != 0)
+            ScrollToX(m_scrollX - GET_WHEEL_DELTA_WPARAM(wParam) * 48 / WHEEL_DELTA);
+        else
+            ScrollTo(m_scrollY - GET_WHEEL_DELTA_WPARAM(wParam) * 48 / WHEEL_DELTA);
         return 0;
-    case WM_VSCROLL: {
-        RECT rc;
-        ::GetClientRect(m_hWnd, &rc);
-        int page = std::max(16L, rc.bottom - 16);
-        switch (LOWORD(wParam)) {
-        case SB_LINEUP:
-            ScrollTo(m_scrollY - 16);
-            break;
-        case SB_LINEDOWN:
-            ScrollTo(m_scrollY + 16);
-            break;
-        case SB_PAGEUP:
-            ScrollTo(m_scrollY - page);
-            break;
-        case SB_PAGEDOWN:
-            ScrollTo(m_scrollY + page);
-            break;
-        case SB_TOP:
-            ScrollTo(0);
-            break;
-        case SB_BOTTOM:
-            ScrollTo(m_layout.GetHeight());
-            break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: {
-            SCROLLINFO si{};
-            si.cbSize = sizeof(si);
-            si.fMask = SIF_TRACKPOS;
-            ::GetScrollInfo(m_hWnd, SB_VERT, &si);
-            ScrollTo(si.nTrackPos);
-            break;
-        }
-        default:
-            break;
-        }
+    case WM_MOUSEHWHEEL:
+        ScrollToX(m_scrollX + GET_WHEEL_DELTA_WPARAM(wParam) * 48 / WHEEL_DELTA);
         return 0;
-    }
+    case WM_VSCROLL:
+        OnScroll(SB_VERT, LOWORD(wParam));
+        return 0;
+    case WM_HSCROLL:
+        OnScroll(SB_HORZ, LOWORD(wParam));
+        return 0;
     default:
         break;
     }
@@ -391,7 +402,11 @@ void CNoteView::OnPaint()
         NoteStop anchor, caret;
         if (!GetStops(anchor, caret))
             anchor = caret = NoteStop();
-        m_layout.Paint(mem, rc, m_scrollY, anchor, caret);
+        // Painted in layout coordinates moved left by the scroll across.
+        ::SetWindowOrgEx(mem, m_scrollX, 0, nullptr);
+        RECT clip = {m_scrollX, 0, m_scrollX + rc.right, rc.bottom};
+        m_layout.Paint(mem, clip, m_scrollY, anchor, caret);
+        ::SetWindowOrgEx(mem, 0, 0, nullptr);
         ::BitBlt(dc, 0, 0, rc.right, rc.bottom, mem, 0, 0, SRCCOPY);
         ::SelectObject(mem, old);
         ::DeleteObject(bmp);
@@ -410,6 +425,7 @@ void CNoteView::Relayout()
     ::GetClientRect(m_hWnd, &rc);
     HDC dc = ::GetDC(m_hWnd);
     m_layout.Layout(dc, *m_document, rc.right);
+    m_layoutWidth = rc.right;
     ::ReleaseDC(m_hWnd, dc);
     UpdateScrollBar();
     ::InvalidateRect(m_hWnd, nullptr, FALSE);
@@ -419,6 +435,14 @@ void CNoteView::Relayout()
 void CNoteView::UpdateScrollBar()
 {
     RECT rc;
+    ::GetClientRect(m_hWnd, &rc);
+    // Across first: the bar shows only while the content is wider than the
+    // view, and the height left for the content depends on it.
+    const int width = m_layout.GetWidth();
+    m_scrollX = std::max(0, std::min(m_scrollX, std::max(0, width - static_cast<int>(rc.right))));
+    SCROLLINFO across{sizeof(across), SIF_ALL, 0, std::max(0, width - 1), static_cast<UINT>(rc.right),
+                      m_scrollX,      0};
+    ::SetScrollInfo(m_hWnd, SB_HORZ, &across, TRUE);
     ::GetClientRect(m_hWnd, &rc);
     int maxScroll = std::max(0L, m_layout.GetHeight() - rc.bottom);
     m_scrollY = std::max(0, std::min(m_scrollY, maxScroll));
@@ -430,6 +454,63 @@ void CNoteView::UpdateScrollBar()
                   m_scrollY,
                   0};
     ::SetScrollInfo(m_hWnd, SB_VERT, &si, TRUE);
+}
+
+void CNoteView::OnScroll(int bar, UINT code)
+{
+    RECT rc;
+    ::GetClientRect(m_hWnd, &rc);
+    const bool down = bar == SB_VERT;
+    int pos = down ? m_scrollY : m_scrollX;
+    const int page = std::max(16, static_cast<int>(down ? rc.bottom : rc.right) - 16);
+    switch (code) {
+    case SB_LINEUP: // and SB_LINELEFT
+        pos -= 16;
+        break;
+    case SB_LINEDOWN:
+        pos += 16;
+        break;
+    case SB_PAGEUP:
+        pos -= page;
+        break;
+    case SB_PAGEDOWN:
+        pos += page;
+        break;
+    case SB_TOP:
+        pos = 0;
+        break;
+    case SB_BOTTOM:
+        pos = down ? m_layout.GetHeight() : m_layout.GetWidth();
+        break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: {
+        SCROLLINFO si{};
+        si.cbSize = sizeof(si);
+        si.fMask = SIF_TRACKPOS;
+        ::GetScrollInfo(m_hWnd, bar, &si);
+        pos = si.nTrackPos;
+        break;
+    }
+    default:
+        return;
+    }
+    if (down)
+        ScrollTo(pos);
+    else
+        ScrollToX(pos);
+}
+
+void CNoteView::ScrollToX(int x)
+{
+    RECT rc;
+    ::GetClientRect(m_hWnd, &rc);
+    x = std::max(0, std::min(x, m_layout.GetWidth() - static_cast<int>(rc.right)));
+    if (x == m_scrollX)
+        return;
+    m_scrollX = x;
+    ::SetScrollPos(m_hWnd, SB_HORZ, x, TRUE);
+    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    UpdateCaret();
 }
 
 void CNoteView::ScrollTo(int y)
@@ -458,13 +539,18 @@ void CNoteView::ScrollToCaret()
         ScrollTo(c.top);
     else if (c.bottom > m_scrollY + rc.bottom)
         ScrollTo(c.bottom - rc.bottom);
+    const int margin = 8; // some of what lies beyond the caret shows too
+    if (c.left < m_scrollX)
+        ScrollToX(c.left - margin);
+    else if (c.right > m_scrollX + rc.right)
+        ScrollToX(c.right - rc.right + margin);
 }
 
 RECT CNoteView::GetCaretRect() const
 {
     NoteStop anchor, caret;
     RECT rc = m_layout.CaretRect(GetStops(anchor, caret) ? caret : NoteStop());
-    ::OffsetRect(&rc, 0, -m_scrollY);
+    ::OffsetRect(&rc, -m_scrollX, -m_scrollY);
     return rc;
 }
 
@@ -530,6 +616,23 @@ void CNoteView::MoveCaret(const NoteStop& to, bool extend)
     if (!GetStops(anchor, caret))
         return;
     SetStops(extend ? anchor : to, to);
+    m_caretX = -1;
+    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    ScrollToCaret();
+    UpdateCaret();
+}
+
+void CNoteView::SelectWordAt(POINT pt)
+{
+    NoteStop anchor, caret;
+    if (!GetStops(anchor, caret))
+        return;
+    const POINT at = {pt.x + m_scrollX, pt.y + m_scrollY};
+    NoteStop from, to;
+    if (!CNoteWords::WordAt(m_layout, at, from, to))
+        from = to = m_layout.HitTest(at);
+    m_undo.BreakTyping();
+    SetStops(from, to);
     m_caretX = -1;
     ::InvalidateRect(m_hWnd, nullptr, FALSE);
     ScrollToCaret();

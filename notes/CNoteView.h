@@ -6,7 +6,9 @@
 // what the user sees), and edits the tree directly for typing, Backspace,
 // Delete and Enter (which splits the block and starts a P). A read-only view
 // shows pages: the selection and copying work, editing keys do nothing and a
-// click on a link is handed to the link handler.
+// click on a link is handed to the link handler. Content wider than the view
+// (pictures, wide tables) scrolls across with the horizontal scroll bar, which
+// shows only then. A double click selects the word under the pointer.
 #pragma once
 
 #include "notes/CNoteLayout.h"
@@ -17,6 +19,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+
+class CNotePictures;
 
 class CNoteView {
 public:
@@ -34,12 +38,18 @@ public:
     void Destroy();
 
     void SetDocument(std::shared_ptr<CNoteDocument> document);
+    // With the folder its pictures' relative addresses start from.
+    void SetDocument(std::shared_ptr<CNoteDocument> document, const std::wstring& pictureFolder);
     CNoteDocument* GetDocument() const { return m_document.get(); }
     void SetReadOnly(bool readOnly) { m_bReadOnly = readOnly; }
     bool IsReadOnly() const { return m_bReadOnly; }
     void SetLinkHandler(std::function<void(const std::wstring&)> handler) { m_onLink = std::move(handler); }
     // Called after every edit made through the view's keys, mouse and clipboard.
     void SetEditHandler(std::function<void()> handler) { m_onEdit = std::move(handler); }
+    // The folder that relative picture addresses start from: the map's or
+    // the page's (empty: none).
+    void SetPictureFolder(const std::wstring& folder);
+    const std::wstring& GetPictureFolder() const { return m_pictureFolder; }
 
     // The document changed behind the view's back: lay it out again, keeping
     // the caret when it is still in the document.
@@ -67,6 +77,7 @@ public:
 
     const CNoteLayout& GetLayout() const { return m_layout; }
     int GetScrollY() const { return m_scrollY; }
+    int GetScrollX() const { return m_scrollX; }
     // The caret's rectangle in client coordinates.
     RECT GetCaretRect() const;
     // The selection as layout stops (anchor, caret).
@@ -80,7 +91,11 @@ private:
     void OnPaint();
     void Relayout();
     void UpdateScrollBar();
+    void OnScroll(int bar, UINT code);
     void ScrollTo(int y);
+    void ScrollToX(int x);
+    // The selection becomes the word under the point (client coordinates).
+    void SelectWordAt(POINT pt);
     void ScrollToCaret();
     void UpdateCaret();
     void SetStops(const NoteStop& anchor, const NoteStop& caret);
@@ -104,5 +119,9 @@ private:
     bool m_bDragging = false;
     bool m_bHasCaret = false;
     int m_scrollY = 0;
+    int m_scrollX = 0;
+    int m_layoutWidth = -1; // the width of the last layout
+    std::shared_ptr<CNotePictures> m_pictures;
+    std::wstring m_pictureFolder;
     int m_caretX = -1; // the column kept by up and down moves
 };

@@ -1,9 +1,11 @@
-// The browser host window: the manual resource, local files, the fixed page,
-// the notifications and their order, cancelling, frames and creation failures.
+// The browser host window: the manual resource, local files and their
+// pictures, the fixed page, the notifications and their order, cancelling,
+// frames and creation failures.
 #include "notes/CBrowserWnd.h"
 #include "notes/HtmlDomHelpers.h"
 #include "resources/resource.h"
 #include "support/TestSupport.h"
+#include "tests/notes/NotePictureFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -166,6 +168,33 @@ TEST_F(BrowserTest, NavigationSendsEveryNotificationInOrder)
     VARIANT_BOOL cancel = VARIANT_TRUE;
     browser.BeforeNavigate2(other.GetControlDispatch(), &url, nullptr, nullptr, nullptr, nullptr, &cancel);
     EXPECT_TRUE(g_received.empty());
+}
+
+// A local page's pictures with relative addresses are the files beside it.
+TEST_F(BrowserTest, ALocalPageShowsThePicturesBesideIt)
+{
+    testing_support::TempDir dir;
+    ASSERT_TRUE(::CreateDirectoryA(dir.File("images").c_str(), nullptr));
+    ASSERT_TRUE(note_pictures::WriteHalves(dir.File("images\\p.gif"), 40, 20, RASTER_FORMAT_GIF));
+    const std::string path = dir.File("page.htm");
+    const char page[] = "<HTML><BODY><IMG src=\"images/p.gif\"></BODY></HTML>";
+    ASSERT_TRUE(testing_support::WriteFileBytes(path, page, sizeof(page) - 1));
+    CBrowserWnd browser;
+    RECT rc = {0, 0, 600, 400};
+    ASSERT_TRUE(browser.Create(WS_CHILD | WS_VISIBLE, rc, &m_parent, 19727));
+    browser.Navigate(path.c_str());
+    testing_support::PumpMessages();
+    const CNoteLayout& layout = browser.GetView().GetLayout();
+    ASSERT_EQ(layout.GetPieces().size(), 1u);
+    const CNoteLayout::Piece& p = layout.GetPieces()[0];
+    EXPECT_EQ(p.width, 40);
+    const int baseline = layout.GetLines()[0].y + layout.GetLines()[0].ascent;
+    auto shot = testing_support::CaptureWindow(browser.GetView().GetSafeHwnd());
+    EXPECT_EQ(shot->Pixel(p.x + 5, baseline - 10), note_pictures::kLeft);
+    EXPECT_EQ(shot->Pixel(p.x + 35, baseline - 10), note_pictures::kRight);
+    // The manual, a resource, has no folder: the same address finds nothing.
+    browser.LoadHtmlResource(IDR_MANUAL);
+    EXPECT_EQ(browser.GetView().GetPictureFolder(), L"");
 }
 
 TEST_F(BrowserTest, AddressesItCannotShowGetTheFixedPage)

@@ -1,8 +1,11 @@
 // The note layout on a memory DC: wrapping, hit testing far down a long note,
-// caret moves across pieces and lines, the text between two stops, and what
-// hostile notes cost it.
+// caret moves across pieces and lines, the text between two stops, the size
+// of pictures, what reaches past the right edge, and what hostile notes cost
+// it.
 #include "notes/CNoteLayout.h"
+#include "notes/CNotePictures.h"
 #include "support/TestSupport.h"
+#include "tests/notes/NotePictureFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -225,4 +228,61 @@ TEST_F(NoteLayoutTest, ManyFontStylesKeepTheCachesBounded)
     Lay(L"<HTML><BODY><DIV>plain</DIV></BODY></HTML>", 600);
     EXPECT_LE(fonts.GetStyleCount(), 512u) << "styles kept for the next note";
     EXPECT_LT(fonts.GetCacheBytes(), 1u << 20);
+}
+
+// A picture takes its size from its attributes, the one missing from its
+// own proportions, else from itself; one that is not shown is a box, 32
+// pixels where its attributes say nothing. Nothing narrows a picture to the
+// page: the layout's width reaches as far as it does.
+TEST_F(NoteLayoutTest, PicturesTakeTheirSizeFromAttributesOrThemselves)
+{
+    testing_support::TempDir dir;
+    ASSERT_TRUE(note_pictures::WriteHalves(dir.File("p.png"), 60, 40));
+    CNotePictures pictures;
+    m_layout.SetPictureSource(&pictures, std::wstring(dir.path().begin(), dir.path().end()));
+    Lay(L"<HTML><BODY>x</BODY></HTML>");
+    const int textAscent = m_layout.GetLines()[0].ascent - 1;
+    const struct {
+        const wchar_t* img;
+        int width, height;
+    } cases[] = {
+        {L"<IMG src=p.png>", 60, 40},
+        {L"<IMG src=p.png width=30>", 30, 20},
+        {L"<IMG src=p.png height=80>", 120, 80},
+        {L"<IMG src=p.png width=90 height=25>", 90, 25},
+        {L"<IMG src=p.png width=50%>", 146, 97}, // of the 292 pixels inside the margins
+        {L"<IMG src=missing.png>", 32, 32},
+        {L"<IMG src=missing.png width=50>", 50, 32},
+        {L"<IMG>", 32, 32},
+        {L"<IMG src=p.png width=1200>", 1200, 800},
+    };
+    for (const auto& c : cases) {
+        Lay(std::wstring(L"<HTML><BODY>") + c.img + L"</BODY></HTML>");
+        ASSERT_EQ(m_layout.GetPieces().size(), 1u) << c.img;
+        const CNoteLayout::Piece& p = m_layout.GetPieces()[0];
+        EXPECT_EQ(p.kind, CNoteLayout::ImagePiece) << c.img;
+        EXPECT_EQ(p.width, c.width) << c.img;
+        EXPECT_EQ(m_layout.GetLines()[0].ascent - 1, std::max(c.height, textAscent)) << c.img;
+        EXPECT_EQ(m_layout.GetWidth(), std::max(300, p.x + c.width + 4)) << c.img;
+    }
+}
+
+// Only what cannot wrap reaches past the right edge: a table of a width
+// wider than the page, and columns too many to fit. A blank ending a
+// wrapped line does not.
+TEST_F(NoteLayoutTest, OnlyFixedWidthsReachPastTheRightEdge)
+{
+    Lay(L"<HTML><BODY><DIV>" + std::wstring(40, L'中') +
+        L" words words words words words words words words "
+        L"words words words</DIV></BODY></HTML>");
+    EXPECT_EQ(m_layout.GetWidth(), 300);
+    Lay(L"<HTML><BODY><TABLE width=700><TR><TD>a</TD><TD>b</TD></TR></TABLE></BODY></HTML>");
+    EXPECT_EQ(m_layout.GetWidth(), 4 + 700 + 4);
+    Lay(L"<HTML><BODY><TABLE width=50%><TR><TD>a</TD><TD>b</TD></TR></TABLE></BODY></HTML>");
+    EXPECT_EQ(m_layout.GetWidth(), 300);
+    std::wstring many = L"<HTML><BODY><TABLE><TR>";
+    for (int i = 0; i < 60; ++i)
+        many += L"<TD>" + std::to_wstring(i) + L"</TD>";
+    Lay(many + L"</TR></TABLE></BODY></HTML>");
+    EXPECT_GT(m_layout.GetWidth(), 60 * 8);
 }
