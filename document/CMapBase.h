@@ -228,6 +228,13 @@ public:
     bool ImportMindManager(LPCSTR pszFileName);
     bool ExportMindManager(LPCSTR pszFileName);
 
+    // An import in the two steps of CMapFormat, for a caller that empties
+    // the map only once the file has read: the first leaves the map as it
+    // is and returns false, the last file status saying why, when the file
+    // does not read; the second fills a map that ResetMap has just emptied.
+    bool ParseImportFile(CMapFormat& format, LPCSTR pszFileName);
+    void BuildImport(CMapFormat& format);
+
     // ---- The model's parts. Change the trees and objects through the
     // operations above; these read them and set what callers own.
     using LinkSlots = CMapLink[MAX_LINKS];

@@ -10,16 +10,28 @@
 
 bool CMapBase::ImportFrom(CMapFormat&& format, LPCSTR pszFileName)
 {
-    m_nJumpedEntries = m_nFlattenedEntries = 0;
-    if (!format.Read(pszFileName)) {
-        Report(format.GetReadFailure());
+    if (!ParseImportFile(format, pszFileName))
         return false;
-    }
+    BuildImport(format);
+    return true;
+}
+
+bool CMapBase::ParseImportFile(CMapFormat& format, LPCSTR pszFileName)
+{
+    if (format.Parse(pszFileName))
+        return true;
+    Report(format.GetReadFailure());
+    return false;
+}
+
+void CMapBase::BuildImport(CMapFormat& format)
+{
+    m_nJumpedEntries = m_nFlattenedEntries = 0;
+    format.Fill();
     // Entries moved to other levels than the file gave them are read, and
     // the user is told.
     Report(m_nJumpedEntries + m_nFlattenedEntries > 0 ? FileStatus::LevelsRepaired : FileStatus::Ok);
     InvalidateMap();
-    return true;
 }
 
 bool CMapBase::ExportTo(CMapFormat&& format, LPCSTR pszFileName)

@@ -84,7 +84,9 @@ const CMapXmlTree::Element* CMapBase::ReadMapFile(const CString& strPath, CMapXm
         *pParsed = parsed;
     const CMapXmlTree::Element* map = parsed ? tree.FindMapElement() : nullptr;
     if (map == nullptr) {
-        Report(started ? FileStatus::CutShort : FileStatus::NotAMap);
+        Report(tree.WasTooDeep() ? FileStatus::TooDeep
+               : started         ? FileStatus::CutShort
+                                 : FileStatus::NotAMap);
         return nullptr;
     }
     // Topics nested deeper than any road of the program builds.

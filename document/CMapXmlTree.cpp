@@ -550,8 +550,10 @@ private:
             m_tree.m_attributes.push_back(attr);
         }
         // An element that closes itself adds no level.
-        if (!bEmpty && m_open.size() >= MAX_XML_NESTING)
+        if (!bEmpty && m_open.size() >= MAX_XML_NESTING) {
+            m_tree.m_bTooDeep = true;
             return nullptr;
+        }
         element.m_nAttributes =
             static_cast<std::uint32_t>(m_tree.m_attributes.size()) - element.m_nFirstAttribute;
         const auto index = static_cast<std::int32_t>(m_tree.m_elements.size());
@@ -625,6 +627,7 @@ bool CMapXmlTree::SameName(const Attr& attr, const char* pszName, std::uint32_t 
 bool CMapXmlTree::Parse(std::string text)
 {
     Clear();
+    m_bTooDeep = false;
     MakeLineEndsLf(text);
     m_text = std::move(text);
     bool placed = true;
@@ -634,6 +637,7 @@ bool CMapXmlTree::Parse(std::string text)
 bool CMapXmlTree::ParseCopy(const char* pText, size_t nLength, std::initializer_list<const char*> hexNames)
 {
     Clear();
+    m_bTooDeep = false;
     bool placed = true;
     if (CopyLeavingHexOut(pText, nLength, hexNames) && ParseText(hexNames, placed))
         return true;

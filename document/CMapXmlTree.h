@@ -48,6 +48,9 @@ public:
     // name and value turn out not to be an attribute (inside a comment or
     // another value), the whole text is copied and parsed as Parse does.
     bool ParseCopy(const char* pText, size_t nLength, std::initializer_list<const char*> hexNames);
+    // Whether the last parse was refused because elements nested deeper
+    // than MAX_XML_NESTING.
+    bool WasTooDeep() const { return m_bTooDeep; }
     // The first top-level element named "Map", or null.
     const Element* FindMapElement() const { return FirstTopElement("Map"); }
     // The first top-level element of that name, or null.
@@ -147,4 +150,5 @@ private:
     std::vector<HexValue> m_hexValues;
     // The top-level elements' first one.
     std::int32_t m_nFirstTop = -1;
+    bool m_bTooDeep = false;
 };

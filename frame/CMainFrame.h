@@ -284,9 +284,13 @@ private:
     void StoreOpenEdit(CMapView* pView);
     void ResetActiveMap();
     void LoadUntitled(const ImportFormat& format);
-    // Fills the active map, untitled, from the file in the format; a file
-    // that does not read is reported.
+    // Replaces the active map, untitled, with the file in the format; a
+    // file that does not read is reported and the map stays as it was.
     bool ImportUntitled(const ImportFormat& format, const CString& strPath);
+    // The same with a native file, the map taking the file's name when
+    // bTitled (an open) or staying untitled (a map made from a template).
+    bool ReadNativeFile(const CString& strPath, bool bTitled);
+    void ShowReadMap(const CString& strPath);
     void ExportWith(const ExportFormat& format);
     bool AskFilePath(bool bOpen, LPCSTR pszFilter, const CString& strDefault, CString& strPath,
                      int* pTypeIndex);

@@ -4,12 +4,17 @@
 
 #include "document/ImportLimits.h"
 #include "document/MapFileKind.h"
+#include "document/formats/CFreeMindFormat.h"
+#include "document/formats/CMindManagerFormat.h"
+#include "document/formats/CMpxFormat.h"
+#include "document/formats/CTabTextFormat.h"
 
 #include "frame/ProcessLaunch.h"
 #include "framework/AfxMessageBox.h"
 #include "framework/CFileDialog.h"
 #include "framework/CWinApp.h"
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -25,28 +30,26 @@ CString ProgramPath()
     return CString(ModulePath().c_str());
 }
 
+template <class Format> std::unique_ptr<CMapFormat> MakeReader(CMapBase& map)
+{
+    return std::make_unique<Format>(map);
+}
+
 } // namespace
 
-// One reader or writer of an interchange format and its dialog.
+// One reader of an interchange format and its dialog.
 struct CMainFrame::ImportFormat {
     LPCSTR pszFilter;
-    bool (*read)(CMapBase& map, const CString& strPath);
-    bool bReportsFailure; // the reader shows its own message
-    MapFileKind kind;     // the files it reads, told by their content
+    std::unique_ptr<CMapFormat> (*makeReader)(CMapBase& map);
+    MapFileKind kind; // the files it reads, told by their content
 };
 
 // The importers, in the order of the commands above.
 const CMainFrame::ImportFormat CMainFrame::kImportFormats[] = {
-    {"FreeMind格式文件(*.mm)|*.mm||",
-     [](CMapBase& map, const CString& path) { return map.ImportFreeMind(path); }, false,
-     MapFileKind::FreeMind},
-    {"MindManager格式文件(*.mmap)|*.mmap||",
-     [](CMapBase& map, const CString& path) { return map.ImportMindManager(path); }, false,
-     MapFileKind::MindManager},
-    {"MPX格式文件(*.mpx)|*.mpx||", [](CMapBase& map, const CString& path) { return map.ImportMpx(path); },
-     false, MapFileKind::Mpx},
-    {"TAB TXT格式文件(*.)|*.txt||",
-     [](CMapBase& map, const CString& path) { return map.ImportTabText(path); }, false, MapFileKind::TabText},
+    {"FreeMind格式文件(*.mm)|*.mm||", &MakeReader<CFreeMindFormat>, MapFileKind::FreeMind},
+    {"MindManager格式文件(*.mmap)|*.mmap||", &MakeReader<CMindManagerFormat>, MapFileKind::MindManager},
+    {"MPX格式文件(*.mpx)|*.mpx||", &MakeReader<CMpxFormat>, MapFileKind::Mpx},
+    {"TAB TXT格式文件(*.)|*.txt||", &MakeReader<CTabTextFormat>, MapFileKind::TabText},
 };
 
 struct CMainFrame::ExportFormat {
@@ -265,10 +268,15 @@ void CMainFrame::ResetActiveMap()
     RefillPanels();
 }
 
-// The file is read before the map is emptied: a file that does not read
-// leaves the map, its name and its tab as they were. A file of a format the
-// program imports is imported, whatever its name says.
 bool CMainFrame::OpenMapFile(const CString& strPath)
+{
+    return ReadNativeFile(strPath, true);
+}
+
+// The file is read before the map is emptied: a file that does not read
+// leaves the map, its name, its tab and its history as they were. A file of
+// a format the program imports is imported, whatever its name says.
+bool CMainFrame::ReadNativeFile(const CString& strPath, bool bTitled)
 {
     CMapView* pView = m_pActiveView;
     CMapXmlTree tree;
@@ -276,28 +284,36 @@ bool CMainFrame::OpenMapFile(const CString& strPath)
     if (map == nullptr) {
         const FileStatus status = pView->GetLastFileStatus();
         if (status == FileStatus::NotAMap) {
-            if (const ImportFormat* format = ImportFormatOf(KindOfMapFile(strPath))) {
-                ClearRestoredFrom(pView, false);
+            if (const ImportFormat* format = ImportFormatOf(KindOfMapFile(strPath)))
                 return ImportUntitled(*format, strPath);
-            }
         }
         AfxShowMessageBox(m_hWnd, FileFailureMessage(status, "打开", strPath), kProgramCaption,
                           MB_OK | MB_ICONERROR);
         return false;
     }
+    if (!bTitled)
+        ClearRestoredFrom(pView, false);
     ResetActiveMap();
     pView->BuildMapFrom(map);
-    pView->SetFilePath(strPath);
-    if (CWinApp* pApp = AfxGetApp())
-        pApp->AddToRecentFileList(strPath);
-    m_customMarkers.AdvancePastIdsIn(*pView);
-    // The panels first take the loaded texts: every snapshot stores what
-    // the panels hold back into the map.
+    if (bTitled) {
+        pView->SetFilePath(strPath);
+        if (CWinApp* pApp = AfxGetApp())
+            pApp->AddToRecentFileList(strPath);
+    }
+    ShowReadMap(bTitled ? strPath : CString());
+    return true;
+}
+
+// The last steps of every read into the emptied active map. The panels
+// first take the read texts: every snapshot stores what the panels hold
+// back into the map.
+void CMainFrame::ShowReadMap(const CString& strPath)
+{
+    m_customMarkers.AdvancePastIdsIn(*m_pActiveView);
     RefillPanels();
-    pView->PushSnapshot();
+    m_pActiveView->PushSnapshot();
     SetTabTitle(strPath);
     RedrawView();
-    return true;
 }
 
 void CMainFrame::OnFileClose()
@@ -315,37 +331,40 @@ void CMainFrame::LoadUntitled(const ImportFormat& format)
     if (!AskSaveChanges())
         return;
     CString strPath;
-    if (!AskFilePath(true, format.pszFilter, CString(), strPath, nullptr))
-        return;
-    ClearRestoredFrom(m_pActiveView, false);
-    ImportUntitled(format, strPath);
+    if (AskFilePath(true, format.pszFilter, CString(), strPath, nullptr))
+        ImportUntitled(format, strPath);
 }
 
+// The whole file is read and checked before the map is emptied, as by
+// ReadNativeFile.
 bool CMainFrame::ImportUntitled(const ImportFormat& format, const CString& strPath)
 {
-    ResetActiveMap();
-    const bool bRead = format.read(*m_pActiveView, strPath);
-    if (!bRead)
-        m_pActiveView->ResetMap();
-    else
-        m_customMarkers.AdvancePastIdsIn(*m_pActiveView);
-    RefillPanels();
-    m_pActiveView->PushSnapshot();
-    SetTabTitle(CString());
-    RedrawView();
-    if (!bRead && !format.bReportsFailure)
-        AfxShowMessageBox(m_hWnd, FileFailureMessage(m_pActiveView->GetLastFileStatus(), "导入", strPath),
+    CMapView* pView = m_pActiveView;
+    const std::unique_ptr<CMapFormat> reader = format.makeReader(*pView);
+    if (!pView->ParseImportFile(*reader, strPath)) {
+        AfxShowMessageBox(m_hWnd, FileFailureMessage(pView->GetLastFileStatus(), "导入", strPath),
                           kProgramCaption, MB_OK | MB_ICONERROR);
-    else if (bRead && m_pActiveView->GetLastFileStatus() == FileStatus::LevelsRepaired)
-        AfxShowMessageBox(m_hWnd, FileFailureMessage(FileStatus::LevelsRepaired, "导入", strPath),
-                          kProgramCaption, MB_OK | MB_ICONWARNING);
-    return bRead;
+        return false;
+    }
+    ClearRestoredFrom(pView, false);
+    ResetActiveMap();
+    pView->BuildImport(*reader);
+    const FileStatus status = pView->GetLastFileStatus();
+    ShowReadMap(CString());
+    if (status == FileStatus::LevelsRepaired)
+        AfxShowMessageBox(m_hWnd, FileFailureMessage(status, "导入", strPath), kProgramCaption,
+                          MB_OK | MB_ICONWARNING);
+    return true;
 }
 
+// A new, untitled map that starts as a copy of a saved one.
 void CMainFrame::OnFileNewFromTemplate()
 {
-    LoadUntitled({kMapFilter, [](CMapBase& map, const CString& path) { return map.LoadMapFile(path); }, true,
-                  MapFileKind::Native});
+    if (!AskSaveChanges())
+        return;
+    CString strPath;
+    if (AskFilePath(true, kMapFilter, CString(), strPath, nullptr))
+        ReadNativeFile(strPath, false);
 }
 
 void CMainFrame::OnFileImportMm()

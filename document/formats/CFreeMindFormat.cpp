@@ -251,15 +251,15 @@ std::string CFreeMindFormat::NodeText(const CMapXmlTree::Element* pNode) const
     return text;
 }
 
-bool CFreeMindFormat::Read(LPCSTR pszFileName)
+bool CFreeMindFormat::Parse(LPCSTR pszFileName)
 {
-    CMapXmlTree tree;
     {
         CMappedFile file;
         m_readFailure = file.Open(pszFileName, MaxMapFileBytes());
         if (m_readFailure != FileStatus::Ok)
             return false;
-        m_readFailure = FileStatus::ReadFailed;
+        // What a file that does not parse as a FreeMind map is told by.
+        m_readFailure = RefusalOfText(file.GetData(), file.GetSize(), MapFileKind::FreeMind);
         std::string text;
         try {
             PrepareFreeMindText(file.GetData(), file.GetSize(), text, m_richTexts);
@@ -267,10 +267,13 @@ bool CFreeMindFormat::Read(LPCSTR pszFileName)
             m_readFailure = FileStatus::TooLarge;
             return false;
         }
-        if (!tree.Parse(std::move(text)))
+        if (!m_tree.Parse(std::move(text))) {
+            if (m_tree.WasTooDeep())
+                m_readFailure = FileStatus::TooDeep;
             return false;
+        }
     }
-    const CMapXmlTree::Element* map = tree.FirstTopElement("map");
+    const CMapXmlTree::Element* map = m_tree.FirstTopElement("map");
     if (map == nullptr)
         return false;
     const CMapXmlTree::Element* central = map->FirstChildElement("node");
@@ -278,9 +281,14 @@ bool CFreeMindFormat::Read(LPCSTR pszFileName)
         m_readFailure = FileStatus::TooDeep;
         return false;
     }
-    ClearMapTexts();
-    ReadFreeMindNodes(map);
+    m_pMapElement = map;
     return true;
+}
+
+void CFreeMindFormat::Fill()
+{
+    ClearMapTexts();
+    ReadFreeMindNodes(m_pMapElement);
 }
 
 void CFreeMindFormat::ReadFreeMindNodes(const CMapXmlTree::Element* pMap)

@@ -16,7 +16,8 @@ class CFreeMindFormat : public CMapFormat {
 public:
     using CMapFormat::CMapFormat;
 
-    bool Read(LPCSTR pszFileName) override;
+    bool Parse(LPCSTR pszFileName) override;
+    void Fill() override;
     FileStatus Write(LPCSTR pszFileName) override;
 
 private:
@@ -29,6 +30,9 @@ private:
     std::string NodeText(const CMapXmlTree::Element* pNode) const;
     void WriteFreeMindNodes(TiXmlElement* pMap);
 
+    // The parsed file and its "map" element, kept from Parse for Fill.
+    CMapXmlTree m_tree;
+    const CMapXmlTree::Element* m_pMapElement = nullptr;
     // The rich texts of the file being read, by where their element's name
     // begins in the parsed text.
     std::map<size_t, std::string> m_richTexts;

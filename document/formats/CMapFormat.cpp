@@ -1,10 +1,41 @@
 #include "document/formats/CMapFormat.h"
 
 #include "document/CMapBase.h"
+#include "document/CMappedFile.h"
+#include "document/ImportLimits.h"
+
+FileStatus CMapFormat::RefusalOf(LPCSTR pszFileName, MapFileKind kind)
+{
+    CMappedFile file;
+    const FileStatus status = file.Open(pszFileName, MaxMapFileBytes());
+    return status != FileStatus::Ok ? status : RefusalOfText(file.GetData(), file.GetSize(), kind);
+}
+
+FileStatus CMapFormat::RefusalOfText(const char* pText, size_t nSize, MapFileKind kind)
+{
+    if (nSize == 0)
+        return FileStatus::EmptyFile;
+    return KindOfMapText(pText, nSize) == kind ? FileStatus::CutShort : FileStatus::NotAMap;
+}
 
 void CMapFormat::ClearMapTexts()
 {
     m_map.SetMMemo(CString());
     m_map.SetMTime(CString());
     m_map.SetMAddr(CString());
+}
+
+bool CMapFormat::Read(LPCSTR pszFileName)
+{
+    if (!Parse(pszFileName))
+        return false;
+    Fill();
+    return true;
+}
+
+void CMapFormat::FillOutline(const CString& strCentral, const CStringArray& texts, const CArray<int>& depths)
+{
+    m_map.SetCentralText(strCentral);
+    m_map.SelectTopic(m_map.GetRightRoot());
+    m_map.InsertOutlineEntries(texts, depths);
 }

@@ -4,7 +4,10 @@
 #pragma once
 
 #include "document/FileStatus.h"
+#include "document/MapFileKind.h"
 #include "framework/AfxTypes.h"
+#include "framework/CArray.h"
+#include "framework/CStringArray.h"
 
 class CMapBase;
 
@@ -15,18 +18,34 @@ public:
     CMapFormat(const CMapFormat&) = delete;
     CMapFormat& operator=(const CMapFormat&) = delete;
 
-    // Fills a map that the caller has emptied; false, with nothing added,
-    // when the file cannot be read or is not of this form.
-    virtual bool Read(LPCSTR pszFileName) = 0;
+    // A read comes in two steps, so that a file which does not read never
+    // costs the map it was meant to replace. Parse reads and checks the
+    // whole file and leaves the map as it is: false, GetReadFailure saying
+    // why, when the file cannot be read or is not of this form. Fill then
+    // builds what Parse kept into a map that the caller has emptied; it
+    // cannot fail.
+    virtual bool Parse(LPCSTR pszFileName) = 0;
+    virtual void Fill() = 0;
+    // Both steps; false, with nothing added, when Parse fails.
+    bool Read(LPCSTR pszFileName);
     // Writes the whole map, or leaves the file as it was and says why not.
     virtual FileStatus Write(LPCSTR pszFileName) = 0;
     // Why the last Read failed.
     FileStatus GetReadFailure() const { return m_readFailure; }
 
 protected:
+    // Why a file that Parse cannot take is refused, told from its bytes:
+    // what opening it says (missing, locked, too large), EmptyFile, CutShort
+    // when it begins as a file of the kind does, else NotAMap.
+    static FileStatus RefusalOf(LPCSTR pszFileName, MapFileKind kind);
+    static FileStatus RefusalOfText(const char* pText, size_t nSize, MapFileKind kind);
+
     // Empties the map's own texts (MMemo, MTime, MAddr), which the
     // interchange files do not carry.
     void ClearMapTexts();
+    // Fills the map from an outline: the central text, then one text and
+    // depth below the centre per topic, on the right.
+    void FillOutline(const CString& strCentral, const CStringArray& texts, const CArray<int>& depths);
 
     CMapBase& m_map;
     FileStatus m_readFailure = FileStatus::ReadFailed;

@@ -47,16 +47,21 @@ FileStatus ReadDocumentEntry(LPCSTR pszFileName, std::string& text)
     ZipPtr zip(OpenZip(pszFileName, nullptr));
     int index = -1;
     ZipEntryInfo info;
-    if (!zip || FindZipItem(zip.get(), DOCUMENT_ENTRY, true, &index, &info) != ZRC_OK)
-        return FileStatus::ReadFailed;
+    if (!zip)
+        return FileStatus::ReadFailed; // the caller tells why
+    // An archive, but not of a map.
+    if (FindZipItem(zip.get(), DOCUMENT_ENTRY, true, &index, &info) != ZRC_OK)
+        return FileStatus::NotAMap;
     const DWORD size = info.uncompressedSize;
     if (size > MaxMapFileBytes())
         return FileStatus::TooLarge;
     if (size == 0)
-        return FileStatus::ReadFailed;
+        return FileStatus::NotAMap;
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[size]());
-    if (!buffer || UnzipItem(zip.get(), index, buffer.get(), size) != ZRC_OK)
-        return FileStatus::ReadFailed;
+    if (!buffer)
+        return FileStatus::TooLarge;
+    if (UnzipItem(zip.get(), index, buffer.get(), size) != ZRC_OK)
+        return FileStatus::CutShort;
     text.assign(buffer.get(), size);
     return FileStatus::Ok;
 }
@@ -93,17 +98,23 @@ const char* ReferenceOf(const TiXmlElement* pConnection)
 
 } // namespace
 
-bool CMindManagerFormat::Read(LPCSTR pszFileName)
+CMindManagerFormat::CMindManagerFormat(CMapBase& map) : CMapFormat(map) {}
+
+CMindManagerFormat::~CMindManagerFormat() = default;
+
+bool CMindManagerFormat::Parse(LPCSTR pszFileName)
 {
     std::string text;
-    TiXmlDocument doc;
     m_readFailure = ReadDocumentEntry(pszFileName, text);
+    if (m_readFailure == FileStatus::ReadFailed)
+        m_readFailure = RefusalOf(pszFileName, MapFileKind::MindManager);
     if (m_readFailure != FileStatus::Ok)
         return false;
-    m_readFailure = FileStatus::ReadFailed;
-    if (!ParseXmlText(doc, DocumentAsUtf8(text)))
+    m_readFailure = FileStatus::NotAMap;
+    m_pDocument = std::make_unique<TiXmlDocument>();
+    if (!ParseXmlText(*m_pDocument, DocumentAsUtf8(text)))
         return false;
-    const TiXmlElement* map = doc.FirstChildElement("ap:Map");
+    const TiXmlElement* map = m_pDocument->FirstChildElement("ap:Map");
     if (map == nullptr)
         return false;
     const TiXmlElement* central = CentralTopicOf(map);
@@ -111,9 +122,14 @@ bool CMindManagerFormat::Read(LPCSTR pszFileName)
         m_readFailure = FileStatus::TooDeep;
         return false;
     }
-    ClearMapTexts();
-    ReadMindManagerMap(map);
+    m_pMapElement = map;
     return true;
+}
+
+void CMindManagerFormat::Fill()
+{
+    ClearMapTexts();
+    ReadMindManagerMap(m_pMapElement);
 }
 
 CString CMindManagerFormat::MindManagerText(const TiXmlElement* pTopic, LPCSTR pszDefault) const

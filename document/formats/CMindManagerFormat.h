@@ -5,14 +5,19 @@
 #include "document/formats/CMapFormat.h"
 #include "framework/CString.h"
 
+#include <memory>
+
 class CMapTreeNode;
+class TiXmlDocument;
 class TiXmlElement;
 
 class CMindManagerFormat : public CMapFormat {
 public:
-    using CMapFormat::CMapFormat;
+    explicit CMindManagerFormat(CMapBase& map);
+    ~CMindManagerFormat() override;
 
-    bool Read(LPCSTR pszFileName) override;
+    bool Parse(LPCSTR pszFileName) override;
+    void Fill() override;
     FileStatus Write(LPCSTR pszFileName) override;
 
     void ReadMindManagerMap(const TiXmlElement* pMap);
@@ -20,6 +25,9 @@ public:
     void WriteMindManagerTopics(TiXmlElement* pMap);
 
 private:
+    // The parsed document and its "ap:Map" element, kept from Parse for Fill.
+    std::unique_ptr<TiXmlDocument> m_pDocument;
+    const TiXmlElement* m_pMapElement = nullptr;
     // Adds the topic element and its following siblings as floating topics.
     void AddFloatingTopics(const TiXmlElement* pFirst);
     int m_nFloatingPlaced = 0; // floating topics added so far

@@ -94,7 +94,7 @@ FileStatus CMpxFormat::Write(LPCSTR pszFileName)
 // the central topic as the one task of level 1. A file with neither has the
 // project's title (or the file's name) as its centre, with every level-1
 // task below it.
-bool CMpxFormat::Read(LPCSTR pszFileName)
+bool CMpxFormat::Parse(LPCSTR pszFileName)
 {
     m_readFailure = MapFileSizeStatus(pszFileName);
     if (m_readFailure != FileStatus::Ok)
@@ -103,8 +103,11 @@ bool CMpxFormat::Read(LPCSTR pszFileName)
     const CTextLineUtil util;
     CTextFileReader reader(pszFileName);
     CString record;
-    if (!reader.ReadLine(record) || !util.IsMpxHeader(record))
+    if (!reader.ReadLine(record) || !util.IsMpxHeader(record)) {
+        m_readFailure = RefusalOf(pszFileName, MapFileKind::Mpx);
         return false;
+    }
+    m_readFailure = FileStatus::NotAMap;
     const char sep = DeclaredSeparator(record);
     int levelField = 0, nameField = 0;
     CString projectTitle;
@@ -125,30 +128,29 @@ bool CMpxFormat::Read(LPCSTR pszFileName)
             projectTitle = util.GetField(record, sep, 1);
         }
     }
-    CString central;
     // The level of the centre's children.
     int firstLevel = 2;
     size_t first = 0;
     if (summaries > 0 || topLevel > 1 || (topLevel == 1 && tasks[0].level != 1)) {
         firstLevel = 1;
         if (!tasks.empty() && tasks[0].level == 0) {
-            central = tasks[0].name;
+            m_strCentral = tasks[0].name;
             first = 1;
         } else {
-            central = !projectTitle.IsEmpty() ? projectTitle : FileTitleOf(pszFileName);
+            m_strCentral = !projectTitle.IsEmpty() ? projectTitle : FileTitleOf(pszFileName);
         }
     } else if (!tasks.empty() && tasks[0].level == 1) {
-        central = tasks[0].name;
+        m_strCentral = tasks[0].name;
         first = 1;
     }
-    CStringArray names;
-    CArray<int> depths;
     for (size_t i = first; i < tasks.size(); ++i) {
-        names.Add(tasks[i].name);
-        depths.Add(std::max(tasks[i].level - firstLevel, 0));
+        m_texts.Add(tasks[i].name);
+        m_depths.Add(std::max(tasks[i].level - firstLevel, 0));
     }
-    m_map.SetCentralText(central);
-    m_map.SelectTopic(m_map.GetRightRoot());
-    m_map.InsertOutlineEntries(names, depths);
     return true;
+}
+
+void CMpxFormat::Fill()
+{
+    FillOutline(m_strCentral, m_texts, m_depths);
 }

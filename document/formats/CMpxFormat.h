@@ -8,6 +8,13 @@ class CMpxFormat : public CMapFormat {
 public:
     using CMapFormat::CMapFormat;
 
-    bool Read(LPCSTR pszFileName) override;
+    bool Parse(LPCSTR pszFileName) override;
+    void Fill() override;
     FileStatus Write(LPCSTR pszFileName) override;
+
+private:
+    // What Parse read: the central text and the outline below it.
+    CString m_strCentral;
+    CStringArray m_texts;
+    CArray<int> m_depths;
 };

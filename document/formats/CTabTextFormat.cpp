@@ -7,15 +7,52 @@
 #include "document/formats/CTabTextFormat.h"
 
 #include "document/CMapBase.h"
+#include "document/CMappedFile.h"
 #include "document/CTextFileReader.h"
 #include "document/ImportLimits.h"
 #include "document/SafeFile.h"
 
 #include <algorithm>
+#include <string_view>
 
-bool CTabTextFormat::Read(LPCSTR pszFileName)
+namespace {
+
+// Ok for a file that reads as text: NotAMap for a map of a form the program
+// reads otherwise, or for bytes that no text file holds (control characters
+// other than tabs and line breaks, outside UTF-16); else why it cannot be
+// opened, or EmptyFile.
+FileStatus TextFileStatus(LPCSTR pszFileName)
 {
-    m_readFailure = MapFileSizeStatus(pszFileName);
+    CMappedFile file;
+    const FileStatus status = file.Open(pszFileName, MaxMapFileBytes());
+    if (status != FileStatus::Ok)
+        return status;
+    if (file.GetSize() == 0)
+        return FileStatus::EmptyFile;
+    const std::string_view head(file.GetData(), std::min<size_t>(file.GetSize(), 4096));
+    if (head.substr(0, 2) == "\xFF\xFE" || head.substr(0, 2) == "\xFE\xFF")
+        return FileStatus::Ok;
+    switch (KindOfMapText(file.GetData(), file.GetSize())) {
+    case MapFileKind::Native:
+    case MapFileKind::FreeMind:
+    case MapFileKind::MindManager:
+    case MapFileKind::Mpx:
+        return FileStatus::NotAMap;
+    default:
+        break;
+    }
+    const bool bControls = std::any_of(head.begin(), head.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b < 0x20 && b != '\t' && b != '\r' && b != '\n';
+    });
+    return bControls ? FileStatus::NotAMap : FileStatus::Ok;
+}
+
+} // namespace
+
+bool CTabTextFormat::Parse(LPCSTR pszFileName)
+{
+    m_readFailure = TextFileStatus(pszFileName);
     if (m_readFailure != FileStatus::Ok)
         return false;
     m_readFailure = FileStatus::ReadFailed;
@@ -23,9 +60,7 @@ bool CTabTextFormat::Read(LPCSTR pszFileName)
     if (!reader.IsOpen())
         return false;
     reader.TakeUnmarkedUtf8();
-    CString line, central;
-    CStringArray texts;
-    CArray<int> depths;
+    CString line;
     bool haveCentral = false;
     bool underCentral = true; // no first-level line has come yet
     int base = 0;             // the TABs of the central line
@@ -35,7 +70,7 @@ bool CTabTextFormat::Read(LPCSTR pszFileName)
         if (CString(text).Trim().IsEmpty() || text[0] == '#')
             continue;
         if (!haveCentral) {
-            central = text;
+            m_strCentral = text;
             base = tabs;
             haveCentral = true;
             continue;
@@ -43,13 +78,20 @@ bool CTabTextFormat::Read(LPCSTR pszFileName)
         if (tabs <= base)
             underCentral = false;
         // Below the central line one TAB more than it is the first level.
-        texts.Add(text);
-        depths.Add(std::max(tabs - base - (underCentral ? 1 : 0), 0));
+        m_texts.Add(text);
+        m_depths.Add(std::max(tabs - base - (underCentral ? 1 : 0), 0));
     }
-    m_map.SetCentralText(central);
-    m_map.SelectTopic(m_map.GetRightRoot());
-    m_map.InsertOutlineEntries(texts, depths);
+    // Blank lines and comments only: no topic to read.
+    if (!haveCentral) {
+        m_readFailure = FileStatus::EmptyFile;
+        return false;
+    }
     return true;
+}
+
+void CTabTextFormat::Fill()
+{
+    FillOutline(m_strCentral, m_texts, m_depths);
 }
 
 FileStatus CTabTextFormat::Write(LPCSTR pszFileName)

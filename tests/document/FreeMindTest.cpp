@@ -386,11 +386,9 @@ TEST(FreeMindTest, DeepNestingIsBounded)
         TestMap deep;
         EXPECT_FALSE(deep.ImportFreeMind(dir.File("deep.mm").c_str())) << depth;
         EXPECT_EQ(CountBelow(deep.GetRightRoot()) + CountBelow(deep.GetLeftRoot()), 0);
-        // Too many topic levels say so; beyond the parser's bound the file
-        // does not parse at all.
-        EXPECT_EQ(deep.GetLastFileStatus(),
-                  depth == MAX_TOPIC_DEPTH + 1 ? FileStatus::TooDeep : FileStatus::ReadFailed)
-            << depth;
+        // Too many topic levels say so, also beyond the parser's bound,
+        // where the file does not parse at all.
+        EXPECT_EQ(deep.GetLastFileStatus(), FileStatus::TooDeep) << depth;
     }
 }
 

@@ -236,18 +236,31 @@ TEST(TabTextTest, ImportsRealOutlines)
         CheckRealFileImport(c, &CMapBase::ImportTabText, &CMapBase::ExportText);
 }
 
+// A file with no topic line, one of bytes no text holds and another
+// program's map are refused with the reason, and add nothing.
 TEST(TabTextTest, UnreadableInputAddsNothing)
 {
-    const char* const cases[] = {"", "\n\n# only a comment\n", "\x01\x02\xFF\xFE\x00\x00"};
+    struct Case {
+        std::string bytes;
+        FileStatus status;
+    } const cases[] = {
+        {"", FileStatus::EmptyFile},
+        {"\n\n# only a comment\n", FileStatus::EmptyFile},
+        {std::string("\x01\x02\xFF\xFE\x00\x00", 6), FileStatus::NotAMap},
+        {"<map version=\"0.9.0\"><node TEXT=\"c\"/></map>", FileStatus::NotAMap},
+        {"MPX,Microsoft Project,4.0\r\n", FileStatus::NotAMap},
+    };
     TempDir dir;
-    for (const char* bytes : cases) {
-        WriteText(dir.File("t.txt"), bytes);
+    for (const Case& c : cases) {
+        WriteText(dir.File("t.txt"), c.bytes);
         TestMap map;
-        EXPECT_TRUE(map.ImportTabText(dir.File("t.txt").c_str())) << bytes;
-        EXPECT_EQ(CountBelow(map.GetRightRoot()) + CountBelow(map.GetLeftRoot()), 0) << bytes;
+        EXPECT_FALSE(map.ImportTabText(dir.File("t.txt").c_str())) << c.bytes;
+        EXPECT_EQ(map.GetLastFileStatus(), c.status) << c.bytes;
+        EXPECT_EQ(CountBelow(map.GetRightRoot()) + CountBelow(map.GetLeftRoot()), 0) << c.bytes;
     }
     TestMap map;
     EXPECT_FALSE(map.ImportTabText(dir.File("missing.txt").c_str()));
+    EXPECT_EQ(map.GetLastFileStatus(), FileStatus::FileMissing);
 }
 
 TEST(TabTextTest, ExportWritesTheOutline)

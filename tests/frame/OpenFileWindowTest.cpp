@@ -4,6 +4,7 @@
 #include "FrameFixture.h"
 
 #include "document/ImportLimits.h"
+#include "document/ZipAccess.h"
 
 #include <fstream>
 #include <functional>
@@ -23,16 +24,59 @@ std::string ReadBytes(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// A native map whose topics nest one level deeper than a map may.
-std::string TooDeepMap()
+// A native map whose topics nest that deep, by default one level deeper
+// than a map may.
+std::string TooDeepMap(int nLevels = MAX_TOPIC_DEPTH + 2)
 {
     std::string text = "<?xml version=\"1.0\" encoding=\"GB2312\" ?>\n<Map><NodeSet>";
     const std::string node = "<Node Name=\"n\" Type=\"1\" Open=\"1\" Conn=\"0\" Direct=\"1\" Unit=\"0\">";
-    for (int i = 0; i <= MAX_TOPIC_DEPTH + 1; ++i)
+    for (int i = 0; i < nLevels; ++i)
         text += node;
-    for (int i = 0; i <= MAX_TOPIC_DEPTH + 1; ++i)
+    for (int i = 0; i < nLevels; ++i)
         text += "</Node>";
     return text + "</NodeSet><LinkSet /></Map>";
+}
+
+// A FreeMind map and a MindManager document whose topics nest one level
+// deeper than a map may.
+std::string TooDeepFreeMind()
+{
+    std::string text = "<map version=\"0.9.0\">";
+    for (int i = 0; i <= MAX_TOPIC_DEPTH + 1; ++i)
+        text += "<node TEXT=\"n\">";
+    for (int i = 0; i <= MAX_TOPIC_DEPTH + 1; ++i)
+        text += "</node>";
+    return text + "</map>";
+}
+
+std::string TooDeepMindManager()
+{
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ap:Map xmlns:ap=\"http://"
+                       "schemas.mindjet.com/MindManager/Application/2003\"><ap:OneTopic><ap:Topic>";
+    for (int i = 0; i <= MAX_TOPIC_DEPTH; ++i)
+        text += "<ap:SubTopics><ap:Topic>";
+    for (int i = 0; i <= MAX_TOPIC_DEPTH; ++i)
+        text += "</ap:Topic></ap:SubTopics>";
+    return text + "</ap:Topic></ap:OneTopic></ap:Map>";
+}
+
+// The bytes of an archive holding the text as a MindManager document.
+std::string MindManagerArchive(const testing_support::TempDir& dir, const std::string& document)
+{
+    const std::string path = dir.File("archive.tmp");
+    ZipHandle zip = CreateZip(path.c_str(), nullptr);
+    EXPECT_NE(zip, nullptr);
+    EXPECT_EQ(ZipAdd(zip, "Document.xml", document.data(), static_cast<DWORD>(document.size())), ZRC_OK);
+    EXPECT_EQ(CloseZipWriter(zip), ZRC_OK);
+    return ReadBytes(path);
+}
+
+std::string RandomBytes()
+{
+    std::string random;
+    for (int i = 0; i < 3000; ++i)
+        random += static_cast<char>((i * 131 + 7) % 256);
+    return random;
 }
 
 const char kFreeMind[] = "<map version=\"0.9.0\">\n<node TEXT=\"&#x4E2D;&#x5FC3;\">\n"
@@ -59,9 +103,7 @@ TEST_F(OpenFileTest, AFileThatCannotBeReadLeavesTheOpenMapAndSaysWhy)
     const std::string saved = OpenNamedMap();
     const std::string whole = ReadBytes(saved);
     ASSERT_GT(whole.size(), 100u);
-    std::string random;
-    for (int i = 0; i < 3000; ++i)
-        random += static_cast<char>((i * 131 + 7) % 256);
+    const std::string random = RandomBytes();
     struct Case {
         const char* name;
         std::string bytes; // no file when empty and bMissing
@@ -73,6 +115,7 @@ TEST_F(OpenFileTest, AFileThatCannotBeReadLeavesTheOpenMapAndSaysWhy)
         {"cut short", whole.substr(0, whole.size() / 2), "文件不完整", false},
         {"empty", "", "文件是空的", false},
         {"too deep", TooDeepMap(), "层级超过", false},
+        {"too deep to parse", TooDeepMap(MAX_XML_NESTING + 10), "层级超过", false},
         {"missing", "", "文件不存在", true},
     };
     const std::vector<std::string> topics = Topics();
@@ -179,7 +222,7 @@ TEST_F(OpenFileTest, EachImportedFormatIsRecognisedByItsContent)
 
 // Every form a map is read from keeps to the one size rule, through 打开 and
 // through its import command: a file within it opens, one byte more is
-// refused with the reason (and 打开 leaves the open map as it was).
+// refused with the reason, and the open map stays as it was.
 TEST_F(OpenFileTest, EveryFormatKeepsToOneSizeRule)
 {
     AddTopics({"导出的主题"});
@@ -225,10 +268,8 @@ TEST_F(OpenFileTest, EveryFormatKeepsToOneSizeRule)
             read(size - 1); // one byte over the rule
             ASSERT_EQ(dialogs.asked.size(), 1u);
             EXPECT_NE(dialogs.asked[0].text.find("文件太大"), std::string::npos) << dialogs.asked[0].text;
-            if (road == 0) {
-                EXPECT_EQ(Topics(), before);
-                EXPECT_STREQ(View().GetFilePath(), saved.c_str());
-            }
+            EXPECT_EQ(Topics(), before);
+            EXPECT_STREQ(View().GetFilePath(), saved.c_str());
             // Within it (the document inside a MindManager archive may be
             // larger than the archive).
             read(size * 8);
@@ -290,5 +331,130 @@ TEST_F(OpenFileTest, AMapReadIntoAScrolledWindowIsShownFromTheCentre)
         View().UpdateWindow();
         EXPECT_EQ(View().GetScrollPos(SB_VERT), 0);
         EXPECT_EQ(View().GetScrollPos(SB_HORZ), 0);
+    }
+}
+
+// Every import command, from the menu and the command bar, and a new map
+// from a template, given a file it cannot read: the open map, unsaved edit
+// and all, stays as it was (its topics, tab, name, changed state and undo
+// history) and the message says why. A file it can read replaces the map.
+TEST_F(OpenFileTest, AFailedImportLeavesTheOpenMapAndSaysWhy)
+{
+    const std::string saved = OpenNamedMap();
+    struct Import {
+        const char* name;
+        UINT nMenuId; // 0: only on the bar
+        int nBarItem; // -1: only in the menu
+        UINT nExport; // how the program writes a file of the kind
+        int nExportItem;
+        const char* what; // the message's verb
+    } const imports[] = {
+        {"mm", ID_FILE_IMPORT_MM, 8, 0, 16, "导入失败"},
+        {"mmap", ID_FILE_IMPORT_MMAP, 9, 0, 15, "导入失败"},
+        {"mpx", ID_FILE_IMPORT_MPX, 10, ID_FILE_EXPORT_MPX, 0, "导入失败"},
+        {"txt", 0, 18, ID_FILE_EXPORT_TEXT, 0, "导入失败"},
+        {"qlmr", ID_FILE_NEW_FROM_TEMPLATE, -1, 0, 0, "打开失败"},
+    };
+    const auto goodFile = [&](const Import& import) {
+        return import.nMenuId == ID_FILE_NEW_FROM_TEMPLATE
+                   ? saved
+                   : dir.File((std::string("good.") + import.name).c_str());
+    };
+    for (const Import& import : imports) {
+        dialogs.paths = {goodFile(import)};
+        if (import.nExport != 0)
+            Command(import.nExport);
+        else if (import.nExportItem != 0)
+            Bar(PAGE_FILE, import.nExportItem);
+    }
+    AddTopics({"未保存的主题"});
+    const std::vector<std::string> topics = Topics();
+    const INT_PTR nHistory = View().GetHistory().GetSize();
+    const int nHistoryPos = View().GetHistoryPos();
+    ASSERT_TRUE(frame->IsMapChanged(&View()));
+
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+        bool bMissing;
+    };
+    const auto casesOf = [&](const Import& import) {
+        const std::string good = ReadBytes(goodFile(import));
+        std::vector<Case> cases = {
+            {"empty", "", "文件是空的", false},
+            {"random bytes", RandomBytes(), "这不是导图文件", false},
+            {"missing", "", "文件不存在", true},
+        };
+        if (import.nMenuId != ID_FILE_NEW_FROM_TEMPLATE)
+            cases.push_back({"a map of ours", ReadBytes(saved), "这不是导图文件", false});
+        if (import.name == std::string("qlmr")) {
+            cases.push_back({"a web page", "<html><body>不是导图</body></html>", "这不是导图文件", false});
+            cases.push_back({"cut short", good.substr(0, good.size() / 2), "文件不完整", false});
+            cases.push_back({"too deep", TooDeepMap(), "层级超过", false});
+        } else if (import.name == std::string("mm")) {
+            cases.push_back({"cut short", good.substr(0, good.size() / 2), "文件不完整", false});
+            cases.push_back({"too deep", TooDeepFreeMind(), "层级超过", false});
+        } else if (import.name == std::string("mmap")) {
+            cases.push_back({"cut short", good.substr(0, good.size() / 2), "文件不完整", false});
+            cases.push_back({"too deep", MindManagerArchive(dir, TooDeepMindManager()), "层级超过", false});
+        }
+        return cases;
+    };
+    for (const Import& import : imports) {
+        for (const Case& c : casesOf(import)) {
+            const std::string path =
+                dir.File((std::string("bad-") + import.name + "." + import.name).c_str());
+            ::DeleteFileA(path.c_str());
+            if (!c.bMissing)
+                WriteBytes(path, c.bytes);
+            for (int road = 0; road < 2; ++road) {
+                if ((road == 0 && import.nMenuId == 0) || (road == 1 && import.nBarItem < 0))
+                    continue;
+                SCOPED_TRACE(std::string(import.name) + ", " + c.name + (road == 0 ? ", menu" : ", bar"));
+                dialogs.asked.clear();
+                dialogs.answers = {IDNO}; // not saved first
+                dialogs.paths = {path};
+                if (road == 0)
+                    Command(import.nMenuId);
+                else
+                    Bar(PAGE_FILE, import.nBarItem);
+                ASSERT_EQ(dialogs.asked.size(), 2u);
+                EXPECT_NE(dialogs.asked[0].text.find("当前文档未保存"), std::string::npos);
+                const std::string& text = dialogs.asked[1].text;
+                EXPECT_NE(text.find(import.what), std::string::npos) << text;
+                EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+                EXPECT_NE(text.find(path), std::string::npos) << text;
+                EXPECT_EQ(Topics(), topics);
+                EXPECT_STREQ(TabLabel(), "原来的.qlmr");
+                EXPECT_STREQ(View().GetFilePath(), saved.c_str());
+                EXPECT_TRUE(frame->IsMapChanged(&View()));
+                EXPECT_EQ(View().GetHistory().GetSize(), nHistory);
+                EXPECT_EQ(View().GetHistoryPos(), nHistoryPos);
+            }
+        }
+    }
+    // The edit is still the last undo step.
+    Command(ID_EDIT_UNDO_MAP);
+    const std::vector<std::string> undone = Topics();
+    EXPECT_EQ(std::count(undone.begin(), undone.end(), "未保存的主题"), 0);
+    Command(ID_EDIT_REDO_MAP);
+    EXPECT_EQ(Topics(), topics);
+
+    for (const Import& import : imports) {
+        SCOPED_TRACE(std::string(import.name) + ", a file that reads");
+        dialogs.asked.clear();
+        dialogs.answers = {IDNO};
+        dialogs.paths = {goodFile(import)};
+        if (import.nBarItem >= 0)
+            Bar(PAGE_FILE, import.nBarItem);
+        else
+            Command(import.nMenuId);
+        EXPECT_LE(dialogs.asked.size(), 1u); // the save question, while the map is changed
+        const std::vector<std::string> imported = Topics();
+        EXPECT_EQ(std::count(imported.begin(), imported.end(), "原来的主题"), 1);
+        EXPECT_EQ(std::count(imported.begin(), imported.end(), "未保存的主题"), 0);
+        EXPECT_STREQ(TabLabel(), "未命名");
+        EXPECT_TRUE(View().GetFilePath().IsEmpty());
     }
 }
