@@ -2,6 +2,8 @@
 // clipboard.
 #include "canvas/CBasicEdit.h"
 
+#include "framework/AfxClipboard.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -385,18 +387,13 @@ void CBasicEdit::Cut()
 void CBasicEdit::Paste()
 {
     HCURSOR hOld = ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
-    if (::OpenClipboard(m_hWnd)) {
-        HANDLE hData = ::GetClipboardData(CF_TEXT);
-        const char* text = hData != nullptr ? static_cast<const char*>(::GlobalLock(hData)) : nullptr;
-        if (text != nullptr) {
-            HideCaret();
-            DeleteSelection();
-            InsertPastedText(text);
-            ::GlobalUnlock(hData);
-            NotifyParent(EN_CHANGE);
-            ShowCaret();
-        }
-        ::CloseClipboard();
+    CString text;
+    if (AfxGetClipboardText(m_hWnd, text)) {
+        HideCaret();
+        DeleteSelection();
+        InsertPastedText(text);
+        NotifyParent(EN_CHANGE);
+        ShowCaret();
     }
     ::SetCursor(hOld);
 }

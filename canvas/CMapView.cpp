@@ -346,12 +346,28 @@ void CMapView::UpdateScrollBar(int nBar, int nClient, int nMin, int nMax)
 
 void CMapView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* /*pScrollBar*/)
 {
-    Scroll(SB_HORZ, nSBCode, nPos);
+    Scroll(SB_HORZ, nSBCode, ThumbPosition(SB_HORZ, nSBCode, nPos));
 }
 
 void CMapView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* /*pScrollBar*/)
 {
-    Scroll(SB_VERT, nSBCode, nPos);
+    Scroll(SB_VERT, nSBCode, ThumbPosition(SB_VERT, nSBCode, nPos));
+}
+
+// A thumb message carries only 16 bits of the place, and a large map's bar
+// goes past 32767: the bar's own track position has all 32. It is taken
+// when its low 16 bits are the message's, i.e. when the message is about
+// that thumb.
+UINT CMapView::ThumbPosition(int nBar, UINT nSBCode, UINT nPos) const
+{
+    if ((nSBCode != SB_THUMBTRACK && nSBCode != SB_THUMBPOSITION) || m_hWnd == nullptr)
+        return nPos;
+    SCROLLINFO info = {};
+    info.cbSize = sizeof(info);
+    info.fMask = SIF_TRACKPOS;
+    if (::GetScrollInfo(m_hWnd, nBar, &info) && LOWORD(info.nTrackPos) == LOWORD(nPos))
+        return static_cast<UINT>(info.nTrackPos);
+    return nPos;
 }
 
 // Lines are one pixel, pages one client extent; the thumb codes take the
@@ -406,7 +422,7 @@ BOOL CMapView::OnMouseWheel(UINT /*nFlags*/, short zDelta, CPoint /*pt*/)
 {
     if (m_pEdit)
         EndEdit(TRUE);
-    OnVScroll(SB_THUMBTRACK, static_cast<UINT>(GetScrollPos(SB_VERT) - zDelta), nullptr);
+    Scroll(SB_VERT, SB_THUMBTRACK, static_cast<UINT>(GetScrollPos(SB_VERT) - zDelta));
     return TRUE;
 }
 

@@ -565,6 +565,7 @@ private:
     // of a map just opened is written now, not on its first edit.
     afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
     void Scroll(int nBar, UINT nSBCode, UINT nPos);
+    UINT ThumbPosition(int nBar, UINT nSBCode, UINT nPos) const;
     void SetScrollPosition(int nBar, int nPos);
     void UpdateScrollBar(int nBar, int nClient, int nMin, int nMax);
 

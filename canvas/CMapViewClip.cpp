@@ -4,6 +4,7 @@
 // the system clipboard.
 #include "canvas/CMapView.h"
 
+#include "framework/AfxClipboard.h"
 #include "framework/CLinkOpener.h"
 
 #include <cstring>
@@ -114,29 +115,8 @@ void CMapView::Paste()
 // its leading TABs its depth.
 void CMapView::PasteText()
 {
-    if (GetSelectedTopic() == nullptr || m_hWnd == nullptr || !::OpenClipboard(m_hWnd))
-        return;
     CString text;
-    bool found = false;
-    for (UINT format : {CF_TEXT, CF_OEMTEXT}) {
-        HANDLE hData = ::GetClipboardData(format);
-        const char* p = hData != nullptr ? static_cast<const char*>(::GlobalLock(hData)) : nullptr;
-        if (p == nullptr)
-            continue;
-        const SIZE_T size = ::GlobalSize(hData);
-        const int length = static_cast<int>(strnlen(p, size));
-        if (format == CF_OEMTEXT) {
-            ::OemToCharBuffA(p, text.GetBufferSetLength(length), static_cast<DWORD>(length));
-            text.ReleaseBuffer(length);
-        } else {
-            text = CString(p, length);
-        }
-        ::GlobalUnlock(hData);
-        found = true;
-        break;
-    }
-    ::CloseClipboard();
-    if (!found)
+    if (GetSelectedTopic() == nullptr || m_hWnd == nullptr || !AfxGetClipboardText(m_hWnd, text))
         return;
     const CMapTreeNode* before = GetSelectedTopic();
     RunEdit(

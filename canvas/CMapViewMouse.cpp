@@ -394,8 +394,8 @@ void CMapView::OnMouseMove(UINT /*nFlags*/, CPoint point)
     }
     case DRAG_PAN:
         SetMapCursor(CURSOR_PAN);
-        OnHScroll(SB_THUMBTRACK, static_cast<UINT>(GetScrollPos(SB_HORZ) - dx), nullptr);
-        OnVScroll(SB_THUMBTRACK, static_cast<UINT>(GetScrollPos(SB_VERT) - dy), nullptr);
+        Scroll(SB_HORZ, SB_THUMBTRACK, static_cast<UINT>(GetScrollPos(SB_HORZ) - dx));
+        Scroll(SB_VERT, SB_THUMBTRACK, static_cast<UINT>(GetScrollPos(SB_VERT) - dy));
         break;
     case DRAG_HANDLE: {
         CMapTreeNode* topic = m_pHandleTopic;

@@ -67,19 +67,50 @@ void CDialogHeader::AttachToDialog(CWnd* pDialog)
 {
     if (pDialog == nullptr || pDialog->m_hWnd == nullptr)
         return;
-    SetHeaderHeight(m_nHeaderHeight);
     CRect rcDialog;
     pDialog->GetWindowRect(&rcDialog);
+    SetHeaderHeight(std::max(m_nHeaderHeight, GetHeightForWidth(rcDialog.Width())));
     pDialog->SetWindowPos(nullptr, 0, 0, rcDialog.Width(), m_nHeaderHeight + rcDialog.Height(),
                           SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     CreateEx(0, nullptr, nullptr, kBannerStyle, CRect(-1, -1, rcDialog.Width() - 1, m_nHeaderHeight - 1),
              pDialog, 0);
 }
 
+// The description wraps to as many lines as the width leaves it; below its
+// last line the banner keeps the margin it has above the title.
+int CDialogHeader::GetHeightForWidth(int nWidth)
+{
+    MakeFonts();
+    const int nBorder = 2 * ::GetSystemMetrics(SM_CYBORDER);
+    const CRect rcClient(0, 0, std::max(0, nWidth - nBorder), 0);
+    RECT rcTitle, rcDesc;
+    GetTextRects(rcClient, rcTitle, rcDesc);
+    CRect rcText(rcDesc.left, 0, rcDesc.right, 0);
+    if (rcText.right > rcText.left && !m_strDescription.IsEmpty()) {
+        HDC hdc = ::GetDC(nullptr);
+        HGDIOBJ hOld = ::SelectObject(hdc, m_fontDesc.m_hObject);
+        ::DrawTextA(hdc, m_strDescription, -1, &rcText,
+                    static_cast<UINT>(m_nAlign) | DT_WORDBREAK | DT_EDITCONTROL | DT_CALCRECT);
+        ::SelectObject(hdc, hOld);
+        ::ReleaseDC(nullptr, hdc);
+    }
+    const int nNeeded = rcDesc.top + rcText.Height() + m_nIconOffset + m_nBottomEdge + nBorder;
+    return std::max(nNeeded, GetMinimumHeight());
+}
+
 void CDialogHeader::MakeFont(CFont& font, int nHeight, int nWeight)
 {
     font.DeleteObject();
     font.CreateFont(nHeight, 0, 0, 0, nWeight, FALSE, FALSE, FALSE, 0, 0, 0, PROOF_QUALITY, 6, "Tahoma");
+}
+
+void CDialogHeader::MakeFonts()
+{
+    if (m_bFontsMade)
+        return;
+    MakeFont(m_fontDesc, m_nDescFontHeight, FW_NORMAL);
+    MakeFont(m_fontTitle, m_nTitleFontHeight, FW_BOLD);
+    m_bFontsMade = TRUE;
 }
 
 void CDialogHeader::GetTextRects(const RECT& rc, RECT& rcTitle, RECT& rcDescription) const
@@ -111,10 +142,7 @@ BOOL CDialogHeader::OnEraseBkgnd(CDC*)
 void CDialogHeader::OnPaint()
 {
     CPaintDC dc(this);
-    if (!m_bFontsMade) {
-        MakeFont(m_fontDesc, m_nDescFontHeight, FW_NORMAL);
-        MakeFont(m_fontTitle, m_nTitleFontHeight, FW_BOLD);
-    }
+    MakeFonts();
     CRect rc;
     GetClientRect(&rc);
     dc.Draw3dRect(&rc, ::GetSysColor(COLOR_BTNHIGHLIGHT), ::GetSysColor(COLOR_BTNSHADOW));

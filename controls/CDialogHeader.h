@@ -1,8 +1,8 @@
 // CDialogHeader: a banner across the top of a dialog: an icon, a bold title
 // and a description below it, on the window colour inside a thin 3-D frame.
 // The dialog configures it, then AttachToDialog grows the dialog by the
-// banner's height and places the banner at (-1, -1); the dialog lays its own
-// controls out below it.
+// banner's height (enough for the whole description) and places the banner
+// at (-1, -1); the dialog lays its own controls out below it.
 #pragma once
 
 #include "framework/CFont.h"
@@ -23,6 +23,9 @@ public:
     void SetHeaderHeight(int nHeight);
     int GetHeaderHeight() const { return m_nHeaderHeight; }
     int GetMinimumHeight() const;
+    // The height that shows the title and the whole description in a
+    // banner nWidth wide (never below the minimum).
+    int GetHeightForWidth(int nWidth);
     void AttachToDialog(CWnd* pDialog);
 
     // Where the title and the description go in a client rectangle.
@@ -35,6 +38,7 @@ protected:
 
 private:
     static void MakeFont(CFont& font, int nHeight, int nWeight);
+    void MakeFonts(); // once: the fonts do not change
     void Repaint();
 
     int m_nTitleFontHeight = 15;

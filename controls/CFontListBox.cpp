@@ -721,8 +721,12 @@ void CFontListBox::UpdatePreview(bool bReselect, const CPoint* pPoint)
     }
     if (m_wndPreview.m_hWnd == nullptr && !m_wndPreview.Create(this))
         return;
-    CWnd* pTop = GetTopLevelParent();
-    if (pTop == nullptr || ::GetActiveWindow() != pTop->m_hWnd) {
+    // Only while the list is in use: its window is the active one, whether
+    // that is the frame it lies in or a popup of its own (which takes the
+    // activation from the window that owns it).
+    const HWND hActive = ::GetActiveWindow();
+    if (hActive == nullptr ||
+        (hActive != ::GetAncestor(m_hWnd, GA_ROOT) && hActive != ::GetAncestor(m_hWnd, GA_ROOTOWNER))) {
         HidePreview();
         return;
     }

@@ -3,9 +3,12 @@
 #include "controls/BarPaint.h"
 #include "controls/ControlMessages.h"
 
+#include <algorithm>
+
 BEGIN_MESSAGE_MAP(CFontPopup, CWnd)
 ON_WM_CREATE()
 ON_WM_SIZE()
+ON_WM_ERASEBKGND()
 ON_LBN_SELCHANGE(IDC_FONTPOPUP_LIST, OnSelChange)
 ON_LBN_KILLFOCUS(IDC_FONTPOPUP_LIST, OnListKillFocus)
 ON_WM_KILLFOCUS()
@@ -32,6 +35,25 @@ void CFontPopup::OnSize(UINT, int cx, int cy)
         m_pList->MoveWindow(0, 0, cx, cy, FALSE);
         m_pList->Invalidate(TRUE);
     }
+}
+
+// The list keeps to whole rows: the strip below its last row is the
+// popup's own, in the list's colour.
+BOOL CFontPopup::OnEraseBkgnd(CDC* pDC)
+{
+    CRect rc;
+    GetClientRect(&rc);
+    COLORREF crBack = ::GetSysColor(COLOR_WINDOW);
+    if (m_pList && m_pList->m_hWnd != nullptr) {
+        CRect rcList;
+        m_pList->GetWindowRect(&rcList);
+        ScreenToClient(&rcList);
+        rc.top = std::max(rc.top, rcList.bottom);
+        crBack = m_pList->GetBackColor();
+    }
+    if (!rc.IsRectEmpty())
+        pDC->FillSolidRect(&rc, crBack);
+    return TRUE;
 }
 
 void CFontPopup::OnSelChange()

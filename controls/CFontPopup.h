@@ -21,6 +21,7 @@ public:
 protected:
     afx_msg int OnCreate(LPCREATESTRUCTA lpCreateStruct);
     afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg void OnSelChange();
     afx_msg void OnListKillFocus();
     afx_msg void OnKillFocus(CWnd* pNewWnd);

@@ -61,7 +61,9 @@ void CExcerptDialog::LayoutChildren(int cx, int cy)
 {
     if (m_editor.m_hWnd == nullptr)
         return;
-    const int nHeader = m_header.m_hWnd != nullptr ? m_header.GetHeaderHeight() : 0;
+    // A narrower window wraps the banner's description to more lines.
+    const int nHeader =
+        m_header.m_hWnd != nullptr ? std::max(m_header.GetHeaderHeight(), m_header.GetHeightForWidth(cx)) : 0;
     if (m_header.m_hWnd != nullptr)
         m_header.MoveWindow(0, 0, cx, nHeader);
     m_editor.MoveWindow(0, nHeader, cx, std::max(0, cy - nHeader));

@@ -113,9 +113,15 @@ LRESULT CMainFrame::OnFinishStartup(WPARAM, LPARAM)
     return 0;
 }
 
-// The bars take the top, the tab strip the bottom, the active view the rest.
+// The bars take the top, the tab strip the bottom, the side pane the right
+// of what is left, the active view the rest. The layout goes through the
+// children in z-order, and the pane's drag loop can raise it (Wine's does):
+// it is put below the bars before every layout, or it would take the whole
+// height over the caption bar's buttons and the tab strip's.
 void CMainFrame::RecalcLayout(BOOL bNotify)
 {
+    if (m_wndSidePane.m_hWnd != nullptr)
+        m_wndSidePane.SetWindowPos(&wndBottom, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     CFrameWnd::RecalcLayout(bNotify);
 }
 

@@ -31,8 +31,6 @@ BOOL CMainFrame::CreateSidePane()
                              IDC_NAV_PANE))
         return FALSE;
     m_wndSidePane.SetChild(&m_wndNavPane);
-    // The bars above take their rows first: the pane is laid out last.
-    m_wndSidePane.SetWindowPos(&wndBottom, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     LoadNavImages(m_navImagesLarge, IDB_NAV_LARGE, 24);
     LoadNavImages(m_navImagesSmall, IDB_NAV_SMALL, 16);
     m_wndNavPane.SetImageLists(&m_navImagesLarge, &m_navImagesSmall, nullptr, nullptr);

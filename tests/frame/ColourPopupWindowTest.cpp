@@ -2,6 +2,8 @@
 // "格式", the arrow of the command bar's "文字", a click on a swatch.
 #include "FrameFixture.h"
 
+#include "framework/AfxInstance.h"
+
 namespace {
 
 using testing_support::PixelCanvas;
@@ -63,4 +65,20 @@ TEST_F(ColourPopupTest, TheClickedSwatchColoursTheTopicAtOnce)
     EXPECT_EQ(pTopic->m_crText, RGB(255, 0, 0));
     EXPECT_GT(PixelsOf(pTopic, RGB(255, 0, 0)), 10) << "drawn before anything else ran";
     EXPECT_EQ(PixelsOf(pTopic, RGB(0, 0, 255)), 0);
+}
+
+// Over a swatch the pointer is the program's pipette.
+TEST_F(ColourPopupTest, ASwatchUnderThePointerShowsThePipette)
+{
+    CColorPopup& popup = OpenTextColours();
+    ASSERT_TRUE(popup.IsWindowVisible());
+    const HCURSOR pipette =
+        ::LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(CColorPopup::IDC_SWATCH_CURSOR));
+    ASSERT_NE(pipette, nullptr) << "among the program's resources";
+    CPoint at = Swatch(10);
+    popup.ClientToScreen(&at);
+    ::SetCursorPos(at.x, at.y);
+    popup.SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(popup.m_hWnd),
+                      MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(::GetCursor(), pipette);
 }

@@ -171,6 +171,64 @@ TEST(ExcerptDialog, CtrlMMarksTheCaretLine)
     EXPECT_EQ(editor.Width(), client.Width());
 }
 
+// The banner shows its description to the end: below the last line of
+// text there is blank banner before its lower edge, at the width the window
+// opens with and in a narrower window, which wraps the text to more lines.
+TEST(ExcerptDialog, TheBannerShowsItsWholeDescription)
+{
+    struct Seen {
+        int lastInk = -1;   // the lowest row with text
+        int fillBottom = 0; // the banner's colour ends above this row
+        CRect header, editor;
+    };
+    std::vector<Seen> seen;
+    auto look = [&seen](ScriptedExcerpt& d, const char* name) {
+        CDialogHeader& header = d.GetHeader();
+        d.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        CRect rc;
+        header.GetClientRect(&rc);
+        header.ClientToScreen(&rc);
+        testing_support::PixelCanvas shot(rc.Width(), rc.Height());
+        HDC hScreen = ::GetDC(nullptr);
+        ::BitBlt(shot.dc(), 0, 0, rc.Width(), rc.Height(), hScreen, rc.left, rc.top, SRCCOPY);
+        ::ReleaseDC(nullptr, hScreen);
+        shot.SaveBmp(testing_support::OutputPath(name));
+        Seen s;
+        const COLORREF window = ::GetSysColor(COLOR_WINDOW);
+        s.fillBottom = rc.Height() - ::GetSystemMetrics(SM_CYEDGE);
+        // Right of the icon's column, where only the texts are drawn.
+        const int left = 5 + ::GetSystemMetrics(SM_CXICON) + 5;
+        for (int y = 0; y < s.fillBottom; ++y)
+            if (shot.CountNot(window, CRect(left, y, rc.Width() - 2, y + 1)) > 0)
+                s.lastInk = y;
+        header.GetWindowRect(&s.header);
+        d.GetEditor().GetWindowRect(&s.editor);
+        seen.push_back(s);
+    };
+    ScriptedExcerpt dlg;
+    dlg.steps = {
+        [&](ScriptedExcerpt& d) { look(d, "excerpt-banner.bmp"); },
+        [](ScriptedExcerpt& d) {
+            CRect rc;
+            d.GetWindowRect(&rc);
+            d.SetWindowPos(nullptr, 0, 0, rc.Width() * 2 / 3, rc.Height(), SWP_NOMOVE | SWP_NOZORDER);
+        },
+        [&](ScriptedExcerpt& d) {
+            look(d, "excerpt-banner-narrow.bmp");
+            d.PostMessage(WM_CLOSE);
+        },
+    };
+    dlg.DoModal();
+    ASSERT_EQ(seen.size(), 2u);
+    for (const Seen& s : seen) {
+        SCOPED_TRACE(s.header.Width());
+        EXPECT_GT(s.lastInk, 40) << "a title and lines of description";
+        EXPECT_GE(s.fillBottom - 1 - s.lastInk, 4) << "blank banner below the last line";
+        EXPECT_EQ(s.editor.top, s.header.bottom);
+    }
+    EXPECT_GT(seen[1].header.Height(), seen[0].header.Height()) << "more lines, a taller banner";
+}
+
 // Excerpt mode from the frame: the frame is hidden while the window is
 // open, and the notebook gets the window's text.
 TEST_F(FrameTest, ExcerptModeEditsTheNotebookText)

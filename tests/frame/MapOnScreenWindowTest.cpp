@@ -3,6 +3,7 @@
 // picked on the command bar.
 #include "FrameFixture.h"
 
+#include "canvas/EditTestSupport.h"
 #include "canvas/MapMessages.h"
 #include "controls/CBuiltInMarkers.h"
 #include "framework/AfxInstance.h"
@@ -194,6 +195,39 @@ TEST_F(MapOnScreenTest, BlinkingTopicShowsAndHidesInTurn)
     EXPECT_NE(shots[0], shots[1]) << "the hidden text is still drawn";
     EXPECT_EQ(shots[0], shots[2]);
     EXPECT_EQ(shots[1], shots[3]);
+}
+
+// A branch of 3,000 topics, pasted as an outline, reaches far beyond the
+// 16 bits of place that a thumb message carries, above and below the
+// central topic. The thumb is put where a drag leaves it (the bar's own
+// position; a drag in progress holds it as the track position) and the
+// bar's message is sent: the map stands where the thumb stands.
+TEST_F(MapOnScreenTest, ThumbDraggedOnAHugeMapScrollsToWhereItStands)
+{
+    std::string outline = "长长的分支";
+    for (int i = 0; i < 3000; ++i)
+        outline += "\r\n\t项" + std::to_string(i);
+    ASSERT_TRUE(PutOnClipboard(View().m_hWnd, outline.c_str()));
+    Command(ID_EDIT_PASTE_TEXT);
+    ASSERT_EQ(Topics().size(), 3002u);
+    View().RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    SCROLLINFO bar = {};
+    bar.cbSize = sizeof(bar);
+    bar.fMask = SIF_ALL;
+    ASSERT_TRUE(::GetScrollInfo(View().m_hWnd, SB_VERT, &bar));
+    const int last = bar.nMax - static_cast<int>(bar.nPage) + 1;
+    ASSERT_GT(last, 40000);
+    ASSERT_LT(bar.nMin, -40000);
+
+    for (UINT code : {SB_THUMBTRACK, SB_THUMBPOSITION}) {
+        for (int place : {last, 40000, 32768, -32769, bar.nMin, 1234}) {
+            SCOPED_TRACE(testing::Message() << "code " << code << ", place " << place);
+            View().SetScrollPos(SB_VERT, place, TRUE);
+            View().SendMessage(WM_VSCROLL, MAKEWPARAM(code, static_cast<WORD>(place)));
+            EXPECT_EQ(View().GetScrollPos(SB_VERT), place);
+            EXPECT_EQ(View().GetOrigin().y, -place) << "the map drawn from there";
+        }
+    }
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include "notes/HtmlDomHelpers.h"
 #include "tests/frame/FrameFixture.h"
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 
@@ -177,6 +178,60 @@ TEST_F(SidePaneTest, ThePaneIsResizedFromItsLeftEdgeDownToFiftyPixels)
         EXPECT_EQ(InFrame(View()).right, InFrame(Pane()).left);
     }
     EXPECT_EQ(Pane().SendMessage(WM_EXITSIZEMOVE), 1);
+}
+
+// A drag of the pane's edge ends with the pane on top of its siblings:
+// Wine's size loop raises the window it sized, after the loop's end. The
+// next layout still gives the pane only the room between the bars, so the
+// caption bar's buttons and the tab strip stay uncovered.
+TEST_F(SidePaneTest, AfterADragOfItsEdgeTheNextLayoutKeepsThePaneBetweenTheBars)
+{
+    frame->ShowHelpPage();
+    CRect rcDrag = InFrame(Pane());
+    rcDrag.left -= 60;
+    Pane().SendMessage(WM_ENTERSIZEMOVE);
+    Pane().SendMessage(WM_SIZING, WMSZ_LEFT, reinterpret_cast<LPARAM>(&rcDrag));
+    Pane().SendMessage(WM_EXITSIZEMOVE);
+    Pane().SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    // The next layout: the frame made a little smaller.
+    CRect rcFrame;
+    frame->GetWindowRect(&rcFrame);
+    frame->SetWindowPos(nullptr, 0, 0, rcFrame.Width() - 20, rcFrame.Height() - 20,
+                        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+
+    const CRect rcPane = InFrame(Pane());
+    const CRect rcCaption = InFrame(frame->GetCaptionBar());
+    const CRect rcTabs = InFrame(frame->GetTabStrip());
+    EXPECT_EQ(rcPane.Width(), 310);
+    EXPECT_EQ(rcPane.right, FrameClient().right);
+    EXPECT_EQ(rcPane.top, rcCaption.bottom);
+    EXPECT_EQ(rcPane.bottom, rcTabs.top);
+    EXPECT_EQ(rcCaption.right, FrameClient().right) << "the caption bar spans the frame";
+    EXPECT_EQ(rcTabs.right, FrameClient().right) << "so does the tab strip";
+    EXPECT_EQ(InFrame(View()).right, rcPane.left);
+
+    // On screen the close button's glyph, light on the bar's dark top, is
+    // there to be clicked.
+    SaveScreenshot("side-pane-after-drag.bmp");
+    CRect rcBar;
+    frame->GetCaptionBar().GetWindowRect(&rcBar);
+    testing_support::PixelCanvas shot(rcBar.Width(), rcBar.Height());
+    HDC hdc = ::GetDC(nullptr);
+    ::BitBlt(shot.dc(), 0, 0, rcBar.Width(), rcBar.Height(), hdc, rcBar.left, rcBar.top, SRCCOPY);
+    ::ReleaseDC(nullptr, hdc);
+    // The brightest channel of the brightest pixel near a point.
+    auto brightest = [&shot](int cx, int cy) {
+        int best = 0;
+        for (int y = cy - 3; y <= cy + 3; ++y)
+            for (int x = cx - 3; x <= cx + 3; ++x) {
+                const COLORREF c = shot.Pixel(x, y);
+                best = std::max({best, int(GetRValue(c)), int(GetGValue(c)), int(GetBValue(c))});
+            }
+        return best;
+    };
+    const int close = rcBar.Width() - 17;
+    EXPECT_LT(brightest(close - 10, 9), 100) << "the bar beside the button is dark";
+    EXPECT_GT(brightest(close, 9), 180) << "the close button's glyph is light";
 }
 
 // The notebook keeps every byte of a long text, however long, and the map
