@@ -1,19 +1,39 @@
-// Cold start of the program to a drawn main window: starts Quillmere.exe
-// (the one beside the bench folder) several times and prints how long each
-// took from the launch until its window is on screen with the central topic
-// drawn, and how long until the process ended after WM_CLOSE. Run it on a
-// display (bench/cold-start.sh starts one when needed).
+// Start-up of the program to an idle frame. Two measures:
+//
+// The real program: starts Quillmere.exe (the one beside the bench folder)
+// several times and watches its window on the screen, as a person would:
+// when it is shown, when the central topic is drawn, and when the window's
+// pixels last changed before they stayed the same for a quiet second and a
+// half (the frame fully drawn and idle). The first run warms the caches and
+// is printed but not counted.
+//
+// Where the time goes: the bench then runs the program's own start-up in a
+// process of its own (the application object's InitInstance with the real
+// frame, bars, tab strip, side pane and tray icon) and its message loop,
+// with every paint of every window timed by a hook, and prints the phases
+// (process start to WinMain, frame created, first paint, tray icon, last
+// paint, idle) and each paint after the first full one with what caused it.
+//
+// Run it on a display: bench/cold-start.sh starts one when needed.
+#include "bench/BenchMeasures.h"
+#include "frame/CMainFrame.h"
+#include "frame/CMapApp.h"
+#include "framework/AfxMessageBox.h"
+
 #include <windows.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
 
-const int RUNS = 5;
+const int RUNS = 6; // the first one warms up
+const double QUIET_MS = 1500;
+const double GOAL_MS = 500;
 
 struct Found {
     DWORD processId;
@@ -33,22 +53,77 @@ BOOL CALLBACK FindMainWindow(HWND hWnd, LPARAM lParam)
     return TRUE;
 }
 
-// The central topic is drawn: the middle of the window shows something
-// other than the map's white background.
-bool HasInk(HWND hWnd)
-{
-    RECT rc;
-    ::GetWindowRect(hWnd, &rc);
-    const int cx = (rc.left + rc.right) / 2, cy = (rc.top + rc.bottom) / 2;
-    HDC hScreen = ::GetDC(nullptr);
-    int ink = 0;
-    for (int x = cx - 60; x < cx + 60; x += 2) {
-        const COLORREF c = ::GetPixel(hScreen, x, cy + 10);
-        ink += c != CLR_INVALID && c != RGB(255, 255, 255) && c != RGB(0, 0, 0);
+// What the screen shows inside a window's rectangle: a copy of its pixels
+// and whether the central topic is drawn (the middle shows something other
+// than the map's white background).
+class ScreenPoll {
+public:
+    ~ScreenPoll()
+    {
+        if (m_hBitmap != nullptr)
+            ::DeleteObject(m_hBitmap);
     }
-    ::ReleaseDC(nullptr, hScreen);
-    return ink > 10;
-}
+
+    // True when the pixels differ from the last call's.
+    bool Changed(HWND hWnd)
+    {
+        RECT rc;
+        ::GetWindowRect(hWnd, &rc);
+        const int cx = rc.right - rc.left, cy = rc.bottom - rc.top;
+        if (cx <= 0 || cy <= 0)
+            return false;
+        if (cx != m_cx || cy != m_cy) {
+            if (m_hBitmap != nullptr)
+                ::DeleteObject(m_hBitmap);
+            BITMAPINFO bi = {};
+            bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+            bi.bmiHeader.biWidth = cx;
+            bi.bmiHeader.biHeight = -cy;
+            bi.bmiHeader.biPlanes = 1;
+            bi.bmiHeader.biBitCount = 32;
+            bi.bmiHeader.biCompression = BI_RGB;
+            void* bits = nullptr;
+            m_hBitmap = ::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+            m_pBits = static_cast<const DWORD*>(bits);
+            m_cx = cx;
+            m_cy = cy;
+            m_last.clear();
+        }
+        HDC hScreen = ::GetDC(nullptr);
+        HDC hMem = ::CreateCompatibleDC(hScreen);
+        HGDIOBJ hOld = ::SelectObject(hMem, m_hBitmap);
+        ::BitBlt(hMem, 0, 0, cx, cy, hScreen, rc.left, rc.top, SRCCOPY);
+        ::SelectObject(hMem, hOld);
+        ::DeleteDC(hMem);
+        ::ReleaseDC(nullptr, hScreen);
+        ::GdiFlush();
+        const size_t n = static_cast<size_t>(cx) * static_cast<size_t>(cy);
+        const bool changed =
+            m_last.size() != n || std::memcmp(m_last.data(), m_pBits, n * sizeof(DWORD)) != 0;
+        if (changed)
+            m_last.assign(m_pBits, m_pBits + n);
+        return changed;
+    }
+
+    bool HasInk() const
+    {
+        if (m_last.empty())
+            return false;
+        int ink = 0;
+        const size_t y = static_cast<size_t>(m_cy / 2 + 10);
+        for (int x = m_cx / 2 - 60; x < m_cx / 2 + 60; x += 2) {
+            const DWORD c = m_last[y * static_cast<size_t>(m_cx) + static_cast<size_t>(x)] & 0xFFFFFF;
+            ink += c != 0xFFFFFF && c != 0;
+        }
+        return ink > 10;
+    }
+
+private:
+    HBITMAP m_hBitmap = nullptr;
+    const DWORD* m_pBits = nullptr;
+    int m_cx = 0, m_cy = 0;
+    std::vector<DWORD> m_last;
+};
 
 std::string ProgramPath()
 {
@@ -59,59 +134,298 @@ std::string ProgramPath()
     return program.substr(0, program.rfind('\\')) + "\\Quillmere.exe";
 }
 
-} // namespace
+struct Run {
+    double shown = 0, inked = 0, lastChange = 0, closed = 0;
+    int changes = 0;
+};
 
-int main()
+double Since(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+Run LaunchOnce(const std::string& program)
+{
+    Run run;
+    std::string command = "\"" + program + "\"";
+    STARTUPINFOA si = {};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi = {};
+    const auto start = std::chrono::steady_clock::now();
+    if (!::CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+        std::printf("cannot start %s\n", program.c_str());
+        return run;
+    }
+    Found found{pi.dwProcessId, nullptr};
+    ScreenPoll screen;
+    while (Since(start) < 30000) {
+        if (found.hWnd == nullptr) {
+            ::EnumWindows(FindMainWindow, reinterpret_cast<LPARAM>(&found));
+            if (found.hWnd != nullptr)
+                run.shown = Since(start);
+        }
+        if (found.hWnd != nullptr) {
+            const double now = Since(start);
+            if (screen.Changed(found.hWnd)) {
+                run.lastChange = now;
+                ++run.changes;
+            }
+            if (run.inked == 0 && screen.HasInk())
+                run.inked = now;
+            if (run.inked > 0 && now - run.lastChange > QUIET_MS)
+                break;
+        }
+        ::Sleep(2);
+    }
+    const auto closing = std::chrono::steady_clock::now();
+    if (found.hWnd != nullptr)
+        ::PostMessageA(found.hWnd, WM_CLOSE, 0, 0);
+    if (::WaitForSingleObject(pi.hProcess, 10000) != WAIT_OBJECT_0)
+        ::TerminateProcess(pi.hProcess, 1);
+    run.closed = Since(closing);
+    ::CloseHandle(pi.hThread);
+    ::CloseHandle(pi.hProcess);
+    return run;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+int MeasureProgram()
 {
     const std::string program = ProgramPath();
     // A second instance offers no recovery, so no question stops the start.
     HANDLE hMutex = ::CreateMutexA(nullptr, FALSE, "PreventSecondInstanceMutex");
-    std::vector<double> mapped, drawn, closed;
-    for (int run = 0; run < RUNS; ++run) {
-        std::string command = "\"" + program + "\"";
-        STARTUPINFOA si = {};
-        si.cb = sizeof(si);
-        PROCESS_INFORMATION pi = {};
-        const auto start = std::chrono::steady_clock::now();
-        if (!::CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
-            std::printf("cannot start %s\n", program.c_str());
-            return 1;
-        }
-        Found found{pi.dwProcessId, nullptr};
-        bool bInk = false;
-        double dMapped = 0;
-        while (!bInk && std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) {
-            if (found.hWnd == nullptr) {
-                ::EnumWindows(FindMainWindow, reinterpret_cast<LPARAM>(&found));
-                if (found.hWnd != nullptr)
-                    dMapped =
-                        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                            .count();
-            }
-            bInk = found.hWnd != nullptr && HasInk(found.hWnd);
-            if (!bInk)
-                ::Sleep(5);
-        }
-        const auto shown = std::chrono::steady_clock::now();
-        drawn.push_back(std::chrono::duration<double, std::milli>(shown - start).count());
-        if (found.hWnd != nullptr)
-            ::PostMessageA(found.hWnd, WM_CLOSE, 0, 0);
-        if (::WaitForSingleObject(pi.hProcess, 10000) != WAIT_OBJECT_0)
-            ::TerminateProcess(pi.hProcess, 1);
-        closed.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - shown).count());
-        ::CloseHandle(pi.hThread);
-        ::CloseHandle(pi.hProcess);
-        mapped.push_back(dMapped);
-        std::printf(
-            "run %d: launch to window shown %.0f ms, to drawn window %.0f ms%s, WM_CLOSE to exit %.0f ms\n",
-            run + 1, dMapped, drawn.back(), bInk ? "" : " (no ink seen)", closed.back());
+    std::printf("The program, watched on the screen (ms from the launch):\n");
+    std::printf("  %-8s %7s %7s %11s %8s %11s\n", "run", "shown", "drawn", "last change", "changes",
+                "close->exit");
+    std::vector<double> shown, inked, settled;
+    for (int i = 0; i < RUNS; ++i) {
+        const Run run = LaunchOnce(program);
+        std::printf("  %-8s %7.0f %7.0f %11.0f %8d %11.0f\n", i == 0 ? "warm-up" : std::to_string(i).c_str(),
+                    run.shown, run.inked, run.lastChange, run.changes, run.closed);
+        std::fflush(stdout);
+        if (i == 0)
+            continue;
+        shown.push_back(run.shown);
+        inked.push_back(run.inked);
+        settled.push_back(run.lastChange);
     }
-    std::sort(mapped.begin(), mapped.end());
-    std::sort(drawn.begin(), drawn.end());
-    std::printf("launch to window shown: median %.0f ms\n", mapped[mapped.size() / 2]);
-    std::printf("cold start to a drawn window: median %.0f ms, best %.0f ms, worst %.0f ms (%d runs)\n",
-                drawn[drawn.size() / 2], drawn.front(), drawn.back(), RUNS);
+    std::printf("  median of %d: window shown %.0f ms, central topic drawn %.0f ms\n", RUNS - 1,
+                Median(shown), Median(inked));
+    std::printf("  start to idle frame (last change on screen): median %.0f ms, best %.0f, worst %.0f "
+                "(goal < %.0f ms warm)\n\n",
+                Median(settled), *std::min_element(settled.begin(), settled.end()),
+                *std::max_element(settled.begin(), settled.end()), GOAL_MS);
+    std::fflush(stdout);
     ::CloseHandle(hMutex);
+    return 0;
+}
+
+// ---- the start-up inside one process, its paints timed by a hook ----
+
+struct Event {
+    double start = 0, end = 0;
+    HWND hWnd = nullptr;
+    UINT message = 0;
+    std::string cause; // the posted message being dispatched, or the start-up itself
+};
+
+std::vector<Event> g_paints;
+std::vector<size_t> g_open; // paints whose handler has not returned yet
+std::string g_cause = "InitInstance";
+double g_frameCreated = 0;
+
+bool IsPaint(UINT message)
+{
+    return message == WM_PAINT || message == WM_NCPAINT || message == WM_ERASEBKGND;
+}
+
+std::string ClassOf(HWND hWnd)
+{
+    char name[64] = {};
+    if (hWnd == nullptr)
+        return "(thread)";
+    ::GetClassNameA(hWnd, name, sizeof(name));
+    if (std::strncmp(name, "Afx:", 4) == 0) {
+        // the frame's and other framework classes are named after their styles
+        LONG_PTR style = ::GetWindowLongPtrA(hWnd, GWL_STYLE);
+        return (style & WS_CHILD) ? "Afx child " + std::to_string(::GetDlgCtrlID(hWnd)) : "Afx frame";
+    }
+    return name;
+}
+
+std::string Describe(const MSG& msg)
+{
+    char text[96];
+    if (msg.message == WM_TIMER)
+        std::snprintf(text, sizeof(text), "WM_TIMER %llu to %s", static_cast<unsigned long long>(msg.wParam),
+                      ClassOf(msg.hwnd).c_str());
+    else if (msg.message == WM_PAINT)
+        std::snprintf(text, sizeof(text), "queued WM_PAINT of %s", ClassOf(msg.hwnd).c_str());
+    else
+        std::snprintf(text, sizeof(text), "message 0x%04X to %s", msg.message, ClassOf(msg.hwnd).c_str());
+    return text;
+}
+
+LRESULT CALLBACK OnSent(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    const auto* cwp = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (nCode == HC_ACTION && IsPaint(cwp->message)) {
+        g_paints.push_back({Seconds(), 0, cwp->hwnd, cwp->message, g_cause});
+        g_open.push_back(g_paints.size() - 1);
+    }
+    return ::CallNextHookEx(nullptr, nCode, wParam, lParam);
+}
+
+LRESULT CALLBACK OnReturned(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    const auto* cwp = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+    if (nCode == HC_ACTION) {
+        if (IsPaint(cwp->message)) {
+            for (size_t i = g_open.size(); i-- > 0;)
+                if (g_paints[g_open[i]].hWnd == cwp->hwnd && g_paints[g_open[i]].message == cwp->message) {
+                    g_paints[g_open[i]].end = Seconds();
+                    g_open.erase(g_open.begin() + static_cast<std::ptrdiff_t>(i));
+                    break;
+                }
+        } else if (cwp->message == WM_CREATE && g_frameCreated == 0 && ::GetParent(cwp->hwnd) == nullptr &&
+                   ::FindWindowExA(cwp->hwnd, nullptr, "CDocTabCtrl", nullptr) != nullptr)
+            g_frameCreated = Seconds();
+    }
+    return ::CallNextHookEx(nullptr, nCode, wParam, lParam);
+}
+
+double ProcessStartSeconds()
+{
+    // the creation time on the system clock, carried over to the bench clock
+    FILETIME created, exited, kernel, user, now;
+    ::GetProcessTimes(::GetCurrentProcess(), &created, &exited, &kernel, &user);
+    ::GetSystemTimePreciseAsFileTime(&now);
+    const double nowSeconds = Seconds();
+    auto ticks = [](const FILETIME& ft) {
+        return (static_cast<unsigned long long>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+    };
+    return nowSeconds - static_cast<double>(ticks(now) - ticks(created)) / 1e7;
+}
+
+int MeasurePhases(double processStart, double winMain, const std::string& folder)
+{
+    AfxSetMessageBoxHook([](HWND, LPCSTR, LPCSTR, UINT) { return IDNO; });
+    HHOOK hSent = ::SetWindowsHookExA(WH_CALLWNDPROC, OnSent, nullptr, ::GetCurrentThreadId());
+    HHOOK hReturned = ::SetWindowsHookExA(WH_CALLWNDPROCRET, OnReturned, nullptr, ::GetCurrentThreadId());
+    CMapApp app;
+    app.SetRecoveryFolder(folder.c_str());
+    char empty[] = "";
+    app.m_lpCmdLine = empty;
+    if (!app.InitInstance()) {
+        std::printf("the program did not start\n");
+        return 1;
+    }
+    const double initDone = Seconds();
+    CMainFrame* frame = app.GetMainFrame();
+    const size_t paintsInInit = g_paints.size();
+
+    // The program's loop, with idle updates while the queue is empty, for
+    // a few seconds; each dispatched message is the cause of the paints
+    // under it.
+    double trayAdded = frame->HasTrayIcon() ? initDone : 0;
+    std::vector<double> idleStarts;
+    LONG idleCount = 0;
+    bool idle = false;
+    while (Seconds() - initDone < 4.0) {
+        MSG msg;
+        if (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            idle = false;
+            g_cause = Describe(msg);
+            if (msg.message == WM_PAINT) {
+                // a queued paint is dispatched straight to the window
+                g_paints.push_back({Seconds(), 0, msg.hwnd, WM_PAINT, "queued"});
+                g_open.push_back(g_paints.size() - 1);
+            }
+            if (!app.PreTranslateMessage(&msg)) {
+                ::TranslateMessage(&msg);
+                ::DispatchMessageA(&msg);
+            }
+            if (msg.message == WM_PAINT && !g_open.empty() && g_paints[g_open.back()].hWnd == msg.hwnd) {
+                g_paints[g_open.back()].end = Seconds();
+                g_open.pop_back();
+            }
+            if (trayAdded == 0 && frame->HasTrayIcon())
+                trayAdded = Seconds();
+            if (app.IsIdleMessage(&msg))
+                idleCount = 0;
+            continue;
+        }
+        g_cause = "idle update";
+        bool more = true;
+        while (more && !::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE))
+            more = app.OnIdle(idleCount++) != FALSE;
+        if (!::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+            if (!idle)
+                idleStarts.push_back(Seconds());
+            idle = true;
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+        }
+    }
+    ::UnhookWindowsHookEx(hSent);
+    ::UnhookWindowsHookEx(hReturned);
+
+    double firstPaint = 0, lastPaint = 0;
+    for (size_t i = 0; i < paintsInInit; ++i)
+        firstPaint = std::max(firstPaint, g_paints[i].end);
+    for (const Event& e : g_paints)
+        lastPaint = std::max(lastPaint, e.end);
+    // idle: the first empty queue after the last paint (the blink thread's
+    // ticks come on, but draw nothing while no topic blinks)
+    double idleAfter = 0;
+    for (double t : idleStarts)
+        if (idleAfter == 0 && t >= lastPaint)
+            idleAfter = t;
+    auto at = [&](double t) { return t > 0 ? (t - processStart) * 1e3 : -1.0; };
+    std::printf("Inside the program, one start (ms from the process start):\n");
+    std::printf("  %-44s %7.1f\n", "WinMain (the bench's main)", at(winMain));
+    std::printf("  %-44s %7.1f\n", "frame created (its WM_CREATE returned)", at(g_frameCreated));
+    std::printf("  %-44s %7.1f\n", "first paint done (the start-up's UpdateWindow)", at(firstPaint));
+    std::printf("  %-44s %7.1f\n", "start-up done (InitInstance returned)", at(initDone));
+    std::printf("  %-44s %7.1f\n", "tray icon added", at(trayAdded));
+    std::printf("  %-44s %7.1f\n", "last paint done", at(lastPaint));
+    std::printf("  %-44s %7.1f\n", "first empty queue", at(idleStarts.empty() ? 0 : idleStarts.front()));
+    std::printf("  %-44s %7.1f (goal < %.0f ms warm)\n", "idle (queue empty after the last paint)",
+                at(idleAfter), GOAL_MS);
+    std::printf("  paint messages in the start-up: %zu; after it: %zu (marked *)\n", paintsInInit,
+                g_paints.size() - paintsInInit);
+    std::printf("    %9s %8s  %-13s %-22s %s\n", "at ms", "took ms", "message", "window", "dispatched under");
+    for (size_t i = 0; i < g_paints.size(); ++i) {
+        const Event& e = g_paints[i];
+        const char* what = e.message == WM_PAINT     ? "WM_PAINT"
+                           : e.message == WM_NCPAINT ? "WM_NCPAINT"
+                                                     : "WM_ERASEBKGND";
+        std::printf("  %s %7.1f %8.1f  %-13s %-22s %s\n", i < paintsInInit ? " " : "*", at(e.start),
+                    (e.end - e.start) * 1e3, what, ClassOf(e.hWnd).c_str(), e.cause.c_str());
+    }
+    std::fflush(stdout);
+    frame->SendMessage(WM_CLOSE);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const double winMain = Seconds();
+    char temp[MAX_PATH];
+    ::GetTempPathA(MAX_PATH, temp);
+    const std::string folder = std::string(temp) + "quillmere-start-bench";
+    if (argc == 2 && std::string(argv[1]) == "phases")
+        return MeasurePhases(ProcessStartSeconds(), winMain, folder);
+    MeasureProgram();
+    ::CreateDirectoryA(folder.c_str(), nullptr);
+    RunChild("phases");
+    RunChild("phases");
+    ::RemoveDirectoryA(folder.c_str());
     return 0;
 }

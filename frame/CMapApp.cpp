@@ -90,10 +90,11 @@ BOOL CMapApp::InitInstance()
         m_pMainWnd = nullptr;
         return FALSE;
     }
+    // The tab's label is there for the first paint: the strip is not drawn twice.
+    pFrame->SetUntitledLabel();
     pFrame->CenterWindow();
     pFrame->ShowWindow(SW_SHOW);
     pFrame->UpdateWindow();
-    pFrame->SetUntitledLabel();
 
     m_hMutex = ::CreateMutexA(nullptr, TRUE, kMutexName);
     m_bFirstInstance = ::GetLastError() != ERROR_ALREADY_EXISTS;
