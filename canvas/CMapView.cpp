@@ -311,16 +311,8 @@ void CMapView::UpdateScrollBars()
         return;
     CRect client;
     GetClientRect(&client);
-    // The extent is never smaller than the client area. A new size comes
-    // before the paint that measures for it: the extent of the last
-    // layout grows to the new area, so the bars stay instead of going and
-    // coming back with that paint (two more frames and a second paint).
-    const LONG top = std::min<LONG>(m_rcContent.top, 0);
-    const LONG bottom = std::max<LONG>(m_rcContent.bottom, client.Height());
-    const LONG left = std::min<LONG>(m_rcContent.left, 0);
-    const LONG right = std::max<LONG>(m_rcContent.right, client.Width());
-    UpdateScrollBar(SB_VERT, client.Height(), top, bottom);
-    UpdateScrollBar(SB_HORZ, client.Width(), left, right);
+    UpdateScrollBar(SB_VERT, client.Height(), m_rcContent.top, m_rcContent.bottom);
+    UpdateScrollBar(SB_HORZ, client.Width(), m_rcContent.left, m_rcContent.right);
 }
 
 // A bar reaches 30 pixels beyond the content on both ends; it goes only
