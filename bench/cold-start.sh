@@ -9,16 +9,5 @@ source "$(dirname "${BASH_SOURCE[0]}")/../tools/common.sh"
 quillmere_own_display
 # The Wine server, the prefix and the desktop are up before the clock
 # starts, as they are for a user whose session runs other programs.
-"$build/wine-run" wineboot </dev/null >/dev/null 2>&1
-wineserver -w
-wineserver -p
-"$build/wine-run" wineboot </dev/null >/dev/null 2>&1
-ready=$(mktemp)
-"$build/wine-run" "$build/tests/hold_desktop.exe" </dev/null >"$ready" &
-for _ in $(seq 600); do
-  grep -q ready "$ready" && break
-  sleep 0.1
-done
-grep -q ready "$ready" || { echo "the Wine desktop did not start" >&2; exit 1; }
-rm -f "$ready"
+quillmere_wine_desktop
 "$build/wine-run" "$build/bench/ColdStartBench.exe" "$@" </dev/null

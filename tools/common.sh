@@ -74,3 +74,23 @@ quillmere_own_display() {
   quillmere_stop_wine
   quillmere_display
 }
+
+# The Wine prefix made and one Wine server and one desktop on our display
+# kept up until the script ends (see HoldDesktop.cpp): otherwise Wine's
+# background processes can hold a caller's output pipe open, and each
+# program would start a desktop of its own.
+quillmere_wine_desktop() {
+  "$build/wine-run" wineboot </dev/null >/dev/null 2>&1
+  wineserver -w
+  wineserver -p
+  "$build/wine-run" wineboot </dev/null >/dev/null 2>&1
+  local ready
+  ready=$(mktemp)
+  "$build/wine-run" "$build/tests/hold_desktop.exe" </dev/null >"$ready" &
+  for _ in $(seq 600); do
+    grep -q ready "$ready" && break
+    sleep 0.1
+  done
+  grep -q ready "$ready" || { echo "the Wine desktop did not start" >&2; rm -f "$ready"; exit 1; }
+  rm -f "$ready"
+}

@@ -12,18 +12,8 @@ class ColourPopupTest : public frame_test::FrameTest {
 protected:
     CColorPopup& OpenTextColours()
     {
-        CCaptionBar& caption = frame->GetCaptionBar();
-        const CPoint word = CRect(caption.GetWordRect(3)).CenterPoint();
-        caption.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(word.x, word.y));
-        CCommandBar& bar = frame->GetCommandBar();
-        // the buttons take their places when the page is drawn
-        bar.RedrawWindow(nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
-        testing_support::PumpMessages();
-        const CPoint arrow = CRect(bar.GetButtonRect(34)).CenterPoint();
-        bar.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(arrow.x, arrow.y));
-        bar.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(arrow.x, arrow.y));
-        testing_support::PumpMessages();
-        return bar.GetColorPopup(1);
+        PressFormatArrow(34);
+        return frame->GetCommandBar().GetColorPopup(1);
     }
     // The topic's pixels on screen that are the colour.
     int PixelsOf(const CMapTreeNode* pTopic, COLORREF colour)

@@ -12,18 +12,8 @@ class FontPopupTest : public frame_test::FrameTest {
 protected:
     CFontPopup& OpenFontPopup()
     {
-        CCaptionBar& caption = frame->GetCaptionBar();
-        const CPoint word = CRect(caption.GetWordRect(3)).CenterPoint();
-        caption.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(word.x, word.y));
-        CCommandBar& bar = frame->GetCommandBar();
-        // the buttons take their places when the page is drawn
-        bar.RedrawWindow(nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
-        testing_support::PumpMessages();
-        const CPoint arrow = CRect(bar.GetButtonRect(33)).CenterPoint();
-        bar.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(arrow.x, arrow.y));
-        bar.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(arrow.x, arrow.y));
-        testing_support::PumpMessages();
-        return bar.GetFontPopup();
+        PressFormatArrow(33);
+        return frame->GetCommandBar().GetFontPopup();
     }
     // What the screen shows of a rectangle (screen coordinates).
     static std::unique_ptr<PixelCanvas> Screen(const CRect& rc)

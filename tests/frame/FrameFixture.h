@@ -145,6 +145,22 @@ protected:
         return texts;
     }
     // A key pressed on the map with Ctrl held, as the keyboard state says.
+    // The format page opened from the caption bar's "格式", then a press on
+    // the arrow of the command bar's button nButton, as the mouse gives it.
+    void PressFormatArrow(int nButton)
+    {
+        CCaptionBar& caption = frame->GetCaptionBar();
+        const CPoint word = CRect(caption.GetWordRect(3)).CenterPoint();
+        caption.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(word.x, word.y));
+        CCommandBar& bar = frame->GetCommandBar();
+        // the buttons take their places when the page is drawn
+        bar.RedrawWindow(nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+        testing_support::PumpMessages();
+        const CPoint arrow = CRect(bar.GetButtonRect(nButton)).CenterPoint();
+        bar.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(arrow.x, arrow.y));
+        bar.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(arrow.x, arrow.y));
+        testing_support::PumpMessages();
+    }
     void CtrlKey(UINT nKey)
     {
         BYTE keys[256];
