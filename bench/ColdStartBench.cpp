@@ -5,7 +5,12 @@
 // when it is shown, when the central topic is drawn, and when the window's
 // pixels last changed before they stayed the same for a quiet second and a
 // half (the frame fully drawn and idle). The first run warms the caches and
-// is printed but not counted.
+// is printed but not counted. Each run ends with WM_CLOSE, timed to the
+// process's exit. On a display without a window manager (a bare Xvfb) that
+// close takes about 4 s, none of it in the program: Wine's X11 driver waits
+// up to 2 s for a window manager to confirm each window it hides, once for
+// the tray's icon window (inside Shell_NotifyIcon's NIM_DELETE) and once for
+// the frame (inside DestroyWindow).
 //
 // Where the time goes: the bench then runs the program's own start-up in a
 // process of its own (the application object's InitInstance with the real
@@ -202,7 +207,7 @@ int MeasureProgram()
     std::printf("The program, watched on the screen (ms from the launch):\n");
     std::printf("  %-8s %7s %7s %11s %8s %11s\n", "run", "shown", "drawn", "last change", "changes",
                 "close->exit");
-    std::vector<double> shown, inked, settled;
+    std::vector<double> shown, inked, settled, closed;
     for (int i = 0; i < RUNS; ++i) {
         const Run run = LaunchOnce(program);
         std::printf("  %-8s %7.0f %7.0f %11.0f %8d %11.0f\n", i == 0 ? "warm-up" : std::to_string(i).c_str(),
@@ -213,13 +218,17 @@ int MeasureProgram()
         shown.push_back(run.shown);
         inked.push_back(run.inked);
         settled.push_back(run.lastChange);
+        closed.push_back(run.closed);
     }
     std::printf("  median of %d: window shown %.0f ms, central topic drawn %.0f ms\n", RUNS - 1,
                 Median(shown), Median(inked));
     std::printf("  start to idle frame (last change on screen): median %.0f ms, best %.0f, worst %.0f "
-                "(goal < %.0f ms warm)\n\n",
+                "(goal < %.0f ms warm)\n",
                 Median(settled), *std::min_element(settled.begin(), settled.end()),
                 *std::max_element(settled.begin(), settled.end()), GOAL_MS);
+    std::printf("  WM_CLOSE to process exit: median %.0f ms, best %.0f, worst %.0f\n\n", Median(closed),
+                *std::min_element(closed.begin(), closed.end()),
+                *std::max_element(closed.begin(), closed.end()));
     std::fflush(stdout);
     ::CloseHandle(hMutex);
     return 0;
