@@ -259,6 +259,7 @@ void CMainFrame::CloseCurrentTab()
     if (nIndex <= 0 || !AskSaveChanges())
         return;
     m_wndTabCtrl.DeleteItem(nIndex);
+    ForgetRestoredMap(m_pActiveView);
     m_pActiveView->DiscardChanges();
     RemoveActiveView();
     ActivateView(TabIdAt(m_wndTabCtrl.GetCurSel()));
@@ -361,8 +362,10 @@ void CMainFrame::OnClose()
     OnExitFullScreen();
     if (!CloseAllowed())
         return;
-    for (CMapView* pView : m_viewList)
+    for (CMapView* pView : m_viewList) {
+        ForgetRestoredMap(pView);
         pView->DiscardChanges();
+    }
     m_trayIcon.RemoveIcon();
     CFrameWnd::OnClose();
 }

@@ -279,7 +279,7 @@ private:
     void RefillPanels();
     void RedrawView();
     bool SaveActiveMap(bool bAlwaysAsk);
-    void ClearRestoredFrom(const CMapView* pView, bool bDeleteFile);
+    void ForgetRestoredMap(const CMapView* pView);
     void KeepUnreadableLeftover(const CString& strFile);
     void StoreOpenEdit(CMapView* pView);
     void ResetActiveMap();

@@ -162,7 +162,8 @@ bool CMainFrame::AskSaveChanges()
         // the command, or the map would be lost.
         return SaveActiveMap(false);
     case IDNO:
-        ClearRestoredFrom(m_pActiveView, true);
+        // A recovered map's leftover goes when the map does: the command
+        // may still be cancelled or fail and leave the map on screen.
         return true;
     default:
         return false;
@@ -225,7 +226,7 @@ bool CMainFrame::SaveActiveMap(bool bAlwaysAsk)
     }
     pView->ClearHistory();
     pView->PushSnapshot();
-    ClearRestoredFrom(pView, true);
+    ForgetRestoredMap(pView);
     return true;
 }
 
@@ -291,8 +292,7 @@ bool CMainFrame::ReadNativeFile(const CString& strPath, bool bTitled)
                           MB_OK | MB_ICONERROR);
         return false;
     }
-    if (!bTitled)
-        ClearRestoredFrom(pView, false);
+    ForgetRestoredMap(pView);
     ResetActiveMap();
     pView->BuildMapFrom(map);
     if (bTitled) {
@@ -320,6 +320,7 @@ void CMainFrame::OnFileClose()
 {
     if (!AskSaveChanges())
         return;
+    ForgetRestoredMap(m_pActiveView);
     ResetActiveMap();
     m_pActiveView->PushSnapshot();
     SetTabTitle(CString());
@@ -346,7 +347,7 @@ bool CMainFrame::ImportUntitled(const ImportFormat& format, const CString& strPa
                           kProgramCaption, MB_OK | MB_ICONERROR);
         return false;
     }
-    ClearRestoredFrom(pView, false);
+    ForgetRestoredMap(pView);
     ResetActiveMap();
     pView->BuildImport(*reader);
     const FileStatus status = pView->GetLastFileStatus();
@@ -505,13 +506,14 @@ CString CMainFrame::GetRestoredFrom(const CMapView* pView) const
     return it != m_restoredFrom.end() ? it->second : CString();
 }
 
-void CMainFrame::ClearRestoredFrom(const CMapView* pView, bool bDeleteFile)
+// A recovered map that was saved, replaced, closed or given up needs its
+// leftover no more.
+void CMainFrame::ForgetRestoredMap(const CMapView* pView)
 {
     auto it = m_restoredFrom.find(pView);
     if (it == m_restoredFrom.end())
         return;
-    if (bDeleteFile)
-        ::DeleteFileA(it->second);
+    ::DeleteFileA(it->second);
     m_restoredFrom.erase(it);
 }
 

@@ -139,6 +139,69 @@ TEST_F(StartupTest, ClosingAsksAboutEveryRecoveredMap)
     EXPECT_TRUE(QxxFiles(RecoveryFolder()).empty());
 }
 
+// 否 to the save question gives a recovered map up only once the command
+// replaces it: a cancelled file dialog or a file that does not read leaves
+// the map, still unsaved, with its leftover, and the next question comes
+// again. Each command that replaces the map runs on a map of its own.
+TEST_F(StartupTest, ARecoveredMapLeftOnScreenKeepsItsLeftover)
+{
+    const std::string good = dir.File("好的.qlmr");
+    WriteMap(good, {"好的文件"});
+    const std::string goodMm = dir.File("好的.mm");
+    const char mm[] = "<map version=\"0.9.0\"><node TEXT=\"&#x5BFC;&#x5165;\"/></map>";
+    testing_support::WriteFileBytes(goodMm, mm, sizeof(mm) - 1);
+    const std::string bad = dir.File("坏的.mm");
+    testing_support::WriteFileBytes(bad, "<map><node TEXT=", 16);
+    const struct {
+        const char* name;
+        std::function<void()> command;
+        std::string replacement; // the file the command reads, or none: it asks for none
+    } commands[] = {
+        {"导入 FreeMind", [this] { Command(ID_FILE_IMPORT_MM); }, goodMm},
+        {"从模板新建", [this] { Command(ID_FILE_NEW_FROM_TEMPLATE); }, good},
+        {"关闭", [this] { Command(ID_FILE_CLOSE_MAP); }, ""},
+    };
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command.name);
+        StopProgram();
+        for (const std::string& name : QxxFiles(RecoveryFolder()))
+            ::DeleteFileA(Leftover(name.c_str()).c_str());
+        WriteMap(Leftover("fA.qxx"), {"恢复的主题"});
+        dialogs.asked.clear();
+        dialogs.answers = {IDYES};
+        StartProgram("");
+        const std::string leftover = frame->GetRestoredFrom(&View()).GetString();
+        ASSERT_FALSE(leftover.empty());
+        const std::vector<std::string> recovered = {"我的思维导图", "恢复的主题"};
+        ASSERT_EQ(Topics(), recovered);
+
+        if (!command.replacement.empty()) {
+            for (const std::string& path : {std::string(), bad}) {
+                SCOPED_TRACE(path.empty() ? "dialog cancelled" : "a file that does not read");
+                dialogs.asked.clear();
+                dialogs.answers = {IDNO, IDOK};
+                if (!path.empty())
+                    dialogs.paths = {path};
+                command.command();
+                ASSERT_GE(dialogs.asked.size(), 1u);
+                EXPECT_EQ(dialogs.asked[0].text, "当前文档未保存，是否保存?");
+                EXPECT_EQ(Topics(), recovered);
+                EXPECT_TRUE(frame->IsMapChanged(&View())) << "the map is still unsaved";
+                EXPECT_TRUE(FileExists(leftover)) << "the map on screen lost its leftover";
+            }
+        }
+        dialogs.asked.clear();
+        dialogs.answers = {IDNO};
+        if (!command.replacement.empty())
+            dialogs.paths = {command.replacement};
+        command.command();
+        EXPECT_EQ(dialogs.asked.size(), 1u);
+        EXPECT_NE(Topics(), recovered) << "the command replaced the map";
+        EXPECT_FALSE(FileExists(leftover)) << "the map given up takes its leftover along";
+        EXPECT_TRUE(frame->GetRestoredFrom(&View()).IsEmpty());
+    }
+}
+
 // A leftover that does not read is offered once: it is kept aside under a
 // name that is no recovery file's, the user is told where, and no empty
 // tab is left for it.
