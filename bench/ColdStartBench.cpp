@@ -17,13 +17,15 @@
 // frame, bars, tab strip, side pane and tray icon) and its message loop,
 // with every paint of every window timed by a hook, and prints the phases
 // (process start to WinMain, frame created, first paint, tray icon, last
-// paint, idle) and each paint after the first full one with what caused it.
+// paint, idle), the windows whose creation took longest, the program's own
+// phase clocks, and each paint after the first full one with what caused it.
 //
 // Run it on a display: bench/cold-start.sh starts one when needed.
 #include "bench/BenchMeasures.h"
 #include "frame/CMainFrame.h"
 #include "frame/CMapApp.h"
 #include "framework/AfxMessageBox.h"
+#include "framework/CPhaseClock.h"
 
 #include <windows.h>
 
@@ -244,7 +246,9 @@ struct Event {
 };
 
 std::vector<Event> g_paints;
-std::vector<size_t> g_open; // paints whose handler has not returned yet
+std::vector<size_t> g_open;   // paints whose handler has not returned yet
+std::vector<Event> g_creates; // each window's WM_CREATE, the creations inside it included
+std::vector<size_t> g_openCreates;
 std::string g_cause = "InitInstance";
 double g_frameCreated = 0;
 
@@ -286,6 +290,9 @@ LRESULT CALLBACK OnSent(int nCode, WPARAM wParam, LPARAM lParam)
     if (nCode == HC_ACTION && IsPaint(cwp->message)) {
         g_paints.push_back({Seconds(), 0, cwp->hwnd, cwp->message, g_cause});
         g_open.push_back(g_paints.size() - 1);
+    } else if (nCode == HC_ACTION && cwp->message == WM_CREATE) {
+        g_creates.push_back({Seconds(), 0, cwp->hwnd, WM_CREATE, std::string(g_openCreates.size() * 2, ' ')});
+        g_openCreates.push_back(g_creates.size() - 1);
     }
     return ::CallNextHookEx(nullptr, nCode, wParam, lParam);
 }
@@ -301,8 +308,15 @@ LRESULT CALLBACK OnReturned(int nCode, WPARAM wParam, LPARAM lParam)
                     g_open.erase(g_open.begin() + static_cast<std::ptrdiff_t>(i));
                     break;
                 }
-        } else if (cwp->message == WM_CREATE && g_frameCreated == 0 && ::GetParent(cwp->hwnd) == nullptr &&
-                   ::FindWindowExA(cwp->hwnd, nullptr, "CDocTabCtrl", nullptr) != nullptr)
+        } else if (cwp->message == WM_CREATE && !g_openCreates.empty() &&
+                   g_creates[g_openCreates.back()].hWnd == cwp->hwnd) {
+            Event& e = g_creates[g_openCreates.back()];
+            e.end = Seconds();
+            e.cause += ClassOf(cwp->hwnd); // the class is known once the window is made
+            g_openCreates.pop_back();
+        }
+        if (cwp->message == WM_CREATE && g_frameCreated == 0 && ::GetParent(cwp->hwnd) == nullptr &&
+            ::FindWindowExA(cwp->hwnd, nullptr, "CDocTabCtrl", nullptr) != nullptr)
             g_frameCreated = Seconds();
     }
     return ::CallNextHookEx(nullptr, nCode, wParam, lParam);
@@ -405,6 +419,15 @@ int MeasurePhases(double processStart, double winMain, const std::string& folder
     std::printf("  %-44s %7.1f\n", "first empty queue", at(idleStarts.empty() ? 0 : idleStarts.front()));
     std::printf("  %-44s %7.1f (goal < %.0f ms warm)\n", "idle (queue empty after the last paint)",
                 at(idleAfter), GOAL_MS);
+    std::printf("  windows whose WM_CREATE took 2 ms or more (those made inside it included):\n");
+    for (const Event& e : g_creates)
+        if (e.end - e.start >= 0.002)
+            std::printf("    %9.1f %8.1f  %s\n", at(e.start), (e.end - e.start) * 1e3, e.cause.c_str());
+    std::printf("  the program's own clocks (calls, ms):");
+    for (const CPhaseClock* clock = CPhaseClock::First(); clock != nullptr; clock = clock->Next())
+        if (clock->GetCount() > 0)
+            std::printf(" %s %ld, %.1f;", clock->GetName(), clock->GetCount(), clock->GetMilliseconds());
+    std::printf("\n");
     std::printf("  paint messages in the start-up: %zu; after it: %zu (marked *)\n", paintsInInit,
                 g_paints.size() - paintsInInit);
     std::printf("    %9s %8s  %-13s %-22s %s\n", "at ms", "took ms", "message", "window", "dispatched under");

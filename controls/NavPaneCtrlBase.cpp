@@ -118,6 +118,7 @@ void NavPaneCtrlBase::ActivatePane(NavPaneItem* pPane)
 {
     if (pPane == nullptr || pPane == m_pActivePane || !pPane->bVisible || pPane->bDisabled)
         return;
+    MakeWindow(pPane);
     if (pPane->hWnd != nullptr) {
         ::MoveWindow(pPane->hWnd, m_rcPaneArea.left, m_rcPaneArea.top, m_rcPaneArea.Width(),
                      m_rcPaneArea.Height(), TRUE);
@@ -374,12 +375,21 @@ void NavPaneCtrlBase::PlaceActivePane(NavPaneItem* pPrevious)
     if (pPrevious != nullptr && pPrevious != m_pActivePane && FindPane(pPrevious) >= 0 &&
         pPrevious->hWnd != nullptr)
         ::ShowWindow(pPrevious->hWnd, SW_HIDE);
+    // a pane still without its window gets it once there is room to show it
+    if (m_pActivePane != nullptr && IsWindowVisible())
+        MakeWindow(m_pActivePane);
     if (m_pActivePane == nullptr || m_pActivePane->hWnd == nullptr)
         return;
     ::MoveWindow(m_pActivePane->hWnd, m_rcPaneArea.left, m_rcPaneArea.top, m_rcPaneArea.Width(),
                  m_rcPaneArea.Height(), TRUE);
     if (!::IsWindowVisible(m_pActivePane->hWnd))
         ::ShowWindow(m_pActivePane->hWnd, SW_SHOW);
+}
+
+void NavPaneCtrlBase::MakeWindow(NavPaneItem* pPane)
+{
+    if (pPane->hWnd == nullptr && pPane->makeWindow)
+        pPane->hWnd = pPane->makeWindow();
 }
 
 // One tool per small button, ids from 1 in list order.

@@ -171,6 +171,7 @@ private:
     void Normalise();
     void PlaceButtons();
     void PlaceActivePane(NavPaneItem* pPrevious);
+    static void MakeWindow(NavPaneItem* pPane);
     void UpdateToolTips();
     NavPaneItem* FirstActivatable() const;
     static bool ReplaceFont(CFont& target, CFont* pSource);

@@ -6,8 +6,13 @@
 #include "framework/CRect.h"
 #include "framework/CString.h"
 
+#include <functional>
+
 struct NavPaneItem {
     HWND hWnd = nullptr;
+    // Makes the window on the pane's first show when hWnd is null; the
+    // window is made hidden, the navigation pane shows it.
+    std::function<HWND()> makeWindow;
     int nImage = -1;      // index into the large image lists; -1 for none
     int nSmallImage = -1; // index into the small image lists; -1 for none
     CString strCaption;   // large button, caption strip and small button tip

@@ -99,6 +99,10 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA lpCreateStruct)
     if (!CreateSidePane())
         return -1;
     RecalcLayout();
+    // The map is laid out at its real size before the window is shown: its
+    // scroll bars are settled, and the first paint draws that layout once
+    // instead of laying out, growing the bars and painting again.
+    m_pActiveView->LayOutWindow();
     // The shell adds a tray icon synchronously, in its own process: the
     // window is drawn first.
     PostMessage(WM_FINISH_STARTUP);

@@ -303,6 +303,7 @@ private:
     void RunViewCommand(const std::function<void(CMapView&)>& command);
     void ShowSidePanePage(int nPage);
     BOOL CreateSidePane();
+    HWND CreatePage(int nPage);
 
     BOOL m_bTranslucent = FALSE;
     BOOL m_bApplyToBranch = FALSE;

@@ -1,6 +1,7 @@
 // The frame's side pane: its creation with the navigation pane and the five
 // pages, showing and hiding pages, and the note and notebook texts that the
-// pages edit for the map on screen.
+// pages edit for the map on screen. The marker page is made with the pane,
+// since the maps draw its icons; the other pages wait for their first show.
 #include "frame/CMainFrame.h"
 
 #include "frame/FrameIds.h"
@@ -35,21 +36,19 @@ BOOL CMainFrame::CreateSidePane()
     LoadNavImages(m_navImagesSmall, IDB_NAV_SMALL, 16);
     m_wndNavPane.SetImageLists(&m_navImagesLarge, &m_navImagesSmall, nullptr, nullptr);
 
-    const CRect rcEmpty(0, 0, 0, 0);
-    CWnd* pNav = &m_wndNavPane;
-    if (!CreateMarkerPanel(pNav) ||
-        !m_wndNotebookPanel.Create("", WS_CHILD | WS_CLIPCHILDREN, rcEmpty, pNav, IDC_NOTEBOOK_PANEL) ||
-        !m_wndNotePanel.Create("", WS_CHILD, rcEmpty, pNav, IDC_NOTE_PANEL) ||
-        !m_wndWebPanel.Create("", WS_CHILD | WS_CLIPCHILDREN, rcEmpty, pNav, IDC_WEB_PANEL) ||
-        !m_wndManualPanel.Create("", WS_CHILD | WS_CLIPCHILDREN, CRect(0, 0, kSidePaneWidth, kSidePaneWidth),
-                                 pNav, IDC_MANUAL_PANEL))
+    if (!CreateMarkerPanel(&m_wndNavPane))
         return FALSE;
     m_wndNavPane.AddPane(m_wndMarkerPanel, "自定义符号", 1, 1);
-    m_wndNavPane.AddPane(m_wndNotePanel, "注释", 0, 0);
     m_wndNotePanel.SetStoreHandler([this]() { StoreNoteEdits(); });
-    m_wndNavPane.AddPane(m_wndNotebookPanel, "笔记本", 2, 2);
-    m_wndNavPane.AddPane(m_wndWebPanel, "浏览器", 3, 3);
-    m_wndNavPane.AddPane(m_wndManualPanel, "帮助", 4, 4);
+    static const struct {
+        const char* pszCaption;
+        int nImage;
+    } kLaterPages[] = {{"注释", 0}, {"笔记本", 2}, {"浏览器", 3}, {"帮助", 4}};
+    for (int i = 0; i < 4; ++i) {
+        NavPaneItem* pPane = m_wndNavPane.AddPane(nullptr, kLaterPages[i].pszCaption, kLaterPages[i].nImage,
+                                                  kLaterPages[i].nImage);
+        pPane->makeWindow = [this, i] { return CreatePage(i + 1); };
+    }
     // A caption with the close mark, no menu button, and every page as a
     // small button packed from the left.
     m_wndNavPane.SetShowMenuButton(FALSE);
@@ -60,6 +59,38 @@ BOOL CMainFrame::CreateSidePane()
     m_wndNavPane.Update();
     m_wndSidePane.ShowWindow(SW_HIDE);
     return TRUE;
+}
+
+// Makes page nPage (1 note, 2 notebook, 3 browser, 4 help), hidden; what
+// the frame gave the page before is shown in it.
+HWND CMainFrame::CreatePage(int nPage)
+{
+    const CRect rcEmpty(0, 0, 0, 0);
+    CWnd* pNav = &m_wndNavPane;
+    CWnd* pPage = nullptr;
+    BOOL bMade = FALSE;
+    switch (nPage) {
+    case 1:
+        pPage = &m_wndNotePanel;
+        bMade = m_wndNotePanel.Create("", WS_CHILD, rcEmpty, pNav, IDC_NOTE_PANEL);
+        break;
+    case 2:
+        pPage = &m_wndNotebookPanel;
+        bMade = m_wndNotebookPanel.Create("", WS_CHILD | WS_CLIPCHILDREN, rcEmpty, pNav, IDC_NOTEBOOK_PANEL);
+        break;
+    case 3:
+        pPage = &m_wndWebPanel;
+        bMade = m_wndWebPanel.Create("", WS_CHILD | WS_CLIPCHILDREN, rcEmpty, pNav, IDC_WEB_PANEL);
+        break;
+    case 4:
+        pPage = &m_wndManualPanel;
+        bMade = m_wndManualPanel.Create("", WS_CHILD | WS_CLIPCHILDREN,
+                                        CRect(0, 0, kSidePaneWidth, kSidePaneWidth), pNav, IDC_MANUAL_PANEL);
+        break;
+    default:
+        break;
+    }
+    return bMade ? pPage->m_hWnd : nullptr;
 }
 
 // Shows page nPage (0 markers, 1 note, 2 notebook, 3 browser, 4 help); the
@@ -88,11 +119,13 @@ void CMainFrame::ShowSidePanePage(int nPage)
 // is shown already stays shown: a second request for it would hide it.
 bool CMainFrame::ShowUrlInBrowserPage(const CString& strAddress)
 {
-    if (m_wndWebPanel.m_hWnd == nullptr)
+    if (m_wndSidePane.m_hWnd == nullptr)
         return false;
     const bool bShown = (m_wndSidePane.GetStyle() & WS_VISIBLE) != 0;
     if (!bShown || m_nNavPage != 4)
         ShowSidePanePage(3);
+    if (m_wndWebPanel.m_hWnd == nullptr)
+        return false;
     m_wndWebPanel.Navigate(strAddress);
     return true;
 }

@@ -40,12 +40,19 @@ int CNotePanel::OnCreate(LPCREATESTRUCTA)
             m_pEditor->DestroyWindow();
         m_pEditor.reset();
     }
+    if (m_pEditor) {
+        SetMapPath(m_strMapPath);
+        if (!m_strSet.IsEmpty())
+            m_pEditor->SetHTML(m_strSet);
+    }
     return 0;
 }
 
+// The editor takes a size only once it is ready: a size that comes before
+// (a panel made and shown at once) is given to it when it gets ready.
 void CNotePanel::FitEditor()
 {
-    if (!m_pEditor || m_pEditor->m_hWnd == nullptr)
+    if (!m_pEditor || m_pEditor->m_hWnd == nullptr || !m_pEditor->IsReady())
         return;
     CRect rc;
     GetWindowRect(&rc);
@@ -76,7 +83,9 @@ void CNotePanel::OnWindowPosChanged(WINDOWPOS*)
 // (and one undo step of the map) per pause, not one per key.
 LRESULT CNotePanel::OnEditorNotice(WPARAM wParam, LPARAM)
 {
-    if (wParam == CHtmlEditor::NOTIFY_EDITED) {
+    if (wParam == CHtmlEditor::NOTIFY_READY) {
+        FitEditor();
+    } else if (wParam == CHtmlEditor::NOTIFY_EDITED) {
         m_bEdited = true;
         SetTimer(TIMER_STORE, STORE_DELAY_MS, nullptr);
     } else if (wParam == CHtmlEditor::NOTIFY_FOCUS_LOST && m_bEdited && m_onStore) {
@@ -107,6 +116,7 @@ bool CNotePanel::TakeEdited()
 
 void CNotePanel::SetMapPath(const CString& strPath)
 {
+    m_strMapPath = strPath;
     if (!m_pEditor)
         return;
     std::wstring folder = AnsiToWide(strPath.GetString());

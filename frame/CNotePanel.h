@@ -20,7 +20,8 @@ public:
     // A non-empty text is loaded as the note; an empty one loads the blank note.
     void SetHtml(const CString& strHtml);
     // The file of the map whose note is shown (empty: never saved): the
-    // note's pictures with relative addresses lie beside it.
+    // note's pictures with relative addresses lie beside it. The text and
+    // the path given before the panel's window is made are its editor's first.
     void SetMapPath(const CString& strPath);
     // The note as the map stores it: empty while the note holds nothing.
     CString GetHtml() const;
@@ -53,6 +54,7 @@ private:
     CSize m_szFitted;   // the panel size the editor was fitted to last
     int m_nZoomed = -1; // the zoomed state seen last; -1 before the first
     CString m_strSet;   // the text given last
+    CString m_strMapPath;
     bool m_bEdited = false;
     std::function<void()> m_onStore;
 };

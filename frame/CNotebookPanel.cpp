@@ -92,6 +92,10 @@ int CNotebookPanel::OnCreate(LPCREATESTRUCTA)
     CRect rc;
     GetClientRect(&rc);
     SetUpEditor(m_wndEditor, this, rc, IDC_NOTEBOOK_EDITOR);
+    if (!m_strWaiting.IsEmpty() && m_wndEditor.m_hWnd != nullptr) {
+        m_wndEditor.SetText(m_strWaiting, TRUE);
+        m_strWaiting.Empty();
+    }
     return 0;
 }
 
@@ -104,11 +108,13 @@ void CNotebookPanel::OnSize(UINT, int cx, int cy)
 
 CString CNotebookPanel::GetText() const
 {
-    return m_wndEditor.m_hWnd != nullptr ? m_wndEditor.GetText(TRUE) : CString();
+    return m_wndEditor.m_hWnd != nullptr ? m_wndEditor.GetText(TRUE) : m_strWaiting;
 }
 
 void CNotebookPanel::SetText(LPCSTR lpszText)
 {
     if (m_wndEditor.m_hWnd != nullptr)
         m_wndEditor.SetText(lpszText != nullptr ? lpszText : "", TRUE);
+    else
+        m_strWaiting = lpszText != nullptr ? lpszText : "";
 }

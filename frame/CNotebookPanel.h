@@ -11,7 +11,8 @@ public:
 
     CNotebookPanel() = default;
 
-    // The whole text, however long.
+    // The whole text, however long. Before the panel's window is made the
+    // text waits and is the editor's first.
     CString GetText() const;
     void SetText(LPCSTR lpszText);
     CSciEditCtrl& GetEditor() { return m_wndEditor; }
@@ -28,4 +29,5 @@ protected:
 
 private:
     mutable CSciEditCtrl m_wndEditor;
+    CString m_strWaiting; // the text given while there is no editor
 };

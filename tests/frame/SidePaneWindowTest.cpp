@@ -151,6 +151,52 @@ TEST_F(SidePaneTest, EachCommandShowsItsPage)
     }
 }
 
+// The marker page is there from the start (the maps draw its icons); every
+// other page is made when it is first shown, by a command or by its button
+// in the pane's strip, and then holds what the frame gave it before.
+TEST_F(SidePaneTest, APageIsMadeWhenItIsFirstShownWithWhatItWasGivenBefore)
+{
+    NavPaneCtrlEx& nav = frame->GetNavPane();
+    CWnd* const later[] = {&frame->GetNotePanel(), &frame->GetNotebookPanel(), &frame->GetWebPanel(),
+                           &frame->GetManualPanel()};
+    EXPECT_NE(frame->GetMarkerPanel().m_hWnd, nullptr);
+    for (CWnd* pPage : later)
+        EXPECT_EQ(pPage->m_hWnd, nullptr) << "no page waits made and hidden from the start";
+
+    const char kNotebook[] = "还没有窗口时写进笔记本";
+    const char kNote[] = "<HTML><BODY><DIV>Given before the page was made</DIV></BODY></HTML>";
+    frame->SendMessage(WM_MAP_FRAME_REQUEST, 2, reinterpret_cast<LPARAM>(kNotebook));
+    frame->SendMessage(WM_MAP_FRAME_REQUEST, 3, reinterpret_cast<LPARAM>(kNote));
+    EXPECT_STREQ(frame->GetNotebookPanelText(), kNotebook);
+    EXPECT_NE(frame->GetNotePanelHtml().Find("Given before the page was made"), -1);
+
+    // The notebook by its button in the strip, as a click gives it.
+    frame->ShowMarkerPage();
+    const CPoint at = nav.GetPane(2)->rcButton.CenterPoint();
+    nav.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    nav.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    ASSERT_NE(frame->GetNotebookPanel().m_hWnd, nullptr);
+    EXPECT_EQ(nav.GetActivePane(), nav.GetPane(2));
+    EXPECT_TRUE(frame->GetNotebookPanel().IsWindowVisible());
+    EXPECT_STREQ(frame->GetNotebookPanel().GetEditor().GetText(TRUE), kNotebook);
+    EXPECT_EQ(frame->GetNotePanel().m_hWnd, nullptr);
+
+    // The note by its command.
+    frame->ShowNotePage();
+    ASSERT_NE(frame->GetNotePanel().m_hWnd, nullptr);
+    CHtmlEditor* pEditor = NoteEditor();
+    ASSERT_NE(pEditor, nullptr);
+    EXPECT_NE(CString(pEditor->GetHTML()).Find("Given before the page was made"), -1);
+    EXPECT_NE(frame->GetNotePanelHtml().Find("Given before the page was made"), -1);
+    // the editor fills the page, whose size came before the editor was ready
+    CRect rcPage, rcEditor;
+    frame->GetNotePanel().GetWindowRect(&rcPage);
+    pEditor->GetWindowRect(&rcEditor);
+    EXPECT_EQ(rcEditor.Size(), rcPage.Size());
+    EXPECT_EQ(frame->GetWebPanel().m_hWnd, nullptr);
+    EXPECT_EQ(frame->GetManualPanel().m_hWnd, nullptr);
+}
+
 TEST_F(SidePaneTest, ThePaneIsResizedFromItsLeftEdgeDownToFiftyPixels)
 {
     frame->ShowHelpPage();

@@ -1,6 +1,7 @@
 // What the start-up draws: the tab strip is drawn once, with its label, by
-// the start-up's own paint, and what the start leaves for the message loop
-// (the tray icon) draws nothing of the frame again.
+// the start-up's own paint, the map once, with its scroll bars as they
+// stay, and what the start leaves for the message loop (the tray icon)
+// draws nothing of the frame again.
 #include "FrameFixture.h"
 #include "framework/CPhaseClock.h"
 
@@ -31,6 +32,12 @@ std::vector<std::string> WaitingForPaint(HWND hFrame)
         },
         reinterpret_cast<LPARAM>(&note));
     return waiting;
+}
+
+long MapPaints()
+{
+    const CPhaseClock* clock = CPhaseClock::Find("map paint");
+    return clock != nullptr ? clock->GetCount() : 0;
 }
 
 } // namespace
@@ -66,4 +73,14 @@ TEST_F(StartupPaintTest, TheTabsLabelIsThereForTheFirstPaintAndTheLoopDrawsNoMor
     testing_support::PumpMessages();
     EXPECT_TRUE(frame->HasTrayIcon());
     EXPECT_EQ(strip(), 0);
+}
+
+TEST_F(StartupPaintTest, TheMapIsPaintedOnceWithItsScrollBarsAsTheyStay)
+{
+    EXPECT_EQ(MapPaints(), 1);
+    const DWORD bars = View().GetStyle() & (WS_HSCROLL | WS_VSCROLL);
+    testing_support::PumpMessages();
+    EXPECT_EQ(MapPaints(), 1) << "the map is not painted again for its scroll bars";
+    EXPECT_EQ(View().GetStyle() & (WS_HSCROLL | WS_VSCROLL), bars);
+    EXPECT_FALSE(::GetUpdateRect(View().m_hWnd, nullptr, FALSE));
 }
