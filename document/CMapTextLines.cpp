@@ -398,6 +398,36 @@ std::string CMapTextLines::Join(const char* pszIndent, const char* pszLineBreak)
     return text;
 }
 
+size_t CMapTextLines::PutFileText(const std::function<void(const char*, size_t)>& put) const
+{
+    const size_t PIECE = 1u << 20;
+    std::string piece;
+    piece.reserve(PIECE + 4096);
+    size_t size = 0;
+    const auto flush = [&]() {
+        if (!piece.empty())
+            put(piece.data(), piece.size());
+        size += piece.size();
+        piece.clear();
+    };
+    for (const Lines& lines : m_sections) {
+        for (const Line& line : lines) {
+            for (int i = 0; i < line.nDepth; ++i)
+                piece += "    ";
+            piece += *line.text;
+            if (line.end == END_OPEN)
+                piece += '>';
+            else if (line.end == END_EMPTY)
+                piece += " />";
+            piece += "\r\n";
+            if (piece.size() >= PIECE)
+                flush();
+        }
+    }
+    flush();
+    return size;
+}
+
 size_t CMapTextLines::GetLineCount() const
 {
     size_t count = 0;
