@@ -13,8 +13,9 @@ std::shared_ptr<const std::string> CMapNodeChunk::Of(const CMapNode& topic, int 
         return std::shared_ptr<const std::string>(topic.m_pTextChunk, &topic.m_pTextChunk->m_strText);
     auto chunk = std::make_shared<CMapNodeChunk>();
     chunk->Write(topic, nDirect, bWithCode, pMarkerHex);
-    // (the places of its texts are 32-bit)
-    if (bCache && chunk->m_strText.size() <= UINT32_MAX) {
+    // (the places of its texts are 16-bit: a longer tag, of a long memo or
+    // text, is written again by every snapshot)
+    if (bCache && chunk->m_strText.size() <= MAX_CACHED) {
         chunk->m_nFlags = static_cast<std::uint8_t>(chunk->m_nFlags | FlagsOf(topic, nDirect));
         chunk->m_nUnit = static_cast<std::uint8_t>(topic.GetUnitFlags());
         chunk->m_nIcon = topic.m_icon.m_nValue;
@@ -80,8 +81,8 @@ void CMapNodeChunk::Write(const CMapNode& topic, int nDirect, bool bWithCode, co
     const auto text = [&](const char* pszName, const CString& strValue, Span& span) {
         const size_t start = out.size() + strlen(pszName) + 3;
         node.Attribute(pszName, strValue);
-        span.nStart = static_cast<std::uint32_t>(start);
-        span.nLength = static_cast<std::uint32_t>(out.size() - 1 - start);
+        span.nStart = static_cast<std::uint16_t>(start);
+        span.nLength = static_cast<std::uint16_t>(out.size() - 1 - start);
     };
     node.Start("Node");
     if (topic.m_pMemo != nullptr)

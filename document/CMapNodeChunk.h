@@ -28,11 +28,13 @@ public:
     const std::string& GetText() const { return m_strText; }
 
 private:
-    // Where the value of a text attribute stands, escaped, in m_strText.
+    // Where the value of a text attribute stands, escaped, in m_strText; a
+    // tag longer than MAX_CACHED is not kept.
     struct Span {
-        std::uint32_t nStart = 0;
-        std::uint32_t nLength = 0;
+        std::uint16_t nStart = 0;
+        std::uint16_t nLength = 0;
     };
+    static constexpr size_t MAX_CACHED = 0xFFFF;
 
     // Whether the chunk was made from exactly these values.
     bool Matches(const CMapNode& topic, int nDirect) const;

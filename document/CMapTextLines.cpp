@@ -284,6 +284,11 @@ CMapTextLines CMapTextLines::OfMap(CMapBase& map, Form form, CMapSnapshotIndex* 
                                       form, true, pIndex != nullptr ? &topics[0] : nullptr);
     text.m_bCustomMarkers |= AddBranch(text[LEFT_TREE], map, map.GetLeftRoot(), CMapNode::SIDE_LEFT, 2, form,
                                        true, pIndex != nullptr ? &topics[1] : nullptr);
+    // Grown line by line, the lists would keep up to twice their room.
+    for (int section : {RIGHT_TREE, LEFT_TREE}) {
+        text[section].shrink_to_fit();
+        topics[section == RIGHT_TREE ? 0 : 1].shrink_to_fit();
+    }
     if (pIndex != nullptr) {
         pIndex->Start(map.GetShapeSerial());
         pIndex->SetLines(RIGHT_TREE, std::move(topics[0]));
