@@ -50,7 +50,7 @@ bool CMapNodeChunk::Matches(const CMapNode& topic, int nDirect) const
           ((m_nFlags & HAS_MEMO) == 0 || Holds(m_memo, topic.m_pMemo->GetTextRef())) &&
           Holds(m_name, topic.m_text.m_strText) && Holds(m_code, topic.GetCode()) &&
           Holds(m_font, topic.m_strFont) &&
-          ((unit & CMapNode::UNIT_ATTACHMENT) == 0 || Holds(m_tach, topic.m_attachment.m_strText))))
+          ((unit & CMapNode::UNIT_ATTACHMENT) == 0 || Holds(m_tach, topic.m_attachment.GetText()))))
         return false;
     // The text and its colour are those of the tag by now, and with them
     // the plain runs.
@@ -111,7 +111,7 @@ void CMapNodeChunk::Write(const CMapNode& topic, int nDirect, bool bWithCode, co
             node.Attribute("ImageBin", *pMarkerHex);
     }
     if (unit & CMapNode::UNIT_ATTACHMENT)
-        text("Tach", topic.m_attachment.m_strText, m_tach);
+        text("Tach", topic.m_attachment.GetText(), m_tach);
     // Colours typed in the editor; a reader without them draws the text in
     // the colour of "Color".
     if (topic.HasOwnRuns()) {
