@@ -13,7 +13,6 @@
 #include "controls/CViewServices.h"
 #include "document/CMapNativeFile.h"
 #include "document/CMapXmlTree.h"
-#include "document/CMappedFile.h"
 #include "document/SafeFile.h"
 #include "document/XmlText.h"
 
@@ -228,25 +227,22 @@ int MeasureHeldBytes(int nTopics)
     view->ClearHistory();
     view->ResetMap();
     CMapXmlTree tree;
-    const CMapXmlTree::Element* map = nullptr;
-    {
-        CMappedFile file;
-        file.Open(MAP_FILE, 1u << 30);
-        tree.ParseCopy(file.GetData(), file.GetSize(), {});
-        map = tree.FindMapElement();
-        step("parse tree (freed below)");
-    }
+    const CMapXmlTree::Element* map = view->ReadMapFile(MAP_FILE, tree);
+    step("parse tree (freed below)");
     if (map != nullptr)
-        CMapNativeFile::Build(*view, map);
+        view->BuildMapFrom(map);
     step("topics (model, layout index)");
     tree.Clear();
     step("parse tree freed");
     view->PushSnapshot();
-    step("first snapshot, recovery file");
+    step("first snapshot");
     view->LayOutMap(section.GetDC(), CX, CY);
     step("layout");
     view->DrawMap(section.GetDC(), section.GetBits(), CX, CY);
     step("first paint (paint index)");
+    // What the window does once idle after an open.
+    view->PrepareRecoveryCheckpoint();
+    step("recovery checkpoint");
     const double seconds = Seconds() - start;
     const PROCESS_MEMORY_COUNTERS counters = MemoryCounters();
     std::printf("%d topics, %.1f s\n", nTopics, seconds);

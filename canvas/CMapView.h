@@ -856,29 +856,25 @@ private:
     // shown topic, relative to its subtree's start and its column (the left
     // tree's columns are their right edges), and where it was placed.
     struct TopicPlace {
-        CSize size; // the topic's measure
-        CSize memo; // its memo's, or 0 x 0
+        // (Pointers, then the numbers, then the flags: one per shown topic,
+        // packed without gaps.)
         const CTopicMemo* pMemo = nullptr;
-        int nTop = 0;         // the topic's y below the subtree's start
-        int nHeight = 0;      // the subtree's height with the gap below it
-        int nExtent = 0;      // how far the subtree reaches outward from the column
-        CRect bounds;         // the subtree's boxes (a root's own left out)
-        bool bBounds = false; // whether there are any
-        CRect reach;          // what drawing the subtree may touch, from the same origin
         const CMapTreeNode* pParent = nullptr;
         const CMapTreeNode* pPrev = nullptr; // the sibling above
-        bool bRight = false;                 // the tree it is in (a record of that tree's index)
+        CSize size;                          // the topic's measure
+        CSize memo;                          // its memo's, or 0 x 0
+        int nTop = 0;                        // the topic's y below the subtree's start
+        int nHeight = 0;                     // the subtree's height with the gap below it
+        int nExtent = 0;                     // how far the subtree reaches outward from the column
+        CRect bounds;                        // the subtree's boxes (a root's own left out)
+        CRect reach;                         // what drawing the subtree may touch, from the same origin
         int nChildren = 0;                   // shown children
         int nHgap = 0;
         int nShift = 0; // the topic's Vshift
         int nDown = 0;  // the sums of the subtree's downward and upward shifts
         int nUp = 0;
-        bool bExpanded = false;
-        // The topic, or a topic below it, differs from what was placed.
-        bool bChanged = true;
         // Whether and where it was placed (nStart moved by the shifts
         // outside the subtree).
-        bool bPlaced = false;
         int nStart = 0;
         int nColumn = 0;
         CPoint ptPlaced;
@@ -887,16 +883,22 @@ private:
         // memo bubbles, nStart, nColumn, ptPlaced) is off by the sum of the
         // pending moves of the topic and its ancestors.
         CPoint pending;
+        bool bBounds = false; // whether bounds holds any boxes
+        bool bRight = false;  // the tree it is in (a record of that tree's index)
+        bool bExpanded = false;
+        // The topic, or a topic below it, differs from what was placed.
+        bool bChanged = true;
+        bool bPlaced = false;
     };
     // Measured topic and memo sizes, kept across paints. An entry holds what
     // it was measured from and is used only while the topic still has those
     // values; a change of zoom or of the device's resolution drops them all.
     struct Measured {
-        CSize size;
         CString strText, strFont;
+        TopicPlace place; // a tree topic's, for relayout
+        CSize size;
         int nSize = 0, nIconFlag = 0, nPlacement = 0, nIconWidth = 0, nIconHeight = 0, nAttachment = 0;
         bool bRoot = false;
-        TopicPlace place; // a tree topic's, for relayout
     };
     struct MeasuredMemo {
         CSize size;

@@ -2,43 +2,39 @@
 
 CLayoutRecord* CLayoutIndex::Add(CMapNode* pObject)
 {
-    if (CLayoutRecord* existing = Find(pObject))
-        return existing;
-    auto* record = new CLayoutRecord(pObject);
-    m_map.SetAt(pObject, record);
-    return record;
+    return &m_map.try_emplace(pObject, pObject).first->second;
 }
 
 void CLayoutIndex::Remove(CMapNode* pObject)
 {
-    delete Find(pObject);
-    m_map.RemoveKey(pObject);
+    m_map.erase(pObject);
 }
 
 void CLayoutIndex::RemoveAll()
 {
-    POSITION pos = GetStartPosition();
-    while (pos != nullptr) {
-        CMapNode* object;
-        CLayoutRecord* record;
-        GetNextAssoc(pos, object, record);
-        delete record;
-    }
-    m_map.RemoveAll();
+    m_map.clear();
 }
 
 CLayoutRecord* CLayoutIndex::Find(const CMapNode* pObject) const
 {
-    void* record = nullptr;
-    m_map.Lookup(const_cast<CMapNode*>(pObject), record);
-    return static_cast<CLayoutRecord*>(record);
+    const auto it = m_map.find(const_cast<CMapNode*>(pObject));
+    return it == m_map.end() ? nullptr : &it->second;
+}
+
+POSITION CLayoutIndex::ToPosition(Map::const_iterator it) const
+{
+    return it == m_map.end() ? nullptr : reinterpret_cast<POSITION>(const_cast<Map::value_type*>(&*it));
+}
+
+POSITION CLayoutIndex::GetStartPosition() const
+{
+    return ToPosition(m_map.begin());
 }
 
 void CLayoutIndex::GetNextAssoc(POSITION& pos, CMapNode*& pObject, CLayoutRecord*& pRecord) const
 {
-    void* key = nullptr;
-    void* value = nullptr;
-    m_map.GetNextAssoc(pos, key, value);
-    pObject = static_cast<CMapNode*>(key);
-    pRecord = static_cast<CLayoutRecord*>(value);
+    auto* entry = reinterpret_cast<Map::value_type*>(pos);
+    pObject = entry->first;
+    pRecord = &entry->second;
+    pos = ToPosition(m_map.upper_bound(entry->first));
 }

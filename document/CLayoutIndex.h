@@ -1,15 +1,17 @@
 // CLayoutIndex: an ordered map from the objects of one kind (one side's tree
 // topics, floating topics or pictures) to their layout records. The index owns
-// the records, not the objects.
+// the records, which live in its entries (a map holds one per topic), not the
+// objects. A record stays where it is until its object leaves the index.
 #pragma once
 
 #include "document/CLayoutRecord.h"
-#include "framework/CMap.h"
+#include "framework/AfxTypes.h"
+
+#include <map>
 
 class CLayoutIndex {
 public:
     CLayoutIndex() = default;
-    ~CLayoutIndex() { RemoveAll(); }
     CLayoutIndex(const CLayoutIndex&) = delete;
     CLayoutIndex& operator=(const CLayoutIndex&) = delete;
 
@@ -21,10 +23,11 @@ public:
     void RemoveAll();
     CLayoutRecord* Find(const CMapNode* pObject) const;
     bool Contains(const CMapNode* pObject) const { return Find(pObject) != nullptr; }
-    INT_PTR GetCount() const { return m_map.GetCount(); }
+    INT_PTR GetCount() const { return static_cast<INT_PTR>(m_map.size()); }
 
-    // Iteration in key order, as with the framework's maps.
-    POSITION GetStartPosition() const { return m_map.GetStartPosition(); }
+    // Iteration in key order, as with the framework's maps: a position stays
+    // good until its entry is removed, and the entry just stepped past may go.
+    POSITION GetStartPosition() const;
     void GetNextAssoc(POSITION& pos, CMapNode*& pObject, CLayoutRecord*& pRecord) const;
     // Calls f(object, record) for every entry, in key order.
     template <class F> void ForEachEntry(F f) const
@@ -39,5 +42,8 @@ public:
     }
 
 private:
-    CMapPtrToPtr m_map;
+    using Map = std::map<CMapNode*, CLayoutRecord>;
+    POSITION ToPosition(Map::const_iterator it) const;
+
+    mutable Map m_map;
 };

@@ -1,8 +1,8 @@
 // CLayoutRecord: what painting and layout keep for one tree topic, floating
-// topic or picture: the object, then 16 values among which the drawn box in
-// map coordinates that hit tests read. The map's indexes own the records.
-// Every value starts at 0, so a hit test or a scroll that comes before the
-// first paint reads an empty box at the origin, never garbage.
+// topic or picture: the object and the box the last paint drew it in, in map
+// coordinates, which hit tests read. The map's indexes own the records.
+// The box starts empty at the origin, so a hit test or a scroll that comes
+// before the first paint reads an empty box, never garbage.
 #pragma once
 
 #include "framework/CRect.h"
@@ -27,8 +27,8 @@ public:
                      m_values[BOX_Y] + m_values[BOX_HEIGHT]);
     }
 
-    enum { BOX_X, BOX_Y, BOX_WIDTH, BOX_HEIGHT };
+    enum { BOX_X, BOX_Y, BOX_WIDTH, BOX_HEIGHT, VALUE_COUNT };
 
     CMapNode* m_pObject;
-    int m_values[16] = {};
+    int m_values[VALUE_COUNT] = {};
 };

@@ -4,6 +4,7 @@
 // the comments.
 #pragma once
 
+#include "document/CMapNodeIcon.h"
 #include "document/CMapNodeItem.h"
 #include "document/CMapNodeMark.h"
 #include "document/CTopicMemo.h"
@@ -49,14 +50,23 @@ public:
     static constexpr COLORREF DEFAULT_TEXT_COLOR = 0x800080;
     static constexpr COLORREF DEFAULT_BRANCH_COLOR = 0xC0C0C0;
 
-    CString m_strFont;     // Font
+    // Texts and owned parts first, the numbers after them: packed with no
+    // gaps, as a map holds one of these per topic.
+    CString m_strFont;                   // Font
+    CString m_strCode;                   // Code: links and decorations name topics by it in files
+    CMapNodeItem m_text;                 // Name (text), with its colour-run form
+    CMapNodeMark m_attachment;           // Tach (text), Unit bit 4 (flag)
+    CMapNodeIcon m_icon;                 // Icon (value), Unit bit 2 (flag)
+    std::unique_ptr<CTopicMemo> m_pMemo; // Memo
+    // The start tag the native file and snapshots last wrote for the topic
+    // (CMapNodeChunk), reused while the topic keeps its values.
+    mutable std::shared_ptr<const CMapNodeChunk> m_pTextChunk;
+    // Rises with every topic made: the files list floating topics and
+    // pictures in the order they were made (and read back).
+    const unsigned long long m_nSerial = ++s_nSerialCounter;
     int m_nIconWidth = 16; // marker icon size, for layout
     int m_nIconHeight = 16;
-    CString m_strCode;                          // Code: links and decorations name topics by it in files
     int m_nBranchStyle = 1;                     // Type: 1 an underlined topic, otherwise framed
-    CMapNodeMark m_icon;                        // Icon (value), Unit bit 2 (flag)
-    CMapNodeItem m_text;                        // Name (text), with its colour-run form
-    CMapNodeMark m_attachment;                  // Tach (text), Unit bit 4 (flag)
     int m_bExpanded = 1;                        // Open
     int m_nConn = 0;                            // Conn: set by the FreeMind reader only
     int m_nSide = SIDE_RIGHT;                   // Direct: the side of the branch's root
@@ -70,16 +80,9 @@ public:
     int m_nVshift = 0;                          // Vshift
     int m_x = 0;                                // position in map coordinates, written by layout
     int m_y = 0;
-    int m_nIconPlacement = 0;            // 0: marker icon left of the text, else above it
-    std::unique_ptr<CTopicMemo> m_pMemo; // Memo
-    int m_nSize = 100;                   // Size: font size in percent
-    int m_nPassword = 0;                 // Password: the text is drawn masked
-    // The start tag the native file and snapshots last wrote for the topic
-    // (CMapNodeChunk), reused while the topic keeps its values.
-    mutable std::shared_ptr<const CMapNodeChunk> m_pTextChunk;
-    // Rises with every topic made: the files list floating topics and
-    // pictures in the order they were made (and read back).
-    const unsigned long long m_nSerial = ++s_nSerialCounter;
+    int m_nIconPlacement = 0; // 0: marker icon left of the text, else above it
+    int m_nSize = 100;        // Size: font size in percent
+    int m_nPassword = 0;      // Password: the text is drawn masked
 
 private:
     static long long s_nCodeCounter;

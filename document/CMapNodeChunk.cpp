@@ -5,15 +5,6 @@
 
 #include <cstring>
 
-namespace {
-
-bool SameFlag(int a, int b)
-{
-    return (a != 0) == (b != 0);
-}
-
-} // namespace
-
 std::shared_ptr<const std::string> CMapNodeChunk::Of(const CMapNode& topic, int nDirect, bool bWithCode,
                                                      const std::string* pMarkerHex)
 {
@@ -22,22 +13,16 @@ std::shared_ptr<const std::string> CMapNodeChunk::Of(const CMapNode& topic, int 
         return std::shared_ptr<const std::string>(topic.m_pTextChunk, &topic.m_pTextChunk->m_strText);
     auto chunk = std::make_shared<CMapNodeChunk>();
     chunk->Write(topic, nDirect, bWithCode, pMarkerHex);
-    // (the places of its texts are 32-bit)
-    if (bCache && chunk->m_strText.size() <= UINT32_MAX) {
-        chunk->m_bHasMemo = topic.m_pMemo != nullptr;
-        chunk->m_strRuns = topic.m_text.m_strExtra;
-        chunk->m_nUnit = topic.GetUnitFlags();
+    // (the places of its texts are 16-bit: a longer tag, of a long memo or
+    // text, is written again by every snapshot)
+    if (bCache && chunk->m_strText.size() <= MAX_CACHED) {
+        chunk->m_nFlags = static_cast<std::uint8_t>(chunk->m_nFlags | FlagsOf(topic, nDirect));
+        chunk->m_nUnit = static_cast<std::uint8_t>(topic.GetUnitFlags());
         chunk->m_nIcon = topic.m_icon.m_nValue;
         chunk->m_nHgap = topic.m_nHgap;
         chunk->m_nVshift = topic.m_nVshift;
         chunk->m_nType = topic.m_nBranchStyle;
         chunk->m_nSize = topic.m_nSize;
-        chunk->m_nDirect = nDirect;
-        chunk->m_nOpen = topic.m_bExpanded;
-        chunk->m_nConn = topic.m_nConn;
-        chunk->m_nRound = topic.m_nBoundary;
-        chunk->m_nPassword = topic.m_nPassword;
-        chunk->m_nBlink = topic.m_nBlink;
         chunk->m_crText = topic.m_crText;
         chunk->m_crEdge = topic.m_crEdge;
         chunk->m_crBranch = topic.m_crBranch;
@@ -46,21 +31,32 @@ std::shared_ptr<const std::string> CMapNodeChunk::Of(const CMapNode& topic, int 
     return std::shared_ptr<const std::string>(chunk, &chunk->m_strText);
 }
 
+std::uint8_t CMapNodeChunk::FlagsOf(const CMapNode& topic, int nDirect)
+{
+    return static_cast<std::uint8_t>((topic.m_pMemo != nullptr ? HAS_MEMO : 0) | (nDirect ? DIRECT : 0) |
+                                     (topic.m_bExpanded ? OPEN : 0) | (topic.m_nConn ? CONN : 0) |
+                                     (topic.m_nBoundary ? ROUND : 0) | (topic.m_nPassword ? PASSWORD : 0) |
+                                     (topic.m_nBlink ? BLINK : 0));
+}
+
 bool CMapNodeChunk::Matches(const CMapNode& topic, int nDirect) const
 {
     const int unit = topic.GetUnitFlags();
-    return m_nHgap == topic.m_nHgap && m_nVshift == topic.m_nVshift && m_nType == topic.m_nBranchStyle &&
-           m_nSize == topic.m_nSize && m_nUnit == unit && SameFlag(m_nDirect, nDirect) &&
-           ((unit & CMapNode::UNIT_ICON) == 0 || m_nIcon == topic.m_icon.m_nValue) &&
-           SameFlag(m_nOpen, topic.m_bExpanded) && SameFlag(m_nConn, topic.m_nConn) &&
-           SameFlag(m_nRound, topic.m_nBoundary) && SameFlag(m_nPassword, topic.m_nPassword) &&
-           SameFlag(m_nBlink, topic.m_nBlink) && m_crText == topic.m_crText && m_crEdge == topic.m_crEdge &&
-           m_crBranch == topic.m_crBranch && m_bHasMemo == (topic.m_pMemo != nullptr) &&
-           m_strRuns == topic.m_text.m_strExtra &&
-           (!m_bHasMemo || Holds(m_memo, topic.m_pMemo->GetTextRef())) &&
-           Holds(m_name, topic.m_text.m_strText) && Holds(m_code, topic.GetCode()) &&
-           Holds(m_font, topic.m_strFont) &&
-           ((unit & CMapNode::UNIT_ATTACHMENT) == 0 || Holds(m_tach, topic.m_attachment.m_strText));
+    if (!(m_nHgap == topic.m_nHgap && m_nVshift == topic.m_nVshift && m_nType == topic.m_nBranchStyle &&
+          m_nSize == topic.m_nSize && m_nUnit == unit &&
+          ((unit & CMapNode::UNIT_ICON) == 0 || m_nIcon == topic.m_icon.m_nValue) &&
+          (m_nFlags & ~OWN_RUNS) == FlagsOf(topic, nDirect) && m_crText == topic.m_crText &&
+          m_crEdge == topic.m_crEdge && m_crBranch == topic.m_crBranch &&
+          ((m_nFlags & HAS_MEMO) == 0 || Holds(m_memo, topic.m_pMemo->GetTextRef())) &&
+          Holds(m_name, topic.m_text.m_strText) && Holds(m_code, topic.GetCode()) &&
+          Holds(m_font, topic.m_strFont) &&
+          ((unit & CMapNode::UNIT_ATTACHMENT) == 0 || Holds(m_tach, topic.m_attachment.GetText()))))
+        return false;
+    // The text and its colour are those of the tag by now, and with them
+    // the plain runs.
+    if (m_nFlags & OWN_RUNS)
+        return Holds(m_runs, topic.m_text.m_strExtra);
+    return !topic.HasOwnRuns();
 }
 
 bool CMapNodeChunk::Holds(Span span, const CString& strValue) const
@@ -75,14 +71,18 @@ bool CMapNodeChunk::Holds(Span span, const CString& strValue) const
 
 void CMapNodeChunk::Write(const CMapNode& topic, int nDirect, bool bWithCode, const std::string* pMarkerHex)
 {
-    std::string& out = m_strText;
+    // Written where it can grow, then copied at its size: grown in place
+    // the text would keep up to twice the room it needs.
+    thread_local std::string scratch;
+    std::string& out = scratch;
+    out.clear();
     CMapXmlWriter node(out);
     // A text attribute, its value's place noted: it follows ' name="'.
     const auto text = [&](const char* pszName, const CString& strValue, Span& span) {
         const size_t start = out.size() + strlen(pszName) + 3;
         node.Attribute(pszName, strValue);
-        span.nStart = static_cast<std::uint32_t>(start);
-        span.nLength = static_cast<std::uint32_t>(out.size() - 1 - start);
+        span.nStart = static_cast<std::uint16_t>(start);
+        span.nLength = static_cast<std::uint16_t>(out.size() - 1 - start);
     };
     node.Start("Node");
     if (topic.m_pMemo != nullptr)
@@ -111,9 +111,15 @@ void CMapNodeChunk::Write(const CMapNode& topic, int nDirect, bool bWithCode, co
             node.Attribute("ImageBin", *pMarkerHex);
     }
     if (unit & CMapNode::UNIT_ATTACHMENT)
-        text("Tach", topic.m_attachment.m_strText, m_tach);
+        text("Tach", topic.m_attachment.GetText(), m_tach);
     // Colours typed in the editor; a reader without them draws the text in
     // the colour of "Color".
-    if (topic.HasOwnRuns())
-        node.Attribute("Runs", topic.m_text.m_strExtra);
+    if (topic.HasOwnRuns()) {
+        text("Runs", topic.m_text.m_strExtra, m_runs);
+        m_nFlags = OWN_RUNS;
+    }
+    m_strText.assign(out.data(), out.size());
+    // A marker image's hex is no size to keep around.
+    if (out.capacity() > 64 * 1024)
+        std::string().swap(out);
 }

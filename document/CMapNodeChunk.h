@@ -28,11 +28,13 @@ public:
     const std::string& GetText() const { return m_strText; }
 
 private:
-    // Where the value of a text attribute stands, escaped, in m_strText.
+    // Where the value of a text attribute stands, escaped, in m_strText; a
+    // tag longer than MAX_CACHED is not kept.
     struct Span {
-        std::uint32_t nStart = 0;
-        std::uint32_t nLength = 0;
+        std::uint16_t nStart = 0;
+        std::uint16_t nLength = 0;
     };
+    static constexpr size_t MAX_CACHED = 0xFFFF;
 
     // Whether the chunk was made from exactly these values.
     bool Matches(const CMapNode& topic, int nDirect) const;
@@ -41,14 +43,27 @@ private:
     // Writes the start tag into m_strText and notes where its texts stand.
     void Write(const CMapNode& topic, int nDirect, bool bWithCode, const std::string* pMarkerHex);
 
+    enum : std::uint8_t {
+        HAS_MEMO = 1,
+        DIRECT = 2,
+        OPEN = 4,
+        CONN = 8,
+        ROUND = 16,
+        PASSWORD = 32,
+        BLINK = 64,
+        OWN_RUNS = 128 // the tag carries "Runs"
+    };
+    // The flags of the values, as the tag writes them.
+    static std::uint8_t FlagsOf(const CMapNode& topic, int nDirect);
+
+    // Exactly as long as the tag: a map keeps one per topic.
     std::string m_strText;
-    // The values it was made from: the texts are those in m_strText (a
-    // topic's own copy would double a map's texts), the runs, which the tag
-    // leaves out when they are the plain ones, are kept.
-    bool m_bHasMemo = false;
-    Span m_memo, m_name, m_code, m_font, m_tach;
-    CString m_strRuns;
-    int m_nHgap = 0, m_nVshift = 0, m_nType = 0, m_nSize = 0, m_nUnit = 0, m_nIcon = 0, m_nDirect = 0;
-    int m_nOpen = 0, m_nConn = 0, m_nRound = 0, m_nPassword = 0, m_nBlink = 0;
+    // The values it was made from: the texts, the runs among them when the
+    // tag carries them, are those in m_strText (a topic's own copy would
+    // double a map's texts); runs the tag leaves out were the plain ones.
+    Span m_memo, m_name, m_code, m_font, m_tach, m_runs;
+    int m_nHgap = 0, m_nVshift = 0, m_nType = 0, m_nSize = 0, m_nIcon = 0;
     COLORREF m_crText = 0, m_crEdge = 0, m_crBranch = 0;
+    std::uint8_t m_nUnit = 0;
+    std::uint8_t m_nFlags = 0;
 };

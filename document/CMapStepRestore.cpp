@@ -514,7 +514,7 @@ void StepPlan::ApplyTree(TreePlan& plan, CMapXmlReader& reader)
         CMapTreeNode* topic = update.first;
         topic->m_icon.m_nValue = 0;
         topic->m_attachment.m_nValue = 0;
-        topic->m_attachment.m_strText.Empty();
+        topic->m_attachment.SetText(CString());
         reader.ReadNodeAttributes(e, topic);
         // and the colour runs the reader gave it
         m_map.SetTopicText(topic, name, topic->m_text.m_strExtra);

@@ -284,6 +284,11 @@ CMapTextLines CMapTextLines::OfMap(CMapBase& map, Form form, CMapSnapshotIndex* 
                                       form, true, pIndex != nullptr ? &topics[0] : nullptr);
     text.m_bCustomMarkers |= AddBranch(text[LEFT_TREE], map, map.GetLeftRoot(), CMapNode::SIDE_LEFT, 2, form,
                                        true, pIndex != nullptr ? &topics[1] : nullptr);
+    // Grown line by line, the lists would keep up to twice their room.
+    for (int section : {RIGHT_TREE, LEFT_TREE}) {
+        text[section].shrink_to_fit();
+        topics[section == RIGHT_TREE ? 0 : 1].shrink_to_fit();
+    }
     if (pIndex != nullptr) {
         pIndex->Start(map.GetShapeSerial());
         pIndex->SetLines(RIGHT_TREE, std::move(topics[0]));
@@ -396,6 +401,36 @@ std::string CMapTextLines::Join(const char* pszIndent, const char* pszLineBreak)
         }
     }
     return text;
+}
+
+size_t CMapTextLines::PutFileText(const std::function<void(const char*, size_t)>& put) const
+{
+    const size_t PIECE = 1u << 20;
+    std::string piece;
+    piece.reserve(PIECE + 4096);
+    size_t size = 0;
+    const auto flush = [&]() {
+        if (!piece.empty())
+            put(piece.data(), piece.size());
+        size += piece.size();
+        piece.clear();
+    };
+    for (const Lines& lines : m_sections) {
+        for (const Line& line : lines) {
+            for (int i = 0; i < line.nDepth; ++i)
+                piece += "    ";
+            piece += *line.text;
+            if (line.end == END_OPEN)
+                piece += '>';
+            else if (line.end == END_EMPTY)
+                piece += " />";
+            piece += "\r\n";
+            if (piece.size() >= PIECE)
+                flush();
+        }
+    }
+    flush();
+    return size;
 }
 
 size_t CMapTextLines::GetLineCount() const

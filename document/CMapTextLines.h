@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,6 +75,10 @@ public:
     // snapshot or clip does (TAB, LF).
     std::string FileText() const { return Join("    ", "\r\n"); }
     std::string SnapshotText() const { return Join("\t", "\n"); }
+    // The file's text (FileText) handed over in pieces of about a megabyte,
+    // so that no whole copy of it stands in memory beside the map; returns
+    // its size.
+    size_t PutFileText(const std::function<void(const char*, size_t)>& put) const;
 
     Lines& operator[](int nSection) { return m_sections[nSection]; }
     const Lines& operator[](int nSection) const { return m_sections[nSection]; }

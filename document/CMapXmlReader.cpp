@@ -176,7 +176,7 @@ void CMapXmlReader::ReadNodeAttributes(const CMapXmlTree::Element* pNode, CMapNo
     pTopic->m_attachment.m_nFlag = (unit & CMapNode::UNIT_ATTACHMENT) != 0;
     if (pTopic->m_attachment.m_nFlag) {
         pTopic->m_attachment.m_nValue = ATTACHMENT_MARK;
-        pTopic->m_attachment.m_strText = pNode->Text("Tach");
+        pTopic->m_attachment.SetText(pNode->Text("Tach"));
     }
     // Last, as the text and its colour are in place by now.
     pTopic->TakeReadRuns(pNode->Attribute("Runs"));

@@ -360,6 +360,9 @@ private:
         return p;
     }
 
+    // Where p stands in the text (which ParseText keeps within MAX_TEXT).
+    std::uint32_t Offset(const char* p) const { return static_cast<std::uint32_t>(p - m_tree.m_text.data()); }
+
     // An attribute from p on; null when it is malformed or the text ends
     // right after it.
     char* ReadAttribute(char* p, Attr& attr)
@@ -369,7 +372,7 @@ private:
         p = ReadName(p, attr.nNameLength);
         if (p == nullptr || *p == 0)
             return nullptr;
-        attr.pszName = name;
+        attr.nName = Offset(name);
         p = SkipWhite(p);
         if (*p != '=')
             return nullptr;
@@ -380,11 +383,12 @@ private:
             const char quote = *p++;
             ClaimHexValue(p, attr);
             char* out = p;
-            attr.pValue = p;
+            char* const value = p;
+            attr.nValue = Offset(value);
             p = Decode(p, quote, out);
             if (p == nullptr || *p == 0 || p[1] == 0)
                 return nullptr;
-            attr.nValueLength = static_cast<std::uint32_t>(out - attr.pValue);
+            attr.nValueLength = static_cast<std::uint32_t>(out - value);
             *out = 0;
             return p + 1;
         }
@@ -395,8 +399,8 @@ private:
                 return nullptr;
             ++p;
         }
+        attr.nValue = static_cast<std::uint32_t>(m_tree.m_rawValues.size()) | RAW_VALUE;
         m_tree.m_rawValues.emplace_back(start, p);
-        attr.pValue = &m_tree.m_rawValues.back()[0];
         attr.nValueLength = static_cast<std::uint32_t>(p - start);
         return p;
     }
@@ -415,7 +419,7 @@ private:
             ++m_nNextHex;
         }
         if (m_nNextHex < values.size() && values[m_nNextHex].nOffset == at) {
-            if (!IsOneOf(attr.pszName, attr.nNameLength, m_hexNames))
+            if (!IsOneOf(m_tree.NameOf(attr), attr.nNameLength, m_hexNames))
                 m_bHexMissed = true;
             ++m_nNextHex;
         }
@@ -440,7 +444,7 @@ private:
                 Attr attr = {};
                 p = ReadAttribute(p, attr);
                 if (named && p != nullptr)
-                    encoding.assign(attr.pValue, attr.nValueLength);
+                    encoding.assign(m_tree.ValueOf(attr), attr.nValueLength);
             } else {
                 while (*p != 0 && *p != '>' && !IsWhite(*p))
                     ++p;
@@ -544,7 +548,7 @@ private:
             if (p == nullptr || *p == 0)
                 return nullptr;
             for (size_t i = element.m_nFirstAttribute; i < m_tree.m_attributes.size(); ++i) {
-                if (SameName(m_tree.m_attributes[i], attr.pszName, attr.nNameLength))
+                if (m_tree.SameName(m_tree.m_attributes[i], m_tree.NameOf(attr), attr.nNameLength))
                     return nullptr;
             }
             m_tree.m_attributes.push_back(attr);
@@ -618,10 +622,10 @@ private:
     std::int32_t m_nLastTop = -1;
 };
 
-bool CMapXmlTree::SameName(const Attr& attr, const char* pszName, std::uint32_t nLength)
+bool CMapXmlTree::SameName(const Attr& attr, const char* pszName, std::uint32_t nLength) const
 {
-    return attr.nNameLength == nLength && attr.pszName[0] == pszName[0] &&
-           memcmp(attr.pszName, pszName, nLength) == 0;
+    const char* name = NameOf(attr);
+    return attr.nNameLength == nLength && name[0] == pszName[0] && memcmp(name, pszName, nLength) == 0;
 }
 
 bool CMapXmlTree::Parse(std::string text)
@@ -681,6 +685,10 @@ bool CMapXmlTree::ParseText(std::initializer_list<const char*> hexNames, bool& b
         equals += c == '=';
     }
     // A text too large for its records is refused like a malformed one.
+    if (m_text.size() > MAX_TEXT) {
+        Clear();
+        return false;
+    }
     try {
         // A tag takes 3 bytes at least, an attribute 4.
         m_elements.reserve(std::min(tags, m_text.size() / 3));
@@ -751,10 +759,10 @@ const char* CMapXmlTree::Element::Attribute(const char* pszName, size_t* pLength
     const auto length = static_cast<std::uint32_t>(strlen(pszName));
     for (std::uint32_t i = 0; i < m_nAttributes; ++i) {
         const Attr& attr = m_pTree->m_attributes[m_nFirstAttribute + i];
-        if (SameName(attr, pszName, length)) {
+        if (m_pTree->SameName(attr, pszName, length)) {
             if (pLength != nullptr)
                 *pLength = attr.nValueLength;
-            return attr.pValue;
+            return m_pTree->ValueOf(attr);
         }
     }
     return nullptr;
@@ -764,8 +772,8 @@ void CMapXmlTree::Element::AttributeAt(std::uint32_t nIndex, std::string& strNam
                                        std::string& strValue) const
 {
     const Attr& attr = m_pTree->m_attributes[m_nFirstAttribute + nIndex];
-    strName.assign(attr.pszName, attr.nNameLength);
-    strValue.assign(attr.pValue, attr.nValueLength);
+    strName.assign(m_pTree->NameOf(attr), attr.nNameLength);
+    strValue.assign(m_pTree->ValueOf(attr), attr.nValueLength);
 }
 
 CString CMapXmlTree::Element::Text(const char* pszName, const char* pszDefault) const

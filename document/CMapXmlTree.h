@@ -116,12 +116,24 @@ public:
     };
 
 private:
+    // An attribute by the places of its name and value: offsets into the
+    // text (a text holds one of these per attribute), or, for an unquoted
+    // value, RAW_VALUE and its index among m_rawValues.
     struct Attr {
-        const char* pszName;
-        char* pValue;
+        std::uint32_t nName;
         std::uint32_t nNameLength;
+        std::uint32_t nValue;
         std::uint32_t nValueLength;
     };
+    static constexpr std::uint32_t RAW_VALUE = 0x80000000u;
+    // The largest text the offsets reach.
+    static constexpr size_t MAX_TEXT = RAW_VALUE - 1;
+    const char* NameOf(const Attr& attr) const { return m_text.data() + attr.nName; }
+    char* ValueOf(const Attr& attr) const
+    {
+        return (attr.nValue & RAW_VALUE) ? &m_rawValues[attr.nValue & ~RAW_VALUE][0]
+                                         : const_cast<char*>(m_text.data()) + attr.nValue;
+    }
     // A hex value that ParseCopy left out of the text: where its (empty)
     // value stands in the text, and its bytes until they are taken.
     struct HexValue {
@@ -130,7 +142,7 @@ private:
     };
     class Parser;
 
-    static bool SameName(const Attr& attr, const char* pszName, std::uint32_t nLength);
+    bool SameName(const Attr& attr, const char* pszName, std::uint32_t nLength) const;
     // Parses m_text in place; false (and the tree is cleared) when it is
     // refused or bHexPlaced says false: a value left out of it stood where
     // no attribute of the hex names did.
@@ -143,7 +155,7 @@ private:
 
     std::string m_text;
     // Unquoted values, which cannot be ended by a zero in the text.
-    std::deque<std::string> m_rawValues;
+    mutable std::deque<std::string> m_rawValues;
     std::vector<Element> m_elements;
     std::vector<Attr> m_attributes;
     // The values left out of the text, in text order.

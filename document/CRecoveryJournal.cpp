@@ -149,10 +149,9 @@ FileStatus CRecoveryJournal::Stage(const CString& strPath, CMapTextLines state, 
 {
     m_pStaged.reset();
     NameSavedAs(state, strSavedAs);
-    const std::string text = state.FileText();
     auto writer = std::make_unique<CSafeFileWriter>();
     writer->Open(strPath);
-    writer->Write(text.data(), text.size());
+    const size_t size = state.PutFileText([&](const char* p, size_t n) { writer->Write(p, n); });
     writer->Write("", 1);
     const FileStatus status = writer->Flush();
     if (status != FileStatus::Ok)
@@ -161,7 +160,7 @@ FileStatus CRecoveryJournal::Stage(const CString& strPath, CMapTextLines state, 
     m_strStagedPath = strPath;
     m_stagedState = std::move(state);
     m_nStagedSerial = nSerial;
-    m_nStagedSize = text.size() + 1;
+    m_nStagedSize = size + 1;
     return status;
 }
 
@@ -254,7 +253,7 @@ FileStatus CRecoveryJournal::Write(const CString& strPath, CMapTextLines state, 
     m_nSerial = 0;
     FileStatus status;
     if (bCheckpoint) {
-        status = WriteCheckpoint(strPath, state.FileText());
+        status = WriteCheckpoint(strPath, state);
     } else {
         const CMapHistory::Delta delta = CMapHistory::Difference(m_state, state);
         if (delta.empty())
@@ -267,16 +266,16 @@ FileStatus CRecoveryJournal::Write(const CString& strPath, CMapTextLines state, 
     return status;
 }
 
-FileStatus CRecoveryJournal::WriteCheckpoint(const CString& strPath, const std::string& text)
+FileStatus CRecoveryJournal::WriteCheckpoint(const CString& strPath, const CMapTextLines& state)
 {
     m_strPath = strPath;
     CSafeFileWriter writer;
     writer.Open(strPath);
-    writer.Write(text.data(), text.size());
+    const size_t size = state.PutFileText([&](const char* p, size_t n) { writer.Write(p, n); });
     writer.Write("", 1);
     const FileStatus status = writer.Commit();
     if (status == FileStatus::Ok)
-        m_nFileSize = m_nCheckpointSize = text.size() + 1;
+        m_nFileSize = m_nCheckpointSize = size + 1;
     return status;
 }
 

@@ -83,7 +83,7 @@ public:
     static CString SavedAsOf(const CMapXmlTree::Element& map);
 
 private:
-    FileStatus WriteCheckpoint(const CString& strPath, const std::string& text);
+    FileStatus WriteCheckpoint(const CString& strPath, const CMapTextLines& state);
     bool NeedsCheckpoint(const CString& strPath) const;
     FileStatus Append(const std::string& record);
     // Moves a staged checkpoint of the state of nSerial into place at the

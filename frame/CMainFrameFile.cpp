@@ -295,6 +295,9 @@ bool CMainFrame::ReadNativeFile(const CString& strPath, bool bTitled)
     ForgetRestoredMap(pView);
     ResetActiveMap();
     pView->BuildMapFrom(map);
+    // The parse is done with: freed before the snapshot and the first
+    // layout take their memory.
+    tree.Clear();
     if (bTitled) {
         pView->SetFilePath(strPath);
         if (CWinApp* pApp = AfxGetApp())

@@ -617,3 +617,38 @@ TEST(HistoryEquivalenceTest, HistoryHoldsOnlyWhatChanged)
     EXPECT_EQ(map.GetHistory().GetSize(), 1001);
     EXPECT_LE(map.GetHistory().GetDeltaLineCount(), 2000u) << "a line before and after per edit";
 }
+
+// A checkpoint of a map larger than the pieces it is written in is the
+// native file's text byte for byte, ahead of its journal: written at once by
+// the first edit, or staged while idle and kept by the next edit.
+TEST(HistoryEquivalenceTest, ALargeCheckpointIsTheFileTextAheadOfItsJournal)
+{
+    for (const bool staged : {false, true}) {
+        SCOPED_TRACE(staged ? "staged" : "written by the edit");
+        TempDir dir;
+        RecoveringMap map(dir);
+        for (int i = 0; i < 10000; ++i)
+            map.AppendChild(i % 2 ? map.GetLeftRoot() : map.GetRightRoot(), "一个有些长的主题文字", 0, FALSE);
+        map.ClearHistory();
+        map.PushSnapshot();
+        const std::string saved = dir.path() + "\\saved.qlmr";
+        if (staged) {
+            ASSERT_TRUE(map.SaveMapFile(saved.c_str()));
+            map.PrepareRecoveryCheckpoint();
+        }
+        map.AppendChild(map.GetRightRoot(), "新主题", 0, FALSE);
+        map.PushSnapshot();
+        if (!staged) {
+            ASSERT_TRUE(map.SaveMapFile(saved.c_str()));
+        }
+        const std::string file = FileText(saved);
+        ASSERT_GT(file.size(), 2u << 20);
+        const std::string recovery = FileText(map.GetRecoveryPath().GetString());
+        ASSERT_GT(recovery.size(), file.size());
+        EXPECT_EQ(recovery.compare(0, file.size(), file), 0);
+        EXPECT_EQ(recovery[file.size()], '\0');
+        EXPECT_EQ(recovery.size() > file.size() + 1, staged)
+            << "the edit's record follows a staged checkpoint";
+        EXPECT_EQ(Recovered(map), WithoutLinkSlots(DescribeMap(map)));
+    }
+}

@@ -88,7 +88,7 @@ inline std::string DescribeTopic(const CMapNode& t)
         << " font=" << t.m_strFont.str() << " runs=[" << t.m_text.m_strExtra.str() << "] side=" << t.m_nSide
         << " icon=" << t.m_icon.m_nFlag << "/" << t.m_icon.m_nValue << " tach=" << t.m_attachment.m_nFlag;
     if (t.m_attachment.m_nFlag)
-        out << "/" << t.m_attachment.m_nValue << "/[" << t.m_attachment.m_strText.str() << "]";
+        out << "/" << t.m_attachment.m_nValue << "/[" << t.m_attachment.GetText().str() << "]";
     return out.str();
 }
 
@@ -195,7 +195,7 @@ inline void BuildRichMap(PaneMap& map)
     a->m_icon.m_nValue = 1801;
     a->m_attachment.m_nFlag = 1;
     a->m_attachment.m_nValue = 158;
-    a->m_attachment.m_strText = "c:\\docs\\a&b.doc";
+    a->m_attachment.SetText("c:\\docs\\a&b.doc");
     a->m_nHgap = -12;
     a->m_nVshift = 34;
     a->m_nBranchStyle = 3;
@@ -221,7 +221,7 @@ inline void BuildRichMap(PaneMap& map)
     CMapTreeNode* b1 = map.AppendChild(b, "100% done", 0, FALSE);
     b1->m_attachment.m_nFlag = 1;
     b1->m_attachment.m_nValue = 158;
-    b1->m_attachment.m_strText = "http://example.org/?a=1&b=2";
+    b1->m_attachment.SetText("http://example.org/?a=1&b=2");
 
     CMapLink* link = AddLink(map, a11, b1);
     link->m_nStartGap = 10;

@@ -143,7 +143,12 @@ TEST(MapXmlWriterTest, CachedTopicTextFollowsEveryChange)
         {"icon", [](CMapTreeNode& t) { t.m_icon.m_nFlag = 1; }},
         {"icon id", [](CMapTreeNode& t) { t.m_icon.m_nValue = 1802; }},
         {"attachment", [](CMapTreeNode& t) { t.m_attachment.m_nFlag = 1; }},
-        {"attachment path", [](CMapTreeNode& t) { t.m_attachment.m_strText = "c:\\a.txt"; }},
+        {"attachment path", [](CMapTreeNode& t) { t.m_attachment.SetText("c:\\a.txt"); }},
+        {"runs typed", [](CMapTreeNode& t) { t.m_text.m_strExtra = "000002#0000FF"; }},
+        {"runs typed again", [](CMapTreeNode& t) { t.m_text.m_strExtra = "000002#00FF00"; }},
+        {"runs plain again", [](CMapTreeNode& t) { t.m_text.m_strExtra = t.GetPlainRuns(); }},
+        {"colour, runs plain", [](CMapTreeNode& t) { t.m_crText = RGB(9, 9, 9); }},
+        {"runs of the colour", [](CMapTreeNode& t) { t.m_text.m_strExtra = t.GetPlainRuns(); }},
     };
     for (const Change& change : changes) {
         SCOPED_TRACE(change.name);

@@ -274,7 +274,7 @@ TEST(NativeFileTest, MissingAttributesTakeTheirDefaults)
     EXPECT_EQ(a->m_icon.m_nFlag, 0);
     EXPECT_EQ(a->m_attachment.m_nFlag, 1);
     EXPECT_EQ(a->m_attachment.m_nValue, 158);
-    EXPECT_EQ(a->m_attachment.m_strText, "");
+    EXPECT_EQ(a->m_attachment.GetText(), "");
     // A Node without anything still becomes a topic with a code of its own.
     ASSERT_NE(a->m_pNextSibling, nullptr);
     EXPECT_FALSE(a->m_pNextSibling->GetCode().IsEmpty());

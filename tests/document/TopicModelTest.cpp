@@ -147,7 +147,6 @@ TEST(MapNodeTest, Defaults)
     EXPECT_EQ(topic.m_pMemo, nullptr);
     EXPECT_EQ(topic.m_nDecorated, 0);
     EXPECT_EQ(topic.m_pParent, nullptr);
-    EXPECT_TRUE(topic.m_text.m_rect.IsRectNull());
     EXPECT_EQ(topic.GetColorText(), "#800080");
     EXPECT_EQ(topic.GetBorderText(), "#C0C0C0");
     EXPECT_EQ(topic.GetEdgeText(), "#C0C0C0");

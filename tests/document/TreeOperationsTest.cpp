@@ -297,7 +297,7 @@ TEST_F(TreeTest, SwapExchangesContentsButKeepsCodes)
     P->m_crText = RGB(1, 1, 1);
     P->m_icon.m_nFlag = 1;
     P->m_icon.m_nValue = 12;
-    P->m_attachment.m_strText = "c:\\a.txt";
+    P->m_attachment.SetText("c:\\a.txt");
     P->m_nConn = 1;
     P->m_nBranchStyle = 3;
     P->m_nSize = 150;
@@ -314,7 +314,7 @@ TEST_F(TreeTest, SwapExchangesContentsButKeepsCodes)
     EXPECT_EQ(N->m_icon.m_nValue, 12);
     EXPECT_EQ(N->GetUnitFlags(), 2);
     EXPECT_EQ(P->GetUnitFlags(), 0);
-    EXPECT_EQ(N->m_attachment.m_strText, "c:\\a.txt");
+    EXPECT_EQ(N->m_attachment.GetText(), "c:\\a.txt");
     EXPECT_EQ(N->m_nConn, 1);
     EXPECT_EQ(N->m_nBranchStyle, 3);
     EXPECT_EQ(P->m_nSize, 150); // the format stays
