@@ -16,6 +16,7 @@
 #include "document/CMappedFile.h"
 #include "document/SafeFile.h"
 #include "document/XmlText.h"
+#include "framework/CPhaseClock.h"
 
 #include <windows.h>
 
@@ -23,6 +24,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -196,6 +198,7 @@ int MeasureFreeMind(const char* pszLabel)
     const double treeParse = Seconds() - start;
     auto* view = new BenchView;
     const double before = Megabytes(MemoryCounters().PagefileUsage);
+    CPhaseClock::ResetAll();
     start = Seconds();
     view->ResetMap();
     const bool ok = view->ImportFreeMind(path);
@@ -203,6 +206,16 @@ int MeasureFreeMind(const char* pszLabel)
     const double peak = Megabytes(MemoryCounters().PeakPagefileUsage) - before;
     std::printf("%-14s %8.1f %8.3f %8.3f %8.3f %8.3f %8.2f %9.1f%s\n", pszLabel, Megabytes(data.nFileSizeLow),
                 read, parse, treeParse, import, import / treeParse, peak, ok ? "" : "  (refused)");
+    // Where the import's time went, by the program's own clocks.
+    std::printf("%14s", "");
+    double clocked = 0;
+    for (const CPhaseClock* clock = CPhaseClock::First(); clock != nullptr; clock = clock->Next()) {
+        if (clock->GetCount() > 0 && std::strncmp(clock->GetName(), "FreeMind", 8) == 0) {
+            std::printf(" %s %.3f;", clock->GetName() + 9, clock->GetMilliseconds() / 1000);
+            clocked += clock->GetMilliseconds() / 1000;
+        }
+    }
+    std::printf(" rest %.3f\n", import - clocked);
     std::fflush(stdout);
     delete view;
     DeleteFileA(path);

@@ -2,11 +2,17 @@
 
 CLayoutRecord* CLayoutIndex::Add(CMapNode* pObject)
 {
-    if (CLayoutRecord* existing = Find(pObject))
-        return existing;
-    auto* record = new CLayoutRecord(pObject);
-    m_map.SetAt(pObject, record);
-    return record;
+    // One look into the map: the entry is made empty and filled at once.
+    void*& entry = m_map[pObject];
+    if (entry == nullptr) {
+        try {
+            entry = new CLayoutRecord(pObject);
+        } catch (...) {
+            m_map.RemoveKey(pObject);
+            throw;
+        }
+    }
+    return static_cast<CLayoutRecord*>(entry);
 }
 
 void CLayoutIndex::Remove(CMapNode* pObject)
