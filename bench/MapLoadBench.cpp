@@ -353,7 +353,9 @@ int main(int argc, char** argv)
                 "snapshot has archived the picture and written the recovery file (which keeps the\n"
                 "picture's hex line for the next save), as the frame does after every open.\n"
                 "FreeMind: the map exported as a .mm file; TinyXML and tree: plain parses of it;\n"
-                "import: ImportFreeMind, read included; x tree: import over the tree parse.\n"
+                "import: ImportFreeMind, read included; x tree: import over the tree parse; the line\n"
+                "below each row: the import's phases by the reader's own clocks (rest: what no clock\n"
+                "holds, such as opening the file and freeing the parsed one).\n"
                 "(freemind-only as the argument runs the FreeMind rows alone.)\n");
     DeleteFileA(MAP_FILE);
     char temp[MAX_PATH];
