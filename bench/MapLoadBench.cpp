@@ -15,6 +15,7 @@
 #include "document/CMapXmlTree.h"
 #include "document/SafeFile.h"
 #include "document/XmlText.h"
+#include "framework/CPhaseClock.h"
 
 #include <windows.h>
 
@@ -22,6 +23,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -195,6 +197,7 @@ int MeasureFreeMind(const char* pszLabel)
     const double treeParse = Seconds() - start;
     auto* view = new BenchView;
     const double before = Megabytes(MemoryCounters().PagefileUsage);
+    CPhaseClock::ResetAll();
     start = Seconds();
     view->ResetMap();
     const bool ok = view->ImportFreeMind(path);
@@ -202,6 +205,16 @@ int MeasureFreeMind(const char* pszLabel)
     const double peak = Megabytes(MemoryCounters().PeakPagefileUsage) - before;
     std::printf("%-14s %8.1f %8.3f %8.3f %8.3f %8.3f %8.2f %9.1f%s\n", pszLabel, Megabytes(data.nFileSizeLow),
                 read, parse, treeParse, import, import / treeParse, peak, ok ? "" : "  (refused)");
+    // Where the import's time went, by the program's own clocks.
+    std::printf("%14s", "");
+    double clocked = 0;
+    for (const CPhaseClock* clock = CPhaseClock::First(); clock != nullptr; clock = clock->Next()) {
+        if (clock->GetCount() > 0 && std::strncmp(clock->GetName(), "FreeMind", 8) == 0) {
+            std::printf(" %s %.3f;", clock->GetName() + 9, clock->GetMilliseconds() / 1000);
+            clocked += clock->GetMilliseconds() / 1000;
+        }
+    }
+    std::printf(" rest %.3f\n", import - clocked);
     std::fflush(stdout);
     delete view;
     DeleteFileA(path);
@@ -336,7 +349,9 @@ int main(int argc, char** argv)
                 "snapshot has archived the picture and written the recovery file (which keeps the\n"
                 "picture's hex line for the next save), as the frame does after every open.\n"
                 "FreeMind: the map exported as a .mm file; TinyXML and tree: plain parses of it;\n"
-                "import: ImportFreeMind, read included; x tree: import over the tree parse.\n"
+                "import: ImportFreeMind, read included; x tree: import over the tree parse; the line\n"
+                "below each row: the import's phases by the reader's own clocks (rest: what no clock\n"
+                "holds, such as opening the file and freeing the parsed one).\n"
                 "(freemind-only as the argument runs the FreeMind rows alone.)\n");
     DeleteFileA(MAP_FILE);
     char temp[MAX_PATH];

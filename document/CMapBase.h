@@ -435,7 +435,7 @@ private:
     void DeleteAllObjects(CLayoutIndex& index);
     CMapTreeNode* CreateRoot(int nSide);
     void ResetRoot(CMapTreeNode* pRoot, int nSide);
-    static void StoreText(CMapNode* pTopic, const CString& strText, const CString& strEncoded);
+    static void StoreText(CMapNode* pTopic, const CString& strText, CString strEncoded);
     COLORREF TakePaletteColor();
     CLayoutIndex& IndexOfSide(int nSide) { return nSide == CMapNode::SIDE_LEFT ? m_leftIndex : m_rightIndex; }
     void IndexBranch(CMapTreeNode* pTopic, int nSide);

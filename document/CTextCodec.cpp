@@ -68,6 +68,22 @@ void CTextCodec::Utf8ToAnsi(CString& strOutput, const BYTE* pBytes, int nLength)
     // The system's decoder respects the length and turns what is not UTF-8
     // into U+FFFD, which GBK lacks and so becomes the default character.
     LPCSTR source = reinterpret_cast<LPCSTR>(pBytes);
+    // A short text, as most topics' are, goes through buffers on the stack,
+    // each large enough for what one call can give: a UTF-16 unit per byte,
+    // and at most four bytes per unit.
+    const int SHORT_TEXT = 256;
+    if (nLength <= SHORT_TEXT) {
+        wchar_t wide[SHORT_TEXT];
+        const int units = MultiByteToWideChar(CP_UTF8, 0, source, nLength, wide, SHORT_TEXT);
+        if (units <= 0)
+            return;
+        char ansi[4 * SHORT_TEXT];
+        const int bytes = WideCharToMultiByte(CP_ACP, 0, wide, units, ansi, sizeof(ansi), "?", nullptr);
+        if (bytes > 0)
+            strOutput = CString(ansi, bytes);
+        if (bytes > 0 || GetLastError() != ERROR_INSUFFICIENT_BUFFER)
+            return;
+    }
     const int units = MultiByteToWideChar(CP_UTF8, 0, source, nLength, nullptr, 0);
     if (units <= 0)
         return;

@@ -81,16 +81,27 @@ CString GetTextLine(const CString& strText, int n)
 
 CString EncodeColorRuns(const CString& strText, COLORREF color)
 {
+    // Built in one buffer: every topic made or read is encoded once.
     const CString colorText = ColorToHex(color);
-    CString result;
-    int start = 0;
+    const std::string& text = strText.str();
+    std::string result;
+    result.reserve(14 * static_cast<size_t>(std::count(text.begin(), text.end(), '\n') + 1));
+    size_t start = 0;
     for (;;) {
-        const int lf = strText.Find('\n', start);
-        const int length = (lf < 0 ? strText.GetLength() : lf) - start;
-        result +=
-            "000" + FormatNumber3(std::min(length - 1, static_cast<int>(COLOR_RUN_MAX_COLUMN))) + colorText;
-        if (lf < 0)
-            return result;
+        const size_t lf = text.find('\n', start);
+        const int length = static_cast<int>((lf == std::string::npos ? text.size() : lf) - start);
+        const int column = std::min(length - 1, static_cast<int>(COLOR_RUN_MAX_COLUMN));
+        result += "000";
+        if (column >= 0 && column < 1000) {
+            result += static_cast<char>('0' + column / 100);
+            result += static_cast<char>('0' + column / 10 % 10);
+            result += static_cast<char>('0' + column % 10);
+        } else {
+            result += FormatNumber3(column).str();
+        }
+        result += colorText.str();
+        if (lf == std::string::npos)
+            return CString(result);
         result += '\n';
         start = lf + 1;
     }

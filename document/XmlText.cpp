@@ -202,9 +202,15 @@ CString Utf8ToAnsi(const CTextCodec& codec, const std::string& text)
     // ASCII is the same text in both, and is most of many maps.
     if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
         return CString(text);
-    const std::string folded = FoldSupplementaryCharacters(text);
+    // Only a four-byte sequence or an encoded surrogate half is folded.
+    const bool foldable = std::any_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte == 0xED || (byte >= 0xF0 && byte <= 0xF4);
+    });
+    const std::string folded = foldable ? FoldSupplementaryCharacters(text) : std::string();
+    const std::string& source = foldable ? folded : text;
     CString ansi;
-    codec.Utf8ToAnsi(ansi, reinterpret_cast<const BYTE*>(folded.data()), static_cast<int>(folded.size()));
+    codec.Utf8ToAnsi(ansi, reinterpret_cast<const BYTE*>(source.data()), static_cast<int>(source.size()));
     return ansi;
 }
 

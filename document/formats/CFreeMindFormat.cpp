@@ -11,6 +11,7 @@
 #include "document/SafeFile.h"
 #include "document/XmlText.h"
 #include "document/formats/HtmlEntities.h"
+#include "framework/CPhaseClock.h"
 
 #include <tinyxml.h>
 
@@ -21,6 +22,12 @@
 #include <cstring>
 #include <new>
 #include <vector>
+
+// Where an import's time goes, for the benchmarks.
+CPhaseClock g_freeMindTextClock("FreeMind text prepared");
+CPhaseClock g_freeMindParseClock("FreeMind parse");
+CPhaseClock g_freeMindDepthClock("FreeMind depth check");
+CPhaseClock g_freeMindFillClock("FreeMind fill");
 
 namespace {
 
@@ -262,12 +269,18 @@ bool CFreeMindFormat::Parse(LPCSTR pszFileName)
         m_readFailure = RefusalOfText(file.GetData(), file.GetSize(), MapFileKind::FreeMind);
         std::string text;
         try {
+            CPhaseClock::Scope clock(g_freeMindTextClock);
             PrepareFreeMindText(file.GetData(), file.GetSize(), text, m_richTexts);
         } catch (const std::bad_alloc&) {
             m_readFailure = FileStatus::TooLarge;
             return false;
         }
-        if (!m_tree.Parse(std::move(text))) {
+        bool parsed;
+        {
+            CPhaseClock::Scope clock(g_freeMindParseClock);
+            parsed = m_tree.Parse(std::move(text));
+        }
+        if (!parsed) {
             if (m_tree.WasTooDeep())
                 m_readFailure = FileStatus::TooDeep;
             return false;
@@ -277,6 +290,7 @@ bool CFreeMindFormat::Parse(LPCSTR pszFileName)
     if (map == nullptr)
         return false;
     const CMapXmlTree::Element* central = map->FirstChildElement("node");
+    CPhaseClock::Scope clock(g_freeMindDepthClock);
     if (central != nullptr && NodeDepth(central) > MAX_TOPIC_DEPTH) {
         m_readFailure = FileStatus::TooDeep;
         return false;
@@ -287,6 +301,7 @@ bool CFreeMindFormat::Parse(LPCSTR pszFileName)
 
 void CFreeMindFormat::Fill()
 {
+    CPhaseClock::Scope clock(g_freeMindFillClock);
     ClearMapTexts();
     ReadFreeMindNodes(m_pMapElement);
 }

@@ -136,6 +136,62 @@ TEST(FreeMindTest, AttributeValuesAreReadExactly)
     }
 }
 
+// Each topic's text as the file writes it, in the ANSI code page, with the
+// colour runs a new topic's text gets: short and long texts, texts around
+// the length the conversion handles on the stack, characters GBK lacks and
+// characters past the Basic Multilingual Plane, written either way.
+TEST(FreeMindTest, TextsReadInTheAnsiCodePage)
+{
+    const auto repeat = [](const std::string& text, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i)
+            out += text;
+        return out;
+    };
+    const std::string zhong = "&#x4E2D;"; // 中, three bytes of UTF-8
+    struct Case {
+        std::string text; // the TEXT attribute's value in the file
+        std::string ansi;
+        std::string runs;
+    } cases[] = {
+        {"plain", "plain", "000004#000000"},
+        {"&#x4E2D;&#x6587;", "中文", "000003#000000"},
+        {"\xE4\xB8\xAD", "中", "000001#000000"},
+        {"a&#xA;b", "a\nb", "000000#000000\n000000#000000"},
+        {"&#xE9;t&#xE9;", "\xA8\xA6t\xA8\xA6", "000004#000000"},
+        {"&#x627;x", "?x", "000001#000000"},
+        {"&#x1F600;x", "?x", "000001#000000"},
+        {"\xF0\x9F\x98\x80x", "?x", "000001#000000"},
+        {"&#xD83D;&#xDE00;x", "?x", "000001#000000"},
+        {"&#xD83D;x", "?x", "000001#000000"},
+        {"a&#xA0;b", "a b", "000002#000000"},
+        // 255, 256 and 257 bytes of UTF-8, and more.
+        {repeat(zhong, 85), repeat("中", 85), "000169#000000"},
+        {repeat(zhong, 85) + "a", repeat("中", 85) + "a", "000170#000000"},
+        {repeat(zhong, 85) + "ab", repeat("中", 85) + "ab", "000171#000000"},
+        {repeat(zhong, 90) + "&#x627;", repeat("中", 90) + "?", "000180#000000"},
+        {repeat(zhong, 90) + "&#x1F600;", repeat("中", 90) + "?", "000180#000000"},
+        {repeat("x", 1200) + "&#xA;" + zhong, repeat("x", 1200) + "\n中", "000999#000000\n000001#000000"},
+        {repeat(zhong + "&#xA;", 3), repeat("中\n", 3), repeat("000001#000000\n", 3) + "000-01#000000"},
+    };
+    std::string xml = "<map><node TEXT=\"c\"><node TEXT=\"p\" POSITION=\"right\">";
+    for (const Case& c : cases)
+        xml += "<node TEXT=\"" + c.text + "\"/>";
+    xml += "</node></node></map>";
+    TempDir dir;
+    WriteText(dir.File("t.mm"), xml);
+    TestMap map;
+    ASSERT_TRUE(map.ImportFreeMind(dir.File("t.mm").c_str()));
+    const CMapTreeNode* topic = Child(Child(map.GetRightRoot(), 0), 0);
+    for (const Case& c : cases) {
+        ASSERT_NE(topic, nullptr) << c.text;
+        EXPECT_EQ(topic->m_text.m_strText.str(), c.ansi) << c.text;
+        EXPECT_EQ(topic->m_text.m_strExtra.str(), c.runs) << c.text;
+        topic = topic->m_pNextSibling;
+    }
+    EXPECT_EQ(topic, nullptr);
+}
+
 TEST(FreeMindTest, ExportWritesNestedNodes)
 {
     TestMap map;

@@ -137,6 +137,35 @@ TEST(TextCodecTest, TruncatedUtf8StopsAtTheGivenLength)
     EXPECT_EQ(Utf8ToAnsi("\xFF\xFE", 2), "??");
 }
 
+// Texts around the length that is converted in buffers on the stack read
+// as the shorter ones do: whole characters, a character GBK lacks, and a
+// sequence cut short by the length.
+TEST(TextCodecTest, LongTextsConvertAsShortOnes)
+{
+    const auto repeat = [](const std::string& text, size_t n) {
+        std::string out;
+        for (size_t i = 0; i < n; ++i)
+            out += text;
+        return out;
+    };
+    const std::string zhong = "\xE4\xB8\xAD";
+    struct Case {
+        std::string utf8;
+        std::string ansi;
+    } cases[] = {
+        {repeat(zhong, 85), repeat("中", 85)},
+        {repeat(zhong, 85) + "a", repeat("中", 85) + "a"},
+        {repeat(zhong, 85) + "ab", repeat("中", 85) + "ab"},
+        {repeat("a", 255) + zhong, repeat("a", 255) + "中"},
+        {repeat("a", 254) + "\xE4\xB8", repeat("a", 254) + "?"},
+        {repeat("a", 255) + "\xE4\xB8", repeat("a", 255) + "?"},
+        {repeat(zhong, 2000) + "\xD8\xA8", repeat("中", 2000) + "?"},
+        {repeat("\xC3\xA9", 300), repeat("\xA8\xA6", 300)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Utf8ToAnsi(c.utf8).str(), c.ansi) << c.utf8.size() << " bytes";
+}
+
 TEST(TextCodecTest, InclinationFields)
 {
     struct Case {
