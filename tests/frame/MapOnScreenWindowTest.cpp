@@ -8,7 +8,10 @@
 #include "controls/CBuiltInMarkers.h"
 #include "framework/AfxInstance.h"
 
+#include <cstdio>
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 using namespace frame_test;
@@ -393,4 +396,107 @@ TEST_F(MapRepaintTest, APaintThatChangesNoScrollRangeLeavesTheBarsAlone)
     View().InvalidateRect(&part, FALSE);
     View().UpdateWindow();
     EXPECT_EQ(barPixels(), 0) << "the bar was drawn again";
+}
+
+namespace {
+
+// A map bigger than the window: two levels of branches below the centre,
+// so that a new or selected topic far from the centre scrolls the map.
+class MapEditRepaintTest : public MapRepaintTest {
+protected:
+    void SetUp() override
+    {
+        MapRepaintTest::SetUp();
+        frame->MoveWindow(0, 0, 640, 480);
+        char text[32];
+        int n = 0;
+        for (CMapTreeNode* root : {View().GetRightRoot(), View().GetLeftRoot()}) {
+            for (int i = 0; i < 6; ++i) {
+                std::snprintf(text, sizeof(text), "分支 %d", n++);
+                CMapTreeNode* branch = View().AppendChild(root, text, 0x800080, FALSE);
+                for (int j = 0; j < 5; ++j) {
+                    std::snprintf(text, sizeof(text), j % 2 ? "主题 %d" : "topic %d\nsecond", n++);
+                    View().AppendChild(branch, text, 0x008000, FALSE);
+                }
+            }
+        }
+        View().Invalidate(FALSE);
+        testing_support::PumpMessages();
+        WholeRepaint();
+    }
+
+    // A keystroke as the keyboard makes it, the messages dispatched as the
+    // program's loop does (a letter becomes a character).
+    void Press(HWND hWnd, UINT vk, bool bCtrl = false)
+    {
+        BYTE keys[256];
+        ::GetKeyboardState(keys);
+        keys[VK_CONTROL] = bCtrl ? 0x80 : 0;
+        ::SetKeyboardState(keys);
+        const UINT scan = ::MapVirtualKeyA(vk, 0);
+        ::PostMessageA(hWnd, WM_KEYDOWN, vk, 1 | (scan << 16));
+        ::PostMessageA(hWnd, WM_KEYUP, vk, 1 | (scan << 16) | 0xC0000000);
+        testing_support::PumpMessages();
+        keys[VK_CONTROL] = 0;
+        ::SetKeyboardState(keys);
+    }
+    HWND KeyWindow() { return View().GetEditor() != nullptr ? View().GetEditor()->m_hWnd : View().m_hWnd; }
+
+    // The window as it is, bars and edge included.
+    std::unique_ptr<testing_support::PixelCanvas> WindowShot()
+    {
+        CRect window;
+        View().GetWindowRect(&window);
+        auto shot = std::make_unique<testing_support::PixelCanvas>(window.Width(), window.Height());
+        HDC hdc = ::GetWindowDC(View().m_hWnd);
+        ::BitBlt(shot->dc(), 0, 0, window.Width(), window.Height(), hdc, 0, 0, SRCCOPY);
+        ::ReleaseDC(View().m_hWnd, hdc);
+        return shot;
+    }
+    std::unique_ptr<testing_support::PixelCanvas> WholeWindowRepaint()
+    {
+        View().RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        return WindowShot();
+    }
+};
+
+} // namespace
+
+// The keys that edit the map, on the centre and far out on a branch: a new
+// topic, a letter that opens the editor and Enter that stores it, the
+// arrows, Delete and Ctrl+Z. After each the window, its scroll bars
+// included, is what a repaint of the whole window shows.
+TEST_F(MapEditRepaintTest, AfterEachEditingKeyTheWindowIsWhatAWholeRepaintShows)
+{
+    CMapTreeNode* outer = View().GetLeftRoot()->m_pFirstChild;
+    while (outer->m_pNextSibling != nullptr)
+        outer = outer->m_pNextSibling;
+    outer = outer->m_pFirstChild;
+    while (outer->m_pNextSibling != nullptr)
+        outer = outer->m_pNextSibling;
+    const struct {
+        const char* what;
+        UINT vk;
+        bool ctrl;
+    } keys[] = {{"Insert", VK_INSERT, false}, {"a letter", 'A', false},   {"Enter", VK_RETURN, false},
+                {"Left", VK_LEFT, false},     {"Right", VK_RIGHT, false}, {"Delete", VK_DELETE, false},
+                {"Ctrl+Z", 'Z', true},        {"Down", VK_DOWN, false},   {"Up", VK_UP, false}};
+    for (CMapTreeNode* start : {View().GetRightRoot(), outer}) {
+        View().SelectTopic(start);
+        WholeRepaint();
+        for (const auto& key : keys) {
+            SCOPED_TRACE(std::string(start == outer ? "far out: " : "centre: ") + key.what);
+            Press(KeyWindow(), key.vk, key.ctrl);
+            const auto shot = WindowShot();
+            const auto whole = WholeWindowRepaint();
+            CRect window;
+            View().GetWindowRect(&window);
+            EXPECT_EQ(Differences(*shot, *whole, CRect(0, 0, window.Width(), window.Height())), 0);
+            if (HasFailure()) {
+                Save(*shot, "edit-key.bmp");
+                Save(*whole, "edit-key-whole.bmp");
+                return;
+            }
+        }
+    }
 }
