@@ -388,19 +388,23 @@ std::string CMapTextLines::Join(const char* pszIndent, const char* pszLineBreak)
             size += line.text->size() + indent * static_cast<size_t>(line.nDepth) + lineBreak + 3;
     std::string text;
     text.reserve(size);
-    for (const Lines& lines : m_sections) {
-        for (const Line& line : lines) {
-            for (int i = 0; i < line.nDepth; ++i)
-                text.append(pszIndent, indent);
-            text += *line.text;
-            if (line.end == END_OPEN)
-                text += '>';
-            else if (line.end == END_EMPTY)
-                text += " />";
-            text.append(pszLineBreak, lineBreak);
-        }
-    }
+    for (const Lines& lines : m_sections)
+        for (const Line& line : lines)
+            AppendLine(text, line, pszIndent, indent, pszLineBreak, lineBreak);
     return text;
+}
+
+void CMapTextLines::AppendLine(std::string& text, const Line& line, const char* pszIndent, size_t nIndent,
+                               const char* pszLineBreak, size_t nLineBreak)
+{
+    for (int i = 0; i < line.nDepth; ++i)
+        text.append(pszIndent, nIndent);
+    text += *line.text;
+    if (line.end == END_OPEN)
+        text += '>';
+    else if (line.end == END_EMPTY)
+        text += " />";
+    text.append(pszLineBreak, nLineBreak);
 }
 
 size_t CMapTextLines::PutFileText(const std::function<void(const char*, size_t)>& put) const
@@ -417,14 +421,7 @@ size_t CMapTextLines::PutFileText(const std::function<void(const char*, size_t)>
     };
     for (const Lines& lines : m_sections) {
         for (const Line& line : lines) {
-            for (int i = 0; i < line.nDepth; ++i)
-                piece += "    ";
-            piece += *line.text;
-            if (line.end == END_OPEN)
-                piece += '>';
-            else if (line.end == END_EMPTY)
-                piece += " />";
-            piece += "\r\n";
+            AppendLine(piece, line, "    ", 4, "\r\n", 2);
             if (piece.size() >= PIECE)
                 flush();
         }

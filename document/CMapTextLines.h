@@ -88,6 +88,9 @@ private:
     // The images and the tail (the pane texts in the file, the note in a
     // snapshot, the end of "Map").
     void AddEnd(CMapBase& map, Form form);
+    // One line as the text has it: indented, its end mark, its line break.
+    static void AppendLine(std::string& text, const Line& line, const char* pszIndent, size_t nIndent,
+                           const char* pszLineBreak, size_t nLineBreak);
 
     std::array<Lines, SECTION_COUNT> m_sections;
     bool m_bCustomMarkers = false; // a topic shows a marker of the map's own
