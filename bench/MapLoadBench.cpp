@@ -21,6 +21,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -222,7 +223,8 @@ int MeasureFreeMind(const char* pszLabel)
 }
 
 // What an open map holds per topic, by the step that added it: the memory in
-// use (private bytes) after each step of an open, over the topics.
+// use (private bytes) after each step of an open, over the topics, and the
+// process's peak private bytes as read once the step is done.
 int MeasureHeldBytes(int nTopics)
 {
     CViewServices services;
@@ -231,10 +233,16 @@ int MeasureHeldBytes(int nTopics)
     auto* view = new BenchView;
     const double start = Seconds();
     double last = static_cast<double>(MemoryCounters().PagefileUsage);
-    std::vector<std::pair<const char*, double>> rows;
+    struct Row {
+        const char* pszOwner;
+        double perTopic;
+        double peak;
+    };
+    std::vector<Row> rows;
     const auto step = [&](const char* pszOwner) {
-        const double now = static_cast<double>(MemoryCounters().PagefileUsage);
-        rows.emplace_back(pszOwner, (now - last) / nTopics);
+        const PROCESS_MEMORY_COUNTERS counters = MemoryCounters();
+        const auto now = static_cast<double>(counters.PagefileUsage);
+        rows.push_back({pszOwner, (now - last) / nTopics, Megabytes(counters.PeakPagefileUsage)});
         last = now;
     };
     view->ClearHistory();
@@ -258,14 +266,18 @@ int MeasureHeldBytes(int nTopics)
     step("recovery checkpoint");
     const double seconds = Seconds() - start;
     const PROCESS_MEMORY_COUNTERS counters = MemoryCounters();
-    std::printf("%d topics, %.1f s\n", nTopics, seconds);
+    std::printf("%d topics, %.1f s\n  %-32s %9s %9s\n", nTopics, seconds, "step", "B/topic", "peak MB");
     double held = 0;
-    for (const auto& row : rows) {
-        std::printf("  %-32s %9.0f\n", row.first, row.second);
-        held += row.second;
+    for (const Row& row : rows) {
+        std::printf("  %-32s %9.0f %9.1f\n", row.pszOwner, row.perTopic, row.peak);
+        held += row.perTopic;
     }
-    std::printf("  %-32s %9.0f\n  %-32s %9.1f\n", "held per topic", held, "peak private MB",
-                Megabytes(counters.PeakPagefileUsage));
+    // (Wine's peak falls back as memory is freed: the highest reading at
+    // the steps' ends is the open's peak as far as it can be seen.)
+    double peak = Megabytes(counters.PeakPagefileUsage);
+    for (const Row& row : rows)
+        peak = std::max(peak, row.peak);
+    std::printf("  %-32s %9.0f\n  %-32s %9.1f\n", "held per topic", held, "peak private MB", peak);
     std::fflush(stdout);
     return 0;
 }

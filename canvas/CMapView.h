@@ -40,6 +40,7 @@
 
 #include <commdlg.h>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -890,21 +891,23 @@ private:
         bool bChanged = true;
         bool bPlaced = false;
     };
-    // Measured topic and memo sizes, kept across paints. An entry holds what
-    // it was measured from and is used only while the topic still has those
-    // values; a change of zoom or of the device's resolution drops them all.
+    // Measured topic and memo sizes, kept across paints. An entry holds a
+    // 64-bit digest of what it was measured from (text, font and the other
+    // values the size depends on; a copy of the texts would double a large
+    // map's) and is used only while the topic's values still give that
+    // digest; a change of zoom or of the device's resolution drops them all.
     struct Measured {
-        CString strText, strFont;
         TopicPlace place; // a tree topic's, for relayout
+        std::uint64_t nDigest = 0;
         CSize size;
-        int nSize = 0, nIconFlag = 0, nPlacement = 0, nIconWidth = 0, nIconHeight = 0, nAttachment = 0;
-        bool bRoot = false;
     };
     struct MeasuredMemo {
+        std::uint64_t nDigest = 0;
         CSize size;
-        CString strText, strFont;
-        int nSize = 0;
     };
+    // The digests of what a topic's and its memo's measures depend on.
+    static std::uint64_t MeasureDigest(const CMapNode* pTopic, bool bRoot);
+    static std::uint64_t MemoMeasureDigest(const CMapNode* pTopic);
     std::unordered_map<const CMapNode*, Measured> m_measures;
     std::unordered_map<const CMapNode*, MeasuredMemo> m_memoMeasures;
     int m_nMeasuredZoom = 0;

@@ -78,6 +78,50 @@ CSize CMapView::MeasureTopic(CDC* pDC, const CMapNode* pTopic)
     return KeptMeasure(pDC, pTopic).size;
 }
 
+namespace {
+
+// FNV-1a over the bytes, then the length, so that two texts in a row keep
+// their border.
+std::uint64_t Mix(std::uint64_t h, const char* p, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        h = (h ^ static_cast<unsigned char>(p[i])) * 0x100000001B3ull;
+    for (int i = 0; i < 8; ++i, n >>= 8)
+        h = (h ^ (n & 0xFF)) * 0x100000001B3ull;
+    return h;
+}
+
+std::uint64_t Mix(std::uint64_t h, const CString& str)
+{
+    return Mix(h, str.GetString(), static_cast<size_t>(str.GetLength()));
+}
+
+std::uint64_t Mix(std::uint64_t h, int n)
+{
+    const auto u = static_cast<std::uint32_t>(n);
+    const char bytes[4] = {static_cast<char>(u), static_cast<char>(u >> 8), static_cast<char>(u >> 16),
+                           static_cast<char>(u >> 24)};
+    return Mix(h, bytes, 4);
+}
+
+const std::uint64_t DIGEST_START = 0xCBF29CE484222325ull;
+
+} // namespace
+
+std::uint64_t CMapView::MeasureDigest(const CMapNode* pTopic, bool bRoot)
+{
+    std::uint64_t h = Mix(Mix(DIGEST_START, pTopic->m_text.m_strText), pTopic->m_strFont);
+    for (int n : {pTopic->m_nSize, pTopic->m_icon.m_nFlag, pTopic->m_nIconPlacement, pTopic->m_nIconWidth,
+                  pTopic->m_nIconHeight, pTopic->m_attachment.m_nFlag, bRoot ? 1 : 0})
+        h = Mix(h, n);
+    return h;
+}
+
+std::uint64_t CMapView::MemoMeasureDigest(const CMapNode* pTopic)
+{
+    return Mix(Mix(Mix(DIGEST_START, pTopic->m_pMemo->GetTextRef()), pTopic->m_strFont), pTopic->m_nSize);
+}
+
 CMapView::Measured& CMapView::KeptMeasure(CDC* pDC, const CMapNode* pTopic)
 {
     if (GetZoom() != m_nMeasuredZoom) {
@@ -86,11 +130,8 @@ CMapView::Measured& CMapView::KeptMeasure(CDC* pDC, const CMapNode* pTopic)
     }
     const bool root = IsRootTopic(pTopic) != 0;
     Measured& kept = m_measures[pTopic];
-    if (kept.size.cx != 0 && kept.bRoot == root && kept.nSize == pTopic->m_nSize &&
-        kept.nIconFlag == pTopic->m_icon.m_nFlag && kept.nPlacement == pTopic->m_nIconPlacement &&
-        kept.nIconWidth == pTopic->m_nIconWidth && kept.nIconHeight == pTopic->m_nIconHeight &&
-        kept.nAttachment == pTopic->m_attachment.m_nFlag && kept.strText == pTopic->m_text.m_strText &&
-        kept.strFont == pTopic->m_strFont)
+    const std::uint64_t digest = MeasureDigest(pTopic, root);
+    if (kept.size.cx != 0 && kept.nDigest == digest)
         return kept;
     CSize size = MeasureLines(pDC, pTopic->m_text.m_strText, pTopic->m_strFont, pTopic->m_nSize);
     if (pTopic->m_icon.m_nFlag) {
@@ -110,15 +151,7 @@ CMapView::Measured& CMapView::KeptMeasure(CDC* pDC, const CMapNode* pTopic)
     size.cx += padding.cx;
     size.cy += padding.cy;
     kept.size = size;
-    kept.strText = pTopic->m_text.m_strText;
-    kept.strFont = pTopic->m_strFont;
-    kept.nSize = pTopic->m_nSize;
-    kept.nIconFlag = pTopic->m_icon.m_nFlag;
-    kept.nPlacement = pTopic->m_nIconPlacement;
-    kept.nIconWidth = pTopic->m_nIconWidth;
-    kept.nIconHeight = pTopic->m_nIconHeight;
-    kept.nAttachment = pTopic->m_attachment.m_nFlag;
-    kept.bRoot = root;
+    kept.nDigest = digest;
     return kept;
 }
 

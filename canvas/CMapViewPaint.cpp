@@ -503,13 +503,11 @@ CSize CMapView::MeasureMemo(CDC* pDC, const CMapNode* pTopic)
     if (!pTopic->m_pMemo)
         return CSize(0, 0);
     MeasuredMemo& kept = m_memoMeasures[pTopic];
-    if (kept.nSize != 0 && kept.nSize == pTopic->m_nSize && kept.strText == pTopic->m_pMemo->GetTextRef() &&
-        kept.strFont == pTopic->m_strFont)
+    const std::uint64_t digest = MemoMeasureDigest(pTopic);
+    if (kept.nDigest == digest && kept.nDigest != 0)
         return kept.size;
     kept.size = MeasureLines(pDC, pTopic->m_pMemo->GetTextRef(), pTopic->m_strFont, pTopic->m_nSize);
-    kept.strText = pTopic->m_pMemo->GetTextRef();
-    kept.strFont = pTopic->m_strFont;
-    kept.nSize = pTopic->m_nSize;
+    kept.nDigest = digest;
     return kept.size;
 }
 

@@ -129,6 +129,6 @@ size_t CMapHistory::GetDeltaTextBytes() const
         for (const Hunk& hunk : delta)
             for (const CMapTextLines::Lines* lines : {&hunk.before, &hunk.after})
                 for (const CMapTextLines::Line& line : *lines)
-                    bytes += line.text->size();
+                    bytes += line.Size();
     return bytes;
 }

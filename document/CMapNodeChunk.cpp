@@ -4,18 +4,76 @@
 #include "document/CMapXmlWriter.h"
 
 #include <cstring>
+#include <mutex>
+#include <string_view>
+#include <unordered_map>
 
-std::shared_ptr<const std::string> CMapNodeChunk::Of(const CMapNode& topic, int nDirect, bool bWithCode,
-                                                     const std::string* pMarkerHex)
+namespace {
+
+// The tails of the tags, one text for each distinct tail while a tag holds
+// it. A tail forgets its entry as it is freed.
+class TailTable {
+public:
+    std::shared_ptr<const std::string> Share(std::string text)
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        const auto found = m_tails.find(std::string_view(text));
+        if (found != m_tails.end()) {
+            if (std::shared_ptr<const std::string> kept = found->second.weak.lock())
+                return kept;
+            // (its text is being freed, and waits to forget it)
+            m_tails.erase(found);
+        }
+        auto* owned = new std::string(std::move(text));
+        std::shared_ptr<const std::string> shared(owned, [this](const std::string* p) { Forget(p); });
+        m_tails.emplace(std::string_view(*owned), Entry{owned, shared});
+        return shared;
+    }
+
+private:
+    struct Entry {
+        const std::string* pText;
+        std::weak_ptr<const std::string> weak;
+    };
+
+    void Forget(const std::string* pText)
+    {
+        {
+            std::lock_guard<std::recursive_mutex> lock(m_mutex);
+            const auto found = m_tails.find(std::string_view(*pText));
+            if (found != m_tails.end() && found->second.pText == pText)
+                m_tails.erase(found);
+        }
+        delete pText;
+    }
+
+    std::recursive_mutex m_mutex;
+    std::unordered_map<std::string_view, Entry> m_tails;
+};
+
+// Never destroyed: tags may be freed after the program's statics.
+TailTable& Tails()
+{
+    static TailTable* table = new TailTable;
+    return *table;
+}
+
+// Longer tails (long attachment texts or colour runs) are not looked up.
+const size_t MAX_SHARED_TAIL = 1024;
+
+} // namespace
+
+CMapNodeChunk::Pieces CMapNodeChunk::Of(const CMapNode& topic, int nDirect, bool bWithCode,
+                                        const std::string* pMarkerHex)
 {
     const bool bCache = bWithCode && pMarkerHex == nullptr;
     if (bCache && topic.m_pTextChunk != nullptr && topic.m_pTextChunk->Matches(topic, nDirect))
-        return std::shared_ptr<const std::string>(topic.m_pTextChunk, &topic.m_pTextChunk->m_strText);
+        return topic.m_pTextChunk->GetPieces(topic.m_pTextChunk);
     auto chunk = std::make_shared<CMapNodeChunk>();
-    chunk->Write(topic, nDirect, bWithCode, pMarkerHex);
+    chunk->Write(topic, nDirect, bWithCode, pMarkerHex, bCache);
     // (the places of its texts are 16-bit: a longer tag, of a long memo or
     // text, is written again by every snapshot)
-    if (bCache && chunk->m_strText.size() <= MAX_CACHED) {
+    if (bCache && chunk->m_strText.size() + chunk->m_pTail->size() <= MAX_CACHED) {
         chunk->m_nFlags = static_cast<std::uint8_t>(chunk->m_nFlags | FlagsOf(topic, nDirect));
         chunk->m_nUnit = static_cast<std::uint8_t>(topic.GetUnitFlags());
         chunk->m_nIcon = topic.m_icon.m_nValue;
@@ -28,7 +86,7 @@ std::shared_ptr<const std::string> CMapNodeChunk::Of(const CMapNode& topic, int 
         chunk->m_crBranch = topic.m_crBranch;
         topic.m_pTextChunk = chunk;
     }
-    return std::shared_ptr<const std::string>(chunk, &chunk->m_strText);
+    return chunk->GetPieces(chunk);
 }
 
 std::uint8_t CMapNodeChunk::FlagsOf(const CMapNode& topic, int nDirect)
@@ -66,10 +124,14 @@ bool CMapNodeChunk::Holds(Span span, const CString& strValue) const
     thread_local std::string escaped;
     escaped.clear();
     CMapXmlWriter::AppendEscaped(escaped, strValue.GetString(), static_cast<size_t>(strValue.GetLength()));
-    return m_strText.compare(span.nStart, span.nLength, escaped) == 0;
+    const size_t head = m_strText.size();
+    if (span.nStart < head)
+        return m_strText.compare(span.nStart, span.nLength, escaped) == 0;
+    return m_pTail->compare(span.nStart - head, span.nLength, escaped) == 0;
 }
 
-void CMapNodeChunk::Write(const CMapNode& topic, int nDirect, bool bWithCode, const std::string* pMarkerHex)
+void CMapNodeChunk::Write(const CMapNode& topic, int nDirect, bool bWithCode, const std::string* pMarkerHex,
+                          bool bShare)
 {
     // Written where it can grow, then copied at its size: grown in place
     // the text would keep up to twice the room it needs.
@@ -89,6 +151,7 @@ void CMapNodeChunk::Write(const CMapNode& topic, int nDirect, bool bWithCode, co
         text("Memo", topic.m_pMemo->GetTextRef(), m_memo);
     text("Name", topic.m_text.m_strText, m_name);
     text("Code", bWithCode ? topic.GetCode() : CString(), m_code);
+    const size_t head = out.size();
     node.Attribute("Hgap", topic.m_nHgap);
     node.Attribute("Vshift", topic.m_nVshift);
     node.Attribute("Type", topic.m_nBranchStyle);
@@ -118,7 +181,10 @@ void CMapNodeChunk::Write(const CMapNode& topic, int nDirect, bool bWithCode, co
         text("Runs", topic.m_text.m_strExtra, m_runs);
         m_nFlags = OWN_RUNS;
     }
-    m_strText.assign(out.data(), out.size());
+    m_strText.assign(out.data(), head);
+    std::string tail(out.data() + head, out.size() - head);
+    m_pTail = bShare && tail.size() <= MAX_SHARED_TAIL ? Tails().Share(std::move(tail))
+                                                       : std::make_shared<const std::string>(std::move(tail));
     // A marker image's hex is no size to keep around.
     if (out.capacity() > 64 * 1024)
         std::string().swap(out);

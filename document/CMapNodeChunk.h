@@ -4,7 +4,10 @@
 // it was made from. A topic keeps its last chunk: while the topic still has
 // those values the text is reused as it is, so a snapshot of a map where one
 // topic changed writes one topic, and consecutive snapshots share the texts
-// of every other topic.
+// of every other topic. The tag is kept in two pieces: the head, "<Node"
+// with the topic's own texts (memo, name, code), and the tail, the
+// attributes after them, which most topics of a map write alike: tags with
+// the same tail share one text of it.
 #pragma once
 
 #include "framework/CString.h"
@@ -22,14 +25,16 @@ public:
     // bWithCode false the code is written empty (as a clip has it), and
     // nothing is cached. A custom marker image, which the native file
     // carries as hex, is passed as pszMarkerHex and is not cached either.
-    static std::shared_ptr<const std::string> Of(const CMapNode& topic, int nDirect, bool bWithCode,
-                                                 const std::string* pMarkerHex);
-
-    const std::string& GetText() const { return m_strText; }
+    // The head keeps the chunk, and with it the tail, alive.
+    struct Pieces {
+        std::shared_ptr<const std::string> head;
+        const std::string* tail;
+    };
+    static Pieces Of(const CMapNode& topic, int nDirect, bool bWithCode, const std::string* pMarkerHex);
 
 private:
-    // Where the value of a text attribute stands, escaped, in m_strText; a
-    // tag longer than MAX_CACHED is not kept.
+    // Where the value of a text attribute stands, escaped, in the head and
+    // tail taken as one text; a tag longer than MAX_CACHED is not kept.
     struct Span {
         std::uint16_t nStart = 0;
         std::uint16_t nLength = 0;
@@ -40,8 +45,15 @@ private:
     bool Matches(const CMapNode& topic, int nDirect) const;
     // Whether the value, escaped, is the text at the span.
     bool Holds(Span span, const CString& strValue) const;
-    // Writes the start tag into m_strText and notes where its texts stand.
-    void Write(const CMapNode& topic, int nDirect, bool bWithCode, const std::string* pMarkerHex);
+    // Writes the start tag into m_strText and m_pTail and notes where its
+    // texts stand. bShare: the tail is shared with the tags that have the
+    // same one.
+    void Write(const CMapNode& topic, int nDirect, bool bWithCode, const std::string* pMarkerHex,
+               bool bShare);
+    Pieces GetPieces(const std::shared_ptr<const CMapNodeChunk>& self) const
+    {
+        return Pieces{std::shared_ptr<const std::string>(self, &m_strText), m_pTail.get()};
+    }
 
     enum : std::uint8_t {
         HAS_MEMO = 1,
@@ -56,8 +68,9 @@ private:
     // The flags of the values, as the tag writes them.
     static std::uint8_t FlagsOf(const CMapNode& topic, int nDirect);
 
-    // Exactly as long as the tag: a map keeps one per topic.
+    // The head, exactly as long as it is: a map keeps one per topic.
     std::string m_strText;
+    std::shared_ptr<const std::string> m_pTail;
     // The values it was made from: the texts, the runs among them when the
     // tag carries them, are those in m_strText (a topic's own copy would
     // double a map's texts); runs the tag leaves out were the plain ones.

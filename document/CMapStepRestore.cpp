@@ -129,7 +129,7 @@ size_t ClosedBy(const Lines& run)
 
 void AppendLine(std::string& text, const Line& line, bool bAttributesOnly)
 {
-    text += *line.text;
+    line.AppendTo(text);
     if (bAttributesOnly || line.end == CMapTextLines::END_EMPTY)
         text += " />";
     else if (line.end == CMapTextLines::END_OPEN)

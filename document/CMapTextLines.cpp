@@ -34,9 +34,9 @@ const std::shared_ptr<const std::string>& EndTagOf(const char* pszName)
 }
 
 void AddLine(Lines& lines, std::shared_ptr<const std::string> text, int nDepth,
-             CMapTextLines::End end = CMapTextLines::END_NONE)
+             CMapTextLines::End end = CMapTextLines::END_NONE, const std::string* tail = nullptr)
 {
-    lines.push_back(Line{std::move(text), nDepth, end});
+    lines.push_back(Line{std::move(text), nDepth, end, tail});
 }
 
 // A set element with its items: "<Name />" when there are none.
@@ -92,8 +92,8 @@ std::string HexOf(const CMapBase& map, const std::vector<BYTE>& bytes)
 }
 
 // The topic's start tag in the form; the native file carries a custom marker's image.
-std::shared_ptr<const std::string> NodeChunk(const CMapBase& map, const CMapTreeNode& topic, int nDirect,
-                                             CMapTextLines::Form form, bool bWithCode)
+CMapNodeChunk::Pieces NodeChunk(const CMapBase& map, const CMapTreeNode& topic, int nDirect,
+                                CMapTextLines::Form form, bool bWithCode)
 {
     const int id = topic.m_icon.m_nValue;
     CMarkerImageStore* store = CMarkerImageStore::Installed();
@@ -128,9 +128,9 @@ bool AddBranch(Lines& lines, const CMapBase& map, CMapTreeNode* pTop, int nDirec
             closeOne();
         customMarkers = customMarkers || CMapTextLines::ShowsCustomMarker(*topic);
         const bool bParent = topic->m_pFirstChild != nullptr;
-        AddLine(lines, NodeChunk(map, *topic, nDirect, form, bWithCode),
-                nDepth + static_cast<int>(open.size()),
-                bParent ? CMapTextLines::END_OPEN : CMapTextLines::END_EMPTY);
+        CMapNodeChunk::Pieces tag = NodeChunk(map, *topic, nDirect, form, bWithCode);
+        AddLine(lines, std::move(tag.head), nDepth + static_cast<int>(open.size()),
+                bParent ? CMapTextLines::END_OPEN : CMapTextLines::END_EMPTY, tag.tail);
         if (pTopics != nullptr) {
             topic->m_nSnapshotLine = nFirstLine + pTopics->size();
             pTopics->push_back(topic);
@@ -370,12 +370,25 @@ CMapTextLines CMapTextLines::OfClip(const CMapBase& map, CMapTreeNode* pTopic, b
     AddHead(text[HEAD], map, !bBranch);
     if (bBranch)
         AddBranch(text[RIGHT_TREE], map, pTopic, pTopic->m_nSide, 2, Form::Snapshot, false);
-    else
-        AddLine(text[RIGHT_TREE], NodeChunk(map, *pTopic, pTopic->m_nSide, Form::Snapshot, false), 2,
-                END_EMPTY);
+    else {
+        CMapNodeChunk::Pieces tag = NodeChunk(map, *pTopic, pTopic->m_nSide, Form::Snapshot, false);
+        AddLine(text[RIGHT_TREE], std::move(tag.head), 2, END_EMPTY, tag.tail);
+    }
     AddLine(text[SETS], EndTagOf("NodeSet"), 1);
     AddLine(text[TAIL], EndTagOf("Map"), 0);
     return text;
+}
+
+bool CMapTextLines::Line::SameText(const Line& other) const
+{
+    if ((tail == nullptr) == (other.tail == nullptr) && text->size() == other.text->size())
+        return *text == *other.text && (tail == other.tail || *tail == *other.tail);
+    if (Size() != other.Size())
+        return false;
+    std::string mine, theirs;
+    AppendTo(mine);
+    other.AppendTo(theirs);
+    return mine == theirs;
 }
 
 std::string CMapTextLines::Join(const char* pszIndent, const char* pszLineBreak) const
@@ -385,7 +398,7 @@ std::string CMapTextLines::Join(const char* pszIndent, const char* pszLineBreak)
     size_t size = 0;
     for (const Lines& lines : m_sections)
         for (const Line& line : lines)
-            size += line.text->size() + indent * static_cast<size_t>(line.nDepth) + lineBreak + 3;
+            size += line.Size() + indent * static_cast<size_t>(line.nDepth) + lineBreak + 3;
     std::string text;
     text.reserve(size);
     for (const Lines& lines : m_sections)
@@ -399,7 +412,7 @@ void CMapTextLines::AppendLine(std::string& text, const Line& line, const char* 
 {
     for (int i = 0; i < line.nDepth; ++i)
         text.append(pszIndent, nIndent);
-    text += *line.text;
+    line.AppendTo(text);
     if (line.end == END_OPEN)
         text += '>';
     else if (line.end == END_EMPTY)

@@ -369,7 +369,8 @@ private:
     {
         p = SkipWhite(p);
         char* name = p;
-        p = ReadName(p, attr.nNameLength);
+        std::uint32_t nameLength = 0;
+        p = ReadName(p, nameLength);
         if (p == nullptr || *p == 0)
             return nullptr;
         attr.nName = Offset(name);
@@ -388,7 +389,11 @@ private:
             p = Decode(p, quote, out);
             if (p == nullptr || *p == 0 || p[1] == 0)
                 return nullptr;
-            attr.nValueLength = static_cast<std::uint32_t>(out - value);
+            const auto length = static_cast<std::uint32_t>(out - value);
+            if (memchr(value, 0, length) != nullptr) {
+                attr.nName |= ZERO_INSIDE;
+                m_tree.m_zeroLengths.emplace_back(attr.nValue, length);
+            }
             *out = 0;
             return p + 1;
         }
@@ -401,7 +406,6 @@ private:
         }
         attr.nValue = static_cast<std::uint32_t>(m_tree.m_rawValues.size()) | RAW_VALUE;
         m_tree.m_rawValues.emplace_back(start, p);
-        attr.nValueLength = static_cast<std::uint32_t>(p - start);
         return p;
     }
 
@@ -419,7 +423,7 @@ private:
             ++m_nNextHex;
         }
         if (m_nNextHex < values.size() && values[m_nNextHex].nOffset == at) {
-            if (!IsOneOf(m_tree.NameOf(attr), attr.nNameLength, m_hexNames))
+            if (!IsOneOf(m_tree.NameOf(attr), m_tree.NameLength(attr), m_hexNames))
                 m_bHexMissed = true;
             ++m_nNextHex;
         }
@@ -444,7 +448,7 @@ private:
                 Attr attr = {};
                 p = ReadAttribute(p, attr);
                 if (named && p != nullptr)
-                    encoding.assign(m_tree.ValueOf(attr), attr.nValueLength);
+                    encoding.assign(m_tree.ValueOf(attr), m_tree.ValueLength(attr));
             } else {
                 while (*p != 0 && *p != '>' && !IsWhite(*p))
                     ++p;
@@ -547,8 +551,9 @@ private:
             p = ReadAttribute(p, attr);
             if (p == nullptr || *p == 0)
                 return nullptr;
+            const std::uint32_t nameLength = m_tree.NameLength(attr);
             for (size_t i = element.m_nFirstAttribute; i < m_tree.m_attributes.size(); ++i) {
-                if (m_tree.SameName(m_tree.m_attributes[i], m_tree.NameOf(attr), attr.nNameLength))
+                if (m_tree.SameName(m_tree.m_attributes[i], m_tree.NameOf(attr), nameLength))
                     return nullptr;
             }
             m_tree.m_attributes.push_back(attr);
@@ -624,8 +629,32 @@ private:
 
 bool CMapXmlTree::SameName(const Attr& attr, const char* pszName, std::uint32_t nLength) const
 {
+    // The name ends at a character that is no name character (a blank or
+    // '='), and the text at a zero: the comparison stops at either.
     const char* name = NameOf(attr);
-    return attr.nNameLength == nLength && name[0] == pszName[0] && memcmp(name, pszName, nLength) == 0;
+    return name[0] == pszName[0] && strncmp(name, pszName, nLength) == 0 &&
+           !IsNameChar(static_cast<unsigned char>(name[nLength]));
+}
+
+std::uint32_t CMapXmlTree::NameLength(const Attr& attr) const
+{
+    const char* name = NameOf(attr);
+    const char* end = name;
+    while (IsNameChar(static_cast<unsigned char>(*end)))
+        ++end;
+    return static_cast<std::uint32_t>(end - name);
+}
+
+size_t CMapXmlTree::ValueLength(const Attr& attr) const
+{
+    if (attr.nValue & RAW_VALUE)
+        return m_rawValues[attr.nValue & ~RAW_VALUE].size();
+    if ((attr.nName & ZERO_INSIDE) == 0)
+        return strlen(m_text.data() + attr.nValue);
+    const auto found = std::lower_bound(m_zeroLengths.begin(), m_zeroLengths.end(), attr.nValue,
+                                        [](const std::pair<std::uint32_t, std::uint32_t>& entry,
+                                           std::uint32_t n) { return entry.first < n; });
+    return found != m_zeroLengths.end() && found->first == attr.nValue ? found->second : 0;
 }
 
 bool CMapXmlTree::Parse(std::string text)
@@ -719,6 +748,7 @@ void CMapXmlTree::Clear()
     m_rawValues.clear();
     std::vector<Element>().swap(m_elements);
     std::vector<Attr>().swap(m_attributes);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>>().swap(m_zeroLengths);
     std::vector<HexValue>().swap(m_hexValues);
     m_nFirstTop = -1;
 }
@@ -761,7 +791,7 @@ const char* CMapXmlTree::Element::Attribute(const char* pszName, size_t* pLength
         const Attr& attr = m_pTree->m_attributes[m_nFirstAttribute + i];
         if (m_pTree->SameName(attr, pszName, length)) {
             if (pLength != nullptr)
-                *pLength = attr.nValueLength;
+                *pLength = m_pTree->ValueLength(attr);
             return m_pTree->ValueOf(attr);
         }
     }
@@ -772,8 +802,8 @@ void CMapXmlTree::Element::AttributeAt(std::uint32_t nIndex, std::string& strNam
                                        std::string& strValue) const
 {
     const Attr& attr = m_pTree->m_attributes[m_nFirstAttribute + nIndex];
-    strName.assign(m_pTree->NameOf(attr), attr.nNameLength);
-    strValue.assign(m_pTree->ValueOf(attr), attr.nValueLength);
+    strName.assign(m_pTree->NameOf(attr), m_pTree->NameLength(attr));
+    strValue.assign(m_pTree->ValueOf(attr), m_pTree->ValueLength(attr));
 }
 
 CString CMapXmlTree::Element::Text(const char* pszName, const char* pszDefault) const

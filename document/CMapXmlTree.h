@@ -26,6 +26,7 @@
 #include <deque>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CMapXmlTree {
@@ -118,22 +119,26 @@ public:
 private:
     // An attribute by the places of its name and value: offsets into the
     // text (a text holds one of these per attribute), or, for an unquoted
-    // value, RAW_VALUE and its index among m_rawValues.
+    // value, RAW_VALUE and its index among m_rawValues. The name's length is
+    // where its name characters end; the value's, that of the string ended
+    // by its zero, unless nName has ZERO_INSIDE: a decoded "&#0;" stands in
+    // the value, whose length m_zeroLengths keeps.
     struct Attr {
         std::uint32_t nName;
-        std::uint32_t nNameLength;
         std::uint32_t nValue;
-        std::uint32_t nValueLength;
     };
     static constexpr std::uint32_t RAW_VALUE = 0x80000000u;
+    static constexpr std::uint32_t ZERO_INSIDE = 0x80000000u;
     // The largest text the offsets reach.
     static constexpr size_t MAX_TEXT = RAW_VALUE - 1;
-    const char* NameOf(const Attr& attr) const { return m_text.data() + attr.nName; }
+    const char* NameOf(const Attr& attr) const { return m_text.data() + (attr.nName & ~ZERO_INSIDE); }
+    std::uint32_t NameLength(const Attr& attr) const;
     char* ValueOf(const Attr& attr) const
     {
         return (attr.nValue & RAW_VALUE) ? &m_rawValues[attr.nValue & ~RAW_VALUE][0]
                                          : const_cast<char*>(m_text.data()) + attr.nValue;
     }
+    size_t ValueLength(const Attr& attr) const;
     // A hex value that ParseCopy left out of the text: where its (empty)
     // value stands in the text, and its bytes until they are taken.
     struct HexValue {
@@ -158,6 +163,9 @@ private:
     mutable std::deque<std::string> m_rawValues;
     std::vector<Element> m_elements;
     std::vector<Attr> m_attributes;
+    // The lengths of the values with a zero inside, by the values' offsets,
+    // in text order.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> m_zeroLengths;
     // The values left out of the text, in text order.
     std::vector<HexValue> m_hexValues;
     // The top-level elements' first one.

@@ -44,7 +44,7 @@ uint32_t Checksum(const char* p, size_t n)
 std::string IndentedLine(const CMapTextLines::Line& line)
 {
     std::string text(static_cast<size_t>(line.nDepth) * 4, ' ');
-    text += *line.text;
+    line.AppendTo(text);
     if (line.end == CMapTextLines::END_OPEN)
         text += '>';
     else if (line.end == CMapTextLines::END_EMPTY)

@@ -346,6 +346,47 @@ TEST(MapXmlTreeTest, HexDecodesOverItsOwnText)
     EXPECT_EQ(tree.FindMapElement()->DecodeHex("X", data), 0u);
 }
 
+// An attribute is found by its whole name, whatever names begin or end
+// like it and however it is written, with its whole value: one that a
+// decoded "&#0;" cuts short for C strings keeps its length.
+TEST(MapXmlTreeTest, AttributesAreFoundByWholeNameWithTheirWholeValue)
+{
+    struct Case {
+        const char* pszText;
+        const char* pszName;
+        bool bFound;
+        std::string value;
+    } const cases[] = {
+        {"<Map AB=\"1\" A=\"2\" ABC=\"3\" />", "A", true, "2"},
+        {"<Map AB=\"1\" A=\"2\" ABC=\"3\" />", "AB", true, "1"},
+        {"<Map AB=\"1\" A=\"2\" ABC=\"3\" />", "ABC", true, "3"},
+        {"<Map AB=\"1\" ABC=\"3\" />", "A", false, ""},
+        {"<Map A=\"1\" />", "AB", false, ""},
+        {"<Map A.b-c:d_e=\"1\" A.b=\"2\" />", "A.b", true, "2"},
+        {"<Map A\n =\t\"1\" B =2 />", "A", true, "1"},
+        {"<Map A\n =\t\"1\" B =2 />", "B", true, "2"},
+        {"<Map A=\"\" B=\"x\" />", "A", true, ""},
+        {"<Map A=\"1&#0;2\" B=\"&#0;\" C=\"&#0;&#0;&amp;\" />", "A", true, std::string("1\0002", 3)},
+        {"<Map A=\"1&#0;2\" B=\"&#0;\" C=\"&#0;&#0;&amp;\" />", "B", true, std::string(1, '\0')},
+        {"<Map A=\"1&#0;2\" B=\"&#0;\" C=\"&#0;&#0;&amp;\" />", "C", true, std::string("\0\0&", 3)},
+        {"<Map A=\"&amp;&#0;\" B=\"&lt;x\" />", "B", true, "<x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.pszText) + " " + c.pszName);
+        for (const bool copy : {false, true}) {
+            CMapXmlTree tree;
+            ASSERT_TRUE(copy ? tree.ParseCopy(c.pszText, strlen(c.pszText), {"XBin"})
+                             : tree.Parse(c.pszText));
+            size_t length = 99;
+            const char* value = tree.FindMapElement()->Attribute(c.pszName, &length);
+            ASSERT_EQ(value != nullptr, c.bFound);
+            if (value != nullptr) {
+                EXPECT_EQ(std::string(value, length), c.value);
+            }
+        }
+    }
+}
+
 // A value of nothing but hex digits after one of the names is left out of
 // the copy (its text reads empty) and handed over once; any other value, or
 // one whose name and quotes stand where no such attribute does, is read from

@@ -2,11 +2,15 @@
 // in-memory parse they go through.
 #include "MapFormatSupport.h"
 
+#include "document/CMapNativeFile.h"
 #include "document/CMapXmlDocument.h"
+#include "document/CMapXmlTree.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -174,4 +178,69 @@ TEST(SnapshotTest, GbkTextPassesThroughUnchanged)
     Restore(map, map.WriteSnapshot());
     ASSERT_NE(map.GetRightRoot()->m_pFirstChild, nullptr);
     EXPECT_EQ(map.GetRightRoot()->m_pFirstChild->m_text.m_strText, text);
+}
+
+// Topics that write their tags alike but for their own texts, then a change
+// of one topic's value: the next snapshot and file carry it for that topic
+// alone, whatever the topics' tags had in common.
+TEST(SnapshotTest, AChangeOfOneOfTopicsWrittenAlikeReachesThatTopicAlone)
+{
+    struct Edit {
+        const char* name;
+        std::function<void(CMapTreeNode*)> apply;
+    };
+    const Edit edits[] = {
+        {"hgap", [](CMapTreeNode* t) { t->m_nHgap = 30; }},
+        {"vshift", [](CMapTreeNode* t) { t->m_nVshift = -12; }},
+        {"branch style", [](CMapTreeNode* t) { t->m_nBranchStyle = 3; }},
+        {"text colour", [](CMapTreeNode* t) { t->m_crText = RGB(1, 2, 3); }},
+        {"edge colour", [](CMapTreeNode* t) { t->m_crEdge = RGB(4, 5, 6); }},
+        {"branch colour", [](CMapTreeNode* t) { t->m_crBranch = RGB(7, 8, 9); }},
+        {"closed", [](CMapTreeNode* t) { t->m_bExpanded = 0; }},
+        {"boundary", [](CMapTreeNode* t) { t->m_nBoundary = 1; }},
+        {"size", [](CMapTreeNode* t) { t->m_nSize = 150; }},
+        {"password", [](CMapTreeNode* t) { t->m_nPassword = 1; }},
+        {"blink", [](CMapTreeNode* t) { t->m_nBlink = 1; }},
+        {"font", [](CMapTreeNode* t) { t->m_strFont = "黑体"; }},
+        {"marker",
+         [](CMapTreeNode* t) {
+             t->m_icon.m_nFlag = 1;
+             t->m_icon.m_nValue = 5;
+         }},
+        {"attachment",
+         [](CMapTreeNode* t) {
+             t->m_attachment.m_nFlag = 1;
+             t->m_attachment.m_nValue = 158;
+             t->m_attachment.SetText("c:\\docs\\a.doc");
+         }},
+        {"colour runs",
+         [](CMapTreeNode* t) {
+             t->m_text.m_strExtra = CMapBase::EncodeTopicText(t->m_text.m_strText, RGB(0, 0, 255));
+         }},
+        {"memo", [](CMapTreeNode* t) { t->m_pMemo.reset(new CTopicMemo("备注")); }},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        PaneMap map;
+        std::vector<CMapTreeNode*> topics;
+        for (int i = 0; i < 12; ++i)
+            topics.push_back(
+                map.AppendChild(map.GetRightRoot(), ("主题 " + std::to_string(i)).c_str(), 0, FALSE));
+        map.WriteSnapshot();
+        CMapNativeFile::Text(map);
+        const std::string before = DescribeMap(map);
+        edit.apply(topics[5]);
+        const std::string expected = DescribeMap(map);
+        ASSERT_NE(expected, before);
+
+        PaneMap undone;
+        ASSERT_TRUE(undone.LoadSnapshot(map.WriteSnapshot()));
+        EXPECT_EQ(DescribeMap(undone), expected) << "snapshot";
+        PaneMap opened;
+        CMapXmlTree tree;
+        const CMapXmlTree::Element* read = CMapNativeFile::Parse(CMapNativeFile::Text(map), tree);
+        ASSERT_NE(read, nullptr);
+        CMapNativeFile::Build(opened, read);
+        EXPECT_EQ(DescribeMap(opened), expected) << "file";
+    }
 }
