@@ -406,7 +406,8 @@ TEST(FreeMindTest, ImportsALargeMap)
 // "<node" marks and its size allow: each file's nodes become its topics in
 // the file's order, with distinct codes, whether the file has more of the
 // marks than nodes (in comments, in other elements' names) or more nodes
-// than topics made ahead (nodes written closely).
+// than topics made ahead (nodes written closely). The files are large
+// enough for the parse to outlast the start of the thread that makes them.
 TEST(FreeMindTest, TopicsAreTheFilesNodesInOrder)
 {
     struct Case {
@@ -417,7 +418,7 @@ TEST(FreeMindTest, TopicsAreTheFilesNodesInOrder)
     std::vector<Case> cases(3);
     cases[0].name = "nodes written closely";
     cases[0].xml = "<map><node TEXT=\"c\">";
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < 30000; ++i) {
         const std::string text = "t" + std::to_string(i);
         cases[0].xml += "<node TEXT=\"" + text + "\"" + (i % 2 ? " POSITION=\"right\"" : "") + "/>";
         cases[0].texts.push_back(text);
@@ -425,7 +426,7 @@ TEST(FreeMindTest, TopicsAreTheFilesNodesInOrder)
     cases[0].xml += "</node></map>";
     cases[1].name = "marks that are no nodes";
     cases[1].xml = "<map><node TEXT=\"c\"><!-- <node TEXT=\"no\"/> -->";
-    for (int i = 0; i < 50; ++i) {
+    for (int i = 0; i < 5000; ++i) {
         const std::string text = "topic " + std::to_string(i);
         cases[1].xml += "<node TEXT=\"" + text + "\" POSITION=\"right\"><nodeinfo/><nodeinfo/>" +
                         "<!-- <node/><node/> --></node>";
@@ -434,7 +435,7 @@ TEST(FreeMindTest, TopicsAreTheFilesNodesInOrder)
     cases[1].xml += "</node></map>";
     cases[2].name = "nested nodes with long texts";
     cases[2].xml = "<map><node TEXT=\"c\">";
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 5000; ++i) {
         const std::string text =
             "a topic with a text long enough for a topic made ahead " + std::to_string(i);
         cases[2].xml += "<node TEXT=\"" + text + "\" POSITION=\"left\">";
