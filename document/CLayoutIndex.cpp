@@ -2,7 +2,8 @@
 
 CLayoutRecord* CLayoutIndex::Add(CMapNode* pObject)
 {
-    return &m_map.try_emplace(pObject, pObject).first->second;
+    // Objects are mostly made at rising addresses: the end is the first place to try.
+    return &m_map.try_emplace(m_map.end(), pObject, pObject)->second;
 }
 
 void CLayoutIndex::Remove(CMapNode* pObject)

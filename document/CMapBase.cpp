@@ -149,9 +149,9 @@ void CMapBase::SetTopicText(CMapTreeNode* pTopic, const CString& strText, const 
     StoreText(m_pRightRoot, strText, strEncoded);
 }
 
-void CMapBase::StoreText(CMapNode* pTopic, const CString& strText, CString strEncoded)
+void CMapBase::StoreText(CMapNode* pTopic, CString strText, CString strEncoded)
 {
-    pTopic->m_text.m_strText = strText;
+    pTopic->m_text.m_strText = std::move(strText);
     pTopic->m_text.m_strExtra = std::move(strEncoded);
     pTopic->m_text.m_nFlag = 1;
 }

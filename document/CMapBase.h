@@ -188,8 +188,11 @@ public:
     CMapLink* FreeLinkSlot();
     // A new last child of the parent as the readers add them. pPrevious is
     // null or the parent's last child, which spares the walk along a long
-    // chain of children.
-    CMapTreeNode* AppendReadTopic(CMapTreeNode* pParent, CMapTreeNode* pPrevious, const CString& strText);
+    // chain of children. The text is moved into the topic. pMade, when
+    // given, is an empty topic the reader made ahead, which becomes the new
+    // topic (the map owns it once it is returned).
+    CMapTreeNode* AppendReadTopic(CMapTreeNode* pParent, CMapTreeNode* pPrevious, CString strText,
+                                  CMapTreeNode* pMade = nullptr);
 
     // How the last save, export, map file read or picture file read ended:
     // Ok, or why it failed. The frame turns it into the message it shows.
@@ -435,7 +438,7 @@ private:
     void DeleteAllObjects(CLayoutIndex& index);
     CMapTreeNode* CreateRoot(int nSide);
     void ResetRoot(CMapTreeNode* pRoot, int nSide);
-    static void StoreText(CMapNode* pTopic, const CString& strText, CString strEncoded);
+    static void StoreText(CMapNode* pTopic, CString strText, CString strEncoded);
     COLORREF TakePaletteColor();
     CLayoutIndex& IndexOfSide(int nSide) { return nSide == CMapNode::SIDE_LEFT ? m_leftIndex : m_rightIndex; }
     void IndexBranch(CMapTreeNode* pTopic, int nSide);
@@ -443,9 +446,12 @@ private:
     // The branch colour of a new topic under the parent: the next palette
     // colour below a root, else the reference topic's.
     COLORREF BranchColorBelow(const CMapTreeNode* pParent, const CMapTreeNode* pRef);
-    CMapTreeNode* NewTreeTopic(const CMapTreeNode* pRef, const CString& strText, COLORREF color);
+    // pMade: an empty topic made ahead to take, else a new one is made.
+    CMapTreeNode* NewTreeTopic(const CMapTreeNode* pRef, CString strText, COLORREF color,
+                               CMapTreeNode* pMade = nullptr);
     CMapTreeNode* InsertTopicAt(CMapTreeNode* pParent, CMapTreeNode** pLink, const CMapTreeNode* pRef,
-                                const CString& strText, COLORREF color, BOOL bRepaint);
+                                CString strText, COLORREF color, BOOL bRepaint,
+                                CMapTreeNode* pMade = nullptr);
     // The one delete of a floating topic or picture: out of its index and
     // every pointer to it, then freed.
     void DeleteObject(CMapNode* pObject, CLayoutIndex& index, BOOL bRepaint);

@@ -127,11 +127,13 @@ void CMapBase::Unlink(CMapTreeNode* pTopic)
 
 // ---- inserts ----
 
-CMapTreeNode* CMapBase::NewTreeTopic(const CMapTreeNode* pRef, const CString& strText, COLORREF color)
+CMapTreeNode* CMapBase::NewTreeTopic(const CMapTreeNode* pRef, CString strText, COLORREF color,
+                                     CMapTreeNode* pMade)
 {
-    auto* topic = new CMapTreeNode;
+    CMapTreeNode* topic = pMade != nullptr ? pMade : new CMapTreeNode;
     IndexOfSide(pRef->m_nSide).Add(topic);
-    StoreText(topic, strText, EncodeTopicText(strText, color));
+    CString encoded = EncodeTopicText(strText, color);
+    StoreText(topic, std::move(strText), std::move(encoded));
     topic->m_nVisiblePhase = 1;
     topic->m_nSide = pRef->m_nSide;
     return topic;
@@ -141,9 +143,9 @@ CMapTreeNode* CMapBase::NewTreeTopic(const CMapTreeNode* pRef, const CString& st
 // first-child or next-sibling pointer), before the topic that was there.
 // Its side and colour come from pRef (the parent itself below a root).
 CMapTreeNode* CMapBase::InsertTopicAt(CMapTreeNode* pParent, CMapTreeNode** pLink, const CMapTreeNode* pRef,
-                                      const CString& strText, COLORREF color, BOOL bRepaint)
+                                      CString strText, COLORREF color, BOOL bRepaint, CMapTreeNode* pMade)
 {
-    CMapTreeNode* topic = NewTreeTopic(pRef, strText, color);
+    CMapTreeNode* topic = NewTreeTopic(pRef, std::move(strText), color, pMade);
     ++m_nShapeSerial;
     topic->m_crBranch = BranchColorBelow(pParent, pRef);
     topic->m_pParent = pParent;
@@ -452,11 +454,21 @@ void CMapBase::AppendMpxTasks(const CMapTreeNode* pTopic, int nLevel)
     });
 }
 
-CMapTreeNode* CMapBase::AppendReadTopic(CMapTreeNode* pParent, CMapTreeNode* pPrevious,
-                                        const CString& strText)
+CMapTreeNode* CMapBase::AppendReadTopic(CMapTreeNode* pParent, CMapTreeNode* pPrevious, CString strText,
+                                        CMapTreeNode* pMade)
 {
-    return pPrevious != nullptr ? InsertSiblingAfter(pPrevious, strText, 0, FALSE)
-                                : AppendChild(pParent, strText, 0, FALSE);
+    // As InsertSiblingAfter and AppendChild, without a copy of the text.
+    if (pPrevious != nullptr) {
+        if (pPrevious->m_pParent == nullptr)
+            return nullptr;
+        return InsertTopicAt(pPrevious->m_pParent, &pPrevious->m_pNextSibling, pPrevious, std::move(strText),
+                             0, FALSE, pMade);
+    }
+    if (pParent == nullptr)
+        return nullptr;
+    CMapTreeNode* last = LastChild(pParent);
+    return InsertTopicAt(pParent, last != nullptr ? &last->m_pNextSibling : &pParent->m_pFirstChild, pParent,
+                         std::move(strText), 0, FALSE, pMade);
 }
 
 CMapLink* CMapBase::FreeLinkSlot()

@@ -117,8 +117,11 @@ int MeasureXmlNesting(const char* pszText, int nLimit)
 
 void MakeLineEndsLf(std::string& text)
 {
-    size_t out = 0;
-    for (size_t in = 0; in < text.size(); ++in) {
+    // Most texts have no CR at all, and the ones that do keep what is before it.
+    size_t out = text.find('\r');
+    if (out == std::string::npos)
+        return;
+    for (size_t in = out; in < text.size(); ++in) {
         if (text[in] == '\r') {
             text[out++] = '\n';
             if (in + 1 < text.size() && text[in + 1] == '\n')

@@ -36,6 +36,11 @@ namespace {
 // another version, for the work of an unknown program.
 const char* const FREEMIND_FORMAT_VERSION = "0.9.0";
 
+// A node element and its end take more bytes than this in a file that
+// FreeMind or its peers write; the topics made ahead take at most about
+// five times the file's size.
+const size_t BYTES_PER_MADE_TOPIC = 64;
+
 // The UTF-8 text with every character past ASCII as a numeric character
 // reference, as FreeMind writes its files: without a declaration every
 // reader then decodes the text alike.
@@ -134,12 +139,23 @@ void PrepareFreeMindText(const char* pData, size_t nSize, std::string& out,
     out.reserve(nSize + sizeof(UTF8_MARK));
     if (!StartsWith(p, end, UTF8_MARK, 3))
         out += UTF8_MARK;
+    // The bytes that need a look, outside rich text and inside it.
+    static const struct Stops {
+        bool plain[256] = {};
+        bool rich[256] = {};
+        Stops()
+        {
+            for (const unsigned char c : {'\r', '&', '<'})
+                plain[c] = rich[c] = true;
+            rich[static_cast<unsigned char>('>')] = true;
+        }
+    } stops;
     size_t richStart = std::string::npos; // where the open rich text began in out
     while (p < end) {
         // The plain run up to the next character that needs a look.
+        const bool* stop = richStart == std::string::npos ? stops.plain : stops.rich;
         const char* run = p;
-        while (p < end && *p != '\r' && *p != '&' && *p != '<' &&
-               !(*p == '>' && richStart != std::string::npos))
+        while (p < end && !stop[static_cast<unsigned char>(*p)])
             ++p;
         out.append(run, p);
         if (p == end)
@@ -235,12 +251,26 @@ int NodeDepth(const CMapXmlTree::Element* pElement)
 
 } // namespace
 
-// A node's text in UTF-8: "TEXT", or for a rich-text node without it the
-// visible text of its HTML.
-std::string CFreeMindFormat::NodeText(const CMapXmlTree::Element* pNode) const
+// A node's text in the ANSI code page: "TEXT", or for a rich-text node
+// without it the visible text of its HTML.
+CString CFreeMindFormat::NodeText(const CMapXmlTree::Element* pNode) const
 {
-    if (const char* text = pNode->Attribute("TEXT"))
-        return WithPlainBlanks(text);
+    const char* text = pNode->Attribute("TEXT");
+    if (text == nullptr)
+        return Utf8ToAnsi(m_map.GetCodec(), RichNodeText(pNode));
+    // ASCII, as most texts are, reads the same in both code pages and holds
+    // no no-break space: it is taken as it stands.
+    const char* p = text;
+    while (*p != 0 && static_cast<unsigned char>(*p) < 0x80)
+        ++p;
+    if (*p == 0)
+        return CString(text, static_cast<int>(p - text));
+    return Utf8ToAnsi(m_map.GetCodec(), WithPlainBlanks(text));
+}
+
+// The visible text of a rich-text node's HTML, in UTF-8.
+std::string CFreeMindFormat::RichNodeText(const CMapXmlTree::Element* pNode) const
+{
     std::string text;
     for (const auto* rich = pNode->FirstChildElement("richcontent"); rich != nullptr;
          rich = rich->NextSiblingElement("richcontent")) {
@@ -267,6 +297,14 @@ bool CFreeMindFormat::Parse(LPCSTR pszFileName)
             return false;
         // What a file that does not parse as a FreeMind map is told by.
         m_readFailure = RefusalOfText(file.GetData(), file.GetSize(), MapFileKind::FreeMind);
+        // The topics are made while the text is parsed, at most one for
+        // every so many bytes of the file, and the making ends with the
+        // parse, before the file closes.
+        m_stock.Start(file.GetData(), file.GetSize(), "<node", file.GetSize() / BYTES_PER_MADE_TOPIC);
+        struct StockFinish {
+            CTopicStock& stock;
+            ~StockFinish() { stock.Finish(); }
+        } finish{m_stock};
         std::string text;
         try {
             CPhaseClock::Scope clock(g_freeMindTextClock);
@@ -311,7 +349,7 @@ void CFreeMindFormat::ReadFreeMindNodes(const CMapXmlTree::Element* pMap)
     const CMapXmlTree::Element* central = pMap->FirstChildElement("node");
     if (central == nullptr)
         return;
-    m_map.SetCentralText(Utf8ToAnsi(m_map.GetCodec(), NodeText(central)));
+    m_map.SetCentralText(NodeText(central));
     const char* id = AttributeOrEmpty(central, "ID");
     if (*id != 0)
         m_map.GetRightRoot()->m_strCode = m_map.GetLeftRoot()->m_strCode = id;
@@ -338,10 +376,12 @@ void CFreeMindFormat::ReadFreeMindNodes(const CMapXmlTree::Element* pMap)
 CMapTreeNode* CFreeMindFormat::ReadFreeMindNode(const CMapXmlTree::Element* pNode, CMapTreeNode* pParent,
                                                 CMapTreeNode* pPrevious)
 {
-    CMapTreeNode* topic =
-        m_map.AppendReadTopic(pParent, pPrevious, Utf8ToAnsi(m_map.GetCodec(), NodeText(pNode)));
-    if (topic == nullptr)
-        return pPrevious; // deeper than the map allows; the file's depth was checked before
+    CMapTreeNode* made = m_stock.Take();
+    CMapTreeNode* topic = m_map.AppendReadTopic(pParent, pPrevious, NodeText(pNode), made);
+    if (topic == nullptr) {
+        delete made;
+        return pPrevious;
+    }
     const char* id = AttributeOrEmpty(pNode, "ID");
     if (*id != 0)
         topic->m_strCode = id;

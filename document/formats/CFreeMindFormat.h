@@ -4,6 +4,7 @@
 
 #include "document/CMapXmlTree.h"
 #include "document/formats/CMapFormat.h"
+#include "document/formats/CTopicStock.h"
 
 #include <map>
 #include <string>
@@ -27,7 +28,8 @@ private:
     CMapTreeNode* ReadFreeMindNode(const CMapXmlTree::Element* pNode, CMapTreeNode* pParent,
                                    CMapTreeNode* pPrevious);
     void ReadFreeMindArrowLinks(const CMapXmlTree::Element* pNode, const CTopicCodeTable& codes);
-    std::string NodeText(const CMapXmlTree::Element* pNode) const;
+    CString NodeText(const CMapXmlTree::Element* pNode) const;
+    std::string RichNodeText(const CMapXmlTree::Element* pNode) const;
     void WriteFreeMindNodes(TiXmlElement* pMap);
 
     // The parsed file and its "map" element, kept from Parse for Fill.
@@ -36,6 +38,8 @@ private:
     // The rich texts of the file being read, by where their element's name
     // begins in the parsed text.
     std::map<size_t, std::string> m_richTexts;
+    // Topics made while the file is parsed, one for each "node" element.
+    CTopicStock m_stock;
     // Whether a node read so far has an arrow to another.
     bool m_bArrowLinks = false;
 };

@@ -139,7 +139,10 @@ TEST(FreeMindTest, AttributeValuesAreReadExactly)
 // Each topic's text as the file writes it, in the ANSI code page, with the
 // colour runs a new topic's text gets: short and long texts, texts around
 // the length the conversion handles on the stack, characters GBK lacks and
-// characters past the Basic Multilingual Plane, written either way.
+// characters past the Basic Multilingual Plane, written either way; ASCII
+// texts, taken as they stand, beside the same with other characters; line
+// ends inside a value; a zero reference, which ends the text; an empty text
+// and none at all.
 TEST(FreeMindTest, TextsReadInTheAnsiCodePage)
 {
     const auto repeat = [](const std::string& text, int n) {
@@ -153,6 +156,7 @@ TEST(FreeMindTest, TextsReadInTheAnsiCodePage)
         std::string text; // the TEXT attribute's value in the file
         std::string ansi;
         std::string runs;
+        const char* attribute = "TEXT"; // the value's attribute
     } cases[] = {
         {"plain", "plain", "000004#000000"},
         {"&#x4E2D;&#x6587;", "中文", "000003#000000"},
@@ -173,10 +177,20 @@ TEST(FreeMindTest, TextsReadInTheAnsiCodePage)
         {repeat(zhong, 90) + "&#x1F600;", repeat("中", 90) + "?", "000180#000000"},
         {repeat("x", 1200) + "&#xA;" + zhong, repeat("x", 1200) + "\n中", "000999#000000\n000001#000000"},
         {repeat(zhong + "&#xA;", 3), repeat("中\n", 3), repeat("000001#000000\n", 3) + "000-01#000000"},
+        {"topic 1&#xA;second line", "topic 1\nsecond line", "000006#000000\n000010#000000"},
+        {repeat("x", 300), repeat("x", 300), "000299#000000"},
+        {repeat("x", 300) + zhong, repeat("x", 300) + "中", "000301#000000"},
+        {"a &amp; &lt;b&gt; &quot;c&quot;", "a & <b> \"c\"", "000010#000000"},
+        {"~\x7F", "~\x7F", "000001#000000"},
+        {"a\r\nb\rc", "a\nb\nc", "000000#000000\n000000#000000\n000000#000000"},
+        {"a&#0;b", "a", "000000#000000"},
+        {zhong + "&#0;b", "中", "000001#000000"},
+        {"", "", "000-01#000000"},
+        {"x", "", "000-01#000000", "NOTE"},
     };
     std::string xml = "<map><node TEXT=\"c\"><node TEXT=\"p\" POSITION=\"right\">";
     for (const Case& c : cases)
-        xml += "<node TEXT=\"" + c.text + "\"/>";
+        xml += std::string("<node ") + c.attribute + "=\"" + c.text + "\"/>";
     xml += "</node></node></map>";
     TempDir dir;
     WriteText(dir.File("t.mm"), xml);
@@ -386,6 +400,71 @@ TEST(FreeMindTest, ImportsALargeMap)
     EXPECT_EQ(Child(Child(Child(map.GetLeftRoot(), 0), 0), 1)->m_text.m_strText.str(), "rich 155");
     // Relationship lines fill at most the 100 slots.
     EXPECT_EQ(LinksInUse(map), 100);
+}
+
+// The topics are made while the file is parsed, as many as the file's
+// "<node" marks and its size allow: each file's nodes become its topics in
+// the file's order, with distinct codes, whether the file has more of the
+// marks than nodes (in comments, in other elements' names) or more nodes
+// than topics made ahead (nodes written closely). The files are large
+// enough for the parse to outlast the start of the thread that makes them.
+TEST(FreeMindTest, TopicsAreTheFilesNodesInOrder)
+{
+    struct Case {
+        const char* name;
+        std::string xml;
+        std::vector<std::string> texts; // the topics' texts in the file's order
+    };
+    std::vector<Case> cases(3);
+    cases[0].name = "nodes written closely";
+    cases[0].xml = "<map><node TEXT=\"c\">";
+    for (int i = 0; i < 30000; ++i) {
+        const std::string text = "t" + std::to_string(i);
+        cases[0].xml += "<node TEXT=\"" + text + "\"" + (i % 2 ? " POSITION=\"right\"" : "") + "/>";
+        cases[0].texts.push_back(text);
+    }
+    cases[0].xml += "</node></map>";
+    cases[1].name = "marks that are no nodes";
+    cases[1].xml = "<map><node TEXT=\"c\"><!-- <node TEXT=\"no\"/> -->";
+    for (int i = 0; i < 5000; ++i) {
+        const std::string text = "topic " + std::to_string(i);
+        cases[1].xml += "<node TEXT=\"" + text + "\" POSITION=\"right\"><nodeinfo/><nodeinfo/>" +
+                        "<!-- <node/><node/> --></node>";
+        cases[1].texts.push_back(text);
+    }
+    cases[1].xml += "</node></map>";
+    cases[2].name = "nested nodes with long texts";
+    cases[2].xml = "<map><node TEXT=\"c\">";
+    for (int i = 0; i < 5000; ++i) {
+        const std::string text =
+            "a topic with a text long enough for a topic made ahead " + std::to_string(i);
+        cases[2].xml += "<node TEXT=\"" + text + "\" POSITION=\"left\">";
+        cases[2].texts.push_back(text);
+        if (i % 10 == 9)
+            cases[2].xml += "</node></node></node></node></node></node></node></node></node></node>";
+    }
+    cases[2].xml += "</node></map>";
+    TempDir dir;
+    for (const Case& c : cases) {
+        WriteText(dir.File("made.mm"), c.xml);
+        TestMap map;
+        ASSERT_TRUE(map.ImportFreeMind(dir.File("made.mm").c_str())) << c.name;
+        std::vector<CMapTreeNode*> topics;
+        for (CMapTreeNode* root : {map.GetRightRoot(), map.GetLeftRoot()})
+            for (CMapTreeNode* t = root->m_pFirstChild; t != nullptr; t = map.NextTopicPreorder(t, root))
+                topics.push_back(t);
+        // Made in the file's order: by their serial numbers.
+        std::sort(topics.begin(), topics.end(),
+                  [](const CMapTreeNode* a, const CMapTreeNode* b) { return a->m_nSerial < b->m_nSerial; });
+        std::vector<std::string> texts, codes;
+        for (const CMapTreeNode* t : topics) {
+            texts.push_back(t->m_text.m_strText.str());
+            codes.push_back(t->m_strCode.str());
+        }
+        EXPECT_EQ(texts, c.texts) << c.name;
+        std::sort(codes.begin(), codes.end());
+        EXPECT_EQ(std::unique(codes.begin(), codes.end()), codes.end()) << c.name;
+    }
 }
 
 // A long chain of siblings is built without walking it for every topic.
