@@ -7,11 +7,14 @@
 #include "frame/FrameIds.h"
 #include "framework/AfxInstance.h"
 #include "framework/CBitmap.h"
+#include "framework/CPhaseClock.h"
 #include "resources/resource.h"
 
 namespace {
 
 const int kSidePaneWidth = 250;
+
+CPhaseClock g_markerPageClock("frame: side pane's marker page");
 
 // A strip of images from a bitmap resource, white as the transparent colour.
 bool LoadNavImages(CImageList& list, UINT nBitmapId, int nSize)
@@ -36,8 +39,11 @@ BOOL CMainFrame::CreateSidePane()
     LoadNavImages(m_navImagesSmall, IDB_NAV_SMALL, 16);
     m_wndNavPane.SetImageLists(&m_navImagesLarge, &m_navImagesSmall, nullptr, nullptr);
 
-    if (!CreateMarkerPanel(&m_wndNavPane))
-        return FALSE;
+    {
+        CPhaseClock::Scope clock(g_markerPageClock);
+        if (!CreateMarkerPanel(&m_wndNavPane))
+            return FALSE;
+    }
     m_wndNavPane.AddPane(m_wndMarkerPanel, "自定义符号", 1, 1);
     m_wndNotePanel.SetStoreHandler([this]() { StoreNoteEdits(); });
     static const struct {
