@@ -15,8 +15,7 @@ public:
 
     // The function of that name, the library loaded first if need be;
     // null when the library or the function cannot be had.
-    template <class Function>
-    Function* Get(const char* pszProc)
+    template <class Function> Function* Get(const char* pszProc)
     {
         return reinterpret_cast<Function*>(reinterpret_cast<void*>(GetProc(pszProc)));
     }
