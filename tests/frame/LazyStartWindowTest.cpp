@@ -2,8 +2,11 @@
 // gets there: the system libraries of the file and print dialogs are not
 // loaded by the start, and the open and print commands still reach the
 // system; the tab strip's tool tip window is not made by the start, and the
-// tab's tip still shows when the pointer rests on the tab.
+// tab's tip still shows when the pointer rests on the tab; the marker page
+// is not made by the start, and the maps still draw its icons.
 #include "FrameFixture.h"
+#include "IconFiles.h"
+#include "frame/CMarkerPanel.h"
 
 #include <commctrl.h>
 
@@ -136,4 +139,77 @@ TEST_F(LazyStartTest, TheTabsTipIsMadeOnTheFirstPointerMoveAndShowsOverTheTab)
     tool.lpszText = text;
     ::SendMessageA(tips[0], TTM_GETCURRENTTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
     EXPECT_STREQ(text, "文件尚未命名");
+}
+
+namespace {
+
+// The program started with an Icons folder of the test's own beside it.
+class IconsApp : public CMapApp {
+public:
+    explicit IconsApp(const std::string& programDir) : m_programDir(programDir) {}
+
+protected:
+    CMainFrame* NewMainFrame() override
+    {
+        CMainFrame* pFrame = CMapApp::NewMainFrame();
+        pFrame->GetMarkerPanel().SetProgramDir(m_programDir.c_str());
+        return pFrame;
+    }
+
+private:
+    std::string m_programDir;
+};
+
+class LazyMarkerPageTest : public FrameTest {
+protected:
+    std::unique_ptr<CMapApp> NewApp() override
+    {
+        const std::string icons = programDir.File("Icons");
+        ::CreateDirectoryA(icons.c_str(), nullptr);
+        const std::vector<BYTE> icon = SolidIcon(kMagenta);
+        testing_support::WriteFileBytes(icons + "\\品红.ico", icon.data(), icon.size());
+        return std::make_unique<IconsApp>(programDir.path());
+    }
+    // How many pixels of the map on the screen have the colour.
+    int OnScreen(COLORREF colour, const char* pictureName)
+    {
+        View().RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_FRAME);
+        testing_support::PumpMessages();
+        CRect rc;
+        View().GetWindowRect(&rc);
+        testing_support::PixelCanvas shot(rc.Width(), rc.Height());
+        HDC hScreen = ::GetDC(nullptr);
+        ::BitBlt(shot.dc(), 0, 0, rc.Width(), rc.Height(), hScreen, rc.left, rc.top, SRCCOPY);
+        ::ReleaseDC(nullptr, hScreen);
+        shot.SaveBmp(testing_support::OutputPath(pictureName));
+        return rc.Width() * rc.Height() - shot.CountNot(colour);
+    }
+
+    static constexpr COLORREF kMagenta = RGB(255, 0, 255);
+    testing_support::TempDir programDir;
+};
+
+} // namespace
+
+TEST_F(LazyMarkerPageTest, TheMapsDrawTheMarkerIconsBeforeTheirPageIsMade)
+{
+    EXPECT_EQ(frame->GetMarkerPanel().m_hWnd, nullptr) << "the start makes no marker page";
+    ASSERT_NE(frame->GetCustomMarkers().GetImage(CMarkerPanel::ID_MARKER_ICON_FIRST), nullptr);
+
+    AddTopics({"带标记的主题"});
+    CMapTreeNode* topic = View().GetSelectedTopic();
+    EXPECT_EQ(OnScreen(kMagenta, "lazy-marker-before.bmp"), 0);
+    frame->ApplyMarkerIcon(CMarkerPanel::ID_MARKER_ICON_FIRST);
+    EXPECT_EQ(topic->m_icon.m_nValue, CMarkerPanel::ID_MARKER_ICON_FIRST);
+    EXPECT_GE(OnScreen(kMagenta, "lazy-marker-drawn.bmp"), 16 * 16);
+    EXPECT_EQ(frame->GetMarkerPanel().m_hWnd, nullptr);
+
+    // The page, shown, offers the same icon as its button.
+    frame->ShowMarkerPage();
+    CMarkerPanel& page = frame->GetMarkerPanel();
+    ASSERT_NE(page.m_hWnd, nullptr);
+    EXPECT_TRUE(page.IsWindowVisible());
+    ASSERT_EQ(page.GetIconCount(), 1);
+    EXPECT_TRUE(page.GetButton(0).IsWindowVisible());
+    EXPECT_EQ(page.GetHelpBox().m_hWnd, nullptr);
 }
