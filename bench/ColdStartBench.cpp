@@ -423,11 +423,16 @@ int MeasurePhases(double processStart, double winMain, const std::string& folder
     for (const Event& e : g_creates)
         if (e.end - e.start >= 0.002)
             std::printf("    %9.1f %8.1f  %s\n", at(e.start), (e.end - e.start) * 1e3, e.cause.c_str());
-    std::printf("  the program's own clocks (calls, ms):");
+    std::printf("  the program's own clocks, by name (calls, ms):\n");
+    std::vector<const CPhaseClock*> clocks;
     for (const CPhaseClock* clock = CPhaseClock::First(); clock != nullptr; clock = clock->Next())
         if (clock->GetCount() > 0)
-            std::printf(" %s %ld, %.1f;", clock->GetName(), clock->GetCount(), clock->GetMilliseconds());
-    std::printf("\n");
+            clocks.push_back(clock);
+    std::sort(clocks.begin(), clocks.end(), [](const CPhaseClock* a, const CPhaseClock* b) {
+        return std::strcmp(a->GetName(), b->GetName()) < 0;
+    });
+    for (const CPhaseClock* clock : clocks)
+        std::printf("    %-40s %3ld %8.1f\n", clock->GetName(), clock->GetCount(), clock->GetMilliseconds());
     std::printf("  paint messages in the start-up: %zu; after it: %zu (marked *)\n", paintsInInit,
                 g_paints.size() - paintsInInit);
     std::printf("    %9s %8s  %-13s %-22s %s\n", "at ms", "took ms", "message", "window", "dispatched under");

@@ -11,6 +11,7 @@
 #include "canvas/CMapOutputPass.h"
 #include "framework/AfxMessageBox.h"
 #include "framework/CClientDC.h"
+#include "framework/CSystemLibrary.h"
 #include "imaging/CRasterImage.h"
 #include "imaging/DDBToDIB.h"
 
@@ -24,8 +25,11 @@ namespace {
 
 BOOL HasDefaultPrinter()
 {
+    static CSystemLibrary spooler("winspool.drv");
+    auto* getDefault = spooler.Get<decltype(GetDefaultPrinterA)>("GetDefaultPrinterA");
     DWORD size = 0;
-    ::GetDefaultPrinterA(nullptr, &size);
+    if (getDefault != nullptr)
+        getDefault(nullptr, &size);
     return size != 0;
 }
 
@@ -36,8 +40,15 @@ BOOL DefaultPrintDialog(PRINTDLGA& pd, DWORD& dwError)
         dwError = PDERR_NODEFAULTPRN;
         return FALSE;
     }
-    const BOOL ok = ::PrintDlgA(&pd);
-    dwError = ok ? 0 : ::CommDlgExtendedError();
+    static CSystemLibrary dialogs("comdlg32.dll");
+    auto* print = dialogs.Get<decltype(PrintDlgA)>("PrintDlgA");
+    auto* error = dialogs.Get<decltype(CommDlgExtendedError)>("CommDlgExtendedError");
+    if (print == nullptr || error == nullptr) {
+        dwError = CDERR_INITIALIZATION;
+        return FALSE;
+    }
+    const BOOL ok = print(&pd);
+    dwError = ok ? 0 : error();
     return ok;
 }
 

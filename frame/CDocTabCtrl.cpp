@@ -278,11 +278,8 @@ int CDocTabCtrl::SetItemTooltipText(int nIndex, CString strText)
         return TSE_NOTOOLTIPSTYLE;
     if (nIndex < TSHT_ONCLOSEBUTTON || nIndex >= GetItemCount())
         return TSE_BADINDEX;
-    if (m_tooltip.GetSafeHwnd() == nullptr) {
-        if (m_hWnd == nullptr || !m_tooltip.Create(this, 0))
-            return TSE_TOOLTIPFAILED;
-        m_tooltip.Activate(TRUE);
-    }
+    if (m_hWnd == nullptr)
+        return TSE_TOOLTIPFAILED;
     UINT_PTR id;
     if (nIndex >= 0) {
         m_items[nIndex]->tooltip = strText;
@@ -291,9 +288,11 @@ int CDocTabCtrl::SetItemTooltipText(int nIndex, CString strText)
         m_strButtonTips[-nIndex - 1] = strText;
         id = ToolId(nIndex);
     }
-    CRect rcEmpty(0, 0, 0, 0);
-    m_tooltip.DelTool(this, id);
-    m_tooltip.AddTool(this, strText, &rcEmpty, id);
+    if (m_tooltip.GetSafeHwnd() != nullptr) {
+        CRect rcEmpty(0, 0, 0, 0);
+        m_tooltip.DelTool(this, id);
+        m_tooltip.AddTool(this, strText, &rcEmpty, id);
+    }
     RecalcLayout(3, m_nSelected);
     InvalidateRect(nullptr, FALSE);
     return 0;
@@ -321,8 +320,39 @@ void CDocTabCtrl::SyncTabTools(int nFirst, int nOldCount)
 
 void CDocTabCtrl::SetToolRect(int nIndexOrCode, const CRect& rc)
 {
+    m_toolRects[nIndexOrCode] = rc;
     if (m_tooltip.GetSafeHwnd() != nullptr)
         m_tooltip.SetToolRect(this, ToolId(nIndexOrCode), &rc);
+}
+
+// The tool tip window is a window of its own on the screen, costly to make:
+// it waits for the first pointer move, then takes every tip set until then
+// at the place the last layout gave it.
+bool CDocTabCtrl::MakeToolTips()
+{
+    if (m_tooltip.GetSafeHwnd() != nullptr)
+        return true;
+    if (m_hWnd == nullptr || !(GetTabStyle() & TSS_TOOLTIPS) || !m_tooltip.Create(this, 0))
+        return false;
+    m_tooltip.Activate(TRUE);
+    auto add = [this](int nIndexOrCode, const CString& strText) {
+        const auto it = m_toolRects.find(nIndexOrCode);
+        const CRect rc = it != m_toolRects.end() ? it->second : CRect(0, 0, 0, 0);
+        m_tooltip.AddTool(this, strText, &rc, ToolId(nIndexOrCode));
+    };
+    for (int nCode = TSHT_ONFIRSTBUTTON; nCode >= TSHT_ONCLOSEBUTTON; --nCode)
+        if (!m_strButtonTips[-nCode - 1].IsEmpty())
+            add(nCode, m_strButtonTips[-nCode - 1]);
+    for (int i = 0; i < GetItemCount(); ++i)
+        if (!m_items[i]->tooltip.IsEmpty())
+            add(i + 1, m_items[i]->tooltip);
+    return true;
+}
+
+CToolTipCtrl& CDocTabCtrl::GetToolTips()
+{
+    MakeToolTips();
+    return m_tooltip;
 }
 
 LRESULT CDocTabCtrl::NotifyParent(int nCode, int nItem, CPoint point)
@@ -350,8 +380,9 @@ LRESULT CDocTabCtrl::NotifyParent(int nCode, int nItem, CPoint point)
 
 BOOL CDocTabCtrl::PreTranslateMessage(MSG* pMsg)
 {
-    if ((GetTabStyle() & TSS_TOOLTIPS) && m_tooltip.GetSafeHwnd() != nullptr &&
-        (pMsg->message == WM_MOUSEMOVE || pMsg->message == WM_LBUTTONDOWN || pMsg->message == WM_LBUTTONUP))
+    if ((GetTabStyle() & TSS_TOOLTIPS) &&
+        (pMsg->message == WM_MOUSEMOVE || pMsg->message == WM_LBUTTONDOWN || pMsg->message == WM_LBUTTONUP) &&
+        MakeToolTips())
         m_tooltip.RelayEvent(pMsg);
     return CWnd::PreTranslateMessage(pMsg);
 }

@@ -23,6 +23,8 @@
 
 #include <uxtheme.h>
 
+#include <map>
+
 // Styles (the low word of the window style).
 #define TSS_FIXEDWIDTH 0x0001
 #define TSS_FOURBUTTONS 0x0002
@@ -119,7 +121,10 @@ public:
     }
     int GetFirstVisible() const { return m_nFirstVisible; }
     ButtonState GetButtonState(int nHitCode) const;
-    CToolTipCtrl& GetToolTips() { return m_tooltip; }
+    // The tool tip control with every tip set so far. It is made on first
+    // use (the first pointer move over the strip, or this call), not with
+    // the strip: the tips are kept until then.
+    CToolTipCtrl& GetToolTips();
     CEdit& GetRenameEdit() { return m_edit; }
     // The label a copy of the tab would get: "Name (2)", "Name (3)"... or,
     // for a label already numbered "Name(n)", "Name(2)", "Name(3)"...
@@ -168,6 +173,7 @@ protected:
     // Tool tips travel with their tabs: re-adds the tools of tabs from nFirst on.
     void SyncTabTools(int nFirst, int nOldCount);
     void SetToolRect(int nIndexOrCode, const CRect& rc);
+    bool MakeToolTips();
 
     // Painting
     void DrawThemedButton(CDC* pDC, const CRect& rc, HBITMAP hImage, BOOL bLayout, const MARGINS& margins,
@@ -239,6 +245,7 @@ protected:
     MARGINS m_marginsLeft = {};
     MARGINS m_marginsRight = {};
     CToolTipCtrl m_tooltip;
+    std::map<int, CRect> m_toolRects; // by tab index + 1 or button hit code
     CEdit m_edit;
     CString m_strOldLabel;
     // Owned tabs, in display order.

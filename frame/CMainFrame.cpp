@@ -6,6 +6,7 @@
 #include "frame/CMapApp.h"
 #include "frame/FrameIds.h"
 #include "framework/AfxInstance.h"
+#include "framework/CPhaseClock.h"
 #include "framework/CWindowDC.h"
 #include "resources/resource.h"
 
@@ -18,6 +19,14 @@ const DWORD kTabStripStyle = WS_CHILD | WS_VISIBLE | TSS_TOOLTIPS | TSS_DRAGMOVE
 const int kDraftNumbers = 1000;
 const int kDefaultWidth = 960;
 const int kDefaultHeight = 680;
+
+// The parts of the frame's creation, for the start-up bench.
+CPhaseClock g_captionOffClock("frame: caption off");
+CPhaseClock g_barsClock("frame: bars");
+CPhaseClock g_mapViewClock("frame: map view");
+CPhaseClock g_tabStripClock("frame: tab strip");
+CPhaseClock g_sidePaneClock("frame: side pane");
+CPhaseClock g_firstLayoutClock("frame: first layout");
 
 } // namespace
 
@@ -64,45 +73,63 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA lpCreateStruct)
     ::SetMenu(m_hWnd, nullptr);
     if (CFrameWnd::OnCreate(lpCreateStruct) == -1)
         return -1;
-    // Without a caption the frame is recomputed once its size changes.
-    ModifyStyle(WS_CAPTION, 0);
-    CRect rc;
-    GetWindowRect(&rc);
-    SetWindowPos(nullptr, 0, 0, rc.Width(), rc.Height() + 1, SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED);
-    SetWindowPos(nullptr, 0, 0, rc.Width(), rc.Height(), SWP_NOMOVE | SWP_NOZORDER);
-
-    if (!m_wndCaptionBar.CreateCaption(this))
-        return -1;
-    m_wndCaptionBar.SetIcon(m_hIcon);
-    m_wndCaptionBar.m_recentFile = [](int n) {
-        CMapApp* pApp = dynamic_cast<CMapApp*>(AfxGetApp());
-        return pApp != nullptr ? pApp->GetRecentFile(n) : CString();
-    };
-    const DWORD dwBarStyle = WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM;
-    if (!m_wndCommandBar.CreateEx(this, 0x8000, dwBarStyle, CRect(0, 0, 0, 34), AFX_IDW_TOOLBAR))
-        return -1;
-    m_wndCommandBar.SetBarRect(0, 0, 0, 34);
-    ShowControlBar(&m_wndCommandBar, FALSE, FALSE);
+    {
+        CPhaseClock::Scope clock(g_captionOffClock);
+        // Without a caption the frame is recomputed once its size changes.
+        ModifyStyle(WS_CAPTION, 0);
+        CRect rc;
+        GetWindowRect(&rc);
+        SetWindowPos(nullptr, 0, 0, rc.Width(), rc.Height() + 1,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED);
+        SetWindowPos(nullptr, 0, 0, rc.Width(), rc.Height(), SWP_NOMOVE | SWP_NOZORDER);
+    }
+    {
+        CPhaseClock::Scope clock(g_barsClock);
+        if (!m_wndCaptionBar.CreateCaption(this))
+            return -1;
+        m_wndCaptionBar.SetIcon(m_hIcon);
+        m_wndCaptionBar.m_recentFile = [](int n) {
+            CMapApp* pApp = dynamic_cast<CMapApp*>(AfxGetApp());
+            return pApp != nullptr ? pApp->GetRecentFile(n) : CString();
+        };
+        const DWORD dwBarStyle = WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM;
+        if (!m_wndCommandBar.CreateEx(this, 0x8000, dwBarStyle, CRect(0, 0, 0, 34), AFX_IDW_TOOLBAR))
+            return -1;
+        m_wndCommandBar.SetBarRect(0, 0, 0, 34);
+        ShowControlBar(&m_wndCommandBar, FALSE, FALSE);
+    }
 
     CMarkerImageStore* pPrevious = CMarkerImageStore::Install(&m_customMarkers);
     if (pPrevious != &m_customMarkers)
         m_pPreviousMarkerStore = pPrevious;
     CMapViewServices::Install(m_pViewServices.get());
 
-    if (CreateMapView(0) == nullptr)
-        return -1;
+    {
+        CPhaseClock::Scope clock(g_mapViewClock);
+        if (CreateMapView(0) == nullptr)
+            return -1;
+    }
     m_pPanelsView = m_pActiveView; // a new map's texts are empty, as the new pages are
-    if (!m_wndTabCtrl.Create(kTabStripStyle, CRect(0, 0, 20, 20), this, IDC_TAB_STRIP))
-        return -1;
-    m_wndTabCtrl.SetItemTooltipText(TSHT_ONPREVBUTTON, "向前滚动");
-    m_wndTabCtrl.SetItemTooltipText(TSHT_ONNEXTBUTTON, "向后滚动");
-    if (!CreateSidePane())
-        return -1;
-    RecalcLayout();
-    // The map is laid out at its real size before the window is shown: its
-    // scroll bars are settled, and the first paint draws that layout once
-    // instead of laying out, growing the bars and painting again.
-    m_pActiveView->LayOutWindow();
+    {
+        CPhaseClock::Scope clock(g_tabStripClock);
+        if (!m_wndTabCtrl.Create(kTabStripStyle, CRect(0, 0, 20, 20), this, IDC_TAB_STRIP))
+            return -1;
+        m_wndTabCtrl.SetItemTooltipText(TSHT_ONPREVBUTTON, "向前滚动");
+        m_wndTabCtrl.SetItemTooltipText(TSHT_ONNEXTBUTTON, "向后滚动");
+    }
+    {
+        CPhaseClock::Scope clock(g_sidePaneClock);
+        if (!CreateSidePane())
+            return -1;
+    }
+    {
+        CPhaseClock::Scope clock(g_firstLayoutClock);
+        RecalcLayout();
+        // The map is laid out at its real size before the window is shown: its
+        // scroll bars are settled, and the first paint draws that layout once
+        // instead of laying out, growing the bars and painting again.
+        m_pActiveView->LayOutWindow();
+    }
     // The shell adds a tray icon synchronously, in its own process: the
     // window is drawn first.
     PostMessage(WM_FINISH_STARTUP);

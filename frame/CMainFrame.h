@@ -204,8 +204,8 @@ public:
     void OnShowWorkbench();
     // Hides the frame while the excerpt window works on the notebook text.
     void OnExcerptMode();
-    // The marker panel, a page of the side pane, made in pParent; its icons
-    // become markers 1801 and up.
+    // The marker panel, a page of the side pane, made in pParent when it is
+    // first shown; its icons, loaded before, are markers 1801 and up.
     BOOL CreateMarkerPanel(CWnd* pParent);
     CMarkerPanel& GetMarkerPanel() { return m_wndMarkerPanel; }
 

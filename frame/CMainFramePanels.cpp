@@ -8,11 +8,8 @@
 BOOL CMainFrame::CreateMarkerPanel(CWnd* pParent)
 {
     m_wndMarkerPanel.SetOwnerFrame(this);
-    if (!m_wndMarkerPanel.Create("", WS_CHILD | WS_CLIPCHILDREN, CRect(0, 0, 0, 0), pParent,
-                                 IDC_MARKER_PANEL))
-        return FALSE;
-    m_customMarkers.AttachPanelIcons(&m_wndMarkerPanel.GetIcons());
-    return TRUE;
+    return m_wndMarkerPanel.Create("", WS_CHILD | WS_CLIPCHILDREN, CRect(0, 0, 0, 0), pParent,
+                                   IDC_MARKER_PANEL);
 }
 
 // The frame steps aside while the excerpt window is open; the window's text

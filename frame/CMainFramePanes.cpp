@@ -1,17 +1,20 @@
 // The frame's side pane: its creation with the navigation pane and the five
 // pages, showing and hiding pages, and the note and notebook texts that the
-// pages edit for the map on screen. The marker page is made with the pane,
-// since the maps draw its icons; the other pages wait for their first show.
+// pages edit for the map on screen. Every page waits for its first show; the
+// marker icons, which the maps draw, are loaded with the pane.
 #include "frame/CMainFrame.h"
 
 #include "frame/FrameIds.h"
 #include "framework/AfxInstance.h"
 #include "framework/CBitmap.h"
+#include "framework/CPhaseClock.h"
 #include "resources/resource.h"
 
 namespace {
 
 const int kSidePaneWidth = 250;
+
+CPhaseClock g_markerIconsClock("frame: side pane's marker icons");
 
 // A strip of images from a bitmap resource, white as the transparent colour.
 bool LoadNavImages(CImageList& list, UINT nBitmapId, int nSize)
@@ -36,18 +39,23 @@ BOOL CMainFrame::CreateSidePane()
     LoadNavImages(m_navImagesSmall, IDB_NAV_SMALL, 16);
     m_wndNavPane.SetImageLists(&m_navImagesLarge, &m_navImagesSmall, nullptr, nullptr);
 
-    if (!CreateMarkerPanel(&m_wndNavPane))
-        return FALSE;
-    m_wndNavPane.AddPane(m_wndMarkerPanel, "自定义符号", 1, 1);
+    {
+        // The maps draw the marker icons from the start; their page waits
+        // for its first show, as the others do.
+        CPhaseClock::Scope clock(g_markerIconsClock);
+        m_wndMarkerPanel.SetOwnerFrame(this);
+        m_wndMarkerPanel.LoadIcons();
+        m_customMarkers.AttachPanelIcons(&m_wndMarkerPanel.GetIcons());
+    }
     m_wndNotePanel.SetStoreHandler([this]() { StoreNoteEdits(); });
     static const struct {
         const char* pszCaption;
         int nImage;
-    } kLaterPages[] = {{"注释", 0}, {"笔记本", 2}, {"浏览器", 3}, {"帮助", 4}};
-    for (int i = 0; i < 4; ++i) {
-        NavPaneItem* pPane = m_wndNavPane.AddPane(nullptr, kLaterPages[i].pszCaption, kLaterPages[i].nImage,
-                                                  kLaterPages[i].nImage);
-        pPane->makeWindow = [this, i] { return CreatePage(i + 1); };
+    } kPages[] = {{"自定义符号", 1}, {"注释", 0}, {"笔记本", 2}, {"浏览器", 3}, {"帮助", 4}};
+    for (int i = 0; i < 5; ++i) {
+        NavPaneItem* pPane =
+            m_wndNavPane.AddPane(nullptr, kPages[i].pszCaption, kPages[i].nImage, kPages[i].nImage);
+        pPane->makeWindow = [this, i] { return CreatePage(i); };
     }
     // A caption with the close mark, no menu button, and every page as a
     // small button packed from the left.
@@ -61,8 +69,8 @@ BOOL CMainFrame::CreateSidePane()
     return TRUE;
 }
 
-// Makes page nPage (1 note, 2 notebook, 3 browser, 4 help), hidden; what
-// the frame gave the page before is shown in it.
+// Makes page nPage (0 markers, 1 note, 2 notebook, 3 browser, 4 help),
+// hidden; what the frame gave the page before is shown in it.
 HWND CMainFrame::CreatePage(int nPage)
 {
     const CRect rcEmpty(0, 0, 0, 0);
@@ -70,6 +78,10 @@ HWND CMainFrame::CreatePage(int nPage)
     CWnd* pPage = nullptr;
     BOOL bMade = FALSE;
     switch (nPage) {
+    case 0:
+        pPage = &m_wndMarkerPanel;
+        bMade = CreateMarkerPanel(pNav);
+        break;
     case 1:
         pPage = &m_wndNotePanel;
         bMade = m_wndNotePanel.Create("", WS_CHILD, rcEmpty, pNav, IDC_NOTE_PANEL);

@@ -6,6 +6,7 @@
 #include "frame/FrameIds.h"
 #include "framework/AfxInstance.h"
 #include "framework/AfxMessageBox.h"
+#include "framework/CPhaseClock.h"
 #include "notes/CCustomControlSite.h"
 #include "resources/resource.h"
 
@@ -15,6 +16,12 @@
 namespace {
 
 const char kMutexName[] = "PreventSecondInstanceMutex";
+
+// The start-up's parts before and after the frame, for the start-up bench.
+CPhaseClock g_settingsClock("start: settings, file type");
+CPhaseClock g_editorClassesClock("start: editor classes, hosting");
+CPhaseClock g_frameClock("start: frame made");
+CPhaseClock g_firstPaintClock("start: shown and painted");
 const char kRecoveryQuestion[] =
     "发现可以恢复的文档。需要恢复吗？\n警告：如果不同意恢复，该文档将永久性不可恢复！";
 
@@ -71,30 +78,42 @@ CMainFrame* CMapApp::GetMainFrame() const
 
 BOOL CMapApp::InitInstance()
 {
-    Enable3dControls();
-    SetRegistryKey("Quillmere");
-    LoadStdProfileSettings(4);
-    RegisterFileType();
-    // The notebook and the excerpt window make their editors from these classes.
-    Scintilla_RegisterClasses(AfxGetInstanceHandle());
-    if (m_pDispatchOM == nullptr) {
-        m_pDispatchOM = new CExternalDispatch;
-        m_pDispatchOM->AddRef();
+    {
+        CPhaseClock::Scope clock(g_settingsClock);
+        Enable3dControls();
+        SetRegistryKey("Quillmere");
+        LoadStdProfileSettings(4);
+        RegisterFileType();
     }
-    EnableControlHosting();
+    {
+        CPhaseClock::Scope clock(g_editorClassesClock);
+        // The notebook and the excerpt window make their editors from these classes.
+        Scintilla_RegisterClasses(AfxGetInstanceHandle());
+        if (m_pDispatchOM == nullptr) {
+            m_pDispatchOM = new CExternalDispatch;
+            m_pDispatchOM->AddRef();
+        }
+        EnableControlHosting();
+    }
 
     CMainFrame* pFrame = NewMainFrame();
     m_pMainWnd = pFrame;
-    if (!pFrame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, nullptr)) {
-        // A frame whose window was refused has deleted itself.
-        m_pMainWnd = nullptr;
-        return FALSE;
+    {
+        CPhaseClock::Scope clock(g_frameClock);
+        if (!pFrame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, nullptr)) {
+            // A frame whose window was refused has deleted itself.
+            m_pMainWnd = nullptr;
+            return FALSE;
+        }
+        // The tab's label is there for the first paint: the strip is not drawn twice.
+        pFrame->SetUntitledLabel();
     }
-    // The tab's label is there for the first paint: the strip is not drawn twice.
-    pFrame->SetUntitledLabel();
-    pFrame->CenterWindow();
-    pFrame->ShowWindow(SW_SHOW);
-    pFrame->UpdateWindow();
+    {
+        CPhaseClock::Scope clock(g_firstPaintClock);
+        pFrame->CenterWindow();
+        pFrame->ShowWindow(SW_SHOW);
+        pFrame->UpdateWindow();
+    }
 
     m_hMutex = ::CreateMutexA(nullptr, TRUE, kMutexName);
     m_bFirstInstance = ::GetLastError() != ERROR_ALREADY_EXISTS;

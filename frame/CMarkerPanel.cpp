@@ -28,11 +28,18 @@ CMarkerPanel::CMarkerPanel()
     m_strProgramDir = strProgram.Left(strProgram.ReverseFind('\\'));
 }
 
+CMarkerPanel::~CMarkerPanel()
+{
+    for (int i = m_nButtons; i < m_nIconCount; ++i)
+        ::DestroyIcon(m_hIcons[i]);
+}
+
 int CMarkerPanel::OnCreate(LPCREATESTRUCTA lpCreateStruct)
 {
     if (CStatic::OnCreate(lpCreateStruct) == -1)
         return -1;
     LoadIcons();
+    CreateButtons();
     if (m_nIconCount == 0)
         CreateHelpBox();
     return 0;
@@ -42,6 +49,9 @@ int CMarkerPanel::OnCreate(LPCREATESTRUCTA lpCreateStruct)
 // like an icon is no icon, and a file that does not load as one is left out.
 void CMarkerPanel::LoadIcons()
 {
+    if (m_bLoaded)
+        return;
+    m_bLoaded = true;
     const CString strFolder = m_strProgramDir + "\\Icons\\";
     WIN32_FIND_DATAA find;
     HANDLE hFind = ::FindFirstFileA(strFolder + "*.ico", &find);
@@ -63,18 +73,31 @@ bool CMarkerPanel::AddIcon(const CString& strPath)
     HICON hIcon = static_cast<HICON>(::LoadImageA(nullptr, strPath, IMAGE_ICON, 16, 16, LR_LOADFROMFILE));
     if (hIcon == nullptr)
         return false;
-    CImageButton& button = m_buttons[m_nIconCount];
-    if (!m_icons.SetMarkerIcon(nId, icon) ||
-        !button.Create("", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, static_cast<UINT>(nId))) {
+    if (!m_icons.SetMarkerIcon(nId, icon)) {
         ::DestroyIcon(hIcon);
         return false;
     }
-    for (int nSlot : {CImageButton::COLOR_BK_OUT, CImageButton::COLOR_FG_OUT, CImageButton::COLOR_BK_FOCUS,
-                      CImageButton::COLOR_FG_FOCUS})
-        button.SetColor(nSlot, kWhite);
-    button.SetIcon(hIcon, nullptr);
     m_hIcons[m_nIconCount++] = hIcon;
     return true;
+}
+
+// One button per icon; a button that cannot be made leaves the others in
+// their places.
+void CMarkerPanel::CreateButtons()
+{
+    for (; m_nButtons < m_nIconCount; ++m_nButtons) {
+        CImageButton& button = m_buttons[m_nButtons];
+        const UINT nId = static_cast<UINT>(ID_MARKER_ICON_FIRST + m_nButtons);
+        if (!button.Create("", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, nId)) {
+            ::DestroyIcon(m_hIcons[m_nButtons]);
+            m_hIcons[m_nButtons] = nullptr;
+            continue;
+        }
+        for (int nSlot : {CImageButton::COLOR_BK_OUT, CImageButton::COLOR_FG_OUT,
+                          CImageButton::COLOR_BK_FOCUS, CImageButton::COLOR_FG_FOCUS})
+            button.SetColor(nSlot, kWhite);
+        button.SetIcon(m_hIcons[m_nButtons], nullptr);
+    }
 }
 
 CString CMarkerPanel::HelpText() const

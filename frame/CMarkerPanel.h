@@ -1,7 +1,8 @@
-// CMarkerPanel: the side pane's page of the user's own marker icons. At
-// creation it loads the ICO files of the Icons folder beside the program
-// (at most 48), shows each as a 30 x 30 image button and keeps the same
-// icon decoded for painting markers; a click gives the selected topic of the
+// CMarkerPanel: the side pane's page of the user's own marker icons. It
+// loads the ICO files of the Icons folder beside the program (at most 48)
+// and keeps each decoded for painting markers: at its creation, or before
+// when the maps need the icons and the page is not shown yet. The page shows
+// each as a 30 x 30 image button; a click gives the selected topic of the
 // owner frame's active map that icon (marker 1801 + its index). Without any
 // icon the panel shows a help text that names the folder.
 #pragma once
@@ -29,6 +30,7 @@ public:
     };
 
     CMarkerPanel();
+    ~CMarkerPanel() override;
 
     // The frame whose active map the buttons mark; not owned.
     void SetOwnerFrame(CMainFrame* pOwner) { m_pOwner = pOwner; }
@@ -40,6 +42,9 @@ public:
     int GetIconCount() const { return m_nIconCount; }
     CImageButton& GetButton(int nIndex) { return m_buttons[nIndex]; }
     CEdit& GetHelpBox() { return m_wndHelp; }
+    // Loads the icons of the Icons folder once; the panel's creation does
+    // it when it was not done before.
+    void LoadIcons();
     // The decoded icons, marker ids 1801 to 1848.
     CMarkerIconSet& GetIcons() { return m_icons; }
     // The help text shown when the Icons folder holds no icon.
@@ -57,17 +62,19 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    void LoadIcons();
     bool AddIcon(const CString& strPath);
+    void CreateButtons();
     void CreateHelpBox();
 
     CMainFrame* m_pOwner = nullptr;
     CImageButton m_buttons[MAX_ICONS];
-    HICON m_hIcons[MAX_ICONS] = {}; // owned by their buttons
+    HICON m_hIcons[MAX_ICONS] = {}; // owned by their buttons once these are made
     CMarkerIconSet m_icons{ID_MARKER_ICON_FIRST, MAX_ICONS};
     CEdit m_wndHelp;
     CBrush m_brBackground;
     CFont m_fontHelp;
     int m_nIconCount = 0;
+    bool m_bLoaded = false;
+    int m_nButtons = 0; // buttons made, each owning its icon
     CString m_strProgramDir;
 };

@@ -1,6 +1,7 @@
 #include "framework/AfxMessageBox.h"
 
 #include "framework/CString.h"
+#include "framework/CSystemLibrary.h"
 
 namespace {
 AfxMessageBoxHook& MessageBoxHook()
@@ -67,5 +68,8 @@ BOOL AfxRunFileDialog(bool bOpen, OPENFILENAMEA* pOfn)
 {
     if (FileDialogHook())
         return FileDialogHook()(bOpen, pOfn);
-    return bOpen ? GetOpenFileNameA(pOfn) : GetSaveFileNameA(pOfn);
+    static CSystemLibrary dialogs("comdlg32.dll");
+    auto* run = bOpen ? dialogs.Get<decltype(GetOpenFileNameA)>("GetOpenFileNameA")
+                      : dialogs.Get<decltype(GetSaveFileNameA)>("GetSaveFileNameA");
+    return run != nullptr ? run(pOfn) : FALSE;
 }

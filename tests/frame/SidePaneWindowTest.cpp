@@ -151,15 +151,14 @@ TEST_F(SidePaneTest, EachCommandShowsItsPage)
     }
 }
 
-// The marker page is there from the start (the maps draw its icons); every
-// other page is made when it is first shown, by a command or by its button
-// in the pane's strip, and then holds what the frame gave it before.
+// Every page is made when it is first shown, by a command or by its button
+// in the pane's strip, and then holds what the frame gave it before (the
+// marker icons, which the maps draw, are loaded without their page).
 TEST_F(SidePaneTest, APageIsMadeWhenItIsFirstShownWithWhatItWasGivenBefore)
 {
     NavPaneCtrlEx& nav = frame->GetNavPane();
-    CWnd* const later[] = {&frame->GetNotePanel(), &frame->GetNotebookPanel(), &frame->GetWebPanel(),
-                           &frame->GetManualPanel()};
-    EXPECT_NE(frame->GetMarkerPanel().m_hWnd, nullptr);
+    CWnd* const later[] = {&frame->GetMarkerPanel(), &frame->GetNotePanel(), &frame->GetNotebookPanel(),
+                           &frame->GetWebPanel(), &frame->GetManualPanel()};
     for (CWnd* pPage : later)
         EXPECT_EQ(pPage->m_hWnd, nullptr) << "no page waits made and hidden from the start";
 
@@ -172,6 +171,8 @@ TEST_F(SidePaneTest, APageIsMadeWhenItIsFirstShownWithWhatItWasGivenBefore)
 
     // The notebook by its button in the strip, as a click gives it.
     frame->ShowMarkerPage();
+    ASSERT_NE(frame->GetMarkerPanel().m_hWnd, nullptr);
+    EXPECT_TRUE(frame->GetMarkerPanel().IsWindowVisible());
     const CPoint at = nav.GetPane(2)->rcButton.CenterPoint();
     nav.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
     nav.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));

@@ -1,0 +1,215 @@
+// What the start leaves for later, and that it still works when the user
+// gets there: the system libraries of the file and print dialogs are not
+// loaded by the start, and the open and print commands still reach the
+// system; the tab strip's tool tip window is not made by the start, and the
+// tab's tip still shows when the pointer rests on the tab; the marker page
+// is not made by the start, and the maps still draw its icons.
+#include "FrameFixture.h"
+#include "IconFiles.h"
+#include "frame/CMarkerPanel.h"
+
+#include <commctrl.h>
+
+#include <cstring>
+#include <vector>
+
+using namespace frame_test;
+
+namespace {
+
+// Counts the system dialog boxes that open on this thread and closes each.
+class DialogCloser {
+public:
+    DialogCloser()
+    {
+        s_closer = this;
+        m_hook = ::SetWindowsHookExA(WH_CBT, Proc, nullptr, ::GetCurrentThreadId());
+    }
+    ~DialogCloser()
+    {
+        ::UnhookWindowsHookEx(m_hook);
+        s_closer = nullptr;
+    }
+    int opened = 0;
+
+private:
+    static LRESULT CALLBACK Proc(int code, WPARAM wParam, LPARAM lParam)
+    {
+        HWND hWnd = reinterpret_cast<HWND>(wParam);
+        char name[16] = {};
+        if (code == HCBT_CREATEWND && s_closer != nullptr &&
+            (reinterpret_cast<CBT_CREATEWNDA*>(lParam)->lpcs->style & WS_CHILD) == 0 &&
+            ::GetClassNameA(hWnd, name, sizeof(name)) && std::strcmp(name, "#32770") == 0) {
+            ++s_closer->opened;
+            ::PostMessageA(hWnd, WM_CLOSE, 0, 0);
+        }
+        return ::CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    HHOOK m_hook = nullptr;
+    static DialogCloser* s_closer;
+};
+DialogCloser* DialogCloser::s_closer = nullptr;
+
+// The tool tip windows of this thread with tools of hOwner.
+std::vector<HWND> ToolTipsOf(HWND hOwner)
+{
+    struct Search {
+        HWND hOwner;
+        std::vector<HWND> found;
+    } search{hOwner, {}};
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND hWnd, LPARAM lParam) {
+            auto* s = reinterpret_cast<Search*>(lParam);
+            char name[32] = {};
+            ::GetClassNameA(hWnd, name, sizeof(name));
+            TOOLINFOA tool = {};
+            tool.cbSize = TTTOOLINFOA_V2_SIZE;
+            if (std::strcmp(name, TOOLTIPS_CLASSA) == 0 &&
+                ::SendMessageA(hWnd, TTM_ENUMTOOLSA, 0, reinterpret_cast<LPARAM>(&tool)) &&
+                tool.hwnd == s->hOwner)
+                s->found.push_back(hWnd);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+} // namespace
+
+using LazyStartTest = FrameTest;
+
+TEST_F(LazyStartTest, TheStartLoadsNeitherTheFileDialogsNorThePrintSpooler)
+{
+    EXPECT_EQ(::GetModuleHandleA("comdlg32.dll"), nullptr);
+    EXPECT_EQ(::GetModuleHandleA("winspool.drv"), nullptr);
+}
+
+TEST_F(LazyStartTest, TheOpenCommandStillShowsTheSystemsFileDialog)
+{
+    AfxFileDialogHook answers = AfxSetFileDialogHook(nullptr);
+    DialogCloser closer;
+    Command(ID_FILE_OPEN_MAP);
+    AfxSetFileDialogHook(answers);
+    EXPECT_EQ(closer.opened, 1);
+    EXPECT_NE(::GetModuleHandleA("comdlg32.dll"), nullptr);
+    EXPECT_TRUE(View().GetFilePath().IsEmpty()) << "a closed dialog opens nothing";
+}
+
+TEST_F(LazyStartTest, ThePrintCommandStillAsksTheSpoolerForAPrinter)
+{
+    DialogCloser closer;
+    Command(ID_FILE_PRINT_MAP);
+    EXPECT_NE(::GetModuleHandleA("winspool.drv"), nullptr);
+    // this machine may have no printer: then a message says so, else the
+    // system's print dialog opens
+    EXPECT_EQ(dialogs.asked.size() + static_cast<size_t>(closer.opened), 1u);
+}
+
+TEST_F(LazyStartTest, TheTabsTipIsMadeOnTheFirstPointerMoveAndShowsOverTheTab)
+{
+    CDocTabCtrl& strip = frame->GetTabStrip();
+    EXPECT_TRUE(ToolTipsOf(strip.m_hWnd).empty()) << "the start makes no tool tip window";
+
+    // The pointer comes to rest on the tab's label; the move goes through
+    // the program's message loop, which hands it to the strip first.
+    const CPoint label = strip.GetItem(strip.GetCurSel())->rcText.CenterPoint();
+    CPoint screen = label;
+    strip.ClientToScreen(&screen);
+    ::SetCursorPos(screen.x, screen.y);
+    strip.PostMessage(WM_MOUSEMOVE, 0, MAKELPARAM(label.x, label.y));
+    std::vector<HWND> tips;
+    for (int i = 0; i < 500; ++i) {
+        MSG msg;
+        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            if (!app->PreTranslateMessage(&msg)) {
+                ::TranslateMessage(&msg);
+                ::DispatchMessageA(&msg);
+            }
+        tips = ToolTipsOf(strip.m_hWnd);
+        if (tips.size() == 1 && ::IsWindowVisible(tips[0]))
+            break;
+        ::Sleep(10);
+    }
+    ASSERT_EQ(tips.size(), 1u);
+    EXPECT_TRUE(::IsWindowVisible(tips[0]));
+    char text[80] = {};
+    TOOLINFOA tool = {};
+    tool.cbSize = TTTOOLINFOA_V2_SIZE;
+    tool.lpszText = text;
+    ::SendMessageA(tips[0], TTM_GETCURRENTTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+    EXPECT_STREQ(text, "文件尚未命名");
+}
+
+namespace {
+
+// The program started with an Icons folder of the test's own beside it.
+class IconsApp : public CMapApp {
+public:
+    explicit IconsApp(const std::string& programDir) : m_programDir(programDir) {}
+
+protected:
+    CMainFrame* NewMainFrame() override
+    {
+        CMainFrame* pFrame = CMapApp::NewMainFrame();
+        pFrame->GetMarkerPanel().SetProgramDir(m_programDir.c_str());
+        return pFrame;
+    }
+
+private:
+    std::string m_programDir;
+};
+
+class LazyMarkerPageTest : public FrameTest {
+protected:
+    std::unique_ptr<CMapApp> NewApp() override
+    {
+        const std::string icons = programDir.File("Icons");
+        ::CreateDirectoryA(icons.c_str(), nullptr);
+        const std::vector<BYTE> icon = SolidIcon(kMagenta);
+        testing_support::WriteFileBytes(icons + "\\品红.ico", icon.data(), icon.size());
+        return std::make_unique<IconsApp>(programDir.path());
+    }
+    // How many pixels of the map on the screen have the colour.
+    int OnScreen(COLORREF colour, const char* pictureName)
+    {
+        View().RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_FRAME);
+        testing_support::PumpMessages();
+        CRect rc;
+        View().GetWindowRect(&rc);
+        testing_support::PixelCanvas shot(rc.Width(), rc.Height());
+        HDC hScreen = ::GetDC(nullptr);
+        ::BitBlt(shot.dc(), 0, 0, rc.Width(), rc.Height(), hScreen, rc.left, rc.top, SRCCOPY);
+        ::ReleaseDC(nullptr, hScreen);
+        shot.SaveBmp(testing_support::OutputPath(pictureName));
+        return rc.Width() * rc.Height() - shot.CountNot(colour);
+    }
+
+    static constexpr COLORREF kMagenta = RGB(255, 0, 255);
+    testing_support::TempDir programDir;
+};
+
+} // namespace
+
+TEST_F(LazyMarkerPageTest, TheMapsDrawTheMarkerIconsBeforeTheirPageIsMade)
+{
+    EXPECT_EQ(frame->GetMarkerPanel().m_hWnd, nullptr) << "the start makes no marker page";
+    ASSERT_NE(frame->GetCustomMarkers().GetImage(CMarkerPanel::ID_MARKER_ICON_FIRST), nullptr);
+
+    AddTopics({"带标记的主题"});
+    CMapTreeNode* topic = View().GetSelectedTopic();
+    EXPECT_EQ(OnScreen(kMagenta, "lazy-marker-before.bmp"), 0);
+    frame->ApplyMarkerIcon(CMarkerPanel::ID_MARKER_ICON_FIRST);
+    EXPECT_EQ(topic->m_icon.m_nValue, CMarkerPanel::ID_MARKER_ICON_FIRST);
+    EXPECT_GE(OnScreen(kMagenta, "lazy-marker-drawn.bmp"), 16 * 16);
+    EXPECT_EQ(frame->GetMarkerPanel().m_hWnd, nullptr);
+
+    // The page, shown, offers the same icon as its button.
+    frame->ShowMarkerPage();
+    CMarkerPanel& page = frame->GetMarkerPanel();
+    ASSERT_NE(page.m_hWnd, nullptr);
+    EXPECT_TRUE(page.IsWindowVisible());
+    ASSERT_EQ(page.GetIconCount(), 1);
+    EXPECT_TRUE(page.GetButton(0).IsWindowVisible());
+    EXPECT_EQ(page.GetHelpBox().m_hWnd, nullptr);
+}
