@@ -512,8 +512,9 @@ struct KeyStep {
     bool ctrl;
 };
 
-// The right tree's last branch, with its five topics; the chain four
-// levels deep that the fixture's subclass hangs below its second topic.
+// The right tree's last branch, with its five topics (the first of two
+// lines); the chain four levels deep that the fixture's subclass hangs
+// below its second topic.
 CMapTreeNode* BranchWithTopics(CMapView& view)
 {
     CMapTreeNode* branch = view.GetRightRoot()->m_pFirstChild;
@@ -527,6 +528,12 @@ CMapTreeNode* Deepest(CMapView& view)
     while (topic->m_pFirstChild != nullptr)
         topic = topic->m_pFirstChild;
     return topic;
+}
+// A leaf whose box is taller than one line: a child of one line leaves
+// the rows round it where they are.
+CMapTreeNode* TwoLineTopic(CMapView& view)
+{
+    return BranchWithTopics(view)->m_pFirstChild;
 }
 CMapTreeNode* LastOfLeftTree(CMapView& view)
 {
@@ -573,9 +580,15 @@ TEST_F(MapBranchRepaintTest, AfterEachKeyThatMovesABranchTheWindowIsWhatAWholeRe
         {"Insert deep in a branch", Deepest, VK_INSERT, false},
         {"a letter there", same, 'B', false},
         {"Enter", same, VK_RETURN, false},
+        {"a digit", same, '8', false},
+        {"Enter stores it", same, VK_RETURN, false},
+        {"a digit as wide", same, '9', false},
+        {"Enter stores it in the same box", same, VK_RETURN, false},
         {"Enter inserts a sibling", same, VK_RETURN, false},
         {"Delete it", same, VK_DELETE, false},
         {"Ctrl+Z", same, 'Z', true},
+        {"Insert below a topic of two lines", TwoLineTopic, VK_INSERT, false},
+        {"Delete the new topic: nothing else moves", same, VK_DELETE, false},
         {"Insert far out on the left", LastOfLeftTree, VK_INSERT, false},
         {"Right to the new topic's parent", same, VK_RIGHT, false},
         {"Down to the next topic", same, VK_DOWN, false},
