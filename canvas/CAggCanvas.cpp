@@ -211,6 +211,7 @@ struct CAggCanvas::Impl {
     std::map<unsigned, std::vector<agg::point_d>> circles;
     int stripTop = 0;
     unsigned fullHeight = 0; // 0: no strip
+    double cutMargin = 0;    // how far outside a whole picture geometry is cut
 
     Impl() { raster.gamma(agg::gamma_none()); }
 
@@ -364,7 +365,8 @@ void CAggCanvas::Attach(void* pPixels, unsigned nWidth, unsigned nHeight, bool b
     // Far-off geometry is cut before it makes cells.
     const double nan = std::numeric_limits<double>::quiet_NaN();
     if (d.fullHeight == 0) {
-        d.raster.clip_box(0, 0, nWidth, nHeight);
+        const double m = d.cutMargin;
+        d.raster.clip_box(-m, -m, nWidth + m, nHeight + m);
         d.raster.clip_box(nan, 1, 0, 0);
     } else {
         // cut as the whole picture is cut; the cells of row y come from
@@ -374,6 +376,11 @@ void CAggCanvas::Attach(void* pPixels, unsigned nWidth, unsigned nHeight, bool b
     }
     if (bFillWhite)
         std::fill_n(static_cast<agg::int32u*>(pPixels), static_cast<size_t>(nWidth) * nHeight, 0xFFFFFFFFu);
+}
+
+void CAggCanvas::SetCutMargin(double dMargin)
+{
+    m_pImpl->cutMargin = dMargin;
 }
 
 void CAggCanvas::SetStrip(int nTop, unsigned nFullHeight)

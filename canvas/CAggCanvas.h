@@ -37,6 +37,11 @@ public:
     // what lies wholly above or below the strip makes no cells. nFullHeight
     // 0 ends it (the buffer is the picture).
     void SetStrip(int nTop, unsigned nFullHeight);
+    // From the next Attach of a whole picture, geometry is cut this far
+    // outside the buffer instead of at its edges (0, the default): a pixel
+    // then comes out the same wherever the picture is moved by whole
+    // pixels, as a window that scrolls what it shows needs.
+    void SetCutMargin(double dMargin);
     // Until the next Attach, only the pixels of the rectangle (right and
     // bottom excluded) change; everything is rasterised as without it, so
     // those pixels come out as a drawing of the whole buffer makes them.

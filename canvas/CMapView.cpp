@@ -129,9 +129,8 @@ BOOL CMapView::OnEraseBkgnd(CDC* /*pDC*/)
 
 // Everything is drawn off screen and copied in one transfer. The layout an
 // edit has just made is drawn as it is, once; any other paint lays out.
-// Only the invalid part is drawn and copied: the back buffer holds the rest
-// as the window shows it (whatever changes the map invalidates the whole
-// window).
+// Only the invalid part is drawn and copied (an edit invalidates what it
+// changed, a scroll what came into view).
 void CMapView::OnPaint()
 {
     CPhaseClock::Scope clock(g_paintClock);
@@ -154,7 +153,11 @@ void CMapView::OnPaint()
         CSectionBitmap& back = *m_pBackBuffer;
         // each paint starts from the DC's first state, as on a new DC
         const int saved = back.GetDC()->SaveDC();
+        // a line's pixels must not depend on where the window's edges cut it:
+        // a scroll moves what the window shows and paints only the rest
+        m_canvas.SetCutMargin(WINDOW_CUT_MARGIN);
         RenderMap(back.GetDC(), back.GetBits(), cx, cy, layOut, drawn == whole ? nullptr : &drawn);
+        m_canvas.SetCutMargin(0);
         back.GetDC()->RestoreDC(saved);
         dc.BitBlt(drawn.left, drawn.top, drawn.Width(), drawn.Height(), back.GetDC(), drawn.left, drawn.top,
                   SRCCOPY);
@@ -188,7 +191,9 @@ void CMapView::OnMapChanged()
         m_editMarks.back().bReported = true;
     m_layout.bCurrent = false;
     DropPaintIndex();
-    CMapBase::OnMapChanged();
+    // inside an edit, the edit's end invalidates what changed
+    if (m_editMarks.empty())
+        CMapBase::OnMapChanged();
 }
 
 void CMapView::OnTopicsRestored(const std::vector<const CMapTreeNode*>& topics)
@@ -199,11 +204,22 @@ void CMapView::OnTopicsRestored(const std::vector<const CMapTreeNode*>& topics)
         m_editMarks.back().bReported = true;
     m_layout.bCurrent = false;
     DropPaintIndex();
-    CMapBase::OnMapChanged();
+    if (m_editMarks.empty())
+        CMapBase::OnMapChanged();
 }
 
 void CMapView::BeginEdit()
 {
+    if (m_editMarks.empty()) {
+        // every layout until the edit's end adds to what it changed
+        m_bNestedEdit = false;
+        if (m_hWnd != nullptr) {
+            NoteEditStart();
+            BeginDamage();
+        }
+    } else {
+        m_bNestedEdit = true;
+    }
     m_editMarks.emplace_back();
     m_editMarks.back().nShapeSerial = GetShapeSerial();
 }
@@ -219,8 +235,12 @@ bool CMapView::FinishEdit(const EditResult& result)
     // checked whole
     if ((result.bChanged && !marks.bNoted) || (!result.bChanged && marks.bReported))
         m_bWholeMapChanged = true;
-    if (!result.bChanged)
+    const bool outermost = m_editMarks.empty();
+    if (!result.bChanged) {
+        if (outermost)
+            EndDamage(marks.bReported, false);
         return false;
+    }
     if (result.bUndoStep) {
         CPhaseClock::Scope clock(g_undoStepClock);
         switch (result.scope) {
@@ -243,12 +263,22 @@ bool CMapView::FinishEdit(const EditResult& result)
     }
     m_layout.bCurrent = false;
     DropPaintIndex();
-    CMapBase::OnMapChanged();
-    if (m_hWnd == nullptr)
+    if (m_hWnd == nullptr) {
+        m_damage.bCollecting = false;
         return true;
+    }
+    // An edit inside another, or one that moved the map under the window
+    // (the bars took or gave back room, or a bar's range moved its
+    // position), has the whole window painted.
     LayOutWindow();
+    if (outermost)
+        DamageEditStart();
+    m_damage.bCollecting = false;
+    const bool whole = m_bNestedEdit || !outermost || m_ptOrigin != m_editStart.ptOrigin ||
+                       m_rcClient != m_editStart.rcClient;
     if (result.pShow != nullptr)
         EnsureVisible(result.pShow);
+    EndDamage(whole, true);
     return true;
 }
 
@@ -408,11 +438,17 @@ void CMapView::Scroll(int nBar, UINT nSBCode, UINT nPos)
     SetScrollPosition(nBar, pos);
 }
 
+// The window moves what it shows and paints what comes into view.
 void CMapView::SetScrollPosition(int nBar, int nPos)
 {
+    UpdateOrigin();
+    const CPoint before = m_ptOrigin;
     SetScrollPos(nBar, nPos, TRUE);
     UpdateOrigin();
-    Invalidate(FALSE);
+    if (m_ptOrigin == before)
+        Invalidate(FALSE);
+    else
+        ScrollShown(CPoint(m_ptOrigin.x - before.x, m_ptOrigin.y - before.y));
 }
 
 // One notch of the wheel (120) scrolls 120 pixels.
@@ -506,9 +542,13 @@ void CMapView::OnObjectDeleted(const CMapNode* pObject)
     const auto* topic = static_cast<const CMapTreeNode*>(pObject);
     m_changedTopics.erase(topic);
     m_pendingTopics.erase(topic);
+    m_lostChildren.erase(topic);
     const auto kept = m_measures.find(pObject);
-    if (kept != m_measures.end() && kept->second.place.bPlaced)
+    if (kept != m_measures.end() && kept->second.place.bPlaced) {
         MarkChanged(topic->m_pParent);
+        if (topic->m_pParent != nullptr)
+            m_lostChildren.insert(topic->m_pParent);
+    }
     m_measures.erase(pObject);
     m_memoMeasures.erase(pObject);
 }

@@ -241,6 +241,9 @@ public:
     // (swaps and moves among siblings, swaps with the parent or the first
     // child): its step is made from the parent's branch.
     bool RunInParentBranch(const std::function<bool()>& change);
+    // An undo or redo on the same road (no new step, nothing scrolled):
+    // the window is invalidated where the restored topics changed it.
+    bool RunUndo(bool bRedo);
 
     // The notebook (kind 1) and note (kind 2) texts go through the frame,
     // which owns the panels that edit them.
@@ -512,6 +515,8 @@ private:
     // How far painting reaches beyond a topic's box (knobs, handles, frames,
     // the thick end of a branch): a topic further off screen is only laid out.
     enum { DRAW_MARGIN = 30 };
+    // How far outside the window a paint cuts lines.
+    enum { WINDOW_CUT_MARGIN = 2048 };
 
     // In-place editing (CMapViewEdit.cpp).
     void CreateTopicEditor(CMapTreeNode* pTopic, bool bTyping);
@@ -616,6 +621,10 @@ private:
     void DrawMemo(CDC* pDC, const CMapTreeNode* pTopic);
     void DrawTopicBackground(CDC* pDC, const CMapTreeNode* pTopic, int x, int y, int w, int h);
     void DrawCentralBackground(CDC* pDC, const CMapTreeNode* pRoot, int w, int h);
+    // Fills the ellipse of w x h at (x, y) with the shade from `first` to
+    // `second`, from the kept copy when it is of the same size and colours.
+    void FillCentralShade(CDC* pDC, CMapViewServices& services, int x, int y, int w, int h, COLORREF first,
+                          COLORREF second);
     void DrawTopicSigns(CDC* pDC, const CMapTreeNode* pTopic, const CString& strText, int x, int y, int w);
     void RecordTopicBox(const CMapTreeNode* pTopic, int x, int y, int w, int h);
     bool IsOnScreen(int left, int top, int right, int bottom) const;
@@ -751,6 +760,13 @@ private:
     // What the window shows, kept between paints: a paint redraws and copies
     // only what was invalidated. Made again when the client size changes.
     std::unique_ptr<CSectionBitmap> m_pBackBuffer;
+    // The central topic's shaded ellipse as last drawn, kept while its size
+    // and colours stay: a paint copies it instead of shading it again.
+    struct CentralShade {
+        std::unique_ptr<CSectionBitmap> pBitmap;
+        CSize size;
+        COLORREF first = 0, second = 0;
+    } m_centralShade;
     BOOL m_bFullScreen = FALSE;
     bool m_bChangesDiscarded = false;
     CWnd* m_pSavedParent = nullptr; // the parent to return to from full screen; it outlives the view
@@ -960,6 +976,69 @@ private:
         unsigned long long nShapeSerial = 0;
     };
     std::vector<EditMarks> m_editMarks;
+
+    // ---- What an edit changed on screen (CMapViewDamage.cpp) ----
+    // While an edit's layout runs, the rectangles (map coordinates) whose
+    // pixels it changed: where the topics it moved or changed, their
+    // branches and the objects round them stood, and where they stand now.
+    // A layout that places every topic marks the whole window.
+    struct Damage {
+        bool bCollecting = false;
+        bool bWhole = false;
+        std::vector<CRect> rects;
+    };
+    Damage m_damage;
+    bool m_bNestedEdit = false; // an edit ran inside the outermost one
+    // What the window showed when the outermost edit began: the selection
+    // and the paint index's objects with their bounds.
+    struct EditStart {
+        CPoint ptOrigin;
+        CRect rcClient;
+        const CMapTreeNode* pSelected = nullptr;
+        CRect selectedBox;
+        bool bObjectSelected = false;
+        bool bIndexed = false;
+        std::vector<std::pair<const void*, CRect>> items;
+    };
+    EditStart m_editStart;
+    // Topics whose branch the layout replaces as a whole on screen (a child
+    // went, the branch folded, its frame or memo changed): their branches'
+    // reach as it was, from the subtree's start.
+    std::unordered_map<const CMapTreeNode*, CRect> m_oldBranchReach;
+    // Topics that lost a shown child since the last layout.
+    std::unordered_set<const CMapTreeNode*> m_lostChildren;
+    // The topics noted for the running layout, kept for their damage.
+    std::vector<const CMapTreeNode*> m_notedTopics;
+    void AddDamage(const CRect& rect)
+    {
+        if (m_damage.bCollecting && !m_damage.bWhole && !rect.IsRectEmpty())
+            m_damage.rects.push_back(rect);
+    }
+    // A topic's own area: its box with what drawing it touches round it
+    // (knob, frame, handle) and its memo bubble, where they stand now.
+    CRect TopicArea(const CMapTreeNode* pTopic, const CRect& box) const;
+    // The box of a placed topic where the screen shows it (its record and
+    // its own pending move: its ancestors have handed theirs down).
+    bool ShownBox(const CMapTreeNode* pTopic, CRect& box) const;
+    // The boxes of the shown children, as ShownBox.
+    void ChildBoxes(const CMapTreeNode* pTopic, std::vector<CRect>& boxes) const;
+    // A changed topic, before and after it is placed: its area and the
+    // branches to its children where they differ.
+    void DamageBefore(const CMapTreeNode* pTopic, const TopicPlace& place, CRect& box,
+                      std::vector<CRect>& children);
+    void DamageAfter(const CMapTreeNode* pTopic, const TopicPlace& place, const CRect& oldBox,
+                     const std::vector<CRect>& oldChildren);
+    // A noted topic after the layout: its area and its branches.
+    void DamageNoted(const CMapTreeNode* pTopic);
+    void BeginDamage();
+    // Ends the collection: with bInvalidate, invalidates what the edit
+    // changed; with bWhole, all of the window.
+    void EndDamage(bool bWhole, bool bInvalidate);
+    void NoteEditStart();
+    void DamageEditStart();
+    // Moves what the window shows by the origin's move;
+    // what comes into view is invalidated.
+    void ScrollShown(CPoint move);
     static int ChildColumnOffset(const CMapTreeNode* pChild, int nParentWidth, bool bRight);
     static CRect UnionOf(const CRect& a, const CRect& b);
     static CRect OwnReach(const CMapTreeNode* pTopic, const CRect& box, CSize memo);

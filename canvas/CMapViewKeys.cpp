@@ -243,6 +243,15 @@ bool CMapView::RunInParentBranch(const std::function<bool()>& change)
     });
 }
 
+bool CMapView::RunUndo(bool bRedo)
+{
+    return EditMap([&]() {
+        if (!(bRedo ? Redo() : Undo()))
+            return EditResult::Unchanged();
+        return EditResult::Restored(nullptr);
+    });
+}
+
 bool CMapView::RunDelete(bool bTopicOnly)
 {
     CMapTreeNode* topic = GetSelectedTopic();

@@ -323,13 +323,49 @@ void CMapView::DrawCentralBackground(CDC* pDC, const CMapTreeNode* pRoot, int w,
             CBrush brush(SELECTED_BACKGROUND);
             pDC->FillRgn(&region, &brush);
         } else if (services != nullptr) {
-            services->FillRegionGradient(pDC, &region, first, second, TRUE, CENTRAL_GAMMA);
+            FillCentralShade(pDC, *services, wx, wy, w, h, first, second);
         } else {
             CBrush brush(first);
             pDC->FillRgn(&region, &brush);
         }
     }
     DrawEllipse(CRect(wx, wy, wx + w, wy + h), pRoot->m_crBranch, 2);
+}
+
+// The shade is the same wherever the ellipse stands: it is made once at the
+// kept bitmap's corner and copied through the ellipse at the topic's place.
+void CMapView::FillCentralShade(CDC* pDC, CMapViewServices& services, int x, int y, int w, int h,
+                                COLORREF first, COLORREF second)
+{
+    CentralShade& kept = m_centralShade;
+    const CSize size(w + 1, h + 1);
+    if (!kept.pBitmap || kept.size != size || kept.first != first || kept.second != second) {
+        kept.pBitmap.reset();
+        auto bitmap = std::make_unique<CSectionBitmap>(pDC, size.cx, size.cy);
+        CRgn shape;
+        if (!bitmap->IsValid() || !shape.CreateEllipticRgn(0, 0, size.cx, size.cy)) {
+            CRgn region;
+            if (region.CreateEllipticRgn(x, y, x + size.cx, y + size.cy))
+                services.FillRegionGradient(pDC, &region, first, second, TRUE, CENTRAL_GAMMA);
+            return;
+        }
+        services.FillRegionGradient(bitmap->GetDC(), &shape, first, second, TRUE, CENTRAL_GAMMA);
+        ::GdiFlush();
+        kept.pBitmap = std::move(bitmap);
+        kept.size = size;
+        kept.first = first;
+        kept.second = second;
+    }
+    // (a clip region is in device units; a band's DC may have its origin moved)
+    POINT device = {x, y};
+    ::LPtoDP(pDC->m_hDC, &device, 1);
+    CRgn region;
+    if (!region.CreateEllipticRgn(device.x, device.y, device.x + size.cx, device.y + size.cy))
+        return;
+    const int saved = pDC->SaveDC();
+    pDC->SelectClipRgn(&region, RGN_AND);
+    pDC->BitBlt(x, y, size.cx, size.cy, kept.pBitmap->GetDC(), 0, 0, SRCCOPY);
+    pDC->RestoreDC(saved);
 }
 
 // Marker, text and attachment sign; the central topic's text is centred

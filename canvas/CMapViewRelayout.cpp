@@ -100,6 +100,13 @@ CMapView::TopicPlace& CMapView::RefreshPlace(CDC* pDC, CMapTreeNode* pTopic, con
         bounds.OffsetRect(0, shift + up - std::min(shift, 0));
         reach.OffsetRect(0, shift + up - std::min(shift, 0));
     }
+    // a branch that shows otherwise as a whole is repainted where it reached
+    if (m_damage.bCollecting && place.bPlaced && place.bBounds &&
+        (pTopic->m_nBoundary || place.bExpanded != (pTopic->m_bExpanded != 0) || place.memo != memo ||
+         place.pMemo != pTopic->m_pMemo.get() || m_lostChildren.count(pTopic) != 0)) {
+        m_oldBranchReach[pTopic] = place.reach;
+        changed = true;
+    }
     if (!root) {
         const int y = top + shift;
         const CRect own = bRight ? CRect(0, y, size.cx, y + size.cy) : CRect(-size.cx, y, 0, y + size.cy);
@@ -188,12 +195,20 @@ const CMapView::TopicPlace& CMapView::PlaceChanged(CDC* pDC, CMapTreeNode* pTopi
     TopicPlace& place = KeptPlace(pTopic);
     if (!place.bChanged) {
         const CPoint at(place.nColumn + place.pending.x, place.nStart + place.pending.y);
-        if (at != CPoint(nColumn, nStart))
+        if (at != CPoint(nColumn, nStart)) {
+            if (place.bBounds) {
+                AddDamage(place.reach + at);
+                AddDamage(place.reach + CPoint(nColumn, nStart));
+            }
             DeferMove(pTopic, place, CPoint(nColumn - at.x, nStart - at.y));
+        }
         return place;
     }
     // the topic's own values are written afresh below; its children take its move
     HandDown(pTopic, place);
+    CRect oldBox;
+    std::vector<CRect> oldChildren;
+    DamageBefore(pTopic, place, oldBox, oldChildren);
     const CSize size = place.size;
     if (IsRootTopic(pTopic) && pTopic->m_pFirstChild != nullptr) {
         pTopic->m_x = m_ptCentral.x;
@@ -227,6 +242,7 @@ const CMapView::TopicPlace& CMapView::PlaceChanged(CDC* pDC, CMapTreeNode* pTopi
     place.ptPlaced = CPoint(pTopic->m_x, pTopic->m_y);
     place.bPlaced = true;
     place.bChanged = false;
+    DamageAfter(pTopic, place, oldBox, oldChildren);
     return place;
 }
 
@@ -323,6 +339,8 @@ void CMapView::DropKeptPlaces()
     m_measures.clear();
     m_memoMeasures.clear();
     m_pendingTopics.clear();
+    m_lostChildren.clear();
+    m_oldBranchReach.clear();
     m_bWholeMapChanged = true;
 }
 
@@ -359,6 +377,16 @@ void CMapView::LayOutTopics(CDC* pDC, bool bWhole)
                 t = t->m_pParent;
         }
     }
+    // (a root made anew, as by a restored map, has no place to compare with)
+    for (const CMapTreeNode* root : {GetRightRoot(), GetLeftRoot()}) {
+        const auto kept = m_measures.find(root);
+        if (kept == m_measures.end() || !kept->second.place.bPlaced)
+            m_damage.bWhole = true;
+    }
+    if (bWhole)
+        m_damage.bWhole = true;
+    else if (m_damage.bCollecting)
+        m_notedTopics.assign(m_changedTopics.begin(), m_changedTopics.end());
     m_changedTopics.clear();
     const TopicPlace& right = RefreshPlace(pDC, GetRightRoot(), nullptr, true, bWhole);
     const TopicPlace& left = RefreshPlace(pDC, GetLeftRoot(), nullptr, false, bWhole);
@@ -381,4 +409,11 @@ void CMapView::LayOutTopics(CDC* pDC, bool bWhole)
             IncludeInContent(sides[i]->bounds + corners[i]);
         GrowContent(m_ptCentral.x + sides[i]->size.cx, m_ptCentral.y + sides[i]->size.cy);
     }
+    m_lostChildren.clear();
+    m_oldBranchReach.clear();
+    if (m_damage.bCollecting && !m_damage.bWhole) {
+        for (const CMapTreeNode* topic : m_notedTopics)
+            DamageNoted(topic);
+    }
+    m_notedTopics.clear();
 }

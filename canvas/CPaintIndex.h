@@ -24,6 +24,8 @@ public:
     void Query(const CRect& rect, std::vector<unsigned>& ids) const;
 
     unsigned GetCount() const { return static_cast<unsigned>(m_bounds.size()); }
+    // The bounds the piece was added with.
+    const CRect& GetBounds(unsigned id) const { return m_bounds[id]; }
     bool IsFinished() const { return m_bFinished; }
 
 private:

@@ -364,15 +364,15 @@ LRESULT CMainFrame::OnHideToTrayMessage(WPARAM, LPARAM)
 void CMainFrame::OnEditUndo()
 {
     StoreNoteEdits();
-    if (m_pActiveView != nullptr && m_pActiveView->Undo())
-        RedrawView();
+    if (m_pActiveView != nullptr && m_pActiveView->RunUndo(false) && m_pActiveView->m_hWnd != nullptr)
+        m_pActiveView->UpdateWindow();
 }
 
 void CMainFrame::OnEditRedo()
 {
     StoreNoteEdits();
-    if (m_pActiveView != nullptr && m_pActiveView->Redo())
-        RedrawView();
+    if (m_pActiveView != nullptr && m_pActiveView->RunUndo(true) && m_pActiveView->m_hWnd != nullptr)
+        m_pActiveView->UpdateWindow();
 }
 
 void CMainFrame::OnUpdateEditUndo(CCmdUI* pCmdUI)

@@ -500,3 +500,121 @@ TEST_F(MapEditRepaintTest, AfterEachEditingKeyTheWindowIsWhatAWholeRepaintShows)
         }
     }
 }
+
+namespace {
+
+// A step of a keystroke table: the topic selected first (none: the
+// selection as the last key left it), the key and whether Ctrl is held.
+struct KeyStep {
+    const char* what;
+    std::function<CMapTreeNode*(CMapView&)> select;
+    UINT vk;
+    bool ctrl;
+};
+
+// The right tree's last branch, with its five topics (the first of two
+// lines); the chain four levels deep that the fixture's subclass hangs
+// below its second topic.
+CMapTreeNode* BranchWithTopics(CMapView& view)
+{
+    CMapTreeNode* branch = view.GetRightRoot()->m_pFirstChild;
+    while (branch->m_pNextSibling != nullptr)
+        branch = branch->m_pNextSibling;
+    return branch;
+}
+CMapTreeNode* Deepest(CMapView& view)
+{
+    CMapTreeNode* topic = BranchWithTopics(view)->m_pFirstChild->m_pNextSibling;
+    while (topic->m_pFirstChild != nullptr)
+        topic = topic->m_pFirstChild;
+    return topic;
+}
+// A leaf whose box is taller than one line: a child of one line leaves
+// the rows round it where they are.
+CMapTreeNode* TwoLineTopic(CMapView& view)
+{
+    return BranchWithTopics(view)->m_pFirstChild;
+}
+CMapTreeNode* LastOfLeftTree(CMapView& view)
+{
+    CMapTreeNode* topic = view.GetLeftRoot()->m_pFirstChild;
+    while (topic->m_pNextSibling != nullptr)
+        topic = topic->m_pNextSibling;
+    return topic->m_pFirstChild;
+}
+
+class MapBranchRepaintTest : public MapEditRepaintTest {
+protected:
+    void SetUp() override
+    {
+        MapEditRepaintTest::SetUp();
+        CMapTreeNode* topic = BranchWithTopics(View())->m_pFirstChild->m_pNextSibling;
+        for (int level = 1; level <= 4; ++level)
+            topic = View().AppendChild(topic, ("深处 " + std::to_string(level)).c_str(), 0x000080, FALSE);
+        // the history starts from this map: an undo goes back to it
+        View().PushSnapshot();
+        View().Invalidate(FALSE);
+        testing_support::PumpMessages();
+        WholeRepaint();
+    }
+};
+
+} // namespace
+
+// Keys that move whole branches and scroll the map: a branch deleted and
+// brought back by Ctrl+Z (the branches below it move up and down), folded
+// and unfolded, topics inserted and deleted deep in a branch, and the
+// arrows and inserts that bring topics far off into view (the window
+// moves what it shows and paints what comes in). After each the window,
+// its scroll bars included, is what a repaint of the whole window shows.
+TEST_F(MapBranchRepaintTest, AfterEachKeyThatMovesABranchTheWindowIsWhatAWholeRepaintShows)
+{
+    const std::function<CMapTreeNode*(CMapView&)> same;
+    const KeyStep steps[] = {
+        {"Delete a branch", BranchWithTopics, VK_DELETE, false},
+        {"Ctrl+Z brings it back", same, 'Z', true},
+        {"Ctrl+Y takes it again", same, 'Y', true},
+        {"Ctrl+Z once more", same, 'Z', true},
+        {"fold a branch", BranchWithTopics, VK_OEM_MINUS, false},
+        {"unfold it", same, VK_OEM_PLUS, false},
+        {"Insert deep in a branch", Deepest, VK_INSERT, false},
+        {"a letter there", same, 'B', false},
+        {"Enter", same, VK_RETURN, false},
+        {"a digit", same, '8', false},
+        {"Enter stores it", same, VK_RETURN, false},
+        {"a digit as wide", same, '9', false},
+        {"Enter stores it in the same box", same, VK_RETURN, false},
+        {"Enter inserts a sibling", same, VK_RETURN, false},
+        {"Delete it", same, VK_DELETE, false},
+        {"Ctrl+Z", same, 'Z', true},
+        {"Insert below a topic of two lines", TwoLineTopic, VK_INSERT, false},
+        {"Delete the new topic: nothing else moves", same, VK_DELETE, false},
+        {"Insert far out on the left", LastOfLeftTree, VK_INSERT, false},
+        {"Right to the new topic's parent", same, VK_RIGHT, false},
+        {"Down to the next topic", same, VK_DOWN, false},
+        {"Down again", same, VK_DOWN, false},
+        {"Right to its branch", same, VK_RIGHT, false},
+        {"Right towards the centre", same, VK_RIGHT, false},
+    };
+    for (const KeyStep& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.select) {
+            View().SelectTopic(step.select(View()));
+            WholeRepaint();
+        }
+        const auto before = WindowShot();
+        Press(KeyWindow(), step.vk, step.ctrl);
+        const auto shot = WindowShot();
+        const auto whole = WholeWindowRepaint();
+        CRect window;
+        View().GetWindowRect(&window);
+        const CRect all(0, 0, window.Width(), window.Height());
+        EXPECT_GT(Differences(*before, *whole, all), 0) << "the key changed nothing";
+        EXPECT_EQ(Differences(*shot, *whole, all), 0);
+        if (HasFailure()) {
+            Save(*shot, "branch-key.bmp");
+            Save(*whole, "branch-key-whole.bmp");
+            return;
+        }
+    }
+}
