@@ -7,6 +7,7 @@
 // what the control does and checks it on the running program: the map
 // changed as named with one undo step, a dialog or a placing mode opened,
 // a page of the frame shown, or nothing, with the reason.
+#include "DialogCloser.h"
 #include "FrameFixture.h"
 
 #include "canvas/EditTestSupport.h"
@@ -69,43 +70,6 @@ private:
     static MenuReader* s_reader;
 };
 MenuReader* MenuReader::s_reader = nullptr;
-
-// Closes each dialog box as it opens and notes whether the frame was hidden
-// meanwhile.
-class DialogCloser {
-public:
-    DialogCloser()
-    {
-        s_closer = this;
-        m_hook = ::SetWindowsHookExA(WH_CBT, Proc, nullptr, ::GetCurrentThreadId());
-    }
-    ~DialogCloser()
-    {
-        ::UnhookWindowsHookEx(m_hook);
-        s_closer = nullptr;
-    }
-    int opened = 0;
-    bool frameHidden = true;
-
-private:
-    static LRESULT CALLBACK Proc(int code, WPARAM wParam, LPARAM lParam)
-    {
-        HWND hWnd = reinterpret_cast<HWND>(wParam);
-        char name[16] = {};
-        if (code == HCBT_CREATEWND && s_closer != nullptr &&
-            (reinterpret_cast<CBT_CREATEWNDA*>(lParam)->lpcs->style & WS_CHILD) == 0 &&
-            ::GetClassNameA(hWnd, name, sizeof(name)) && strcmp(name, "#32770") == 0) {
-            ++s_closer->opened;
-            CWnd* pMain = AfxGetMainWnd();
-            s_closer->frameHidden = s_closer->frameHidden && pMain != nullptr && !pMain->IsWindowVisible();
-            ::PostMessageA(hWnd, WM_CLOSE, 0, 0);
-        }
-        return ::CallNextHookEx(nullptr, code, wParam, lParam);
-    }
-    HHOOK m_hook = nullptr;
-    static DialogCloser* s_closer;
-};
-DialogCloser* DialogCloser::s_closer = nullptr;
 
 // What a control does: the undo steps it adds to the map's history and
 // the effect it must have had. prepare sets up what the control acts on.

@@ -4,6 +4,7 @@
 // system; the tab strip's tool tip window is not made by the start, and the
 // tab's tip still shows when the pointer rests on the tab; the marker page
 // is not made by the start, and the maps still draw its icons.
+#include "DialogCloser.h"
 #include "FrameFixture.h"
 #include "IconFiles.h"
 #include "frame/CMarkerPanel.h"
@@ -16,39 +17,6 @@
 using namespace frame_test;
 
 namespace {
-
-// Counts the system dialog boxes that open on this thread and closes each.
-class DialogCloser {
-public:
-    DialogCloser()
-    {
-        s_closer = this;
-        m_hook = ::SetWindowsHookExA(WH_CBT, Proc, nullptr, ::GetCurrentThreadId());
-    }
-    ~DialogCloser()
-    {
-        ::UnhookWindowsHookEx(m_hook);
-        s_closer = nullptr;
-    }
-    int opened = 0;
-
-private:
-    static LRESULT CALLBACK Proc(int code, WPARAM wParam, LPARAM lParam)
-    {
-        HWND hWnd = reinterpret_cast<HWND>(wParam);
-        char name[16] = {};
-        if (code == HCBT_CREATEWND && s_closer != nullptr &&
-            (reinterpret_cast<CBT_CREATEWNDA*>(lParam)->lpcs->style & WS_CHILD) == 0 &&
-            ::GetClassNameA(hWnd, name, sizeof(name)) && std::strcmp(name, "#32770") == 0) {
-            ++s_closer->opened;
-            ::PostMessageA(hWnd, WM_CLOSE, 0, 0);
-        }
-        return ::CallNextHookEx(nullptr, code, wParam, lParam);
-    }
-    HHOOK m_hook = nullptr;
-    static DialogCloser* s_closer;
-};
-DialogCloser* DialogCloser::s_closer = nullptr;
 
 // The tool tip windows of this thread with tools of hOwner.
 std::vector<HWND> ToolTipsOf(HWND hOwner)
