@@ -13,7 +13,8 @@
 // windows, idle updates or other messages; inside the handlers the
 // program's phase clocks (CPhaseClock) say what the undo step, the recovery
 // write, the relayout, the scroll into view and the opening of the in-place
-// editor took. Each map size runs in a process of its own. Run it on a
+// editor took, and what fitting the scroll bars to the map (drawing them
+// included) took. Each map size runs in a process of its own. Run it on a
 // display: /work/local/wt-shell.sh or tools' display helpers.
 #include "BenchMaps.h"
 #include "bench/BenchMeasures.h"
@@ -182,18 +183,20 @@ double Clock(const Phases& p, const char* name)
 
 void PrintPhases(const char* label, const Phases& p)
 {
-    std::printf("  %-26s %7.1f %7.1f | %6.1f %6.1f %6.1f %6.1f | %6.1f %6.1f %6.1f %6.1f %6.1f %6.1f\n",
+    std::printf("  %-26s %7.1f %7.1f | %6.1f %6.1f %6.1f %6.1f | %6.1f %6.1f %6.1f %6.1f %6.1f %6.1f %6.1f\n",
                 label, p.total, p.settled, p.key, p.mapPaint, p.chrome + p.other, p.idle,
                 Clock(p, "undo step"), Clock(p, "recovery write"), Clock(p, "relayout"),
-                Clock(p, "scroll into view"), Clock(p, "editor open"), Clock(p, "map paint"));
+                Clock(p, "scroll into view"), Clock(p, "scroll bars"), Clock(p, "editor open"),
+                Clock(p, "map paint"));
 }
 
 void PrintHeader()
 {
-    std::printf("  %-26s %7s %7s | %6s %6s %6s %6s | %6s %6s %6s %6s %6s %6s\n", "key", "paint", "idle",
-                "key", "map", "other", "idle", "undo", "recov", "layout", "scroll", "editor", "paint");
-    std::printf("  %-26s %7s %7s | %6s %6s %6s %6s | %6s %6s %6s %6s %6s %6s\n", "", "ms", "ms", "hndlr",
-                "paint", "wnds", "upd", "step", "write", "", "in", "open", "(clock)");
+    std::printf("  %-26s %7s %7s | %6s %6s %6s %6s | %6s %6s %6s %6s %6s %6s %6s\n", "key", "paint", "idle",
+                "key", "map", "other", "idle", "undo", "recov", "layout", "scroll", "scroll", "editor",
+                "paint");
+    std::printf("  %-26s %7s %7s | %6s %6s %6s %6s | %6s %6s %6s %6s %6s %6s %6s\n", "", "ms", "ms", "hndlr",
+                "paint", "wnds", "upd", "step", "write", "", "in", "bars", "open", "(clock)");
 }
 
 int MeasureRow(int nTopics, const std::string& folder)
@@ -306,7 +309,8 @@ int main(int argc, char** argv)
         "key hndlr: the key and character messages' handlers (the edit, its undo step and recovery\n"
         "write, the relayout, the scroll into view, the editor); map paint: the map view's WM_PAINT;\n"
         "other wnds: every other message and window (tab strip, bars, side pane, tray, frame); idle\n"
-        "upd: the idle updates of menus and bars. The clocks to the right are parts of the handlers.\n");
+        "upd: the idle updates of menus and bars. The clocks to the right are parts of the handlers\n"
+        "(scroll bars: fitting the bars to the map after a layout or a paint, drawing them included).\n");
     ::DeleteFileA(MAP_FILE);
     ::RemoveDirectoryA(folder.c_str());
     return 0;

@@ -17,6 +17,7 @@
 #include "resources/resource.h"
 
 #include <atomic>
+#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -35,6 +36,7 @@ std::atomic<unsigned> g_recoverySequence{0};
 
 CPhaseClock g_undoStepClock("undo step");
 CPhaseClock g_scrollIntoViewClock("scroll into view");
+CPhaseClock g_scrollBarsClock("scroll bars");
 CPhaseClock g_paintClock("map paint");
 
 } // namespace
@@ -172,6 +174,7 @@ LRESULT CMapView::OnIdleUpdateCmdUI(WPARAM /*wParam*/, LPARAM /*lParam*/)
 {
     PrepareSnapshotIndex();
     PrepareRecoveryCheckpoint();
+    PrepareEditRoom();
     return 0;
 }
 
@@ -339,6 +342,7 @@ void CMapView::UpdateScrollBars()
 {
     if (m_hWnd == nullptr)
         return;
+    CPhaseClock::Scope clock(g_scrollBarsClock);
     CRect client;
     GetClientRect(&client);
     UpdateScrollBar(SB_VERT, client.Height(), m_rcContent.top, m_rcContent.bottom);
@@ -347,8 +351,9 @@ void CMapView::UpdateScrollBars()
 
 // A bar reaches 30 pixels beyond the content on both ends; it goes only
 // when the client area holds the content with that margin.
-// Every paint ends here: a bar is set, and so drawn again, only when its
-// range, page or visibility changes.
+// Every paint ends here: a bar is set only when its range, page or
+// visibility changes, and a shown one drawn again only when that moves its
+// thumb.
 void CMapView::UpdateScrollBar(int nBar, int nClient, int nMin, int nMax)
 {
     const bool shown = (GetStyle() & (nBar == SB_VERT ? WS_VSCROLL : WS_HSCROLL)) != 0;
@@ -365,13 +370,35 @@ void CMapView::UpdateScrollBar(int nBar, int nClient, int nMin, int nMax)
         if (shown && ::GetScrollInfo(m_hWnd, nBar, &now) && now.nMin == info.nMin && now.nMax == info.nMax &&
             now.nPage == info.nPage)
             return;
-        SetScrollInfo(nBar, &info, TRUE);
+        if (shown)
+            SetShownBar(nBar, [&](BOOL bRedraw) { SetScrollInfo(nBar, &info, bRedraw); });
+        else
+            SetScrollInfo(nBar, &info, TRUE);
         ::EnableScrollBar(m_hWnd, nBar, ESB_ENABLE_BOTH);
         ::ShowScrollBar(m_hWnd, nBar, TRUE);
     } else if (shown || GetScrollPos(nBar) != 0) {
         SetScrollPos(nBar, 0, FALSE);
         ::ShowScrollBar(m_hWnd, nBar, FALSE);
     }
+}
+
+void CMapView::SetShownBar(int nBar, const std::function<void(BOOL)>& set)
+{
+    const LONG object = nBar == SB_VERT ? OBJID_VSCROLL : OBJID_HSCROLL;
+    SCROLLBARINFO before = {};
+    before.cbSize = sizeof(before);
+    SCROLLBARINFO after = before;
+    if (!::GetScrollBarInfo(m_hWnd, object, &before)) {
+        set(TRUE);
+        return;
+    }
+    set(FALSE);
+    if (!::GetScrollBarInfo(m_hWnd, object, &after) ||
+        !::EqualRect(&before.rcScrollBar, &after.rcScrollBar) ||
+        before.dxyLineButton != after.dxyLineButton || before.xyThumbTop != after.xyThumbTop ||
+        before.xyThumbBottom != after.xyThumbBottom ||
+        std::memcmp(before.rgstate, after.rgstate, sizeof(before.rgstate)) != 0)
+        set(TRUE);
 }
 
 void CMapView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* /*pScrollBar*/)
@@ -443,7 +470,10 @@ void CMapView::SetScrollPosition(int nBar, int nPos)
 {
     UpdateOrigin();
     const CPoint before = m_ptOrigin;
-    SetScrollPos(nBar, nPos, TRUE);
+    if (GetStyle() & (nBar == SB_VERT ? WS_VSCROLL : WS_HSCROLL))
+        SetShownBar(nBar, [&](BOOL bRedraw) { SetScrollPos(nBar, nPos, bRedraw); });
+    else
+        SetScrollPos(nBar, nPos, TRUE);
     UpdateOrigin();
     if (m_ptOrigin == before)
         Invalidate(FALSE);

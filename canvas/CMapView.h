@@ -574,6 +574,12 @@ private:
     UINT ThumbPosition(int nBar, UINT nSBCode, UINT nPos) const;
     void SetScrollPosition(int nBar, int nPos);
     void UpdateScrollBar(int nBar, int nClient, int nMin, int nMax);
+    // A shown bar's new values set without drawing it, and the bar drawn
+    // only when that moved its thumb or changed how it looks: on a large
+    // map a range or position that changes by a few pixels leaves the thumb
+    // where it was, and drawing a bar costs milliseconds. `set` sets the
+    // values, drawing the bar when told to.
+    void SetShownBar(int nBar, const std::function<void(BOOL)>& set);
 
     // Fonts of the topics, made once per face and size while the zoom
     // stays; a text font of the size in per cent at the current zoom.

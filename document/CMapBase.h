@@ -571,6 +571,10 @@ public:
     // state, unless the map's shape changed since. Called with
     // PrepareRecoveryCheckpoint while the window is idle.
     void PrepareSnapshotIndex();
+    // Room for the trees' lines in the history, the snapshot index and the
+    // recovery file's state to grow, so that an insert does not move them
+    // whole. Called with the two above while the window is idle.
+    void PrepareEditRoom();
     // The leftover recovery file of an earlier run that this map was just
     // restored from: it is deleted as soon as an edit has put the map into
     // the map's own recovery file, so that a later crash leaves one file,

@@ -188,7 +188,7 @@ void CMapBase::PrepareSnapshotIndex()
         CMapTreeNode* root = section == CMapTextLines::RIGHT_TREE ? GetRightRoot() : GetLeftRoot();
         const CMapTextLines::Lines& lines = current[section];
         std::vector<CMapTreeNode*> topics;
-        topics.reserve(lines.size());
+        topics.reserve(CMapTextLines::RoomFor(lines.size()));
         std::vector<const CMapTreeNode*> open;
         bool fits = true;
         const auto close = [&]() {
@@ -217,6 +217,15 @@ void CMapBase::PrepareSnapshotIndex()
         m_snapshotIndex.SetLines(section, std::move(topics));
     }
     m_snapshotIndex.NoteCustomMarkers(current.HasCustomMarkers());
+}
+
+void CMapBase::PrepareEditRoom()
+{
+    if (m_history.IsEmpty())
+        return;
+    m_history.KeepRoom();
+    m_snapshotIndex.KeepRoom();
+    m_recovery.KeepRoom();
 }
 
 void CMapBase::ClearHistory()

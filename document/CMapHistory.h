@@ -30,6 +30,8 @@ public:
     static void Apply(CMapTextLines& text, const Delta& delta, bool bForward);
 
     void RemoveAll();
+    // Room for the current state's trees to grow (CMapTextLines::KeepRoom).
+    void KeepRoom() { m_current.KeepRoom(); }
     bool IsEmpty() const { return !m_bHasState; }
     // The number of states.
     INT_PTR GetSize() const { return m_bHasState ? static_cast<INT_PTR>(m_deltas.size()) + 1 : 0; }

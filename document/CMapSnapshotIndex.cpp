@@ -58,6 +58,15 @@ void CMapSnapshotIndex::Splice(int nSection, size_t nFirst, size_t nRemoved,
     m_nShapeSerial = nShapeSerial;
 }
 
+void CMapSnapshotIndex::KeepRoom()
+{
+    for (std::vector<CMapTreeNode*>& lines : m_lines) {
+        const size_t room = CMapTextLines::RoomFor(lines.size()) - lines.size();
+        if (lines.capacity() - lines.size() < room / 4)
+            lines.reserve(CMapTextLines::RoomFor(lines.size()));
+    }
+}
+
 CMapTreeNode* CMapSnapshotIndex::TopicAt(int nSection, size_t nLine) const
 {
     const int tree = TreeOf(nSection);

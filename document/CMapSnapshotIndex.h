@@ -35,6 +35,8 @@ public:
     // when one of them is looked for.
     void Splice(int nSection, size_t nFirst, size_t nRemoved, const std::vector<CMapTreeNode*>& topics,
                 unsigned long long nShapeSerial);
+    // Room for the lines to grow (as CMapTextLines::KeepRoom).
+    void KeepRoom();
     // Whether it describes trees of this shape serial.
     bool HoldsFor(unsigned long long nShapeSerial) const
     {

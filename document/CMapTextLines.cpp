@@ -443,6 +443,17 @@ size_t CMapTextLines::PutFileText(const std::function<void(const char*, size_t)>
     return size;
 }
 
+void CMapTextLines::KeepRoom()
+{
+    for (int section : {RIGHT_TREE, LEFT_TREE}) {
+        Lines& lines = m_sections[section];
+        // a quarter of the room left is enough until the next time
+        const size_t room = RoomFor(lines.size()) - lines.size();
+        if (lines.capacity() - lines.size() < room / 4)
+            lines.reserve(RoomFor(lines.size()));
+    }
+}
+
 size_t CMapTextLines::GetLineCount() const
 {
     size_t count = 0;

@@ -9,6 +9,7 @@
 // section, and an edit of a topic and of a line drawn from it stays small.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
@@ -100,6 +101,13 @@ public:
     Lines& operator[](int nSection) { return m_sections[nSection]; }
     const Lines& operator[](int nSection) const { return m_sections[nSection]; }
     size_t GetLineCount() const;
+    // Room for the trees to grow by an eighth (at least a few hundred
+    // lines) without moving: a vector of a hundred thousand lines that has
+    // to move to take one more line writes megabytes of fresh memory. Done
+    // while nothing waits; nothing to do when the room is there.
+    void KeepRoom();
+    // The capacity that leaves that room for a tree of nLines lines.
+    static size_t RoomFor(size_t nLines) { return nLines + std::max<size_t>(nLines / 8, 256); }
 
 private:
     // The images and the tail (the pane texts in the file, the note in a

@@ -116,6 +116,12 @@ void CRecoveryJournal::Reset()
     m_nFileSize = m_nCheckpointSize = 0;
 }
 
+void CRecoveryJournal::KeepRoom()
+{
+    m_state.KeepRoom();
+    m_stagedState.KeepRoom();
+}
+
 void CRecoveryJournal::NoteMove(unsigned long long nFrom, unsigned long long nTo,
                                 const CMapHistory::Delta& delta, bool bForward)
 {
@@ -193,20 +199,20 @@ FileStatus CRecoveryJournal::WriteStep(const CString& strPath, CMapBase& map, co
         m_nSerial = m_bWritten ? nSerial : 0;
         return status;
     }
-    // the undos and redos since the file's state, each a record of its own
+    // The undos and redos since the file's state, each a record of its
+    // own, go to the disk with the step's record in one write and one
+    // flush. Should it fail, the file restores a state of the history
+    // (a record cut short is ignored with everything after it), and the
+    // next step writes a checkpoint.
     std::vector<CMapHistory::Delta> moves;
     moves.swap(m_moves);
     if (!moved)
         moves.clear();
+    std::string records;
     for (const CMapHistory::Delta& move : moves) {
         if (move.empty())
             continue;
-        const FileStatus status = Append(Record(move, m_state));
-        if (status != FileStatus::Ok) {
-            m_bWritten = false;
-            m_nSerial = 0;
-            return status;
-        }
+        records += Record(move, m_state);
         CMapHistory::Apply(m_state, move, true);
     }
     // The file form shares the snapshot's trees and sets: the step's hunks
@@ -229,18 +235,17 @@ FileStatus CRecoveryJournal::WriteStep(const CString& strPath, CMapBase& map, co
     }
     for (; next != outsideDelta.end(); ++next)
         fileDelta.push_back(std::move(*next));
-    if (fileDelta.empty()) {
+    if (!fileDelta.empty()) {
+        records += Record(fileDelta, m_state);
+        CMapHistory::Apply(m_state, fileDelta, true);
+    }
+    if (records.empty()) {
         m_nSerial = nSerial;
         return FileStatus::Ok;
     }
-    const FileStatus status = Append(Record(fileDelta, m_state));
+    const FileStatus status = Append(records);
     m_bWritten = status == FileStatus::Ok;
-    if (!m_bWritten) {
-        m_nSerial = 0;
-        return status;
-    }
-    CMapHistory::Apply(m_state, fileDelta, true);
-    m_nSerial = nSerial;
+    m_nSerial = m_bWritten ? nSerial : 0;
     return status;
 }
 

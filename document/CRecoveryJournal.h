@@ -68,6 +68,9 @@ public:
     // Forgets the file and drops a staged checkpoint: the next write is a
     // checkpoint.
     void Reset();
+    // Room for the trees of the state it holds, and of a staged one, to
+    // grow (CMapTextLines::KeepRoom).
+    void KeepRoom();
     // The bytes written so far (checkpoint and records).
     ULONGLONG GetFileSize() const { return m_nFileSize; }
 

@@ -503,6 +503,99 @@ TEST_F(MapEditRepaintTest, AfterEachEditingKeyTheWindowIsWhatAWholeRepaintShows)
 
 namespace {
 
+// A long list of topics on the right: a map many windows tall, whose
+// vertical bar's range changes by a row when a topic comes or goes.
+class MapLongListRepaintTest : public MapEditRepaintTest {
+protected:
+    void SetUp() override
+    {
+        MapEditRepaintTest::SetUp();
+        CMapTreeNode* list = View().GetRightRoot()->m_pFirstChild;
+        for (int i = 0; i < 400; ++i)
+            View().AppendChild(list, ("列表 " + std::to_string(i)).c_str(), 0x000080, FALSE);
+        View().NoteTopicChanged(list);
+        View().PushSnapshot();
+        View().Invalidate(FALSE);
+        testing_support::PumpMessages();
+        WholeWindowRepaint();
+    }
+
+    // The two bars' places in the window, without the window's edge.
+    void Bars(CRect& vertical, CRect& horizontal)
+    {
+        CRect window;
+        View().GetWindowRect(&window);
+        for (CRect* bar : {&vertical, &horizontal}) {
+            SCROLLBARINFO info = {};
+            info.cbSize = sizeof(info);
+            ::GetScrollBarInfo(View().m_hWnd, bar == &vertical ? OBJID_VSCROLL : OBJID_HSCROLL, &info);
+            *bar = CRect(info.rcScrollBar) - window.TopLeft();
+            // (the system's box may take in a pixel of its neighbours)
+            bar->DeflateRect(1, 1);
+        }
+    }
+};
+
+} // namespace
+
+// A topic added to a long list in view, and its undo, change the vertical
+// bar's range by a row, which leaves its thumb where it was: the bar is not
+// drawn again. A key that scrolls the map moves the thumb, and the bar is
+// drawn. Either way each bar is then what a repaint of the whole window
+// shows.
+TEST_F(MapLongListRepaintTest, ABarIsDrawnAgainOnlyWhenItsThumbMoves)
+{
+    View().SelectTopic(View().GetRightRoot()->m_pFirstChild->m_pFirstChild);
+    const struct {
+        const char* what;
+        UINT vk;
+        bool ctrl;
+        bool verticalDrawn;
+    } keys[] = {{"Down, to a topic far from the centre", VK_DOWN, false, true},
+                {"Enter, a topic below it", VK_RETURN, false, false},
+                {"Ctrl+Z", 'Z', true, false}};
+    ASSERT_TRUE(View().GetStyle() & WS_VSCROLL);
+    CRect vertical, horizontal;
+    Bars(vertical, horizontal);
+    ASSERT_GT(vertical.Width(), 4);
+    const COLORREF magenta = RGB(255, 0, 255);
+    for (const auto& key : keys) {
+        SCOPED_TRACE(key.what);
+        const auto before = WindowShot();
+        HDC hdc = ::GetWindowDC(View().m_hWnd);
+        HBRUSH hMagenta = ::CreateSolidBrush(magenta);
+        for (const CRect* bar : {&vertical, &horizontal})
+            ::FillRect(hdc, bar, hMagenta);
+        ::DeleteObject(hMagenta);
+        ::ReleaseDC(View().m_hWnd, hdc);
+        Press(KeyWindow(), key.vk, key.ctrl);
+        const auto shot = WindowShot();
+        const auto whole = WholeWindowRepaint();
+        CRect nowVertical, nowHorizontal;
+        Bars(nowVertical, nowHorizontal);
+        ASSERT_EQ(nowVertical, vertical) << "no bar came or went";
+        ASSERT_EQ(nowHorizontal, horizontal);
+        for (const CRect* bar : {&vertical, &horizontal}) {
+            const bool drawn = shot->CountNot(magenta, *bar) != 0;
+            // a bar left alone must have had nothing to show anew
+            EXPECT_EQ(Differences(drawn ? *shot : *before, *whole, *bar), 0)
+                << (bar == &vertical ? "vertical" : "horizontal") << (drawn ? ", drawn" : ", left alone");
+            if (drawn) {
+                EXPECT_EQ(shot->CountNot(magenta, *bar), bar->Width() * bar->Height()) << "drawn whole";
+            }
+        }
+        EXPECT_EQ(shot->CountNot(magenta, vertical) != 0, key.verticalDrawn);
+        if (HasFailure()) {
+            Save(*shot, "bar-key.bmp");
+            Save(*before, "bar-key-before.bmp");
+            Save(*whole, "bar-key-whole.bmp");
+            return;
+        }
+    }
+}
+
+namespace {
+
 // A step of a keystroke table: the topic selected first (none: the
 // selection as the last key left it), the key and whether Ctrl is held.
 struct KeyStep {

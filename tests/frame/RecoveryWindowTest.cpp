@@ -612,6 +612,79 @@ TEST_F(StartupTest, EditsAfterUndosAndRedosOfALargeMapComeBackFromTheRecoveryFil
     }
 }
 
+namespace {
+
+// A key pressed on the map view, Ctrl held or not, and what follows it
+// dispatched.
+void PressOn(CMapView& view, UINT vk, bool bCtrl = false)
+{
+    BYTE keys[256];
+    ::GetKeyboardState(keys);
+    keys[VK_CONTROL] = bCtrl ? 0x80 : 0;
+    ::SetKeyboardState(keys);
+    view.SendMessage(WM_KEYDOWN, vk, 1);
+    keys[VK_CONTROL] = 0;
+    ::SetKeyboardState(keys);
+    testing_support::PumpMessages();
+}
+
+// A map of a few thousand topics, saved at the path.
+void WriteLargeMap(const std::string& path)
+{
+    CMapView map;
+    for (int i = 0; i < 40; ++i) {
+        CMapTreeNode* branch = map.AppendChild(map.GetRightRoot(), "一个分支", 0, FALSE);
+        for (int j = 0; j < 50; ++j)
+            map.AppendChild(branch, ("主题 " + std::to_string(i) + "-" + std::to_string(j)).c_str(), 0,
+                            FALSE);
+    }
+    ASSERT_TRUE(map.SaveMapFile(path.c_str()));
+}
+
+} // namespace
+
+// While the program waits for input the lines of an opened map's undo
+// state get room to grow: the first topic added moves none of them (on a
+// large map that is megabytes of fresh memory while the user waits).
+TEST_F(StartupTest, TheFirstTopicAddedAfterAnOpenMovesNoLineOfTheUndoState)
+{
+    const std::string path = dir.File("大图.qlmr");
+    ASSERT_NO_FATAL_FAILURE(WriteLargeMap(path));
+    StartProgram(("\"" + path + "\"").c_str());
+    app->OnIdle(0);
+    const CMapTextLines::Lines& lines = View().GetHistory().Current()[CMapTextLines::RIGHT_TREE];
+    const CMapTextLines::Line* const before = lines.data();
+    const size_t count = lines.size();
+    View().SelectTopic(View().GetRightRoot());
+    PressOn(View(), VK_INSERT);
+    ASSERT_EQ(lines.size(), count + 1);
+    EXPECT_EQ(lines.data(), before);
+}
+
+// An undo writes nothing to the recovery file; the edit after it appends
+// the undo's record and its own in one write, and the file restores the map.
+TEST_F(StartupTest, AnUndoAndTheEditAfterItReachTheRecoveryFileInOneWrite)
+{
+    const std::string path = dir.File("大图.qlmr");
+    ASSERT_NO_FATAL_FAILURE(WriteLargeMap(path));
+    StartProgram(("\"" + path + "\"").c_str());
+    app->OnIdle(0);
+    const std::string recovery = View().GetRecoveryPath().GetString();
+    View().SelectTopic(View().GetRightRoot());
+    PressOn(View(), VK_INSERT);
+    PressOn(View(), VK_INSERT);
+    PressOn(View(), 'Z', true);
+    {
+        FailingWriteOps counting(FailingWriteOps::AtNothing, 0);
+        PressOn(View(), VK_INSERT);
+        EXPECT_EQ(counting.Writes().size(), 1u);
+    }
+    CMapView recovered;
+    recovered.ResetMap();
+    ASSERT_TRUE(recovered.LoadMapFile(recovery.c_str()));
+    EXPECT_EQ(Outline(recovered), Outline(View()));
+}
+
 // ---- A real process that is killed with unsaved edits.
 
 // The program started in a child process with the recovery folder that
@@ -625,6 +698,7 @@ public:
         m_app.m_lpCmdLine = m_empty;
     }
     CMainFrame* Start() { return m_folder[0] != 0 && m_app.InitInstance() ? m_app.GetMainFrame() : nullptr; }
+    std::string Folder() const { return m_folder; }
     [[noreturn]] void ReadyAndWait()
     {
         std::ofstream(std::string(m_folder) + "\\ready").close();
@@ -686,6 +760,25 @@ TEST(RecoveryChild, DISABLED_TypesANoteAndWaits)
     child.ReadyAndWait();
 }
 
+// Run by the test below: topics added, one undone, one more added; the
+// map's outline goes beside the recovery file before the child is killed.
+TEST(RecoveryChild, DISABLED_UndoesEditsAndWaits)
+{
+    ChildProgram child;
+    CMainFrame* pFrame = child.Start();
+    ASSERT_NE(pFrame, nullptr);
+    CMapView& view = *pFrame->GetActiveMapView();
+    view.SelectTopic(view.GetRightRoot());
+    for (const auto& key : {std::make_pair(UINT(VK_INSERT), false), std::make_pair(UINT(VK_INSERT), false),
+                            std::make_pair(UINT('Z'), true), std::make_pair(UINT(VK_INSERT), false)})
+        PressOn(view, key.first, key.second);
+    std::ofstream outline(child.Folder() + "\\outline.txt");
+    for (const std::string& line : Outline(view))
+        outline << line << "\n";
+    outline.close();
+    child.ReadyAndWait();
+}
+
 // Starts this test program as a child running one of the children above,
 // waits until it is ready and kills it.
 static void RunAndKillChild(const std::string& folder, const char* pszChild)
@@ -736,4 +829,21 @@ TEST_F(StartupTest, EditsOfAKilledProcessComeBackAtTheNextStart)
     EXPECT_EQ(maps[1], (std::vector<std::string>{"我的思维导图", "第二张图的主题"}));
     for (int i = 0; i < 2; ++i)
         EXPECT_TRUE(frame->GetView(i)->GetFilePath().IsEmpty());
+}
+
+TEST_F(StartupTest, AnEditAfterAnUndoComesBackAfterTheProcessWasKilled)
+{
+    ASSERT_NO_FATAL_FAILURE(RunAndKillChild(RecoveryFolder(), "RecoveryChild.DISABLED_UndoesEditsAndWaits"));
+    std::vector<std::string> expected;
+    std::ifstream outline(RecoveryFolder() + "\\outline.txt");
+    for (std::string line; std::getline(outline, line);)
+        expected.push_back(line);
+    outline.close();
+    ::DeleteFileA((RecoveryFolder() + "\\outline.txt").c_str());
+    ASSERT_EQ(expected.size(), 4u) << "the centre twice, a topic and the one added after the undo";
+    dialogs.answers = {IDYES};
+    StartProgram("");
+    ASSERT_EQ(dialogs.asked.size(), 1u) << "the leftover is offered";
+    ASSERT_EQ(frame->GetViewCount(), 1);
+    EXPECT_EQ(Outline(View()), expected);
 }
