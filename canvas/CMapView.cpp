@@ -189,7 +189,7 @@ void CMapView::OnMapChanged()
         m_bWholeMapChanged = true;
     else
         m_editMarks.back().bReported = true;
-    m_layout.bCurrent = false;
+    ForgetLayout();
     DropPaintIndex();
     // inside an edit, the edit's end invalidates what changed
     if (m_editMarks.empty())
@@ -202,7 +202,7 @@ void CMapView::OnTopicsRestored(const std::vector<const CMapTreeNode*>& topics)
         NoteTopicChanged(topic);
     if (!m_editMarks.empty())
         m_editMarks.back().bReported = true;
-    m_layout.bCurrent = false;
+    ForgetLayout();
     DropPaintIndex();
     if (m_editMarks.empty())
         CMapBase::OnMapChanged();
@@ -261,7 +261,7 @@ bool CMapView::FinishEdit(const EditResult& result)
             break;
         }
     }
-    m_layout.bCurrent = false;
+    ForgetLayout();
     DropPaintIndex();
     if (m_hWnd == nullptr) {
         m_damage.bCollecting = false;
@@ -300,6 +300,16 @@ void CMapView::LayOutWindow()
     UpdateOrigin();
     if (hOldFont != nullptr)
         ::SelectObject(dc.m_hDC, hOldFont);
+}
+
+bool CMapView::DoesLayoutStand()
+{
+    if (m_hWnd == nullptr)
+        return false;
+    UpdateOrigin();
+    return m_layout.bUnchanged && m_layout.size == CSize(m_rcClient.Width(), m_rcClient.Height()) &&
+           m_layout.nZoom == GetZoom() && !m_bWholeMapChanged && m_changedTopics.empty() &&
+           IsPaintIndexReady();
 }
 
 // The recovery file goes with the window unless the map holds changes
@@ -568,7 +578,7 @@ void CMapView::OnMapReset()
     if (m_pEdit)
         EndEdit(FALSE);
     m_pSelectedCurve = nullptr;
-    m_layout.bCurrent = false;
+    ForgetLayout();
     m_pSelectedFloat = nullptr;
     m_pSelectedPicture = nullptr;
     m_pDropTarget = nullptr;

@@ -117,7 +117,9 @@ void CMapView::CreateTopicEditor(CMapTreeNode* pTopic, bool bTyping)
     const CLayoutRecord* record = FindTopicEntry(pTopic);
     if (record == nullptr || m_hWnd == nullptr)
         return;
-    LayOutWindow(); // the boxes of what changed since the last layout
+    // the boxes of what changed since the last layout (none: they stand)
+    if (!DoesLayoutStand())
+        LayOutWindow();
     SettleTopic(pTopic);
     UpdateOrigin();
     CRect rect = record->GetBox() + m_ptOrigin;

@@ -501,6 +501,57 @@ TEST_F(MapEditRepaintTest, AfterEachEditingKeyTheWindowIsWhatAWholeRepaintShows)
     }
 }
 
+// An arrow key only moves the selection: nothing takes other room, so the
+// key and the paint after it draw from the layout the map already has, and
+// the window is what a repaint of the whole window shows.
+TEST_F(MapEditRepaintTest, AnArrowKeyLaysNothingOutAndTheWindowIsWhatAWholeRepaintShows)
+{
+    const struct {
+        const char* what;
+        UINT vk;
+    } keys[] = {{"Right to a branch", VK_RIGHT}, {"Down to its sibling", VK_DOWN}, {"Up back", VK_UP},
+                {"Left to the centre", VK_LEFT}, {"Left across it", VK_LEFT},      {"Right back", VK_RIGHT}};
+    View().SelectTopic(View().GetRightRoot());
+    WholeWindowRepaint();
+    for (const auto& key : keys) {
+        SCOPED_TRACE(key.what);
+        const CMapTreeNode* before = View().GetSelectedTopic();
+        const unsigned layouts = View().GetLayoutCount();
+        Press(View().m_hWnd, key.vk);
+        EXPECT_NE(View().GetSelectedTopic(), before) << "the key moved the selection";
+        EXPECT_EQ(View().GetLayoutCount(), layouts) << "the map was laid out again";
+        const auto shot = WindowShot();
+        const auto whole = WholeWindowRepaint();
+        CRect window;
+        View().GetWindowRect(&window);
+        EXPECT_EQ(Differences(*shot, *whole, CRect(0, 0, window.Width(), window.Height())), 0);
+        if (HasFailure()) {
+            Save(*shot, "arrow-layout.bmp");
+            Save(*whole, "arrow-layout-whole.bmp");
+            return;
+        }
+    }
+}
+
+// A letter typed on a topic that nothing changed since the last paint
+// opens the editor on the topic's row as it stands, without laying the map
+// out again.
+TEST_F(MapEditRepaintTest, ALetterOpensTheEditorOverTheTopicWithoutALayout)
+{
+    CMapTreeNode* topic = View().GetRightRoot()->m_pFirstChild->m_pNextSibling;
+    View().SelectTopic(topic);
+    WholeWindowRepaint();
+    const unsigned layouts = View().GetLayoutCount();
+    Press(View().m_hWnd, 'A');
+    ASSERT_NE(View().GetEditor(), nullptr);
+    EXPECT_EQ(View().GetLayoutCount(), layouts) << "the map was laid out again";
+    CRect editor;
+    View().GetEditor()->GetWindowRect(&editor);
+    View().ScreenToClient(&editor);
+    const CRect box = View().FindTopicEntry(topic)->GetBox() + View().GetOrigin();
+    EXPECT_EQ(editor.top, box.top + 6 - 2);
+}
+
 namespace {
 
 // A step of a keystroke table: the topic selected first (none: the
