@@ -172,6 +172,7 @@ LRESULT CMapView::OnIdleUpdateCmdUI(WPARAM /*wParam*/, LPARAM /*lParam*/)
 {
     PrepareSnapshotIndex();
     PrepareRecoveryCheckpoint();
+    PrepareSpareEditor();
     return 0;
 }
 

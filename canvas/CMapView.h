@@ -786,6 +786,11 @@ private:
     // The running edit: the view owns its editor. The object edited is
     // remembered at opening; the map clears it when it deletes the object.
     std::unique_ptr<CBasicEdit> m_pEdit;
+    // The editor window between edits, hidden: an edit opens it again
+    // instead of making a window (made at idle before the first one).
+    std::unique_ptr<CBasicEdit> m_pSpareEdit;
+    // Makes the hidden editor when there is none for the zoom.
+    void PrepareSpareEditor();
     int m_nEditKind = 0;
     CMapTreeNode* m_pEditTopic = nullptr;
     CMapFloatNode* m_pEditFloat = nullptr;

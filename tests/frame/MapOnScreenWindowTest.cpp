@@ -552,6 +552,43 @@ TEST_F(MapEditRepaintTest, ALetterOpensTheEditorOverTheTopicWithoutALayout)
     EXPECT_EQ(editor.top, box.top + 6 - 2);
 }
 
+// The editor's window is made while the program waits for input, hidden,
+// and every edit opens that window again: the first letter typed on a topic
+// shows it over the topic with the letter alone, Enter stores the text and
+// hides it, and the next letter shows the same window again.
+TEST_F(MapEditRepaintTest, EveryEditOpensTheEditorWindowMadeWhileTheProgramWaited)
+{
+    CMapTreeNode* topic = View().GetRightRoot()->m_pFirstChild;
+    View().SelectTopic(topic);
+    WholeWindowRepaint();
+    app->OnIdle(0);
+    HWND hHidden = ::GetWindow(View().m_hWnd, GW_CHILD);
+    ASSERT_NE(hHidden, nullptr) << "no editor window was made while the program waited";
+    EXPECT_FALSE(::IsWindowVisible(hHidden));
+    for (const char letter : {'A', 'B'}) {
+        SCOPED_TRACE(letter);
+        Press(View().m_hWnd, letter);
+        ASSERT_NE(View().GetEditor(), nullptr);
+        EXPECT_EQ(View().GetEditor()->m_hWnd, hHidden) << "the edit made a window of its own";
+        EXPECT_TRUE(::IsWindowVisible(hHidden));
+        EXPECT_EQ(::GetFocus(), hHidden);
+        // (the key without Shift types the small letter)
+        const CString typed(static_cast<char>(letter - 'A' + 'a'));
+        CString text;
+        View().GetEditor()->GetText(text);
+        EXPECT_EQ(text, typed);
+        Press(hHidden, VK_RETURN);
+        EXPECT_EQ(View().GetEditor(), nullptr);
+        EXPECT_FALSE(::IsWindowVisible(hHidden));
+        EXPECT_EQ(topic->m_text.m_strText, typed);
+        const auto shot = WindowShot();
+        const auto whole = WholeWindowRepaint();
+        CRect window;
+        View().GetWindowRect(&window);
+        EXPECT_EQ(Differences(*shot, *whole, CRect(0, 0, window.Width(), window.Height())), 0);
+    }
+}
+
 namespace {
 
 // A step of a keystroke table: the topic selected first (none: the
