@@ -11,13 +11,14 @@
 
 #include <algorithm>
 
-CBasicEdit::CBasicEdit(CWnd* pParent, const RECT& rect, UINT nID, int nTabWidth, int nSize, LPCSTR pszFace)
+CBasicEdit::CBasicEdit(CWnd* pParent, const RECT& rect, UINT nID, int nTabWidth, int nSize, LPCSTR pszFace,
+                       bool bShown)
     : m_nTabWidth(std::max(nTabWidth, 1)), m_rect(rect), m_crDefaultText(CColorRuns::DefaultColor),
       m_nID(nID), m_pParent(pParent), m_nSize(nSize), m_strFace(pszFace)
 {
     m_lines.Add("");
     m_runs.Add("");
-    Create();
+    Create(bShown);
 }
 
 CBasicEdit::~CBasicEdit()
@@ -27,13 +28,34 @@ CBasicEdit::~CBasicEdit()
         DestroyWindow();
 }
 
-BOOL CBasicEdit::Create()
+BOOL CBasicEdit::Create(bool bShown)
 {
     m_font.Create(m_strFace, m_nSize);
-    if (!CWnd::Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, m_rect, m_pParent, m_nID))
+    const DWORD style = WS_CHILD | WS_CLIPCHILDREN | (bShown ? WS_VISIBLE : 0);
+    if (!CWnd::Create(nullptr, nullptr, style, m_rect, m_pParent, m_nID))
         return FALSE;
     Reset();
     return TRUE;
+}
+
+void CBasicEdit::Reopen(const RECT& rect)
+{
+    m_rect = rect;
+    m_ptPress = CPoint();
+    m_nRoomWidth = 0;
+    Reset();
+}
+
+void CBasicEdit::Reveal()
+{
+    if (m_hWnd != nullptr && !IsWindowVisible())
+        SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+}
+
+void CBasicEdit::Conceal()
+{
+    if (m_hWnd != nullptr)
+        ShowWindow(SW_HIDE);
 }
 
 BEGIN_MESSAGE_MAP(CBasicEdit, CWnd)

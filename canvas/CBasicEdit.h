@@ -32,10 +32,21 @@ const UINT WM_BASICEDIT_END = 0x8841;
 
 class CBasicEdit : public CWnd {
 public:
-    // Creates the font and the window (a visible child at the rectangle,
-    // with the control id); the text starts empty.
-    CBasicEdit(CWnd* pParent, const RECT& rect, UINT nID, int nTabWidth, int nSize, LPCSTR pszFace);
+    // Creates the font and the window (a child at the rectangle, with the
+    // control id, visible unless made hidden to be reopened later); the
+    // text starts empty.
+    CBasicEdit(CWnd* pParent, const RECT& rect, UINT nID, int nTabWidth, int nSize, LPCSTR pszFace,
+               bool bShown = true);
     ~CBasicEdit() override;
+
+    // The window made once and used for one text after another: it moves to
+    // the rectangle with the text empty, as a new editor would, and shows,
+    // above its siblings, once it is set up (Reveal).
+    void Reopen(const RECT& rect);
+    void Reveal();
+    // Hidden between two texts; the window stays.
+    void Conceal();
+    int GetFontSize() const { return m_nSize; }
 
     // Cell and line sizes from the font; the room width goes back to 0.
     void UpdateMetrics();
@@ -107,7 +118,7 @@ private:
         bool operator<(const Pos& o) const { return line < o.line || (line == o.line && col < o.col); }
     };
 
-    BOOL Create();
+    BOOL Create(bool bShown);
     void NotifyParent(UINT nCode);
 
     // Text model (CBasicEdit.cpp).

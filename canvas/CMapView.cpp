@@ -175,6 +175,7 @@ LRESULT CMapView::OnIdleUpdateCmdUI(WPARAM /*wParam*/, LPARAM /*lParam*/)
     PrepareSnapshotIndex();
     PrepareRecoveryCheckpoint();
     PrepareEditRoom();
+    PrepareSpareEditor();
     return 0;
 }
 
@@ -192,7 +193,7 @@ void CMapView::OnMapChanged()
         m_bWholeMapChanged = true;
     else
         m_editMarks.back().bReported = true;
-    m_layout.bCurrent = false;
+    ForgetLayout();
     DropPaintIndex();
     // inside an edit, the edit's end invalidates what changed
     if (m_editMarks.empty())
@@ -205,7 +206,7 @@ void CMapView::OnTopicsRestored(const std::vector<const CMapTreeNode*>& topics)
         NoteTopicChanged(topic);
     if (!m_editMarks.empty())
         m_editMarks.back().bReported = true;
-    m_layout.bCurrent = false;
+    ForgetLayout();
     DropPaintIndex();
     if (m_editMarks.empty())
         CMapBase::OnMapChanged();
@@ -264,7 +265,7 @@ bool CMapView::FinishEdit(const EditResult& result)
             break;
         }
     }
-    m_layout.bCurrent = false;
+    ForgetLayout();
     DropPaintIndex();
     if (m_hWnd == nullptr) {
         m_damage.bCollecting = false;
@@ -303,6 +304,16 @@ void CMapView::LayOutWindow()
     UpdateOrigin();
     if (hOldFont != nullptr)
         ::SelectObject(dc.m_hDC, hOldFont);
+}
+
+bool CMapView::DoesLayoutStand()
+{
+    if (m_hWnd == nullptr)
+        return false;
+    UpdateOrigin();
+    return m_layout.bUnchanged && m_layout.size == CSize(m_rcClient.Width(), m_rcClient.Height()) &&
+           m_layout.nZoom == GetZoom() && !m_bWholeMapChanged && m_changedTopics.empty() &&
+           IsPaintIndexReady();
 }
 
 // The recovery file goes with the window unless the map holds changes
@@ -598,7 +609,7 @@ void CMapView::OnMapReset()
     if (m_pEdit)
         EndEdit(FALSE);
     m_pSelectedCurve = nullptr;
-    m_layout.bCurrent = false;
+    ForgetLayout();
     m_pSelectedFloat = nullptr;
     m_pSelectedPicture = nullptr;
     m_pDropTarget = nullptr;

@@ -45,6 +45,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -612,6 +613,14 @@ private:
     {
         return m_layout.bCurrent && m_layout.size == CSize(cx, cy) && m_layout.nZoom == GetZoom();
     }
+    // Whether the last layout still holds for the window as it is: nothing
+    // changed since it was made, for this client size and zoom.
+    bool DoesLayoutStand();
+    void ForgetLayout()
+    {
+        m_layout.bCurrent = false;
+        m_layout.bUnchanged = false;
+    }
     void LayOutTopics(CDC* pDC, bool bWhole);
     void RecordBoxes(CDC* pDC, CMapTreeNode* pTopic);
     void PlaceMemo(CDC* pDC, CMapTreeNode* pTopic, int x, int y, int w);
@@ -783,6 +792,11 @@ private:
     // The running edit: the view owns its editor. The object edited is
     // remembered at opening; the map clears it when it deletes the object.
     std::unique_ptr<CBasicEdit> m_pEdit;
+    // The editor window between edits, hidden: an edit opens it again
+    // instead of making a window (made at idle before the first one).
+    std::unique_ptr<CBasicEdit> m_pSpareEdit;
+    // Makes the hidden editor when there is none for the zoom.
+    void PrepareSpareEditor();
     int m_nEditKind = 0;
     CMapTreeNode* m_pEditTopic = nullptr;
     CMapFloatNode* m_pEditFloat = nullptr;
@@ -801,9 +815,12 @@ private:
     int m_nLeftExtent = 0;
     // Whether the records hold a layout the next paint may draw from: made
     // for this client size and zoom, with no change reported since. A paint
-    // uses it once.
+    // uses it once. bUnchanged outlives the paint: no change was reported
+    // since the layout was made, so a key that only moves the selection
+    // may hand it to the next paint again.
     struct LayoutState {
         bool bCurrent = false;
+        bool bUnchanged = false;
         CSize size;
         int nZoom = 0;
     } m_layout;
@@ -932,6 +949,15 @@ private:
     static std::uint64_t MemoMeasureDigest(const CMapNode* pTopic);
     std::unordered_map<const CMapNode*, Measured> m_measures;
     std::unordered_map<const CMapNode*, MeasuredMemo> m_memoMeasures;
+    // The labels of relationship lines and decorations as MeasureLabel
+    // measured them, by text, face and font size: every layout places every
+    // line, and few labels differ.
+    struct MeasuredLabel {
+        int nHeight = 0;
+        int nWidth1 = 0;
+        int nWidth2 = 0;
+    };
+    std::map<std::tuple<std::string, std::string, int>, MeasuredLabel> m_labelMeasures;
     int m_nMeasuredZoom = 0;
     int m_nMeasuredDpi = 0;
     // Drops the kept measures and places when the zoom or the device's

@@ -93,7 +93,14 @@ void CMapView::OpenEditor(CRect rect, const CString& strText, LPCSTR pszRuns, bo
     EndEdit(TRUE);
     CPhaseClock::Scope clock(g_editorOpenClock);
     rect.InflateRect(2, 2);
-    m_pEdit = std::make_unique<CBasicEdit>(this, rect, EDITOR_ID, TAB_WIDTH, GetZoom(), EDITOR_FACE);
+    std::unique_ptr<CBasicEdit> spare = std::move(m_pSpareEdit);
+    if (spare && spare->m_hWnd != nullptr && spare->GetFontSize() == GetZoom()) {
+        spare->Reopen(rect);
+        m_pEdit = std::move(spare);
+    } else {
+        spare.reset();
+        m_pEdit = std::make_unique<CBasicEdit>(this, rect, EDITOR_ID, TAB_WIDTH, GetZoom(), EDITOR_FACE);
+    }
     m_pEdit->UpdateMetrics();
     CRect client;
     GetClientRect(&client);
@@ -109,6 +116,8 @@ void CMapView::OpenEditor(CRect rect, const CString& strText, LPCSTR pszRuns, bo
     m_pEdit->MoveCaret(m_pEdit->GetLineLength(last), last);
     if (!bSelectAll)
         m_pEdit->SetSel(m_pEdit->GetLineLength(last), last, m_pEdit->GetLineLength(last), last);
+    // (a reopened window shows where its text put it)
+    m_pEdit->Reveal();
     m_pEdit->SetFocus();
 }
 
@@ -117,7 +126,9 @@ void CMapView::CreateTopicEditor(CMapTreeNode* pTopic, bool bTyping)
     const CLayoutRecord* record = FindTopicEntry(pTopic);
     if (record == nullptr || m_hWnd == nullptr)
         return;
-    LayOutWindow(); // the boxes of what changed since the last layout
+    // the boxes of what changed since the last layout (none: they stand)
+    if (!DoesLayoutStand())
+        LayOutWindow();
     SettleTopic(pTopic);
     UpdateOrigin();
     CRect rect = record->GetBox() + m_ptOrigin;
@@ -276,7 +287,22 @@ void CMapView::CloseEditor()
     m_pEditCurve = nullptr;
     if (edit->m_hWnd != nullptr && ::GetFocus() == edit->m_hWnd && m_hWnd != nullptr)
         SetFocus();
-    edit->DestroyWindow();
+    // the window waits, hidden, for the next edit
+    if (edit->m_hWnd != nullptr && m_hWnd != nullptr) {
+        edit->Conceal();
+        m_pSpareEdit = std::move(edit);
+    } else {
+        edit->DestroyWindow();
+    }
+}
+
+void CMapView::PrepareSpareEditor()
+{
+    if (m_hWnd == nullptr || m_pEdit || (m_pSpareEdit && m_pSpareEdit->GetFontSize() == GetZoom()))
+        return;
+    m_pSpareEdit.reset();
+    m_pSpareEdit = std::make_unique<CBasicEdit>(this, CRect(0, 0, 0, 0), EDITOR_ID, TAB_WIDTH, GetZoom(),
+                                                EDITOR_FACE, false);
 }
 
 bool CMapView::ReadEditor(const CString& strOldText, const CString& strOldRuns, CString& strText,

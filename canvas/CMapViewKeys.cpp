@@ -161,7 +161,11 @@ void CMapView::MoveSelection(const std::function<bool()>& move)
         GetSelectedLink() != nullptr || m_pSelectedFloat != nullptr || m_pSelectedPicture != nullptr;
     if (!move())
         return;
-    LayOutWindow();
+    // the selection's look takes no room: what the last layout placed stands
+    if (DoesLayoutStand())
+        m_layout.bCurrent = true;
+    else
+        LayOutWindow();
     if (objectSelected || before == nullptr) {
         Invalidate();
     } else {

@@ -22,6 +22,9 @@ const SIZE FLOAT_MARGIN = {20, 10};
 // Pictures are shown at most this large, keeping their aspect.
 const int PICTURE_LIMIT = 200;
 
+// Past this many kept label measures they are dropped and measured afresh.
+const size_t MOST_LABEL_MEASURES = 1024;
+
 // The label measures a line or decoration keeps: the heights of its first
 // two lines that are not empty, summed, and the wider of the two.
 void StoreLabelMeasures(const CString& strText, int nLineHeight, int nWidth1, int nWidth2, int& nHeight,
@@ -264,6 +267,14 @@ int CMapView::MeasureLabel(CDC* pDC, const CString& strText, LPCSTR pszFace, int
     nWidth1 = nWidth2 = 0;
     if (strText.IsEmpty())
         return 0;
+    auto key = std::make_tuple(std::string(strText.GetString(), static_cast<size_t>(strText.GetLength())),
+                               std::string(pszFace), FontTenths(nSize));
+    const auto kept = m_labelMeasures.find(key);
+    if (kept != m_labelMeasures.end()) {
+        nWidth1 = kept->second.nWidth1;
+        nWidth2 = kept->second.nWidth2;
+        return kept->second.nHeight;
+    }
     CFont* pOldFont = pDC->SelectObject(TopicFont(pszFace, nSize));
     int height = 0;
     LPCSTR p = strText;
@@ -281,6 +292,10 @@ int CMapView::MeasureLabel(CDC* pDC, const CString& strText, LPCSTR pszFace, int
         p = lineEnd + 1;
     }
     pDC->SelectObject(pOldFont);
+    // (labels edited over and over leave old entries behind)
+    if (m_labelMeasures.size() >= MOST_LABEL_MEASURES)
+        m_labelMeasures.clear();
+    m_labelMeasures[std::move(key)] = {height, nWidth1, nWidth2};
     return height;
 }
 

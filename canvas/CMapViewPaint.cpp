@@ -141,6 +141,7 @@ void CMapView::LayOutAll(CDC* pDC, int cx, int cy, bool bWhole)
     if (bWhole)
         ++m_nWholeLayoutCount;
     m_layout.bCurrent = true;
+    m_layout.bUnchanged = true;
     m_layout.size = CSize(cx, cy);
     m_layout.nZoom = GetZoom();
 }

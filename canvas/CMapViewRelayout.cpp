@@ -338,6 +338,7 @@ void CMapView::DropKeptPlaces()
 {
     m_measures.clear();
     m_memoMeasures.clear();
+    m_labelMeasures.clear();
     m_pendingTopics.clear();
     m_lostChildren.clear();
     m_oldBranchReach.clear();

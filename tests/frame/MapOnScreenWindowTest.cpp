@@ -501,6 +501,94 @@ TEST_F(MapEditRepaintTest, AfterEachEditingKeyTheWindowIsWhatAWholeRepaintShows)
     }
 }
 
+// An arrow key only moves the selection: nothing takes other room, so the
+// key and the paint after it draw from the layout the map already has, and
+// the window is what a repaint of the whole window shows.
+TEST_F(MapEditRepaintTest, AnArrowKeyLaysNothingOutAndTheWindowIsWhatAWholeRepaintShows)
+{
+    const struct {
+        const char* what;
+        UINT vk;
+    } keys[] = {{"Right to a branch", VK_RIGHT}, {"Down to its sibling", VK_DOWN}, {"Up back", VK_UP},
+                {"Left to the centre", VK_LEFT}, {"Left across it", VK_LEFT},      {"Right back", VK_RIGHT}};
+    View().SelectTopic(View().GetRightRoot());
+    WholeWindowRepaint();
+    for (const auto& key : keys) {
+        SCOPED_TRACE(key.what);
+        const CMapTreeNode* before = View().GetSelectedTopic();
+        const unsigned layouts = View().GetLayoutCount();
+        Press(View().m_hWnd, key.vk);
+        EXPECT_NE(View().GetSelectedTopic(), before) << "the key moved the selection";
+        EXPECT_EQ(View().GetLayoutCount(), layouts) << "the map was laid out again";
+        const auto shot = WindowShot();
+        const auto whole = WholeWindowRepaint();
+        CRect window;
+        View().GetWindowRect(&window);
+        EXPECT_EQ(Differences(*shot, *whole, CRect(0, 0, window.Width(), window.Height())), 0);
+        if (HasFailure()) {
+            Save(*shot, "arrow-layout.bmp");
+            Save(*whole, "arrow-layout-whole.bmp");
+            return;
+        }
+    }
+}
+
+// A letter typed on a topic that nothing changed since the last paint
+// opens the editor on the topic's row as it stands, without laying the map
+// out again.
+TEST_F(MapEditRepaintTest, ALetterOpensTheEditorOverTheTopicWithoutALayout)
+{
+    CMapTreeNode* topic = View().GetRightRoot()->m_pFirstChild->m_pNextSibling;
+    View().SelectTopic(topic);
+    WholeWindowRepaint();
+    const unsigned layouts = View().GetLayoutCount();
+    Press(View().m_hWnd, 'A');
+    ASSERT_NE(View().GetEditor(), nullptr);
+    EXPECT_EQ(View().GetLayoutCount(), layouts) << "the map was laid out again";
+    CRect editor;
+    View().GetEditor()->GetWindowRect(&editor);
+    View().ScreenToClient(&editor);
+    const CRect box = View().FindTopicEntry(topic)->GetBox() + View().GetOrigin();
+    EXPECT_EQ(editor.top, box.top + 6 - 2);
+}
+
+// The editor's window is made while the program waits for input, hidden,
+// and every edit opens that window again: the first letter typed on a topic
+// shows it over the topic with the letter alone, Enter stores the text and
+// hides it, and the next letter shows the same window again.
+TEST_F(MapEditRepaintTest, EveryEditOpensTheEditorWindowMadeWhileTheProgramWaited)
+{
+    CMapTreeNode* topic = View().GetRightRoot()->m_pFirstChild;
+    View().SelectTopic(topic);
+    WholeWindowRepaint();
+    app->OnIdle(0);
+    HWND hHidden = ::GetWindow(View().m_hWnd, GW_CHILD);
+    ASSERT_NE(hHidden, nullptr) << "no editor window was made while the program waited";
+    EXPECT_FALSE(::IsWindowVisible(hHidden));
+    for (const char letter : {'A', 'B'}) {
+        SCOPED_TRACE(letter);
+        Press(View().m_hWnd, letter);
+        ASSERT_NE(View().GetEditor(), nullptr);
+        EXPECT_EQ(View().GetEditor()->m_hWnd, hHidden) << "the edit made a window of its own";
+        EXPECT_TRUE(::IsWindowVisible(hHidden));
+        EXPECT_EQ(::GetFocus(), hHidden);
+        // (the key without Shift types the small letter)
+        const CString typed(static_cast<char>(letter - 'A' + 'a'));
+        CString text;
+        View().GetEditor()->GetText(text);
+        EXPECT_EQ(text, typed);
+        Press(hHidden, VK_RETURN);
+        EXPECT_EQ(View().GetEditor(), nullptr);
+        EXPECT_FALSE(::IsWindowVisible(hHidden));
+        EXPECT_EQ(topic->m_text.m_strText, typed);
+        const auto shot = WindowShot();
+        const auto whole = WholeWindowRepaint();
+        CRect window;
+        View().GetWindowRect(&window);
+        EXPECT_EQ(Differences(*shot, *whole, CRect(0, 0, window.Width(), window.Height())), 0);
+    }
+}
+
 namespace {
 
 // A long list of topics on the right: a map many windows tall, whose
