@@ -25,7 +25,6 @@ CPhaseClock g_captionOffClock("frame: caption off");
 CPhaseClock g_barsClock("frame: bars");
 CPhaseClock g_mapViewClock("frame: map view");
 CPhaseClock g_tabStripClock("frame: tab strip");
-CPhaseClock g_sidePaneClock("frame: side pane");
 CPhaseClock g_firstLayoutClock("frame: first layout");
 
 } // namespace
@@ -75,13 +74,12 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA lpCreateStruct)
         return -1;
     {
         CPhaseClock::Scope clock(g_captionOffClock);
-        // Without a caption the frame is recomputed once its size changes.
+        // The window is not shown yet: its frame is recomputed without the
+        // caption in place, at the same size, with nothing to redraw.
         ModifyStyle(WS_CAPTION, 0);
-        CRect rc;
-        GetWindowRect(&rc);
-        SetWindowPos(nullptr, 0, 0, rc.Width(), rc.Height() + 1,
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED);
-        SetWindowPos(nullptr, 0, 0, rc.Width(), rc.Height(), SWP_NOMOVE | SWP_NOZORDER);
+        SetWindowPos(nullptr, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW |
+                         SWP_FRAMECHANGED);
     }
     {
         CPhaseClock::Scope clock(g_barsClock);
@@ -117,11 +115,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA lpCreateStruct)
         m_wndTabCtrl.SetItemTooltipText(TSHT_ONPREVBUTTON, "向前滚动");
         m_wndTabCtrl.SetItemTooltipText(TSHT_ONNEXTBUTTON, "向后滚动");
     }
-    {
-        CPhaseClock::Scope clock(g_sidePaneClock);
-        if (!CreateSidePane())
-            return -1;
-    }
+    // The side pane is hidden until a page is asked for, and made then.
+    LoadMarkerIcons();
     {
         CPhaseClock::Scope clock(g_firstLayoutClock);
         RecalcLayout();

@@ -302,6 +302,7 @@ private:
     void InsertTopic(int nKind);
     void RunViewCommand(const std::function<void(CMapView&)>& command);
     void ShowSidePanePage(int nPage);
+    void LoadMarkerIcons();
     BOOL CreateSidePane();
     HWND CreatePage(int nPage);
 

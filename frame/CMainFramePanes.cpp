@@ -1,7 +1,8 @@
 // The frame's side pane: its creation with the navigation pane and the five
 // pages, showing and hiding pages, and the note and notebook texts that the
-// pages edit for the map on screen. Every page waits for its first show; the
-// marker icons, which the maps draw, are loaded with the pane.
+// pages edit for the map on screen. The pane is hidden at the start and made
+// when a page is first asked for; every page waits for its own first show.
+// The marker icons, which the maps draw, are loaded at the start.
 #include "frame/CMainFrame.h"
 
 #include "frame/FrameIds.h"
@@ -14,7 +15,8 @@ namespace {
 
 const int kSidePaneWidth = 250;
 
-CPhaseClock g_markerIconsClock("frame: side pane's marker icons");
+CPhaseClock g_sidePaneClock("frame: side pane");
+CPhaseClock g_markerIconsClock("frame: marker icons");
 
 // A strip of images from a bitmap resource, white as the transparent colour.
 bool LoadNavImages(CImageList& list, UINT nBitmapId, int nSize)
@@ -28,8 +30,21 @@ bool LoadNavImages(CImageList& list, UINT nBitmapId, int nSize)
 
 } // namespace
 
+// The maps draw the marker icons from the start; their page waits for its
+// first show, as the others do.
+void CMainFrame::LoadMarkerIcons()
+{
+    CPhaseClock::Scope clock(g_markerIconsClock);
+    m_wndMarkerPanel.SetOwnerFrame(this);
+    m_wndMarkerPanel.LoadIcons();
+    m_customMarkers.AttachPanelIcons(&m_wndMarkerPanel.GetIcons());
+    m_wndNotePanel.SetStoreHandler([this]() { StoreNoteEdits(); });
+}
+
+// The side pane, hidden, with the navigation pane and its five page buttons.
 BOOL CMainFrame::CreateSidePane()
 {
+    CPhaseClock::Scope clock(g_sidePaneClock);
     if (!m_wndSidePane.Create(CRect(0, 0, kSidePaneWidth, kSidePaneWidth), this, IDC_SIDE_PANE) ||
         !m_wndNavPane.Create(&m_wndSidePane, WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 0, 0, 0),
                              IDC_NAV_PANE))
@@ -39,15 +54,6 @@ BOOL CMainFrame::CreateSidePane()
     LoadNavImages(m_navImagesSmall, IDB_NAV_SMALL, 16);
     m_wndNavPane.SetImageLists(&m_navImagesLarge, &m_navImagesSmall, nullptr, nullptr);
 
-    {
-        // The maps draw the marker icons from the start; their page waits
-        // for its first show, as the others do.
-        CPhaseClock::Scope clock(g_markerIconsClock);
-        m_wndMarkerPanel.SetOwnerFrame(this);
-        m_wndMarkerPanel.LoadIcons();
-        m_customMarkers.AttachPanelIcons(&m_wndMarkerPanel.GetIcons());
-    }
-    m_wndNotePanel.SetStoreHandler([this]() { StoreNoteEdits(); });
     static const struct {
         const char* pszCaption;
         int nImage;
@@ -109,7 +115,8 @@ HWND CMainFrame::CreatePage(int nPage)
 // page shown last by a command hides the pane when asked for again.
 void CMainFrame::ShowSidePanePage(int nPage)
 {
-    if (m_wndSidePane.m_hWnd == nullptr || nPage < 0 || nPage >= m_wndNavPane.GetPaneCount())
+    if (nPage < 0 || (m_wndSidePane.m_hWnd == nullptr && !CreateSidePane()) ||
+        nPage >= m_wndNavPane.GetPaneCount())
         return;
     const bool bShown = (m_wndSidePane.GetStyle() & WS_VISIBLE) != 0;
     if (bShown && m_nNavPage == nPage + 1) {
@@ -131,9 +138,7 @@ void CMainFrame::ShowSidePanePage(int nPage)
 // is shown already stays shown: a second request for it would hide it.
 bool CMainFrame::ShowUrlInBrowserPage(const CString& strAddress)
 {
-    if (m_wndSidePane.m_hWnd == nullptr)
-        return false;
-    const bool bShown = (m_wndSidePane.GetStyle() & WS_VISIBLE) != 0;
+    const bool bShown = m_wndSidePane.m_hWnd != nullptr && (m_wndSidePane.GetStyle() & WS_VISIBLE) != 0;
     if (!bShown || m_nNavPage != 4)
         ShowSidePanePage(3);
     if (m_wndWebPanel.m_hWnd == nullptr)

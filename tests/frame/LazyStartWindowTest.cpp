@@ -2,12 +2,16 @@
 // gets there: the system libraries of the file and print dialogs are not
 // loaded by the start, and the open and print commands still reach the
 // system; the tab strip's tool tip window is not made by the start, and the
-// tab's tip still shows when the pointer rests on the tab; the marker page
-// is not made by the start, and the maps still draw its icons.
+// tab's tip still shows when the pointer rests on the tab; the side pane is
+// not made by the start, and the first page asked for, by a command or by a
+// topic's link mark, brings it; the marker page is not made by the start,
+// and the maps still draw its icons.
 #include "DialogCloser.h"
 #include "FrameFixture.h"
 #include "IconFiles.h"
 #include "frame/CMarkerPanel.h"
+#include "frame/CSidePane.h"
+#include "frame/CWebPanel.h"
 
 #include <commctrl.h>
 
@@ -107,6 +111,78 @@ TEST_F(LazyStartTest, TheTabsTipIsMadeOnTheFirstPointerMoveAndShowsOverTheTab)
     tool.lpszText = text;
     ::SendMessageA(tips[0], TTM_GETCURRENTTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
     EXPECT_STREQ(text, "文件尚未命名");
+}
+
+// The common controls, which keep the side pane's images and the tips, are
+// loaded by the first image list or tip, not by the start.
+TEST_F(LazyStartTest, TheStartLoadsNoCommonControlsAndThePanesButtonsStillGetTheirImages)
+{
+    EXPECT_EQ(::GetModuleHandleA("comctl32.dll"), nullptr);
+    Bar(PAGE_VIEW, 11);
+    EXPECT_NE(::GetModuleHandleA("comctl32.dll"), nullptr);
+    CImageList* pLists = frame->GetNavPane().GetImageLists();
+    for (int i : {0, 1}) {
+        EXPECT_EQ(pLists[i].GetImageCount(), 5) << i;
+        int cx = 0, cy = 0;
+        EXPECT_TRUE(pLists[i].GetIconSize(cx, cy));
+        EXPECT_EQ(cx, i == 0 ? 24 : 16);
+    }
+}
+
+TEST_F(LazyStartTest, TheSidePaneIsMadeByTheFirstPageCommandBesideTheMap)
+{
+    EXPECT_EQ(frame->GetSidePane().m_hWnd, nullptr) << "the start makes no side pane";
+    EXPECT_EQ(frame->GetNavPane().m_hWnd, nullptr);
+
+    // The notebook from the command bar's view page.
+    Bar(PAGE_VIEW, 11);
+    CSidePane& pane = frame->GetSidePane();
+    ASSERT_NE(pane.m_hWnd, nullptr);
+    EXPECT_TRUE(pane.IsWindowVisible());
+    NavPaneCtrlEx& nav = frame->GetNavPane();
+    ASSERT_EQ(nav.GetPaneCount(), 5);
+    EXPECT_EQ(nav.GetActivePane(), nav.GetPane(2));
+    EXPECT_TRUE(frame->GetNotebookPanel().IsWindowVisible());
+    CRect rcPane, rcView, rcClient;
+    pane.GetWindowRect(&rcPane);
+    View().GetWindowRect(&rcView);
+    frame->ScreenToClient(&rcPane);
+    frame->ScreenToClient(&rcView);
+    frame->GetClientRect(&rcClient);
+    EXPECT_EQ(rcPane.Width(), 250);
+    EXPECT_EQ(rcPane.right, rcClient.right);
+    EXPECT_EQ(rcView.right, rcPane.left);
+
+    // The same command again hides the pane it made.
+    Bar(PAGE_VIEW, 11);
+    EXPECT_FALSE(pane.IsWindowVisible());
+    View().GetWindowRect(&rcView);
+    frame->ScreenToClient(&rcView);
+    EXPECT_EQ(rcView.right, rcClient.right);
+}
+
+TEST_F(LazyStartTest, ALinkMarkOpensTheBrowserPageBeforeTheSidePaneIsMade)
+{
+    ASSERT_EQ(frame->GetSidePane().m_hWnd, nullptr);
+    const std::string page = dir.File("linked.htm");
+    testing_support::WriteFileBytes(page, "<HTML><BODY>linked</BODY></HTML>", 32);
+    CMapTreeNode* pTopic = View().GetSelectedTopic();
+    View().SetTopicText(pTopic, page.c_str(), CMapBase::EncodeTopicText(page.c_str(), pTopic->m_crText));
+    ASSERT_TRUE(View().AddLinkMarker());
+    View().UpdateWindow();
+    const CRect box = View().FindTopicEntry(pTopic)->GetBox() + View().GetOrigin();
+    const CPoint mark(box.right - 4, box.CenterPoint().y);
+    View().SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(mark.x, mark.y));
+    testing_support::PumpMessages();
+
+    ASSERT_NE(frame->GetSidePane().m_hWnd, nullptr);
+    EXPECT_TRUE(frame->GetSidePane().IsWindowVisible());
+    EXPECT_EQ(frame->GetNavPage(), 4);
+    CWebPanel& web = frame->GetWebPanel();
+    ASSERT_NE(web.m_hWnd, nullptr);
+    EXPECT_TRUE(web.IsWindowVisible());
+    EXPECT_STREQ(web.GetBrowser().GetLocationURL(), page.c_str());
+    EXPECT_TRUE(dialogs.asked.empty()) << "the link is not handed to the system";
 }
 
 namespace {

@@ -75,6 +75,34 @@ TEST_F(StartupPaintTest, TheTabsLabelIsThereForTheFirstPaintAndTheLoopDrawsNoMor
     EXPECT_EQ(strip(), 0);
 }
 
+// The frame loses its caption before it is shown: it keeps its size, and its
+// client area is the window less the sizing border alone, the caption bar
+// at its top.
+TEST_F(StartupPaintTest, TheFrameWithoutItsCaptionKeepsItsSizeAndGivesTheRoomToTheCaptionBar)
+{
+    EXPECT_EQ(frame->GetStyle() & WS_CAPTION, 0u);
+    CRect rcWindow, rcClient, rcBorder(0, 0, 0, 0), rcBar;
+    frame->GetWindowRect(&rcWindow);
+    frame->GetClientRect(&rcClient);
+    ::AdjustWindowRectEx(&rcBorder, frame->GetStyle(), FALSE, frame->GetExStyle());
+    EXPECT_EQ(rcWindow.Size(), CSize(960, 680));
+    EXPECT_EQ(rcClient.Size(), CSize(960 - rcBorder.Width(), 680 - rcBorder.Height()));
+    CPoint clientOrigin(0, 0);
+    frame->ClientToScreen(&clientOrigin);
+    EXPECT_EQ(clientOrigin - rcWindow.TopLeft(), CSize(-rcBorder.left, -rcBorder.top));
+    frame->GetCaptionBar().GetWindowRect(&rcBar);
+    EXPECT_EQ(rcBar.TopLeft(), clientOrigin);
+    EXPECT_EQ(rcBar.Width(), rcClient.Width());
+
+    testing_support::PumpMessages();
+    testing_support::PixelCanvas shot(rcWindow.Width(), rcWindow.Height());
+    HDC hScreen = ::GetDC(nullptr);
+    ::BitBlt(shot.dc(), 0, 0, rcWindow.Width(), rcWindow.Height(), hScreen, rcWindow.left, rcWindow.top,
+             SRCCOPY);
+    ::ReleaseDC(nullptr, hScreen);
+    shot.SaveBmp(testing_support::OutputPath("startup-frame.bmp"));
+}
+
 TEST_F(StartupPaintTest, TheMapIsPaintedOnceWithItsScrollBarsAsTheyStay)
 {
     EXPECT_EQ(MapPaints(), 1);
