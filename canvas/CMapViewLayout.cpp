@@ -111,8 +111,8 @@ const std::uint64_t DIGEST_START = 0xCBF29CE484222325ull;
 std::uint64_t CMapView::MeasureDigest(const CMapNode* pTopic, bool bRoot)
 {
     std::uint64_t h = Mix(Mix(DIGEST_START, pTopic->m_text.m_strText), pTopic->m_strFont);
-    for (int n : {pTopic->m_nSize, pTopic->m_icon.m_nFlag, pTopic->m_nIconPlacement, pTopic->m_nIconWidth,
-                  pTopic->m_nIconHeight, pTopic->m_attachment.m_nFlag, bRoot ? 1 : 0})
+    for (int n : {pTopic->m_nSize, pTopic->m_icon.m_nFlag, int{pTopic->m_nIconPlacement},
+                  pTopic->m_nIconWidth, pTopic->m_nIconHeight, pTopic->m_attachment.m_nFlag, bRoot ? 1 : 0})
         h = Mix(h, n);
     return h;
 }

@@ -3,7 +3,7 @@
 CLayoutRecord* CLayoutIndex::Add(CMapNode* pObject)
 {
     // Objects are mostly made at rising addresses: the end is the first place to try.
-    return &m_map.try_emplace(m_map.end(), pObject, pObject)->second;
+    return &m_map.try_emplace(m_map.end(), pObject)->second;
 }
 
 void CLayoutIndex::Remove(CMapNode* pObject)

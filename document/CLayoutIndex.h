@@ -9,6 +9,8 @@
 
 #include <map>
 
+class CMapNode;
+
 class CLayoutIndex {
 public:
     CLayoutIndex() = default;

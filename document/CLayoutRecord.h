@@ -1,18 +1,15 @@
 // CLayoutRecord: what painting and layout keep for one tree topic, floating
-// topic or picture: the object and the box the last paint drew it in, in map
-// coordinates, which hit tests read. The map's indexes own the records.
+// topic or picture: the box the last paint drew it in, in map coordinates,
+// which hit tests read. The map's indexes own the records and know their
+// objects.
 // The box starts empty at the origin, so a hit test or a scroll that comes
 // before the first paint reads an empty box, never garbage.
 #pragma once
 
 #include "framework/CRect.h"
 
-class CMapNode;
-
 class CLayoutRecord {
 public:
-    explicit CLayoutRecord(CMapNode* pObject) : m_pObject(pObject) {}
-
     // The box the last paint drew the object in (map coordinates).
     void SetBox(int x, int y, int width, int height)
     {
@@ -29,6 +26,5 @@ public:
 
     enum { BOX_X, BOX_Y, BOX_WIDTH, BOX_HEIGHT, VALUE_COUNT };
 
-    CMapNode* m_pObject;
     int m_values[VALUE_COUNT] = {};
 };

@@ -94,6 +94,9 @@ const CMapXmlTree::Element* CMapBase::ReadMapFile(const CString& strPath, CMapXm
         Report(FileStatus::TooDeep);
         return nullptr;
     }
+    // The tree stays while the topics are built: only its values stay
+    // with it.
+    tree.Compact();
     Report(FileStatus::Ok);
     return map;
 }

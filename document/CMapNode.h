@@ -10,6 +10,7 @@
 #include "document/CTopicMemo.h"
 #include "framework/CString.h"
 
+#include <cstdint>
 #include <memory>
 
 class CMapNodeChunk;
@@ -67,12 +68,6 @@ public:
     int m_nIconWidth = 16; // marker icon size, for layout
     int m_nIconHeight = 16;
     int m_nBranchStyle = 1;                     // Type: 1 an underlined topic, otherwise framed
-    int m_bExpanded = 1;                        // Open
-    int m_nConn = 0;                            // Conn: set by the FreeMind reader only
-    int m_nSide = SIDE_RIGHT;                   // Direct: the side of the branch's root
-    int m_nBoundary = 0;                        // Round: a boundary around the branch
-    int m_nVisiblePhase = 1;                    // the text is drawn while 1 (blinking turns it)
-    int m_nBlink = 0;                           // Blink
     COLORREF m_crText = DEFAULT_TEXT_COLOR;     // Color
     COLORREF m_crBranch = DEFAULT_BRANCH_COLOR; // Border: connector and frame
     COLORREF m_crEdge = DEFAULT_BRANCH_COLOR;   // Edge: kept with the format, never drawn
@@ -80,9 +75,16 @@ public:
     int m_nVshift = 0;                          // Vshift
     int m_x = 0;                                // position in map coordinates, written by layout
     int m_y = 0;
-    int m_nIconPlacement = 0; // 0: marker icon left of the text, else above it
-    int m_nSize = 100;        // Size: font size in percent
-    int m_nPassword = 0;      // Password: the text is drawn masked
+    int m_nSize = 100; // Size: font size in percent
+    // The flags, each 0 or 1, a byte each.
+    std::uint8_t m_bExpanded = 1;      // Open
+    std::uint8_t m_nConn = 0;          // Conn: set by the FreeMind reader only
+    std::uint8_t m_nSide = SIDE_RIGHT; // Direct: the side of the branch's root
+    std::uint8_t m_nBoundary = 0;      // Round: a boundary around the branch
+    std::uint8_t m_nVisiblePhase = 1;  // the text is drawn while 1 (blinking turns it)
+    std::uint8_t m_nBlink = 0;         // Blink
+    std::uint8_t m_nPassword = 0;      // Password: the text is drawn masked
+    std::uint8_t m_nIconPlacement = 0; // 0: marker icon left of the text, else above it
 
 private:
     static long long s_nCodeCounter;

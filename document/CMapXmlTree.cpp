@@ -10,7 +10,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
+
+#include <windows.h>
 
 namespace {
 
@@ -742,9 +746,99 @@ const CMapXmlTree::Element* CMapXmlTree::FirstTopElement(const char* pszName) co
     return nullptr;
 }
 
+void CMapXmlTree::Compact()
+{
+    if (m_bNamesApart || m_text.empty())
+        return;
+    // Each name once, each ended by a zero. Consecutive elements mostly
+    // repeat the names of the one before at the same places, which are
+    // tried first.
+    std::string names;
+    std::unordered_map<std::string_view, std::uint32_t> known;
+    const auto intern = [&](const char* pName, std::uint32_t nLength, std::uint32_t& nHint) {
+        if (nHint < names.size() && names.compare(nHint, nLength, pName, nLength) == 0 &&
+            names[nHint + nLength] == 0)
+            return nHint;
+        const auto added =
+            known.emplace(std::string_view(pName, nLength), static_cast<std::uint32_t>(names.size()));
+        if (added.second) {
+            names.append(pName, nLength);
+            names.push_back(0);
+        }
+        nHint = added.first->second;
+        return nHint;
+    };
+    const size_t HINTS = 64;
+    std::vector<std::uint32_t> attributeHints(HINTS, UINT32_MAX);
+    std::vector<std::uint32_t> elementNames(m_elements.size());
+    std::uint32_t elementHint = UINT32_MAX;
+    for (size_t i = 0; i < m_elements.size(); ++i) {
+        const Element& element = m_elements[i];
+        elementNames[i] = intern(element.m_pszName, element.m_nNameLength, elementHint);
+        for (std::uint32_t a = 0; a < element.m_nAttributes; ++a) {
+            Attr& attr = m_attributes[element.m_nFirstAttribute + a];
+            const std::uint32_t at =
+                intern(NameOf(attr), NameLength(attr), attributeHints[std::min<size_t>(a, HINTS - 1)]);
+            attr.nName = at | (attr.nName & ZERO_INSIDE);
+        }
+    }
+
+    // The quoted values, with their zeros, moved together in text order:
+    // each lands where it stood or before, over text already read.
+    char* const text = &m_text[0];
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> zeroLengths;
+    zeroLengths.reserve(m_zeroLengths.size());
+    std::vector<HexValue> hexValues;
+    hexValues.reserve(m_hexValues.size());
+    size_t zero = 0, hex = 0;
+    std::uint32_t out = 0;
+    for (Attr& attr : m_attributes) {
+        if (attr.nValue & RAW_VALUE)
+            continue;
+        const std::uint32_t from = attr.nValue;
+        size_t length;
+        if (attr.nName & ZERO_INSIDE) {
+            while (zero < m_zeroLengths.size() && m_zeroLengths[zero].first < from)
+                ++zero;
+            length = zero < m_zeroLengths.size() && m_zeroLengths[zero].first == from
+                         ? m_zeroLengths[zero].second
+                         : 0;
+            zeroLengths.emplace_back(out, static_cast<std::uint32_t>(length));
+        } else {
+            length = strlen(text + from);
+        }
+        while (hex < m_hexValues.size() && m_hexValues[hex].nOffset < from)
+            ++hex;
+        if (hex < m_hexValues.size() && m_hexValues[hex].nOffset == from)
+            hexValues.push_back({out, std::move(m_hexValues[hex].bytes)});
+        memmove(text + out, text + from, length + 1);
+        attr.nValue = out;
+        out += static_cast<std::uint32_t>(length + 1);
+    }
+    m_zeroLengths = std::move(zeroLengths);
+    m_hexValues = std::move(hexValues);
+    m_text.resize(out);
+    // The whole pages past the values hold nothing the tree reads again:
+    // the system may take them back.
+    const auto used = reinterpret_cast<std::uintptr_t>(m_text.data()) + out + 1;
+    const auto end = reinterpret_cast<std::uintptr_t>(m_text.data()) + m_text.capacity();
+    const std::uintptr_t page = 4096;
+    const std::uintptr_t first = (used + page - 1) & ~(page - 1);
+    const std::uintptr_t last = end & ~(page - 1);
+    if (last > first)
+        VirtualAlloc(reinterpret_cast<void*>(first), last - first, MEM_RESET, PAGE_READWRITE);
+
+    m_names = std::move(names);
+    m_bNamesApart = true;
+    for (size_t i = 0; i < m_elements.size(); ++i)
+        m_elements[i].m_pszName = m_names.data() + elementNames[i];
+}
+
 void CMapXmlTree::Clear()
 {
     std::string().swap(m_text);
+    std::string().swap(m_names);
+    m_bNamesApart = false;
     m_rawValues.clear();
     std::vector<Element>().swap(m_elements);
     std::vector<Attr>().swap(m_attributes);

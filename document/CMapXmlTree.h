@@ -58,6 +58,12 @@ public:
     const Element* FirstTopElement(const char* pszName) const;
     // Frees the text and the records.
     void Clear();
+    // For a tree that is read and then kept while a map is built from it:
+    // moves the quoted values together at the start of the text, keeps each
+    // name of an element or attribute once, and gives the rest of the
+    // text's room back. Everything reads as before but TextOffset, which no
+    // longer tells where an element stood.
+    void Compact();
 
     class Element {
     public:
@@ -131,7 +137,10 @@ private:
     static constexpr std::uint32_t ZERO_INSIDE = 0x80000000u;
     // The largest text the offsets reach.
     static constexpr size_t MAX_TEXT = RAW_VALUE - 1;
-    const char* NameOf(const Attr& attr) const { return m_text.data() + (attr.nName & ~ZERO_INSIDE); }
+    const char* NameOf(const Attr& attr) const
+    {
+        return (m_bNamesApart ? m_names.data() : m_text.data()) + (attr.nName & ~ZERO_INSIDE);
+    }
     std::uint32_t NameLength(const Attr& attr) const;
     char* ValueOf(const Attr& attr) const
     {
@@ -159,6 +168,10 @@ private:
     const Element* At(std::int32_t nIndex) const { return nIndex >= 0 ? &m_elements[nIndex] : nullptr; }
 
     std::string m_text;
+    // Once Compact has run: the names, each ended by a zero, which the
+    // elements and attributes then point into instead of the text.
+    std::string m_names;
+    bool m_bNamesApart = false;
     // Unquoted values, which cannot be ended by a zero in the text.
     mutable std::deque<std::string> m_rawValues;
     std::vector<Element> m_elements;

@@ -183,8 +183,10 @@ TEST(MapModelTest, FindTopicByCodeSearchesTheTreesOnly)
     left->m_strCode = right->GetCode();
     EXPECT_EQ(map.FindTopicByCode(right->GetCode()), right);
 
-    EXPECT_EQ(map.FindTopicEntry(left)->m_pObject, left);
-    EXPECT_EQ(map.FindTopicEntry(right)->m_pObject, right);
+    ASSERT_NE(map.FindTopicEntry(left), nullptr);
+    EXPECT_EQ(map.FindTopicEntry(left), map.GetLeftIndex().Find(left));
+    ASSERT_NE(map.FindTopicEntry(right), nullptr);
+    EXPECT_EQ(map.FindTopicEntry(right), map.GetRightIndex().Find(right));
     CMapTreeNode stranger;
     EXPECT_EQ(map.FindTopicEntry(&stranger), nullptr);
 }

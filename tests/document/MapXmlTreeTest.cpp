@@ -78,6 +78,11 @@ std::string Describe(const CMapXmlTree::Element* pFirst, bool bHex = false)
         out += std::to_string(depth) + " " + e->Name();
         for (std::uint32_t i = 0; i < e->AttributeCount(); ++i) {
             e->AttributeAt(i, name, value);
+            // found by its name as well
+            size_t length = 0;
+            const char* byName = e->Attribute(name.c_str(), &length);
+            if (byName == nullptr || std::string(byName, length) != value)
+                out += " (not found by name)";
             if (bHex && IsHexName(name))
                 value = "hex " + Hex(e->TakeHex(name.c_str()));
             out += " " + name + "=[" + value + "]";
@@ -113,20 +118,27 @@ void ExpectSameReading(const std::string& text)
 }
 
 // A copy that leaves the hex values out against the tree of the whole text:
-// same verdict, same elements, same bytes of every hex value.
+// same verdict, same elements, same bytes of every hex value; and the same
+// once the copy is compacted.
 void ExpectSameCopyReading(const std::string& text)
 {
     CMapXmlTree whole;
-    CMapXmlTree copy;
     const bool wholeOk = whole.Parse(text);
-    ASSERT_EQ(copy.ParseCopy(text.data(), text.size(), HEX_NAMES), wholeOk) << "[" << text << "]";
-    if (!wholeOk)
-        return;
-    const CMapXmlTree::Element* wholeMap = whole.FindMapElement();
-    const CMapXmlTree::Element* copyMap = copy.FindMapElement();
-    ASSERT_EQ(wholeMap == nullptr, copyMap == nullptr) << text;
-    if (wholeMap != nullptr) {
-        EXPECT_EQ(Describe(wholeMap, true), Describe(copyMap, true)) << text;
+    const std::string wholeReading =
+        wholeOk && whole.FindMapElement() != nullptr ? Describe(whole.FindMapElement(), true) : "";
+    for (const bool compact : {false, true}) {
+        SCOPED_TRACE(compact ? "compacted" : "copy");
+        CMapXmlTree copy;
+        ASSERT_EQ(copy.ParseCopy(text.data(), text.size(), HEX_NAMES), wholeOk) << "[" << text << "]";
+        if (!wholeOk)
+            return;
+        if (compact)
+            copy.Compact();
+        const CMapXmlTree::Element* copyMap = copy.FindMapElement();
+        ASSERT_EQ(wholeReading.empty(), copyMap == nullptr) << text;
+        if (copyMap != nullptr) {
+            EXPECT_EQ(wholeReading, Describe(copyMap, true)) << text;
+        }
     }
 }
 
@@ -373,10 +385,12 @@ TEST(MapXmlTreeTest, AttributesAreFoundByWholeNameWithTheirWholeValue)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.pszText) + " " + c.pszName);
-        for (const bool copy : {false, true}) {
+        for (const int road : {0, 1, 2}) {
             CMapXmlTree tree;
-            ASSERT_TRUE(copy ? tree.ParseCopy(c.pszText, strlen(c.pszText), {"XBin"})
-                             : tree.Parse(c.pszText));
+            ASSERT_TRUE(road > 0 ? tree.ParseCopy(c.pszText, strlen(c.pszText), {"XBin"})
+                                 : tree.Parse(c.pszText));
+            if (road == 2)
+                tree.Compact();
             size_t length = 99;
             const char* value = tree.FindMapElement()->Attribute(c.pszName, &length);
             ASSERT_EQ(value != nullptr, c.bFound);

@@ -259,7 +259,7 @@ TEST_F(TreeTest, MoveAcrossSidesKeepsTheIndexesConsistent)
         EXPECT_TRUE(map.GetLeftIndex().Contains(t));
         EXPECT_FALSE(map.GetRightIndex().Contains(t));
         ASSERT_NE(map.FindTopicEntry(t), nullptr);
-        EXPECT_EQ(map.FindTopicEntry(t)->m_pObject, t);
+        EXPECT_EQ(map.FindTopicEntry(t), map.GetLeftIndex().Find(t));
         EXPECT_EQ(map.FindTopicByCode(t->GetCode()), t);
     }
     EXPECT_EQ(map.GetLeftIndex().GetCount(), 6);
