@@ -138,17 +138,6 @@ std::vector<wchar_t> ToWide(LPCSTR text)
     return wide;
 }
 
-// The double clipper, which also moves the rows of a strip up by its top
-// and drops a segment lying wholly above or below them. The move is made
-// on the subpixels the clipper has rounded: the subpixels of a strip are
-// exactly those of the whole picture (rounding after the move would round
-// ties above the strip the other way). Cells of a row come only from the
-// segments that cross it, so the strip's rows are exact, while a segment
-// that does cross the strip goes on uncut (cutting it would round its start
-// point anew).
-// The rasteriser hands the clipper nothing but boxes: a box whose x1 is NaN
-// gives the strip, x2 its top row (0 for the whole picture) and y1 .. y2
-// the rows kept (y1 > y2 keeps every row).
 // AGG's double conversion rounds a subpixel tie away from zero, up above
 // the origin and down below it: a point half way between two subpixels (a
 // curve's halvings make many) would land on another subpixel when the
@@ -160,6 +149,17 @@ struct TieUpConv : agg::ras_conv_dbl {
     static int yi(double v) { return static_cast<int>(std::floor(v * agg::poly_subpixel_scale + 0.5)); }
 };
 
+// The double clipper, which also moves the rows of a strip up by its top
+// and drops a segment lying wholly above or below them. The move is made
+// on the subpixels the clipper has rounded: the subpixels of a strip are
+// exactly those of the whole picture (rounding after the move would round
+// ties above the strip the other way). Cells of a row come only from the
+// segments that cross it, so the strip's rows are exact, while a segment
+// that does cross the strip goes on uncut (cutting it would round its start
+// point anew).
+// The rasteriser hands the clipper nothing but boxes: a box whose x1 is NaN
+// gives the strip, x2 its top row (0 for the whole picture) and y1 .. y2
+// the rows kept (y1 > y2 keeps every row).
 class StripClip : public agg::rasterizer_sl_clip<TieUpConv> {
 public:
     using Base = agg::rasterizer_sl_clip<TieUpConv>;
