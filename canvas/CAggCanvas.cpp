@@ -138,6 +138,17 @@ std::vector<wchar_t> ToWide(LPCSTR text)
     return wide;
 }
 
+// AGG's double conversion rounds a subpixel tie away from zero, up above
+// the origin and down below it: a point half way between two subpixels (a
+// curve's halvings make many) would land on another subpixel when the
+// window moves it across an edge of the picture. Ties go up everywhere, so
+// a shape drawn one whole pixel further on is the same shape, pixel for
+// pixel.
+struct TieUpConv : agg::ras_conv_dbl {
+    static int xi(double v) { return static_cast<int>(std::floor(v * agg::poly_subpixel_scale + 0.5)); }
+    static int yi(double v) { return static_cast<int>(std::floor(v * agg::poly_subpixel_scale + 0.5)); }
+};
+
 // The double clipper, which also moves the rows of a strip up by its top
 // and drops a segment lying wholly above or below them. The move is made
 // on the subpixels the clipper has rounded: the subpixels of a strip are
@@ -149,9 +160,9 @@ std::vector<wchar_t> ToWide(LPCSTR text)
 // The rasteriser hands the clipper nothing but boxes: a box whose x1 is NaN
 // gives the strip, x2 its top row (0 for the whole picture) and y1 .. y2
 // the rows kept (y1 > y2 keeps every row).
-class StripClip : public agg::rasterizer_sl_clip_dbl {
+class StripClip : public agg::rasterizer_sl_clip<TieUpConv> {
 public:
-    using Base = agg::rasterizer_sl_clip_dbl;
+    using Base = agg::rasterizer_sl_clip<TieUpConv>;
 
     void clip_box(double x1, double y1, double x2, double y2)
     {
@@ -275,40 +286,64 @@ struct CAggCanvas::Impl {
     }
 
     // The stretches of an open path whose segments come within `margin` of
-    // the picture, each from the point before its first such segment to the
-    // point after its last. Those points lie off the grown picture (or end
-    // the path): a stroke of the stretches, its caps there, is the stroke of
-    // the whole path wherever it reaches the picture. The whole picture, not
-    // a strip's rows: a stroke's edge that crosses the strip is rasterised
-    // uncut from its ends, so its ends must be the whole stroke's, while one
-    // that leaves the picture is cut at the picture's edge.
+    // the picture, each with one segment more at either end. Those lie off
+    // the grown picture (or the path ends there) and take the caps: a
+    // stroke of the stretches is the stroke of the whole path wherever it
+    // reaches the picture, down to the subpixel. An edge of a segment's
+    // stroke runs between the joins at the segment's ends, which the
+    // neighbouring segments shape; a cap in place of a join would move the
+    // edge's end, and the rasteriser's steps along the whole edge with it,
+    // so the pixels of a branch would depend on where the window stands.
+    // The whole picture, not a strip's rows: a stroke's edge that crosses
+    // the strip is rasterised uncut from its ends, so its ends must be the
+    // whole stroke's, while one that leaves the picture is cut at the
+    // picture's edge.
     template <class Source> agg::path_storage NearRuns(Source& source, double margin) const
     {
         const double height = fullHeight != 0 ? fullHeight : buffer.height();
-        auto nearPicture = [&](double left, double top, double right, double bottom) {
-            return right >= -margin && left <= buffer.width() + margin && bottom >= -margin &&
-                   top <= height + margin;
+        auto nearPicture = [&](double px, double py, double x, double y) {
+            return std::max(px, x) >= -margin && std::min(px, x) <= buffer.width() + margin &&
+                   std::max(py, y) >= -margin && std::min(py, y) <= height + margin;
         };
         agg::path_storage runs;
+        // the segment before the one read, held until the next shows
+        // whether a neighbour of it comes near
+        struct Segment {
+            double x1, y1, x2, y2;
+            bool bNear;
+        } held = {};
+        bool holding = false, nearBefore = false, open = false;
+        auto emit = [&](bool bNearAfter) {
+            if (held.bNear || nearBefore || bNearAfter) {
+                if (!open)
+                    runs.move_to(held.x1, held.y1);
+                runs.line_to(held.x2, held.y2);
+                open = true;
+            } else {
+                open = false;
+            }
+            nearBefore = held.bNear;
+        };
         double px = 0, py = 0, x = 0, y = 0;
-        bool open = false;
         source.rewind(0);
         for (unsigned cmd = source.vertex(&x, &y); !agg::is_stop(cmd); cmd = source.vertex(&x, &y)) {
             if (agg::is_line_to(cmd)) {
-                if (nearPicture(std::min(px, x), std::min(py, y), std::max(px, x), std::max(py, y))) {
-                    if (!open)
-                        runs.move_to(px, py);
-                    runs.line_to(x, y);
-                    open = true;
-                } else {
-                    open = false;
-                }
+                const Segment segment = {px, py, x, y, nearPicture(px, py, x, y)};
+                if (holding)
+                    emit(segment.bNear);
+                held = segment;
+                holding = true;
             } else {
-                open = false; // a move: the next segment starts afresh
+                // a move: the next segment starts afresh
+                if (holding)
+                    emit(false);
+                holding = nearBefore = open = false;
             }
             px = x;
             py = y;
         }
+        if (holding)
+            emit(false);
         return runs;
     }
 

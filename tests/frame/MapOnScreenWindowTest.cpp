@@ -799,3 +799,70 @@ TEST_F(MapBranchRepaintTest, AfterEachKeyThatMovesABranchTheWindowIsWhatAWholeRe
         }
     }
 }
+
+namespace {
+
+CMapTreeNode* ParentOfDeepest(CMapView& view)
+{
+    return Deepest(view)->m_pParent;
+}
+
+} // namespace
+
+// Arrow keys that bring a topic off the window into view: the window moves
+// what it shows and paints only what came in (a whole window's move paints
+// it all). Down the left side's branches and back up, each by less than a
+// window, and out to the right and up at once: the pixels moved and the
+// ones painted, the thick branches from the central topic crossing the
+// window's edges included, are what a repaint of the whole window shows.
+TEST_F(MapBranchRepaintTest, AScrollIntoViewShowsWhatAWholeRepaintShows)
+{
+    const std::function<CMapTreeNode*(CMapView&)> same;
+    const auto leftRoot = [](CMapView& view) { return view.GetLeftRoot(); };
+    // the sign of the map's move on each axis
+    const struct {
+        KeyStep step;
+        int dx, dy;
+    } cases[] = {
+        {{"Left from the left side's root to its first branch", leftRoot, VK_LEFT, false}, 0, 1},
+        {{"Down to the second branch", same, VK_DOWN, false}, 0, 0},
+        {{"Down to the third branch", same, VK_DOWN, false}, 0, -1},
+        {{"Down to the fourth branch", same, VK_DOWN, false}, 0, -1},
+        {{"Down to the fifth branch", same, VK_DOWN, false}, 0, -1},
+        {{"Down to the last branch", same, VK_DOWN, false}, 0, -1},
+        {{"Up to the fifth branch", same, VK_UP, false}, 0, 0},
+        {{"Up to the fourth branch", same, VK_UP, false}, 0, 1},
+        {{"Up to the third branch", same, VK_UP, false}, 0, 1},
+        {{"Up to the second branch", same, VK_UP, false}, 0, 1},
+        {{"Up to the first branch", same, VK_UP, false}, 0, 1},
+        {{"Right out to the deepest topic", ParentOfDeepest, VK_RIGHT, false}, 1, -1},
+    };
+    CRect client;
+    View().GetClientRect(&client);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step.what);
+        if (c.step.select) {
+            View().SelectTopic(c.step.select(View()));
+            WholeWindowRepaint();
+        }
+        const CPoint origin = View().GetOrigin();
+        Press(KeyWindow(), c.step.vk, c.step.ctrl);
+        const CSize move = View().GetOrigin() - origin;
+        EXPECT_EQ((move.cx > 0) - (move.cx < 0), c.dx) << move.cx;
+        EXPECT_EQ((move.cy > 0) - (move.cy < 0), c.dy) << move.cy;
+        if (&c != &cases[0]) {
+            EXPECT_LT(std::abs(move.cx), client.Width()) << "less than a window";
+            EXPECT_LT(std::abs(move.cy), client.Height()) << "less than a window";
+        }
+        const auto shot = WindowShot();
+        const auto whole = WholeWindowRepaint();
+        CRect window;
+        View().GetWindowRect(&window);
+        EXPECT_EQ(Differences(*shot, *whole, CRect(0, 0, window.Width(), window.Height())), 0);
+        if (HasFailure()) {
+            Save(*shot, "scroll-key.bmp");
+            Save(*whole, "scroll-key-whole.bmp");
+            return;
+        }
+    }
+}
