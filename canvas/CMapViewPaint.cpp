@@ -11,6 +11,7 @@
 #include "imaging/CRasterImage.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -464,15 +465,17 @@ void CMapView::DrawPlainText(CDC* pDC, int x, int y, const CString& strText, COL
     DrawTextLines(pDC, x, y, strText, nullptr, color, pszFace, nSize, bMasked, nAlign);
 }
 
-// One character at a time, each in the colour of its run (or the one
-// colour without runs). A double-byte character counts two columns and
-// takes the colour of its second; masked text shows one star per byte at
-// the real text's spacing.
+// Each character stands where its own extent puts it, in the colour of its
+// run (or the one colour without runs). A double-byte character counts two
+// columns and takes the colour of its second; masked text shows one star
+// per byte at the real text's spacing. Neighbouring characters of one
+// colour go out in one call that is given each character's place.
 void CMapView::DrawTextLines(CDC* pDC, int x, int y, const CString& strText, const CString* pRuns,
                              COLORREF color, LPCSTR pszFace, int nSize, BOOL bMasked, int nAlign)
 {
+    // only centred lines need their widths
     std::vector<int> widths;
-    const int widest = MeasureTextLines(pDC, strText, pszFace, nSize, widths);
+    const int widest = nAlign == 2 ? MeasureTextLines(pDC, strText, pszFace, nSize, widths) : 0;
     CFont* pOldFont = pDC->SelectObject(TopicFont(pszFace, nSize));
     pDC->SetBkMode(TRANSPARENT);
     auto lineStart = [&](int line) {
@@ -480,17 +483,36 @@ void CMapView::DrawTextLines(CDC* pDC, int x, int y, const CString& strText, con
     };
     LPCSTR text = strText;
     const int length = strText.GetLength();
+    const int star = bMasked ? pDC->GetTextExtent("*", 1).cx : 0;
     int line = 0;
     int column = 0;
     int tallest = 0;
     int cx = lineStart(0);
     int cy = y;
+    CString lineRuns = pRuns != nullptr ? GetTextLine(*pRuns, 0) : CString();
+    // the piece waiting to go out: its bytes, each byte's advance, its colour
+    std::string piece;
+    std::vector<int> advances;
+    int pieceX = cx;
+    COLORREF pieceColor = 0;
+    auto flush = [&]() {
+        if (piece.empty())
+            return;
+        pDC->SetTextColor(pieceColor);
+        ::ExtTextOutA(pDC->m_hDC, pieceX, cy, 0, nullptr, piece.data(), static_cast<UINT>(piece.size()),
+                      advances.data());
+        piece.clear();
+        advances.clear();
+    };
     for (int i = 0; i < length;) {
         if (text[i] == '\n') {
+            flush();
             // a leading empty line has met no character yet: it is as tall as "A"
             cy += tallest != 0 ? tallest : pDC->GetTextExtent("A", 1).cy;
             column = 0;
             cx = lineStart(++line);
+            if (pRuns != nullptr)
+                lineRuns = GetTextLine(*pRuns, line);
             ++i;
             continue;
         }
@@ -498,12 +520,40 @@ void CMapView::DrawTextLines(CDC* pDC, int x, int y, const CString& strText, con
         column += bytes - 1;
         const CSize size = pDC->GetTextExtent(text + i, bytes);
         tallest = std::max<int>(tallest, size.cy);
-        pDC->SetTextColor(pRuns != nullptr ? GetRunColour(*pRuns, line, column) : color);
-        pDC->TextOut(cx, cy, bMasked ? "**" : text + i, bytes);
+        COLORREF runColor = 0;
+        const COLORREF charColor =
+            pRuns == nullptr ? color : (CColorRuns::FindColor(lineRuns, column, runColor) ? runColor : 0);
+        // a pair that is not one character goes out alone, placed as its own call places it
+        const bool pair = bytes == 2 && ::IsDBCSLeadByte(static_cast<BYTE>(text[i])) &&
+                          static_cast<BYTE>(text[i + 1]) >= 0x40;
+        if (bytes == 2 && !pair) {
+            flush();
+            pDC->SetTextColor(charColor);
+            pDC->TextOut(cx, cy, bMasked ? "**" : text + i, bytes);
+        } else {
+            if (!piece.empty() && charColor != pieceColor)
+                flush();
+            if (piece.empty()) {
+                pieceX = cx;
+                pieceColor = charColor;
+            }
+            if (bMasked) {
+                piece.append(static_cast<size_t>(bytes), '*');
+                advances.push_back(bytes == 2 ? star : size.cx);
+                if (bytes == 2)
+                    advances.push_back(size.cx - star);
+            } else {
+                piece.append(text + i, static_cast<size_t>(bytes));
+                advances.push_back(size.cx);
+                if (bytes == 2)
+                    advances.push_back(0);
+            }
+        }
         cx += size.cx;
         ++column;
         i += bytes;
     }
+    flush();
     pDC->SelectObject(pOldFont);
 }
 

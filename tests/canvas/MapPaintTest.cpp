@@ -371,6 +371,75 @@ TEST(MapPaintTest, MaskedTextKeepsTheRealSpacing)
     EXPECT_GT(ink, 10);
 }
 
+// Text on screen is each character drawn on its own at the place its own
+// extent gives, in its run's colour: compared pixel for pixel with that.
+TEST(MapPaintTest, TextMatchesCharactersDrawnOneByOne)
+{
+    struct Case {
+        const char* text;
+        const char* runs;
+        BOOL masked;
+        std::vector<COLORREF> colors; // one per character, lines running on
+    };
+    const COLORREF red = RGB(255, 0, 0);
+    const Case cases[] = {
+        {"主题 12", "", FALSE, {0, 0, 0, 0, 0}},
+        {"topic 7\nsecond line", "", FALSE, std::vector<COLORREF>(18, 0)},
+        {"ab中cd", "000003#FF0000", FALSE, {red, red, red, 0, 0}},
+        {"中文\n第二行", "", TRUE, std::vector<COLORREF>(5, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TestView view;
+        CMapTreeNode* topic = Child(view, view.GetRightRoot(), c.text);
+        topic->m_text.m_strExtra = c.runs;
+        topic->m_nPassword = c.masked;
+        RenderedMap image(view, CX, CY);
+
+        // the box less its insets is the text's place
+        const CRect box = Box(view, topic);
+        CSectionBitmap chars(nullptr, box.Width() - 20, box.Height() - 12);
+        CDC* dc = chars.GetDC();
+        dc->FillSolidRect(0, 0, chars.GetWidth(), chars.GetHeight(), RGB(255, 255, 255));
+        CFont face;
+        face.CreatePointFont(110, "新宋体");
+        CFont* old = dc->SelectObject(&face);
+        dc->SetBkMode(TRANSPARENT);
+        int x = 0;
+        int y = 0;
+        size_t n = 0;
+        for (const char* p = c.text; *p != '\0';) {
+            if (*p == '\n') {
+                x = 0;
+                y += dc->GetTextExtent("A", 1).cy;
+                ++p;
+                continue;
+            }
+            const int bytes = static_cast<BYTE>(*p) >= 0x80 ? 2 : 1;
+            dc->SetTextColor(c.colors.at(n++));
+            dc->TextOut(x, y, c.masked ? "**" : p, bytes);
+            x += dc->GetTextExtent(p, bytes).cx;
+            p += bytes;
+        }
+        dc->SelectObject(old);
+        ::GdiFlush();
+
+        const CPoint origin = box.TopLeft() + CPoint(10, 6);
+        const DWORD* bits = static_cast<const DWORD*>(chars.GetBits());
+        int ink = 0;
+        for (int py = 0; py < chars.GetHeight(); ++py) {
+            for (int px = 0; px < chars.GetWidth(); ++px) {
+                const DWORD bgr =
+                    bits[static_cast<size_t>(chars.GetHeight() - 1 - py) * chars.GetWidth() + px];
+                const COLORREF want = RGB((bgr >> 16) & 0xFF, (bgr >> 8) & 0xFF, bgr & 0xFF);
+                ink += want != RGB(255, 255, 255) ? 1 : 0;
+                ASSERT_EQ(image.Pixel(origin.x + px, origin.y + py), want) << px << ", " << py;
+            }
+        }
+        EXPECT_GT(ink, 20);
+    }
+}
+
 // A label along a curve is as high as the map's text at the zoom, not a
 // fixed 10 pixels at 100 %. The line runs straight from the right topic's
 // anchor to the left one's, and its label stands above it.
