@@ -458,6 +458,22 @@ protected:
         View().RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
         return WindowShot();
     }
+    // How many pixels of the window, bars and edge included, differ from a
+    // repaint of the whole window; when any do, both pictures are saved as
+    // NAME.bmp and NAME-whole.bmp.
+    int DifferencesFromAWholeRepaint(const std::string& name)
+    {
+        const auto shot = WindowShot();
+        const auto whole = WholeWindowRepaint();
+        CRect window;
+        View().GetWindowRect(&window);
+        const int differences = Differences(*shot, *whole, CRect(0, 0, window.Width(), window.Height()));
+        if (differences != 0) {
+            Save(*shot, (name + ".bmp").c_str());
+            Save(*whole, (name + "-whole.bmp").c_str());
+        }
+        return differences;
+    }
 };
 
 } // namespace
@@ -487,16 +503,9 @@ TEST_F(MapEditRepaintTest, AfterEachEditingKeyTheWindowIsWhatAWholeRepaintShows)
         for (const auto& key : keys) {
             SCOPED_TRACE(std::string(start == outer ? "far out: " : "centre: ") + key.what);
             Press(KeyWindow(), key.vk, key.ctrl);
-            const auto shot = WindowShot();
-            const auto whole = WholeWindowRepaint();
-            CRect window;
-            View().GetWindowRect(&window);
-            EXPECT_EQ(Differences(*shot, *whole, CRect(0, 0, window.Width(), window.Height())), 0);
-            if (HasFailure()) {
-                Save(*shot, "edit-key.bmp");
-                Save(*whole, "edit-key-whole.bmp");
+            EXPECT_EQ(DifferencesFromAWholeRepaint("edit-key"), 0);
+            if (HasFailure())
                 return;
-            }
         }
     }
 }
@@ -520,16 +529,9 @@ TEST_F(MapEditRepaintTest, AnArrowKeyLaysNothingOutAndTheWindowIsWhatAWholeRepai
         Press(View().m_hWnd, key.vk);
         EXPECT_NE(View().GetSelectedTopic(), before) << "the key moved the selection";
         EXPECT_EQ(View().GetLayoutCount(), layouts) << "the map was laid out again";
-        const auto shot = WindowShot();
-        const auto whole = WholeWindowRepaint();
-        CRect window;
-        View().GetWindowRect(&window);
-        EXPECT_EQ(Differences(*shot, *whole, CRect(0, 0, window.Width(), window.Height())), 0);
-        if (HasFailure()) {
-            Save(*shot, "arrow-layout.bmp");
-            Save(*whole, "arrow-layout-whole.bmp");
+        EXPECT_EQ(DifferencesFromAWholeRepaint("arrow-layout"), 0);
+        if (HasFailure())
             return;
-        }
     }
 }
 
@@ -581,11 +583,7 @@ TEST_F(MapEditRepaintTest, EveryEditOpensTheEditorWindowMadeWhileTheProgramWaite
         EXPECT_EQ(View().GetEditor(), nullptr);
         EXPECT_FALSE(::IsWindowVisible(hHidden));
         EXPECT_EQ(topic->m_text.m_strText, typed);
-        const auto shot = WindowShot();
-        const auto whole = WholeWindowRepaint();
-        CRect window;
-        View().GetWindowRect(&window);
-        EXPECT_EQ(Differences(*shot, *whole, CRect(0, 0, window.Width(), window.Height())), 0);
+        EXPECT_EQ(DifferencesFromAWholeRepaint("editor-window"), 0);
     }
 }
 
@@ -854,15 +852,8 @@ TEST_F(MapBranchRepaintTest, AScrollIntoViewShowsWhatAWholeRepaintShows)
             EXPECT_LT(std::abs(move.cx), client.Width()) << "less than a window";
             EXPECT_LT(std::abs(move.cy), client.Height()) << "less than a window";
         }
-        const auto shot = WindowShot();
-        const auto whole = WholeWindowRepaint();
-        CRect window;
-        View().GetWindowRect(&window);
-        EXPECT_EQ(Differences(*shot, *whole, CRect(0, 0, window.Width(), window.Height())), 0);
-        if (HasFailure()) {
-            Save(*shot, "scroll-key.bmp");
-            Save(*whole, "scroll-key-whole.bmp");
+        EXPECT_EQ(DifferencesFromAWholeRepaint("scroll-key"), 0);
+        if (HasFailure())
             return;
-        }
     }
 }

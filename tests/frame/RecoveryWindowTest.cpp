@@ -536,6 +536,19 @@ std::vector<std::string> Outline(CMapView& map)
     return lines;
 }
 
+// A map of a few thousand topics, saved at the path.
+void WriteLargeMap(const std::string& path)
+{
+    CMapView map;
+    for (int i = 0; i < 40; ++i) {
+        CMapTreeNode* branch = map.AppendChild(map.GetRightRoot(), "一个分支", 0, FALSE);
+        for (int j = 0; j < 50; ++j)
+            map.AppendChild(branch, ("主题 " + std::to_string(i) + "-" + std::to_string(j)).c_str(), 0,
+                            FALSE);
+    }
+    ASSERT_TRUE(map.SaveMapFile(path.c_str()));
+}
+
 } // namespace
 
 // Keys on a map of a few thousand topics, undos and redos among them: after
@@ -543,16 +556,7 @@ std::vector<std::string> Outline(CMapView& map)
 TEST_F(StartupTest, EditsAfterUndosAndRedosOfALargeMapComeBackFromTheRecoveryFile)
 {
     const std::string path = dir.File("大图.qlmr");
-    {
-        CMapView map;
-        for (int i = 0; i < 40; ++i) {
-            CMapTreeNode* branch = map.AppendChild(map.GetRightRoot(), "一个分支", 0, FALSE);
-            for (int j = 0; j < 50; ++j)
-                map.AppendChild(branch, ("主题 " + std::to_string(i) + "-" + std::to_string(j)).c_str(), 0,
-                                FALSE);
-        }
-        ASSERT_TRUE(map.SaveMapFile(path.c_str()));
-    }
+    ASSERT_NO_FATAL_FAILURE(WriteLargeMap(path));
     StartProgram(("\"" + path + "\"").c_str());
     app->OnIdle(0);
     const std::string recovery = View().GetRecoveryPath().GetString();
@@ -626,19 +630,6 @@ void PressOn(CMapView& view, UINT vk, bool bCtrl = false)
     keys[VK_CONTROL] = 0;
     ::SetKeyboardState(keys);
     testing_support::PumpMessages();
-}
-
-// A map of a few thousand topics, saved at the path.
-void WriteLargeMap(const std::string& path)
-{
-    CMapView map;
-    for (int i = 0; i < 40; ++i) {
-        CMapTreeNode* branch = map.AppendChild(map.GetRightRoot(), "一个分支", 0, FALSE);
-        for (int j = 0; j < 50; ++j)
-            map.AppendChild(branch, ("主题 " + std::to_string(i) + "-" + std::to_string(j)).c_str(), 0,
-                            FALSE);
-    }
-    ASSERT_TRUE(map.SaveMapFile(path.c_str()));
 }
 
 } // namespace
