@@ -1,6 +1,4 @@
-// CImageList: owns a system image list. The common controls library that
-// keeps image lists is loaded by the first list made, not at the process
-// start.
+// CImageList: owns a system image list.
 #pragma once
 
 #include "framework/CObject.h"
@@ -32,13 +30,13 @@ public:
     HIMAGELIST Detach();
     BOOL DeleteImageList();
 
-    int GetImageCount() const;
+    int GetImageCount() const { return ImageList_GetImageCount(m_hImageList); }
     BOOL GetIconSize(int& cx, int& cy) const;
     int Add(CBitmap* pbmImage, COLORREF crMask);
     int Add(CBitmap* pbmImage, CBitmap* pbmMask);
-    int Add(HICON hIcon);
-    BOOL Remove(int nImage);
-    COLORREF SetBkColor(COLORREF cr);
-    HICON ExtractIcon(int nImage);
+    int Add(HICON hIcon) { return ImageList_AddIcon(m_hImageList, hIcon); }
+    BOOL Remove(int nImage) { return ImageList_Remove(m_hImageList, nImage); }
+    COLORREF SetBkColor(COLORREF cr) { return ImageList_SetBkColor(m_hImageList, cr); }
+    HICON ExtractIcon(int nImage) { return ImageList_GetIcon(m_hImageList, nImage, ILD_TRANSPARENT); }
     BOOL Draw(CDC* pDC, int nImage, POINT pt, UINT nStyle);
 };

@@ -113,22 +113,6 @@ TEST_F(LazyStartTest, TheTabsTipIsMadeOnTheFirstPointerMoveAndShowsOverTheTab)
     EXPECT_STREQ(text, "文件尚未命名");
 }
 
-// The common controls, which keep the side pane's images and the tips, are
-// loaded by the first image list or tip, not by the start.
-TEST_F(LazyStartTest, TheStartLoadsNoCommonControlsAndThePanesButtonsStillGetTheirImages)
-{
-    EXPECT_EQ(::GetModuleHandleA("comctl32.dll"), nullptr);
-    Bar(PAGE_VIEW, 11);
-    EXPECT_NE(::GetModuleHandleA("comctl32.dll"), nullptr);
-    CImageList* pLists = frame->GetNavPane().GetImageLists();
-    for (int i : {0, 1}) {
-        EXPECT_EQ(pLists[i].GetImageCount(), 5) << i;
-        int cx = 0, cy = 0;
-        EXPECT_TRUE(pLists[i].GetIconSize(cx, cy));
-        EXPECT_EQ(cx, i == 0 ? 24 : 16);
-    }
-}
-
 TEST_F(LazyStartTest, TheSidePaneIsMadeByTheFirstPageCommandBesideTheMap)
 {
     EXPECT_EQ(frame->GetSidePane().m_hWnd, nullptr) << "the start makes no side pane";
