@@ -158,8 +158,8 @@ void NavPaneCtrl::DrawCaption(CDC* pDC, const CRect& rect)
     if (m_pActivePane == nullptr)
         return;
     if (m_ImageLists[LIST_SMALL].GetSafeHandle() != nullptr && m_pActivePane->nSmallImage >= 0)
-        ::ImageList_Draw(m_ImageLists[LIST_SMALL], m_pActivePane->nSmallImage, pDC->GetSafeHdc(),
-                         rect.left + 3, rect.top + 4, ILD_TRANSPARENT);
+        m_ImageLists[LIST_SMALL].Draw(pDC, m_pActivePane->nSmallImage, CPoint(rect.left + 3, rect.top + 4),
+                                      ILD_TRANSPARENT);
     pDC->SetTextColor(GetCaptionTextColor());
     CRect rcText(rect.left + GetCaptionIconSpace() + 16, rect.top, rect.right, rect.bottom);
     pDC->DrawText(m_pActivePane->strCaption, &rcText, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
@@ -234,7 +234,7 @@ void NavPaneCtrl::DrawPaneIcon(CDC* pDC, CImageList& list, int nImage, const BOO
 {
     const BOOL bLift = m_pPressedItem == ITEM_NONE && pStates[1] && !pStates[0];
     if (bLift) {
-        HICON hIcon = ::ImageList_GetIcon(list, nImage, ILD_TRANSPARENT);
+        HICON hIcon = list.ExtractIcon(nImage);
         if (hIcon != nullptr) {
             HBRUSH hShadow = ::CreateSolidBrush(GetShadowColor());
             ::DrawStateA(pDC->GetSafeHdc(), hShadow, nullptr, reinterpret_cast<LPARAM>(hIcon), 0, x, y, 0, 0,
@@ -245,7 +245,7 @@ void NavPaneCtrl::DrawPaneIcon(CDC* pDC, CImageList& list, int nImage, const BOO
         x -= 2;
         y -= 2;
     }
-    ::ImageList_Draw(list, nImage, pDC->GetSafeHdc(), x, y, ILD_TRANSPARENT);
+    list.Draw(pDC, nImage, CPoint(x, y), ILD_TRANSPARENT);
 }
 
 void NavPaneCtrl::DrawLargeButton(CDC* pDC, NavPaneItem* pPane, BOOL bSeparator)

@@ -1,4 +1,6 @@
-// CImageList: owns a system image list.
+// CImageList: owns a system image list. The common controls library that
+// keeps image lists is loaded by the first list made, not at the process
+// start.
 #pragma once
 
 #include "framework/CObject.h"
@@ -30,13 +32,13 @@ public:
     HIMAGELIST Detach();
     BOOL DeleteImageList();
 
-    int GetImageCount() const { return ImageList_GetImageCount(m_hImageList); }
+    int GetImageCount() const;
     BOOL GetIconSize(int& cx, int& cy) const;
     int Add(CBitmap* pbmImage, COLORREF crMask);
     int Add(CBitmap* pbmImage, CBitmap* pbmMask);
-    int Add(HICON hIcon) { return ImageList_AddIcon(m_hImageList, hIcon); }
-    BOOL Remove(int nImage) { return ImageList_Remove(m_hImageList, nImage); }
-    COLORREF SetBkColor(COLORREF cr) { return ImageList_SetBkColor(m_hImageList, cr); }
-    HICON ExtractIcon(int nImage) { return ImageList_GetIcon(m_hImageList, nImage, ILD_TRANSPARENT); }
+    int Add(HICON hIcon);
+    BOOL Remove(int nImage);
+    COLORREF SetBkColor(COLORREF cr);
+    HICON ExtractIcon(int nImage);
     BOOL Draw(CDC* pDC, int nImage, POINT pt, UINT nStyle);
 };

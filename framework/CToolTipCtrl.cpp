@@ -1,11 +1,18 @@
 #include "framework/CToolTipCtrl.h"
 
+#include "framework/CSystemLibrary.h"
+
 IMPLEMENT_DYNAMIC(CToolTipCtrl, CWnd)
 
 BOOL CToolTipCtrl::Create(CWnd* pParentWnd, DWORD dwStyle)
 {
+    // The common controls library is loaded by the first tip made, not at
+    // the process start.
+    static CSystemLibrary commonControls("comctl32.dll");
+    auto* pInit = commonControls.Get<decltype(InitCommonControlsEx)>("InitCommonControlsEx");
     INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_WIN95_CLASSES};
-    ::InitCommonControlsEx(&icc);
+    if (pInit == nullptr || !pInit(&icc))
+        return FALSE;
     HWND hWndParent = pParentWnd != nullptr ? pParentWnd->m_hWnd : nullptr;
     return CreateEx(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | dwStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                     CW_USEDEFAULT, CW_USEDEFAULT, hWndParent, nullptr);

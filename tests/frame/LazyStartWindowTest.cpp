@@ -5,13 +5,15 @@
 // tab's tip still shows when the pointer rests on the tab; the side pane is
 // not made by the start, and the first page asked for, by a command or by a
 // topic's link mark, brings it; the marker page is not made by the start,
-// and the maps still draw its icons.
+// and the maps still draw its icons. The common controls are loaded by the
+// first image list or tip, and the tray is still handed the program's icon.
 #include "DialogCloser.h"
 #include "FrameFixture.h"
 #include "IconFiles.h"
 #include "frame/CMarkerPanel.h"
 #include "frame/CSidePane.h"
 #include "frame/CWebPanel.h"
+#include "resources/resource.h"
 
 #include <commctrl.h>
 
@@ -45,6 +47,34 @@ std::vector<HWND> ToolTipsOf(HWND hOwner)
         },
         reinterpret_cast<LPARAM>(&search));
     return search.found;
+}
+
+// An icon's pixels, drawn at 16 x 16 over one background colour.
+std::vector<DWORD> IconPixels(HICON hIcon, COLORREF background)
+{
+    const int size = 16;
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = size;
+    bi.bmiHeader.biHeight = -size;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* pBits = nullptr;
+    HBITMAP hBitmap = ::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &pBits, nullptr, 0);
+    HDC hDC = ::CreateCompatibleDC(nullptr);
+    HGDIOBJ hOld = ::SelectObject(hDC, hBitmap);
+    RECT rc = {0, 0, size, size};
+    HBRUSH hBrush = ::CreateSolidBrush(background);
+    ::FillRect(hDC, &rc, hBrush);
+    ::DeleteObject(hBrush);
+    ::DrawIconEx(hDC, 0, 0, hIcon, size, size, 0, nullptr, DI_NORMAL);
+    ::GdiFlush();
+    const auto* pFirst = static_cast<const DWORD*>(pBits);
+    std::vector<DWORD> pixels(pFirst, pFirst + size * size);
+    ::SelectObject(hDC, hOld);
+    ::DeleteDC(hDC);
+    ::DeleteObject(hBitmap);
+    return pixels;
 }
 
 } // namespace
@@ -111,6 +141,38 @@ TEST_F(LazyStartTest, TheTabsTipIsMadeOnTheFirstPointerMoveAndShowsOverTheTab)
     tool.lpszText = text;
     ::SendMessageA(tips[0], TTM_GETCURRENTTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
     EXPECT_STREQ(text, "文件尚未命名");
+}
+
+// The common controls, which keep the side pane's images and the tips, are
+// loaded by the first image list or tip, not by the start.
+TEST_F(LazyStartTest, TheStartLoadsNoCommonControlsAndThePanesButtonsStillGetTheirImages)
+{
+    EXPECT_EQ(::GetModuleHandleA("comctl32.dll"), nullptr);
+    Bar(PAGE_VIEW, 11);
+    EXPECT_NE(::GetModuleHandleA("comctl32.dll"), nullptr);
+    CImageList* pLists = frame->GetNavPane().GetImageLists();
+    for (int i : {0, 1}) {
+        EXPECT_EQ(pLists[i].GetImageCount(), 5) << i;
+        int cx = 0, cy = 0;
+        EXPECT_TRUE(pLists[i].GetIconSize(cx, cy));
+        EXPECT_EQ(cx, i == 0 ? 24 : 16);
+    }
+}
+
+// What the tray shows is the icon handed to the shell: the program's own
+// small icon, over a light and a dark background alike (its mask too).
+TEST_F(LazyStartTest, TheTrayIsHandedTheProgramsOwnIcon)
+{
+    ASSERT_TRUE(frame->HasTrayIcon());
+    const NOTIFYICONDATAA& data = frame->GetTrayIcon().GetNotifyData();
+    EXPECT_TRUE(data.uFlags & NIF_ICON);
+    ASSERT_NE(data.hIcon, nullptr);
+    HICON hOwn = static_cast<HICON>(
+        ::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MAINFRAME), IMAGE_ICON, 16, 16, 0));
+    ASSERT_NE(hOwn, nullptr);
+    for (COLORREF background : {RGB(255, 255, 255), RGB(0, 0, 0)})
+        EXPECT_EQ(IconPixels(data.hIcon, background), IconPixels(hOwn, background)) << background;
+    ::DestroyIcon(hOwn);
 }
 
 TEST_F(LazyStartTest, TheSidePaneIsMadeByTheFirstPageCommandBesideTheMap)
