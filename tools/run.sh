@@ -2,9 +2,12 @@
 # Builds the program (only what it needs) and starts it under Wine, with the
 # map file given as the argument, if any: on the current display when there
 # is one. Without a display it runs on an Xvfb of its own: once its window
-# is up and has shown for QUILLMERE_RUN_SECONDS (default 2), a screenshot
+# is up and has shown for QUILLMERE_RUN_SECONDS (default 3), a screenshot
 # goes to build/screenshot.png and the program is asked to close, as its
-# close button would.
+# close button would. Three seconds, not two: the tray's greeting balloon
+# opens about two seconds after the icon is added and is painted a few
+# hundred milliseconds later, so a shot at two seconds may catch its
+# unpainted stem over the tray icon.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -34,7 +37,7 @@ if [ $shown = 0 ]; then
   echo "Quillmere.exe showed no window (exit code $status)" >&2
   exit 1
 fi
-sleep "${QUILLMERE_RUN_SECONDS:-2}"
+sleep "${QUILLMERE_RUN_SECONDS:-3}"
 xwd -root -display "$DISPLAY" | convert xwd:- "$build/screenshot.png"
 
 # taskkill without /f sends the program's windows WM_CLOSE.
