@@ -58,8 +58,8 @@ const DWORD NOT_SHOWN = STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_OFFSCREEN | STATE_
 bool CScrollBarShaft::Draw(HWND hWnd, int nBar, const SCROLLBARINFO& info)
 {
     const StyleFunctions& style = Style();
-    if (hWnd == nullptr || (nBar != SB_HORZ && nBar != SB_VERT) || !style.Complete() || !style.isThemeActive() ||
-        !::IsWindowEnabled(hWnd) || ::GetCapture() != nullptr)
+    if (hWnd == nullptr || (nBar != SB_HORZ && nBar != SB_VERT) || !style.Complete() ||
+        !style.isThemeActive() || !::IsWindowEnabled(hWnd) || ::GetCapture() != nullptr)
         return false;
     if ((info.rgstate[BAR_STATE] & NOT_SHOWN) || (info.rgstate[THUMB_STATE] & NOT_SHOWN))
         return false;
@@ -111,8 +111,8 @@ bool CScrollBarShaft::Draw(HWND hWnd, int nBar, const SCROLLBARINFO& info)
     ::IntersectClipRect(hdc, shaft.left, shaft.top, shaft.right, shaft.bottom);
     if (thumbStart > shaftStart) {
         const RECT track = span(shaftStart, thumbStart);
-        style.drawBackground(hTheme, hdc, vertical ? SBP_UPPERTRACKVERT : SBP_UPPERTRACKHORZ, SCRBS_NORMAL, &track,
-                             nullptr);
+        style.drawBackground(hTheme, hdc, vertical ? SBP_UPPERTRACKVERT : SBP_UPPERTRACKHORZ, SCRBS_NORMAL,
+                             &track, nullptr);
     }
     const RECT thumb = span(thumbStart, thumbEnd);
     const int thumbPart = vertical ? SBP_THUMBBTNVERT : SBP_THUMBBTNHORZ;
@@ -122,7 +122,8 @@ bool CScrollBarShaft::Draw(HWND hWnd, int nBar, const SCROLLBARINFO& info)
     SIZE gripper = {};
     MARGINS margins = {};
     if (SUCCEEDED(style.partSize(hTheme, hdc, gripperPart, SCRBS_NORMAL, nullptr, TS_DRAW, &gripper)) &&
-        SUCCEEDED(style.margins(hTheme, hdc, thumbPart, SCRBS_NORMAL, TMT_CONTENTMARGINS, &thumb, &margins))) {
+        SUCCEEDED(
+            style.margins(hTheme, hdc, thumbPart, SCRBS_NORMAL, TMT_CONTENTMARGINS, &thumb, &margins))) {
         const int room = vertical ? thumbEnd - thumbStart - margins.cyTopHeight - margins.cyBottomHeight
                                   : thumbEnd - thumbStart - margins.cxLeftWidth - margins.cxRightWidth;
         if ((vertical ? gripper.cy : gripper.cx) <= room)
@@ -130,8 +131,8 @@ bool CScrollBarShaft::Draw(HWND hWnd, int nBar, const SCROLLBARINFO& info)
     }
     if (shaftEnd > thumbEnd) {
         const RECT track = span(thumbEnd, shaftEnd);
-        style.drawBackground(hTheme, hdc, vertical ? SBP_LOWERTRACKVERT : SBP_LOWERTRACKHORZ, SCRBS_NORMAL, &track,
-                             nullptr);
+        style.drawBackground(hTheme, hdc, vertical ? SBP_LOWERTRACKVERT : SBP_LOWERTRACKHORZ, SCRBS_NORMAL,
+                             &track, nullptr);
     }
     ::ReleaseDC(hWnd, hdc);
     style.close(hTheme);
