@@ -4,6 +4,7 @@
 // CMapViewPaint.cpp and CMapViewObjects.cpp.
 #include "canvas/CMapView.h"
 
+#include "canvas/CScrollBarShaft.h"
 #include "canvas/CSectionBitmap.h"
 #include "canvas/MapMessages.h"
 #include "document/ImportLimits.h"
@@ -404,11 +405,25 @@ void CMapView::SetShownBar(int nBar, const std::function<void(BOOL)>& set)
         return;
     }
     set(FALSE);
+    // (the states of the bar and of its two arrows; the others are the
+    // parts of the shaft, which a thumb at an end leaves without a track)
+    const auto barOrArrowsChanged = [&]() {
+        for (int part : {0, 1, 5})
+            if (before.rgstate[part] != after.rgstate[part])
+                return true;
+        return false;
+    };
     if (!::GetScrollBarInfo(m_hWnd, object, &after) ||
-        !::EqualRect(&before.rcScrollBar, &after.rcScrollBar) ||
-        before.dxyLineButton != after.dxyLineButton || before.xyThumbTop != after.xyThumbTop ||
-        before.xyThumbBottom != after.xyThumbBottom ||
-        std::memcmp(before.rgstate, after.rgstate, sizeof(before.rgstate)) != 0)
+        !::EqualRect(&before.rcScrollBar, &after.rcScrollBar) || barOrArrowsChanged()) {
+        set(TRUE);
+        return;
+    }
+    // A thumb that moved, in a bar whose arrows stayed as they were, is
+    // drawn with the track round it; the arrows stay.
+    if ((before.dxyLineButton != after.dxyLineButton || before.xyThumbTop != after.xyThumbTop ||
+         before.xyThumbBottom != after.xyThumbBottom ||
+         std::memcmp(before.rgstate, after.rgstate, sizeof(before.rgstate)) != 0) &&
+        !CScrollBarShaft::Draw(m_hWnd, nBar, after))
         set(TRUE);
 }
 

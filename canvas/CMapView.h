@@ -578,8 +578,10 @@ private:
     // A shown bar's new values set without drawing it, and the bar drawn
     // only when that moved its thumb or changed how it looks: on a large
     // map a range or position that changes by a few pixels leaves the thumb
-    // where it was, and drawing a bar costs milliseconds. `set` sets the
-    // values, drawing the bar when told to.
+    // where it was, and drawing a bar costs milliseconds. A thumb that
+    // only moved has the shaft drawn, not the arrows (CScrollBarShaft),
+    // where the system's style allows. `set` sets the values, drawing the
+    // whole bar when told to.
     void SetShownBar(int nBar, const std::function<void(BOOL)>& set);
 
     // Fonts of the topics, made once per face and size while the zoom

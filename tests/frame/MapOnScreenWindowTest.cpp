@@ -6,6 +6,7 @@
 #include "canvas/EditTestSupport.h"
 #include "canvas/MapMessages.h"
 #include "controls/CBuiltInMarkers.h"
+#include "controls/CUxTheme.h"
 #include "framework/AfxInstance.h"
 
 #include <cstdio>
@@ -620,17 +621,54 @@ protected:
             bar->DeflateRect(1, 1);
         }
     }
+    // A bar's shaft, between its arrows, and the two arrows (of the bar as
+    // Bars gives it, a pixel inside the system's box).
+    static CRect Shaft(const CRect& bar, bool bVertical = true)
+    {
+        const int arrow = ::GetSystemMetrics(bVertical ? SM_CYVSCROLL : SM_CXHSCROLL);
+        if (bVertical)
+            return CRect(bar.left, bar.top - 1 + arrow, bar.right, bar.bottom + 1 - arrow);
+        return CRect(bar.left - 1 + arrow, bar.top, bar.right + 1 - arrow, bar.bottom);
+    }
+    static std::vector<CRect> Arrows(const CRect& bar, bool bVertical = true)
+    {
+        const CRect shaft = Shaft(bar, bVertical);
+        if (bVertical)
+            return {CRect(bar.left, bar.top, bar.right, shaft.top),
+                    CRect(bar.left, shaft.bottom, bar.right, bar.bottom)};
+        return {CRect(bar.left, bar.top, shaft.left, bar.bottom),
+                CRect(shaft.right, bar.top, bar.right, bar.bottom)};
+    }
+    // Whether the system draws scroll bars with a visual style.
+    bool BarsThemed()
+    {
+        CUxTheme theme;
+        return theme.Open(View().m_hWnd, L"Scrollbar") != FALSE;
+    }
+    void PaintOver(const CRect& rect, COLORREF colour)
+    {
+        HDC hdc = ::GetWindowDC(View().m_hWnd);
+        HBRUSH hBrush = ::CreateSolidBrush(colour);
+        ::FillRect(hdc, &rect, hBrush);
+        ::DeleteObject(hBrush);
+        ::ReleaseDC(View().m_hWnd, hdc);
+    }
 };
 
 } // namespace
 
 // A topic added to a long list in view, and its undo, change the vertical
 // bar's range by a row, which leaves its thumb where it was: the bar is not
-// drawn again. A key that scrolls the map moves the thumb, and the bar is
-// drawn. Either way each bar is then what a repaint of the whole window
-// shows.
+// drawn again. A key that scrolls the map moves the thumb, and the bar's
+// shaft is drawn. Either way each bar is then what a repaint of the whole
+// window shows.
 TEST_F(MapLongListRepaintTest, ABarIsDrawnAgainOnlyWhenItsThumbMoves)
 {
+    // (the pointer rests on the map, away from the bars)
+    CRect client;
+    View().GetClientRect(&client);
+    View().ClientToScreen(&client);
+    ::SetCursorPos(client.CenterPoint().x, client.CenterPoint().y);
     View().SelectTopic(View().GetRightRoot()->m_pFirstChild->m_pFirstChild);
     const struct {
         const char* what;
@@ -661,20 +699,82 @@ TEST_F(MapLongListRepaintTest, ABarIsDrawnAgainOnlyWhenItsThumbMoves)
         Bars(nowVertical, nowHorizontal);
         ASSERT_EQ(nowVertical, vertical) << "no bar came or went";
         ASSERT_EQ(nowHorizontal, horizontal);
-        for (const CRect* bar : {&vertical, &horizontal}) {
-            const bool drawn = shot->CountNot(magenta, *bar) != 0;
-            // a bar left alone must have had nothing to show anew
-            EXPECT_EQ(Differences(drawn ? *shot : *before, *whole, *bar), 0)
-                << (bar == &vertical ? "vertical" : "horizontal") << (drawn ? ", drawn" : ", left alone");
+        // a part left alone must have had nothing to show anew
+        std::vector<CRect> parts;
+        for (const bool isVertical : {true, false}) {
+            const CRect& bar = isVertical ? vertical : horizontal;
+            for (const CRect& arrow : Arrows(bar, isVertical))
+                parts.push_back(arrow);
+            parts.push_back(Shaft(bar, isVertical));
+        }
+        for (const CRect& part : parts) {
+            const bool drawn = shot->CountNot(magenta, part) != 0;
+            EXPECT_EQ(Differences(drawn ? *shot : *before, *whole, part), 0)
+                << "part at " << part.left << "," << part.top << (drawn ? ", drawn" : ", left alone");
             if (drawn) {
-                EXPECT_EQ(shot->CountNot(magenta, *bar), bar->Width() * bar->Height()) << "drawn whole";
+                EXPECT_EQ(shot->CountNot(magenta, part), part.Width() * part.Height()) << "drawn whole";
             }
         }
-        EXPECT_EQ(shot->CountNot(magenta, vertical) != 0, key.verticalDrawn);
+        EXPECT_EQ(shot->CountNot(magenta, Shaft(vertical)) != 0, key.verticalDrawn);
         if (HasFailure()) {
             Save(*shot, "bar-key.bmp");
             Save(*before, "bar-key-before.bmp");
             Save(*whole, "bar-key-whole.bmp");
+            return;
+        }
+    }
+}
+
+// A thumb the wheel moves is drawn with the track round it: the bar's
+// arrows, which did not change, are not drawn again (with a visual style
+// they cost several times what the rest of the bar does). With the pointer
+// resting on the bar the system draws the whole bar, in the look it gives
+// a bar under the pointer. Each time the bar is then what a repaint of the
+// whole window shows, its thumb where the bar's position puts it.
+TEST_F(MapLongListRepaintTest, AThumbTheWheelMovesIsDrawnWithoutTheArrows)
+{
+    CRect vertical, horizontal;
+    Bars(vertical, horizontal);
+    ASSERT_GT(vertical.Width(), 4);
+    CRect window, client;
+    View().GetWindowRect(&window);
+    View().GetClientRect(&client);
+    View().ClientToScreen(&client);
+    const struct {
+        const char* what;
+        CPoint pointer; // on the screen
+        bool arrowsDrawn;
+    } cases[] = {
+        {"the pointer on the map", client.CenterPoint(), !BarsThemed()},
+        {"the pointer on the bar", Shaft(vertical).CenterPoint() + window.TopLeft(), true},
+        {"the pointer on the map again", client.CenterPoint(), !BarsThemed()},
+    };
+    const COLORREF magenta = RGB(255, 0, 255);
+    for (const auto& step : cases) {
+        SCOPED_TRACE(step.what);
+        ::SetCursorPos(step.pointer.x, step.pointer.y);
+        testing_support::PumpMessages();
+        WholeWindowRepaint();
+        const int position = View().GetScrollPos(SB_VERT);
+        PaintOver(vertical, magenta);
+        View().PostMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA),
+                           MAKELPARAM(client.left + 5, client.top + 5));
+        testing_support::PumpMessages();
+        ASSERT_GT(View().GetScrollPos(SB_VERT), position) << "the wheel scrolled the map";
+        const auto shot = WindowShot();
+        const auto whole = WholeWindowRepaint();
+        const CRect shaft = Shaft(vertical);
+        EXPECT_EQ(shot->CountNot(magenta, shaft), shaft.Width() * shaft.Height()) << "the shaft drawn whole";
+        EXPECT_EQ(Differences(*shot, *whole, shaft), 0) << "the thumb where the position puts it";
+        for (const CRect& arrow : Arrows(vertical)) {
+            if (step.arrowsDrawn)
+                EXPECT_EQ(Differences(*shot, *whole, arrow), 0) << "an arrow drawn";
+            else
+                EXPECT_EQ(shot->CountNot(magenta, arrow), 0) << "an arrow drawn again";
+        }
+        if (HasFailure()) {
+            Save(*shot, "wheel-bar.bmp");
+            Save(*whole, "wheel-bar-whole.bmp");
             return;
         }
     }

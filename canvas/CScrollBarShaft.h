@@ -1,0 +1,25 @@
+// CScrollBarShaft: draws the shaft of a window's themed scroll bar, the
+// part between its two arrows (the track on either side of the thumb, the
+// thumb and its gripper), with the visual style's parts as the system draws
+// them while nothing presses or points at the bar. A thumb that moved needs
+// only that part drawn again: the system's own redraw of a bar draws its
+// arrows too, which with a visual style costs several times what the shaft
+// does.
+//
+// "UxTheme.dll" is loaded by name on first use and kept; without it, or
+// without an active style, nothing is drawn and the caller has the system
+// draw the bar.
+#pragma once
+
+#include <windows.h>
+
+class CScrollBarShaft {
+public:
+    // Draws the shaft of the window's shown bar (SB_HORZ or SB_VERT), whose
+    // place, arrows and thumb `info` (GetScrollBarInfo) gives. False, with
+    // nothing drawn, when the system alone draws the bar as it is: no
+    // visual style, the window or the bar disabled, a part of the bar
+    // pressed or hidden, the pointer on the bar or held by a window, or a
+    // bar too short for its arrows and a thumb.
+    static bool Draw(HWND hWnd, int nBar, const SCROLLBARINFO& info);
+};
