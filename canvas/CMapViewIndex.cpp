@@ -130,7 +130,7 @@ void CMapView::DrawPaintItem(CDC* pDC, const PaintItem& item)
 {
     switch (item.nKind) {
     case PAINT_LINK: {
-        CPhaseClock::Scope ce(g_linkClock);
+        CPhaseClock::Scope clock(g_linkClock);
         DrawRelationLine(pDC, *static_cast<CMapLink*>(item.pObject));
         break;
     }
@@ -138,7 +138,7 @@ void CMapView::DrawPaintItem(CDC* pDC, const PaintItem& item)
         DrawPicture(pDC, static_cast<CMapPicture*>(item.pObject));
         break;
     case PAINT_FLOAT: {
-        CPhaseClock::Scope ce(g_floatClock);
+        CPhaseClock::Scope clock(g_floatClock);
         DrawFloatingTopic(pDC, static_cast<CMapFloatNode*>(item.pObject));
         break;
     }

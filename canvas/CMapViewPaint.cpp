@@ -69,7 +69,11 @@ void CMapView::DrawMapSurface(CDC* pDC, void* pBits, CSize layout, CSize surface
     HFONT hWindowFont = GetSafeHwnd() != nullptr
                             ? reinterpret_cast<HFONT>(::SendMessageA(m_hWnd, WM_GETFONT, 0, 0))
                             : nullptr;
+    const HGDIOBJ hStartFont = ::GetCurrentObject(pDC->m_hDC, OBJ_FONT);
     HGDIOBJ hOldFont = hWindowFont != nullptr ? ::SelectObject(pDC->m_hDC, hWindowFont) : nullptr;
+    // the topics' fonts stay selected from one topic to the next
+    const bool holdFont = !m_bHoldMeasureFont;
+    m_bHoldMeasureFont = true;
     pDC->SetBkMode(TRANSPARENT);
     const CRect shown(0, nSurfaceTop, surface.cx, nSurfaceTop + surface.cy);
     // GDI and the canvas change only the clip's pixels; what lies wholly
@@ -107,8 +111,12 @@ void CMapView::DrawMapSurface(CDC* pDC, void* pBits, CSize layout, CSize surface
     m_rcClient = shown;
 
     ::GdiFlush();
-    if (hOldFont != nullptr)
+    if (holdFont) {
+        m_bHoldMeasureFont = false;
+        ::SelectObject(pDC->m_hDC, hStartFont);
+    } else if (hOldFont != nullptr) {
         ::SelectObject(pDC->m_hDC, hOldFont);
+    }
     if (savedDC != 0)
         pDC->RestoreDC(savedDC);
     // the surface goes when the caller is done: nothing may draw on it later
@@ -277,8 +285,9 @@ void CMapView::DrawTopic(CDC* pDC, CMapTreeNode* pTopic, const CString& strText,
         if (root) {
             CPhaseClock::Scope central(g_centralClock);
             DrawCentralBackground(pDC, pTopic, w, h);
-        } else
+        } else {
             DrawTopicBackground(pDC, pTopic, x, y, w, h);
+        }
         DrawTopicSigns(pDC, pTopic, strText, left, top, w);
     }
 }
@@ -493,7 +502,10 @@ void CMapView::DrawTextLines(CDC* pDC, int x, int y, const CString& strText, con
     // only centred lines need their widths
     std::vector<int> widths;
     const int widest = nAlign == 2 ? MeasureTextLines(pDC, strText, pszFace, nSize, widths) : 0;
-    CFont* pOldFont = pDC->SelectObject(TopicFont(pszFace, nSize));
+    // the font is selected only when the DC does not have it already
+    CFont* font = TopicFont(pszFace, nSize);
+    const bool select = ::GetCurrentObject(pDC->m_hDC, OBJ_FONT) != font->m_hObject;
+    CFont* pOldFont = select ? pDC->SelectObject(font) : nullptr;
     pDC->SetBkMode(TRANSPARENT);
     auto lineStart = [&](int line) {
         return nAlign == 2 && line < static_cast<int>(widths.size()) ? x + (widest - widths[line]) / 2 : x;
@@ -571,7 +583,8 @@ void CMapView::DrawTextLines(CDC* pDC, int x, int y, const CString& strText, con
         i += bytes;
     }
     flush();
-    pDC->SelectObject(pOldFont);
+    if (select && !m_bHoldMeasureFont)
+        pDC->SelectObject(pOldFont);
 }
 
 COLORREF CMapView::GetRunColour(const CString& strRuns, int nLine, int nColumn)
@@ -586,7 +599,9 @@ int CMapView::MeasureTextLines(CDC* pDC, const CString& strText, LPCSTR pszFace,
     widths.clear();
     if (strText.IsEmpty())
         return 0;
-    CFont* pOldFont = pDC->SelectObject(TopicFont(pszFace, nSize));
+    CFont* font = TopicFont(pszFace, nSize);
+    const bool select = ::GetCurrentObject(pDC->m_hDC, OBJ_FONT) != font->m_hObject;
+    CFont* pOldFont = select ? pDC->SelectObject(font) : nullptr;
     int widest = 0;
     LPCSTR p = strText;
     const LPCSTR end = p + strText.GetLength();
@@ -598,7 +613,8 @@ int CMapView::MeasureTextLines(CDC* pDC, const CString& strText, LPCSTR pszFace,
             break;
         p = lineEnd + 1;
     }
-    pDC->SelectObject(pOldFont);
+    if (select && !m_bHoldMeasureFont)
+        pDC->SelectObject(pOldFont);
     return widest;
 }
 
