@@ -14,8 +14,13 @@
 // program's phase clocks (CPhaseClock) say what the undo step, the recovery
 // write, the relayout, the scroll into view and the opening of the in-place
 // editor took, and what fitting the scroll bars to the map (drawing them
-// included) took. Each map size runs in a process of its own. Run it on a
-// display: /work/local/wt-shell.sh or tools' display helpers.
+// included) took, and the map view's paint is split into BeginPaint, the
+// render into the back buffer (its clear; the trees, and inside them the
+// boxes' fills, the text, the branches, the knobs, the memo bubbles and the
+// central topic; the map objects, relationship lines and floating topics
+// among them), the copy to the window and EndPaint. Each map size runs in
+// a process of its own. Run it on a display: /work/local/wt-shell.sh or
+// tools' display helpers.
 #include "BenchMaps.h"
 #include "bench/BenchMeasures.h"
 #include "frame/CMainFrame.h"
@@ -188,6 +193,15 @@ void PrintPhases(const char* label, const Phases& p)
                 Clock(p, "undo step"), Clock(p, "recovery write"), Clock(p, "relayout"),
                 Clock(p, "scroll into view"), Clock(p, "scroll bars"), Clock(p, "editor open"),
                 Clock(p, "map paint"));
+    // the map view's paint, phase by phase
+    std::printf(
+        "  %-26s %7s %7s | %6.1f %6.1f %6.1f %6.1f %6.1f %6.1f %6.1f %6.1f %6.1f %6.1f %6.1f %6.1f %6.1f "
+        "%6.1f %6.1f\n",
+        "", "", "", Clock(p, "paint begin"), Clock(p, "paint render"), Clock(p, "paint clear"),
+        Clock(p, "paint trees"), Clock(p, "paint fills"), Clock(p, "paint text"), Clock(p, "paint branches"),
+        Clock(p, "paint knobs"), Clock(p, "paint memos"), Clock(p, "paint central"),
+        Clock(p, "paint objects"), Clock(p, "paint lines"), Clock(p, "paint floating"),
+        Clock(p, "paint copy"), Clock(p, "paint end"));
 }
 
 void PrintHeader()
@@ -197,6 +211,9 @@ void PrintHeader()
                 "paint");
     std::printf("  %-26s %7s %7s | %6s %6s %6s %6s | %6s %6s %6s %6s %6s %6s %6s\n", "", "ms", "ms", "hndlr",
                 "paint", "wnds", "upd", "step", "write", "", "in", "bars", "open", "(clock)");
+    std::printf("  %-26s %7s %7s | %6s %6s %6s %6s %6s %6s %6s %6s %6s %6s %6s %6s %6s %6s %6s\n",
+                "the map's paint:", "", "", "begin", "render", "clear", "trees", "fills", "text", "branch",
+                "knobs", "memos", "centre", "objcts", "lines", "float", "copy", "end");
 }
 
 int MeasureRow(int nTopics, const std::string& folder)
@@ -310,7 +327,10 @@ int main(int argc, char** argv)
         "write, the relayout, the scroll into view, the editor); map paint: the map view's WM_PAINT;\n"
         "other wnds: every other message and window (tab strip, bars, side pane, tray, frame); idle\n"
         "upd: the idle updates of menus and bars. The clocks to the right are parts of the handlers\n"
-        "(scroll bars: fitting the bars to the map after a layout or a paint, drawing them included).\n");
+        "(scroll bars: fitting the bars to the map after a layout or a paint, drawing them included).\n"
+        "The second line of a key is the map view's paint: BeginPaint, the render into the back\n"
+        "buffer (its clear, the trees and the parts of them to the right, the map objects and the\n"
+        "parts of them to the right), the copy to the window and EndPaint.\n");
     ::DeleteFileA(MAP_FILE);
     ::RemoveDirectoryA(folder.c_str());
     return 0;

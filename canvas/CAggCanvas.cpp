@@ -27,6 +27,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -35,6 +36,7 @@ const double kDash = 6.0;
 const double kGap = 3.0;
 const double kHeadLength = 10.0; // the arrowhead on a relationship line, 10 wide
 const size_t kCircleSizes = 16;  // unit circles a canvas keeps
+const size_t kKeptEllipses = 32; // ellipse coverages a canvas keeps
 const double kGlyphReach = 2.0;  // anti-aliasing round a glyph's outline, and some slack
 
 // How far a stroke of the width can colour pixels away from its path: a
@@ -205,6 +207,32 @@ private:
 
 } // namespace
 
+// The spans and cover values one rasterised shape gave, kept to be drawn
+// again elsewhere: a shape moved by whole pixels makes the same cells,
+// moved, so its spans replayed at the new place blend the same pixels as
+// rasterising it there would.
+struct KeptCoverage {
+    struct Span {
+        int x, y, len;
+        size_t first; // its covers' start in `covers`
+    };
+    std::vector<Span> spans;
+    std::vector<agg::int8u> covers;
+    int x = 0, y = 0; // the point the spans were made at
+};
+
+// What an ellipse's coverage depends on besides its whole-pixel centre.
+struct EllipseKey {
+    double rx, ry, width;
+    unsigned steps;
+    bool bStroked;
+    bool operator<(const EllipseKey& other) const
+    {
+        return std::tie(rx, ry, width, steps, bStroked) <
+               std::tie(other.rx, other.ry, other.width, other.steps, other.bStroked);
+    }
+};
+
 struct CAggCanvas::Impl {
     using PixelFormat = agg::pixfmt_bgra32;
     using Renderer = agg::renderer_base<PixelFormat>;
@@ -220,6 +248,8 @@ struct CAggCanvas::Impl {
     CGlyphSource glyphs;
     // unit circles by number of steps; a few sizes are in use at a time
     std::map<unsigned, std::vector<agg::point_d>> circles;
+    // the coverage of the ellipses drawn, by shape (knobs, dots, the centre)
+    std::map<EllipseKey, KeptCoverage> ellipses;
     int stripTop = 0;
     unsigned fullHeight = 0; // 0: no strip
     double cutMargin = 0;    // how far outside a whole picture geometry is cut
@@ -231,7 +261,97 @@ struct CAggCanvas::Impl {
         color = agg::rgba8(Channel(r), Channel(g), Channel(b), Channel(opacity * 256.0));
     }
 
-    void Render() { agg::render_scanlines_aa_solid(raster, scanline, renderer, color); }
+    // As agg::render_scanlines_aa_solid, without the rows off the renderer's
+    // clip box: their spans would blend nothing. A row's spans come from its
+    // own cells alone, so the rows swept come out the same.
+    void Render()
+    {
+        if (!raster.rewind_scanlines())
+            return;
+        const int first = std::max(raster.min_y(), renderer.ymin());
+        const int last = std::min(raster.max_y(), renderer.ymax());
+        if (first > last || !raster.navigate_scanline(first))
+            return;
+        scanline.reset(raster.min_x(), raster.max_x());
+        while (raster.sweep_scanline(scanline) && scanline.y() <= last)
+            agg::render_scanline_aa_solid(scanline, renderer, color);
+    }
+
+    // Render, keeping the spans in `kept` as made at (x, y).
+    void RenderKept(KeptCoverage& kept, int x, int y)
+    {
+        kept.spans.clear();
+        kept.covers.clear();
+        kept.x = x;
+        kept.y = y;
+        if (!raster.rewind_scanlines())
+            return;
+        scanline.reset(raster.min_x(), raster.max_x());
+        while (raster.sweep_scanline(scanline)) {
+            const int row = scanline.y();
+            unsigned spans = scanline.num_spans();
+            for (auto span = scanline.begin();; ++span) {
+                const unsigned count = span->len > 0 ? static_cast<unsigned>(span->len) : 1u;
+                kept.spans.push_back({span->x, row, span->len, kept.covers.size()});
+                kept.covers.insert(kept.covers.end(), span->covers, span->covers + count);
+                if (--spans == 0)
+                    break;
+            }
+        }
+        Replay(kept, x, y);
+    }
+
+    // The kept spans moved to (x, y), blended as Render blends them.
+    void Replay(const KeptCoverage& kept, int x, int y)
+    {
+        const int dx = x - kept.x;
+        const int dy = y - kept.y;
+        for (const KeptCoverage::Span& span : kept.spans) {
+            const agg::int8u* covers = kept.covers.data() + span.first;
+            if (span.len > 0)
+                renderer.blend_solid_hspan(span.x + dx, span.y + dy, static_cast<unsigned>(span.len), color,
+                                           covers);
+            else
+                renderer.blend_hline(span.x + dx, span.y + dy,
+                                     static_cast<unsigned>(span.x + dx - span.len - 1), color, *covers);
+        }
+    }
+
+    // Whether a shape reaching `reach` round the point lies wholly inside
+    // what the rasteriser keeps of a whole picture: then it is cut nowhere,
+    // and its cells are the same wherever it stands there.
+    bool UncutAt(double x, double y, double reach) const
+    {
+        if (fullHeight != 0)
+            return false;
+        const double m = cutMargin;
+        return x - reach > -m && y - reach > -m && x + reach < buffer.width() + m &&
+               y + reach < buffer.height() + m;
+    }
+
+    // An ellipse at a whole-pixel centre drawn from the coverage kept for
+    // its radii, steps and stroke; made and kept the first time.
+    template <class Draw>
+    void DrawKeptEllipse(double cx, double cy, double rx, double ry, unsigned steps, double width,
+                         bool bStroked, Draw draw)
+    {
+        const double reach = std::max(rx, ry) + width + 2.0;
+        if (cx != std::floor(cx) || cy != std::floor(cy) || !UncutAt(cx, cy, reach)) {
+            draw();
+            Render();
+            return;
+        }
+        const EllipseKey key = {rx, ry, width, steps, bStroked};
+        auto found = ellipses.find(key);
+        if (found != ellipses.end()) {
+            Replay(found->second, static_cast<int>(cx), static_cast<int>(cy));
+            return;
+        }
+        if (ellipses.size() >= kKeptEllipses)
+            ellipses.clear();
+        draw();
+        RenderKept(ellipses[key], static_cast<int>(cx), static_cast<int>(cy));
+    }
 
     // The ellipse's outline as agg::ellipse lays it, steps 0 as it counts them.
     EllipsePath Ellipse(double cx, double cy, double rx, double ry, unsigned steps)
@@ -528,17 +648,27 @@ void CAggCanvas::DrawDashedPolylineRgb(double x1, double y1, double x2, double y
 void CAggCanvas::DrawEllipseRgb(double cx, double cy, double rx, double ry, unsigned steps, double width,
                                 int r, int g, int b, double opacity)
 {
-    EllipsePath shape = m_pImpl->Ellipse(cx, cy, rx, ry, steps);
-    m_pImpl->SetColor(r, g, b, opacity);
-    m_pImpl->Stroke(shape, width);
+    Impl& d = *m_pImpl;
+    d.SetColor(r, g, b, opacity);
+    d.DrawKeptEllipse(cx, cy, rx, ry, steps, width, true, [&] {
+        EllipsePath shape = d.Ellipse(cx, cy, rx, ry, steps);
+        agg::conv_stroke<EllipsePath> stroke(shape);
+        stroke.width(width);
+        d.raster.reset();
+        d.Add(stroke);
+    });
 }
 
 void CAggCanvas::FillEllipseRgb(double cx, double cy, double rx, double ry, unsigned steps, int r, int g,
                                 int b, double opacity)
 {
-    EllipsePath shape = m_pImpl->Ellipse(cx, cy, rx, ry, steps);
-    m_pImpl->SetColor(r, g, b, opacity);
-    m_pImpl->Fill(shape);
+    Impl& d = *m_pImpl;
+    d.SetColor(r, g, b, opacity);
+    d.DrawKeptEllipse(cx, cy, rx, ry, steps, 0.0, false, [&] {
+        EllipsePath shape = d.Ellipse(cx, cy, rx, ry, steps);
+        d.raster.reset();
+        d.Add(shape);
+    });
 }
 
 void CAggCanvas::DrawBezier(double x1, double y1, double x2, double y2, double x3, double y3, double x4,

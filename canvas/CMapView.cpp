@@ -20,6 +20,7 @@
 #include <atomic>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <string>
 
 namespace {
@@ -39,6 +40,10 @@ CPhaseClock g_undoStepClock("undo step");
 CPhaseClock g_scrollIntoViewClock("scroll into view");
 CPhaseClock g_scrollBarsClock("scroll bars");
 CPhaseClock g_paintClock("map paint");
+CPhaseClock g_paintBeginClock("paint begin");
+CPhaseClock g_paintRenderClock("paint render");
+CPhaseClock g_paintCopyClock("paint copy");
+CPhaseClock g_paintEndClock("paint end");
 
 } // namespace
 
@@ -137,7 +142,12 @@ BOOL CMapView::OnEraseBkgnd(CDC* /*pDC*/)
 void CMapView::OnPaint()
 {
     CPhaseClock::Scope clock(g_paintClock);
-    CPaintDC dc(this);
+    std::optional<CPaintDC> paint;
+    {
+        CPhaseClock::Scope begin(g_paintBeginClock);
+        paint.emplace(this);
+    }
+    CPaintDC& dc = *paint;
     UpdateOrigin();
     const int cx = m_rcClient.Width();
     const int cy = m_rcClient.Height();
@@ -154,18 +164,26 @@ void CMapView::OnPaint()
         if (fresh || !drawn.IntersectRect(&whole, &dc.m_ps.rcPaint))
             drawn = whole;
         CSectionBitmap& back = *m_pBackBuffer;
-        // each paint starts from the DC's first state, as on a new DC
-        const int saved = back.GetDC()->SaveDC();
-        // a line's pixels must not depend on where the window's edges cut it:
-        // a scroll moves what the window shows and paints only the rest
-        m_canvas.SetCutMargin(WINDOW_CUT_MARGIN);
-        RenderMap(back.GetDC(), back.GetBits(), cx, cy, layOut, drawn == whole ? nullptr : &drawn);
-        m_canvas.SetCutMargin(0);
-        back.GetDC()->RestoreDC(saved);
+        {
+            CPhaseClock::Scope render(g_paintRenderClock);
+            // each paint starts from the DC's first state, as on a new DC
+            const int saved = back.GetDC()->SaveDC();
+            // a line's pixels must not depend on where the window's edges cut it:
+            // a scroll moves what the window shows and paints only the rest
+            m_canvas.SetCutMargin(WINDOW_CUT_MARGIN);
+            RenderMap(back.GetDC(), back.GetBits(), cx, cy, layOut, drawn == whole ? nullptr : &drawn);
+            m_canvas.SetCutMargin(0);
+            back.GetDC()->RestoreDC(saved);
+        }
+        CPhaseClock::Scope copy(g_paintCopyClock);
         dc.BitBlt(drawn.left, drawn.top, drawn.Width(), drawn.Height(), back.GetDC(), drawn.left, drawn.top,
                   SRCCOPY);
     } else {
         m_pBackBuffer.reset();
+    }
+    {
+        CPhaseClock::Scope end(g_paintEndClock);
+        paint.reset();
     }
     m_layout.bCurrent = false;
     UpdateScrollBars();

@@ -889,9 +889,9 @@ private:
     CFont* m_pLastTopicFont = nullptr;
     std::string m_strLastFontFace;
     int m_nLastFontTenths = 0;
-    // While a layout measures, each font it measures with stays selected
-    // until another one is needed; the layout puts the DC's own font back
-    // at its end.
+    // While a layout measures or a paint draws, each font it measures or
+    // writes with stays selected until another one is needed; the layout or
+    // the paint puts the DC's own font back at its end.
     bool m_bHoldMeasureFont = false;
     bool m_bCacheMeasures = false;
     // Relayout (CMapViewRelayout.cpp). What the last layout found for each

@@ -4,11 +4,18 @@
 // it, and the paint index of the objects round them.
 #include "canvas/CMapView.h"
 
+#include "framework/CPhaseClock.h"
+
 #include <algorithm>
 
 namespace {
 
 bool s_bPaintIndexUsed = true;
+
+CPhaseClock g_treesClock("paint trees");
+CPhaseClock g_objectsClock("paint objects");
+CPhaseClock g_linkClock("paint lines");
+CPhaseClock g_floatClock("paint floating");
 
 // The dashed stroke and the arrowhead of a relationship line.
 const int CURVE_REACH = 16;
@@ -55,8 +62,12 @@ void CMapView::AddPaintItem(const CRect& bounds, PaintKind nKind, void* pObject)
 void CMapView::DrawIndexedPieces(CDC* pDC)
 {
     std::vector<CMapTreeNode*> boundaries[2];
-    DrawShownBranch(pDC, GetRightRoot(), true, boundaries[1]);
-    DrawShownBranch(pDC, GetLeftRoot(), false, boundaries[0]);
+    {
+        CPhaseClock::Scope trees(g_treesClock);
+        DrawShownBranch(pDC, GetRightRoot(), true, boundaries[1]);
+        DrawShownBranch(pDC, GetLeftRoot(), false, boundaries[0]);
+    }
+    CPhaseClock::Scope objects(g_objectsClock);
     DrawRelationHandles(pDC);
     m_paintIndex.Query(m_rcClient - m_ptOrigin, m_paintHits);
     bool boundariesDrawn = false;
@@ -118,15 +129,19 @@ void CMapView::DrawShownBranch(CDC* pDC, CMapTreeNode* pTopic, bool bRight,
 void CMapView::DrawPaintItem(CDC* pDC, const PaintItem& item)
 {
     switch (item.nKind) {
-    case PAINT_LINK:
+    case PAINT_LINK: {
+        CPhaseClock::Scope clock(g_linkClock);
         DrawRelationLine(pDC, *static_cast<CMapLink*>(item.pObject));
         break;
+    }
     case PAINT_PICTURE:
         DrawPicture(pDC, static_cast<CMapPicture*>(item.pObject));
         break;
-    case PAINT_FLOAT:
+    case PAINT_FLOAT: {
+        CPhaseClock::Scope clock(g_floatClock);
         DrawFloatingTopic(pDC, static_cast<CMapFloatNode*>(item.pObject));
         break;
+    }
     case PAINT_DECORATION:
         DrawDecoration(pDC, *static_cast<CMapCurve*>(item.pObject));
         break;

@@ -33,6 +33,13 @@ const int MARKER_ADVANCE = 26;
 const int MARKER_SIZE = 16;
 
 CPhaseClock g_relayoutClock("relayout");
+CPhaseClock g_clearClock("paint clear");
+CPhaseClock g_textClock("paint text");
+CPhaseClock g_branchesClock("paint branches");
+CPhaseClock g_knobsClock("paint knobs");
+CPhaseClock g_fillsClock("paint fills");
+CPhaseClock g_memoClock("paint memos");
+CPhaseClock g_centralClock("paint central");
 
 } // namespace
 
@@ -62,7 +69,11 @@ void CMapView::DrawMapSurface(CDC* pDC, void* pBits, CSize layout, CSize surface
     HFONT hWindowFont = GetSafeHwnd() != nullptr
                             ? reinterpret_cast<HFONT>(::SendMessageA(m_hWnd, WM_GETFONT, 0, 0))
                             : nullptr;
+    const HGDIOBJ hStartFont = ::GetCurrentObject(pDC->m_hDC, OBJ_FONT);
     HGDIOBJ hOldFont = hWindowFont != nullptr ? ::SelectObject(pDC->m_hDC, hWindowFont) : nullptr;
+    // the topics' fonts stay selected from one topic to the next
+    const bool holdFont = !m_bHoldMeasureFont;
+    m_bHoldMeasureFont = true;
     pDC->SetBkMode(TRANSPARENT);
     const CRect shown(0, nSurfaceTop, surface.cx, nSurfaceTop + surface.cy);
     // GDI and the canvas change only the clip's pixels; what lies wholly
@@ -75,7 +86,10 @@ void CMapView::DrawMapSurface(CDC* pDC, void* pBits, CSize layout, CSize surface
         pDC->IntersectClipRect(&drawn);
         m_canvas.SetClip(CRect(drawn.left, drawn.top - nSurfaceTop, drawn.right, drawn.bottom - nSurfaceTop));
     }
-    pDC->FillSolidRect(drawn, pDC->GetBkColor());
+    {
+        CPhaseClock::Scope clear(g_clearClock);
+        pDC->FillSolidRect(drawn, pDC->GetBkColor());
+    }
 
     CheckMeasures(pDC);
     const bool keepMeasures = BeginMeasureCache();
@@ -97,8 +111,12 @@ void CMapView::DrawMapSurface(CDC* pDC, void* pBits, CSize layout, CSize surface
     m_rcClient = shown;
 
     ::GdiFlush();
-    if (hOldFont != nullptr)
+    if (holdFont) {
+        m_bHoldMeasureFont = false;
+        ::SelectObject(pDC->m_hDC, hStartFont);
+    } else if (hOldFont != nullptr) {
         ::SelectObject(pDC->m_hDC, hOldFont);
+    }
     if (savedDC != 0)
         pDC->RestoreDC(savedDC);
     // the surface goes when the caller is done: nothing may draw on it later
@@ -229,6 +247,7 @@ void CMapView::DrawConnector(const CMapTreeNode* pTopic, const CMapTreeNode* pCh
     bounds.UnionRect(bounds, box);
     if (!IsOnScreen(bounds.left, bounds.top, bounds.right, bounds.bottom))
         return;
+    CPhaseClock::Scope clock(g_branchesClock);
     if (underlined && root)
         DrawBranchCurve(pts, color);
     else
@@ -246,6 +265,7 @@ void CMapView::DrawKnob(const CMapTreeNode* pTopic, int x, int cy)
     const int by = m_ptOrigin.y + cy;
     if (!IsOnScreen(bx, by - 5, bx + KNOB_WIDTH, by + 6))
         return;
+    CPhaseClock::Scope clock(g_knobsClock);
     DrawEllipse(CRect(bx, by - 5, bx + KNOB_WIDTH, by + 6), pTopic->m_crBranch, 1);
     if (!pTopic->m_bExpanded)
         FillDot(CPoint((2 * bx + KNOB_WIDTH) / 2, (2 * by + 1) / 2), pTopic->m_crBranch);
@@ -256,14 +276,18 @@ void CMapView::DrawTopic(CDC* pDC, CMapTreeNode* pTopic, const CString& strText,
     const bool root = IsRootTopic(pTopic) != 0;
     const int left = root ? m_ptCentral.x : x;
     const int top = root ? m_ptCentral.y : y;
-    if (pTopic->m_pMemo)
+    if (pTopic->m_pMemo) {
+        CPhaseClock::Scope memo(g_memoClock);
         DrawMemo(pDC, pTopic);
+    }
     if (IsOnScreen(m_ptOrigin.x + left - DRAW_MARGIN, m_ptOrigin.y + top - DRAW_MARGIN,
                    m_ptOrigin.x + left + w + DRAW_MARGIN, m_ptOrigin.y + top + h + DRAW_MARGIN)) {
-        if (root)
+        if (root) {
+            CPhaseClock::Scope central(g_centralClock);
             DrawCentralBackground(pDC, pTopic, w, h);
-        else
+        } else {
             DrawTopicBackground(pDC, pTopic, x, y, w, h);
+        }
         DrawTopicSigns(pDC, pTopic, strText, left, top, w);
     }
 }
@@ -291,6 +315,7 @@ void CMapView::DrawMemo(CDC* pDC, const CMapTreeNode* pTopic)
 
 void CMapView::DrawTopicBackground(CDC* pDC, const CMapTreeNode* pTopic, int x, int y, int w, int h)
 {
+    CPhaseClock::Scope fills(g_fillsClock);
     const int wx = m_ptOrigin.x + x;
     const int wy = m_ptOrigin.y + y;
     const bool selected = pTopic == GetSelectedTopic();
@@ -473,10 +498,14 @@ void CMapView::DrawPlainText(CDC* pDC, int x, int y, const CString& strText, COL
 void CMapView::DrawTextLines(CDC* pDC, int x, int y, const CString& strText, const CString* pRuns,
                              COLORREF color, LPCSTR pszFace, int nSize, BOOL bMasked, int nAlign)
 {
+    CPhaseClock::Scope clock(g_textClock);
     // only centred lines need their widths
     std::vector<int> widths;
     const int widest = nAlign == 2 ? MeasureTextLines(pDC, strText, pszFace, nSize, widths) : 0;
-    CFont* pOldFont = pDC->SelectObject(TopicFont(pszFace, nSize));
+    // the font is selected only when the DC does not have it already
+    CFont* font = TopicFont(pszFace, nSize);
+    const bool select = ::GetCurrentObject(pDC->m_hDC, OBJ_FONT) != font->m_hObject;
+    CFont* pOldFont = select ? pDC->SelectObject(font) : nullptr;
     pDC->SetBkMode(TRANSPARENT);
     auto lineStart = [&](int line) {
         return nAlign == 2 && line < static_cast<int>(widths.size()) ? x + (widest - widths[line]) / 2 : x;
@@ -554,7 +583,8 @@ void CMapView::DrawTextLines(CDC* pDC, int x, int y, const CString& strText, con
         i += bytes;
     }
     flush();
-    pDC->SelectObject(pOldFont);
+    if (select && !m_bHoldMeasureFont)
+        pDC->SelectObject(pOldFont);
 }
 
 COLORREF CMapView::GetRunColour(const CString& strRuns, int nLine, int nColumn)
@@ -569,7 +599,9 @@ int CMapView::MeasureTextLines(CDC* pDC, const CString& strText, LPCSTR pszFace,
     widths.clear();
     if (strText.IsEmpty())
         return 0;
-    CFont* pOldFont = pDC->SelectObject(TopicFont(pszFace, nSize));
+    CFont* font = TopicFont(pszFace, nSize);
+    const bool select = ::GetCurrentObject(pDC->m_hDC, OBJ_FONT) != font->m_hObject;
+    CFont* pOldFont = select ? pDC->SelectObject(font) : nullptr;
     int widest = 0;
     LPCSTR p = strText;
     const LPCSTR end = p + strText.GetLength();
@@ -581,7 +613,8 @@ int CMapView::MeasureTextLines(CDC* pDC, const CString& strText, LPCSTR pszFace,
             break;
         p = lineEnd + 1;
     }
-    pDC->SelectObject(pOldFont);
+    if (select && !m_bHoldMeasureFont)
+        pDC->SelectObject(pOldFont);
     return widest;
 }
 

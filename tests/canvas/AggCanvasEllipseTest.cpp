@@ -1,7 +1,8 @@
 // Ellipses as the map strokes and fills them (knobs of a thousand points,
 // small dots, the central topic's outline): the canvas keeps the cosines
-// and sines of its circles, and its pixels must be those of agg::ellipse
-// stroked or filled, with no tolerance.
+// and sines of its circles and the coverage of the ellipses it drew, and
+// its pixels must be those of agg::ellipse stroked or filled, with no
+// tolerance, wherever the same ellipse is drawn again.
 #include "AggReference.h"
 #include "canvas/CAggCanvas.h"
 
@@ -36,6 +37,12 @@ std::vector<EllipseCase> Cases()
         {"filled, automatic steps", 20.75, 90.5, 14, 25, 0, 0},
         {"knob again, at a far-off centre", 199, 119, 5, 5, 1000, 1.0},
         {"across the left and top edges", 3, -2, 40, 20, 600, 2.0},
+        // the same shapes at other whole-pixel centres, drawn again from
+        // what the first drawing left the canvas
+        {"knob elsewhere", 120, 81, 5, 5, 1000, 1.0},
+        {"dot in a knob elsewhere", 7, 110, 3, 3, 60, 0},
+        {"central topic outline elsewhere", 103, 59, 75, 30, 10500, 2.0},
+        {"filled, automatic steps, elsewhere", 70.75, 60.5, 14, 25, 0, 0},
     };
     // more sizes than the canvas keeps circles for, then the first again
     for (unsigned steps = 3; steps < 40; steps += 2)

@@ -43,6 +43,21 @@ TEST(MapPaintTest, SampleMapShowsEveryKindOfObject)
     EXPECT_GT(view.GetCurves()[0].m_nLabelHeight, 0);
 }
 
+// The topics' fonts stay selected from one topic's text to the next while
+// a paint draws; the DC gets its own font back at the paint's end.
+TEST(MapPaintTest, APaintPutsTheDCsOwnFontBack)
+{
+    TestView view;
+    SampleMap sample(view);
+    CSectionBitmap section(nullptr, CX, CY);
+    const HGDIOBJ own = ::GetStockObject(ANSI_FIXED_FONT);
+    ::SelectObject(section.GetDC()->m_hDC, own);
+    for (int paint = 0; paint < 2; ++paint) {
+        view.DrawMap(section.GetDC(), section.GetBits(), CX, CY);
+        EXPECT_EQ(::GetCurrentObject(section.GetDC()->m_hDC, OBJ_FONT), own) << "paint " << paint;
+    }
+}
+
 TEST(MapPaintTest, CentralTopicIsShadedTowardsTheSelectionSide)
 {
     TestView view;
