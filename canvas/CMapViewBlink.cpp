@@ -71,13 +71,9 @@ LRESULT CMapView::OnBlinkTick(WPARAM /*wParam*/, LPARAM /*lParam*/)
 void CMapView::DrawBlinkPhase(int nVisible)
 {
     for (const CLayoutIndex* index : {&GetRightIndex(), &GetLeftIndex(), &GetFloatIndex()}) {
-        POSITION pos = index->GetStartPosition();
-        while (pos != nullptr) {
-            CMapNode* topic;
-            CLayoutRecord* record;
-            index->GetNextAssoc(pos, topic, record);
+        index->ForEachEntry([&](CMapNode* topic, CLayoutRecord* record) {
             if (!topic->m_nBlink || topic->m_nVisiblePhase == nVisible)
-                continue;
+                return;
             topic->m_nVisiblePhase = nVisible;
             if (m_hWnd != nullptr) {
                 if (index != &GetFloatIndex())
@@ -85,7 +81,7 @@ void CMapView::DrawBlinkPhase(int nVisible)
                 CRect box = record->GetBox() + m_ptOrigin;
                 InvalidateRect(&box, TRUE);
             }
-        }
+        });
     }
 }
 

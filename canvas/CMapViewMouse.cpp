@@ -51,15 +51,8 @@ const CurveOffsets CURVE_OFFSETS[] = {
 // visitor returns true; the object it stopped at, or null.
 template <class Visit> CMapNode* FindEntry(const CLayoutIndex& index, Visit visit)
 {
-    POSITION pos = index.GetStartPosition();
-    while (pos != nullptr) {
-        CMapNode* object;
-        CLayoutRecord* record;
-        index.GetNextAssoc(pos, object, record);
-        if (visit(object, record->GetBox()))
-            return object;
-    }
-    return nullptr;
+    return index.FindEntry(
+        [&](CMapNode* object, CLayoutRecord* record) { return visit(object, record->GetBox()); });
 }
 
 // The same over the shown topics of a tree's index.

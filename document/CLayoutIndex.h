@@ -5,9 +5,7 @@
 #pragma once
 
 #include "document/CLayoutRecord.h"
-#include "framework/AfxTypes.h"
-
-#include <map>
+#include "framework/CMap.h"
 
 class CMapNode;
 
@@ -25,27 +23,40 @@ public:
     void RemoveAll();
     CLayoutRecord* Find(const CMapNode* pObject) const;
     bool Contains(const CMapNode* pObject) const { return Find(pObject) != nullptr; }
-    INT_PTR GetCount() const { return static_cast<INT_PTR>(m_map.size()); }
+    INT_PTR GetCount() const { return m_map.GetCount(); }
 
     // Iteration in key order, as with the framework's maps: a position stays
     // good until its entry is removed, and the entry just stepped past may go.
-    POSITION GetStartPosition() const;
-    void GetNextAssoc(POSITION& pos, CMapNode*& pObject, CLayoutRecord*& pRecord) const;
+    POSITION GetStartPosition() const { return m_map.GetStartPosition(); }
+    void GetNextAssoc(POSITION& pos, CMapNode*& pObject, CLayoutRecord*& pRecord) const
+    {
+        m_map.GetNextInPlace(pos, pObject, pRecord);
+    }
     // Calls f(object, record) for every entry, in key order.
     template <class F> void ForEachEntry(F f) const
+    {
+        FindEntry([&](CMapNode* pObject, CLayoutRecord* pRecord) {
+            f(pObject, pRecord);
+            return false;
+        });
+    }
+    // Calls f(object, record) for the entries in key order until it returns
+    // true; the object it stopped at, or nullptr.
+    template <class F> CMapNode* FindEntry(F f) const
     {
         POSITION pos = GetStartPosition();
         while (pos != nullptr) {
             CMapNode* object;
             CLayoutRecord* record;
             GetNextAssoc(pos, object, record);
-            f(object, record);
+            if (f(object, record))
+                return object;
         }
+        return nullptr;
     }
 
 private:
-    using Map = std::map<CMapNode*, CLayoutRecord>;
-    POSITION ToPosition(Map::const_iterator it) const;
-
-    mutable Map m_map;
+    // Objects are mostly made at rising addresses: the map adds those at
+    // its end without a search.
+    mutable CMap<CMapNode*, CMapNode*, CLayoutRecord, const CLayoutRecord&> m_map;
 };

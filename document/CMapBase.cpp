@@ -179,14 +179,9 @@ CString CMapBase::GetMapTitle() const
 CMapTreeNode* CMapBase::FindTopicByCode(LPCSTR pszCode) const
 {
     for (const CLayoutIndex* index : {&m_rightIndex, &m_leftIndex}) {
-        POSITION pos = index->GetStartPosition();
-        while (pos != nullptr) {
-            CMapNode* topic;
-            CLayoutRecord* record;
-            index->GetNextAssoc(pos, topic, record);
-            if (strcmp(topic->GetCode(), pszCode) == 0)
-                return static_cast<CMapTreeNode*>(topic);
-        }
+        if (CMapNode* topic = index->FindEntry(
+                [&](CMapNode* other, CLayoutRecord*) { return strcmp(other->GetCode(), pszCode) == 0; }))
+            return static_cast<CMapTreeNode*>(topic);
     }
     return nullptr;
 }
@@ -217,15 +212,8 @@ bool CMapBase::IsLinkEndShown(const CMapNode* pTopic) const
 
 void CMapBase::ResetTopicOffsets()
 {
-    for (const CLayoutIndex* index : {&m_rightIndex, &m_leftIndex}) {
-        POSITION pos = index->GetStartPosition();
-        while (pos != nullptr) {
-            CMapNode* topic;
-            CLayoutRecord* record;
-            index->GetNextAssoc(pos, topic, record);
-            topic->m_nHgap = topic->m_nVshift = 0;
-        }
-    }
+    for (const CLayoutIndex* index : {&m_rightIndex, &m_leftIndex})
+        index->ForEachEntry([](CMapNode* topic, CLayoutRecord*) { topic->m_nHgap = topic->m_nVshift = 0; });
 }
 
 void CMapBase::ClearClipTexts()
@@ -257,17 +245,10 @@ void CMapBase::MakeFloatingCodeUnique(CMapFloatNode* pTopic)
 {
     const auto taken = [this, pTopic]() {
         const CString code = pTopic->GetCode();
-        if (FindTopicByCode(code) != nullptr)
-            return true;
-        POSITION pos = m_floatIndex.GetStartPosition();
-        while (pos != nullptr) {
-            CMapNode* other;
-            CLayoutRecord* record;
-            m_floatIndex.GetNextAssoc(pos, other, record);
-            if (other != pTopic && other->GetCode() == code)
-                return true;
-        }
-        return false;
+        return FindTopicByCode(code) != nullptr ||
+               m_floatIndex.FindEntry([&](CMapNode* other, CLayoutRecord*) {
+                   return other != pTopic && other->GetCode() == code;
+               }) != nullptr;
     };
     while (taken())
         pTopic->NewCode();
@@ -303,15 +284,11 @@ void CMapBase::DeleteAllFloatingTopics(BOOL bRepaint)
 
 void CMapBase::DeleteAllObjects(CLayoutIndex& index)
 {
-    POSITION pos = index.GetStartPosition();
-    while (pos != nullptr) {
-        CMapNode* object;
-        CLayoutRecord* record;
-        index.GetNextAssoc(pos, object, record);
+    index.ForEachEntry([this](CMapNode* object, CLayoutRecord*) {
         FreeLinksOf(object);
         OnObjectDeleted(object);
         delete object;
-    }
+    });
     index.RemoveAll();
 }
 

@@ -26,13 +26,9 @@ void CMapBase::PushSnapshot()
     if (bFirst) {
         // After a clear only the pictures on the map can still be named.
         std::set<int> keys;
-        POSITION pos = m_pictureIndex.GetStartPosition();
-        while (pos != nullptr) {
-            CMapNode* object;
-            CLayoutRecord* record;
-            m_pictureIndex.GetNextAssoc(pos, object, record);
+        m_pictureIndex.ForEachEntry([&](CMapNode* object, CLayoutRecord*) {
             keys.insert(static_cast<CMapPicture*>(object)->m_nArchiveKey);
-        }
+        });
         m_pictureArchive.Keep(keys);
     }
     const unsigned long long previous = m_history.GetCurrentSerial();

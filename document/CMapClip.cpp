@@ -18,13 +18,8 @@ std::unordered_set<std::string> CodesOf(const CMapBase& map)
         for (CMapTreeNode* t = root; t != nullptr; t = map.NextTopicPreorder(t, root))
             codes.insert(t->GetCode().str());
     // a line names a floating topic by code as well
-    POSITION pos = map.GetFloatIndex().GetStartPosition();
-    while (pos != nullptr) {
-        CMapNode* topic;
-        CLayoutRecord* record;
-        map.GetFloatIndex().GetNextAssoc(pos, topic, record);
-        codes.insert(topic->GetCode().str());
-    }
+    map.GetFloatIndex().ForEachEntry(
+        [&](CMapNode* topic, CLayoutRecord*) { codes.insert(topic->GetCode().str()); });
     return codes;
 }
 

@@ -188,13 +188,7 @@ template <class Visit> void ForEachObject(const CLayoutIndex& index, Visit visit
 {
     std::vector<CMapNode*> objects;
     objects.reserve(static_cast<size_t>(index.GetCount()));
-    POSITION pos = index.GetStartPosition();
-    while (pos != nullptr) {
-        CMapNode* object;
-        CLayoutRecord* record;
-        index.GetNextAssoc(pos, object, record);
-        objects.push_back(object);
-    }
+    index.ForEachEntry([&](CMapNode* object, CLayoutRecord*) { objects.push_back(object); });
     std::sort(objects.begin(), objects.end(),
               [](const CMapNode* a, const CMapNode* b) { return a->m_nSerial < b->m_nSerial; });
     for (CMapNode* object : objects)

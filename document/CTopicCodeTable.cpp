@@ -3,27 +3,19 @@
 CTopicCodeTable::CTopicCodeTable(const CMapBase& map, bool bFloating)
 {
     for (const CLayoutIndex* index : {&map.GetRightIndex(), &map.GetLeftIndex()}) {
-        POSITION pos = index->GetStartPosition();
-        while (pos != nullptr) {
-            CMapNode* topic;
-            CLayoutRecord* record;
-            index->GetNextAssoc(pos, topic, record);
+        index->ForEachEntry([this](CMapNode* topic, CLayoutRecord*) {
             m_topics.emplace(topic->GetCode().str(), static_cast<CMapTreeNode*>(topic));
-        }
+        });
     }
     if (!bFloating)
         return;
-    POSITION pos = map.GetFloatIndex().GetStartPosition();
-    while (pos != nullptr) {
-        CMapNode* topic;
-        CLayoutRecord* record;
-        map.GetFloatIndex().GetNextAssoc(pos, topic, record);
+    map.GetFloatIndex().ForEachEntry([this](CMapNode* topic, CLayoutRecord*) {
         // of floating topics sharing a code, the one made first, whatever
         // the order of the index
         CMapNode*& entry = m_floating[topic->GetCode().str()];
         if (entry == nullptr || topic->m_nSerial < entry->m_nSerial)
             entry = topic;
-    }
+    });
 }
 
 CMapTreeNode* CTopicCodeTable::Find(LPCSTR pszCode) const

@@ -5,6 +5,7 @@
 
 #include "canvas/EditTestSupport.h"
 #include "canvas/MapMessages.h"
+#include "canvas/MapViewFixture.h"
 #include "controls/CBuiltInMarkers.h"
 #include "controls/CUxTheme.h"
 #include "framework/AfxInstance.h"
@@ -822,6 +823,11 @@ CMapTreeNode* LastOfLeftTree(CMapView& view)
     return topic->m_pFirstChild;
 }
 
+CMapTreeNode* ParentOfDeepest(CMapView& view)
+{
+    return Deepest(view)->m_pParent;
+}
+
 class MapBranchRepaintTest : public MapEditRepaintTest {
 protected:
     void SetUp() override
@@ -835,6 +841,59 @@ protected:
         View().Invalidate(FALSE);
         testing_support::PumpMessages();
         WholeRepaint();
+    }
+
+    // An arrow key that brings a topic off the window into view, and the
+    // sign of the map's move on each axis.
+    struct ScrollStep {
+        KeyStep step;
+        int dx, dy;
+    };
+    // Down the left side's branches and back up, each by less than a window.
+    static std::vector<ScrollStep> DownAndUpTheLeftSide()
+    {
+        const std::function<CMapTreeNode*(CMapView&)> same;
+        const auto leftRoot = [](CMapView& view) { return view.GetLeftRoot(); };
+        return {
+            {{"Left from the left side's root to its first branch", leftRoot, VK_LEFT, false}, 0, 1},
+            {{"Down to the second branch", same, VK_DOWN, false}, 0, 0},
+            {{"Down to the third branch", same, VK_DOWN, false}, 0, -1},
+            {{"Down to the fourth branch", same, VK_DOWN, false}, 0, -1},
+            {{"Down to the fifth branch", same, VK_DOWN, false}, 0, -1},
+            {{"Down to the last branch", same, VK_DOWN, false}, 0, -1},
+            {{"Up to the fifth branch", same, VK_UP, false}, 0, 0},
+            {{"Up to the fourth branch", same, VK_UP, false}, 0, 1},
+            {{"Up to the third branch", same, VK_UP, false}, 0, 1},
+            {{"Up to the second branch", same, VK_UP, false}, 0, 1},
+            {{"Up to the first branch", same, VK_UP, false}, 0, 1},
+        };
+    }
+    // Presses the keys in turn; each after the first moves the map by less
+    // than a window, and after each the window is what a repaint of the
+    // whole window shows (saved as NAME.bmp when not).
+    void ScrollIntoViewAndCompare(const std::vector<ScrollStep>& steps, const std::string& name)
+    {
+        CRect client;
+        View().GetClientRect(&client);
+        for (const ScrollStep& s : steps) {
+            SCOPED_TRACE(s.step.what);
+            if (s.step.select) {
+                View().SelectTopic(s.step.select(View()));
+                WholeWindowRepaint();
+            }
+            const CPoint origin = View().GetOrigin();
+            Press(KeyWindow(), s.step.vk, s.step.ctrl);
+            const CSize move = View().GetOrigin() - origin;
+            EXPECT_EQ((move.cx > 0) - (move.cx < 0), s.dx) << move.cx;
+            EXPECT_EQ((move.cy > 0) - (move.cy < 0), s.dy) << move.cy;
+            if (&s != &steps.front()) {
+                EXPECT_LT(std::abs(move.cx), client.Width()) << "less than a window";
+                EXPECT_LT(std::abs(move.cy), client.Height()) << "less than a window";
+            }
+            EXPECT_EQ(DifferencesFromAWholeRepaint(name), 0);
+            if (HasFailure())
+                return;
+        }
     }
 };
 
@@ -898,62 +957,55 @@ TEST_F(MapBranchRepaintTest, AfterEachKeyThatMovesABranchTheWindowIsWhatAWholeRe
     }
 }
 
-namespace {
-
-CMapTreeNode* ParentOfDeepest(CMapView& view)
-{
-    return Deepest(view)->m_pParent;
-}
-
-} // namespace
-
-// Arrow keys that bring a topic off the window into view: the window moves
-// what it shows and paints only what came in (a whole window's move paints
-// it all). Down the left side's branches and back up, each by less than a
-// window, and out to the right and up at once: the pixels moved and the
-// ones painted, the thick branches from the central topic crossing the
-// window's edges included, are what a repaint of the whole window shows.
+// The window moves what it shows and paints only what came in (a whole
+// window's move paints it all): the pixels moved and the ones painted, the
+// thick branches from the central topic crossing the window's edges
+// included, are what a repaint of the whole window shows.
 TEST_F(MapBranchRepaintTest, AScrollIntoViewShowsWhatAWholeRepaintShows)
 {
-    const std::function<CMapTreeNode*(CMapView&)> same;
-    const auto leftRoot = [](CMapView& view) { return view.GetLeftRoot(); };
-    // the sign of the map's move on each axis
-    const struct {
-        KeyStep step;
-        int dx, dy;
-    } cases[] = {
-        {{"Left from the left side's root to its first branch", leftRoot, VK_LEFT, false}, 0, 1},
-        {{"Down to the second branch", same, VK_DOWN, false}, 0, 0},
-        {{"Down to the third branch", same, VK_DOWN, false}, 0, -1},
-        {{"Down to the fourth branch", same, VK_DOWN, false}, 0, -1},
-        {{"Down to the fifth branch", same, VK_DOWN, false}, 0, -1},
-        {{"Down to the last branch", same, VK_DOWN, false}, 0, -1},
-        {{"Up to the fifth branch", same, VK_UP, false}, 0, 0},
-        {{"Up to the fourth branch", same, VK_UP, false}, 0, 1},
-        {{"Up to the third branch", same, VK_UP, false}, 0, 1},
-        {{"Up to the second branch", same, VK_UP, false}, 0, 1},
-        {{"Up to the first branch", same, VK_UP, false}, 0, 1},
-        {{"Right out to the deepest topic", ParentOfDeepest, VK_RIGHT, false}, 1, -1},
-    };
-    CRect client;
-    View().GetClientRect(&client);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.step.what);
-        if (c.step.select) {
-            View().SelectTopic(c.step.select(View()));
-            WholeWindowRepaint();
-        }
-        const CPoint origin = View().GetOrigin();
-        Press(KeyWindow(), c.step.vk, c.step.ctrl);
-        const CSize move = View().GetOrigin() - origin;
-        EXPECT_EQ((move.cx > 0) - (move.cx < 0), c.dx) << move.cx;
-        EXPECT_EQ((move.cy > 0) - (move.cy < 0), c.dy) << move.cy;
-        if (&c != &cases[0]) {
-            EXPECT_LT(std::abs(move.cx), client.Width()) << "less than a window";
-            EXPECT_LT(std::abs(move.cy), client.Height()) << "less than a window";
-        }
-        EXPECT_EQ(DifferencesFromAWholeRepaint("scroll-key"), 0);
-        if (HasFailure())
-            return;
+    std::vector<ScrollStep> steps = DownAndUpTheLeftSide();
+    steps.push_back({{"Right out to the deepest topic", ParentOfDeepest, VK_RIGHT, false}, 1, -1});
+    ScrollIntoViewAndCompare(steps, "scroll-key");
+}
+
+// Dashed lines crossing the window's edges: a frame round each branch of
+// the left side and round the right side's branch with the deep chain,
+// relationship curves across the centre and out to the deepest topic, an
+// elbow line down the whole left side. A dashed line is cut to the dashes
+// near the window, which must be the whole line's dashes wherever the
+// window stands.
+TEST_F(MapBranchRepaintTest, AScrollIntoViewShowsTheDashedLinesAWholeRepaintShows)
+{
+    std::vector<CMapTreeNode*> left;
+    for (CMapTreeNode* branch = View().GetLeftRoot()->m_pFirstChild; branch != nullptr;
+         branch = branch->m_pNextSibling) {
+        branch->m_nBoundary = 1;
+        left.push_back(branch);
     }
+    BranchWithTopics(View())->m_nBoundary = 1;
+    CMapTreeNode* firstRight = View().GetRightRoot()->m_pFirstChild;
+    CMapLink* across = AddTestLink(View(), firstRight->m_pFirstChild, LastOfLeftTree(View()), 0);
+    across->m_nStartShift = 300;
+    across->m_nEndShift = -200;
+    across->m_nEndGap = -90;
+    CMapLink* outwards = AddTestLink(View(), left.front()->m_pFirstChild, Deepest(View()), 0);
+    outwards->m_nStartGap = -150;
+    outwards->m_nEndGap = 250;
+    outwards->m_nEndShift = 170;
+    AddTestLink(View(), left.front(), left.back()->m_pFirstChild->m_pNextSibling, 1);
+    // the zoom set back to 100 % lays the whole map out afresh
+    View().Zoom(2);
+    View().PushSnapshot();
+    testing_support::PumpMessages();
+    WholeWindowRepaint();
+    const std::function<CMapTreeNode*(CMapView&)> same;
+    std::vector<ScrollStep> steps = DownAndUpTheLeftSide();
+    const ScrollStep sideways[] = {
+        {{"Left to its first topic", same, VK_LEFT, false}, 1, 1},
+        {{"Down to its second topic", same, VK_DOWN, false}, 0, 0},
+        {{"Right back to the branch", same, VK_RIGHT, false}, 0, 0},
+        {{"Down to the second branch", same, VK_DOWN, false}, 0, -1},
+    };
+    steps.insert(steps.end(), std::begin(sideways), std::end(sideways));
+    ScrollIntoViewAndCompare(steps, "scroll-dashed");
 }
