@@ -252,6 +252,36 @@ std::vector<size_t> g_openCreates;
 std::string g_cause = "InitInstance";
 double g_frameCreated = 0;
 
+// The steps of each top-level window's creation before its own handlers run:
+// CreateWindowEx called, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE sent.
+struct TopLevelCreation {
+    HWND hWnd = nullptr;
+    double called = 0, ncCreate = 0, ncCalcSize = 0, create = 0;
+};
+std::vector<TopLevelCreation> g_topLevel;
+
+TopLevelCreation* TopLevelOf(HWND hWnd)
+{
+    for (TopLevelCreation& c : g_topLevel)
+        if (c.hWnd == hWnd)
+            return &c;
+    return nullptr;
+}
+
+LRESULT CALLBACK OnCbt(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    if (nCode == HCBT_CREATEWND) {
+        const auto* create = reinterpret_cast<const CBT_CREATEWNDA*>(lParam);
+        if (create->lpcs->hwndParent == nullptr || !(create->lpcs->style & WS_CHILD)) {
+            TopLevelCreation c;
+            c.hWnd = reinterpret_cast<HWND>(wParam);
+            c.called = Seconds();
+            g_topLevel.push_back(c);
+        }
+    }
+    return ::CallNextHookEx(nullptr, nCode, wParam, lParam);
+}
+
 bool IsPaint(UINT message)
 {
     return message == WM_PAINT || message == WM_NCPAINT || message == WM_ERASEBKGND;
@@ -287,6 +317,16 @@ std::string Describe(const MSG& msg)
 LRESULT CALLBACK OnSent(int nCode, WPARAM wParam, LPARAM lParam)
 {
     const auto* cwp = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (nCode == HC_ACTION &&
+        (cwp->message == WM_NCCREATE || cwp->message == WM_NCCALCSIZE || cwp->message == WM_CREATE)) {
+        TopLevelCreation* c = TopLevelOf(cwp->hwnd);
+        double* step = c == nullptr                    ? nullptr
+                       : cwp->message == WM_NCCREATE   ? &c->ncCreate
+                       : cwp->message == WM_NCCALCSIZE ? &c->ncCalcSize
+                                                       : &c->create;
+        if (step != nullptr && *step == 0)
+            *step = Seconds();
+    }
     if (nCode == HC_ACTION && IsPaint(cwp->message)) {
         g_paints.push_back({Seconds(), 0, cwp->hwnd, cwp->message, g_cause});
         g_open.push_back(g_paints.size() - 1);
@@ -340,6 +380,7 @@ int MeasurePhases(double processStart, double winMain, const std::string& folder
     AfxSetMessageBoxHook([](HWND, LPCSTR, LPCSTR, UINT) { return IDNO; });
     HHOOK hSent = ::SetWindowsHookExA(WH_CALLWNDPROC, OnSent, nullptr, ::GetCurrentThreadId());
     HHOOK hReturned = ::SetWindowsHookExA(WH_CALLWNDPROCRET, OnReturned, nullptr, ::GetCurrentThreadId());
+    HHOOK hCbt = ::SetWindowsHookExA(WH_CBT, OnCbt, nullptr, ::GetCurrentThreadId());
     CMapApp app;
     app.SetRecoveryFolder(folder.c_str());
     char empty[] = "";
@@ -396,6 +437,7 @@ int MeasurePhases(double processStart, double winMain, const std::string& folder
     }
     ::UnhookWindowsHookEx(hSent);
     ::UnhookWindowsHookEx(hReturned);
+    ::UnhookWindowsHookEx(hCbt);
 
     double firstPaint = 0, lastPaint = 0;
     for (size_t i = 0; i < paintsInInit; ++i)
@@ -423,6 +465,14 @@ int MeasurePhases(double processStart, double winMain, const std::string& folder
     for (const Event& e : g_creates)
         if (e.end - e.start >= 0.002)
             std::printf("    %9.1f %8.1f  %s\n", at(e.start), (e.end - e.start) * 1e3, e.cause.c_str());
+    std::printf("  top-level windows made, before their own WM_CREATE (ms from CreateWindowEx):\n");
+    std::printf("    %9s %11s %13s %9s  %s\n", "called at", "WM_NCCREATE", "WM_NCCALCSIZE", "WM_CREATE",
+                "window");
+    auto after = [](double t, double from) { return t > 0 ? (t - from) * 1e3 : -1.0; };
+    for (const TopLevelCreation& c : g_topLevel)
+        std::printf("    %9.1f %11.1f %13.1f %9.1f  %s\n", at(c.called), after(c.ncCreate, c.called),
+                    after(c.ncCalcSize, c.called), after(c.create, c.called),
+                    ::IsWindow(c.hWnd) ? ClassOf(c.hWnd).c_str() : "(gone)");
     std::printf("  the program's own clocks, by name (calls, ms):\n");
     std::vector<const CPhaseClock*> clocks;
     for (const CPhaseClock* clock = CPhaseClock::First(); clock != nullptr; clock = clock->Next())

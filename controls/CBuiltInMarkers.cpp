@@ -1,6 +1,7 @@
 #include "controls/CBuiltInMarkers.h"
 
 #include "framework/AfxInstance.h"
+#include "framework/CPhaseClock.h"
 #include "imaging/CRasterMemFile.h"
 
 #include <cstring>
@@ -9,6 +10,9 @@
 namespace {
 
 const DWORD IMAGE_TYPE_ICO = 4;
+
+// Each image's decoding, for the start-up bench and the tests.
+CPhaseClock g_decodeClock("built-in marker decoded");
 
 #pragma pack(push, 2)
 // An icon file's header and its one directory entry.
@@ -80,15 +84,16 @@ bool LoadIconImage(CRasterImage& image, int nId, int nSize)
 
 } // namespace
 
-CBuiltInMarkers::CBuiltInMarkers()
-{
-    for (int n = 0; n < COUNT; ++n)
-        LoadIconImage(m_images[n], IconId(n), SIZE);
-}
-
 const CRasterImage* CBuiltInMarkers::Get(int n) const
 {
-    if (n < 0 || n >= COUNT || !m_images[n].IsValid())
+    if (n < 0 || n >= COUNT)
+        return nullptr;
+    if (!m_bDecoded[n]) {
+        CPhaseClock::Scope clock(g_decodeClock);
+        m_bDecoded[n] = true;
+        LoadIconImage(m_images[n], IconId(n), SIZE);
+    }
+    if (!m_images[n].IsValid())
         return nullptr;
     return &m_images[n];
 }

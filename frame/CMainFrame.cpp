@@ -64,12 +64,14 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCTA& cs)
         cs.cy = kDefaultHeight;
     }
     cs.lpszClass = AfxRegisterWndClass(0);
+    // The caption bar draws the menu: the window is made without a menu bar,
+    // so that its first frame is not measured with one.
+    cs.hMenu = nullptr;
     return cs.lpszClass != nullptr;
 }
 
 int CMainFrame::OnCreate(LPCREATESTRUCTA lpCreateStruct)
 {
-    ::SetMenu(m_hWnd, nullptr);
     if (CFrameWnd::OnCreate(lpCreateStruct) == -1)
         return -1;
     {

@@ -20,8 +20,11 @@ const char kMutexName[] = "PreventSecondInstanceMutex";
 // The start-up's parts before and after the frame, for the start-up bench.
 CPhaseClock g_settingsClock("start: settings, file type");
 CPhaseClock g_editorClassesClock("start: editor classes, hosting");
+CPhaseClock g_frameObjectClock("start: frame object");
 CPhaseClock g_frameClock("start: frame made");
-CPhaseClock g_firstPaintClock("start: shown and painted");
+CPhaseClock g_untitledLabelClock("start: untitled label");
+CPhaseClock g_shownClock("start: centred and shown");
+CPhaseClock g_firstPaintClock("start: first paint");
 const char kRecoveryQuestion[] =
     "发现可以恢复的文档。需要恢复吗？\n警告：如果不同意恢复，该文档将永久性不可恢复！";
 
@@ -96,7 +99,11 @@ BOOL CMapApp::InitInstance()
         EnableControlHosting();
     }
 
-    CMainFrame* pFrame = NewMainFrame();
+    CMainFrame* pFrame = nullptr;
+    {
+        CPhaseClock::Scope clock(g_frameObjectClock);
+        pFrame = NewMainFrame();
+    }
     m_pMainWnd = pFrame;
     {
         CPhaseClock::Scope clock(g_frameClock);
@@ -105,13 +112,19 @@ BOOL CMapApp::InitInstance()
             m_pMainWnd = nullptr;
             return FALSE;
         }
+    }
+    {
+        CPhaseClock::Scope clock(g_untitledLabelClock);
         // The tab's label is there for the first paint: the strip is not drawn twice.
         pFrame->SetUntitledLabel();
     }
     {
-        CPhaseClock::Scope clock(g_firstPaintClock);
+        CPhaseClock::Scope clock(g_shownClock);
         pFrame->CenterWindow();
         pFrame->ShowWindow(SW_SHOW);
+    }
+    {
+        CPhaseClock::Scope clock(g_firstPaintClock);
         pFrame->UpdateWindow();
     }
 

@@ -7,12 +7,16 @@
 // topic's link mark, brings it; the marker page is not made by the start,
 // and the maps still draw its icons. The common controls are loaded by the
 // first image list or tip, and the tray is still handed the program's icon.
+// The built-in marker images are decoded when first shown.
 #include "DialogCloser.h"
 #include "FrameFixture.h"
 #include "IconFiles.h"
+#include "controls/CBuiltInMarkers.h"
+#include "controls/ControlMessages.h"
 #include "frame/CMarkerPanel.h"
 #include "frame/CSidePane.h"
 #include "frame/CWebPanel.h"
+#include "framework/CPhaseClock.h"
 #include "resources/resource.h"
 
 #include <commctrl.h>
@@ -173,6 +177,25 @@ TEST_F(LazyStartTest, TheTrayIsHandedTheProgramsOwnIcon)
     for (COLORREF background : {RGB(255, 255, 255), RGB(0, 0, 0)})
         EXPECT_EQ(IconPixels(data.hIcon, background), IconPixels(hOwn, background)) << background;
     ::DestroyIcon(hOwn);
+}
+
+// The start, whose map shows no marker, decodes no marker image; the bar's
+// marker page decodes the ten of the category it shows, and those only.
+TEST_F(LazyStartTest, TheStartDecodesNoMarkerImageAndTheMarkerPageOnlyItsCategory)
+{
+    const CPhaseClock* decoded = CPhaseClock::Find("built-in marker decoded");
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_EQ(decoded->GetCount(), 0);
+    CCommandBar& bar = frame->GetCommandBar();
+    frame->SendMessage(WM_SELECT_BAR_PAGE, PAGE_MARKERS, -1);
+    ASSERT_TRUE(bar.IsVisible());
+    bar.RedrawWindow(nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_EQ(decoded->GetCount(), 10);
+    bar.RedrawWindow(nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_EQ(decoded->GetCount(), 10) << "each image is decoded once";
+    for (int n = 0; n < CBuiltInMarkers::COUNT; ++n)
+        EXPECT_NE(bar.GetMarkerImages().Get(n), nullptr) << n;
+    EXPECT_EQ(decoded->GetCount(), CBuiltInMarkers::COUNT);
 }
 
 TEST_F(LazyStartTest, TheSidePaneIsMadeByTheFirstPageCommandBesideTheMap)

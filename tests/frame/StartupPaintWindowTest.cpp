@@ -1,7 +1,8 @@
 // What the start-up draws: the tab strip is drawn once, with its label, by
 // the start-up's own paint, the map once, with its scroll bars as they
 // stay, and what the start leaves for the message loop (the tray icon)
-// draws nothing of the frame again.
+// draws nothing of the frame again. The frame's window is made without a
+// menu bar: the caption bar draws the menu.
 #include "FrameFixture.h"
 #include "framework/CPhaseClock.h"
 
@@ -34,6 +35,23 @@ std::vector<std::string> WaitingForPaint(HWND hFrame)
     return waiting;
 }
 
+// The top-level windows made on this thread, with the menu each was made with.
+struct MadeWindow {
+    HWND hWnd;
+    HMENU hMenu;
+};
+std::vector<MadeWindow> g_made;
+
+LRESULT CALLBACK NoteCreation(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    if (nCode == HCBT_CREATEWND) {
+        const CREATESTRUCTA* cs = reinterpret_cast<const CBT_CREATEWNDA*>(lParam)->lpcs;
+        if (!(cs->style & WS_CHILD))
+            g_made.push_back({reinterpret_cast<HWND>(wParam), cs->hMenu});
+    }
+    return ::CallNextHookEx(nullptr, nCode, wParam, lParam);
+}
+
 long MapPaints()
 {
     const CPhaseClock* clock = CPhaseClock::Find("map paint");
@@ -51,7 +69,11 @@ protected:
         app->SetRecoveryFolder(RecoveryFolder().c_str());
         app->m_lpCmdLine = m_commandLine;
         CPhaseClock::ResetAll();
-        ASSERT_TRUE(app->InitInstance());
+        g_made.clear();
+        HHOOK hHook = ::SetWindowsHookExA(WH_CBT, NoteCreation, nullptr, ::GetCurrentThreadId());
+        const BOOL started = app->InitInstance();
+        ::UnhookWindowsHookEx(hHook);
+        ASSERT_TRUE(started);
         frame = app->GetMainFrame();
         ASSERT_NE(frame, nullptr);
     }
@@ -101,6 +123,15 @@ TEST_F(StartupPaintTest, TheFrameWithoutItsCaptionKeepsItsSizeAndGivesTheRoomToT
              SRCCOPY);
     ::ReleaseDC(nullptr, hScreen);
     shot.SaveBmp(testing_support::OutputPath("startup-frame.bmp"));
+}
+
+TEST_F(StartupPaintTest, TheFrameIsMadeWithoutAMenuBar)
+{
+    auto made = std::find_if(g_made.begin(), g_made.end(),
+                             [this](const MadeWindow& w) { return w.hWnd == frame->m_hWnd; });
+    ASSERT_NE(made, g_made.end());
+    EXPECT_EQ(made->hMenu, nullptr);
+    EXPECT_EQ(::GetMenu(frame->m_hWnd), nullptr);
 }
 
 TEST_F(StartupPaintTest, TheMapIsPaintedOnceWithItsScrollBarsAsTheyStay)
