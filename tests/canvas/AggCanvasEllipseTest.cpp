@@ -73,12 +73,8 @@ TEST(AggCanvasEllipseTest, EllipsesAreAggEllipses)
             ref.Add(shape);
         }
         const std::vector<uint32_t>& expected = ref.Render();
-        int ink = 0, differing = 0;
-        for (size_t i = 0; i < bits.size(); ++i) {
-            ink += expected[i] != 0xFFFFFFFFu ? 1 : 0;
-            differing += expected[i] != bits[i] ? 1 : 0;
-        }
-        EXPECT_GT(ink, 10);
-        EXPECT_EQ(differing, 0);
+        const PixelComparison comparison = ComparePixels(expected, bits);
+        EXPECT_GT(comparison.ink, 10);
+        EXPECT_EQ(comparison.differing, 0);
     }
 }

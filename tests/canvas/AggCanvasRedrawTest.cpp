@@ -2,6 +2,7 @@
 // drawing must come out as a new canvas draws it, whatever the canvas drew
 // before on surfaces of other sizes, cuts, clips or strips, in other colours
 // or at other places.
+#include "AggReference.h"
 #include "canvas/CAggCanvas.h"
 
 #include <gtest/gtest.h>
@@ -81,12 +82,8 @@ TEST(AggCanvasRedrawTest, EveryDrawingIsWhatANewCanvasDraws)
         const std::vector<uint32_t> drawn = Draw(canvas, pass);
         CAggCanvas fresh;
         const std::vector<uint32_t> expected = Draw(fresh, pass);
-        int ink = 0, differing = 0;
-        for (size_t i = 0; i < drawn.size(); ++i) {
-            ink += expected[i] != 0xFFFFFFFFu ? 1 : 0;
-            differing += expected[i] != drawn[i] ? 1 : 0;
-        }
-        EXPECT_GT(ink, 100);
-        EXPECT_EQ(differing, 0);
+        const PixelComparison comparison = ComparePixels(expected, drawn);
+        EXPECT_GT(comparison.ink, 100);
+        EXPECT_EQ(comparison.differing, 0);
     }
 }

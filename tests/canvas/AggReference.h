@@ -47,3 +47,23 @@ private:
     agg::rasterizer_scanline_aa<agg::rasterizer_sl_clip_dbl> m_raster;
     agg::scanline_u8 m_scanline;
 };
+
+// Two pictures of one size compared: the pixels that differ, and the pixels
+// of the expected one that are not white (so that an empty picture does not
+// pass for a match).
+struct PixelComparison {
+    int ink = 0;
+    int differing = 0;
+};
+
+inline PixelComparison ComparePixels(const std::vector<uint32_t>& expected, const std::vector<uint32_t>& actual)
+{
+    PixelComparison result;
+    for (size_t i = 0; i < expected.size() && i < actual.size(); ++i) {
+        result.ink += expected[i] != 0xFFFFFFFFu ? 1 : 0;
+        result.differing += expected[i] != actual[i] ? 1 : 0;
+    }
+    if (expected.size() != actual.size())
+        result.differing += 1;
+    return result;
+}

@@ -54,30 +54,16 @@ std::vector<HWND> ToolTipsOf(HWND hOwner)
 }
 
 // An icon's pixels, drawn at 16 x 16 over one background colour.
-std::vector<DWORD> IconPixels(HICON hIcon, COLORREF background)
+std::vector<COLORREF> IconPixels(HICON hIcon, COLORREF background)
 {
     const int size = 16;
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = size;
-    bi.bmiHeader.biHeight = -size;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    void* pBits = nullptr;
-    HBITMAP hBitmap = ::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &pBits, nullptr, 0);
-    HDC hDC = ::CreateCompatibleDC(nullptr);
-    HGDIOBJ hOld = ::SelectObject(hDC, hBitmap);
-    RECT rc = {0, 0, size, size};
-    HBRUSH hBrush = ::CreateSolidBrush(background);
-    ::FillRect(hDC, &rc, hBrush);
-    ::DeleteObject(hBrush);
-    ::DrawIconEx(hDC, 0, 0, hIcon, size, size, 0, nullptr, DI_NORMAL);
+    testing_support::PixelCanvas canvas(size, size, background);
+    ::DrawIconEx(canvas.dc(), 0, 0, hIcon, size, size, 0, nullptr, DI_NORMAL);
     ::GdiFlush();
-    const auto* pFirst = static_cast<const DWORD*>(pBits);
-    std::vector<DWORD> pixels(pFirst, pFirst + size * size);
-    ::SelectObject(hDC, hOld);
-    ::DeleteDC(hDC);
-    ::DeleteObject(hBitmap);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            pixels.push_back(canvas.Pixel(x, y));
     return pixels;
 }
 
