@@ -242,9 +242,10 @@ void CMapView::DrawConnector(const CMapTreeNode* pTopic, const CMapTreeNode* pCh
     const int midX = (2 * sx + (endX - sx) + start.x) / 2;
     const CPoint p1(sx + start.x, sy + start.y);
     const CPoint pts[4] = {p1, root ? p1 : CPoint(midX, p1.y), CPoint(midX, endY), CPoint(endX, endY)};
-    CRect bounds(std::min<int>(p1.x, endX), std::min<int>(p1.y, endY), std::max<int>(p1.x, endX),
-                 std::max<int>(p1.y, endY));
-    bounds.UnionRect(bounds, box);
+    // a straight branch's own rectangle is empty, which UnionRect would drop
+    const CRect bounds = UnionOf(CRect(std::min<int>(p1.x, endX), std::min<int>(p1.y, endY),
+                                       std::max<int>(p1.x, endX), std::max<int>(p1.y, endY)),
+                                 box);
     if (!IsOnScreen(bounds.left, bounds.top, bounds.right, bounds.bottom))
         return;
     CPhaseClock::Scope clock(g_branchesClock);

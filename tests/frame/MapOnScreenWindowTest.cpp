@@ -1009,3 +1009,45 @@ TEST_F(MapBranchRepaintTest, AScrollIntoViewShowsTheDashedLinesAWholeRepaintShow
     steps.insert(steps.end(), std::begin(sideways), std::end(sideways));
     ScrollIntoViewAndCompare(steps, "scroll-dashed");
 }
+
+// A chain that runs on past the window's right edge, walked out with
+// Right: each key brings the next topic in, and the straight branch from
+// its knob to the topic after it, still wholly off the window, crosses the
+// window's edge. That piece of the branch is drawn by every paint, the one
+// before the map moves as well as a repaint of the whole window.
+TEST_F(MapBranchRepaintTest, AScrollAlongAChainPastTheWindowsEdgeShowsWhatAWholeRepaintShows)
+{
+    CMapTreeNode* const fourth = Deepest(View());
+    CMapTreeNode* topic = fourth;
+    for (int level = 5; level <= 9; ++level)
+        topic = View().AppendChild(topic, ("深处 " + std::to_string(level)).c_str(), 0x000080, FALSE);
+    // the zoom set back to 100 % lays the whole map out afresh
+    View().Zoom(2);
+    View().PushSnapshot();
+    testing_support::PumpMessages();
+    WholeWindowRepaint();
+    const std::function<CMapTreeNode*(CMapView&)> same;
+    const std::vector<ScrollStep> steps = {
+        {{"Right from the fourth level to the fifth", [fourth](CMapView&) { return fourth; }, VK_RIGHT,
+          false},
+         -1,
+         -1},
+        {{"Right to the sixth level", same, VK_RIGHT, false}, -1, 0},
+        {{"Right to the seventh level", same, VK_RIGHT, false}, -1, 0},
+        {{"Right to the eighth level", same, VK_RIGHT, false}, -1, 0},
+    };
+    ScrollIntoViewAndCompare(steps, "scroll-chain");
+    if (HasFailure())
+        return;
+    // the branch from the eighth level's knob to the last crosses the
+    // window's right edge: the client area's last column shows it
+    CRect window, client;
+    View().GetWindowRect(&window);
+    View().GetClientRect(&client);
+    View().ClientToScreen(&client);
+    client -= window.TopLeft();
+    const auto whole = WholeWindowRepaint();
+    EXPECT_GT(
+        whole->CountNot(RGB(255, 255, 255), CRect(client.right - 1, client.top, client.right, client.bottom)),
+        0);
+}
