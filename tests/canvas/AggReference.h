@@ -56,7 +56,8 @@ struct PixelComparison {
     int differing = 0;
 };
 
-inline PixelComparison ComparePixels(const std::vector<uint32_t>& expected, const std::vector<uint32_t>& actual)
+inline PixelComparison ComparePixels(const std::vector<uint32_t>& expected,
+                                     const std::vector<uint32_t>& actual)
 {
     PixelComparison result;
     for (size_t i = 0; i < expected.size() && i < actual.size(); ++i) {
