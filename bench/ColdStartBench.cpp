@@ -16,9 +16,17 @@
 // process of its own (the application object's InitInstance with the real
 // frame, bars, tab strip, side pane and tray icon) and its message loop,
 // with every paint of every window timed by a hook, and prints the phases
-// (process start to WinMain, frame created, first paint, tray icon, last
+// (CreateProcess to WinMain, frame created, first paint, tray icon, last
 // paint, idle), the windows whose creation took longest, the program's own
 // phase clocks, and each paint after the first full one with what caused it.
+//
+// Before the program's first line: the bench starts itself several times in
+// a mode that ends at once in main, and prints the time from its call to
+// CreateProcess to main (the loader mapping the image and the DLLs it
+// imports, their start-up, the C runtime's and the static constructors) and
+// which of the system DLLs that the first paint does not need were loaded by
+// then.
+// `cold-start.sh to-main` measures that alone.
 //
 // Run it on a display: bench/cold-start.sh starts one when needed.
 #include "bench/BenchMeasures.h"
@@ -362,17 +370,80 @@ LRESULT CALLBACK OnReturned(int nCode, WPARAM wParam, LPARAM lParam)
     return ::CallNextHookEx(nullptr, nCode, wParam, lParam);
 }
 
+unsigned long long Ticks(const FILETIME& ft)
+{
+    return (static_cast<unsigned long long>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+}
+
+unsigned long long SystemTicks()
+{
+    FILETIME now;
+    ::GetSystemTimePreciseAsFileTime(&now);
+    return Ticks(now);
+}
+
+// A time on the system clock (100 ns ticks), carried over to the bench clock.
+double OnBenchClock(unsigned long long ticks)
+{
+    const unsigned long long now = SystemTicks();
+    const double nowSeconds = Seconds();
+    return nowSeconds - static_cast<double>(now - ticks) / 1e7;
+}
+
 double ProcessStartSeconds()
 {
-    // the creation time on the system clock, carried over to the bench clock
-    FILETIME created, exited, kernel, user, now;
+    FILETIME created, exited, kernel, user;
     ::GetProcessTimes(::GetCurrentProcess(), &created, &exited, &kernel, &user);
-    ::GetSystemTimePreciseAsFileTime(&now);
-    const double nowSeconds = Seconds();
-    auto ticks = [](const FILETIME& ft) {
-        return (static_cast<unsigned long long>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
-    };
-    return nowSeconds - static_cast<double>(ticks(now) - ticks(created)) / 1e7;
+    return OnBenchClock(Ticks(created));
+}
+
+// ---- CreateProcess to main ----
+
+const char* const LATER_DLLS[] = {"ole32.dll",   "oleaut32.dll", "shell32.dll",  "imm32.dll",
+                                  "msimg32.dll", "comctl32.dll", "comdlg32.dll", "winspool.drv"};
+
+// The child's side: its exit code carries the microseconds from the
+// parent's call to CreateProcess (on the system clock, passed on the command
+// line) to main. The process's own creation time is printed too: Wine sets
+// it after some of the start's work.
+int ReportMain(double launched, double processStart, double main)
+{
+    std::string loaded;
+    for (const char* dll : LATER_DLLS)
+        if (::GetModuleHandleA(dll) != nullptr)
+            loaded += std::string(" ") + dll;
+    std::printf("    %7.1f ms (%5.1f from the creation time)  loaded:%s\n", (main - launched) * 1e3,
+                (main - processStart) * 1e3, loaded.empty() ? " none" : loaded.c_str());
+    std::fflush(stdout);
+    return static_cast<int>((main - launched) * 1e6);
+}
+
+void MeasureMain()
+{
+    const int runs = 11; // the first one warms up
+    std::printf("CreateProcess to main, this program started %d times (the first not counted):\n", runs);
+    std::fflush(stdout);
+    char self[MAX_PATH];
+    ::GetModuleFileNameA(nullptr, self, MAX_PATH);
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        std::string command = std::string("\"") + self + "\" main " + std::to_string(SystemTicks());
+        STARTUPINFOA si = {};
+        si.cb = sizeof(si);
+        PROCESS_INFORMATION pi = {};
+        if (!::CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi))
+            return;
+        ::WaitForSingleObject(pi.hProcess, INFINITE);
+        DWORD code = 0;
+        ::GetExitCodeProcess(pi.hProcess, &code);
+        ::CloseHandle(pi.hThread);
+        ::CloseHandle(pi.hProcess);
+        if (i > 0)
+            times.push_back(code / 1e3);
+    }
+    std::printf("  median %.1f ms, best %.1f, worst %.1f\n\n", Median(times),
+                *std::min_element(times.begin(), times.end()), *std::max_element(times.begin(), times.end()));
+    std::fflush(stdout);
 }
 
 int MeasurePhases(double processStart, double winMain, const std::string& folder)
@@ -451,7 +522,7 @@ int MeasurePhases(double processStart, double winMain, const std::string& folder
         if (idleAfter == 0 && t >= lastPaint)
             idleAfter = t;
     auto at = [&](double t) { return t > 0 ? (t - processStart) * 1e3 : -1.0; };
-    std::printf("Inside the program, one start (ms from the process start):\n");
+    std::printf("Inside the program, one start (ms from CreateProcess):\n");
     std::printf("  %-44s %7.1f\n", "WinMain (the bench's main)", at(winMain));
     std::printf("  %-44s %7.1f\n", "frame created (its WM_CREATE returned)", at(g_frameCreated));
     std::printf("  %-44s %7.1f\n", "first paint done (the start-up's UpdateWindow)", at(firstPaint));
@@ -507,12 +578,17 @@ int main(int argc, char** argv)
     char temp[MAX_PATH];
     ::GetTempPathA(MAX_PATH, temp);
     const std::string folder = std::string(temp) + "quillmere-start-bench";
-    if (argc == 2 && std::string(argv[1]) == "phases")
-        return MeasurePhases(ProcessStartSeconds(), winMain, folder);
+    if (argc == 3 && std::string(argv[1]) == "phases")
+        return MeasurePhases(OnBenchClock(std::stoull(argv[2])), winMain, folder);
+    if (argc == 3 && std::string(argv[1]) == "main")
+        return ReportMain(OnBenchClock(std::stoull(argv[2])), ProcessStartSeconds(), winMain);
+    MeasureMain();
+    if (argc == 2 && std::string(argv[1]) == "to-main")
+        return 0;
     MeasureProgram();
     ::CreateDirectoryA(folder.c_str(), nullptr);
-    RunChild("phases");
-    RunChild("phases");
+    RunChild("phases " + std::to_string(SystemTicks()));
+    RunChild("phases " + std::to_string(SystemTicks()));
     ::RemoveDirectoryA(folder.c_str());
     return 0;
 }
