@@ -45,10 +45,7 @@ void CreateDirectoryTree(LPCSTR pszPath)
     ::CreateDirectoryA(strPath, nullptr);
 }
 
-CMapApp::CMapApp() : CWinApp("Quillmere")
-{
-    m_strRecoveryFolder = DefaultRecoveryFolder();
-}
+CMapApp::CMapApp() : CWinApp("Quillmere") {}
 
 CMapApp::~CMapApp()
 {
@@ -133,6 +130,8 @@ BOOL CMapApp::InitInstance()
     if (m_hMutex != nullptr)
         ::ReleaseMutex(m_hMutex);
 
+    if (!m_bRecoveryFolderChosen)
+        m_strRecoveryFolder = DefaultRecoveryFolder();
     if (!m_strRecoveryFolder.IsEmpty() &&
         ::GetFileAttributesA(m_strRecoveryFolder) == INVALID_FILE_ATTRIBUTES)
         CreateDirectoryTree(m_strRecoveryFolder);

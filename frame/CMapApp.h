@@ -30,10 +30,15 @@ public:
     CMainFrame* GetMainFrame() const;
 
     // The recovery folder: the user's local application-data folder and
-    // "\Brackenfold\Quillmere\2008"; a caller may choose another before
-    // InitInstance (tests do).
+    // "\Brackenfold\Quillmere\2008", looked up by InitInstance after the
+    // first paint (the lookup loads the shell's library); a caller may
+    // choose another before InitInstance (tests do).
     static CString DefaultRecoveryFolder();
-    void SetRecoveryFolder(const CString& strFolder) { m_strRecoveryFolder = strFolder; }
+    void SetRecoveryFolder(const CString& strFolder)
+    {
+        m_strRecoveryFolder = strFolder;
+        m_bRecoveryFolderChosen = TRUE;
+    }
     const CString& GetRecoveryFolder() const { return m_strRecoveryFolder; }
     BOOL IsFirstInstance() const { return m_bFirstInstance; }
     // The object hosted pages reach as window.external; it lives as long
@@ -61,6 +66,7 @@ protected:
 
 private:
     CString m_strRecoveryFolder;
+    BOOL m_bRecoveryFolderChosen = FALSE;
     HANDLE m_hMutex = nullptr;
     BOOL m_bFirstInstance = TRUE;
     CExternalDispatch* m_pDispatchOM = nullptr; // one reference held

@@ -7,13 +7,17 @@
 // topic's link mark, brings it; the marker page is not made by the start,
 // and the maps still draw its icons. The common controls are loaded by the
 // first image list or tip, and the tray is still handed the program's icon.
-// The built-in marker images are decoded when first shown.
+// The built-in marker images are decoded when first shown. The library of
+// COM automation (hosted pages) is loaded by its first use, and the
+// notebook's editor, the first window to ask for COM, still takes dropped
+// text.
 #include "DialogCloser.h"
 #include "FrameFixture.h"
 #include "IconFiles.h"
 #include "controls/CBuiltInMarkers.h"
 #include "controls/ControlMessages.h"
 #include "frame/CMarkerPanel.h"
+#include "frame/CNotebookPanel.h"
 #include "frame/CSidePane.h"
 #include "frame/CWebPanel.h"
 #include "framework/CPhaseClock.h"
@@ -147,6 +151,15 @@ TEST_F(LazyStartTest, TheStartLoadsNoCommonControlsAndThePanesButtonsStillGetThe
         EXPECT_TRUE(pLists[i].GetIconSize(cx, cy));
         EXPECT_EQ(cx, i == 0 ? 24 : 16);
     }
+}
+
+TEST_F(LazyStartTest, TheStartLoadsNoAutomationAndTheNotebooksEditorStillTakesDrops)
+{
+    EXPECT_EQ(::GetModuleHandleA("oleaut32.dll"), nullptr);
+    Bar(PAGE_VIEW, 11);
+    CSciEditCtrl& editor = frame->GetNotebookPanel().GetEditor();
+    ASSERT_NE(editor.m_hWnd, nullptr);
+    EXPECT_NE(::GetPropA(editor.m_hWnd, "OleDropTargetInterface"), nullptr);
 }
 
 // What the tray shows is the icon handed to the shell: the program's own

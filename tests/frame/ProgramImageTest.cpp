@@ -55,7 +55,8 @@ TEST(ProgramImage, EachSectionStartsOnAPageOfTheFile)
     EXPECT_EQ(nt.OptionalHeader.SectionAlignment % page, 0u);
     EXPECT_EQ(nt.OptionalHeader.FileAlignment % page, 0u);
 
-    const size_t tableAt = ntAt + offsetof(IMAGE_NT_HEADERS64, OptionalHeader) + nt.FileHeader.SizeOfOptionalHeader;
+    const size_t tableAt =
+        ntAt + offsetof(IMAGE_NT_HEADERS64, OptionalHeader) + nt.FileHeader.SizeOfOptionalHeader;
     const size_t count = nt.FileHeader.NumberOfSections;
     ASSERT_GT(count, 0u);
     ASSERT_LE(tableAt + count * sizeof(IMAGE_SECTION_HEADER), nRead);

@@ -75,3 +75,17 @@ TEST(CustomMarkers, IdsAreGivenOutOnceUpTo1119)
     EXPECT_EQ(markers.AddIcon({}), 0) << "the 97th icon gets no id";
     EXPECT_EQ(markers.GetNextId(), 1120);
 }
+
+// The program's application object is made before WinMain: the default
+// recovery folder, which the shell's library looks up, is left to the start,
+// and the process starts without that library.
+TEST(MapAppObject, IsMadeWithoutTheShellsLibrary)
+{
+    ASSERT_EQ(::GetModuleHandleA("shell32.dll"), nullptr);
+    {
+        CMapApp app;
+        EXPECT_EQ(::GetModuleHandleA("shell32.dll"), nullptr);
+    }
+    EXPECT_FALSE(CMapApp::DefaultRecoveryFolder().IsEmpty());
+    EXPECT_NE(::GetModuleHandleA("shell32.dll"), nullptr);
+}

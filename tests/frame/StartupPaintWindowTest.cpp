@@ -1,7 +1,7 @@
 // What the start-up draws: the tab strip is drawn once, with its label, by
 // the start-up's own paint, the map once, with its scroll bars as they
-// stay, and what the start leaves for the message loop (the tray icon)
-// draws nothing of the frame again. The frame's window is made without a
+// stay, and what the start leaves for the message loop (the tray icon, and
+// with it the shell's library) draws nothing of the frame again. The frame's window is made without a
 // menu bar: the caption bar draws the menu.
 #include "FrameFixture.h"
 #include "framework/CPhaseClock.h"
@@ -123,6 +123,14 @@ TEST_F(StartupPaintTest, TheFrameWithoutItsCaptionKeepsItsSizeAndGivesTheRoomToT
              SRCCOPY);
     ::ReleaseDC(nullptr, hScreen);
     shot.SaveBmp(testing_support::OutputPath("startup-frame.bmp"));
+}
+
+TEST_F(StartupPaintTest, TheShellsLibraryIsLoadedForTheTrayIconAfterTheFirstPaint)
+{
+    EXPECT_EQ(::GetModuleHandleA("shell32.dll"), nullptr) << "nothing up to the first paint needs it";
+    testing_support::PumpMessages();
+    EXPECT_TRUE(frame->HasTrayIcon());
+    EXPECT_NE(::GetModuleHandleA("shell32.dll"), nullptr);
 }
 
 TEST_F(StartupPaintTest, TheFrameIsMadeWithoutAMenuBar)
