@@ -46,8 +46,10 @@ void CTopicStock::Make(const char* pText, size_t nLength, const char* pszMark, s
             p = static_cast<const char*>(memchr(p, pszMark[0], static_cast<size_t>(end - p)));
             if (p == nullptr || static_cast<size_t>(end - p) < mark)
                 break;
-            if (memcmp(p, pszMark, mark) == 0)
-                m_topics[m_nMade++] = new CMapTreeNode;
+            if (memcmp(p, pszMark, mark) == 0) {
+                CMapTreeNode* topic = new CMapTreeNode;
+                m_topics[m_nMade++] = topic;
+            }
             ++p;
         }
     } catch (const std::bad_alloc&) {

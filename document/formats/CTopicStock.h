@@ -40,6 +40,7 @@ private:
     // Room for as many topics as the thread may make, taken at once, so
     // that it is written once and never copied as it fills.
     std::unique_ptr<CMapTreeNode*[]> m_topics;
+    // Written by the thread; read once it has ended.
     size_t m_nMade = 0;
     size_t m_nTaken = 0;
     std::atomic<bool> m_bStop{false};
