@@ -204,8 +204,9 @@ int MeasureFreeMind(const char* pszLabel)
     const bool ok = view->ImportFreeMind(path);
     const double import = Seconds() - start;
     const double peak = Megabytes(MemoryCounters().PeakPagefileUsage) - before;
-    std::printf("%-14s %8.1f %8.3f %8.3f %8.3f %8.3f %8.2f %9.1f%s\n", pszLabel, Megabytes(data.nFileSizeLow),
-                read, parse, treeParse, import, import / treeParse, peak, ok ? "" : "  (refused)");
+    std::printf("%-14s %8.1f %8.3f %8.3f %8.3f %8.3f %8.2f %8.2f %9.1f%s\n", pszLabel,
+                Megabytes(data.nFileSizeLow), read, parse, treeParse, import, import / (read + treeParse),
+                import / treeParse, peak, ok ? "" : "  (refused)");
     // Where the import's time went, by the program's own clocks.
     std::printf("%14s", "");
     double clocked = 0;
@@ -284,8 +285,8 @@ int MeasureHeldBytes(int nTopics)
 
 void MeasureFreeMindImports()
 {
-    std::printf("%-14s %8s %8s %8s %8s %8s %8s %9s\n", "FreeMind", "file MB", "read", "TinyXML", "tree",
-                "import", "x tree", "peak MB");
+    std::printf("%-14s %8s %8s %8s %8s %8s %8s %8s %9s\n", "FreeMind", "file MB", "read", "TinyXML", "tree",
+                "import", "x parse", "x tree", "peak MB");
     std::fflush(stdout);
     for (int topics : {10000, 100000, 1000000}) {
         RunChild("tree " + std::to_string(topics));
@@ -361,9 +362,10 @@ int main(int argc, char** argv)
                 "snapshot has archived the picture and written the recovery file (which keeps the\n"
                 "picture's hex line for the next save), as the frame does after every open.\n"
                 "FreeMind: the map exported as a .mm file; TinyXML and tree: plain parses of it;\n"
-                "import: ImportFreeMind, read included; x tree: import over the tree parse; the line\n"
-                "below each row: the import's phases by the reader's own clocks (rest: what no clock\n"
-                "holds, such as opening the file and freeing the parsed one).\n"
+                "import: ImportFreeMind, read included; x parse: import over a plain parse of the file,\n"
+                "which is the read and the tree parse; x tree: import over the tree parse alone; the\n"
+                "line below each row: the import's phases by the reader's own clocks (rest: what no\n"
+                "clock holds, such as opening the file and freeing the parsed one).\n"
                 "(freemind-only as the argument runs the FreeMind rows alone.)\n");
     DeleteFileA(MAP_FILE);
     char temp[MAX_PATH];

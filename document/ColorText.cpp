@@ -101,7 +101,7 @@ CString EncodeColorRuns(const CString& strText, COLORREF color)
         }
         result += colorText.str();
         if (lf == std::string::npos)
-            return CString(result);
+            return CString(std::move(result));
         result += '\n';
         start = lf + 1;
     }

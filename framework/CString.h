@@ -20,6 +20,7 @@ public:
     // there become the code page's default character.
     explicit CString(LPCWSTR pwsz);
     explicit CString(const std::string& s) : m_str(s) { Trim0(); }
+    explicit CString(std::string&& s) : m_str(std::move(s)) { Trim0(); }
 
     CString& operator=(const CString&) = default;
     CString& operator=(CString&&) noexcept = default;

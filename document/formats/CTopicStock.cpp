@@ -9,13 +9,19 @@
 CTopicStock::~CTopicStock()
 {
     Finish();
-    for (size_t i = m_nTaken; i < m_topics.size(); ++i)
+    for (size_t i = m_nTaken; i < m_nMade; ++i)
         delete m_topics[i];
 }
 
 void CTopicStock::Start(const char* pText, size_t nLength, const char* pszMark, size_t nMost)
 {
     Finish();
+    for (size_t i = m_nTaken; i < m_nMade; ++i)
+        delete m_topics[i];
+    m_nMade = m_nTaken = 0;
+    m_topics.reset(nMost > 0 ? new (std::nothrow) CMapTreeNode*[nMost] : nullptr);
+    if (m_topics == nullptr)
+        return; // the reader makes every topic itself
     m_bStop = false;
     try {
         m_thread = std::thread(&CTopicStock::Make, this, pText, nLength, pszMark, nMost);
@@ -36,15 +42,13 @@ void CTopicStock::Make(const char* pText, size_t nLength, const char* pszMark, s
     const size_t mark = strlen(pszMark);
     const char* const end = pText + nLength;
     try {
-        for (const char* p = pText; m_topics.size() < nMost && !m_bStop;) {
+        for (const char* p = pText; m_nMade < nMost && !m_bStop;) {
             p = static_cast<const char*>(memchr(p, pszMark[0], static_cast<size_t>(end - p)));
             if (p == nullptr || static_cast<size_t>(end - p) < mark)
                 break;
             if (memcmp(p, pszMark, mark) == 0) {
-                // Room first, so that a topic made is never lost.
-                if (m_topics.size() == m_topics.capacity())
-                    m_topics.reserve(m_topics.empty() ? 1024 : 2 * m_topics.size());
-                m_topics.push_back(new CMapTreeNode);
+                CMapTreeNode* topic = new CMapTreeNode;
+                m_topics[m_nMade++] = topic;
             }
             ++p;
         }

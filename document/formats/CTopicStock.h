@@ -12,8 +12,8 @@
 
 #include <atomic>
 #include <cstddef>
+#include <memory>
 #include <thread>
-#include <vector>
 
 class CMapTreeNode;
 
@@ -31,13 +31,17 @@ public:
     void Finish();
     // The next topic made, which the caller now owns, or null when all were
     // taken (the caller makes its own from then on).
-    CMapTreeNode* Take() { return m_nTaken < m_topics.size() ? m_topics[m_nTaken++] : nullptr; }
-    size_t GetCount() const { return m_topics.size(); }
+    CMapTreeNode* Take() { return m_nTaken < m_nMade ? m_topics[m_nTaken++] : nullptr; }
+    size_t GetCount() const { return m_nMade; }
 
 private:
     void Make(const char* pText, size_t nLength, const char* pszMark, size_t nMost);
 
-    std::vector<CMapTreeNode*> m_topics;
+    // Room for as many topics as the thread may make, taken at once, so
+    // that it is written once and never copied as it fills.
+    std::unique_ptr<CMapTreeNode*[]> m_topics;
+    // Written by the thread; read once it has ended.
+    size_t m_nMade = 0;
     size_t m_nTaken = 0;
     std::atomic<bool> m_bStop{false};
     std::thread m_thread;
