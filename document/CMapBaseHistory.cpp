@@ -170,6 +170,11 @@ void CMapBase::PrepareRecoveryCheckpoint()
     m_recovery.Stage(path, m_history.Current().FileForm(*this), m_nStagedSerial, GetFilePath());
 }
 
+void CMapBase::FlushRecoveryRecords()
+{
+    m_recovery.FlushRecords();
+}
+
 void CMapBase::PrepareSnapshotIndex()
 {
     const unsigned long long serial = m_nIndexDueSerial;
