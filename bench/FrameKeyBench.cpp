@@ -54,13 +54,57 @@ struct Phases {
     double idle = 0;     // idle updates of menus and bars
     double other = 0;    // every other message
     std::map<std::string, double> clocks;
+    std::map<std::string, long> counts; // calls of each clock
+    // the slowest messages dispatched (and idle update rounds), longest first
+    std::vector<std::pair<double, std::string>> slowest;
+    long pageFaults = 0; // page faults of the process during the stretch
 };
 
-std::string ClassOf(HWND hWnd)
+const size_t SLOWEST_KEPT = 6;
+const size_t WORST_SHOWN = 3; // the presses shown in full, worst first
+
+void KeepSlowest(Phases& phases, double ms, const std::string& what)
+{
+    phases.slowest.emplace_back(ms, what);
+    std::sort(phases.slowest.rbegin(), phases.slowest.rend());
+    if (phases.slowest.size() > SLOWEST_KEPT)
+        phases.slowest.pop_back();
+}
+
+std::string MessageName(UINT message)
+{
+    static const std::map<UINT, const char*> names = {
+        {WM_PAINT, "WM_PAINT"},         {WM_NCPAINT, "WM_NCPAINT"},   {WM_ERASEBKGND, "WM_ERASEBKGND"},
+        {WM_KEYDOWN, "WM_KEYDOWN"},     {WM_KEYUP, "WM_KEYUP"},       {WM_CHAR, "WM_CHAR"},
+        {WM_TIMER, "WM_TIMER"},         {WM_SETFOCUS, "WM_SETFOCUS"}, {WM_KILLFOCUS, "WM_KILLFOCUS"},
+        {WM_MOUSEMOVE, "WM_MOUSEMOVE"}, {WM_USER, "WM_USER"},         {WM_NULL, "WM_NULL"},
+    };
+    const auto it = names.find(message);
+    if (it != names.end())
+        return it->second;
+    char text[16];
+    std::snprintf(text, sizeof(text), "0x%04X", message);
+    return text;
+}
+
+long PageFaults()
+{
+    return static_cast<long>(MemoryCounters().PageFaultCount);
+}
+
+// The program's windows by what they are; others by their class.
+std::string ClassOf(HWND hWnd, CMainFrame* frame)
 {
     char name[64] = {};
     if (hWnd == nullptr)
         return "(thread)";
+    CMapView* view = frame->GetActiveMapView();
+    if (view != nullptr && hWnd == view->m_hWnd)
+        return "map view";
+    if (view != nullptr && view->GetEditor() != nullptr && hWnd == view->GetEditor()->m_hWnd)
+        return "editor";
+    if (hWnd == frame->m_hWnd)
+        return "frame";
     ::GetClassNameA(hWnd, name, sizeof(name));
     return name;
 }
@@ -78,6 +122,7 @@ public:
     {
         Phases phases;
         CPhaseClock::ResetAll();
+        const long faultsBefore = PageFaults();
         double lastPaintEnd = start;
         LONG idleCount = 0;
         for (;;) {
@@ -95,6 +140,13 @@ public:
                 const double end = Seconds();
                 const double ms = (end - t) * 1e3;
                 const bool paint = msg.message == WM_PAINT || msg.message == WM_NCPAINT;
+                std::string what = ClassOf(msg.hwnd, m_app.GetMainFrame()) + " " + MessageName(msg.message);
+                if (msg.message == WM_TIMER || msg.message == WM_KEYDOWN || msg.message == WM_KEYUP) {
+                    char id[24];
+                    std::snprintf(id, sizeof(id), " %llu", static_cast<unsigned long long>(msg.wParam));
+                    what += id;
+                }
+                KeepSlowest(phases, ms, what);
                 CMapView* view = m_app.GetMainFrame()->GetActiveMapView();
                 // (a handler may paint the map at once, without a WM_PAINT)
                 if (paint || (m_pMapPaint != nullptr && m_pMapPaint->GetCount() != paintsBefore))
@@ -108,9 +160,8 @@ public:
                     phases.key += ms;
                 else {
                     phases.other += ms;
-                    char what[32];
-                    std::snprintf(what, sizeof(what), " 0x%04X", msg.message);
-                    g_otherByClass[ClassOf(msg.hwnd) + what] += ms;
+                    g_otherByClass[ClassOf(msg.hwnd, m_app.GetMainFrame()) + " " +
+                                   MessageName(msg.message)] += ms;
                 }
                 continue;
             }
@@ -119,15 +170,20 @@ public:
             bool more = true;
             while (more && !::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE))
                 more = m_app.OnIdle(idleCount++) != FALSE;
-            phases.idle += (Seconds() - t) * 1e3;
+            const double idleMs = (Seconds() - t) * 1e3;
+            phases.idle += idleMs;
+            KeepSlowest(phases, idleMs, "idle updates");
             if (!::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE))
                 break;
         }
         phases.total = (lastPaintEnd - start) * 1e3;
         phases.settled = (Seconds() - start) * 1e3;
         for (CPhaseClock* clock = CPhaseClock::First(); clock != nullptr; clock = clock->Next())
-            if (clock->GetCount() > 0)
+            if (clock->GetCount() > 0) {
                 phases.clocks[clock->GetName()] += clock->GetMilliseconds();
+                phases.counts[clock->GetName()] += clock->GetCount();
+            }
+        phases.pageFaults = PageFaults() - faultsBefore;
         return phases;
     }
 
@@ -204,6 +260,27 @@ void PrintPhases(const char* label, const Phases& p)
         Clock(p, "paint copy"), Clock(p, "paint end"));
 }
 
+// The worst press of a run in full: every clock that ran, and the slowest
+// messages of its stretch of the loop.
+void PrintWorst(const Row& row, size_t run)
+{
+    const Phases& p = row.runs[run];
+    std::printf("  worst press: %s, press %zu of %zu, %.1f ms to the last paint, %ld page faults\n",
+                row.key.c_str(), run + 1, row.runs.size(), p.total, p.pageFaults);
+    PrintPhases("", p);
+    std::vector<std::pair<double, std::string>> clocks;
+    for (const auto& entry : p.clocks)
+        clocks.emplace_back(entry.second, entry.first);
+    std::sort(clocks.rbegin(), clocks.rend());
+    std::printf("    its clocks:");
+    for (const auto& clock : clocks)
+        std::printf(" %s %.2f (%ldx);", clock.second.c_str(), clock.first, p.counts.at(clock.second));
+    std::printf("\n    its slowest messages:");
+    for (const auto& message : p.slowest)
+        std::printf(" %s %.2f;", message.second.c_str(), message.first);
+    std::printf("\n");
+}
+
 void PrintHeader()
 {
     std::printf("  %-26s %7s %7s | %6s %6s %6s %6s | %6s %6s %6s %6s %6s %6s %6s\n", "key", "paint", "idle",
@@ -269,7 +346,14 @@ int MeasureRow(int nTopics, const std::string& folder)
             Add(rows, "Ctrl+Z" + at, driver.Press(view.m_hWnd, 'Z', true));
         }
     }
-    double worst = 0;
+    // every press, longest first
+    std::vector<std::pair<const Row*, size_t>> presses;
+    for (const Row& row : rows)
+        for (size_t i = 0; i < row.runs.size(); ++i)
+            presses.emplace_back(&row, i);
+    std::sort(presses.begin(), presses.end(), [](const auto& a, const auto& b) {
+        return a.first->runs[a.second].total > b.first->runs[b.second].total;
+    });
     for (const Row& row : rows) {
         PrintPhases((row.key + ", first").c_str(), row.runs.front());
         std::vector<Phases> sorted(row.runs.begin() + 1, row.runs.end());
@@ -277,11 +361,12 @@ int MeasureRow(int nTopics, const std::string& folder)
                   [](const Phases& a, const Phases& b) { return a.total < b.total; });
         if (!sorted.empty())
             PrintPhases((row.key + ", median").c_str(), sorted[sorted.size() / 2]);
-        for (const Phases& p : row.runs)
-            worst = std::max(worst, p.total);
     }
     const double goal = nTopics <= 10000 ? 16.0 : 33.0;
-    std::printf("  worst key to last paint: %.1f ms (goal < %.0f ms)\n", worst, goal);
+    std::printf("  worst key to last paint: %.1f ms (goal < %.0f ms)\n",
+                presses.front().first->runs[presses.front().second].total, goal);
+    for (size_t i = 0; i < presses.size() && i < WORST_SHOWN; ++i)
+        PrintWorst(*presses[i].first, presses[i].second);
     std::vector<std::pair<double, std::string>> others;
     for (const auto& entry : g_otherByClass)
         others.emplace_back(entry.second, entry.first);

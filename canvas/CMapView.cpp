@@ -191,6 +191,7 @@ void CMapView::OnPaint()
 
 LRESULT CMapView::OnIdleUpdateCmdUI(WPARAM /*wParam*/, LPARAM /*lParam*/)
 {
+    FlushRecoveryRecords();
     PrepareSnapshotIndex();
     PrepareRecoveryCheckpoint();
     PrepareEditRoom();

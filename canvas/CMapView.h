@@ -864,6 +864,10 @@ private:
     std::unique_ptr<CBlinkThread> m_pBlinkThread;
     BOOL m_bBlinking = FALSE;
     int m_nBlinkPhase = 0;
+    // What the last walk for blinking topics saw: whether one blinks, and
+    // how many times a topic had been set blinking by then.
+    bool m_bBlinkingTopicSeen = true;
+    unsigned long long m_nBlinkSetsSeen = 0;
 
     // Property commands (CMapViewProperties.cpp).
     // Runs the change on the selected topic (both roots for the centre) and,

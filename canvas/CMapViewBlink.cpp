@@ -4,10 +4,13 @@
 #include "canvas/CMapView.h"
 
 #include "framework/AfxMsgMap.h"
+#include "framework/CPhaseClock.h"
 
 namespace {
 
 const DWORD BLINK_PERIOD_MS = 300;
+
+CPhaseClock g_blinkWalkClock("blink walk");
 
 } // namespace
 
@@ -67,12 +70,24 @@ LRESULT CMapView::OnBlinkTick(WPARAM /*wParam*/, LPARAM /*lParam*/)
 
 // The right tree, the left tree, then the floating topics. Only the boxes
 // of the topics that change are read: the moves a layout left pending
-// elsewhere stay pending.
+// elsewhere stay pending. The worker ticks whether or not a topic blinks,
+// and a walk over every topic of a large map is as long as a keystroke's
+// whole work: the topics are walked only while the last walk found one
+// blinking, or after some topic was set blinking since.
 void CMapView::DrawBlinkPhase(int nVisible)
 {
+    const unsigned long long sets = CMapNode::GetBlinkSetCount();
+    if (!m_bBlinkingTopicSeen && sets == m_nBlinkSetsSeen)
+        return;
+    CPhaseClock::Scope clock(g_blinkWalkClock);
+    m_nBlinkSetsSeen = sets;
+    m_bBlinkingTopicSeen = false;
     for (const CLayoutIndex* index : {&GetRightIndex(), &GetLeftIndex(), &GetFloatIndex()}) {
         index->ForEachEntry([&](CMapNode* topic, CLayoutRecord* record) {
-            if (!topic->m_nBlink || topic->m_nVisiblePhase == nVisible)
+            if (!topic->m_nBlink)
+                return;
+            m_bBlinkingTopicSeen = true;
+            if (topic->m_nVisiblePhase == nVisible)
                 return;
             topic->m_nVisiblePhase = nVisible;
             if (m_hWnd != nullptr) {

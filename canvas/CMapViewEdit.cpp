@@ -22,6 +22,9 @@ const char* const PLACEHOLDERS[] = {"我的思维导图", "新的思考分支", 
 const char* const MEMO_PLACEHOLDER = "新备注";
 
 CPhaseClock g_editorOpenClock("editor open");
+CPhaseClock g_editorPlaceClock("editor placed");
+CPhaseClock g_editorShownClock("editor shown");
+CPhaseClock g_editorFocusClock("editor focus");
 
 bool IsPlaceholder(const CString& strText)
 {
@@ -94,12 +97,15 @@ void CMapView::OpenEditor(CRect rect, const CString& strText, LPCSTR pszRuns, bo
     CPhaseClock::Scope clock(g_editorOpenClock);
     rect.InflateRect(2, 2);
     std::unique_ptr<CBasicEdit> spare = std::move(m_pSpareEdit);
-    if (spare && spare->m_hWnd != nullptr && spare->GetFontSize() == GetZoom()) {
-        spare->Reopen(rect);
-        m_pEdit = std::move(spare);
-    } else {
-        spare.reset();
-        m_pEdit = std::make_unique<CBasicEdit>(this, rect, EDITOR_ID, TAB_WIDTH, GetZoom(), EDITOR_FACE);
+    {
+        CPhaseClock::Scope place(g_editorPlaceClock);
+        if (spare && spare->m_hWnd != nullptr && spare->GetFontSize() == GetZoom()) {
+            spare->Reopen(rect);
+            m_pEdit = std::move(spare);
+        } else {
+            spare.reset();
+            m_pEdit = std::make_unique<CBasicEdit>(this, rect, EDITOR_ID, TAB_WIDTH, GetZoom(), EDITOR_FACE);
+        }
     }
     m_pEdit->UpdateMetrics();
     CRect client;
@@ -116,8 +122,12 @@ void CMapView::OpenEditor(CRect rect, const CString& strText, LPCSTR pszRuns, bo
     m_pEdit->MoveCaret(m_pEdit->GetLineLength(last), last);
     if (!bSelectAll)
         m_pEdit->SetSel(m_pEdit->GetLineLength(last), last, m_pEdit->GetLineLength(last), last);
-    // (a reopened window shows where its text put it)
-    m_pEdit->Reveal();
+    {
+        // (a reopened window shows where its text put it)
+        CPhaseClock::Scope shown(g_editorShownClock);
+        m_pEdit->Reveal();
+    }
+    CPhaseClock::Scope focus(g_editorFocusClock);
     m_pEdit->SetFocus();
 }
 

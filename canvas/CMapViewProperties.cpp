@@ -235,7 +235,7 @@ bool CMapView::RemoveDecoration()
 bool CMapView::ToggleTopicBlink()
 {
     return ChangeSelectedTopics(FALSE, [&](CMapNode& t) {
-        t.m_nBlink = !t.m_nBlink;
+        t.SetBlink(!t.m_nBlink);
         if (!t.m_nBlink)
             t.m_nVisiblePhase = 1;
         return true;

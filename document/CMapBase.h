@@ -565,6 +565,10 @@ public:
     // window is idle, so that the first edit appends its record alone. A
     // state is tried once; nothing to do costs next to nothing.
     void PrepareRecoveryCheckpoint();
+    // Flushes the last edits' recovery records to the disk
+    // (CRecoveryJournal::FlushRecords); the view calls it while its window
+    // is idle, after the edit's paint.
+    void FlushRecoveryRecords();
     // After an undo or redo that moved topics, the snapshot index no longer
     // holds, and the next edit would make its step from the whole map: the
     // index is made again here from the trees, which show the history's

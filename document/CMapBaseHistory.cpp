@@ -16,6 +16,8 @@
 namespace {
 
 CPhaseClock g_recoveryClock("recovery write");
+CPhaseClock g_restoreClock("undo restore");
+CPhaseClock g_snapshotIndexClock("snapshot index");
 
 } // namespace
 
@@ -170,12 +172,18 @@ void CMapBase::PrepareRecoveryCheckpoint()
     m_recovery.Stage(path, m_history.Current().FileForm(*this), m_nStagedSerial, GetFilePath());
 }
 
+void CMapBase::FlushRecoveryRecords()
+{
+    m_recovery.FlushRecords();
+}
+
 void CMapBase::PrepareSnapshotIndex()
 {
     const unsigned long long serial = m_nIndexDueSerial;
     m_nIndexDueSerial = 0;
     if (serial == 0 || serial != GetShapeSerial() || m_history.IsEmpty() || m_snapshotIndex.HoldsFor(serial))
         return;
+    CPhaseClock::Scope clock(g_snapshotIndexClock);
     // The trees in the order their lines were written: a start line per
     // topic, an end line after the last child of each parent.
     const CMapTextLines& current = m_history.Current();
@@ -280,6 +288,7 @@ bool CMapBase::Redo()
 
 bool CMapBase::RestoreStep(const CMapHistory::Delta& delta, bool bForward)
 {
+    CPhaseClock::Scope clock(g_restoreClock);
     std::vector<const CMapTreeNode*> touched;
     bool known = false;
     if (!CMapStepRestore::Apply(*this, delta, bForward, m_history.Current(), m_snapshotIndex, &touched,

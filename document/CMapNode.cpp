@@ -9,6 +9,7 @@
 
 long long CMapNode::s_nCodeCounter = 0;
 unsigned long long CMapNode::s_nSerialCounter = 0;
+unsigned long long CMapNode::s_nBlinkSetCount = 0;
 
 namespace {
 
@@ -79,4 +80,11 @@ void CMapNode::TakeReadRuns(const char* pszRuns)
 {
     m_text.m_strExtra =
         pszRuns != nullptr && ColorRunsFitText(pszRuns, m_text.m_strText) ? CString(pszRuns) : GetPlainRuns();
+}
+
+void CMapNode::SetBlink(bool bBlink)
+{
+    m_nBlink = bBlink ? 1 : 0;
+    if (bBlink)
+        ++s_nBlinkSetCount;
 }

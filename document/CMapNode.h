@@ -45,6 +45,11 @@ public:
     // lines, each of well-formed records), else (and when the file carries
     // none: null) the plain runs.
     void TakeReadRuns(const char* pszRuns);
+    // Sets the Blink flag. Every topic is set blinking through here: a view
+    // looks for blinking topics only after one was (GetBlinkSetCount moved)
+    // or while its last look found one.
+    void SetBlink(bool bBlink);
+    static unsigned long long GetBlinkSetCount() { return s_nBlinkSetCount; }
 
     enum { UNIT_ICON = 2, UNIT_ATTACHMENT = 4 };
     enum { SIDE_LEFT = 0, SIDE_RIGHT = 1 };
@@ -82,11 +87,12 @@ public:
     std::uint8_t m_nSide = SIDE_RIGHT; // Direct: the side of the branch's root
     std::uint8_t m_nBoundary = 0;      // Round: a boundary around the branch
     std::uint8_t m_nVisiblePhase = 1;  // the text is drawn while 1 (blinking turns it)
-    std::uint8_t m_nBlink = 0;         // Blink
+    std::uint8_t m_nBlink = 0;         // Blink (set through SetBlink)
     std::uint8_t m_nPassword = 0;      // Password: the text is drawn masked
     std::uint8_t m_nIconPlacement = 0; // 0: marker icon left of the text, else above it
 
 private:
     static long long s_nCodeCounter;
     static unsigned long long s_nSerialCounter;
+    static unsigned long long s_nBlinkSetCount;
 };

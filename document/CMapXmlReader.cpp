@@ -161,7 +161,7 @@ void CMapXmlReader::ReadNodeAttributes(const CMapXmlTree::Element* pNode, CMapNo
     pTopic->m_bExpanded = pNode->Flag("Open", 0);
     pTopic->m_nConn = pNode->Flag("Conn", 0);
     pTopic->m_nBoundary = pNode->Flag("Round", 0);
-    pTopic->m_nBlink = pNode->Flag("Blink", 0);
+    pTopic->SetBlink(pNode->Flag("Blink", 0) != 0);
     pTopic->m_nPassword = pNode->Flag("Password", 0);
     pTopic->m_nSize = pNode->Int("Size", 100);
     pTopic->m_strFont = pNode->Text("Font", DEFAULT_FONT);

@@ -4,6 +4,7 @@
 #include "document/CMapBase.h"
 #include "document/CMapXmlWriter.h"
 #include "document/CSafeFileWriter.h"
+#include "framework/CPhaseClock.h"
 
 #include <zlib.h>
 
@@ -16,6 +17,9 @@ const char RECORD_MARK[2] = {'Q', 'J'};
 // Records may grow to the checkpoint's size (at least this) before the next
 // checkpoint replaces them.
 const ULONGLONG MIN_JOURNAL_BYTES = 1024 * 1024;
+
+CPhaseClock g_appendOpenClock("recovery open");
+CPhaseClock g_appendFlushClock("recovery flush");
 
 void PutWord(std::string& out, size_t n)
 {
@@ -113,7 +117,7 @@ void CRecoveryJournal::Reset()
     m_state = CMapTextLines();
     m_nSerial = 0;
     m_moves.clear();
-    m_nFileSize = m_nCheckpointSize = 0;
+    m_nFileSize = m_nFlushedSize = m_nCheckpointSize = 0;
 }
 
 void CRecoveryJournal::KeepRoom()
@@ -184,7 +188,7 @@ void CRecoveryJournal::CommitStaged(const CString& strPath, unsigned long long n
     m_state = std::move(m_stagedState);
     m_stagedState = CMapTextLines();
     m_nSerial = nSerial;
-    m_nFileSize = m_nCheckpointSize = m_nStagedSize;
+    m_nFileSize = m_nFlushedSize = m_nCheckpointSize = m_nStagedSize;
 }
 
 FileStatus CRecoveryJournal::WriteStep(const CString& strPath, CMapBase& map, const CMapTextLines& snapshot,
@@ -200,10 +204,10 @@ FileStatus CRecoveryJournal::WriteStep(const CString& strPath, CMapBase& map, co
         return status;
     }
     // The undos and redos since the file's state, each a record of its
-    // own, go to the disk with the step's record in one write and one
-    // flush. Should it fail, the file restores a state of the history
-    // (a record cut short is ignored with everything after it), and the
-    // next step writes a checkpoint.
+    // own, go to the file with the step's record in one write. Should it
+    // fail, the file restores a state of the history (a record cut short
+    // is ignored with everything after it), and the next step writes a
+    // checkpoint.
     std::vector<CMapHistory::Delta> moves;
     moves.swap(m_moves);
     if (!moved)
@@ -280,19 +284,23 @@ FileStatus CRecoveryJournal::WriteCheckpoint(const CString& strPath, const CMapT
     writer.Write("", 1);
     const FileStatus status = writer.Commit();
     if (status == FileStatus::Ok)
-        m_nFileSize = m_nCheckpointSize = size + 1;
+        m_nFileSize = m_nFlushedSize = m_nCheckpointSize = size + 1;
     return status;
 }
 
 FileStatus CRecoveryJournal::Append(const std::string& record)
 {
     CFileWriteOps& ops = CFileWriteOps::Current();
-    HANDLE hFile = ops.OpenExisting(m_strPath);
+    HANDLE hFile;
+    {
+        CPhaseClock::Scope clock(g_appendOpenClock);
+        hFile = ops.OpenExisting(m_strPath);
+    }
     if (hFile == INVALID_HANDLE_VALUE)
         return FileStatusFromError(::GetLastError(), FileStatus::WriteFailed);
     FileStatus status = FileStatus::Ok;
     if (!ops.Seek(hFile, m_nFileSize) ||
-        !ops.Write(hFile, record.data(), static_cast<DWORD>(record.size())) || !ops.Flush(hFile)) {
+        !ops.Write(hFile, record.data(), static_cast<DWORD>(record.size()))) {
         status = FileStatusFromError(::GetLastError(), FileStatus::WriteFailed);
         // What did reach the disk is cut off again; were that to fail too,
         // the reader still stops at the broken record.
@@ -303,6 +311,30 @@ FileStatus CRecoveryJournal::Append(const std::string& record)
     }
     ops.Close(hFile);
     return status;
+}
+
+// A flush through any handle of the file takes the file's data written
+// through the others.
+void CRecoveryJournal::FlushRecords()
+{
+    if (!m_bWritten || m_nFlushedSize == m_nFileSize)
+        return;
+    CPhaseClock::Scope clock(g_appendFlushClock);
+    CFileWriteOps& ops = CFileWriteOps::Current();
+    HANDLE hFile = ops.OpenExisting(m_strPath);
+    if (hFile != INVALID_HANDLE_VALUE && ops.Flush(hFile)) {
+        m_nFlushedSize = m_nFileSize;
+        ops.Close(hFile);
+        return;
+    }
+    if (hFile != INVALID_HANDLE_VALUE) {
+        if (ops.Seek(hFile, m_nFlushedSize))
+            ops.Truncate(hFile);
+        ops.Close(hFile);
+    }
+    m_bWritten = false;
+    m_nSerial = 0;
+    m_moves.clear();
 }
 
 std::string CRecoveryJournal::Record(const CMapHistory::Delta& delta, const CMapTextLines& before)

@@ -3,12 +3,14 @@
 //
 // The file starts with a checkpoint: the map as a native map file, written
 // whole through CSafeFileWriter, then a zero byte. Each later edit appends a
-// record of the lines that changed since the state before it, flushed to
-// disk before the edit returns. When the records outgrow the checkpoint, the
-// next edit writes a new checkpoint instead. A record is framed by a mark,
-// its length and a checksum: a record cut short by a crash (or a full disk)
-// is ignored with everything after it, and the file restores the state
-// before it.
+// record of the lines that changed since the state before it, written to
+// the file before the edit returns (a program that ends abnormally finds it
+// there) and flushed to the disk by FlushRecords once the window is idle:
+// the disk's wait does not come between a key and its paint. When the
+// records outgrow the checkpoint, the next edit writes a new checkpoint
+// instead. A record is framed by a mark, its length and a checksum: a
+// record cut short by a crash (or a full disk) is ignored with everything
+// after it, and the file restores the state before it.
 //
 // A checkpoint may be made ahead (Stage): written whole, flushed, into a
 // file of its own beside the recovery file, which stays as it was (empty
@@ -65,6 +67,9 @@ public:
     // Whether the file holds a state the journal knows, or one is staged:
     // then there is nothing to stage.
     bool IsWrittenOrStaged() const { return m_bWritten || m_pStaged != nullptr; }
+    // Flushes the records appended since the last flush to the disk. Should
+    // that fail, they are cut off again and the next write is a checkpoint.
+    void FlushRecords();
     // Forgets the file and drops a staged checkpoint: the next write is a
     // checkpoint.
     void Reset();
@@ -103,6 +108,7 @@ private:
     std::vector<CMapHistory::Delta> m_moves;
     unsigned long long m_nMovedSerial = 0;
     ULONGLONG m_nFileSize = 0;
+    ULONGLONG m_nFlushedSize = 0; // the part of the file known to be on the disk
     ULONGLONG m_nCheckpointSize = 0;
     // A checkpoint written ahead, not yet in place, and what it holds.
     std::unique_ptr<CSafeFileWriter> m_pStaged;

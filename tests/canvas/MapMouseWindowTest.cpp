@@ -558,9 +558,9 @@ TEST_F(MapMouseTest, BlinkWorkerKeepsItsRhythm)
 
 TEST_F(MapMouseTest, BlinkTicksShowAndHideAndStopShowsTheText)
 {
-    plan->m_nBlink = 1;
+    plan->SetBlink(true);
     CMapFloatNode* floating = view.AddFloatingTopic(-200, 150, "浮动", 0);
-    floating->m_nBlink = 1;
+    floating->SetBlink(true);
     EXPECT_EQ(view.SendMessage(WM_MAP_BLINK, 0, 0), 0); // not blinking: nothing
     view.StartBlink();
     ASSERT_TRUE(view.IsBlinking());

@@ -1,6 +1,7 @@
 // The compact history and the journaled recovery file against what whole
 // snapshots give: a long random run of edits, undos and redos, a journal cut
 // off at every byte of its last record, and a disk that fills up.
+#include "FileFaults.h"
 #include "MapFormatSupport.h"
 
 #include "document/CFileWriteOps.h"
@@ -598,6 +599,33 @@ TEST(HistoryEquivalenceTest, AFullDiskDuringARecoveryWriteLosesNothingWritten)
     map.AppendChild(map.GetRightRoot(), "第六", 0, FALSE);
     map.PushSnapshot();
     EXPECT_EQ(Recovered(map), WithoutLinkSlots(DescribeMap(map)));
+}
+
+// A flush of the records that fails cuts them off again: the file restores
+// the state it held on the disk before them, and the next edit writes a
+// checkpoint of the map as it is.
+TEST(HistoryEquivalenceTest, RecordsWhoseFlushFailedAreCutOffAndTheNextEditWritesACheckpoint)
+{
+    TempDir dir;
+    RecoveringMap map(dir);
+    for (const char* text : {"第一", "第二"}) {
+        map.AppendChild(map.GetRightRoot(), text, 0, FALSE);
+        map.PushSnapshot();
+    }
+    map.FlushRecoveryRecords();
+    const std::string flushed = DescribeMap(map);
+    ASSERT_EQ(Recovered(map), flushed);
+    map.AppendChild(map.GetRightRoot(), "第三", 0, FALSE);
+    map.PushSnapshot();
+    ASSERT_EQ(Recovered(map), DescribeMap(map)) << "the record is in the file before its flush";
+    {
+        FailingWriteOps faults(FailingWriteOps::AtFlush, ERROR_GEN_FAILURE);
+        map.FlushRecoveryRecords();
+    }
+    EXPECT_EQ(Recovered(map), flushed);
+    map.AppendChild(map.GetRightRoot(), "第四", 0, FALSE);
+    map.PushSnapshot();
+    EXPECT_EQ(Recovered(map), DescribeMap(map));
 }
 
 // A thousand edits of one topic each keep the lines of that topic, not a

@@ -206,7 +206,7 @@ inline void BuildRichMap(PaneMap& map)
     a->m_nBoundary = 1;
     a->m_nSize = 80;
     a->m_nPassword = 1;
-    a->m_nBlink = 1;
+    a->SetBlink(true);
     a->m_strFont = "楷体";
     CMapTreeNode* a1 = map.AppendChild(a, "a < b & c > d", 0, FALSE);
     a1->m_icon.m_nFlag = 1;

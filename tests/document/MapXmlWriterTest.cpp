@@ -138,7 +138,7 @@ TEST(MapXmlWriterTest, CachedTopicTextFollowsEveryChange)
         {"round", [](CMapTreeNode& t) { t.m_nBoundary = 1; }},
         {"size", [](CMapTreeNode& t) { t.m_nSize = 150; }},
         {"password", [](CMapTreeNode& t) { t.m_nPassword = 1; }},
-        {"blink", [](CMapTreeNode& t) { t.m_nBlink = 1; }},
+        {"blink", [](CMapTreeNode& t) { t.SetBlink(true); }},
         {"font", [](CMapTreeNode& t) { t.m_strFont = "宋体"; }},
         {"icon", [](CMapTreeNode& t) { t.m_icon.m_nFlag = 1; }},
         {"icon id", [](CMapTreeNode& t) { t.m_icon.m_nValue = 1802; }},

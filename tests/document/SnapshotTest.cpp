@@ -76,7 +76,8 @@ TEST(SnapshotTest, ChangesToTheCentralTopicAreUndone)
         root->m_pMemo.reset(new CTopicMemo("memo"));
         root->m_strFont = "黑体";
         root->m_nSize = 200;
-        root->m_nBoundary = root->m_nBlink = root->m_nPassword = 1;
+        root->m_nBoundary = root->m_nPassword = 1;
+        root->SetBlink(true);
         root->m_crText = RGB(1, 2, 3);
     }
     Restore(map, plain);
@@ -200,7 +201,7 @@ TEST(SnapshotTest, AChangeOfOneOfTopicsWrittenAlikeReachesThatTopicAlone)
         {"boundary", [](CMapTreeNode* t) { t->m_nBoundary = 1; }},
         {"size", [](CMapTreeNode* t) { t->m_nSize = 150; }},
         {"password", [](CMapTreeNode* t) { t->m_nPassword = 1; }},
-        {"blink", [](CMapTreeNode* t) { t->m_nBlink = 1; }},
+        {"blink", [](CMapTreeNode* t) { t->SetBlink(true); }},
         {"font", [](CMapTreeNode* t) { t->m_strFont = "黑体"; }},
         {"marker",
          [](CMapTreeNode* t) {

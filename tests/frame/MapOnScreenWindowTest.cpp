@@ -9,6 +9,7 @@
 #include "controls/CBuiltInMarkers.h"
 #include "controls/CUxTheme.h"
 #include "framework/AfxInstance.h"
+#include "framework/CPhaseClock.h"
 
 #include <cstdio>
 #include <functional>
@@ -200,6 +201,60 @@ TEST_F(MapOnScreenTest, BlinkingTopicShowsAndHidesInTurn)
     EXPECT_NE(shots[0], shots[1]) << "the hidden text is still drawn";
     EXPECT_EQ(shots[0], shots[2]);
     EXPECT_EQ(shots[1], shots[3]);
+}
+
+// The frame's worker ticks whether or not a topic blinks. A tick looks
+// through the map's topics only while one of them blinks, or after one was
+// set blinking: a topic the bar makes blink, or an undo brings back
+// blinking, turns from the next tick on; once the last one stops, the
+// ticks look no more.
+TEST_F(MapOnScreenTest, TicksLookForBlinkingTopicsOnlyWhileOneMayBlink)
+{
+    AddTopics({"闪烁的主题"});
+    ASSERT_TRUE(View().IsBlinking()) << "the frame starts the worker";
+    const CPhaseClock* walks = CPhaseClock::Find("blink walk");
+    ASSERT_NE(walks, nullptr);
+    struct Ticked {
+        long walks;
+        std::vector<int> phases; // the topic's visible phase after each tick
+    };
+    const auto ticks = [&](int nTicks) {
+        CPhaseClock::ResetAll();
+        Ticked ticked;
+        for (int i = 0; i < nTicks; ++i) {
+            View().SendMessage(WM_MAP_BLINK);
+            ticked.phases.push_back(View().GetSelectedTopic()->m_nVisiblePhase);
+        }
+        ticked.walks = walks->GetCount();
+        return ticked;
+    };
+    const std::vector<int> shown(4, 1);
+    ticks(1);
+    Ticked ticked = ticks(4);
+    EXPECT_EQ(ticked.walks, 0) << "nothing blinks";
+    EXPECT_EQ(ticked.phases, shown);
+
+    Bar(PAGE_FORMAT, 10);
+    ASSERT_EQ(View().GetSelectedTopic()->m_nBlink, 1);
+    ticked = ticks(4);
+    EXPECT_EQ(ticked.walks, 4);
+    EXPECT_EQ(ticked.phases[0], ticked.phases[2]);
+    EXPECT_NE(ticked.phases[0], ticked.phases[1]);
+    EXPECT_EQ(ticked.phases[1], ticked.phases[3]);
+
+    Bar(PAGE_FORMAT, 10);
+    ASSERT_EQ(View().GetSelectedTopic()->m_nBlink, 0);
+    ticks(1);
+    ticked = ticks(4);
+    EXPECT_EQ(ticked.walks, 0) << "the last blinking topic stopped";
+    EXPECT_EQ(ticked.phases, shown);
+
+    CtrlKey('Z');
+    ASSERT_EQ(View().GetSelectedTopic()->m_nBlink, 1) << "the undo brings the blinking topic back";
+    ticked = ticks(4);
+    EXPECT_EQ(ticked.phases[0], ticked.phases[2]);
+    EXPECT_NE(ticked.phases[0], ticked.phases[1]);
+    EXPECT_EQ(ticked.phases[1], ticked.phases[3]);
 }
 
 // A branch of 3,000 topics, pasted as an outline, reaches far beyond the

@@ -4,6 +4,7 @@
 #include "FrameFixture.h"
 #include "document/FileFaults.h"
 #include "frame/CNotePanel.h"
+#include "framework/CPhaseClock.h"
 
 #include <fstream>
 #include <functional>
@@ -837,4 +838,66 @@ TEST_F(StartupTest, AnEditAfterAnUndoComesBackAfterTheProcessWasKilled)
     ASSERT_EQ(dialogs.asked.size(), 1u) << "the leftover is offered";
     ASSERT_EQ(frame->GetViewCount(), 1);
     EXPECT_EQ(Outline(View()), expected);
+}
+
+namespace {
+
+// The program's disk operations as they are; each flush notes how many
+// paints of the map were done by then.
+class FlushWatch : public CFileWriteOps {
+public:
+    FlushWatch() { m_pPrevious = Install(this); }
+    ~FlushWatch() override { Install(m_pPrevious); }
+    FlushWatch(const FlushWatch&) = delete;
+    FlushWatch& operator=(const FlushWatch&) = delete;
+
+    BOOL Flush(HANDLE hFile) override
+    {
+        paintsAtFlush.push_back(m_pPaints->GetCount());
+        return CFileWriteOps::Flush(hFile);
+    }
+
+    std::vector<long> paintsAtFlush;
+
+private:
+    const CPhaseClock* m_pPaints = CPhaseClock::Find("map paint");
+    CFileWriteOps* m_pPrevious = nullptr;
+};
+
+class RecoveryKeyTest : public FrameTest {
+protected:
+    void SetUp() override
+    {
+        CreateDirectoryTree(RecoveryFolder().c_str());
+        FrameTest::SetUp();
+    }
+    // The idle updates of the program's loop, until they want no more.
+    void Idle()
+    {
+        for (LONG count = 0; app->OnIdle(count); ++count) {
+        }
+    }
+};
+
+} // namespace
+
+// A key's edit is in the recovery file when its handler returns; the disk's
+// wait for it comes after the key's paint, once the program is idle.
+TEST_F(RecoveryKeyTest, AKeysRecordIsFlushedAfterItsPaintWhenTheProgramIsIdle)
+{
+    AddTopics({"第一", "第二"});
+    testing_support::PumpMessages();
+    Idle();
+    const std::string path = View().GetRecoveryPath().GetString();
+    const size_t before = testing_support::ReadFileBytes(path).size();
+    ASSERT_GT(before, 0u);
+    FlushWatch watch;
+    CPhaseClock::ResetAll();
+    View().PostMessage(WM_KEYDOWN, VK_INSERT, 1);
+    testing_support::PumpMessages();
+    EXPECT_GT(testing_support::ReadFileBytes(path).size(), before) << "the record is in the file";
+    EXPECT_EQ(CPhaseClock::Find("map paint")->GetCount(), 1);
+    EXPECT_TRUE(watch.paintsAtFlush.empty()) << "flushed before the paint";
+    Idle();
+    EXPECT_EQ(watch.paintsAtFlush, std::vector<long>{1});
 }
