@@ -123,6 +123,10 @@ BOOL CMapView::PreCreateWindow(CREATESTRUCTA& cs)
         return FALSE;
     cs.dwExStyle |= WS_EX_CLIENTEDGE;
     cs.style &= ~WS_BORDER;
+    // A map always shows both bars (its content covers the client area, and
+    // a bar reaches beyond it): made with them, the view is not resized
+    // again when its first layout sets them.
+    cs.style |= WS_HSCROLL | WS_VSCROLL;
     cs.lpszClass =
         AfxRegisterWndClass(CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS, ::LoadCursorA(nullptr, IDC_ARROW),
                             reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
@@ -371,7 +375,8 @@ void CMapView::ScrollToCentre()
 
 void CMapView::UpdateScrollBars()
 {
-    if (m_hWnd == nullptr)
+    // Until the first layout the content is unknown: the bars stay as made.
+    if (m_hWnd == nullptr || m_nLayoutCount == 0)
         return;
     CPhaseClock::Scope clock(g_scrollBarsClock);
     CRect client;

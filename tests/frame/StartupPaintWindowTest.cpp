@@ -1,8 +1,8 @@
 // What the start-up draws: the tab strip is drawn once, with its label, by
-// the start-up's own paint, the map once, with its scroll bars as they
+// the start-up's own paint, the map once, made with its scroll bars as they
 // stay, and what the start leaves for the message loop (the tray icon, and
-// with it the shell's library) draws nothing of the frame again. The frame's window is made without a
-// menu bar: the caption bar draws the menu.
+// with it the shell's library) draws nothing of the frame again. The
+// frame's window is made without a menu bar: the caption bar draws the menu.
 #include "FrameFixture.h"
 #include "framework/CPhaseClock.h"
 
@@ -52,6 +52,21 @@ LRESULT CALLBACK NoteCreation(int nCode, WPARAM wParam, LPARAM lParam)
     return ::CallNextHookEx(nullptr, nCode, wParam, lParam);
 }
 
+// The sizes each window was told of (WM_SIZE) on this thread.
+struct ToldSize {
+    HWND hWnd;
+    LPARAM size;
+};
+std::vector<ToldSize> g_sizes;
+
+LRESULT CALLBACK NoteSize(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    const auto* cwp = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (nCode == HC_ACTION && cwp->message == WM_SIZE)
+        g_sizes.push_back({cwp->hwnd, cwp->lParam});
+    return ::CallNextHookEx(nullptr, nCode, wParam, lParam);
+}
+
 long MapPaints()
 {
     const CPhaseClock* clock = CPhaseClock::Find("map paint");
@@ -70,8 +85,11 @@ protected:
         app->m_lpCmdLine = m_commandLine;
         CPhaseClock::ResetAll();
         g_made.clear();
+        g_sizes.clear();
         HHOOK hHook = ::SetWindowsHookExA(WH_CBT, NoteCreation, nullptr, ::GetCurrentThreadId());
+        HHOOK hSizes = ::SetWindowsHookExA(WH_CALLWNDPROC, NoteSize, nullptr, ::GetCurrentThreadId());
         const BOOL started = app->InitInstance();
+        ::UnhookWindowsHookEx(hSizes);
         ::UnhookWindowsHookEx(hHook);
         ASSERT_TRUE(started);
         frame = app->GetMainFrame();
@@ -150,4 +168,19 @@ TEST_F(StartupPaintTest, TheMapIsPaintedOnceWithItsScrollBarsAsTheyStay)
     EXPECT_EQ(MapPaints(), 1) << "the map is not painted again for its scroll bars";
     EXPECT_EQ(View().GetStyle() & (WS_HSCROLL | WS_VSCROLL), bars);
     EXPECT_FALSE(::GetUpdateRect(View().m_hWnd, nullptr, FALSE));
+}
+
+// The map is made with both bars, as it shows them: it is told its size when
+// made and when the frame gives it its place, and no bar shown or hidden
+// resizes it again.
+TEST_F(StartupPaintTest, TheMapIsMadeWithItsScrollBarsAndSizedOnce)
+{
+    std::vector<LPARAM> sizes;
+    for (const ToldSize& told : g_sizes)
+        if (told.hWnd == View().m_hWnd)
+            sizes.push_back(told.size);
+    CRect client;
+    View().GetClientRect(&client);
+    EXPECT_EQ(sizes, (std::vector<LPARAM>{MAKELPARAM(0, 0), MAKELPARAM(client.Width(), client.Height())}));
+    EXPECT_EQ(View().GetStyle() & (WS_HSCROLL | WS_VSCROLL), static_cast<DWORD>(WS_HSCROLL | WS_VSCROLL));
 }
