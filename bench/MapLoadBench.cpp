@@ -46,6 +46,13 @@ public:
     }
 };
 
+void DeleteRecoveryFile()
+{
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    DeleteFileA((std::string(temp) + "\\fload-bench.qxx").c_str());
+}
+
 // A right tree of one topic with n children.
 void SaveSiblingsMap(int nChildren, const char* pszPath)
 {
@@ -280,6 +287,10 @@ int MeasureHeldBytes(int nTopics)
         peak = std::max(peak, row.peak);
     std::printf("  %-32s %9.0f\n  %-32s %9.1f\n", "held per topic", held, "peak private MB", peak);
     std::fflush(stdout);
+    // The view's staged checkpoint goes with it (a file as large as the map
+    // in the temporary folder otherwise), and so does its recovery file.
+    delete view;
+    DeleteRecoveryFile();
     return 0;
 }
 
@@ -323,10 +334,12 @@ int main(int argc, char** argv)
     if (what == "held-only") {
         RunChild("tree " + std::to_string(n));
         RunChild("held " + std::to_string(n));
+        DeleteFileA(MAP_FILE);
         return 0;
     }
     if (what == "freemind-only") {
         MeasureFreeMindImports();
+        DeleteFileA(MAP_FILE);
         return 0;
     }
 
@@ -368,8 +381,6 @@ int main(int argc, char** argv)
                 "clock holds, such as opening the file and freeing the parsed one).\n"
                 "(freemind-only as the argument runs the FreeMind rows alone.)\n");
     DeleteFileA(MAP_FILE);
-    char temp[MAX_PATH];
-    GetTempPathA(MAX_PATH, temp);
-    DeleteFileA((std::string(temp) + "\\fload-bench.qxx").c_str());
+    DeleteRecoveryFile();
     return 0;
 }
