@@ -258,6 +258,28 @@ void PrintPhases(const char* label, const Phases& p)
         Clock(p, "paint knobs"), Clock(p, "paint memos"), Clock(p, "paint central"),
         Clock(p, "paint objects"), Clock(p, "paint lines"), Clock(p, "paint floating"),
         Clock(p, "paint copy"), Clock(p, "paint end"));
+    // the edit road inside the key's handler, and the idle updates by part
+    std::printf("  %-26s %7s %7s | %6.1f %6.1f %6.1f %6.1f %6.1f %6.1f %6.1f %6.1f %6.1f | %6.1f %6.1f %6.1f "
+                "%6.1f %6.1f\n",
+                "", "", "", Clock(p, "edit begin"), Clock(p, "insert topic") + Clock(p, "store text"),
+                Clock(p, "undo step"), Clock(p, "recovery write"), Clock(p, "layout window"),
+                Clock(p, "damage"), Clock(p, "scroll into view"), Clock(p, "editor close"),
+                Clock(p, "editor open"), Clock(p, "idle: frame"), Clock(p, "idle: windows"),
+                Clock(p, "idle: map view"), Clock(p, "recovery flush"), Clock(p, "idle: temporary maps"));
+}
+
+// The clocks of a press that took at least the given time, longest first.
+void PrintClocks(const Phases& p, double least)
+{
+    std::vector<std::pair<double, std::string>> clocks;
+    for (const auto& entry : p.clocks)
+        if (entry.second >= least)
+            clocks.emplace_back(entry.second, entry.first);
+    std::sort(clocks.rbegin(), clocks.rend());
+    std::printf("    its clocks:");
+    for (const auto& clock : clocks)
+        std::printf(" %s %.2f (%ldx);", clock.second.c_str(), clock.first, p.counts.at(clock.second));
+    std::printf("\n");
 }
 
 // The worst press of a run in full: every clock that ran, and the slowest
@@ -268,14 +290,8 @@ void PrintWorst(const Row& row, size_t run)
     std::printf("  worst press: %s, press %zu of %zu, %.1f ms to the last paint, %ld page faults\n",
                 row.key.c_str(), run + 1, row.runs.size(), p.total, p.pageFaults);
     PrintPhases("", p);
-    std::vector<std::pair<double, std::string>> clocks;
-    for (const auto& entry : p.clocks)
-        clocks.emplace_back(entry.second, entry.first);
-    std::sort(clocks.rbegin(), clocks.rend());
-    std::printf("    its clocks:");
-    for (const auto& clock : clocks)
-        std::printf(" %s %.2f (%ldx);", clock.second.c_str(), clock.first, p.counts.at(clock.second));
-    std::printf("\n    its slowest messages:");
+    PrintClocks(p, 0.0);
+    std::printf("    its slowest messages:");
     for (const auto& message : p.slowest)
         std::printf(" %s %.2f;", message.second.c_str(), message.first);
     std::printf("\n");
@@ -291,6 +307,9 @@ void PrintHeader()
     std::printf("  %-26s %7s %7s | %6s %6s %6s %6s %6s %6s %6s %6s %6s %6s %6s %6s %6s %6s %6s\n",
                 "the map's paint:", "", "", "begin", "render", "clear", "trees", "fills", "text", "branch",
                 "knobs", "memos", "centre", "objcts", "lines", "float", "copy", "end");
+    std::printf("  %-26s %7s %7s | %6s %6s %6s %6s %6s %6s %6s %6s %6s | %6s %6s %6s %6s %6s\n",
+                "the edit, the idle updates:", "", "", "begin", "change", "undo", "recov", "layout", "damage",
+                "scroll", "ed.cls", "ed.opn", "i.frm", "i.wnds", "i.view", "flush", "i.maps");
 }
 
 int MeasureRow(int nTopics, const std::string& folder)
@@ -321,6 +340,15 @@ int MeasureRow(int nTopics, const std::string& folder)
     std::printf("%d topics, a map view of %d x %d; start-up with the map %.0f ms, then to the last paint "
                 "%.0f ms and to idle %.0f ms\n",
                 nTopics, client.Width(), client.Height(), (started - start) * 1e3, open.total, open.settled);
+    int windows = 0;
+    ::EnumChildWindows(
+        frame->m_hWnd,
+        [](HWND, LPARAM count) {
+            ++*reinterpret_cast<int*>(count);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&windows));
+    std::printf("the frame holds %d windows\n", windows);
     PrintHeader();
     PrintPhases("open: loop to idle", open);
 
@@ -359,8 +387,10 @@ int MeasureRow(int nTopics, const std::string& folder)
         std::vector<Phases> sorted(row.runs.begin() + 1, row.runs.end());
         std::sort(sorted.begin(), sorted.end(),
                   [](const Phases& a, const Phases& b) { return a.total < b.total; });
-        if (!sorted.empty())
+        if (!sorted.empty()) {
             PrintPhases((row.key + ", median").c_str(), sorted[sorted.size() / 2]);
+            PrintClocks(sorted[sorted.size() / 2], 0.05);
+        }
     }
     const double goal = nTopics <= 10000 ? 16.0 : 33.0;
     std::printf("  worst key to last paint: %.1f ms (goal < %.0f ms)\n",
@@ -415,7 +445,11 @@ int main(int argc, char** argv)
         "(scroll bars: fitting the bars to the map after a layout or a paint, drawing them included).\n"
         "The second line of a key is the map view's paint: BeginPaint, the render into the back\n"
         "buffer (its clear, the trees and the parts of them to the right, the map objects and the\n"
-        "parts of them to the right), the copy to the window and EndPaint.\n");
+        "parts of them to the right), the copy to the window and EndPaint. The third line is the edit's\n"
+        "road (its start, the change itself, the undo step, the recovery write, the layout of the\n"
+        "window, the damage, the scroll into view, closing and opening the editor) and the idle\n"
+        "updates (the frame, the walk over its windows, the map view's, the recovery flush in it, the\n"
+        "temporary maps).\n");
     ::DeleteFileA(MAP_FILE);
     ::RemoveDirectoryA(folder.c_str());
     return 0;

@@ -44,6 +44,12 @@ CPhaseClock g_paintBeginClock("paint begin");
 CPhaseClock g_paintRenderClock("paint render");
 CPhaseClock g_paintCopyClock("paint copy");
 CPhaseClock g_paintEndClock("paint end");
+CPhaseClock g_editBeginClock("edit begin");
+CPhaseClock g_layOutWindowClock("layout window");
+CPhaseClock g_damageClock("damage");
+CPhaseClock g_idleViewClock("idle: map view");
+CPhaseClock g_editRoomClock("idle: edit room");
+CPhaseClock g_spareEditorClock("idle: spare editor");
 
 } // namespace
 
@@ -195,10 +201,15 @@ void CMapView::OnPaint()
 
 LRESULT CMapView::OnIdleUpdateCmdUI(WPARAM /*wParam*/, LPARAM /*lParam*/)
 {
+    CPhaseClock::Scope clock(g_idleViewClock);
     FlushRecoveryRecords();
     PrepareSnapshotIndex();
     PrepareRecoveryCheckpoint();
-    PrepareEditRoom();
+    {
+        CPhaseClock::Scope room(g_editRoomClock);
+        PrepareEditRoom();
+    }
+    CPhaseClock::Scope spare(g_spareEditorClock);
     PrepareSpareEditor();
     return 0;
 }
@@ -242,6 +253,7 @@ void CMapView::BeginEdit()
         // every layout until the edit's end adds to what it changed
         m_bNestedEdit = false;
         if (m_hWnd != nullptr) {
+            CPhaseClock::Scope clock(g_editBeginClock);
             NoteEditStart();
             BeginDamage();
         }
@@ -298,14 +310,20 @@ bool CMapView::FinishEdit(const EditResult& result)
     // An edit inside another, or one that moved the map under the window
     // (the bars took or gave back room, or a bar's range moved its
     // position), has the whole window painted.
-    LayOutWindow();
-    if (outermost)
+    {
+        CPhaseClock::Scope clock(g_layOutWindowClock);
+        LayOutWindow();
+    }
+    if (outermost) {
+        CPhaseClock::Scope clock(g_damageClock);
         DamageEditStart();
+    }
     m_damage.bCollecting = false;
     const bool whole = m_bNestedEdit || !outermost || m_ptOrigin != m_editStart.ptOrigin ||
                        m_rcClient != m_editStart.rcClient;
     if (result.pShow != nullptr)
         EnsureVisible(result.pShow);
+    CPhaseClock::Scope clock(g_damageClock);
     EndDamage(whole, true);
     return true;
 }

@@ -25,6 +25,11 @@ CPhaseClock g_editorOpenClock("editor open");
 CPhaseClock g_editorPlaceClock("editor placed");
 CPhaseClock g_editorShownClock("editor shown");
 CPhaseClock g_editorFocusClock("editor focus");
+CPhaseClock g_editEndClock("edit end");
+CPhaseClock g_storeTextClock("store text");
+CPhaseClock g_editorCloseClock("editor close");
+CPhaseClock g_focusBackClock("editor focus back");
+CPhaseClock g_concealClock("editor concealed");
 
 bool IsPlaceholder(const CString& strText)
 {
@@ -254,6 +259,7 @@ void CMapView::EndEdit(BOOL bStore)
 {
     if (!m_pEdit)
         return;
+    CPhaseClock::Scope clock(g_editEndClock);
     const bool bShow = m_nEditKind == 0 || m_nEditKind == EDIT_MEMO;
     if (bStore && m_pEdit->m_hWnd != nullptr) {
         const int kind = m_nEditKind;
@@ -261,6 +267,7 @@ void CMapView::EndEdit(BOOL bStore)
         // memo's) or of something outside the trees.
         CMapTreeNode* edited = kind == 0 || kind == EDIT_MEMO ? m_pEditTopic : nullptr;
         EditMap([&]() {
+            CPhaseClock::Scope store(g_storeTextClock);
             bool changed = false;
             switch (kind) {
             case EDIT_MEMO:
@@ -289,16 +296,20 @@ void CMapView::EndEdit(BOOL bStore)
 
 void CMapView::CloseEditor()
 {
+    CPhaseClock::Scope clock(g_editorCloseClock);
     std::unique_ptr<CBasicEdit> edit = std::move(m_pEdit);
     m_nEditKind = 0;
     m_pEditTopic = nullptr;
     m_pEditFloat = nullptr;
     m_pEditLink = nullptr;
     m_pEditCurve = nullptr;
-    if (edit->m_hWnd != nullptr && ::GetFocus() == edit->m_hWnd && m_hWnd != nullptr)
+    if (edit->m_hWnd != nullptr && ::GetFocus() == edit->m_hWnd && m_hWnd != nullptr) {
+        CPhaseClock::Scope focus(g_focusBackClock);
         SetFocus();
+    }
     // the window waits, hidden, for the next edit
     if (edit->m_hWnd != nullptr && m_hWnd != nullptr) {
+        CPhaseClock::Scope conceal(g_concealClock);
         edit->Conceal();
         m_pSpareEdit = std::move(edit);
     } else {

@@ -20,6 +20,8 @@ const ULONGLONG MIN_JOURNAL_BYTES = 1024 * 1024;
 
 CPhaseClock g_appendOpenClock("recovery open");
 CPhaseClock g_appendFlushClock("recovery flush");
+CPhaseClock g_outsideClock("recovery: outside the trees");
+CPhaseClock g_appendClock("recovery: append");
 
 void PutWord(std::string& out, size_t n)
 {
@@ -222,23 +224,26 @@ FileStatus CRecoveryJournal::WriteStep(const CString& strPath, CMapBase& map, co
     // The file form shares the snapshot's trees and sets: the step's hunks
     // there are the file's. The head (which names the map's file here), the
     // images and the tail are compared here, in the order of the sections.
-    CMapTextLines outside = CMapTextLines::EndOf(map, CMapTextLines::Form::File);
-    outside[CMapTextLines::HEAD] = snapshot[CMapTextLines::HEAD];
-    NameSavedAs(outside, map.GetFilePath());
-    CMapTextLines oldOutside;
-    for (int section : {CMapTextLines::HEAD, CMapTextLines::IMAGES, CMapTextLines::TAIL})
-        oldOutside[section] = m_state[section];
-    CMapHistory::Delta outsideDelta = CMapHistory::Difference(oldOutside, outside);
     CMapHistory::Delta fileDelta;
-    auto next = outsideDelta.begin();
-    for (; next != outsideDelta.end() && next->nSection == CMapTextLines::HEAD; ++next)
-        fileDelta.push_back(std::move(*next));
-    for (const CMapHistory::Hunk& hunk : delta) {
-        if (hunk.nSection > CMapTextLines::HEAD && hunk.nSection < CMapTextLines::IMAGES)
-            fileDelta.push_back(hunk);
+    {
+        CPhaseClock::Scope clock(g_outsideClock);
+        CMapTextLines outside = CMapTextLines::EndOf(map, CMapTextLines::Form::File);
+        outside[CMapTextLines::HEAD] = snapshot[CMapTextLines::HEAD];
+        NameSavedAs(outside, map.GetFilePath());
+        CMapTextLines oldOutside;
+        for (int section : {CMapTextLines::HEAD, CMapTextLines::IMAGES, CMapTextLines::TAIL})
+            oldOutside[section] = m_state[section];
+        CMapHistory::Delta outsideDelta = CMapHistory::Difference(oldOutside, outside);
+        auto next = outsideDelta.begin();
+        for (; next != outsideDelta.end() && next->nSection == CMapTextLines::HEAD; ++next)
+            fileDelta.push_back(std::move(*next));
+        for (const CMapHistory::Hunk& hunk : delta) {
+            if (hunk.nSection > CMapTextLines::HEAD && hunk.nSection < CMapTextLines::IMAGES)
+                fileDelta.push_back(hunk);
+        }
+        for (; next != outsideDelta.end(); ++next)
+            fileDelta.push_back(std::move(*next));
     }
-    for (; next != outsideDelta.end(); ++next)
-        fileDelta.push_back(std::move(*next));
     if (!fileDelta.empty()) {
         records += Record(fileDelta, m_state);
         CMapHistory::Apply(m_state, fileDelta, true);
@@ -290,6 +295,7 @@ FileStatus CRecoveryJournal::WriteCheckpoint(const CString& strPath, const CMapT
 
 FileStatus CRecoveryJournal::Append(const std::string& record)
 {
+    CPhaseClock::Scope append(g_appendClock);
     CFileWriteOps& ops = CFileWriteOps::Current();
     HANDLE hFile;
     {

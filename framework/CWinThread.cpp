@@ -1,13 +1,18 @@
 #include "framework/CWinThread.h"
 
 #include "framework/CHandleMap.h"
+#include "framework/CPhaseClock.h"
 #include "framework/CWnd.h"
 
 IMPLEMENT_DYNAMIC(CWinThread, CCmdTarget)
 
 namespace {
 thread_local CWinThread* t_pThread = nullptr;
-}
+
+CPhaseClock g_idleFrameClock("idle: frame");
+CPhaseClock g_idleWindowsClock("idle: windows");
+CPhaseClock g_idleTempMapsClock("idle: temporary maps");
+} // namespace
 
 CWinThread* AfxGetThread()
 {
@@ -91,11 +96,16 @@ BOOL CWinThread::OnIdle(LONG lCount)
     if (lCount <= 0) {
         CWnd* pMainWnd = GetMainWnd();
         if (pMainWnd != nullptr && pMainWnd->m_hWnd != nullptr && pMainWnd->IsWindowVisible()) {
-            AfxCallWndProc(pMainWnd, pMainWnd->m_hWnd, WM_IDLEUPDATECMDUI, TRUE, 0);
+            {
+                CPhaseClock::Scope clock(g_idleFrameClock);
+                AfxCallWndProc(pMainWnd, pMainWnd->m_hWnd, WM_IDLEUPDATECMDUI, TRUE, 0);
+            }
+            CPhaseClock::Scope clock(g_idleWindowsClock);
             pMainWnd->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
         }
         return TRUE;
     }
+    CPhaseClock::Scope clock(g_idleTempMapsClock);
     AfxDeleteTempMaps();
     return FALSE;
 }
