@@ -8,8 +8,15 @@
 #include "framework/AfxMsgMap.h"
 #include "framework/CClientDC.h"
 #include "framework/CPaintDC.h"
+#include "framework/CPhaseClock.h"
 
 #include <algorithm>
+
+namespace {
+
+CPhaseClock g_measuredClock("editor font measured");
+
+} // namespace
 
 CBasicEdit::CBasicEdit(CWnd* pParent, const RECT& rect, UINT nID, int nTabWidth, int nSize, LPCSTR pszFace,
                        bool bShown)
@@ -46,10 +53,32 @@ void CBasicEdit::Reopen(const RECT& rect)
     Reset();
 }
 
+void CBasicEdit::BeginSetUp()
+{
+    m_bSetUp = true;
+}
+
 void CBasicEdit::Reveal()
 {
-    if (m_hWnd != nullptr && !IsWindowVisible())
-        SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    const bool held = m_bSetUp;
+    m_bSetUp = false;
+    if (m_hWnd == nullptr)
+        return;
+    const bool show = !IsWindowVisible();
+    if (!held) {
+        if (show)
+            SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0,
+                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        return;
+    }
+    // one move to where the text puts it, shown above its siblings
+    const CRect rect = SizedRect();
+    m_bSizing = true;
+    SetWindowPos(show ? &CWnd::wndTop : nullptr, rect.left, rect.top, rect.Width(), rect.Height(),
+                 SWP_NOACTIVATE | (show ? SWP_SHOWWINDOW : SWP_NOZORDER));
+    m_bSizing = false;
+    if (!show)
+        Invalidate(FALSE);
 }
 
 void CBasicEdit::Conceal()
@@ -98,14 +127,17 @@ void CBasicEdit::UpdateMetrics()
     m_nRoomWidth = 0;
     if (m_hWnd == nullptr)
         return;
-    CClientDC dc(this);
-    CFont* pOld = dc.SelectObject(&m_font);
-    TEXTMETRICA tm = {};
-    if (dc.GetTextMetrics(&tm)) {
-        m_nLineHeight = std::max(static_cast<int>(tm.tmHeight), 1);
-        m_nCharWidth = std::max(static_cast<int>(tm.tmAveCharWidth), 1);
+    if (!m_bMeasured) {
+        CPhaseClock::Scope clock(g_measuredClock);
+        CClientDC dc(this);
+        CFont* pOld = dc.SelectObject(&m_font);
+        m_bMeasured = dc.GetTextMetrics(&m_metrics) != FALSE;
+        dc.SelectObject(pOld);
     }
-    dc.SelectObject(pOld);
+    if (m_bMeasured) {
+        m_nLineHeight = std::max(static_cast<int>(m_metrics.tmHeight), 1);
+        m_nCharWidth = std::max(static_cast<int>(m_metrics.tmAveCharWidth), 1);
+    }
     ApplySizing();
 }
 
@@ -162,7 +194,7 @@ void CBasicEdit::SetText(LPCSTR pszText)
     RecomputeLongest();
     NotifyParent(EN_CHANGE);
     ApplySizing();
-    Invalidate(FALSE);
+    Redraw();
     ShowCaret();
 }
 
@@ -184,7 +216,7 @@ void CBasicEdit::SetColorRuns(LPCSTR pszRuns)
     const CStringArray pieces = CColorRuns::SplitLines(pszRuns);
     for (INT_PTR i = 0; i < pieces.GetSize() && i < m_runs.GetSize(); ++i)
         m_runs[i] = pieces[i];
-    Invalidate(FALSE);
+    Redraw();
 }
 
 int CBasicEdit::GetColorRuns(CString& strOut) const
@@ -283,7 +315,7 @@ void CBasicEdit::SetSel(int nAnchorCol, int nAnchorLine, int nCaretCol, int nCar
     m_nCaretCol = caret.col;
     m_nCaretLine = caret.line;
     ShowCaret();
-    Invalidate(FALSE);
+    Redraw();
 }
 
 void CBasicEdit::MoveCaret(int nCol, int nLine)
@@ -292,7 +324,7 @@ void CBasicEdit::MoveCaret(int nCol, int nLine)
     m_nCaretCol = caret.col;
     m_nCaretLine = caret.line;
     ShowCaret();
-    Invalidate(FALSE);
+    Redraw();
 }
 
 void CBasicEdit::SelectAll()
@@ -511,17 +543,29 @@ void CBasicEdit::InsertPastedText(LPCSTR pszText)
 
 // Width: at least 20 cells; an editor wider than its room moves left by
 // the difference, so that it grows leftwards.
-void CBasicEdit::ApplySizing()
+CRect CBasicEdit::SizedRect() const
 {
-    if (m_hWnd == nullptr || m_bSizing)
-        return;
-    m_bSizing = true;
     const int width = m_nCharWidth * std::max(static_cast<int>(MIN_CELLS), m_nLongest) + 2 * TEXT_OFFSET;
     const int height = m_nLineHeight * std::max(GetLineCount(), 1) + 2 * TEXT_OFFSET;
     const int excess = m_nRoomWidth != 0 && m_nRoomWidth < width ? width - m_nRoomWidth : 0;
-    SetWindowPos(nullptr, m_rect.left - excess, m_rect.top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    return CRect(m_rect.left - excess, m_rect.top, m_rect.left - excess + width, m_rect.top + height);
+}
+
+void CBasicEdit::ApplySizing()
+{
+    if (m_hWnd == nullptr || m_bSizing || m_bSetUp)
+        return;
+    m_bSizing = true;
+    const CRect rect = SizedRect();
+    SetWindowPos(nullptr, rect.left, rect.top, rect.Width(), rect.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
     Invalidate(FALSE);
     m_bSizing = false;
+}
+
+void CBasicEdit::Redraw()
+{
+    if (!m_bSetUp)
+        Invalidate(FALSE);
 }
 
 void CBasicEdit::OnSize(UINT /*nType*/, int /*cx*/, int /*cy*/)

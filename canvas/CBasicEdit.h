@@ -43,12 +43,17 @@ public:
     // the rectangle with the text empty, as a new editor would, and shows,
     // above its siblings, once it is set up (Reveal).
     void Reopen(const RECT& rect);
+    // The set-up calls from here to Reveal (metrics, room, text, runs,
+    // caret) move and draw the window not each on its own but once, in
+    // Reveal, which also shows it.
+    void BeginSetUp();
     void Reveal();
     // Hidden between two texts; the window stays.
     void Conceal();
     int GetFontSize() const { return m_nSize; }
 
-    // Cell and line sizes from the font; the room width goes back to 0.
+    // Cell and line sizes from the font (measured once: the font stays the
+    // editor's); the room width goes back to 0.
     void UpdateMetrics();
     // n more pixels per character cell; negative n is ignored.
     void AddCharSpacing(int n);
@@ -148,6 +153,10 @@ private:
 
     // Window geometry and painting.
     void ApplySizing();
+    // Where the text puts the window.
+    CRect SizedRect() const;
+    // The whole window drawn again, unless a set-up holds it for Reveal.
+    void Redraw();
     CRect LineRect(int nLine) const;
     void InvalidateLine(int nLine);
     void InvalidateLines(int nFrom, int nTo);
@@ -186,6 +195,9 @@ private:
     bool m_bDragging = false;
     bool m_bCaretCreated = false;
     bool m_bSizing = false; // moving the window sends WM_SIZE back
+    bool m_bSetUp = false;  // between BeginSetUp and Reveal
+    bool m_bMeasured = false;
+    TEXTMETRICA m_metrics = {}; // the font's, once measured
     // The lead byte of a double-byte character typed as two WM_CHARs, held
     // until its trail byte comes so that the line never holds half of one.
     int m_nPendingLead = -1;

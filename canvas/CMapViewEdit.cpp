@@ -105,11 +105,13 @@ void CMapView::OpenEditor(CRect rect, const CString& strText, LPCSTR pszRuns, bo
     {
         CPhaseClock::Scope place(g_editorPlaceClock);
         if (spare && spare->m_hWnd != nullptr && spare->GetFontSize() == GetZoom()) {
+            spare->BeginSetUp();
             spare->Reopen(rect);
             m_pEdit = std::move(spare);
         } else {
             spare.reset();
             m_pEdit = std::make_unique<CBasicEdit>(this, rect, EDITOR_ID, TAB_WIDTH, GetZoom(), EDITOR_FACE);
+            m_pEdit->BeginSetUp();
         }
     }
     m_pEdit->UpdateMetrics();
@@ -128,7 +130,7 @@ void CMapView::OpenEditor(CRect rect, const CString& strText, LPCSTR pszRuns, bo
     if (!bSelectAll)
         m_pEdit->SetSel(m_pEdit->GetLineLength(last), last, m_pEdit->GetLineLength(last), last);
     {
-        // (a reopened window shows where its text put it)
+        // (one move: a reopened window shows where its text puts it)
         CPhaseClock::Scope shown(g_editorShownClock);
         m_pEdit->Reveal();
     }

@@ -2,8 +2,10 @@
 // committed is in what the frame saves, exports or leaves behind; F2 opens
 // the editor over a topic scrolled out of sight; the wheel ends an edi
 #include "FrameFixture.h"
+#include "framework/CPhaseClock.h"
 
 #include <functional>
+#include <map>
 
 using namespace frame_test;
 
@@ -115,4 +117,76 @@ TEST_F(OpenEditTest, TheWheelEndsTheEditStoringIt)
     View().SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
     EXPECT_EQ(View().GetEditor(), nullptr);
     EXPECT_STREQ(View().GetTopicText(m_pTyped), "滚动前的文字");
+}
+
+namespace {
+
+// The moves of each window of the thread (WM_WINDOWPOSCHANGING, one for each
+// SetWindowPos), counted while the watch lives.
+class MoveWatch {
+public:
+    MoveWatch()
+    {
+        s_pWatch = this;
+        m_hHook = ::SetWindowsHookExA(WH_CALLWNDPROC, &MoveWatch::Hook, nullptr, ::GetCurrentThreadId());
+    }
+    ~MoveWatch()
+    {
+        ::UnhookWindowsHookEx(m_hHook);
+        s_pWatch = nullptr;
+    }
+    MoveWatch(const MoveWatch&) = delete;
+    MoveWatch& operator=(const MoveWatch&) = delete;
+
+    std::map<HWND, int> moves;
+
+private:
+    static LRESULT CALLBACK Hook(int nCode, WPARAM wParam, LPARAM lParam)
+    {
+        const auto* msg = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        if (nCode == HC_ACTION && s_pWatch != nullptr && msg->message == WM_WINDOWPOSCHANGING)
+            ++s_pWatch->moves[msg->hwnd];
+        return ::CallNextHookEx(nullptr, nCode, wParam, lParam);
+    }
+
+    static MoveWatch* s_pWatch;
+    HHOOK m_hHook = nullptr;
+};
+
+MoveWatch* MoveWatch::s_pWatch = nullptr;
+
+} // namespace
+
+// F2 opens the editor, set up for the topic's text, with one move of its
+// window, the one that shows it; its font is measured at the first edit only.
+TEST_F(OpenEditTest, TheEditorOpensWithOneMoveAndMeasuresItsFontOnce)
+{
+    AddTopics({"一个相当长的主题文字，比二十个字符的格子还长"});
+    testing_support::PumpMessages();
+    for (LONG count = 0; app->OnIdle(count); ++count) {
+    } // the idle updates make the spare editor
+    const CPhaseClock* measured = CPhaseClock::Find("editor font measured");
+    ASSERT_NE(measured, nullptr);
+    for (int edit = 0; edit < 2; ++edit) {
+        CPhaseClock::ResetAll();
+        std::map<HWND, int> moves;
+        {
+            MoveWatch watch;
+            View().SendMessage(WM_KEYDOWN, VK_F2, 1);
+            moves = watch.moves;
+        }
+        CBasicEdit* pEdit = View().GetEditor();
+        ASSERT_NE(pEdit, nullptr);
+        EXPECT_EQ(moves[pEdit->m_hWnd], 1) << "edit " << edit;
+        EXPECT_EQ(measured->GetCount(), edit == 0 ? 1 : 0) << "edit " << edit;
+        // shown, wide enough for its text
+        EXPECT_TRUE(pEdit->IsWindowVisible());
+        CRect client;
+        pEdit->GetClientRect(&client);
+        EXPECT_GE(client.Width(), pEdit->GetCharWidth() * pEdit->GetLineLength(0)) << "edit " << edit;
+        EXPECT_EQ(client.Height(), pEdit->GetLineHeight() + 2 * CBasicEdit::TEXT_OFFSET) << "edit " << edit;
+        pEdit->SendMessage(WM_KEYDOWN, VK_ESCAPE, 1);
+        ASSERT_EQ(View().GetEditor(), nullptr);
+        testing_support::PumpMessages();
+    }
 }
