@@ -59,6 +59,14 @@ public:
             m_permanent.erase(found);
     }
 
+    // Calls visit(handle, object) for each permanent entry, in no order;
+    // visit must not change the map.
+    template <class Visit> void ForEachPermanent(Visit visit) const
+    {
+        for (const auto& entry : m_permanent)
+            visit(entry.first, entry.second);
+    }
+
     size_t TemporaryCount() const { return m_temporary.size(); }
 
     void DeleteTemp()

@@ -100,8 +100,9 @@ BOOL CWinThread::OnIdle(LONG lCount)
                 CPhaseClock::Scope clock(g_idleFrameClock);
                 AfxCallWndProc(pMainWnd, pMainWnd->m_hWnd, WM_IDLEUPDATECMDUI, TRUE, 0);
             }
+            // (the windows that take idle updates, not every window inside)
             CPhaseClock::Scope clock(g_idleWindowsClock);
-            pMainWnd->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+            pMainWnd->SendMessageToHandlers(WM_IDLEUPDATECMDUI, TRUE, 0);
         }
         return TRUE;
     }

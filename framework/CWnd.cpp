@@ -12,6 +12,8 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
 
@@ -569,6 +571,26 @@ void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, 
             ::SendMessageA(hWndChild, message, wParam, lParam);
         if (bDeep && ::GetTopWindow(hWndChild) != nullptr)
             FromHandle(hWndChild)->SendMessageToDescendants(message, wParam, lParam, bDeep, bOnlyPerm);
+    }
+}
+
+void CWnd::SendMessageToHandlers(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    std::vector<std::pair<HWND, CWnd*>> handlers;
+    WndMap().ForEachPermanent([&](HWND hWnd, CWnd* pWnd) {
+        if (hWnd != m_hWnd && pWnd->FindMessageEntry(message) != nullptr)
+            handlers.emplace_back(hWnd, pWnd);
+    });
+    for (const auto& handler : handlers) {
+        // (an earlier handler may have destroyed it)
+        if (FromHandlePermanent(handler.first) != handler.second)
+            continue;
+        HWND hParent = handler.first;
+        do
+            hParent = ::GetAncestor(hParent, GA_PARENT);
+        while (hParent != nullptr && hParent != m_hWnd);
+        if (hParent == m_hWnd)
+            AfxCallWndProc(handler.second, handler.first, message, wParam, lParam);
     }
 }
 

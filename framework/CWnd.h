@@ -128,6 +128,11 @@ public:
     BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
     void SendMessageToDescendants(UINT message, WPARAM wParam = 0, LPARAM lParam = 0, BOOL bDeep = TRUE,
                                   BOOL bOnlyPerm = FALSE);
+    // The message to the windows inside this one (children, theirs and so
+    // on) that this thread's objects own and whose message maps take it,
+    // found among those objects instead of by walking the window tree, in
+    // no particular order.
+    void SendMessageToHandlers(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 
     // Window state
     DWORD GetStyle() const;

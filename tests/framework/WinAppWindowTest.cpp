@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -102,3 +103,73 @@ TEST(WinAppWindowTest, MainWindowIsNullWithoutAnApplication)
 }
 
 } // namespace
+
+namespace {
+
+std::vector<std::string> g_idleLog;
+
+// A window that takes idle updates, and one that does not but hears every
+// message it is given.
+class CIdleTaker : public CWnd {
+public:
+    std::string m_strName;
+
+protected:
+    afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM, LPARAM)
+    {
+        g_idleLog.push_back(m_strName);
+        return 0;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CIdleTaker, CWnd)
+ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
+END_MESSAGE_MAP()
+
+class CIdleDeaf : public CWnd {
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_IDLEUPDATECMDUI)
+            g_idleLog.push_back("without a handler");
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+} // namespace
+
+// Idle time updates the windows inside the main window that take idle
+// updates, shown or hidden, however deep; windows without a handler and
+// windows outside the main window get nothing.
+TEST(WinAppWindowTest, IdleUpdatesReachTheWindowsInsideTheMainWindowThatTakeThem)
+{
+    g_idleLog.clear();
+    CWinApp app;
+    auto* pFrame = new CFrameWnd; // both delete themselves with their windows
+    auto* pOther = new CFrameWnd;
+    CFrameWnd& frame = *pFrame;
+    CFrameWnd& other = *pOther;
+    ASSERT_TRUE(frame.Create(nullptr, "idle", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 300, 300)));
+    ASSERT_TRUE(other.Create(nullptr, "other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 100, 100)));
+    CIdleTaker child, grandchild, hidden, outside;
+    CIdleDeaf deaf, deafChild;
+    child.m_strName = "child";
+    grandchild.m_strName = "grandchild";
+    hidden.m_strName = "hidden";
+    outside.m_strName = "outside";
+    const DWORD shown = WS_CHILD | WS_VISIBLE;
+    ASSERT_TRUE(child.Create(nullptr, nullptr, shown, CRect(0, 0, 100, 100), &frame, 1));
+    ASSERT_TRUE(deaf.Create(nullptr, nullptr, shown, CRect(100, 0, 200, 100), &frame, 2));
+    ASSERT_TRUE(grandchild.Create(nullptr, nullptr, shown, CRect(0, 0, 50, 50), &deaf, 3));
+    ASSERT_TRUE(deafChild.Create(nullptr, nullptr, shown, CRect(50, 0, 100, 50), &child, 4));
+    ASSERT_TRUE(hidden.Create(nullptr, nullptr, WS_CHILD, CRect(0, 0, 10, 10), &child, 5));
+    ASSERT_TRUE(outside.Create(nullptr, nullptr, shown, CRect(0, 0, 10, 10), &other, 6));
+    app.m_pMainWnd = &frame;
+    app.OnIdle(0);
+    std::sort(g_idleLog.begin(), g_idleLog.end());
+    EXPECT_EQ(g_idleLog, (std::vector<std::string>{"child", "grandchild", "hidden"}));
+    app.m_pMainWnd = nullptr;
+    other.DestroyWindow();
+    frame.DestroyWindow();
+}
