@@ -523,6 +523,16 @@ struct CAggCanvas::Impl {
                top <= surfaceTop + buffer.height() + margin;
     }
 
+    // Whether the box, in the whole picture's coordinates, comes within
+    // `margin` of the renderer's clip box.
+    bool NearClip(double left, double top, double right, double bottom, double margin) const
+    {
+        const double surfaceTop = fullHeight != 0 ? stripTop : 0;
+        return right >= renderer.xmin() - margin && left <= renderer.xmax() + 1 + margin &&
+               bottom >= surfaceTop + renderer.ymin() - margin &&
+               top <= surfaceTop + renderer.ymax() + 1 + margin;
+    }
+
     // The stretches of an open path whose segments come within `margin` of
     // the picture, each with one segment more at either end. Those lie off
     // the grown picture (or the path ends there) and take the caps: a
@@ -585,16 +595,17 @@ struct CAggCanvas::Impl {
         return runs;
     }
 
-    // The surface in the whole picture's coordinates, grown by `margin`.
+    // The pixels a drawing may change, the renderer's clip box, in the whole
+    // picture's coordinates, grown by `margin`.
     CDashRuns DashRuns(double margin) const
     {
         const double top = fullHeight != 0 ? stripTop : 0;
-        return CDashRuns(kDash + kGap, -margin, top - margin, buffer.width() + margin,
-                         top + buffer.height() + margin);
+        return CDashRuns(kDash + kGap, renderer.xmin() - margin, top + renderer.ymin() - margin,
+                         renderer.xmax() + 1 + margin, top + renderer.ymax() + 1 + margin);
     }
 
-    // Dashes only the runs of the path that can reach the surface: a long
-    // path costs what its visible part costs. The runs are dashed as the
+    // Dashes only the runs of the path that can reach the clip: a long path
+    // costs what its visible part costs. The runs are dashed as the
     // whole path is, so the dashes stay where the whole path has them.
     template <class Source>
     void AddDashed(Source& source, double width, double shorten, agg::vcgen_markers_term* markers = nullptr)
@@ -828,10 +839,10 @@ void CAggCanvas::DrawDashedBezierArrow(double x1, double y1, double x2, double y
 {
     Impl& d = *m_pImpl;
     // The curve lies within its control points' box and the head within
-    // twice its length of the tip: a curve whose box stays off the surface
+    // twice its length of the tip: a curve whose box stays off the clip
     // draws nothing.
-    if (!d.NearSurface(std::min({x1, x2, x3, x4}), std::min({y1, y2, y3, y4}), std::max({x1, x2, x3, x4}),
-                       std::max({y1, y2, y3, y4}), DashReach(width) + 2.0 * kHeadLength))
+    if (!d.NearClip(std::min({x1, x2, x3, x4}), std::min({y1, y2, y3, y4}), std::max({x1, x2, x3, x4}),
+                    std::max({y1, y2, y3, y4}), DashReach(width) + 2.0 * kHeadLength))
         return;
     agg::path_storage path = CubicPath(x1, y1, x2, y2, x3, y3, x4, y4);
     agg::conv_curve<agg::path_storage> curve(path);

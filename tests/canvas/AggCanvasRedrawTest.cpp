@@ -91,7 +91,7 @@ TEST(AggCanvasRedrawTest, EveryDrawingIsWhatANewCanvasDraws)
 namespace {
 
 // Long strokes at odd slopes, up and down, in and out of every side of a
-// 300 x 200 surface and far past it; a knob, so that its coverage is first
+// 300 x 200 surface and far past it, dashed ones among them; a knob, so that its coverage is first
 // kept while a clip stands.
 void DrawLongScene(CAggCanvas& c)
 {
@@ -104,6 +104,8 @@ void DrawLongScene(CAggCanvas& c)
     c.FillTaperedBezierRgb(150, 100, 60, 100, 60, 4000, -400, 4000, 40, 90, 200, 1.0);
     c.DrawDashedBezierArrow(-1900, -700, 400, 900, -300, -500, 2100, 1500, 2.0, 256, 0, 256, 1.0);
     c.DrawRoundRect(-60.5, 30.5, 360.5, 170.5, 10.0, 2.0, RGB(0, 0, 255), 1.0);
+    c.DrawDashedRoundRect(-40.25, 12.5, 333.75, 188.5, 8.0, 1.0, RGB(160, 60, 0), 1.0);
+    c.DrawDashedLineRgb(-1200.5, 190.25, 1500.5, -30.75, 1.0, 0, 120, 120, 1.0);
     c.DrawEllipseRgb(120, 80, 5, 5, 1000, 1, 128, 40, 0, 1.0);
 }
 
