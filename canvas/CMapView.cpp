@@ -299,14 +299,20 @@ bool CMapView::FinishEdit(const EditResult& result)
     // back room, has the whole window painted. A bar's range that moved its
     // position moves the map under the window: what the edit left as it was
     // moves with it on the screen, and the edit's places, kept on the map,
-    // are painted where the map now stands.
+    // are painted where the map now stands (unless those leave little of
+    // the window as it was: then it is all painted).
     LayOutWindow();
     if (outermost)
         DamageEditStart();
     m_damage.bCollecting = false;
-    const bool whole = m_bNestedEdit || !outermost || m_rcClient != m_editStart.rcClient;
-    if (!whole && !m_damage.bWhole && m_ptOrigin != m_editStart.ptOrigin)
-        ScrollShown(CPoint(m_ptOrigin.x - m_editStart.ptOrigin.x, m_ptOrigin.y - m_editStart.ptOrigin.y));
+    const CPoint move(m_ptOrigin.x - m_editStart.ptOrigin.x, m_ptOrigin.y - m_editStart.ptOrigin.y);
+    bool whole = m_bNestedEdit || !outermost || m_rcClient != m_editStart.rcClient;
+    if (!whole && !m_damage.bWhole && move != CPoint(0, 0)) {
+        if (IsScrollWorthIt(move))
+            ScrollShown(move);
+        else
+            whole = true;
+    }
     if (result.pShow != nullptr)
         EnsureVisible(result.pShow);
     EndDamage(whole, true);

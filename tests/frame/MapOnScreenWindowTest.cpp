@@ -645,22 +645,30 @@ TEST_F(MapEditRepaintTest, EveryEditOpensTheEditorWindowMadeWhileTheProgramWaite
     }
 }
 
-// With the map scrolled to its top, a branch deleted at the top of the
-// right side takes its rows away there: the bar's range no longer reaches
-// where it stood, its position moves, and the map moves under the window.
-// The window moves what it shows with it and paints only the edit's places
-// and what comes into view; the window is then what a repaint of the whole
-// window shows, and Ctrl+Z brings the branch back the same way.
+// With the map scrolled to its left end, the one topic that reaches
+// furthest left deleted: the bar's range no longer reaches where it stood,
+// its position moves, and the map moves under the window. The window moves
+// what it shows with it and paints only the edit's places and what comes
+// into view; the window is then what a repaint of the whole window shows,
+// and Ctrl+Z brings the topic back the same way.
 TEST_F(MapEditRepaintTest, AnEditThatMovesTheMapUnderTheWindowPaintsOnlyWhatChanged)
 {
+    // (a topic by the middle of the left side, in view at the window's height)
+    CMapTreeNode* parent =
+        View().GetLeftRoot()->m_pFirstChild->m_pNextSibling->m_pNextSibling->m_pNextSibling->m_pFirstChild;
+    CMapTreeNode* outermost = View().AppendChild(parent, "最左", 0x000080, FALSE);
+    View().NoteTopicChanged(parent);
+    View().PushSnapshot();
+    View().Invalidate(FALSE);
+    testing_support::PumpMessages();
     SCROLLINFO info = {};
     info.cbSize = sizeof(info);
     info.fMask = SIF_RANGE;
-    ASSERT_TRUE(::GetScrollInfo(View().m_hWnd, SB_VERT, &info)) << "the map needs a vertical bar";
-    for (int page = 0; page < 20 && View().GetScrollPos(SB_VERT) > info.nMin; ++page)
-        View().SendMessage(WM_VSCROLL, SB_PAGEUP, 0);
-    ASSERT_EQ(View().GetScrollPos(SB_VERT), info.nMin);
-    View().SelectTopic(View().GetRightRoot()->m_pFirstChild);
+    ASSERT_TRUE(::GetScrollInfo(View().m_hWnd, SB_HORZ, &info)) << "the map needs a horizontal bar";
+    for (int page = 0; page < 20 && View().GetScrollPos(SB_HORZ) > info.nMin; ++page)
+        View().SendMessage(WM_HSCROLL, SB_PAGELEFT, 0);
+    ASSERT_EQ(View().GetScrollPos(SB_HORZ), info.nMin);
+    View().SelectTopic(outermost);
     WholeWindowRepaint();
     CRect client;
     View().GetClientRect(&client);
@@ -669,7 +677,7 @@ TEST_F(MapEditRepaintTest, AnEditThatMovesTheMapUnderTheWindowPaintsOnlyWhatChan
         UINT vk;
         bool ctrl;
         bool moves;
-    } keys[] = {{"Delete the top branch", VK_DELETE, false, true},
+    } keys[] = {{"Delete the outermost topic", VK_DELETE, false, true},
                 {"Ctrl+Z brings it back", 'Z', true, false}};
     for (const auto& key : keys) {
         SCOPED_TRACE(key.what);
