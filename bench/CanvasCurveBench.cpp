@@ -2,16 +2,19 @@
 // topics far apart crossing a 1280 x 1024 surface (dashed with their heads,
 // and their labels, mostly off the surface), the same curves stroked solid
 // as long branches are, expand knobs (ellipses of a thousand points) and the
-// surface's own fill. Straight curves have their control points close to
-// their ends, as relationship lines are laid; bent ones have them dragged
-// out sideways by half the reach. Prints microseconds per call; no pass or
-// fail.
+// surface's own fill; a branch and a topic's round frame as the map draws
+// them. Geometry is cut 2,048 pixels outside the surface, as the window
+// cuts it (the first argument, if given, is another margin). Straight
+// curves have their control points close to their ends, as relationship
+// lines are laid; bent ones have them dragged out sideways by half the
+// reach. Prints microseconds per call; no pass or fail.
 #include "bench/BenchMeasures.h"
 #include "canvas/CAggCanvas.h"
 
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -46,11 +49,13 @@ template <class Draw> double PerCall(int calls, Draw draw)
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    const double margin = argc > 1 ? std::atof(argv[1]) : 2048.0;
     std::vector<unsigned> bits(static_cast<size_t>(CX) * CY);
     HDC dc = CreateCompatibleDC(nullptr);
     CAggCanvas canvas;
+    canvas.SetCutMargin(margin);
     canvas.Attach(bits.data(), CX, CY);
     const int label[2] = {60, 0};
     std::printf("%10s %8s %10s %10s %10s\n", "reach px", "shape", "dashed us", "label us", "solid us");
@@ -77,6 +82,19 @@ int main()
                         solid);
         }
     }
+    // A branch as the map draws it: from a topic's side, level out, bend,
+    // level into the child's side, and the child's round frame; children
+    // stacked 40 pixels apart, up to 600 pixels above and below the parent.
+    const double branch = PerCall(2000, [&](int i) {
+        const double x1 = 300, y1 = 500, x4 = 420 + (i % 3) * 40, y4 = 500 + ((i * 40) % 1200) - 600;
+        const double mid = (x1 + x4) / 2;
+        canvas.DrawBezierRgb(x1, y1, mid, y1, mid, y4, x4, y4, 2.0, 0, 0, 256, 1.0);
+    });
+    const double frame = PerCall(2000, [&](int i) {
+        const double x = 420 + (i % 3) * 40, y = 500 + ((i * 40) % 1200) - 600 - 13;
+        canvas.DrawRoundRect(x, y, x + 90, y + 26, 10.0, 2.0, RGB(0, 0, 255), 1.0);
+    });
+    std::printf("\nbranch curve %.1f us; round frame %.1f us\n", branch, frame);
     const double knob = PerCall(2000, [&](int i) {
         canvas.DrawEllipseRgb(20 + (i * 37) % 1200, 20 + (i * 53) % 980, 5, 5, 1000, 1.0, 0, 0, 256, 1.0);
     });

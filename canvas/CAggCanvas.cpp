@@ -151,17 +151,99 @@ struct TieUpConv : agg::ras_conv_dbl {
     static int yi(double v) { return static_cast<int>(std::floor(v * agg::poly_subpixel_scale + 0.5)); }
 };
 
+// The pixels a drawing can change, in the surface's whole pixels (right and
+// bottom included); left > right or top > bottom: none. The cells a line
+// leaves outside them change no pixel inside, so they need not be made.
+struct KeptPixels {
+    static const int kAll = 1 << 28; // beyond any surface
+    int left = -kAll, top = -kAll, right = kAll, bottom = kAll;
+    bool IsAll() const { return left == -kAll && top == -kAll && right == kAll && bottom == kAll; }
+};
+
+// The cells of the kept pixels' rows and columns that AGG's line makes, and
+// no others. A row's cells come only from the part of the line inside the
+// row, and the rasteriser steps from row to row by exact integer sums: the
+// line enters the row at (y - y1) * dx / dy past x1, rounded down. The part
+// inside each kept row is handed on alone, from where the whole line enters
+// the row to where it leaves it; a line inside one row then makes the cells
+// the whole line makes there, and no others. Left of the kept columns the
+// cells only carry a row's cover on to the right, which a line down the
+// column before the kept ones carries the same; right of them they only
+// end the kept ones' spans, as a line down the column after them ends
+// them. (Lines AGG halves, far wider than any window, go on whole.)
+template <class Cells> class KeptCells {
+public:
+    KeptCells(Cells& cells, const KeptPixels& kept) : m_cells(cells), m_kept(kept) {}
+
+    void line(int x1, int y1, int x2, int y2)
+    {
+        const int one = agg::poly_subpixel_scale;
+        const int shift = agg::poly_subpixel_shift;
+        const int dx = x2 - x1;
+        if (m_kept.IsAll() || dx >= (16384 << shift) || dx <= -(16384 << shift)) {
+            m_cells.line(x1, y1, x2, y2);
+            return;
+        }
+        const long long left = static_cast<long long>(m_kept.left) * one;
+        const long long right = (m_kept.right + 1LL) * one;
+        const long long top = static_cast<long long>(m_kept.top) * one;
+        const long long bottom = (m_kept.bottom + 1LL) * one;
+        if ((y1 <= top && y2 <= top) || (y1 >= bottom && y2 >= bottom) || m_kept.left > m_kept.right ||
+            m_kept.top > m_kept.bottom)
+            return;
+        if (x1 < left && x2 < left)
+            x1 = x2 = static_cast<int>(left - one);
+        else if (x1 >= right && x2 >= right)
+            x1 = x2 = static_cast<int>(right);
+        if ((y1 >= top && y2 >= top && y1 <= bottom && y2 <= bottom)) {
+            m_cells.line(x1, y1, x2, y2);
+            return;
+        }
+        if (x1 == x2) {
+            // a vertical line's rows are whole rows down one column
+            m_cells.line(x1, static_cast<int>(std::clamp<long long>(y1, top, bottom)), x2,
+                         static_cast<int>(std::clamp<long long>(y2, top, bottom)));
+            return;
+        }
+        const int dy = y2 - y1;
+        const int firstRow = std::max(std::min(y1, y2) >> shift, m_kept.top);
+        const int lastRow = std::min(std::max(y1, y2) >> shift, m_kept.bottom);
+        // where the line crosses the boundary y between two rows, as AGG steps to it
+        auto crossing = [&](int y) {
+            const long long along = static_cast<long long>(dy > 0 ? y - y1 : y1 - y) * dx;
+            const long long rows = dy > 0 ? dy : -dy;
+            long long step = along / rows;
+            if (along % rows < 0)
+                --step;
+            return static_cast<int>(x1 + step);
+        };
+        for (int row = firstRow; row <= lastRow; ++row) {
+            const int rowTop = row * one, rowBottom = rowTop + one;
+            const int ya = dy > 0 ? std::max(y1, rowTop) : std::min(y1, rowBottom);
+            const int yb = dy > 0 ? std::min(y2, rowBottom) : std::max(y2, rowTop);
+            if (ya == yb)
+                continue;
+            m_cells.line(ya == y1 ? x1 : crossing(ya), ya, yb == y2 ? x2 : crossing(yb), yb);
+        }
+    }
+
+private:
+    Cells& m_cells;
+    const KeptPixels& m_kept;
+};
+
 // The double clipper, which also moves the rows of a strip up by its top
-// and drops a segment lying wholly above or below them. The move is made
-// on the subpixels the clipper has rounded: the subpixels of a strip are
-// exactly those of the whole picture (rounding after the move would round
-// ties above the strip the other way). Cells of a row come only from the
-// segments that cross it, so the strip's rows are exact, while a segment
-// that does cross the strip goes on uncut (cutting it would round its start
-// point anew).
+// and drops a segment lying wholly above or below the kept rows. The move
+// is made on the subpixels the clipper has rounded: the subpixels of a strip
+// are exactly those of the whole picture (rounding after the move would
+// round ties above the strip the other way). Cells of a row come only from
+// the segments that cross it, so the kept rows are exact, while a segment
+// that does cross them goes on uncut (cutting it would round its start
+// point anew): only its cells are left out (KeptCells).
 // The rasteriser hands the clipper nothing but boxes: a box whose x1 is NaN
 // gives the strip, x2 its top row (0 for the whole picture) and y1 .. y2
-// the rows kept (y1 > y2 keeps every row).
+// the surface's rows kept (y1 > y2 keeps none; infinite, every row); one
+// whose y1 is NaN gives the columns kept, x1 .. x2.
 class StripClip : public agg::rasterizer_sl_clip<TieUpConv> {
 public:
     using Base = agg::rasterizer_sl_clip<TieUpConv>;
@@ -170,8 +252,15 @@ public:
     {
         if (std::isnan(x1)) {
             m_shift = static_cast<int>(x2) * agg::poly_subpixel_scale;
-            m_y1 = y1;
-            m_y2 = y2;
+            m_kept.top = Whole(y1);
+            m_kept.bottom = Whole(y2);
+            // a segment wholly above the row before the first kept, or
+            // below the row after the last, has no cells in them
+            m_y1 = m_kept.top == -KeptPixels::kAll ? 1 : y1 + x2 - 1;
+            m_y2 = m_kept.top == -KeptPixels::kAll ? 0 : y2 + x2 + 2;
+        } else if (std::isnan(y1)) {
+            m_kept.left = Whole(x1);
+            m_kept.right = Whole(x2);
         } else {
             Base::clip_box(x1, y1, x2, y2);
         }
@@ -188,19 +277,26 @@ public:
         if (outside) {
             Base::move_to(x, y);
         } else {
-            Shifted<Rasterizer> shifted{ras, m_shift};
+            Shifted<Rasterizer> shifted{KeptCells<Rasterizer>(ras, m_kept), m_shift};
             Base::line_to(shifted, x, y);
         }
     }
 
 private:
+    static int Whole(double v)
+    {
+        return static_cast<int>(
+            std::clamp(v, -static_cast<double>(KeptPixels::kAll), static_cast<double>(KeptPixels::kAll)));
+    }
+
     // The cells' side of the clipper: its lines, moved up by the shift.
     template <class Rasterizer> struct Shifted {
-        Rasterizer& cells;
+        KeptCells<Rasterizer> cells;
         int shift;
         void line(int x1, int y1, int x2, int y2) { cells.line(x1, y1 - shift, x2, y2 - shift); }
     };
 
+    KeptPixels m_kept;
     double m_y1 = 1, m_y2 = 0, m_y = 0;
     int m_shift = 0;
 };
@@ -255,6 +351,25 @@ struct CAggCanvas::Impl {
     double cutMargin = 0;    // how far outside a whole picture geometry is cut
 
     Impl() { raster.gamma(agg::gamma_none()); }
+
+    // Only the cells of the renderer's clip box are made (StripClip).
+    void KeepClipped()
+    {
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        const double surfaceTop = fullHeight != 0 ? stripTop : 0;
+        raster.clip_box(nan, renderer.ymin(), surfaceTop, renderer.ymax());
+        raster.clip_box(renderer.xmin(), nan, renderer.xmax(), 0);
+    }
+
+    // Every cell is made: coverage kept to be replayed elsewhere.
+    void KeepAll()
+    {
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        const double all = std::numeric_limits<double>::infinity();
+        const double surfaceTop = fullHeight != 0 ? stripTop : 0;
+        raster.clip_box(nan, -all, surfaceTop, all);
+        raster.clip_box(-all, nan, all, 0);
+    }
 
     void SetColor(int r, int g, int b, double opacity)
     {
@@ -349,8 +464,11 @@ struct CAggCanvas::Impl {
         }
         if (ellipses.size() >= kKeptEllipses)
             ellipses.clear();
+        // (the pixels outside the clip are kept too: the coverage is drawn again elsewhere)
+        KeepAll();
         draw();
         RenderKept(ellipses[key], static_cast<int>(cx), static_cast<int>(cy));
+        KeepClipped();
     }
 
     // The ellipse's outline as agg::ellipse lays it, steps 0 as it counts them.
@@ -403,6 +521,16 @@ struct CAggCanvas::Impl {
         const double surfaceTop = fullHeight != 0 ? stripTop : 0;
         return right >= -margin && left <= buffer.width() + margin && bottom >= surfaceTop - margin &&
                top <= surfaceTop + buffer.height() + margin;
+    }
+
+    // Whether the box, in the whole picture's coordinates, comes within
+    // `margin` of the renderer's clip box.
+    bool NearClip(double left, double top, double right, double bottom, double margin) const
+    {
+        const double surfaceTop = fullHeight != 0 ? stripTop : 0;
+        return right >= renderer.xmin() - margin && left <= renderer.xmax() + 1 + margin &&
+               bottom >= surfaceTop + renderer.ymin() - margin &&
+               top <= surfaceTop + renderer.ymax() + 1 + margin;
     }
 
     // The stretches of an open path whose segments come within `margin` of
@@ -467,16 +595,17 @@ struct CAggCanvas::Impl {
         return runs;
     }
 
-    // The surface in the whole picture's coordinates, grown by `margin`.
+    // The pixels a drawing may change, the renderer's clip box, in the whole
+    // picture's coordinates, grown by `margin`.
     CDashRuns DashRuns(double margin) const
     {
         const double top = fullHeight != 0 ? stripTop : 0;
-        return CDashRuns(kDash + kGap, -margin, top - margin, buffer.width() + margin,
-                         top + buffer.height() + margin);
+        return CDashRuns(kDash + kGap, renderer.xmin() - margin, top + renderer.ymin() - margin,
+                         renderer.xmax() + 1 + margin, top + renderer.ymax() + 1 + margin);
     }
 
-    // Dashes only the runs of the path that can reach the surface: a long
-    // path costs what its visible part costs. The runs are dashed as the
+    // Dashes only the runs of the path that can reach the clip: a long path
+    // costs what its visible part costs. The runs are dashed as the
     // whole path is, so the dashes stay where the whole path has them.
     template <class Source>
     void AddDashed(Source& source, double width, double shorten, agg::vcgen_markers_term* markers = nullptr)
@@ -518,17 +647,14 @@ void CAggCanvas::Attach(void* pPixels, unsigned nWidth, unsigned nHeight, bool b
     d.buffer.attach(static_cast<agg::int8u*>(pPixels), nWidth, nHeight, -static_cast<int>(nWidth) * 4);
     d.renderer.reset_clipping(true);
     // Far-off geometry is cut before it makes cells.
-    const double nan = std::numeric_limits<double>::quiet_NaN();
     if (d.fullHeight == 0) {
         const double m = d.cutMargin;
         d.raster.clip_box(-m, -m, nWidth + m, nHeight + m);
-        d.raster.clip_box(nan, 1, 0, 0);
     } else {
-        // cut as the whole picture is cut; the cells of row y come from
-        // segments reaching y .. y + 1
+        // cut as the whole picture is cut
         d.raster.clip_box(0, 0, nWidth, d.fullHeight);
-        d.raster.clip_box(nan, d.stripTop - 1.0, d.stripTop, d.stripTop + nHeight + 1.0);
     }
+    d.KeepClipped();
     if (bFillWhite)
         std::fill_n(static_cast<agg::int32u*>(pPixels), static_cast<size_t>(nWidth) * nHeight, 0xFFFFFFFFu);
 }
@@ -547,6 +673,7 @@ void CAggCanvas::SetStrip(int nTop, unsigned nFullHeight)
 void CAggCanvas::SetClip(const RECT& rect)
 {
     m_pImpl->renderer.clip_box(rect.left, rect.top, rect.right - 1, rect.bottom - 1);
+    m_pImpl->KeepClipped();
 }
 
 bool CAggCanvas::IsAttached() const
@@ -712,10 +839,10 @@ void CAggCanvas::DrawDashedBezierArrow(double x1, double y1, double x2, double y
 {
     Impl& d = *m_pImpl;
     // The curve lies within its control points' box and the head within
-    // twice its length of the tip: a curve whose box stays off the surface
+    // twice its length of the tip: a curve whose box stays off the clip
     // draws nothing.
-    if (!d.NearSurface(std::min({x1, x2, x3, x4}), std::min({y1, y2, y3, y4}), std::max({x1, x2, x3, x4}),
-                       std::max({y1, y2, y3, y4}), DashReach(width) + 2.0 * kHeadLength))
+    if (!d.NearClip(std::min({x1, x2, x3, x4}), std::min({y1, y2, y3, y4}), std::max({x1, x2, x3, x4}),
+                    std::max({y1, y2, y3, y4}), DashReach(width) + 2.0 * kHeadLength))
         return;
     agg::path_storage path = CubicPath(x1, y1, x2, y2, x3, y3, x4, y4);
     agg::conv_curve<agg::path_storage> curve(path);

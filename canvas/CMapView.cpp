@@ -307,9 +307,12 @@ bool CMapView::FinishEdit(const EditResult& result)
         m_damage.bCollecting = false;
         return true;
     }
-    // An edit inside another, or one that moved the map under the window
-    // (the bars took or gave back room, or a bar's range moved its
-    // position), has the whole window painted.
+    // An edit inside another, or one after which the bars take or give
+    // back room, has the whole window painted. A bar's range that moved its
+    // position moves the map under the window: what the edit left as it was
+    // moves with it on the screen, and the edit's places, kept on the map,
+    // are painted where the map now stands (unless those leave little of
+    // the window as it was: then it is all painted).
     {
         CPhaseClock::Scope clock(g_layOutWindowClock);
         LayOutWindow();
@@ -319,8 +322,14 @@ bool CMapView::FinishEdit(const EditResult& result)
         DamageEditStart();
     }
     m_damage.bCollecting = false;
-    const bool whole = m_bNestedEdit || !outermost || m_ptOrigin != m_editStart.ptOrigin ||
-                       m_rcClient != m_editStart.rcClient;
+    const CPoint move(m_ptOrigin.x - m_editStart.ptOrigin.x, m_ptOrigin.y - m_editStart.ptOrigin.y);
+    bool whole = m_bNestedEdit || !outermost || m_rcClient != m_editStart.rcClient;
+    if (!whole && !m_damage.bWhole && move != CPoint(0, 0)) {
+        if (IsScrollWorthIt(move))
+            ScrollShown(move);
+        else
+            whole = true;
+    }
     if (result.pShow != nullptr)
         EnsureVisible(result.pShow);
     CPhaseClock::Scope clock(g_damageClock);

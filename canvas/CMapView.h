@@ -1077,6 +1077,10 @@ private:
     // Moves what the window shows by the origin's move;
     // what comes into view is invalidated.
     void ScrollShown(CPoint move);
+    // Whether moving the window's pixels by `move` keeps most of them: what
+    // comes into view and the edit's places leave over a quarter of the
+    // window.
+    bool IsScrollWorthIt(CPoint move) const;
     static int ChildColumnOffset(const CMapTreeNode* pChild, int nParentWidth, bool bRight);
     static CRect UnionOf(const CRect& a, const CRect& b);
     static CRect OwnReach(const CMapTreeNode* pTopic, const CRect& box, CSize memo);

@@ -237,6 +237,24 @@ void CMapView::EndDamage(bool bWhole, bool bInvalidate)
         InvalidateRect(&part, FALSE);
 }
 
+// Moving the pixels costs about what painting a quarter of the window
+// does; the edit's places count as the box round them.
+bool CMapView::IsScrollWorthIt(CPoint move) const
+{
+    const CRect client = m_rcClient;
+    const long long all = static_cast<long long>(client.Width()) * client.Height();
+    CRect bounds;
+    for (const CRect& rect : m_damage.rects) {
+        CRect part;
+        if (part.IntersectRect(rect + m_ptOrigin, &client))
+            bounds = bounds.IsRectEmpty() ? part : UnionOf(bounds, part);
+    }
+    const long long painted = static_cast<long long>(std::abs(move.x)) * client.Height() +
+                              static_cast<long long>(std::abs(move.y)) * client.Width() +
+                              static_cast<long long>(bounds.Width()) * bounds.Height();
+    return 4 * painted < 3 * all;
+}
+
 // The screen's pixels move (a paint draws and copies only what it was asked
 // for, so the back buffer need not follow; the paint cuts its lines far
 // outside the window, so that what moved is what a paint there draws).

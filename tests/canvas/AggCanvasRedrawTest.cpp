@@ -87,3 +87,88 @@ TEST(AggCanvasRedrawTest, EveryDrawingIsWhatANewCanvasDraws)
         EXPECT_EQ(comparison.differing, 0);
     }
 }
+
+namespace {
+
+// Long strokes at odd slopes, up and down, in and out of every side of a
+// 300 x 200 surface and far past it, dashed ones among them; a knob, so that its coverage is first
+// kept while a clip stands.
+void DrawLongScene(CAggCanvas& c)
+{
+    c.DrawLine(-2500.3, -900.6, 2900.2, 1300.9, 2.0, RGB(200, 0, 0), 1.0);
+    c.DrawLine(3100.7, -410.1, -1700.4, 620.3, 3.0, RGB(0, 150, 0), 1.0);
+    c.DrawLine(-90.25, 171.5, 401.5, 18.75, 2.0, RGB(0, 0, 200), 0.7);
+    c.DrawLine(151.5, -3000, 151.5, 3000, 2.0, RGB(90, 0, 90), 1.0);
+    c.DrawBezier(-800, 2500, 100, -40, 250, 260, 1200, -2200, 2.0, RGB(20, 20, 20), 1.0);
+    c.DrawBezier(40, 100, 170, 100, 170, -9000, 300, -9000, 2.0, RGB(0, 90, 160), 1.0);
+    c.FillTaperedBezierRgb(150, 100, 60, 100, 60, 4000, -400, 4000, 40, 90, 200, 1.0);
+    c.DrawDashedBezierArrow(-1900, -700, 400, 900, -300, -500, 2100, 1500, 2.0, 256, 0, 256, 1.0);
+    c.DrawRoundRect(-60.5, 30.5, 360.5, 170.5, 10.0, 2.0, RGB(0, 0, 255), 1.0);
+    c.DrawDashedRoundRect(-40.25, 12.5, 333.75, 188.5, 8.0, 1.0, RGB(160, 60, 0), 1.0);
+    c.DrawDashedLineRgb(-1200.5, 190.25, 1500.5, -30.75, 1.0, 0, 120, 120, 1.0);
+    c.DrawEllipseRgb(120, 80, 5, 5, 1000, 1, 128, 40, 0, 1.0);
+}
+
+// The surface drawn with the clip (none when empty) after the canvas drew
+// with the clips before it.
+std::vector<uint32_t> DrawClipped(CAggCanvas& canvas, const RECT& clip)
+{
+    std::vector<uint32_t> bits(300 * 200);
+    canvas.SetCutMargin(2048);
+    canvas.Attach(bits.data(), 300, 200);
+    if (clip.right > clip.left)
+        canvas.SetClip(clip);
+    DrawLongScene(canvas);
+    canvas.Attach(nullptr, 0, 0);
+    canvas.SetCutMargin(0);
+    return bits;
+}
+
+} // namespace
+
+// A window's paint of part of it draws only the shapes' pixels inside the
+// part, and those exactly as a paint of the whole window draws them,
+// however far the shapes run past the part, on any side of it.
+TEST(AggCanvasRedrawTest, AClippedDrawingIsTheWholeDrawingInsideTheClipAndNothingOutside)
+{
+    struct Case {
+        const char* name;
+        RECT clip;
+    };
+    const Case cases[] = {
+        {"a box inside", {37, 23, 113, 91}},   {"the bottom rows", {0, 150, 300, 200}},
+        {"the top rows", {0, 0, 300, 41}},     {"the right columns", {251, 0, 300, 200}},
+        {"the left columns", {0, 0, 19, 200}}, {"one column", {150, 0, 151, 200}},
+        {"one row", {0, 99, 300, 100}},        {"past the left side", {-20, 20, 15, 40}},
+        {"the knob's half", {0, 0, 120, 200}}, {"outside the surface", {400, 300, 500, 400}},
+    };
+    CAggCanvas first;
+    const std::vector<uint32_t> whole = DrawClipped(first, RECT{0, 0, 0, 0});
+    CAggCanvas canvas; // the same canvas through every clip
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint32_t> clipped = DrawClipped(canvas, c.clip);
+        int inside = 0, differing = 0, drawnOutside = 0;
+        for (int y = 0; y < 200; ++y) {
+            for (int x = 0; x < 300; ++x) {
+                const size_t i = static_cast<size_t>(199 - y) * 300 + static_cast<size_t>(x);
+                if (x >= c.clip.left && x < c.clip.right && y >= c.clip.top && y < c.clip.bottom) {
+                    inside += whole[i] != 0xFFFFFFFFu ? 1 : 0;
+                    differing += clipped[i] != whole[i] ? 1 : 0;
+                } else {
+                    drawnOutside += clipped[i] != 0xFFFFFFFFu ? 1 : 0;
+                }
+            }
+        }
+        if (c.clip.right <= 300) {
+            EXPECT_GT(inside, 0);
+        }
+        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(drawnOutside, 0);
+    }
+    // the knob's coverage kept under a clip draws the whole knob elsewhere
+    CAggCanvas fresh;
+    EXPECT_EQ(
+        ComparePixels(DrawClipped(fresh, RECT{0, 0, 0, 0}), DrawClipped(canvas, RECT{0, 0, 0, 0})).differing,
+        0);
+}

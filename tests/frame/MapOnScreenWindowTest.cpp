@@ -10,6 +10,7 @@
 #include "controls/CUxTheme.h"
 #include "framework/AfxInstance.h"
 #include "framework/CPhaseClock.h"
+#include "framework/CRgn.h"
 
 #include <cstdio>
 #include <functional>
@@ -641,6 +642,68 @@ TEST_F(MapEditRepaintTest, EveryEditOpensTheEditorWindowMadeWhileTheProgramWaite
         EXPECT_FALSE(::IsWindowVisible(hHidden));
         EXPECT_EQ(topic->m_text.m_strText, typed);
         EXPECT_EQ(DifferencesFromAWholeRepaint("editor-window"), 0);
+    }
+}
+
+// With the map scrolled to its left end, the one topic that reaches
+// furthest left deleted: the bar's range no longer reaches where it stood,
+// its position moves, and the map moves under the window. The window moves
+// what it shows with it and paints only the edit's places and what comes
+// into view; the window is then what a repaint of the whole window shows,
+// and Ctrl+Z brings the topic back the same way.
+TEST_F(MapEditRepaintTest, AnEditThatMovesTheMapUnderTheWindowPaintsOnlyWhatChanged)
+{
+    // (a topic by the middle of the left side, in view at the window's height)
+    CMapTreeNode* parent =
+        View().GetLeftRoot()->m_pFirstChild->m_pNextSibling->m_pNextSibling->m_pNextSibling->m_pFirstChild;
+    CMapTreeNode* outermost = View().AppendChild(parent, "最左", 0x000080, FALSE);
+    View().NoteTopicChanged(parent);
+    View().PushSnapshot();
+    View().Invalidate(FALSE);
+    testing_support::PumpMessages();
+    SCROLLINFO info = {};
+    info.cbSize = sizeof(info);
+    info.fMask = SIF_RANGE;
+    ASSERT_TRUE(::GetScrollInfo(View().m_hWnd, SB_HORZ, &info)) << "the map needs a horizontal bar";
+    for (int page = 0; page < 20 && View().GetScrollPos(SB_HORZ) > info.nMin; ++page)
+        View().SendMessage(WM_HSCROLL, SB_PAGELEFT, 0);
+    ASSERT_EQ(View().GetScrollPos(SB_HORZ), info.nMin);
+    View().SelectTopic(outermost);
+    WholeWindowRepaint();
+    CRect client;
+    View().GetClientRect(&client);
+    const struct {
+        const char* what;
+        UINT vk;
+        bool ctrl;
+        bool moves;
+    } keys[] = {{"Delete the outermost topic", VK_DELETE, false, true},
+                {"Ctrl+Z brings it back", 'Z', true, false}};
+    for (const auto& key : keys) {
+        SCOPED_TRACE(key.what);
+        const CPoint origin = View().GetOrigin();
+        BYTE state[256];
+        ::GetKeyboardState(state);
+        state[VK_CONTROL] = key.ctrl ? 0x80 : 0;
+        ::SetKeyboardState(state);
+        View().SendMessage(WM_KEYDOWN, key.vk, 1);
+        state[VK_CONTROL] = 0;
+        ::SetKeyboardState(state);
+        if (key.moves) {
+            EXPECT_NE(View().GetOrigin(), origin) << "the map did not move under the window";
+        }
+        // what waits to be painted is less than the window
+        CRgn waiting;
+        waiting.CreateRectRgn(0, 0, 0, 0);
+        ASSERT_NE(::GetUpdateRgn(View().m_hWnd, waiting, FALSE), ERROR);
+        CRgn all;
+        all.CreateRectRgnIndirect(&client);
+        EXPECT_FALSE(::EqualRgn(waiting, all)) << "the whole window waits to be painted";
+        View().SendMessage(WM_KEYUP, key.vk, 0xC0000001);
+        testing_support::PumpMessages();
+        EXPECT_EQ(DifferencesFromAWholeRepaint("origin-moved"), 0);
+        if (HasFailure())
+            return;
     }
 }
 
