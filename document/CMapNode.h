@@ -5,6 +5,7 @@
 #pragma once
 
 #include "document/CFontName.h"
+#include "document/CLayoutRecord.h"
 #include "document/CMapNodeIcon.h"
 #include "document/CMapNodeItem.h"
 #include "document/CMapNodeMark.h"
@@ -82,6 +83,9 @@ public:
     int m_x = 0;                                // position in map coordinates, written by layout
     int m_y = 0;
     int m_nSize = 100; // Size: font size in percent
+    // The box the last paint drew the object in, while a layout index of the
+    // map holds the object (CLayoutIndex).
+    mutable CLayoutRecord m_layoutRecord;
     // The flags, each 0 or 1, a byte each.
     std::uint8_t m_bExpanded = 1;      // Open
     std::uint8_t m_nConn = 0;          // Conn: set by the FreeMind reader only
