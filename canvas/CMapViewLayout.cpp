@@ -112,7 +112,7 @@ std::uint64_t CMapView::MeasureDigest(const CMapNode* pTopic, bool bRoot)
 {
     std::uint64_t h = Mix(Mix(DIGEST_START, pTopic->m_text.m_strText), pTopic->m_strFont);
     for (int n : {pTopic->m_nSize, pTopic->m_icon.m_nFlag, int{pTopic->m_nIconPlacement},
-                  pTopic->m_nIconWidth, pTopic->m_nIconHeight, pTopic->m_attachment.m_nFlag, bRoot ? 1 : 0})
+                  pTopic->m_attachment.m_nFlag, bRoot ? 1 : 0})
         h = Mix(h, n);
     return h;
 }
@@ -136,11 +136,11 @@ CMapView::Measured& CMapView::KeptMeasure(CDC* pDC, const CMapNode* pTopic)
     CSize size = MeasureLines(pDC, pTopic->m_text.m_strText, pTopic->m_strFont, pTopic->m_nSize);
     if (pTopic->m_icon.m_nFlag) {
         if (pTopic->m_nIconPlacement == 0) {
-            size.cx += pTopic->m_nIconWidth + ICON_GAP;
-            size.cy = std::max<LONG>(size.cy, pTopic->m_nIconHeight);
+            size.cx += CMapNode::ICON_SIZE + ICON_GAP;
+            size.cy = std::max<LONG>(size.cy, CMapNode::ICON_SIZE);
         } else {
-            size.cy += pTopic->m_nIconHeight + ICON_GAP;
-            size.cx = std::max<LONG>(size.cx, pTopic->m_nIconWidth);
+            size.cy += CMapNode::ICON_SIZE + ICON_GAP;
+            size.cx = std::max<LONG>(size.cx, CMapNode::ICON_SIZE);
         }
     }
     if (pTopic->m_attachment.m_nFlag) {

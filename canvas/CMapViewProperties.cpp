@@ -6,7 +6,6 @@
 
 namespace {
 
-const int ICON_SIZE = 16;
 const int LINK_MARK_VALUE = 158;
 const int SIZE_STEP = 30;
 const int SIZE_SHRINK_ABOVE = 30; // a topic shrinks only above this
@@ -79,7 +78,6 @@ bool CMapView::SetMarkerIcon(int nIcon)
     return ChangeSelectedTopics(FALSE, [&](CMapNode& t) {
         bool changed = Set(t.m_icon.m_nValue, nIcon);
         changed = Set(t.m_icon.m_nFlag, 1) || changed;
-        t.m_nIconWidth = t.m_nIconHeight = ICON_SIZE;
         return changed;
     });
 }
@@ -89,7 +87,6 @@ bool CMapView::RemoveMarkerIcon()
     return ChangeSelectedTopics(FALSE, [&](CMapNode& t) {
         bool changed = Set(t.m_icon.m_nValue, 0);
         changed = Set(t.m_icon.m_nFlag, 0) || changed;
-        t.m_nIconWidth = t.m_nIconHeight = 0;
         return changed;
     });
 }
@@ -295,7 +292,7 @@ void CMapView::CopyFormat()
     m_format.crEdge = topic->m_crEdge;
     m_format.nSize = topic->m_nSize;
     m_format.nBranchStyle = topic->m_nBranchStyle;
-    m_format.strFont = topic->m_strFont;
+    m_format.strFont = topic->m_strFont.Get();
 }
 
 // The text takes the format's colour as the colour command gives it.

@@ -1,11 +1,16 @@
-// CLayoutIndex: an ordered map from the objects of one kind (one side's tree
-// topics, floating topics or pictures) to their layout records. The index owns
-// the records, which live in its entries (a map holds one per topic), not the
-// objects. A record stays where it is until its object leaves the index.
+// CLayoutIndex: the objects of one kind (one side's tree topics, floating
+// topics or pictures) in address order, each with its layout record. The
+// record lives in its object (CMapNode::m_layoutRecord) and is made empty
+// when the object enters the index; the index keeps the objects (a map holds
+// one per topic) in sorted blocks of pointers, eight bytes an object, and
+// does not own them.
 #pragma once
 
 #include "document/CLayoutRecord.h"
-#include "framework/CMap.h"
+#include "framework/AfxTypes.h"
+
+#include <cstddef>
+#include <vector>
 
 class CMapNode;
 
@@ -15,24 +20,23 @@ public:
     CLayoutIndex(const CLayoutIndex&) = delete;
     CLayoutIndex& operator=(const CLayoutIndex&) = delete;
 
-    // Enters the object with a new record (an existing record is kept).
+    // Enters the object with an empty record (an existing entry keeps its
+    // record).
     CLayoutRecord* Add(CMapNode* pObject);
-    // Frees the object's record and forgets the object.
+    // Forgets the object.
     void Remove(CMapNode* pObject);
-    // Frees every record and empties the index.
+    // Forgets every object.
     void RemoveAll();
     CLayoutRecord* Find(const CMapNode* pObject) const;
-    bool Contains(const CMapNode* pObject) const { return Find(pObject) != nullptr; }
-    INT_PTR GetCount() const { return m_map.GetCount(); }
+    bool Contains(const CMapNode* pObject) const;
+    INT_PTR GetCount() const { return static_cast<INT_PTR>(m_nCount); }
 
-    // Iteration in key order, as with the framework's maps: a position stays
-    // good until its entry is removed, and the entry just stepped past may go.
-    POSITION GetStartPosition() const { return m_map.GetStartPosition(); }
-    void GetNextAssoc(POSITION& pos, CMapNode*& pObject, CLayoutRecord*& pRecord) const
-    {
-        m_map.GetNextInPlace(pos, pObject, pRecord);
-    }
-    // Calls f(object, record) for every entry, in key order.
+    // Iteration in address order, as with the framework's maps: a position
+    // stays good until its entry is removed, and the entry just stepped past
+    // may go.
+    POSITION GetStartPosition() const;
+    void GetNextAssoc(POSITION& pos, CMapNode*& pObject, CLayoutRecord*& pRecord) const;
+    // Calls f(object, record) for every entry, in address order.
     template <class F> void ForEachEntry(F f) const
     {
         FindEntry([&](CMapNode* pObject, CLayoutRecord* pRecord) {
@@ -40,8 +44,8 @@ public:
             return false;
         });
     }
-    // Calls f(object, record) for the entries in key order until it returns
-    // true; the object it stopped at, or nullptr.
+    // Calls f(object, record) for the entries in address order until it
+    // returns true; the object it stopped at, or nullptr.
     template <class F> CMapNode* FindEntry(F f) const
     {
         POSITION pos = GetStartPosition();
@@ -56,7 +60,18 @@ public:
     }
 
 private:
-    // Objects are mostly made at rising addresses: the map adds those at
-    // its end without a search.
-    mutable CMap<CMapNode*, CMapNode*, CLayoutRecord, const CLayoutRecord&> m_map;
+    // Objects are mostly made at rising addresses: those go at the end of
+    // the last block, and a full last block is followed by a new one. A full
+    // block that takes an object in its middle is split in two.
+    static const size_t BLOCK_OBJECTS = 512;
+    using Block = std::vector<CMapNode*>;
+
+    // The block that holds the object or would: the last whose first object
+    // is not above it (the first block when none is).
+    size_t BlockOf(const CMapNode* pObject) const;
+    // The object after pObject in address order, or null.
+    CMapNode* After(const CMapNode* pObject) const;
+
+    std::vector<Block> m_blocks; // none empty
+    size_t m_nCount = 0;
 };

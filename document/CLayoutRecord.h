@@ -1,7 +1,7 @@
 // CLayoutRecord: what painting and layout keep for one tree topic, floating
 // topic or picture: the box the last paint drew it in, in map coordinates,
-// which hit tests read. The map's indexes own the records and know their
-// objects.
+// which hit tests read. Each object keeps its own; the map's indexes say
+// which objects have one in use.
 // The box starts empty at the origin, so a hit test or a scroll that comes
 // before the first paint reads an empty box, never garbage.
 #pragma once

@@ -207,7 +207,7 @@ void CMapBase::PrepareSnapshotIndex()
             const CMapTextLines::End end =
                 topic->m_pFirstChild != nullptr ? CMapTextLines::END_OPEN : CMapTextLines::END_EMPTY;
             fits = fits && topics.size() < lines.size() && lines[topics.size()].end == end;
-            topic->m_nSnapshotLine = topics.size();
+            topic->m_nSnapshotLine = CMapTreeNode::SnapshotLine(topics.size());
             topics.push_back(topic);
             if (topic->m_pFirstChild != nullptr)
                 open.push_back(topic);

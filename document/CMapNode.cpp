@@ -31,9 +31,15 @@ long long CurrentSeconds()
     return s_nSeconds;
 }
 
+const CFontName& DefaultFace()
+{
+    static const CFontName s_face("新宋体");
+    return s_face;
+}
+
 } // namespace
 
-CMapNode::CMapNode() : m_strFont("新宋体")
+CMapNode::CMapNode() : m_strFont(DefaultFace())
 {
     NewCode();
 }

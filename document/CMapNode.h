@@ -4,6 +4,8 @@
 // the comments.
 #pragma once
 
+#include "document/CFontName.h"
+#include "document/CLayoutRecord.h"
 #include "document/CMapNodeIcon.h"
 #include "document/CMapNodeItem.h"
 #include "document/CMapNodeMark.h"
@@ -55,10 +57,12 @@ public:
     enum { SIDE_LEFT = 0, SIDE_RIGHT = 1 };
     static constexpr COLORREF DEFAULT_TEXT_COLOR = 0x800080;
     static constexpr COLORREF DEFAULT_BRANCH_COLOR = 0xC0C0C0;
+    // The marker icon's width and height, for layout.
+    static constexpr int ICON_SIZE = 16;
 
     // Texts and owned parts first, the numbers after them: packed with no
     // gaps, as a map holds one of these per topic.
-    CString m_strFont;                   // Font
+    CFontName m_strFont;                 // Font
     CString m_strCode;                   // Code: links and decorations name topics by it in files
     CMapNodeItem m_text;                 // Name (text), with its colour-run form
     CMapNodeMark m_attachment;           // Tach (text), Unit bit 4 (flag)
@@ -70,8 +74,6 @@ public:
     // Rises with every topic made: the files list floating topics and
     // pictures in the order they were made (and read back).
     const unsigned long long m_nSerial = ++s_nSerialCounter;
-    int m_nIconWidth = 16; // marker icon size, for layout
-    int m_nIconHeight = 16;
     int m_nBranchStyle = 1;                     // Type: 1 an underlined topic, otherwise framed
     COLORREF m_crText = DEFAULT_TEXT_COLOR;     // Color
     COLORREF m_crBranch = DEFAULT_BRANCH_COLOR; // Border: connector and frame
@@ -81,6 +83,9 @@ public:
     int m_x = 0;                                // position in map coordinates, written by layout
     int m_y = 0;
     int m_nSize = 100; // Size: font size in percent
+    // The box the last paint drew the object in, while a layout index of the
+    // map holds the object (CLayoutIndex).
+    mutable CLayoutRecord m_layoutRecord;
     // The flags, each 0 or 1, a byte each.
     std::uint8_t m_bExpanded = 1;      // Open
     std::uint8_t m_nConn = 0;          // Conn: set by the FreeMind reader only

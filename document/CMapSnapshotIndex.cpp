@@ -88,7 +88,7 @@ bool CMapSnapshotIndex::Find(const CMapTreeNode* pTopic, int& nSection, size_t& 
         if (found != lines.end()) {
             nSection = section;
             nLine = static_cast<size_t>(found - lines.begin());
-            pTopic->m_nSnapshotLine = nLine;
+            pTopic->m_nSnapshotLine = CMapTreeNode::SnapshotLine(nLine);
             return true;
         }
     }

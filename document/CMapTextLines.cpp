@@ -132,7 +132,7 @@ bool AddBranch(Lines& lines, const CMapBase& map, CMapTreeNode* pTop, int nDirec
         AddLine(lines, std::move(tag.head), nDepth + static_cast<int>(open.size()),
                 bParent ? CMapTextLines::END_OPEN : CMapTextLines::END_EMPTY, tag.tail);
         if (pTopics != nullptr) {
-            topic->m_nSnapshotLine = nFirstLine + pTopics->size();
+            topic->m_nSnapshotLine = CMapTreeNode::SnapshotLine(nFirstLine + pTopics->size());
             pTopics->push_back(topic);
         }
         if (bParent)

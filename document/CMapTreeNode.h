@@ -6,15 +6,24 @@
 #include "document/CMapNode.h"
 
 #include <cstddef>
+#include <cstdint>
 
 class CMapTreeNode : public CMapNode {
 public:
-    int m_nDecorated = 0;              // 1 while a decoration record names the topic
+    // The line of the topic's start tag in its tree's section of the
+    // history's current state, as the map's CMapSnapshotIndex last counted;
+    // trusted only where that index names this topic on this line. A line
+    // past what this holds is kept as NO_SNAPSHOT_LINE, which no index names.
+    mutable std::uint32_t m_nSnapshotLine = NO_SNAPSHOT_LINE;
+    std::uint8_t m_nDecorated = 0;     // 1 while a decoration record names the topic
     CMapTreeNode* m_pParent = nullptr; // null for a root
     CMapTreeNode* m_pNextSibling = nullptr;
     CMapTreeNode* m_pFirstChild = nullptr;
-    // The line of the topic's start tag in its tree's section of the
-    // history's current state, as the map's CMapSnapshotIndex last counted;
-    // trusted only where that index names this topic on this line.
-    mutable size_t m_nSnapshotLine = static_cast<size_t>(-1);
+
+    static constexpr std::uint32_t NO_SNAPSHOT_LINE = 0xFFFFFFFF;
+    // What m_nSnapshotLine keeps for the line.
+    static std::uint32_t SnapshotLine(size_t nLine)
+    {
+        return nLine < NO_SNAPSHOT_LINE ? static_cast<std::uint32_t>(nLine) : NO_SNAPSHOT_LINE;
+    }
 };

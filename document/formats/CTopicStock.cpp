@@ -8,17 +8,20 @@
 
 CTopicStock::~CTopicStock()
 {
-    Finish();
-    for (size_t i = m_nTaken; i < m_nMade; ++i)
-        delete m_topics[i];
+    Clear();
 }
 
-void CTopicStock::Start(const char* pText, size_t nLength, const char* pszMark, size_t nMost)
+void CTopicStock::Clear()
 {
     Finish();
     for (size_t i = m_nTaken; i < m_nMade; ++i)
         delete m_topics[i];
     m_nMade = m_nTaken = 0;
+}
+
+void CTopicStock::Start(const char* pText, size_t nLength, const char* pszMark, size_t nMost)
+{
+    Clear();
     m_topics.reset(nMost > 0 ? new (std::nothrow) CMapTreeNode*[nMost] : nullptr);
     if (m_topics == nullptr)
         return; // the reader makes every topic itself

@@ -35,6 +35,8 @@ public:
     size_t GetCount() const { return m_nMade; }
 
 private:
+    // Ends the making and deletes the topics never taken.
+    void Clear();
     void Make(const char* pText, size_t nLength, const char* pszMark, size_t nMost);
 
     // Room for as many topics as the thread may make, taken at once, so

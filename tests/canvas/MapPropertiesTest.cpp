@@ -95,7 +95,6 @@ TEST_F(MapPropertiesTest, CentralTopicChangesOnBothRoots)
     for (CMapTreeNode* root : {view.GetLeftRoot(), view.GetRightRoot()}) {
         EXPECT_EQ(root->m_icon.m_nValue, 12);
         EXPECT_EQ(root->m_icon.m_nFlag, 1);
-        EXPECT_EQ(root->m_nIconWidth, 16);
     }
     ASSERT_TRUE(view.SetFontFace("黑体", FALSE));
     ASSERT_TRUE(view.ChangeFontSize(TRUE, FALSE));
@@ -113,7 +112,6 @@ TEST_F(MapPropertiesTest, CentralTopicChangesOnBothRoots)
     EXPECT_NE(left->m_crBranch, RGB(9, 9, 9));
     ASSERT_TRUE(view.RemoveMarkerIcon());
     EXPECT_EQ(view.GetRightRoot()->m_icon.m_nFlag, 0);
-    EXPECT_EQ(view.GetRightRoot()->m_nIconWidth, 0);
 }
 
 TEST_F(MapPropertiesTest, WholeBranchReachesEveryDescendant)

@@ -101,7 +101,7 @@ inline std::string DescribeMap(const CMapBase& map)
     for (CMapTreeNode* root : {map.GetRightRoot(), map.GetLeftRoot()}) {
         for (CMapTreeNode* t = root; t != nullptr; t = map.NextTopicPreorder(t, root)) {
             out << std::string(map.GetDepth(t, nullptr), ' ') << DescribeTopic(*t)
-                << " decorated=" << t->m_nDecorated << " indexed=" << (map.FindTopicEntry(t) != nullptr)
+                << " decorated=" << int{t->m_nDecorated} << " indexed=" << (map.FindTopicEntry(t) != nullptr)
                 << "\n";
         }
     }

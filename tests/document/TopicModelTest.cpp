@@ -143,7 +143,6 @@ TEST(MapNodeTest, Defaults)
     EXPECT_EQ(topic.m_nSide, 1);
     EXPECT_EQ(topic.m_nVisiblePhase, 1);
     EXPECT_EQ(topic.m_nSize, 100);
-    EXPECT_EQ(topic.m_nIconWidth, 16);
     EXPECT_EQ(topic.m_pMemo, nullptr);
     EXPECT_EQ(topic.m_nDecorated, 0);
     EXPECT_EQ(topic.m_pParent, nullptr);

@@ -172,7 +172,7 @@ TEST_F(CommandRoutingTest, FormatMessagesGoToTheSelectedTopic)
     frame->SendMessage(WM_BAR_APPLY_FORMAT, FORMAT_BRANCH_COLOR, RGB(40, 50, 60));
     EXPECT_EQ(topic->m_crBranch, RGB(40, 50, 60));
     frame->SendMessage(WM_APPLY_FORMAT, FORMAT_FONT_FACE, reinterpret_cast<LPARAM>("楷体"));
-    EXPECT_STREQ(topic->m_strFont, "楷体");
+    EXPECT_STREQ(topic->m_strFont.GetString(), "楷体");
     const size_t steps = View().GetHistory().GetSize();
     frame->SendMessage(WM_APPLY_FORMAT, 4, RGB(1, 1, 1));
     EXPECT_EQ(static_cast<size_t>(View().GetHistory().GetSize()), steps)

@@ -83,3 +83,24 @@ TEST_F(TopicSizeTest, TheBoxFollowsEveryEditOfTextFontSizeAndZoom)
         last = box;
     }
 }
+
+// A marker icon takes room beside the text; removed, the box is the text's
+// alone, and undone, the icon and its room come back.
+TEST_F(TopicSizeTest, AMarkerIconTakesItsRoomAgainWhenItsRemovalIsUndone)
+{
+    TypeTopics({"短"});
+    View().SelectTopic(Topic());
+    Bar(PAGE_MARKERS, 3);
+    ASSERT_EQ(Topic()->m_icon.m_nFlag, 1);
+    const CSize marked = Box();
+    EXPECT_GT(marked.cx, Fresh().cx);
+    View().SelectTopic(Topic());
+    Bar(PAGE_EDIT, 10); // 删除符号
+    ASSERT_EQ(Topic()->m_icon.m_nFlag, 0);
+    EXPECT_EQ(Box(), Fresh());
+    Command(ID_EDIT_UNDO_MAP);
+    ASSERT_EQ(Topic()->m_icon.m_nFlag, 1);
+    EXPECT_EQ(Box(), marked);
+    Command(ID_EDIT_REDO_MAP);
+    EXPECT_EQ(Box(), Fresh());
+}
