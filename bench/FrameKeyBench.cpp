@@ -40,7 +40,7 @@
 namespace {
 
 const char MAP_FILE[] = "frame-key-map.qlmr";
-const int CYCLES = 5;
+int g_cycles = 5; // each key's presses at each place; a second argument sets more
 const int FRAME_CX = 1280;
 const int FRAME_CY = 1000;
 
@@ -297,6 +297,43 @@ void PrintWorst(const Row& row, size_t run)
     std::printf("\n");
 }
 
+// Stalls: presses far over their key's median, presses over the goal, and
+// the presses in which one call to the window system (a scroll of the
+// window's pixels, BeginPaint, EndPaint, the copy to the window) took far
+// longer than it usually does.
+void PrintStalls(const std::vector<std::pair<const Row*, size_t>>& presses, double goal)
+{
+    const double CALL_STALL_MS = 3.0;
+    const char* const calls[] = {"paint begin", "paint copy", "paint end", "scroll shown"};
+    std::map<const Row*, double> medians;
+    for (const auto& press : presses)
+        if (medians.count(press.first) == 0) {
+            std::vector<double> totals;
+            for (const Phases& p : press.first->runs)
+                totals.push_back(p.total);
+            std::sort(totals.begin(), totals.end());
+            medians[press.first] = totals[totals.size() / 2];
+        }
+    int overTwice = 0;
+    int overHalfGoal = 0;
+    int overGoal = 0;
+    int callStalls[4] = {};
+    for (const auto& press : presses) {
+        const Phases& p = press.first->runs[press.second];
+        overTwice += p.total > 2 * medians[press.first] && p.total > 2.0;
+        overHalfGoal += p.total > goal / 2;
+        overGoal += p.total > goal;
+        for (int i = 0; i < 4; ++i)
+            callStalls[i] += Clock(p, calls[i]) > CALL_STALL_MS;
+    }
+    std::printf("  stalls in %zu presses: %d over twice their key's median, %d over %.0f ms, %d over %.0f ms;"
+                " a call over %.0f ms:",
+                presses.size(), overTwice, overHalfGoal, goal / 2, overGoal, goal, CALL_STALL_MS);
+    for (int i = 0; i < 4; ++i)
+        std::printf(" %s %d;", calls[i], callStalls[i]);
+    std::printf("\n");
+}
+
 void PrintHeader()
 {
     std::printf("  %-26s %7s %7s | %6s %6s %6s %6s | %6s %6s %6s %6s %6s %6s %6s\n", "key", "paint", "idle",
@@ -358,7 +395,7 @@ int MeasureRow(int nTopics, const std::string& folder)
         if (t->m_pFirstChild == nullptr)
             deep.push_back(t);
     std::vector<Row> rows;
-    for (int cycle = 0; cycle < CYCLES; ++cycle) {
+    for (int cycle = 0; cycle < g_cycles; ++cycle) {
         for (int where = 0; where < 2; ++where) {
             const std::string at = where == 0 ? " (centre)" : " (deep)";
             view.SelectTopic(where == 0 ? view.GetRightRoot() : deep[(cycle * 7919) % deep.size()]);
@@ -395,6 +432,7 @@ int MeasureRow(int nTopics, const std::string& folder)
     const double goal = nTopics <= 10000 ? 16.0 : 33.0;
     std::printf("  worst key to last paint: %.1f ms (goal < %.0f ms)\n",
                 presses.front().first->runs[presses.front().second].total, goal);
+    PrintStalls(presses, goal);
     for (size_t i = 0; i < presses.size() && i < WORST_SHOWN; ++i)
         PrintWorst(*presses[i].first, presses[i].second);
     std::vector<std::pair<double, std::string>> others;
@@ -421,21 +459,29 @@ int main(int argc, char** argv)
         SaveRichBenchMap(std::atoi(argv[2]), MAP_FILE);
         return 0;
     }
-    if (argc == 3 && std::string(argv[1]) == "row")
+    if (argc >= 3 && std::string(argv[1]) == "row") {
+        if (argc == 4)
+            g_cycles = std::max(2, std::atoi(argv[3]));
         return MeasureRow(std::atoi(argv[2]), folder);
+    }
     ::CreateDirectoryA(folder.c_str(), nullptr);
     std::printf(
         "A keystroke in the running program: ms from the key message to the end of the last paint it\n"
         "caused, and to an idle loop; where the time went (handlers timed by the loop, phases by the\n"
         "program's clocks). A %d x %d frame; the first press after the open and the median of %d.\n\n",
-        FRAME_CX, FRAME_CY, CYCLES - 1);
+        FRAME_CX, FRAME_CY, g_cycles - 1);
     std::fflush(stdout);
     std::vector<int> sizes = {1000, 10000, 100000};
-    if (argc == 2)
+    std::string cycles;
+    if (argc >= 2)
         sizes = {std::atoi(argv[1])};
+    if (argc >= 3) {
+        g_cycles = std::max(2, std::atoi(argv[2]));
+        cycles = " " + std::to_string(g_cycles);
+    }
     for (int n : sizes) {
         RunChild("make " + std::to_string(n));
-        RunChild("row " + std::to_string(n));
+        RunChild("row " + std::to_string(n) + cycles);
     }
     std::printf(
         "key hndlr: the key and character messages' handlers (the edit, its undo step and recovery\n"

@@ -5,6 +5,7 @@
 // all over. A scroll into view moves what the window already shows and
 // paints only what comes into view.
 #include "canvas/CMapView.h"
+#include "framework/CPhaseClock.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -14,6 +15,8 @@ namespace {
 // Past this many rectangles the window takes their bounding box: the
 // region of many small ones costs more than the pixels between them.
 const size_t MOST_RECTS = 48;
+
+CPhaseClock g_scrollShownClock("scroll shown");
 
 } // namespace
 
@@ -270,6 +273,7 @@ void CMapView::ScrollShown(CPoint move)
         Invalidate(FALSE);
         return;
     }
+    CPhaseClock::Scope clock(g_scrollShownClock);
     HRGN hWaiting = ::CreateRectRgn(0, 0, 0, 0);
     const int waiting = hWaiting != nullptr ? ::GetUpdateRgn(m_hWnd, hWaiting, FALSE) : ERROR;
     ::ScrollWindowEx(m_hWnd, move.x, move.y, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE);
