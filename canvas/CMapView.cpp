@@ -376,6 +376,7 @@ void CMapView::OnNcDestroy()
     CMapBase::OnNcDestroy();
     if (IsModified() && !m_bChangesDiscarded)
         return;
+    CloseRecoveryFile();
     const CString path = GetRecoveryPath();
     if (!path.IsEmpty() && ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES)
         ::DeleteFileA(path);
@@ -547,15 +548,20 @@ void CMapView::SetScrollPosition(int nBar, int nPos)
 {
     UpdateOrigin();
     const CPoint before = m_ptOrigin;
-    if (GetStyle() & (nBar == SB_VERT ? WS_VSCROLL : WS_HSCROLL))
-        SetShownBar(nBar, [&](BOOL bRedraw) { SetScrollPos(nBar, nPos, bRedraw); });
-    else
-        SetScrollPos(nBar, nPos, TRUE);
+    SetBarPosition(nBar, nPos);
     UpdateOrigin();
     if (m_ptOrigin == before)
         Invalidate(FALSE);
     else
         ScrollShown(CPoint(m_ptOrigin.x - before.x, m_ptOrigin.y - before.y));
+}
+
+void CMapView::SetBarPosition(int nBar, int nPos)
+{
+    if (GetStyle() & (nBar == SB_VERT ? WS_VSCROLL : WS_HSCROLL))
+        SetShownBar(nBar, [&](BOOL bRedraw) { SetScrollPos(nBar, nPos, bRedraw); });
+    else
+        SetScrollPos(nBar, nPos, TRUE);
 }
 
 // One notch of the wheel (120) scrolls 120 pixels.
@@ -570,7 +576,9 @@ BOOL CMapView::OnMouseWheel(UINT /*nFlags*/, short zDelta, CPoint /*pt*/)
 }
 
 // Each side of the topic's box that lies outside the client area is
-// brought 30 pixels inside it: left before right, top before bottom.
+// brought 30 pixels inside it: left before right, top before bottom. The
+// bars are set first and the window's pixels moved once, on both axes
+// together: each move of them is a transfer of the whole window.
 void CMapView::EnsureVisible(const CMapTreeNode* pTopic)
 {
     const CLayoutRecord* record = pTopic != nullptr ? FindTopicEntry(pTopic) : nullptr;
@@ -578,6 +586,8 @@ void CMapView::EnsureVisible(const CMapTreeNode* pTopic)
         return;
     CPhaseClock::Scope clock(g_scrollIntoViewClock);
     SettleTopic(pTopic);
+    UpdateOrigin();
+    const CPoint before = m_ptOrigin;
     struct Axis {
         int bar;
         LONG CRect::*low;
@@ -585,17 +595,20 @@ void CMapView::EnsureVisible(const CMapTreeNode* pTopic)
     };
     for (const Axis& axis :
          {Axis{SB_HORZ, &CRect::left, &CRect::right}, Axis{SB_VERT, &CRect::top, &CRect::bottom}}) {
-        UpdateOrigin();
         CRect box = record->GetBox() + m_ptOrigin;
         if (box.*axis.low < m_rcClient.*axis.low) {
-            Scroll(axis.bar, SB_THUMBTRACK,
-                   GetScrollPos(axis.bar) + box.*axis.low - (m_rcClient.*axis.low + SCROLL_MARGIN));
+            SetBarPosition(axis.bar,
+                           GetScrollPos(axis.bar) + box.*axis.low - (m_rcClient.*axis.low + SCROLL_MARGIN));
+            UpdateOrigin();
             box = record->GetBox() + m_ptOrigin;
         }
-        if (box.*axis.high > m_rcClient.*axis.high)
-            Scroll(axis.bar, SB_THUMBTRACK,
-                   GetScrollPos(axis.bar) + box.*axis.high - (m_rcClient.*axis.high - SCROLL_MARGIN));
+        if (box.*axis.high > m_rcClient.*axis.high) {
+            SetBarPosition(axis.bar,
+                           GetScrollPos(axis.bar) + box.*axis.high - (m_rcClient.*axis.high - SCROLL_MARGIN));
+            UpdateOrigin();
+        }
     }
+    ScrollShown(CPoint(m_ptOrigin.x - before.x, m_ptOrigin.y - before.y));
 }
 
 void CMapView::Zoom(int nMode)

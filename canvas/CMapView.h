@@ -574,6 +574,9 @@ private:
     void Scroll(int nBar, UINT nSBCode, UINT nPos);
     UINT ThumbPosition(int nBar, UINT nSBCode, UINT nPos) const;
     void SetScrollPosition(int nBar, int nPos);
+    // The bar's position set (the system keeps it in the bar's range),
+    // the window's pixels left where they are.
+    void SetBarPosition(int nBar, int nPos);
     void UpdateScrollBar(int nBar, int nClient, int nMin, int nMax);
     // A shown bar's new values set without drawing it, and the bar drawn
     // only when that moved its thumb or changed how it looks: on a large

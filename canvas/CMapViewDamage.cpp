@@ -17,6 +17,7 @@ namespace {
 const size_t MOST_RECTS = 48;
 
 CPhaseClock g_scrollShownClock("scroll shown");
+CPhaseClock g_invalidateClock("damage: invalidate");
 
 } // namespace
 
@@ -232,12 +233,32 @@ void CMapView::EndDamage(bool bWhole, bool bInvalidate)
         }
     }
     m_damage.rects.clear();
-    if (shown.size() > MOST_RECTS) {
+    if (shown.empty())
+        return;
+    CPhaseClock::Scope clock(g_invalidateClock);
+    if (shown.size() == 1 || shown.size() > MOST_RECTS) {
         InvalidateRect(&bounds, FALSE);
         return;
     }
-    for (const CRect& part : shown)
-        InvalidateRect(&part, FALSE);
+    // One region for all of them: each invalidation is a trip to the
+    // window system, and Wine's makes each one an update of its own.
+    std::vector<char> data(sizeof(RGNDATAHEADER) + shown.size() * sizeof(RECT));
+    auto* region = reinterpret_cast<RGNDATA*>(data.data());
+    region->rdh.dwSize = sizeof(RGNDATAHEADER);
+    region->rdh.iType = RDH_RECTANGLES;
+    region->rdh.nCount = static_cast<DWORD>(shown.size());
+    region->rdh.nRgnSize = static_cast<DWORD>(shown.size() * sizeof(RECT));
+    region->rdh.rcBound = bounds;
+    auto* rects = reinterpret_cast<RECT*>(region->Buffer);
+    for (size_t i = 0; i < shown.size(); ++i)
+        rects[i] = shown[i];
+    HRGN hRegion = ::ExtCreateRegion(nullptr, static_cast<DWORD>(data.size()), region);
+    if (hRegion == nullptr) {
+        InvalidateRect(&bounds, FALSE);
+        return;
+    }
+    ::InvalidateRgn(m_hWnd, hRegion, FALSE);
+    ::DeleteObject(hRegion);
 }
 
 // Moving the pixels costs about what painting a quarter of the window

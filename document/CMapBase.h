@@ -569,6 +569,9 @@ public:
     // (CRecoveryJournal::FlushRecords); the view calls it while its window
     // is idle, after the edit's paint.
     void FlushRecoveryRecords();
+    // Lets go of the recovery file, which the journal keeps open for its
+    // records (CRecoveryJournal::Close), before it is deleted.
+    void CloseRecoveryFile() { m_recovery.Close(); }
     // After an undo or redo that moved topics, the snapshot index no longer
     // holds, and the next edit would make its step from the whole map: the
     // index is made again here from the trees, which show the history's

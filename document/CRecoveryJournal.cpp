@@ -110,8 +110,31 @@ void NameSavedAs(CMapTextLines& state, const CString& strSavedAs)
 
 } // namespace
 
+CRecoveryJournal::~CRecoveryJournal()
+{
+    Close();
+}
+
+void CRecoveryJournal::Close()
+{
+    if (m_hFile == INVALID_HANDLE_VALUE)
+        return;
+    CFileWriteOps::Current().Close(m_hFile);
+    m_hFile = INVALID_HANDLE_VALUE;
+}
+
+HANDLE CRecoveryJournal::RecordHandle()
+{
+    if (m_hFile == INVALID_HANDLE_VALUE) {
+        CPhaseClock::Scope clock(g_appendOpenClock);
+        m_hFile = CFileWriteOps::Current().OpenExisting(m_strPath);
+    }
+    return m_hFile;
+}
+
 void CRecoveryJournal::Reset()
 {
+    Close();
     m_pStaged.reset();
     m_stagedState = CMapTextLines();
     m_strPath.Empty();
@@ -183,6 +206,8 @@ void CRecoveryJournal::CommitStaged(const CString& strPath, unsigned long long n
     std::unique_ptr<CSafeFileWriter> staged = std::move(m_pStaged);
     if (m_bWritten || strPath != m_strStagedPath || nSerial != m_nStagedSerial || nSerial == 0)
         return; // dropped: the writer removes its file
+    // (a file open elsewhere cannot be replaced)
+    Close();
     if (staged->Commit() != FileStatus::Ok)
         return;
     m_strPath = strPath;
@@ -282,6 +307,7 @@ FileStatus CRecoveryJournal::Write(const CString& strPath, CMapTextLines state, 
 
 FileStatus CRecoveryJournal::WriteCheckpoint(const CString& strPath, const CMapTextLines& state)
 {
+    Close();
     m_strPath = strPath;
     CSafeFileWriter writer;
     writer.Open(strPath);
@@ -297,47 +323,39 @@ FileStatus CRecoveryJournal::Append(const std::string& record)
 {
     CPhaseClock::Scope append(g_appendClock);
     CFileWriteOps& ops = CFileWriteOps::Current();
-    HANDLE hFile;
-    {
-        CPhaseClock::Scope clock(g_appendOpenClock);
-        hFile = ops.OpenExisting(m_strPath);
-    }
+    const HANDLE hFile = RecordHandle();
     if (hFile == INVALID_HANDLE_VALUE)
         return FileStatusFromError(::GetLastError(), FileStatus::WriteFailed);
-    FileStatus status = FileStatus::Ok;
-    if (!ops.Seek(hFile, m_nFileSize) ||
-        !ops.Write(hFile, record.data(), static_cast<DWORD>(record.size()))) {
-        status = FileStatusFromError(::GetLastError(), FileStatus::WriteFailed);
-        // What did reach the disk is cut off again; were that to fail too,
-        // the reader still stops at the broken record.
-        if (ops.Seek(hFile, m_nFileSize))
-            ops.Truncate(hFile);
-    } else {
+    if (ops.Seek(hFile, m_nFileSize) && ops.Write(hFile, record.data(), static_cast<DWORD>(record.size()))) {
         m_nFileSize += record.size();
+        return FileStatus::Ok;
     }
-    ops.Close(hFile);
+    const FileStatus status = FileStatusFromError(::GetLastError(), FileStatus::WriteFailed);
+    // What did reach the disk is cut off again; were that to fail too, the
+    // reader still stops at the broken record. The next write is a
+    // checkpoint, which opens the file anew.
+    if (ops.Seek(hFile, m_nFileSize))
+        ops.Truncate(hFile);
+    Close();
     return status;
 }
 
-// A flush through any handle of the file takes the file's data written
-// through the others.
+// The records went through the handle kept open for them; should the
+// flush fail, what is not known to be on the disk is cut off.
 void CRecoveryJournal::FlushRecords()
 {
     if (!m_bWritten || m_nFlushedSize == m_nFileSize)
         return;
     CPhaseClock::Scope clock(g_appendFlushClock);
     CFileWriteOps& ops = CFileWriteOps::Current();
-    HANDLE hFile = ops.OpenExisting(m_strPath);
+    const HANDLE hFile = RecordHandle();
     if (hFile != INVALID_HANDLE_VALUE && ops.Flush(hFile)) {
         m_nFlushedSize = m_nFileSize;
-        ops.Close(hFile);
         return;
     }
-    if (hFile != INVALID_HANDLE_VALUE) {
-        if (ops.Seek(hFile, m_nFlushedSize))
-            ops.Truncate(hFile);
-        ops.Close(hFile);
-    }
+    if (hFile != INVALID_HANDLE_VALUE && ops.Seek(hFile, m_nFlushedSize))
+        ops.Truncate(hFile);
+    Close();
     m_bWritten = false;
     m_nSerial = 0;
     m_moves.clear();

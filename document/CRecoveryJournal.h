@@ -6,7 +6,9 @@
 // record of the lines that changed since the state before it, written to
 // the file before the edit returns (a program that ends abnormally finds it
 // there) and flushed to the disk by FlushRecords once the window is idle:
-// the disk's wait does not come between a key and its paint. When the
+// the disk's wait does not come between a key and its paint. The file stays
+// open for its records from the first append to the next checkpoint (or to
+// Close), so that a key does not pay for opening it, nor the idle flush. When the
 // records outgrow the checkpoint, the next edit writes a new checkpoint
 // instead. A record is framed by a mark, its length and a checksum: a
 // record cut short by a crash (or a full disk) is ignored with everything
@@ -38,6 +40,11 @@ class CMapBase;
 
 class CRecoveryJournal {
 public:
+    CRecoveryJournal() = default;
+    ~CRecoveryJournal();
+    CRecoveryJournal(const CRecoveryJournal&) = delete;
+    CRecoveryJournal& operator=(const CRecoveryJournal&) = delete;
+
     // Brings the file at the path up to the state: a checkpoint when the
     // path is new, when the last write failed or when the records have grown
     // large, else one record appended. Ok, or why it could not be written
@@ -73,6 +80,9 @@ public:
     // Forgets the file and drops a staged checkpoint: the next write is a
     // checkpoint.
     void Reset();
+    // Lets go of the file held open for records (before the file is
+    // deleted or replaced); the next record opens it again.
+    void Close();
     // Room for the trees of the state it holds, and of a staged one, to
     // grow (CMapTextLines::KeepRoom).
     void KeepRoom();
@@ -94,12 +104,16 @@ private:
     FileStatus WriteCheckpoint(const CString& strPath, const CMapTextLines& state);
     bool NeedsCheckpoint(const CString& strPath) const;
     FileStatus Append(const std::string& record);
+    // The file at m_strPath open for records; INVALID_HANDLE_VALUE with the
+    // last error set when it cannot be opened.
+    HANDLE RecordHandle();
     // Moves a staged checkpoint of the state of nSerial into place at the
     // path; a staged one of another state or path is dropped.
     void CommitStaged(const CString& strPath, unsigned long long nSerial);
 
     CString m_strPath;
-    bool m_bWritten = false; // the file holds m_state
+    HANDLE m_hFile = INVALID_HANDLE_VALUE; // m_strPath, open for records
+    bool m_bWritten = false;               // the file holds m_state
     CMapTextLines m_state;
     unsigned long long m_nSerial = 0; // of the history state m_state is, 0 when unknown
     // Undos and redos since m_state, each as the change it makes of the

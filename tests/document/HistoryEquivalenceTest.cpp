@@ -84,7 +84,7 @@ std::string Recovered(const CMapBase& map)
 {
     PaneMap recovered;
     recovered.ResetMap();
-    if (!recovered.LoadMapFile(map.GetRecoveryPath()))
+    if (!LoadRecoveryFile(recovered, map))
         return "(unreadable)";
     return WithoutLinkSlots(DescribeMap(recovered));
 }

@@ -42,7 +42,7 @@ std::string RecoveredDescription(const CMapBase& map)
 {
     PaneMap recovered;
     recovered.ResetMap();
-    if (!recovered.LoadMapFile(map.GetRecoveryPath()))
+    if (!LoadRecoveryFile(recovered, map))
         return "(unreadable)";
     return DescribeMap(recovered);
 }
@@ -320,8 +320,7 @@ TEST(HistoryTest, TheRecoveryFileNamesTheMapsFile)
         PaneMap recovered;
         recovered.ResetMap();
         CString name = "(unread)";
-        if (!recovered.LoadMapFile(map.GetRecoveryPath(), &name) ||
-            DescribeMap(recovered) != DescribeMap(map))
+        if (!LoadRecoveryFile(recovered, map, &name) || DescribeMap(recovered) != DescribeMap(map))
             return std::string("(not the map)");
         return std::string(name.GetString());
     };
@@ -400,7 +399,7 @@ TEST(HistoryTest, TheNoteRidesTheHistoryAndTheRecoveryFile)
     ASSERT_TRUE(map.StoreEditedNote("<HTML><BODY>second</BODY></HTML>"));
     EXPECT_EQ(map.GetHistory().GetSize(), 4);
     PaneMap recovered;
-    ASSERT_TRUE(recovered.LoadMapFile(map.GetRecoveryPath()));
+    ASSERT_TRUE(LoadRecoveryFile(recovered, map));
     EXPECT_STREQ(recovered.GetNoteHtml(), "<HTML><BODY>second</BODY></HTML>");
 
     ASSERT_TRUE(map.Undo());

@@ -6,6 +6,7 @@
 #include "MapTestSupport.h"
 
 #include "document/CMarkerImageStore.h"
+#include "support/TestSupport.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -150,6 +151,20 @@ inline std::string DescribeMap(const CMapBase& map)
 }
 
 // Every tree topic, roots included, the right tree first, each in pre-order.
+// Loads the map's recovery file as the next start finds it. The map keeps
+// the file open for its records, so its bytes are loaded from a copy.
+inline bool LoadRecoveryFile(CMapBase& into, const CMapBase& map, CString* pSavedAs = nullptr)
+{
+    const std::string path = map.GetRecoveryPath().GetString();
+    const std::string copy = path + ".copy.qlmr";
+    const std::vector<unsigned char> bytes = testing_support::ReadFileBytes(path);
+    if (!testing_support::WriteFileBytes(copy, bytes.data(), bytes.size()))
+        return false;
+    const bool loaded = into.LoadMapFile(copy.c_str(), pSavedAs);
+    ::DeleteFileA(copy.c_str());
+    return loaded;
+}
+
 inline std::vector<CMapTreeNode*> AllTopics(const CMapBase& map)
 {
     std::vector<CMapTreeNode*> topics;

@@ -987,8 +987,9 @@ protected:
         };
     }
     // Presses the keys in turn; each after the first moves the map by less
-    // than a window, and after each the window is what a repaint of the
-    // whole window shows (saved as NAME.bmp when not).
+    // than a window, in one move of the window's pixels, and after each the
+    // window is what a repaint of the whole window shows (saved as NAME.bmp
+    // when not).
     void ScrollIntoViewAndCompare(const std::vector<ScrollStep>& steps, const std::string& name)
     {
         CRect client;
@@ -1000,8 +1001,11 @@ protected:
                 WholeWindowRepaint();
             }
             const CPoint origin = View().GetOrigin();
+            CPhaseClock::ResetAll();
             Press(KeyWindow(), s.step.vk, s.step.ctrl);
             const CSize move = View().GetOrigin() - origin;
+            // a move on both axes is one move of the window's pixels
+            EXPECT_LE(CPhaseClock::Find("scroll shown")->GetCount(), 1);
             EXPECT_EQ((move.cx > 0) - (move.cx < 0), s.dx) << move.cx;
             EXPECT_EQ((move.cy > 0) - (move.cy < 0), s.dy) << move.cy;
             if (&s != &steps.front()) {
@@ -1059,7 +1063,10 @@ TEST_F(MapBranchRepaintTest, AfterEachKeyThatMovesABranchTheWindowIsWhatAWholeRe
             WholeRepaint();
         }
         const auto before = WindowShot();
+        CPhaseClock::ResetAll();
         Press(KeyWindow(), step.vk, step.ctrl);
+        // what the edit changed, in as many places as it is, is invalidated at once
+        EXPECT_LE(CPhaseClock::Find("damage: invalidate")->GetCount(), 1);
         const auto shot = WindowShot();
         const auto whole = WholeWindowRepaint();
         CRect window;

@@ -39,6 +39,20 @@ std::vector<std::string> QxxFiles(const std::string& folder)
     return names;
 }
 
+// Loads the recovery file as the next start finds it. The running program
+// keeps the file open for its records, so its bytes are loaded from a copy.
+bool LoadRecoveryCopy(CMapView& map, const std::string& recovery)
+{
+    const std::string copy = recovery + ".copy.qlmr";
+    const std::vector<unsigned char> bytes = testing_support::ReadFileBytes(recovery);
+    if (!testing_support::WriteFileBytes(copy, bytes.data(), bytes.size()))
+        return false;
+    map.ResetMap();
+    const bool loaded = map.LoadMapFile(copy.c_str());
+    ::DeleteFileA(copy.c_str());
+    return loaded;
+}
+
 } // namespace
 
 // A test that starts the program itself, after putting files in place.
@@ -511,8 +525,7 @@ TEST_F(StartupTest, AnOpenedMapIsCheckpointedWhileIdleSoItsFirstKeyWritesLittle)
     }
     EXPECT_LT(written, 1000u) << "the first key wrote " << written << " bytes";
     CMapView recovered;
-    recovered.ResetMap();
-    ASSERT_TRUE(recovered.LoadMapFile(recovery.c_str()));
+    ASSERT_TRUE(LoadRecoveryCopy(recovered, recovery));
     int children = 0;
     for (const CMapTreeNode* t = recovered.GetRightRoot()->m_pFirstChild; t != nullptr; t = t->m_pNextSibling)
         ++children;
@@ -611,8 +624,7 @@ TEST_F(StartupTest, EditsAfterUndosAndRedosOfALargeMapComeBackFromTheRecoveryFil
         SCOPED_TRACE(step.what);
         step.keys();
         CMapView recovered;
-        recovered.ResetMap();
-        ASSERT_TRUE(recovered.LoadMapFile(recovery.c_str()));
+        ASSERT_TRUE(LoadRecoveryCopy(recovered, recovery));
         EXPECT_EQ(Outline(recovered), Outline(View()));
     }
 }
@@ -672,8 +684,7 @@ TEST_F(StartupTest, AnUndoAndTheEditAfterItReachTheRecoveryFileInOneWrite)
         EXPECT_EQ(counting.Writes().size(), 1u);
     }
     CMapView recovered;
-    recovered.ResetMap();
-    ASSERT_TRUE(recovered.LoadMapFile(recovery.c_str()));
+    ASSERT_TRUE(LoadRecoveryCopy(recovered, recovery));
     EXPECT_EQ(Outline(recovered), Outline(View()));
 }
 
@@ -864,6 +875,27 @@ private:
     CFileWriteOps* m_pPrevious = nullptr;
 };
 
+// The program's disk operations as they are, with the recovery file's
+// openings for records counted.
+class OpenWatch : public CFileWriteOps {
+public:
+    OpenWatch() { m_pPrevious = Install(this); }
+    ~OpenWatch() override { Install(m_pPrevious); }
+    OpenWatch(const OpenWatch&) = delete;
+    OpenWatch& operator=(const OpenWatch&) = delete;
+
+    HANDLE OpenExisting(LPCSTR pszPath) override
+    {
+        ++opens;
+        return CFileWriteOps::OpenExisting(pszPath);
+    }
+
+    int opens = 0;
+
+private:
+    CFileWriteOps* m_pPrevious = nullptr;
+};
+
 class RecoveryKeyTest : public FrameTest {
 protected:
     void SetUp() override
@@ -900,4 +932,33 @@ TEST_F(RecoveryKeyTest, AKeysRecordIsFlushedAfterItsPaintWhenTheProgramIsIdle)
     EXPECT_TRUE(watch.paintsAtFlush.empty()) << "flushed before the paint";
     Idle();
     EXPECT_EQ(watch.paintsAtFlush, std::vector<long>{1});
+}
+
+// Keys and the idle flushes after them write through the handle the first
+// record opened: opening the file is not part of a key. The file restores
+// the map as it is, and goes when the map's tab is closed and its changes
+// given up.
+TEST_F(RecoveryKeyTest, TheRecoveryFileIsOpenedOnceForTheRecordsOfManyKeys)
+{
+    frame->SendMessage(WM_COMMAND, ID_TAB_NEW_DRAFT, 0);
+    AddTopics({"第一"});
+    testing_support::PumpMessages();
+    Idle();
+    const std::string path = View().GetRecoveryPath().GetString();
+    OpenWatch watch;
+    for (int i = 0; i < 4; ++i) {
+        View().PostMessage(WM_KEYDOWN, VK_INSERT, 1);
+        testing_support::PumpMessages();
+        Idle();
+    }
+    EXPECT_LE(watch.opens, 1);
+    CMapView recovered;
+    ASSERT_TRUE(LoadRecoveryCopy(recovered, path));
+    EXPECT_EQ(Outline(recovered), Outline(View()));
+    // the tab closed, 否 to the save question
+    dialogs.answers = {IDNO};
+    frame->SendMessage(WM_COMMAND, ID_TAB_CLOSE, 0);
+    testing_support::PumpMessages();
+    EXPECT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_FALSE(FileExists(path)) << "the file held open for the records is deleted with its map";
 }
