@@ -560,7 +560,10 @@ TEST_F(MapEditRepaintTest, AfterEachEditingKeyTheWindowIsWhatAWholeRepaintShows)
         WholeRepaint();
         for (const auto& key : keys) {
             SCOPED_TRACE(std::string(start == outer ? "far out: " : "centre: ") + key.what);
+            CPhaseClock::ResetAll();
             Press(KeyWindow(), key.vk, key.ctrl);
+            // what the edit changed, in as many places as it is, is invalidated at once
+            EXPECT_LE(CPhaseClock::Find("damage: invalidate")->GetCount(), 1);
             EXPECT_EQ(DifferencesFromAWholeRepaint("edit-key"), 0);
             if (HasFailure())
                 return;
