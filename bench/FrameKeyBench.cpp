@@ -465,6 +465,11 @@ int main(int argc, char** argv)
         return MeasureRow(std::atoi(argv[2]), folder);
     }
     ::CreateDirectoryA(folder.c_str(), nullptr);
+    std::string cycles;
+    if (argc >= 3) {
+        g_cycles = std::max(2, std::atoi(argv[2]));
+        cycles = " " + std::to_string(g_cycles);
+    }
     std::printf(
         "A keystroke in the running program: ms from the key message to the end of the last paint it\n"
         "caused, and to an idle loop; where the time went (handlers timed by the loop, phases by the\n"
@@ -472,13 +477,8 @@ int main(int argc, char** argv)
         FRAME_CX, FRAME_CY, g_cycles - 1);
     std::fflush(stdout);
     std::vector<int> sizes = {1000, 10000, 100000};
-    std::string cycles;
     if (argc >= 2)
         sizes = {std::atoi(argv[1])};
-    if (argc >= 3) {
-        g_cycles = std::max(2, std::atoi(argv[2]));
-        cycles = " " + std::to_string(g_cycles);
-    }
     for (int n : sizes) {
         RunChild("make " + std::to_string(n));
         RunChild("row " + std::to_string(n) + cycles);
