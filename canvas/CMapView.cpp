@@ -203,7 +203,9 @@ LRESULT CMapView::OnIdleUpdateCmdUI(WPARAM /*wParam*/, LPARAM /*lParam*/)
 {
     CPhaseClock::Scope clock(g_idleViewClock);
     FlushRecoveryRecords();
-    PrepareSnapshotIndex();
+    // (a key that waits stops the walk over a large map's trees)
+    PrepareSnapshotIndex(
+        [] { return HIWORD(::GetQueueStatus(QS_INPUT | QS_POSTMESSAGE | QS_SENDMESSAGE | QS_HOTKEY)) != 0; });
     PrepareRecoveryCheckpoint();
     {
         CPhaseClock::Scope room(g_editRoomClock);
@@ -250,6 +252,7 @@ void CMapView::OnTopicsRestored(const std::vector<const CMapTreeNode*>& topics)
 void CMapView::BeginEdit()
 {
     if (m_editMarks.empty()) {
+        FinishIndexWalk();
         // every layout until the edit's end adds to what it changed
         m_bNestedEdit = false;
         if (m_hWnd != nullptr) {

@@ -33,6 +33,7 @@
 #include "framework/CStringArray.h"
 #include "framework/CWnd.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -576,8 +577,15 @@ public:
     // holds, and the next edit would make its step from the whole map: the
     // index is made again here from the trees, which show the history's
     // state, unless the map's shape changed since. Called with
-    // PrepareRecoveryCheckpoint while the window is idle.
-    void PrepareSnapshotIndex();
+    // PrepareRecoveryCheckpoint while the window is idle, with `stop`
+    // saying whether the user waits (input came): the walk over the trees
+    // then stops between slices of topics and goes on at the next call.
+    void PrepareSnapshotIndex(const std::function<bool()>& stop = nullptr);
+    // Takes a walk that stopped for the user on to its end: an edit or an
+    // undo calls it first, so that its step is made from the index.
+    void FinishIndexWalk();
+    // Whether the snapshot index describes the trees as they are.
+    bool IsSnapshotIndexCurrent() const { return m_snapshotIndex.HoldsFor(GetShapeSerial()); }
     // Room for the trees' lines in the history, the snapshot index and the
     // recovery file's state to grow, so that an insert does not move them
     // whole. Called with the two above while the window is idle.
@@ -625,4 +633,20 @@ private:
     // The shape serial an undo or redo left the trees at, the history's
     // state shown; 0 when the index needs nothing.
     unsigned long long m_nIndexDueSerial = 0;
+    // The walk of PrepareSnapshotIndex between its slices: the tree section
+    // it is in, the next topic, the topics of the lines so far (null for an
+    // end line) and the parents still open. It holds for the trees of
+    // nSerial in the history's state nHistorySerial only.
+    struct IndexWalk {
+        unsigned long long nSerial = 0;
+        unsigned long long nHistorySerial = 0;
+        int nTree = 0; // 0 the right tree, 1 the left
+        CMapTreeNode* pNext = nullptr;
+        std::vector<CMapTreeNode*> topics[2];
+        std::vector<const CMapTreeNode*> open;
+    };
+    IndexWalk m_indexWalk;
+    // One tree's walk on to its end, or until `stop` says so between
+    // slices; false when the lines do not have the tree's shape.
+    bool WalkIndexTree(const std::function<bool()>& stop, bool& bStopped);
 };

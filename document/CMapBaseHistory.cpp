@@ -177,50 +177,100 @@ void CMapBase::FlushRecoveryRecords()
     m_recovery.FlushRecords();
 }
 
-void CMapBase::PrepareSnapshotIndex()
+void CMapBase::PrepareSnapshotIndex(const std::function<bool()>& stop)
 {
-    const unsigned long long serial = m_nIndexDueSerial;
-    m_nIndexDueSerial = 0;
-    if (serial == 0 || serial != GetShapeSerial() || m_history.IsEmpty() || m_snapshotIndex.HoldsFor(serial))
+    IndexWalk& walk = m_indexWalk;
+    if (m_nIndexDueSerial != 0) {
+        // a walk of its own for the state the undo or redo left
+        const unsigned long long serial = m_nIndexDueSerial;
+        m_nIndexDueSerial = 0;
+        walk = IndexWalk();
+        if (serial != GetShapeSerial() || m_history.IsEmpty() || m_snapshotIndex.HoldsFor(serial))
+            return;
+        walk.nSerial = serial;
+        walk.nHistorySerial = m_history.GetCurrentSerial();
+        walk.pNext = GetRightRoot();
+        for (int tree = 0; tree < 2; ++tree)
+            walk.topics[tree].reserve(CMapTextLines::RoomFor(
+                m_history.Current()[tree == 0 ? CMapTextLines::RIGHT_TREE : CMapTextLines::LEFT_TREE]
+                    .size()));
+    }
+    if (walk.nSerial == 0)
         return;
+    // (the trees or the history moved on since the walk began)
+    if (walk.nSerial != GetShapeSerial() || m_history.IsEmpty() ||
+        walk.nHistorySerial != m_history.GetCurrentSerial()) {
+        walk = IndexWalk();
+        return;
+    }
     CPhaseClock::Scope clock(g_snapshotIndexClock);
-    // The trees in the order their lines were written: a start line per
-    // topic, an end line after the last child of each parent.
-    const CMapTextLines& current = m_history.Current();
-    m_snapshotIndex.Start(serial);
-    for (int section : {CMapTextLines::RIGHT_TREE, CMapTextLines::LEFT_TREE}) {
-        CMapTreeNode* root = section == CMapTextLines::RIGHT_TREE ? GetRightRoot() : GetLeftRoot();
-        const CMapTextLines::Lines& lines = current[section];
-        std::vector<CMapTreeNode*> topics;
-        topics.reserve(CMapTextLines::RoomFor(lines.size()));
-        std::vector<const CMapTreeNode*> open;
-        bool fits = true;
-        const auto close = [&]() {
-            open.pop_back();
-            fits =
-                fits && topics.size() < lines.size() && lines[topics.size()].end == CMapTextLines::END_NONE;
-            topics.push_back(nullptr);
-        };
-        for (CMapTreeNode* topic = root; topic != nullptr && fits; topic = NextTopicPreorder(topic, root)) {
-            while (!open.empty() && open.back() != topic->m_pParent)
-                close();
-            const CMapTextLines::End end =
-                topic->m_pFirstChild != nullptr ? CMapTextLines::END_OPEN : CMapTextLines::END_EMPTY;
-            fits = fits && topics.size() < lines.size() && lines[topics.size()].end == end;
-            topic->m_nSnapshotLine = CMapTreeNode::SnapshotLine(topics.size());
-            topics.push_back(topic);
-            if (topic->m_pFirstChild != nullptr)
-                open.push_back(topic);
-        }
-        while (fits && !open.empty())
-            close();
-        if (!fits || topics.size() != lines.size()) {
+    for (; walk.nTree < 2; ++walk.nTree) {
+        bool stopped = false;
+        if (!WalkIndexTree(stop, stopped)) {
+            walk = IndexWalk();
             m_snapshotIndex.Clear();
             return;
         }
-        m_snapshotIndex.SetLines(section, std::move(topics));
+        if (stopped)
+            return;
+        walk.pNext = GetLeftRoot();
+        walk.open.clear();
     }
-    m_snapshotIndex.NoteCustomMarkers(current.HasCustomMarkers());
+    m_snapshotIndex.Start(walk.nSerial);
+    m_snapshotIndex.SetLines(CMapTextLines::RIGHT_TREE, std::move(walk.topics[0]));
+    m_snapshotIndex.SetLines(CMapTextLines::LEFT_TREE, std::move(walk.topics[1]));
+    m_snapshotIndex.NoteCustomMarkers(m_history.Current().HasCustomMarkers());
+    walk = IndexWalk();
+}
+
+void CMapBase::FinishIndexWalk()
+{
+    if (m_indexWalk.nSerial != 0 && m_nIndexDueSerial == 0)
+        PrepareSnapshotIndex();
+}
+
+// The trees in the order their lines were written: a start line per topic,
+// an end line after the last child of each parent.
+bool CMapBase::WalkIndexTree(const std::function<bool()>& stop, bool& bStopped)
+{
+    // Topics between two looks at whether the user waits.
+    const size_t SLICE = 4096;
+    IndexWalk& walk = m_indexWalk;
+    const int section = walk.nTree == 0 ? CMapTextLines::RIGHT_TREE : CMapTextLines::LEFT_TREE;
+    CMapTreeNode* root = walk.nTree == 0 ? GetRightRoot() : GetLeftRoot();
+    const CMapTextLines::Lines& lines = m_history.Current()[section];
+    std::vector<CMapTreeNode*>& topics = walk.topics[walk.nTree];
+    std::vector<const CMapTreeNode*>& open = walk.open;
+    bool fits = true;
+    const auto close = [&]() {
+        open.pop_back();
+        fits = fits && topics.size() < lines.size() && lines[topics.size()].end == CMapTextLines::END_NONE;
+        topics.push_back(nullptr);
+    };
+    size_t slice = 0;
+    CMapTreeNode* topic = walk.pNext;
+    for (; topic != nullptr && fits; topic = NextTopicPreorder(topic, root)) {
+        if (++slice == SLICE) {
+            slice = 0;
+            if (stop && stop()) {
+                walk.pNext = topic;
+                bStopped = true;
+                return true;
+            }
+        }
+        while (!open.empty() && open.back() != topic->m_pParent)
+            close();
+        const CMapTextLines::End end =
+            topic->m_pFirstChild != nullptr ? CMapTextLines::END_OPEN : CMapTextLines::END_EMPTY;
+        fits = fits && topics.size() < lines.size() && lines[topics.size()].end == end;
+        topic->m_nSnapshotLine = CMapTreeNode::SnapshotLine(topics.size());
+        topics.push_back(topic);
+        if (topic->m_pFirstChild != nullptr)
+            open.push_back(topic);
+    }
+    while (fits && !open.empty())
+        close();
+    return fits && topics.size() == lines.size();
 }
 
 void CMapBase::PrepareEditRoom()
@@ -256,6 +306,7 @@ bool CMapBase::IsModified() const
 
 bool CMapBase::Undo()
 {
+    FinishIndexWalk();
     const unsigned long long from = m_history.GetCurrentSerial();
     if (!CanUndo() || !m_history.StepBack())
         return false;
@@ -272,6 +323,7 @@ bool CMapBase::Undo()
 
 bool CMapBase::Redo()
 {
+    FinishIndexWalk();
     const unsigned long long from = m_history.GetCurrentSerial();
     if (!CanRedo() || !m_history.StepForward())
         return false;

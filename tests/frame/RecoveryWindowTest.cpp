@@ -551,10 +551,10 @@ std::vector<std::string> Outline(CMapView& map)
 }
 
 // A map of a few thousand topics, saved at the path.
-void WriteLargeMap(const std::string& path)
+void WriteLargeMap(const std::string& path, int nBranches = 40)
 {
     CMapView map;
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < nBranches; ++i) {
         CMapTreeNode* branch = map.AppendChild(map.GetRightRoot(), "一个分支", 0, FALSE);
         for (int j = 0; j < 50; ++j)
             map.AppendChild(branch, ("主题 " + std::to_string(i) + "-" + std::to_string(j)).c_str(), 0,
@@ -663,6 +663,42 @@ TEST_F(StartupTest, TheFirstTopicAddedAfterAnOpenMovesNoLineOfTheUndoState)
     PressOn(View(), VK_INSERT);
     ASSERT_EQ(lines.size(), count + 1);
     EXPECT_EQ(lines.data(), before);
+}
+
+// After an undo the trees' index is made again while the program waits; on
+// a large map a key that comes meanwhile stops the walk over the trees, and
+// the walk goes on after it. An edit takes it on to its end first: its
+// step is made from the index, and the recovery file restores the map.
+TEST_F(StartupTest, AKeyStopsTheIndexMadeAfterAnUndoAndTheNextEditFinishesIt)
+{
+    const std::string path = dir.File("大图.qlmr");
+    ASSERT_NO_FATAL_FAILURE(WriteLargeMap(path, 200));
+    StartProgram(("\"" + path + "\"").c_str());
+    app->OnIdle(0);
+    const std::string recovery = View().GetRecoveryPath().GetString();
+    View().SelectTopic(View().GetRightRoot());
+    for (bool edit : {false, true}) {
+        SCOPED_TRACE(edit ? "an edit after the key" : "the key alone");
+        PressOn(View(), VK_INSERT);
+        PressOn(View(), 'Z', true);
+        ASSERT_FALSE(View().IsSnapshotIndexCurrent());
+        View().PostMessage(WM_KEYDOWN, VK_DOWN, 1);
+        app->OnIdle(0);
+        EXPECT_FALSE(View().IsSnapshotIndexCurrent()) << "the walk stopped for the key";
+        if (edit) {
+            const CMapTextLines::Lines& lines = View().GetHistory().Current()[CMapTextLines::RIGHT_TREE];
+            const CMapTextLines::Line* const before = lines.data();
+            PressOn(View(), VK_INSERT);
+            EXPECT_EQ(lines.data(), before) << "the step was made from the index, not from the whole map";
+            CMapView recovered;
+            ASSERT_TRUE(LoadRecoveryCopy(recovered, recovery));
+            EXPECT_EQ(Outline(recovered), Outline(View()));
+        }
+        testing_support::PumpMessages();
+        app->OnIdle(0);
+        EXPECT_TRUE(View().IsSnapshotIndexCurrent());
+        View().SelectTopic(View().GetRightRoot());
+    }
 }
 
 // An undo writes nothing to the recovery file; the edit after it appends
