@@ -343,11 +343,13 @@ const char* AttributeOrEmpty(const CMapXmlTree::Element* pElement, const char* p
 }
 
 // Parent steps of the deepest chain of "node" elements below the element.
-int NodeDepth(const CMapXmlTree::Element* pElement)
+// Counts them in nNodes, the element itself included.
+int NodeDepth(const CMapXmlTree::Element* pElement, size_t& nNodes)
 {
+    ++nNodes;
     int deepest = 0;
     for (const auto* c = pElement->FirstChildElement("node"); c != nullptr; c = c->NextSiblingElement("node"))
-        deepest = std::max(deepest, 1 + NodeDepth(c));
+        deepest = std::max(deepest, 1 + NodeDepth(c, nNodes));
     return deepest;
 }
 
@@ -444,7 +446,8 @@ bool CFreeMindFormat::Parse(LPCSTR pszFileName)
         return false;
     const CMapXmlTree::Element* central = map->FirstChildElement("node");
     CPhaseClock::Scope clock(g_freeMindDepthClock);
-    if (central != nullptr && NodeDepth(central) > MAX_TOPIC_DEPTH) {
+    m_nNodes = 0;
+    if (central != nullptr && NodeDepth(central, m_nNodes) > MAX_TOPIC_DEPTH) {
         m_readFailure = FileStatus::TooDeep;
         return false;
     }
@@ -455,8 +458,12 @@ bool CFreeMindFormat::Parse(LPCSTR pszFileName)
 void CFreeMindFormat::Fill()
 {
     CPhaseClock::Scope clock(g_freeMindFillClock);
+    // The topics the parse left to make (the centre is no new topic) are
+    // made beside the filling.
+    m_stock.Continue(m_nNodes > m_stock.GetCount() + 1 ? m_nNodes - m_stock.GetCount() - 1 : 0);
     ClearMapTexts();
     ReadFreeMindNodes(m_pMapElement);
+    m_stock.Finish();
 }
 
 void CFreeMindFormat::ReadFreeMindNodes(const CMapXmlTree::Element* pMap)
