@@ -10,6 +10,11 @@
 
 class CMapTreeNode : public CMapNode {
 public:
+    // Tree topics live in a heap of their own: a reader that makes them on
+    // a second thread while it fills the map (CTopicStock) then waits on no
+    // lock that the filling's own texts take.
+    static void* operator new(size_t nSize);
+    static void operator delete(void* p) noexcept;
     // The line of the topic's start tag in its tree's section of the
     // history's current state, as the map's CMapSnapshotIndex last counted;
     // trusted only where that index names this topic on this line. A line

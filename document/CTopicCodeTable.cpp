@@ -18,6 +18,19 @@ CTopicCodeTable::CTopicCodeTable(const CMapBase& map, bool bFloating)
     });
 }
 
+CTopicCodeTable::CTopicCodeTable(const CMapBase& map, const std::unordered_set<std::string_view>& codes)
+{
+    if (codes.empty())
+        return;
+    for (const CLayoutIndex* index : {&map.GetRightIndex(), &map.GetLeftIndex()}) {
+        index->ForEachEntry([&](CMapNode* topic, CLayoutRecord*) {
+            const std::string& code = topic->GetCode().str();
+            if (codes.count(code) != 0)
+                m_topics.emplace(code, static_cast<CMapTreeNode*>(topic));
+        });
+    }
+}
+
 CMapTreeNode* CTopicCodeTable::Find(LPCSTR pszCode) const
 {
     const auto found = m_topics.find(pszCode);

@@ -9,11 +9,18 @@
 #include "document/CMapBase.h"
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 class CTopicCodeTable {
 public:
     explicit CTopicCodeTable(const CMapBase& map, bool bFloating = false);
+    // Knows the tree topics of these codes only (the ones a reader will
+    // ask for), answering for them as the whole table does: a map of many
+    // topics and few references then costs no entry per topic. The codes'
+    // texts need not outlive the constructor.
+    CTopicCodeTable(const CMapBase& map, const std::unordered_set<std::string_view>& codes);
 
     // A tree topic.
     CMapTreeNode* Find(LPCSTR pszCode) const;

@@ -21,6 +21,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 // Where an import's time goes, for the benchmarks.
@@ -115,6 +117,82 @@ void AppendHtmlRun(const std::string& run, std::string& text)
 
 const char UTF8_MARK[] = "\xEF\xBB\xBF";
 
+bool StartsWith(const char* p, const char* pEnd, const char* pszText, size_t nLength)
+{
+    return static_cast<size_t>(pEnd - p) >= nLength && memcmp(p, pszText, nLength) == 0;
+}
+
+// Where the preparation stands outside rich text, as the tree parser will
+// read that place. White space between a tag and the next one is dropped,
+// as the parser passes it by: in the files that FreeMind and its peers
+// write (nodes indented per level) about a third of the text. Past anything
+// the parser reads another way (a declaration, "<!" or "<?", a stray '<'),
+// nothing more is dropped.
+enum class PlainPlace { Text, Tag, DoubleQuoted, SingleQuoted, Comment, CData, Unsure };
+
+// The bytes that need a look at each place, and inside rich text.
+struct PrepareStops {
+    bool text[256] = {};
+    bool tag[256] = {};
+    bool doubleQuoted[256] = {};
+    bool singleQuoted[256] = {};
+    bool ending[256] = {}; // a comment or CDATA section, up to its '>'
+    bool rich[256] = {};
+    PrepareStops()
+    {
+        for (bool* stops : {text, tag, doubleQuoted, singleQuoted, ending, rich}) {
+            for (const unsigned char c : {'\r', '&', '<'})
+                stops[c] = true;
+        }
+        for (const unsigned char c : {'>', '"', '\''})
+            tag[c] = true;
+        doubleQuoted[static_cast<unsigned char>('"')] = true;
+        singleQuoted[static_cast<unsigned char>('\'')] = true;
+        ending[static_cast<unsigned char>('>')] = true;
+        rich[static_cast<unsigned char>('>')] = true;
+    }
+    const bool* At(PlainPlace place) const
+    {
+        switch (place) {
+        case PlainPlace::Tag:
+            return tag;
+        case PlainPlace::DoubleQuoted:
+            return doubleQuoted;
+        case PlainPlace::SingleQuoted:
+            return singleQuoted;
+        case PlainPlace::Comment:
+        case PlainPlace::CData:
+            return ending;
+        default:
+            return text;
+        }
+    }
+};
+
+// The place a '<' in text starts, as the parser tells the kinds apart.
+PlainPlace PlaceAfterOpen(const char* p, const char* pEnd)
+{
+    if (StartsWith(p, pEnd, "<!--", 4))
+        return PlainPlace::Comment;
+    if (StartsWith(p, pEnd, "<![CDATA[", 9))
+        return PlainPlace::CData;
+    if (p + 1 < pEnd) {
+        const auto next = static_cast<unsigned char>(p[1]);
+        if (next == '/' || next == '_' || next >= 127 || ((next | 0x20) >= 'a' && (next | 0x20) <= 'z'))
+            return PlainPlace::Tag;
+    }
+    return PlainPlace::Unsure;
+}
+
+// Past the blanks at p when a tag follows them, else p.
+const char* PastBlanksBeforeTag(const char* p, const char* pEnd)
+{
+    const char* next = p;
+    while (next < pEnd && (*next == ' ' || *next == '\t' || *next == '\r' || *next == '\n'))
+        ++next;
+    return next < pEnd && *next == '<' ? next : p;
+}
+
 // The file's text made readable for the XML parser as the programs that
 // wrote it meant it: line ends LF, HTML's named references as numeric ones,
 // and white space between the tags of rich text marked, so that a blank in
@@ -123,11 +201,6 @@ const char UTF8_MARK[] = "\xEF\xBB\xBF";
 // ("richcontent" and all it holds) is also kept apart, by where its name
 // begins in the text: the map's tree parser passes text nodes by, the rich
 // text's own parse reads them.
-bool StartsWith(const char* p, const char* pEnd, const char* pszText, size_t nLength)
-{
-    return static_cast<size_t>(pEnd - p) >= nLength && memcmp(p, pszText, nLength) == 0;
-}
-
 void PrepareFreeMindText(const char* pData, size_t nSize, std::string& out,
                          std::map<size_t, std::string>& richTexts)
 {
@@ -139,21 +212,13 @@ void PrepareFreeMindText(const char* pData, size_t nSize, std::string& out,
     out.reserve(nSize + sizeof(UTF8_MARK));
     if (!StartsWith(p, end, UTF8_MARK, 3))
         out += UTF8_MARK;
-    // The bytes that need a look, outside rich text and inside it.
-    static const struct Stops {
-        bool plain[256] = {};
-        bool rich[256] = {};
-        Stops()
-        {
-            for (const unsigned char c : {'\r', '&', '<'})
-                plain[c] = rich[c] = true;
-            rich[static_cast<unsigned char>('>')] = true;
-        }
-    } stops;
+    static const PrepareStops stops;
+    PlainPlace place = PlainPlace::Text;
+    const char* sectionBody = nullptr;    // where the open comment's or CDATA section's text begins
     size_t richStart = std::string::npos; // where the open rich text began in out
     while (p < end) {
         // The plain run up to the next character that needs a look.
-        const bool* stop = richStart == std::string::npos ? stops.plain : stops.rich;
+        const bool* stop = richStart == std::string::npos ? stops.At(place) : stops.rich;
         const char* run = p;
         while (p < end && !stop[static_cast<unsigned char>(*p)])
             ++p;
@@ -169,7 +234,7 @@ void PrepareFreeMindText(const char* pData, size_t nSize, std::string& out,
                 out += *p++;
             else
                 p += taken;
-        } else if (*p == '>') {
+        } else if (richStart != std::string::npos && *p == '>') {
             // Inside rich text: white space alone between two tags is kept.
             out += *p++;
             const char* next = p;
@@ -182,6 +247,10 @@ void PrepareFreeMindText(const char* pData, size_t nSize, std::string& out,
         } else if (richStart == std::string::npos && StartsWith(p, end, RICH_OPEN, 12)) {
             richStart = out.size();
             out += *p++;
+            // Rich text met anywhere but between tags leaves the places
+            // after it unsure.
+            if (place != PlainPlace::Text)
+                place = PlainPlace::Unsure;
         } else if (richStart != std::string::npos && StartsWith(p, end, RICH_CLOSE, 13)) {
             const char* gt = static_cast<const char*>(memchr(p, '>', static_cast<size_t>(end - p)));
             const char* after = gt != nullptr ? gt + 1 : end;
@@ -189,8 +258,41 @@ void PrepareFreeMindText(const char* pData, size_t nSize, std::string& out,
             p = after;
             richTexts[richStart + 1] = out.substr(richStart);
             richStart = std::string::npos;
-        } else {
+            if (place == PlainPlace::Text)
+                p = PastBlanksBeforeTag(p, end);
+        } else if (richStart != std::string::npos) {
             out += *p++;
+        } else if (*p == '<') {
+            if (place == PlainPlace::Text) {
+                place = PlaceAfterOpen(p, end);
+                if (place == PlainPlace::Comment || place == PlainPlace::CData) {
+                    const size_t opening = place == PlainPlace::Comment ? 4 : 9;
+                    out.append(p, opening);
+                    p += opening;
+                    sectionBody = p;
+                    continue;
+                }
+            }
+            out += *p++;
+        } else if (*p == '>') {
+            out += *p++;
+            if (place == PlainPlace::Tag) {
+                place = PlainPlace::Text;
+                p = PastBlanksBeforeTag(p, end);
+            } else if (place == PlainPlace::Comment || place == PlainPlace::CData) {
+                // "-->" or "]]>" after the section's opening.
+                const char mark = place == PlainPlace::Comment ? '-' : ']';
+                if (p - 3 >= sectionBody && p[-2] == mark && p[-3] == mark)
+                    place = PlainPlace::Text;
+            }
+        } else {
+            // A quote: a value begins or ends inside a tag.
+            const char quote = *p;
+            out += *p++;
+            if (place == PlainPlace::Tag)
+                place = quote == '"' ? PlainPlace::DoubleQuoted : PlainPlace::SingleQuoted;
+            else
+                place = PlainPlace::Tag;
         }
     }
     if (richStart != std::string::npos)
@@ -241,12 +343,27 @@ const char* AttributeOrEmpty(const CMapXmlTree::Element* pElement, const char* p
 }
 
 // Parent steps of the deepest chain of "node" elements below the element.
-int NodeDepth(const CMapXmlTree::Element* pElement)
+// Counts them in nNodes, the element itself included.
+int NodeDepth(const CMapXmlTree::Element* pElement, size_t& nNodes)
 {
+    ++nNodes;
     int deepest = 0;
     for (const auto* c = pElement->FirstChildElement("node"); c != nullptr; c = c->NextSiblingElement("node"))
-        deepest = std::max(deepest, 1 + NodeDepth(c));
+        deepest = std::max(deepest, 1 + NodeDepth(c, nNodes));
     return deepest;
+}
+
+// The codes that the arrows of the node and of the nodes below it name, both
+// ends, as ReadFreeMindArrowLinks looks them up.
+void AddArrowCodes(const CMapXmlTree::Element* pNode, std::unordered_set<std::string_view>& codes)
+{
+    const auto* arrow = pNode->FirstChildElement("arrowlink");
+    if (arrow != nullptr)
+        codes.insert(AttributeOrEmpty(pNode, "ID"));
+    for (; arrow != nullptr; arrow = arrow->NextSiblingElement("arrowlink"))
+        codes.insert(AttributeOrEmpty(arrow, "DESTINATION"));
+    for (const auto* c = pNode->FirstChildElement("node"); c != nullptr; c = c->NextSiblingElement("node"))
+        AddArrowCodes(c, codes);
 }
 
 } // namespace
@@ -329,7 +446,8 @@ bool CFreeMindFormat::Parse(LPCSTR pszFileName)
         return false;
     const CMapXmlTree::Element* central = map->FirstChildElement("node");
     CPhaseClock::Scope clock(g_freeMindDepthClock);
-    if (central != nullptr && NodeDepth(central) > MAX_TOPIC_DEPTH) {
+    m_nNodes = 0;
+    if (central != nullptr && NodeDepth(central, m_nNodes) > MAX_TOPIC_DEPTH) {
         m_readFailure = FileStatus::TooDeep;
         return false;
     }
@@ -340,8 +458,12 @@ bool CFreeMindFormat::Parse(LPCSTR pszFileName)
 void CFreeMindFormat::Fill()
 {
     CPhaseClock::Scope clock(g_freeMindFillClock);
+    // The topics the parse left to make (the centre is no new topic) are
+    // made beside the filling.
+    m_stock.Continue(m_nNodes > m_stock.GetCount() + 1 ? m_nNodes - m_stock.GetCount() - 1 : 0);
     ClearMapTexts();
     ReadFreeMindNodes(m_pMapElement);
+    m_stock.Finish();
 }
 
 void CFreeMindFormat::ReadFreeMindNodes(const CMapXmlTree::Element* pMap)
@@ -367,7 +489,11 @@ void CFreeMindFormat::ReadFreeMindNodes(const CMapXmlTree::Element* pMap)
     // The codes of a map's topics are only needed to join its arrows.
     if (!m_bArrowLinks)
         return;
-    const CTopicCodeTable codes(m_map);
+    std::unordered_set<std::string_view> wanted;
+    for (const auto* node = central->FirstChildElement("node"); node != nullptr;
+         node = node->NextSiblingElement("node"))
+        AddArrowCodes(node, wanted);
+    const CTopicCodeTable codes(m_map, wanted);
     for (const auto* node = central->FirstChildElement("node"); node != nullptr;
          node = node->NextSiblingElement("node"))
         ReadFreeMindArrowLinks(node, codes);

@@ -38,8 +38,11 @@ private:
     // The rich texts of the file being read, by where their element's name
     // begins in the parsed text.
     std::map<size_t, std::string> m_richTexts;
-    // Topics made while the file is parsed, one for each "node" element.
+    // Topics made while the file is parsed, one for each "node" element,
+    // and the rest while the map is filled.
     CTopicStock m_stock;
+    // The file's "node" elements, the central one included.
+    size_t m_nNodes = 0;
     // Whether a node read so far has an arrow to another.
     bool m_bArrowLinks = false;
 };

@@ -5,9 +5,9 @@
 // to the map in turn as it adds topics; the ones it never hands over are
 // deleted with the stock.
 //
-// The thread makes topics only between Start and Finish. No other topic may
-// be made meanwhile: a topic takes its code and serial number from counters
-// that every topic shares.
+// The thread makes topics only between Start and Finish, and between
+// Continue and Finish. No other topic may be made meanwhile: a topic takes
+// its code and serial number from counters that every topic shares.
 #pragma once
 
 #include <atomic>
@@ -29,22 +29,35 @@ public:
     void Start(const char* pText, size_t nLength, const char* pszMark, size_t nMost);
     // Stops the making and waits for the thread; the topics made so far stay.
     void Finish();
+    // Once Finish has run: starts making nMore topics after the ones not
+    // yet taken, while the caller takes them (at most nMost in all, as
+    // Start was told). The caller makes no topic of its own meanwhile: Take
+    // waits for the thread while it is making.
+    void Continue(size_t nMore);
     // The next topic made, which the caller now owns, or null when all were
-    // taken (the caller makes its own from then on).
-    CMapTreeNode* Take() { return m_nTaken < m_nMade ? m_topics[m_nTaken++] : nullptr; }
-    size_t GetCount() const { return m_nMade; }
+    // taken and the thread makes no more (the caller makes its own from then
+    // on).
+    CMapTreeNode* Take();
+    // The topics made so far, taken or not.
+    size_t GetCount() const { return m_nMade.load(std::memory_order_acquire); }
 
 private:
     // Ends the making and deletes the topics never taken.
     void Clear();
     void Make(const char* pText, size_t nLength, const char* pszMark, size_t nMost);
+    void MakeMore(size_t nMore);
+    // Makes one topic and counts it; false when there is no memory for it.
+    bool MakeOne();
 
     // Room for as many topics as the thread may make, taken at once, so
     // that it is written once and never copied as it fills.
     std::unique_ptr<CMapTreeNode*[]> m_topics;
-    // Written by the thread; read once it has ended.
-    size_t m_nMade = 0;
+    size_t m_nMost = 0;
+    // Counted by the thread once the topic is in its place.
+    std::atomic<size_t> m_nMade{0};
     size_t m_nTaken = 0;
     std::atomic<bool> m_bStop{false};
+    // Whether the thread may still make a topic.
+    std::atomic<bool> m_bMaking{false};
     std::thread m_thread;
 };

@@ -623,3 +623,57 @@ TEST(FreeMindTest, RichTextKeepsItsBlanksAndReferences)
     ASSERT_TRUE(again.ImportFreeMind(dir.File("again.mm").c_str()));
     EXPECT_EQ(WholeShape(again), whole);
 }
+
+// The reader passes by the blanks between one tag and the next, as the
+// parser does, and only those: blanks, '<' and '>' inside values (either
+// quote), in comments, CDATA sections, declarations, text and rich text
+// stay where they are, and so do the tags after them.
+TEST(FreeMindTest, BlanksBetweenTagsAreTheOnlyOnesPassedBy)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* whole;
+    } cases[] = {
+        {"values",
+         "<map>\r\n  <node TEXT=\"c\">\r\n    <node TEXT=\"a >  \r\n  < b\" POSITION=\"right\"/>\r\n"
+         "    <node TEXT='q \"x\" >  <y' POSITION=\"right\"/>\r\n  </node>\r\n</map>\r\n",
+         "c[a >  \n  < b,q \"x\" >  <y|]"},
+        {"comment",
+         "<map>\n  <node TEXT=\"c\">\n  <!-- \"quoted > -->  \n"
+         "  <node TEXT=\"p >  <q\" POSITION=\"left\"/>\n</node>\n</map>\n",
+         "c[|p >  <q]"},
+        {"comment with an apostrophe",
+         "<map>\n<!-- it's a > sign -->\n  <node TEXT=\"c\">\n"
+         "  <node TEXT='p >  <q' POSITION=\"left\"/>\n</node>\n</map>\n",
+         "c[|p >  <q]"},
+        {"CDATA",
+         "<map><node TEXT=\"c\"><![CDATA[ <node TEXT=\" ]]>  <node TEXT=\"r >  <s\" POSITION=\"right\"/>"
+         "</node></map>",
+         "c[r >  <s|]"},
+        {"declaration",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map>\n <node TEXT=\"c\">\n"
+         "  <node TEXT=\"d >  <e\" POSITION=\"right\"/>\n </node>\n</map>\n",
+         "c[d >  <e|]"},
+        {"doctype",
+         "<!DOCTYPE map>\n<map>\n<node TEXT=\"c\">\n <node TEXT=\"j >  <k\" "
+         "POSITION=\"right\"/>\n</node>\n</map>",
+         "c[j >  <k|]"},
+        {"text",
+         "<map><node TEXT=\"c\">some > text  <node TEXT=\"f >  <g\" POSITION=\"right\"/>  tail "
+         "></node></map>",
+         "c[f >  <g|]"},
+        {"rich text",
+         "<map>\n<node TEXT=\"c\">\n  <node POSITION=\"right\"><richcontent TYPE=\"NODE\">  <html><body><p>x "
+         "<b>y</b>"
+         "</p></body></html></richcontent>  \n  <node TEXT=\"h >  <i\"/>\n  </node>\n</node>\n</map>",
+         "c[x y(h >  <i)|]"},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        WriteText(dir.File("blanks.mm"), c.text);
+        TestMap map;
+        ASSERT_TRUE(map.ImportFreeMind(dir.File("blanks.mm").c_str())) << c.name;
+        EXPECT_EQ(WholeShape(map), c.whole) << c.name;
+    }
+}

@@ -1,0 +1,40 @@
+// Topics made ahead on a thread of their own, as the FreeMind reader uses
+// them: one per mark while the file is parsed, stopped, then the rest while
+// they are taken, never more than the limit the file's size sets.
+#include "document/CMapTreeNode.h"
+#include "document/formats/CTopicStock.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+TEST(TopicStockTest, TheTopicsMadeAheadAndTheRestAreEachTakenOnce)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        size_t nMost;
+        size_t nNeeded; // the topics the reader asks for in all
+        size_t nTaken;  // the topics it gets from the stock
+    } cases[] = {
+        {"marks, then more", "<node/><node/><x/><node", 10, 6, 6},
+        {"as many as the marks", "<node/><node/>", 10, 2, 2},
+        {"no marks", "<map/>", 10, 3, 3},
+        {"the limit", "<node/><node/><node/>", 2, 5, 2},
+        {"many made while taken", std::string(20000, 'x'), 5000, 5000, 5000},
+    };
+    for (const Case& c : cases) {
+        CTopicStock stock;
+        stock.Start(c.text.data(), c.text.size(), "<node", c.nMost);
+        stock.Finish();
+        stock.Continue(c.nNeeded > stock.GetCount() ? c.nNeeded - stock.GetCount() : 0);
+        std::set<CMapTreeNode*> taken;
+        while (CMapTreeNode* topic = stock.Take())
+            EXPECT_TRUE(taken.insert(topic).second) << c.name;
+        EXPECT_EQ(taken.size(), c.nTaken) << c.name;
+        stock.Finish();
+        for (CMapTreeNode* topic : taken)
+            delete topic;
+    }
+}
