@@ -7,7 +7,8 @@
 // cuts it (the first argument, if given, is another margin). Straight
 // curves have their control points close to their ends, as relationship
 // lines are laid; bent ones have them dragged out sideways by half the
-// reach. Prints microseconds per call; no pass or fail.
+// reach. The branch is drawn again in a paint of part of the window.
+// Prints microseconds per call; no pass or fail.
 #include "bench/BenchMeasures.h"
 #include "canvas/CAggCanvas.h"
 
@@ -94,7 +95,17 @@ int main(int argc, char** argv)
         const double x = 420 + (i % 3) * 40, y = 500 + ((i * 40) % 1200) - 600 - 13;
         canvas.DrawRoundRect(x, y, x + 90, y + 26, 10.0, 2.0, RGB(0, 0, 255), 1.0);
     });
-    std::printf("\nbranch curve %.1f us; round frame %.1f us\n", branch, frame);
+    // the same branches in a paint of a part of the window, as an edit's
+    // damage asks for: a box of 300 x 120 by the children
+    canvas.SetClip(RECT{380, 440, 680, 560});
+    const double clipped = PerCall(2000, [&](int i) {
+        const double x1 = 300, y1 = 500, x4 = 420 + (i % 3) * 40, y4 = 500 + ((i * 40) % 1200) - 600;
+        const double mid = (x1 + x4) / 2;
+        canvas.DrawBezierRgb(x1, y1, mid, y1, mid, y4, x4, y4, 2.0, 0, 0, 256, 1.0);
+    });
+    canvas.Attach(bits.data(), CX, CY);
+    std::printf("\nbranch curve %.1f us (%.1f us in a paint of a 300 x 120 part); round frame %.1f us\n",
+                branch, clipped, frame);
     const double knob = PerCall(2000, [&](int i) {
         canvas.DrawEllipseRgb(20 + (i * 37) % 1200, 20 + (i * 53) % 980, 5, 5, 1000, 1.0, 0, 0, 256, 1.0);
     });

@@ -146,9 +146,19 @@ std::vector<wchar_t> ToWide(LPCSTR text)
 // window moves it across an edge of the picture. Ties go up everywhere, so
 // a shape drawn one whole pixel further on is the same shape, pixel for
 // pixel.
+// (Rounded here rather than by the library's floor, which is a call per
+// point: every clipped point of every edge comes through.)
 struct TieUpConv : agg::ras_conv_dbl {
-    static int xi(double v) { return static_cast<int>(std::floor(v * agg::poly_subpixel_scale + 0.5)); }
-    static int yi(double v) { return static_cast<int>(std::floor(v * agg::poly_subpixel_scale + 0.5)); }
+    static int Subpixel(double v)
+    {
+        const double t = v * agg::poly_subpixel_scale + 0.5;
+        if (!(t > -1073741824.0 && t < 1073741824.0))
+            return static_cast<int>(std::floor(t));
+        const int i = static_cast<int>(t); // towards zero
+        return static_cast<double>(i) > t ? i - 1 : i;
+    }
+    static int xi(double v) { return Subpixel(v); }
+    static int yi(double v) { return Subpixel(v); }
 };
 
 // The pixels a drawing can change, in the surface's whole pixels (right and
@@ -534,24 +544,27 @@ struct CAggCanvas::Impl {
     }
 
     // The stretches of an open path whose segments come within `margin` of
-    // the picture, each with one segment more at either end. Those lie off
-    // the grown picture (or the path ends there) and take the caps: a
-    // stroke of the stretches is the stroke of the whole path wherever it
-    // reaches the picture, down to the subpixel. An edge of a segment's
-    // stroke runs between the joins at the segment's ends, which the
-    // neighbouring segments shape; a cap in place of a join would move the
-    // edge's end, and the rasteriser's steps along the whole edge with it,
-    // so the pixels of a branch would depend on where the window stands.
-    // The whole picture, not a strip's rows: a stroke's edge that crosses
-    // the strip is rasterised uncut from its ends, so its ends must be the
-    // whole stroke's, while one that leaves the picture is cut at the
-    // picture's edge.
+    // the pixels the drawing may change (the renderer's clip box), each
+    // with one segment more at either end. Those lie off the grown box (or
+    // the path ends there) and take the caps: a stroke of the stretches is
+    // the stroke of the whole path wherever it reaches the box, down to the
+    // subpixel. An edge of a segment's stroke runs between the joins at the
+    // segment's ends, which the neighbouring segments shape; a cap in place
+    // of a join would move the edge's end, and the rasteriser's steps along
+    // the whole edge with it, so the pixels of a branch would depend on
+    // where the window stands. The cap's outline differs from the join's
+    // only round the far end of the extra segment, off the grown box: the
+    // cells it changes lie outside the kept pixels, and the cover it
+    // carries along a kept row comes out the same (the two outlines enclose
+    // the same points of the row).
     template <class Source> agg::path_storage NearRuns(Source& source, double margin) const
     {
-        const double height = fullHeight != 0 ? fullHeight : buffer.height();
-        auto nearPicture = [&](double px, double py, double x, double y) {
-            return std::max(px, x) >= -margin && std::min(px, x) <= buffer.width() + margin &&
-                   std::max(py, y) >= -margin && std::min(py, y) <= height + margin;
+        const double top = fullHeight != 0 ? stripTop : 0;
+        const double left = renderer.xmin() - margin, right = renderer.xmax() + 1 + margin;
+        const double upper = top + renderer.ymin() - margin, lower = top + renderer.ymax() + 1 + margin;
+        auto nearClip = [&](double px, double py, double x, double y) {
+            return std::max(px, x) >= left && std::min(px, x) <= right && std::max(py, y) >= upper &&
+                   std::min(py, y) <= lower;
         };
         agg::path_storage runs;
         // the segment before the one read, held until the next shows
@@ -576,7 +589,7 @@ struct CAggCanvas::Impl {
         source.rewind(0);
         for (unsigned cmd = source.vertex(&x, &y); !agg::is_stop(cmd); cmd = source.vertex(&x, &y)) {
             if (agg::is_line_to(cmd)) {
-                const Segment segment = {px, py, x, y, nearPicture(px, py, x, y)};
+                const Segment segment = {px, py, x, y, nearClip(px, py, x, y)};
                 if (holding)
                     emit(segment.bNear);
                 held = segment;

@@ -283,16 +283,25 @@ bool CMapView::IsScrollWorthIt(CPoint move) const
 // for, so the back buffer need not follow; the paint cuts its lines far
 // outside the window, so that what moved is what a paint there draws).
 // What waited to be painted moves with them and is painted where it went.
-// An editor over the window has the whole window painted.
+// An editor over the window stays where it stands, while its picture moved
+// with the pixels: the map is painted where the picture went and where the
+// editor stands, and the editor is drawn again over it (the map view does
+// not clip its children, so its invalid parts take in the editor's).
 void CMapView::ScrollShown(CPoint move)
 {
     if (move == CPoint(0, 0) || m_hWnd == nullptr)
         return;
     CRect client;
     GetClientRect(&client);
-    if (m_pEdit || std::abs(move.x) >= client.Width() || std::abs(move.y) >= client.Height()) {
+    if (std::abs(move.x) >= client.Width() || std::abs(move.y) >= client.Height()) {
         Invalidate(FALSE);
         return;
+    }
+    CRect editor;
+    const bool editorShown = m_pEdit && m_pEdit->m_hWnd != nullptr && m_pEdit->IsWindowVisible();
+    if (editorShown) {
+        m_pEdit->GetWindowRect(&editor);
+        ScreenToClient(&editor);
     }
     CPhaseClock::Scope clock(g_scrollShownClock);
     HRGN hWaiting = ::CreateRectRgn(0, 0, 0, 0);
@@ -306,4 +315,9 @@ void CMapView::ScrollShown(CPoint move)
     }
     if (hWaiting != nullptr)
         ::DeleteObject(hWaiting);
+    if (editorShown) {
+        const CRect went = editor + move;
+        InvalidateRect(&went, FALSE);
+        InvalidateRect(&editor, FALSE);
+    }
 }

@@ -92,7 +92,7 @@ namespace {
 
 // Long strokes at odd slopes, up and down, in and out of every side of a
 // 300 x 200 surface and far past it, dashed ones among them; a knob, so that its coverage is first
-// kept while a clip stands.
+// kept while a clip stands; branches bending through the surface.
 void DrawLongScene(CAggCanvas& c)
 {
     c.DrawLine(-2500.3, -900.6, 2900.2, 1300.9, 2.0, RGB(200, 0, 0), 1.0);
@@ -107,6 +107,11 @@ void DrawLongScene(CAggCanvas& c)
     c.DrawDashedRoundRect(-40.25, 12.5, 333.75, 188.5, 8.0, 1.0, RGB(160, 60, 0), 1.0);
     c.DrawDashedLineRgb(-1200.5, 190.25, 1500.5, -30.75, 1.0, 0, 120, 120, 1.0);
     c.DrawEllipseRgb(120, 80, 5, 5, 1000, 1, 128, 40, 0, 1.0);
+    // branches as the map draws them: level out of the knob, bend, level
+    // into the child's side, in and out of the clips
+    c.DrawBezier(30, 60, 95, 60, 95, 185, 160, 185, 2.0, RGB(0, 120, 40), 1.0);
+    c.DrawBezier(270, 190, 205, 190, 205, 8, 140, 8, 2.0, RGB(120, 0, 120), 1.0);
+    c.DrawBezier(10, 100, 150, 100, 150, -2600, 290, -2600, 2.0, RGB(60, 60, 160), 1.0);
 }
 
 // The surface drawn with the clip (none when empty) after the canvas drew

@@ -710,6 +710,64 @@ TEST_F(MapEditRepaintTest, AnEditThatMovesTheMapUnderTheWindowPaintsOnlyWhatChan
     }
 }
 
+// The bars moved while the editor stands open over a topic: the window
+// moves what it shows, the editor's picture with it, and paints only what
+// came into view and where the editor's picture stood and went; the editor
+// stays where it stood and is drawn there again. The window, the editor
+// included, is then what a repaint of the whole window shows.
+TEST_F(MapEditRepaintTest, ABarMovedUnderAnOpenEditorPaintsOnlyWhatCameIntoViewAndTheEditor)
+{
+    CRect client;
+    View().GetClientRect(&client);
+    // a branch of the right side in the middle of the window
+    CMapTreeNode* topic = nullptr;
+    for (CMapTreeNode* branch = View().GetRightRoot()->m_pFirstChild; branch != nullptr && topic == nullptr;
+         branch = branch->m_pNextSibling) {
+        const CRect box = BoxOf(branch);
+        if (box.top > client.top + 100 && box.bottom < client.bottom - 100 && box.right < client.right)
+            topic = branch;
+    }
+    ASSERT_NE(topic, nullptr);
+    View().SelectTopic(topic);
+    WholeWindowRepaint();
+    Press(View().m_hWnd, 'A');
+    ASSERT_NE(View().GetEditor(), nullptr);
+    CWnd* editor = View().GetEditor();
+    CRect before;
+    editor->GetWindowRect(&before);
+    CRect shown = before;
+    View().ScreenToClient(&shown);
+    ASSERT_TRUE(client.PtInRect(shown.TopLeft()) && client.PtInRect(shown.BottomRight()))
+        << "the editor stands in the window";
+    const struct {
+        const char* what;
+        int bar;
+        int by;
+    } moves[] = {{"down", SB_VERT, 70}, {"up", SB_VERT, -45}, {"down by a row", SB_VERT, 1}};
+    for (const auto& move : moves) {
+        SCOPED_TRACE(move.what);
+        const int place = View().GetScrollPos(move.bar) + move.by;
+        const CPoint origin = View().GetOrigin();
+        View().SendMessage(move.bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL,
+                           MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(place)));
+        ASSERT_NE(View().GetOrigin(), origin) << "the bar did not move the map";
+        CRgn waiting;
+        waiting.CreateRectRgn(0, 0, 0, 0);
+        ASSERT_NE(::GetUpdateRgn(View().m_hWnd, waiting, FALSE), ERROR);
+        CRgn all;
+        all.CreateRectRgnIndirect(&client);
+        EXPECT_FALSE(::EqualRgn(waiting, all)) << "the whole window waits to be painted";
+        testing_support::PumpMessages();
+        ASSERT_EQ(View().GetEditor(), editor) << "the editor closed";
+        CRect now;
+        editor->GetWindowRect(&now);
+        EXPECT_EQ(now, before) << "the editor moved";
+        EXPECT_EQ(DifferencesFromAWholeRepaint("editor-scroll"), 0);
+        if (HasFailure())
+            return;
+    }
+}
+
 namespace {
 
 // A long list of topics on the right: a map many windows tall, whose
