@@ -516,6 +516,19 @@ protected:
         View().RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
         return WindowShot();
     }
+    // Whether what waits to be painted is the whole of the window.
+    bool TheWholeWindowWaits()
+    {
+        CRect client;
+        View().GetClientRect(&client);
+        CRgn waiting;
+        waiting.CreateRectRgn(0, 0, 0, 0);
+        if (::GetUpdateRgn(View().m_hWnd, waiting, FALSE) == ERROR)
+            return true;
+        CRgn all;
+        all.CreateRectRgnIndirect(&client);
+        return ::EqualRgn(waiting, all) != FALSE;
+    }
     // How many pixels of the window, bars and edge included, differ from a
     // repaint of the whole window; when any do, both pictures are saved as
     // NAME.bmp and NAME-whole.bmp.
@@ -673,8 +686,6 @@ TEST_F(MapEditRepaintTest, AnEditThatMovesTheMapUnderTheWindowPaintsOnlyWhatChan
     ASSERT_EQ(View().GetScrollPos(SB_HORZ), info.nMin);
     View().SelectTopic(outermost);
     WholeWindowRepaint();
-    CRect client;
-    View().GetClientRect(&client);
     const struct {
         const char* what;
         UINT vk;
@@ -695,13 +706,7 @@ TEST_F(MapEditRepaintTest, AnEditThatMovesTheMapUnderTheWindowPaintsOnlyWhatChan
         if (key.moves) {
             EXPECT_NE(View().GetOrigin(), origin) << "the map did not move under the window";
         }
-        // what waits to be painted is less than the window
-        CRgn waiting;
-        waiting.CreateRectRgn(0, 0, 0, 0);
-        ASSERT_NE(::GetUpdateRgn(View().m_hWnd, waiting, FALSE), ERROR);
-        CRgn all;
-        all.CreateRectRgnIndirect(&client);
-        EXPECT_FALSE(::EqualRgn(waiting, all)) << "the whole window waits to be painted";
+        EXPECT_FALSE(TheWholeWindowWaits()) << "the whole window waits to be painted";
         View().SendMessage(WM_KEYUP, key.vk, 0xC0000001);
         testing_support::PumpMessages();
         EXPECT_EQ(DifferencesFromAWholeRepaint("origin-moved"), 0);
@@ -751,12 +756,7 @@ TEST_F(MapEditRepaintTest, ABarMovedUnderAnOpenEditorPaintsOnlyWhatCameIntoViewA
         View().SendMessage(move.bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL,
                            MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(place)));
         ASSERT_NE(View().GetOrigin(), origin) << "the bar did not move the map";
-        CRgn waiting;
-        waiting.CreateRectRgn(0, 0, 0, 0);
-        ASSERT_NE(::GetUpdateRgn(View().m_hWnd, waiting, FALSE), ERROR);
-        CRgn all;
-        all.CreateRectRgnIndirect(&client);
-        EXPECT_FALSE(::EqualRgn(waiting, all)) << "the whole window waits to be painted";
+        EXPECT_FALSE(TheWholeWindowWaits()) << "the whole window waits to be painted";
         testing_support::PumpMessages();
         ASSERT_EQ(View().GetEditor(), editor) << "the editor closed";
         CRect now;
