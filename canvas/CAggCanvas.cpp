@@ -2,6 +2,7 @@
 
 #include "canvas/CDashRuns.h"
 #include "canvas/CGlyphSource.h"
+#include "framework/CPhaseClock.h"
 
 #include <agg_arrowhead.h>
 #include <agg_conv_curve.h>
@@ -24,9 +25,14 @@
 #include <agg_vcgen_markers_term.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <functional>
 #include <limits>
 #include <map>
+#include <mutex>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -38,6 +44,9 @@ const double kHeadLength = 10.0; // the arrowhead on a relationship line, 10 wid
 const size_t kCircleSizes = 16;  // unit circles a canvas keeps
 const size_t kKeptEllipses = 32; // ellipse coverages a canvas keeps
 const double kGlyphReach = 2.0;  // anti-aliasing round a glyph's outline, and some slack
+
+CPhaseClock g_aheadWaitClock("paint ahead wait");       // waits for the second thread
+CPhaseClock g_takenOverClock("paint ahead taken over"); // shapes it had not begun
 
 // How far a stroke of the width can colour pixels away from its path: a
 // miter join reaches 4 half widths (AGG's default limit), anti-aliasing one
@@ -339,6 +348,27 @@ struct EllipseKey {
     }
 };
 
+namespace {
+
+class ShapesAhead;
+
+// The shapes a canvas rasterises ahead: relationship lines, branches'
+// curves and the central topic's tapered branch bodies.
+enum class AheadShape { DashedArrow, Stroke, Tapered };
+
+// What the rasteriser's cuts and kept pixels follow: the buffer attached,
+// the strip, the cut margin and the clip.
+struct CanvasSetting {
+    agg::int8u* pixels = nullptr;
+    unsigned width = 0, height = 0;
+    int stripTop = 0;
+    unsigned fullHeight = 0;
+    double cutMargin = 0;
+    int clip[4] = {0, 0, -1, -1}; // the renderer's clip box, right and bottom included
+};
+
+} // namespace
+
 struct CAggCanvas::Impl {
     using PixelFormat = agg::pixfmt_bgra32;
     using Renderer = agg::renderer_base<PixelFormat>;
@@ -360,7 +390,59 @@ struct CAggCanvas::Impl {
     unsigned fullHeight = 0; // 0: no strip
     double cutMargin = 0;    // how far outside a whole picture geometry is cut
 
+    // branches and relationship lines rasterised on a second thread (made
+    // on first use)
+    std::unique_ptr<ShapesAhead> ahead;
+    unsigned generation = 0; // counts the changes of the setting
+
     Impl() { raster.gamma(agg::gamma_none()); }
+    ~Impl();
+
+    // Attaches the buffer and cuts far-off geometry as a whole picture or
+    // the strip cuts it; the clip is the whole buffer.
+    void Configure(agg::int8u* pPixels, unsigned nWidth, unsigned nHeight)
+    {
+        buffer.attach(pPixels, nWidth, nHeight, -static_cast<int>(nWidth) * 4);
+        renderer.reset_clipping(true);
+        if (fullHeight == 0) {
+            const double m = cutMargin;
+            raster.clip_box(-m, -m, nWidth + m, nHeight + m);
+        } else {
+            // cut as the whole picture is cut
+            raster.clip_box(0, 0, nWidth, fullHeight);
+        }
+        KeepClipped();
+    }
+
+    CanvasSetting Setting() const
+    {
+        CanvasSetting setting;
+        setting.pixels = const_cast<agg::int8u*>(buffer.buf());
+        setting.width = buffer.width();
+        setting.height = buffer.height();
+        setting.stripTop = stripTop;
+        setting.fullHeight = fullHeight;
+        setting.cutMargin = cutMargin;
+        setting.clip[0] = renderer.xmin();
+        setting.clip[1] = renderer.ymin();
+        setting.clip[2] = renderer.xmax();
+        setting.clip[3] = renderer.ymax();
+        return setting;
+    }
+
+    // This rasteriser set as another canvas's is: it makes the same cells.
+    void Apply(const CanvasSetting& setting)
+    {
+        stripTop = setting.stripTop;
+        fullHeight = setting.fullHeight;
+        cutMargin = setting.cutMargin;
+        Configure(setting.pixels, setting.width, setting.height);
+        renderer.clip_box(setting.clip[0], setting.clip[1], setting.clip[2], setting.clip[3]);
+        KeepClipped();
+    }
+
+    // Drops what was rasterised ahead for the setting that ends.
+    void ChangeSetting();
 
     // Only the cells of the renderer's clip box are made (StripClip).
     void KeepClipped()
@@ -391,6 +473,12 @@ struct CAggCanvas::Impl {
     // own cells alone, so the rows swept come out the same.
     void Render()
     {
+        SweepClipped([&] { agg::render_scanline_aa_solid(scanline, renderer, color); });
+    }
+
+    // Calls `row` with each swept scanline of the renderer's clip box.
+    template <class Row> void SweepClipped(Row row)
+    {
         if (!raster.rewind_scanlines())
             return;
         const int first = std::max(raster.min_y(), renderer.ymin());
@@ -399,7 +487,7 @@ struct CAggCanvas::Impl {
             return;
         scanline.reset(raster.min_x(), raster.max_x());
         while (raster.sweep_scanline(scanline) && scanline.y() <= last)
-            agg::render_scanline_aa_solid(scanline, renderer, color);
+            row();
     }
 
     // Render, keeping the spans in `kept` as made at (x, y).
@@ -412,18 +500,32 @@ struct CAggCanvas::Impl {
         if (!raster.rewind_scanlines())
             return;
         scanline.reset(raster.min_x(), raster.max_x());
-        while (raster.sweep_scanline(scanline)) {
-            const int row = scanline.y();
-            unsigned spans = scanline.num_spans();
-            for (auto span = scanline.begin();; ++span) {
-                const unsigned count = span->len > 0 ? static_cast<unsigned>(span->len) : 1u;
-                kept.spans.push_back({span->x, row, span->len, kept.covers.size()});
-                kept.covers.insert(kept.covers.end(), span->covers, span->covers + count);
-                if (--spans == 0)
-                    break;
-            }
-        }
+        while (raster.sweep_scanline(scanline))
+            KeepSpans(kept);
         Replay(kept, x, y);
+    }
+
+    // What Render would blend, kept instead (made at (0, 0)): replayed, it
+    // blends the same pixels the same way.
+    void Capture(KeptCoverage& kept)
+    {
+        kept.spans.clear();
+        kept.covers.clear();
+        kept.x = kept.y = 0;
+        SweepClipped([&] { KeepSpans(kept); });
+    }
+
+    void KeepSpans(KeptCoverage& kept)
+    {
+        const int row = scanline.y();
+        unsigned spans = scanline.num_spans();
+        for (auto span = scanline.begin();; ++span) {
+            const unsigned count = span->len > 0 ? static_cast<unsigned>(span->len) : 1u;
+            kept.spans.push_back({span->x, row, span->len, kept.covers.size()});
+            kept.covers.insert(kept.covers.end(), span->covers, span->covers + count);
+            if (--spans == 0)
+                break;
+        }
     }
 
     // The kept spans moved to (x, y), blended as Render blends them.
@@ -639,11 +741,274 @@ struct CAggCanvas::Impl {
         Render();
     }
 
+    // The curve P1..P4 stroked, added to the emptied rasteriser: only its
+    // stretches near the clip (a branch to a far-off topic may run for
+    // thousands of pixels off the window).
+    void AddBezierStroke(const double (&p)[8], double width)
+    {
+        agg::path_storage path = CubicPath(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]);
+        agg::conv_curve<agg::path_storage> curve(path);
+        agg::path_storage runs = NearRuns(curve, DashReach(width));
+        agg::conv_stroke<agg::path_storage> stroke(runs);
+        stroke.width(width);
+        raster.reset();
+        Add(stroke);
+    }
+
+    // The tapered body along the curve P1..P4, added to the emptied
+    // rasteriser. The steeper the chord, the further the return curve's
+    // control point is moved, so the body looks about as thick whatever its
+    // direction. A vertical chord has no slope; it gets the thinnest body.
+    void AddTaperedBezier(const double (&p)[8])
+    {
+        const double x1 = p[0], y1 = p[1], x4 = p[6], y4 = p[7];
+        const double slope = x1 != x4 ? std::trunc((y1 - y4) / (x1 - x4)) : 0.0;
+        const double shift = 10.0 * (std::fabs(slope) + 1.0);
+        const double offset = y1 >= y4 ? -shift : shift;
+        agg::path_storage path = CubicPath(x1, y1, p[2], p[3], p[4], p[5], x4, y4);
+        path.curve4(p[4], p[5], p[2], p[3] + offset, x1, y1);
+        path.close_polygon();
+        agg::conv_curve<agg::path_storage> body(path);
+        raster.reset();
+        Add(body);
+    }
+
+    // Rasterises a shape ahead's outline: false when it draws nothing.
+    bool AddShape(AheadShape shape, const double (&p)[8], double width)
+    {
+        switch (shape) {
+        case AheadShape::DashedArrow:
+            return AddDashedBezierArrow(p, width);
+        case AheadShape::Stroke:
+            AddBezierStroke(p, width);
+            return true;
+        case AheadShape::Tapered:
+            AddTaperedBezier(p);
+            return true;
+        }
+        return false;
+    }
+
+    // Blends what the thread made of the shape, if it was prepared: false
+    // when it was not (the caller draws it).
+    bool DrawAhead(AheadShape shape, const double (&p)[8], double width);
+    // Hands the shape to the thread (started on first use).
+    void Prepare(AheadShape shape, const double (&p)[8], double width);
+
+    // The dashed curve P1..P4 with its head at P4, added to the emptied
+    // rasteriser; false when the curve stays off the clip (nothing added).
+    // The curve lies within its control points' box and the head within
+    // twice its length of the tip.
+    bool AddDashedBezierArrow(const double (&p)[8], double width)
+    {
+        if (!NearClip(std::min({p[0], p[2], p[4], p[6]}), std::min({p[1], p[3], p[5], p[7]}),
+                      std::max({p[0], p[2], p[4], p[6]}), std::max({p[1], p[3], p[5], p[7]}),
+                      DashReach(width) + 2.0 * kHeadLength))
+            return false;
+        agg::path_storage path = CubicPath(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]);
+        agg::conv_curve<agg::path_storage> curve(path);
+        agg::vcgen_markers_term markers; // the curve's ends, which place the head
+        agg::arrowhead head;
+        head.head(0, kHeadLength, kHeadLength / 2, 0);
+        agg::conv_marker<agg::vcgen_markers_term, agg::arrowhead> arrow(markers, head);
+        raster.reset();
+        AddDashed(curve, width, 2.0 * width, &markers); // the last dash stops short of the head
+        Add(arrow);
+        return true;
+    }
+
     void DrawTextLines(const agg::trans_single_path& curve, const std::vector<wchar_t>& text,
                        const int* lineWidths, int lineCount, int lineStep, HDC dc);
     bool GlyphNearSurface(const agg::trans_single_path& curve, const CGlyphSource::Glyph& glyph, double x,
                           double y) const;
 };
+
+namespace {
+
+// The branches and relationship lines of a paint, rasterised on a thread of
+// their own while the caller draws the topics: a shape's coverage is made
+// by a rasteriser set as the canvas is, and blended by the canvas when the
+// shape's turn comes. The thread works from the last shape back, the
+// canvas draws from the first on, drawing itself each shape the thread
+// has not begun: the two meet where their work splits evenly. The thread
+// only reads the jobs' geometry and the setting; the pixels are the
+// caller's alone.
+class ShapesAhead {
+public:
+    // A job waits until the thread or the canvas claims it: the thread to
+    // rasterise it, the canvas to draw the shape itself.
+    enum State : int { Waiting, Running, Done, TakenOver };
+
+    struct Job {
+        AheadShape shape;
+        double p[8];
+        double width;
+        unsigned generation;
+        CanvasSetting setting;
+        KeptCoverage coverage;
+        std::atomic<int> state{Waiting};
+        bool bDrawn = false; // something to blend (the shape came near the clip)
+        bool bTaken = false; // the canvas's own mark
+    };
+
+    // Rasterises a job's shape into its coverage, on the thread; false
+    // when the shape stays off the clip.
+    using Rasterise = std::function<bool(Job&)>;
+
+    explicit ShapesAhead(Rasterise rasterise) : m_rasterise(std::move(rasterise)), m_thread([this] { Run(); })
+    {
+    }
+    ~ShapesAhead()
+    {
+        Drop();
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_bStop = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+
+    // Queues a job; a job queued after a start begins a new batch.
+    void Add(AheadShape shape, const double (&p)[8], double width, unsigned generation,
+             const CanvasSetting& setting)
+    {
+        if (m_bStarted)
+            Drop();
+        auto job = std::make_unique<Job>();
+        job->shape = shape;
+        std::copy(std::begin(p), std::end(p), job->p);
+        job->width = width;
+        job->generation = generation;
+        job->setting = setting;
+        m_jobs.push_back(std::move(job));
+    }
+
+    // Hands the jobs queued to the thread: one wake for all of them.
+    void Start()
+    {
+        if (m_bStarted || m_jobs.empty())
+            return;
+        m_bStarted = true;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_handed.clear();
+            for (const auto& job : m_jobs)
+                m_handed.push_back(job.get());
+            m_bHanded = true;
+        }
+        m_wake.notify_one();
+    }
+
+    // The first job of the shape not taken yet, once rasterised; null when
+    // none was queued, or when the thread had not begun it (the caller
+    // draws the shape, and the thread stops there). What a job holds stays
+    // until Drop.
+    const Job* Take(AheadShape shape, const double (&p)[8], double width, unsigned generation)
+    {
+        while (m_firstUntaken < m_jobs.size() && m_jobs[m_firstUntaken]->bTaken)
+            ++m_firstUntaken;
+        for (size_t i = m_firstUntaken; i < m_jobs.size(); ++i) {
+            Job& job = *m_jobs[i];
+            if (job.bTaken || job.shape != shape || job.generation != generation || job.width != width ||
+                !std::equal(std::begin(p), std::end(p), job.p))
+                continue;
+            job.bTaken = true;
+            int state = Waiting;
+            if (job.state.compare_exchange_strong(state, TakenOver)) {
+                CPhaseClock::Scope clock(g_takenOverClock);
+                return nullptr;
+            }
+            // the thread is on it: a shape's rasterising is short
+            CPhaseClock::Scope clock(g_aheadWaitClock);
+            while (job.state.load(std::memory_order_acquire) != Done)
+                std::this_thread::yield();
+            return &job;
+        }
+        return nullptr;
+    }
+
+    // Forgets every job, once the thread is off them.
+    void Drop()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (const auto& job : m_jobs) {
+            int state = Waiting;
+            job->state.compare_exchange_strong(state, TakenOver);
+        }
+        m_bHanded = false;
+        m_idle.wait(lock, [&] { return !m_bBusy; });
+        m_handed.clear();
+        m_jobs.clear();
+        m_firstUntaken = 0;
+        m_bStarted = false;
+    }
+
+private:
+    // From the last job back, until one the canvas has claimed.
+    void Run()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [&] { return m_bStop || m_bHanded; });
+            if (m_bStop)
+                return;
+            m_bHanded = false;
+            const std::vector<Job*> jobs = m_handed;
+            m_bBusy = true;
+            lock.unlock();
+            for (size_t i = jobs.size(); i-- > 0;) {
+                Job& job = *jobs[i];
+                int state = Waiting;
+                if (!job.state.compare_exchange_strong(state, Running))
+                    break;
+                job.bDrawn = m_rasterise(job);
+                job.state.store(Done, std::memory_order_release);
+            }
+            lock.lock();
+            m_bBusy = false;
+            m_idle.notify_all();
+        }
+    }
+
+    Rasterise m_rasterise;
+    // the canvas's own
+    std::vector<std::unique_ptr<Job>> m_jobs;
+    size_t m_firstUntaken = 0; // the jobs before it are all taken
+    bool m_bStarted = false;
+    // shared with the thread
+    std::mutex m_mutex;
+    std::condition_variable m_wake; // jobs were handed over, or the end
+    std::condition_variable m_idle; // the thread is off the jobs
+    std::vector<Job*> m_handed;
+    bool m_bHanded = false;
+    bool m_bBusy = false;
+    bool m_bStop = false;
+    std::thread m_thread; // last: started once the rest is made
+};
+
+} // namespace
+
+CAggCanvas::Impl::~Impl() = default;
+
+bool CAggCanvas::Impl::DrawAhead(AheadShape shape, const double (&p)[8], double width)
+{
+    if (!ahead)
+        return false;
+    const ShapesAhead::Job* job = ahead->Take(shape, p, width, generation);
+    if (job == nullptr)
+        return false;
+    if (job->bDrawn)
+        Replay(job->coverage, 0, 0);
+    return true;
+}
+
+void CAggCanvas::Impl::ChangeSetting()
+{
+    ++generation;
+    if (ahead)
+        ahead->Drop();
+}
 
 CAggCanvas::CAggCanvas() : m_pImpl(new Impl) {}
 
@@ -652,39 +1017,34 @@ CAggCanvas::~CAggCanvas() = default;
 void CAggCanvas::Attach(void* pPixels, unsigned nWidth, unsigned nHeight, bool bFillWhite)
 {
     Impl& d = *m_pImpl;
+    d.ChangeSetting();
     if (pPixels == nullptr || nWidth == 0 || nHeight == 0) {
         d.buffer.attach(nullptr, 0, 0, 0);
         d.renderer.reset_clipping(true);
         return;
     }
-    d.buffer.attach(static_cast<agg::int8u*>(pPixels), nWidth, nHeight, -static_cast<int>(nWidth) * 4);
-    d.renderer.reset_clipping(true);
-    // Far-off geometry is cut before it makes cells.
-    if (d.fullHeight == 0) {
-        const double m = d.cutMargin;
-        d.raster.clip_box(-m, -m, nWidth + m, nHeight + m);
-    } else {
-        // cut as the whole picture is cut
-        d.raster.clip_box(0, 0, nWidth, d.fullHeight);
-    }
-    d.KeepClipped();
+    // far-off geometry is cut before it makes cells
+    d.Configure(static_cast<agg::int8u*>(pPixels), nWidth, nHeight);
     if (bFillWhite)
         std::fill_n(static_cast<agg::int32u*>(pPixels), static_cast<size_t>(nWidth) * nHeight, 0xFFFFFFFFu);
 }
 
 void CAggCanvas::SetCutMargin(double dMargin)
 {
+    m_pImpl->ChangeSetting();
     m_pImpl->cutMargin = dMargin;
 }
 
 void CAggCanvas::SetStrip(int nTop, unsigned nFullHeight)
 {
+    m_pImpl->ChangeSetting();
     m_pImpl->stripTop = nTop;
     m_pImpl->fullHeight = nFullHeight;
 }
 
 void CAggCanvas::SetClip(const RECT& rect)
 {
+    m_pImpl->ChangeSetting();
     m_pImpl->renderer.clip_box(rect.left, rect.top, rect.right - 1, rect.bottom - 1);
     m_pImpl->KeepClipped();
 }
@@ -821,29 +1181,66 @@ void CAggCanvas::DrawBezier(double x1, double y1, double x2, double y2, double x
 void CAggCanvas::DrawBezierRgb(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
                                double y4, double width, int r, int g, int b, double opacity)
 {
-    // a branch to a far-off topic may run for thousands of pixels off the window
-    agg::path_storage path = CubicPath(x1, y1, x2, y2, x3, y3, x4, y4);
-    agg::conv_curve<agg::path_storage> curve(path);
-    agg::path_storage runs = m_pImpl->NearRuns(curve, DashReach(width));
-    m_pImpl->SetColor(r, g, b, opacity);
-    m_pImpl->Stroke(runs, width);
+    Impl& d = *m_pImpl;
+    const double p[8] = {x1, y1, x2, y2, x3, y3, x4, y4};
+    d.SetColor(r, g, b, opacity);
+    if (d.DrawAhead(AheadShape::Stroke, p, width))
+        return;
+    d.AddBezierStroke(p, width);
+    d.Render();
 }
 
 void CAggCanvas::FillTaperedBezierRgb(double x1, double y1, double x2, double y2, double x3, double y3,
                                       double x4, double y4, int r, int g, int b, double opacity)
 {
-    // The steeper the chord, the further the return curve's control point is
-    // moved, so the body looks about as thick whatever its direction. A
-    // vertical chord has no slope; it gets the thinnest body.
-    const double slope = x1 != x4 ? std::trunc((y1 - y4) / (x1 - x4)) : 0.0;
-    const double shift = 10.0 * (std::fabs(slope) + 1.0);
-    const double offset = y1 >= y4 ? -shift : shift;
-    agg::path_storage path = CubicPath(x1, y1, x2, y2, x3, y3, x4, y4);
-    path.curve4(x3, y3, x2, y2 + offset, x1, y1);
-    path.close_polygon();
-    agg::conv_curve<agg::path_storage> body(path);
-    m_pImpl->SetColor(r, g, b, opacity);
-    m_pImpl->Fill(body);
+    Impl& d = *m_pImpl;
+    const double p[8] = {x1, y1, x2, y2, x3, y3, x4, y4};
+    d.SetColor(r, g, b, opacity);
+    if (d.DrawAhead(AheadShape::Tapered, p, 0.0))
+        return;
+    d.AddTaperedBezier(p);
+    d.Render();
+}
+
+void CAggCanvas::Impl::Prepare(AheadShape shape, const double (&p)[8], double width)
+{
+    if (buffer.buf() == nullptr || renderer.xmin() > renderer.xmax() || renderer.ymin() > renderer.ymax())
+        return;
+    if (!ahead) {
+        auto shadow = std::make_shared<Impl>();
+        ahead = std::make_unique<ShapesAhead>([shadow](ShapesAhead::Job& job) {
+            shadow->Apply(job.setting);
+            if (!shadow->AddShape(job.shape, job.p, job.width))
+                return false;
+            shadow->Capture(job.coverage);
+            return true;
+        });
+    }
+    ahead->Add(shape, p, width, generation, Setting());
+}
+
+void CAggCanvas::StartPrepared()
+{
+    if (m_pImpl->ahead)
+        m_pImpl->ahead->Start();
+}
+
+void CAggCanvas::PrepareDashedBezierArrow(double x1, double y1, double x2, double y2, double x3, double y3,
+                                          double x4, double y4, double width)
+{
+    m_pImpl->Prepare(AheadShape::DashedArrow, {x1, y1, x2, y2, x3, y3, x4, y4}, width);
+}
+
+void CAggCanvas::PrepareBezier(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                               double y4, double width)
+{
+    m_pImpl->Prepare(AheadShape::Stroke, {x1, y1, x2, y2, x3, y3, x4, y4}, width);
+}
+
+void CAggCanvas::PrepareTaperedBezier(double x1, double y1, double x2, double y2, double x3, double y3,
+                                      double x4, double y4)
+{
+    m_pImpl->Prepare(AheadShape::Tapered, {x1, y1, x2, y2, x3, y3, x4, y4}, 0.0);
 }
 
 void CAggCanvas::DrawDashedBezierArrow(double x1, double y1, double x2, double y2, double x3, double y3,
@@ -851,24 +1248,10 @@ void CAggCanvas::DrawDashedBezierArrow(double x1, double y1, double x2, double y
                                        double opacity)
 {
     Impl& d = *m_pImpl;
-    // The curve lies within its control points' box and the head within
-    // twice its length of the tip: a curve whose box stays off the clip
-    // draws nothing.
-    if (!d.NearClip(std::min({x1, x2, x3, x4}), std::min({y1, y2, y3, y4}), std::max({x1, x2, x3, x4}),
-                    std::max({y1, y2, y3, y4}), DashReach(width) + 2.0 * kHeadLength))
-        return;
-    agg::path_storage path = CubicPath(x1, y1, x2, y2, x3, y3, x4, y4);
-    agg::conv_curve<agg::path_storage> curve(path);
-    agg::vcgen_markers_term markers; // the curve's ends, which place the head
-    agg::arrowhead head;
-    head.head(0, kHeadLength, kHeadLength / 2, 0);
-    agg::conv_marker<agg::vcgen_markers_term, agg::arrowhead> arrow(markers, head);
-
+    const double p[8] = {x1, y1, x2, y2, x3, y3, x4, y4};
     d.SetColor(r, g, b, opacity);
-    d.raster.reset();
-    d.AddDashed(curve, width, 2.0 * width, &markers); // the last dash stops short of the head
-    d.Add(arrow);
-    d.Render();
+    if (!d.DrawAhead(AheadShape::DashedArrow, p, width) && d.AddDashedBezierArrow(p, width))
+        d.Render();
 }
 
 void CAggCanvas::DrawCurvedBox(double x, double y, double w, double h, double tail, double width,

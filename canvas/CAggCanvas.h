@@ -76,6 +76,20 @@ public:
                            double opacity);
     void DrawDashedPolylineRgb(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
                                double y4, double width, int r, int g, int b, double opacity);
+    // Queues the dashed curve with its head to be rasterised on a thread of
+    // the canvas's own, for a DrawDashedBezierArrow to come: StartPrepared
+    // hands what was queued to the thread, and the caller draws other
+    // things meanwhile. What is not drawn is dropped by the next Attach,
+    // SetStrip, SetCutMargin or SetClip. A drawing comes out the same
+    // prepared or not.
+    void PrepareDashedBezierArrow(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                                  double y4, double width);
+    // The same for a DrawBezier(Rgb) and a FillTaperedBezierRgb to come.
+    void PrepareBezier(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4,
+                       double width);
+    void PrepareTaperedBezier(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                              double y4);
+    void StartPrepared();
 
     // steps 0: as many points as the radii need to look round.
     void DrawEllipseRgb(double cx, double cy, double rx, double ry, unsigned steps, double width, int r,
@@ -94,6 +108,8 @@ public:
     void FillTaperedBezierRgb(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
                               double y4, int r, int g, int b, double opacity);
     // Dashed curve ending in a filled arrowhead (tip at P4, 10 long, 10 wide).
+    // One prepared with the same points and width under the same buffer,
+    // strip, margin and clip is blended from what the second thread made.
     void DrawDashedBezierArrow(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
                                double y4, double width, int r, int g, int b, double opacity);
 

@@ -636,6 +636,11 @@ private:
     // have a move pending.
     void DrawConnector(const CMapTreeNode* pTopic, const CMapTreeNode* pChild, const CRect& childBox,
                        CPoint start, bool bRight);
+    void PrepareConnector(const CMapTreeNode* pTopic, const CMapTreeNode* pChild, const CRect& childBox,
+                          CPoint start, bool bRight);
+    // The branch's curve, in the window's pixels; false when it stays off the surface.
+    bool ConnectorPoints(const CMapTreeNode* pChild, const CRect& childBox, CPoint start, bool bRight,
+                         CPoint (&pts)[4], bool bRoot) const;
     void DrawKnob(const CMapTreeNode* pTopic, int x, int cy);
     void DrawTopic(CDC* pDC, CMapTreeNode* pTopic, const CString& strText, int x, int y, int w, int h);
     void DrawMemo(CDC* pDC, const CMapTreeNode* pTopic);
@@ -686,7 +691,8 @@ private:
     // The branch's pieces that meet the surface, in DrawTopics' order; the
     // topics that carry a boundary are gathered in the order DrawBoundaries
     // draws them. Every ancestor of the topic has handed its move down.
-    void DrawShownBranch(CDC* pDC, CMapTreeNode* pTopic, bool bRight, std::vector<CMapTreeNode*>& boundaries);
+    void DrawShownBranch(CDC* pDC, CMapTreeNode* pTopic, bool bRight, std::vector<CMapTreeNode*>& boundaries,
+                         bool bPrepare);
     bool MeetsSurface(const CRect& rect) const
     {
         return IsOnScreen(rect.left + m_ptOrigin.x, rect.top + m_ptOrigin.y, rect.right + m_ptOrigin.x,
@@ -747,6 +753,8 @@ private:
     void DrawRelationHandles(CDC* pDC);
     void DrawRelationLines(CDC* pDC);
     void DrawRelationLine(CDC* pDC, CMapLink& link);
+    void PrepareRelationLine(const CMapLink& link);
+    void PrepareRelationLines();
     void DrawRelationCurve(CDC* pDC, const CPoint (&pts)[4], COLORREF color, const CString& strText,
                            LPCSTR pszFace, int nSize, const int (&widths)[2]);
     void DrawElbowLine(CDC* pDC, CMapLink& link, CPoint start, CPoint end);

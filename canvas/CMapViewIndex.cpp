@@ -20,6 +20,10 @@ CPhaseClock g_floatClock("paint floating");
 // The dashed stroke and the arrowhead of a relationship line.
 const int CURVE_REACH = 16;
 
+// A paint of fewer pixels draws its shapes itself: handing them to a
+// second thread would cost more than it saves.
+const long long PREPARED_PAINT_PIXELS = 1 << 17;
+
 } // namespace
 
 void CMapView::SetPaintIndexUsed(bool bUsed)
@@ -61,15 +65,23 @@ void CMapView::AddPaintItem(const CRect& bounds, PaintKind nKind, void* pObject)
 // floating topics, the left tree's first.
 void CMapView::DrawIndexedPieces(CDC* pDC)
 {
+    m_paintIndex.Query(m_rcClient - m_ptOrigin, m_paintHits);
     std::vector<CMapTreeNode*> boundaries[2];
+    // a large paint's branches and relationship lines are rasterised on the
+    // canvas's thread, in the order they are drawn, while the topics are drawn
+    if (static_cast<long long>(m_rcClient.Width()) * m_rcClient.Height() >= PREPARED_PAINT_PIXELS) {
+        DrawShownBranch(pDC, GetRightRoot(), true, boundaries[1], true);
+        DrawShownBranch(pDC, GetLeftRoot(), false, boundaries[0], true);
+        PrepareRelationLines();
+        Canvas().StartPrepared();
+    }
     {
         CPhaseClock::Scope trees(g_treesClock);
-        DrawShownBranch(pDC, GetRightRoot(), true, boundaries[1]);
-        DrawShownBranch(pDC, GetLeftRoot(), false, boundaries[0]);
+        DrawShownBranch(pDC, GetRightRoot(), true, boundaries[1], false);
+        DrawShownBranch(pDC, GetLeftRoot(), false, boundaries[0], false);
     }
     CPhaseClock::Scope objects(g_objectsClock);
     DrawRelationHandles(pDC);
-    m_paintIndex.Query(m_rcClient - m_ptOrigin, m_paintHits);
     bool boundariesDrawn = false;
     auto drawBoundaries = [&]() {
         for (const std::vector<CMapTreeNode*>& side : boundaries) {
@@ -92,8 +104,10 @@ void CMapView::DrawIndexedPieces(CDC* pDC)
 // stays off the surface: all it would draw lies inside. The branch to a
 // child passed over may still cross the surface; it is drawn to the
 // child's box as the move puts it.
+// Preparing walks the same topics, only handing the branches' curves to
+// the canvas's thread.
 void CMapView::DrawShownBranch(CDC* pDC, CMapTreeNode* pTopic, bool bRight,
-                               std::vector<CMapTreeNode*>& boundaries)
+                               std::vector<CMapTreeNode*>& boundaries, bool bPrepare)
 {
     HandDown(pTopic, KeptPlace(pTopic));
     const bool expanded = pTopic->m_bExpanded != 0;
@@ -101,7 +115,7 @@ void CMapView::DrawShownBranch(CDC* pDC, CMapTreeNode* pTopic, bool bRight,
         for (CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr; child = child->m_pNextSibling) {
             const TopicPlace& kid = KeptPlace(child);
             if (kid.bBounds && MeetsSurface(kid.reach + CPoint(kid.nColumn, kid.nStart) + kid.pending))
-                DrawShownBranch(pDC, child, bRight, boundaries);
+                DrawShownBranch(pDC, child, bRight, boundaries, bPrepare);
         }
     }
     const BranchStart branch = GetBranchStart(pTopic, MeasureTopic(pDC, pTopic), bRight);
@@ -115,15 +129,26 @@ void CMapView::DrawShownBranch(CDC* pDC, CMapTreeNode* pTopic, bool bRight,
             if (!kid.bBounds || !MeetsSurface(span))
                 continue;
             const CLayoutRecord* record = FindTopicEntry(child);
-            if (record != nullptr)
+            if (record != nullptr && bPrepare)
+                PrepareConnector(pTopic, child, record->GetBox() + kid.pending, branch.start, bRight);
+            else if (record != nullptr)
                 DrawConnector(pTopic, child, record->GetBox() + kid.pending, branch.start, bRight);
         }
     }
+    if (bPrepare)
+        return;
     DrawTopicKnob(pTopic, branch.knob, bRight);
     DrawTopic(pDC, pTopic, pTopic->m_text.m_strText, pTopic->m_x, pTopic->m_y, branch.size.cx,
               branch.size.cy);
     if (pTopic->m_nBoundary && !IsRootTopic(pTopic) && FindTopicEntry(pTopic) != nullptr)
         boundaries.push_back(pTopic);
+}
+
+void CMapView::PrepareRelationLines()
+{
+    for (unsigned id : m_paintHits)
+        if (m_paintItems[id].nKind == PAINT_LINK)
+            PrepareRelationLine(*static_cast<const CMapLink*>(m_paintItems[id].pObject));
 }
 
 void CMapView::DrawPaintItem(CDC* pDC, const PaintItem& item)

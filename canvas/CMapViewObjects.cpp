@@ -22,6 +22,7 @@ const COLORREF BOUNDARY_COLOR = 0xC0C0C0;
 const COLORREF PICTURE_SELECTION_COLOR = 0xFF0000;
 // An elbow line's vertical runs this far outside the outer of its topics.
 const int ELBOW_OFFSET = 30;
+const double RELATION_LINE_WIDTH = 2.0;
 // The background of a floating topic reaches this far round its text.
 const SIZE FLOAT_MARGIN = {20, 10};
 // Pictures are shown at most this large, keeping their aspect.
@@ -188,6 +189,16 @@ void CMapView::DrawRelationLines(CDC* pDC)
         DrawRelationLine(pDC, link);
 }
 
+// Rasterised ahead as DrawRelationCurve draws it.
+void CMapView::PrepareRelationLine(const CMapLink& link)
+{
+    CPoint pts[4];
+    if (link.m_nStyle == 1 || !RelationCurve(link, pts))
+        return;
+    Canvas().PrepareDashedBezierArrow(pts[0].x, pts[0].y, pts[1].x, pts[1].y, pts[2].x, pts[2].y, pts[3].x,
+                                      pts[3].y, RELATION_LINE_WIDTH);
+}
+
 void CMapView::DrawRelationLine(CDC* pDC, CMapLink& link)
 {
     CPoint pts[4];
@@ -244,7 +255,7 @@ void CMapView::DrawRelationCurve(CDC* pDC, const CPoint (&pts)[4], COLORREF colo
     {
         CPhaseClock::Scope clock(g_lineCurveClock);
         Canvas().DrawDashedBezierArrow(pts[0].x, pts[0].y, pts[1].x, pts[1].y, pts[2].x, pts[2].y, pts[3].x,
-                                       pts[3].y, 2.0, Component(GetRValue(color)),
+                                       pts[3].y, RELATION_LINE_WIDTH, Component(GetRValue(color)),
                                        Component(GetGValue(color)), Component(GetBValue(color)), 1.0);
     }
     CPhaseClock::Scope clock(g_lineLabelClock);

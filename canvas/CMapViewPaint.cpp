@@ -25,6 +25,7 @@ const double CENTRAL_GAMMA = 1.4;
 const COLORREF MEMO_BUBBLE_COLOR = 0xC0C0C0;
 // The knob beside a topic with children, and the strip of the spacing handle.
 const int KNOB_WIDTH = 11;
+const double BRANCH_WIDTH = 2.0;
 const int HANDLE_WIDTH = 16;
 // Where the text starts inside a box, and the central topic's box.
 const POINT TEXT_INSET = {10, 6};
@@ -228,26 +229,38 @@ void CMapView::DrawTopicKnob(const CMapTreeNode* pTopic, CPoint knob, bool bRigh
 // child's facing side, with a frame round the child, or to the end of an
 // underlined child's underline, with the underline; from the central topic
 // an underlined child's branch is a tapered body, thick at the centre.
-void CMapView::DrawConnector(const CMapTreeNode* pTopic, const CMapTreeNode* pChild, const CRect& childBox,
-                             CPoint start, bool bRight)
+bool CMapView::ConnectorPoints(const CMapTreeNode* pChild, const CRect& childBox, CPoint start, bool bRight,
+                               CPoint (&pts)[4], bool bRoot) const
 {
     const CRect box = childBox + m_ptOrigin;
-    const bool root = IsRootTopic(pTopic) != 0;
     const bool underlined = pChild->m_nBranchStyle == 1;
-    const COLORREF color = pChild->m_crBranch;
     const int sx = m_ptOrigin.x;
     const int sy = m_ptOrigin.y;
     const int endX = bRight ? box.left : box.right;
     const int endY = underlined ? box.bottom : box.top + box.Height() / 2;
     const int midX = (2 * sx + (endX - sx) + start.x) / 2;
     const CPoint p1(sx + start.x, sy + start.y);
-    const CPoint pts[4] = {p1, root ? p1 : CPoint(midX, p1.y), CPoint(midX, endY), CPoint(endX, endY)};
+    pts[0] = p1;
+    pts[1] = bRoot ? p1 : CPoint(midX, p1.y);
+    pts[2] = CPoint(midX, endY);
+    pts[3] = CPoint(endX, endY);
     // a straight branch's own rectangle is empty, which UnionRect would drop
     const CRect bounds = UnionOf(CRect(std::min<int>(p1.x, endX), std::min<int>(p1.y, endY),
                                        std::max<int>(p1.x, endX), std::max<int>(p1.y, endY)),
                                  box);
-    if (!IsOnScreen(bounds.left, bounds.top, bounds.right, bounds.bottom))
+    return IsOnScreen(bounds.left, bounds.top, bounds.right, bounds.bottom) != 0;
+}
+
+void CMapView::DrawConnector(const CMapTreeNode* pTopic, const CMapTreeNode* pChild, const CRect& childBox,
+                             CPoint start, bool bRight)
+{
+    const bool root = IsRootTopic(pTopic) != 0;
+    CPoint pts[4];
+    if (!ConnectorPoints(pChild, childBox, start, bRight, pts, root))
         return;
+    const CRect box = childBox + m_ptOrigin;
+    const bool underlined = pChild->m_nBranchStyle == 1;
+    const COLORREF color = pChild->m_crBranch;
     CPhaseClock::Scope clock(g_branchesClock);
     if (underlined && root)
         DrawBranchCurve(pts, color);
@@ -257,6 +270,22 @@ void CMapView::DrawConnector(const CMapTreeNode* pTopic, const CMapTreeNode* pCh
         DrawLine(box.left, box.bottom, box.right, box.bottom, color);
     else
         DrawRoundFrame(box.left, box.top, box.right, box.bottom, color, 1.0);
+}
+
+// Rasterised ahead as DrawConnector draws the branch's curves.
+void CMapView::PrepareConnector(const CMapTreeNode* pTopic, const CMapTreeNode* pChild, const CRect& childBox,
+                                CPoint start, bool bRight)
+{
+    const bool root = IsRootTopic(pTopic) != 0;
+    CPoint pts[4];
+    if (!ConnectorPoints(pChild, childBox, start, bRight, pts, root))
+        return;
+    CAggCanvas& canvas = Canvas();
+    canvas.PrepareBezier(pts[0].x, pts[0].y, pts[1].x, pts[1].y, pts[2].x, pts[2].y, pts[3].x, pts[3].y,
+                         BRANCH_WIDTH);
+    if (pChild->m_nBranchStyle == 1 && root)
+        canvas.PrepareTaperedBezier(pts[0].x, pts[0].y, pts[1].x, pts[1].y, pts[2].x, pts[2].y, pts[3].x,
+                                    pts[3].y);
 }
 
 // The expand knob: a circle in the branch colour, with a dot while collapsed.
@@ -654,8 +683,8 @@ void CMapView::DrawAttachmentIcon(CDC* pDC, int x, int y, HICON hIcon)
 
 void CMapView::DrawBranchBezier(const CPoint (&pts)[4], COLORREF color)
 {
-    Canvas().DrawBezier(pts[0].x, pts[0].y, pts[1].x, pts[1].y, pts[2].x, pts[2].y, pts[3].x, pts[3].y, 2.0,
-                        color, 1.0);
+    Canvas().DrawBezier(pts[0].x, pts[0].y, pts[1].x, pts[1].y, pts[2].x, pts[2].y, pts[3].x, pts[3].y,
+                        BRANCH_WIDTH, color, 1.0);
 }
 
 // The stroked curve and the tapered body over it, thick at the first point.

@@ -66,6 +66,12 @@ protected:
         across->m_strLabel = "从上到下的关系\n第二行";
         across->m_nStartShift = 400;
         across->m_nEndShift = -300;
+        // a second curve across the first: lines a paint rasterises ahead
+        // blend in their turn, over the trees and each other
+        CMapLink* back = AddTestLink(view, last, first, 0);
+        back->m_nStartShift = -500;
+        back->m_nEndShift = 250;
+        back->m_crColor = RGB(0, 128, 255);
         CMapLink* elbow = AddTestLink(view, sample->notes, last, 1);
         elbow->m_strLabel = "肘线";
         view.SelectLink(across);

@@ -1,0 +1,182 @@
+// Branches and relationship lines rasterised ahead on the canvas's thread:
+// what they blend must be, pixel for pixel, what drawing them at once
+// blends, in their turn among the other drawings, under every setting of
+// the canvas; a shape prepared under another setting, or never drawn,
+// leaves nothing.
+#include "canvas/CAggCanvas.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bits = std::vector<uint32_t>;
+
+const int W = 220;
+const int H = 160;
+
+enum Kind { LINE, BRANCH, BODY };
+
+struct Line {
+    Kind kind;
+    double p[8];
+    double width;
+    int r, g, b;
+    double opacity;
+};
+
+// Crossing lines, one far longer than the surface, one half transparent,
+// one that stays off it, and one drawn twice over; a branch from far off
+// and a central branch's curve and body, on the same points.
+const Line kLines[] = {
+    {LINE, {-3000, -900, -400, 800, 300, -600, 150, 90}, 2.0, 256, 0, 0, 1.0},
+    {LINE, {10, 150, 60, 20, 160, 140, 210, 10}, 2.0, 0, 0, 256, 0.5},
+    {LINE, {-500, 400, -300, 500, -200, 450, -100, 600}, 2.0, 0, 256, 0, 1.0},
+    {LINE, {200, 150, 120, 60, 100, 40, 20, 20}, 3.0, 0, 128, 0, 1.0},
+    {LINE, {200, 150, 120, 60, 100, 40, 20, 20}, 3.0, 0, 128, 0, 1.0},
+    {BRANCH, {-20, -5000, 90, -5000, 90, 70, 200, 70}, 2.0, 0, 128, 128, 1.0},
+    {BRANCH, {110, 80, 110, 80, 150, 140, 210, 140}, 2.0, 200, 100, 0, 1.0},
+    {BODY, {110, 80, 110, 80, 150, 140, 210, 140}, 0.0, 200, 100, 0, 1.0},
+};
+
+void DrawLine(CAggCanvas& c, const Line& line)
+{
+    const double* p = line.p;
+    if (line.kind == LINE)
+        c.DrawDashedBezierArrow(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], line.width, line.r, line.g,
+                                line.b, line.opacity);
+    else if (line.kind == BRANCH)
+        c.DrawBezierRgb(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], line.width, line.r, line.g, line.b,
+                        line.opacity);
+    else
+        c.FillTaperedBezierRgb(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], line.r, line.g, line.b,
+                               line.opacity);
+}
+
+void PrepareLine(CAggCanvas& c, const Line& line)
+{
+    const double* p = line.p;
+    if (line.kind == LINE)
+        c.PrepareDashedBezierArrow(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], line.width);
+    else if (line.kind == BRANCH)
+        c.PrepareBezier(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], line.width);
+    else
+        c.PrepareTaperedBezier(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]);
+}
+
+// What lies under the lines, drawn between their preparing and drawing.
+void DrawUnder(CAggCanvas& c)
+{
+    c.FillRoundRectRgb(40, 30, 180, 120, 8, 256, 256, 0, 1.0);
+    c.DrawBezierRgb(0, 80, 80, 0, 140, 160, 220, 80, 2.0, 128, 0, 128, 1.0);
+}
+
+struct Setting {
+    const char* name;
+    std::function<void(CAggCanvas&, Bits&)> attach;
+};
+
+const Setting kSettings[] = {
+    {"whole buffer", [](CAggCanvas& c, Bits& bits) { c.Attach(bits.data(), W, H); }},
+    {"clip",
+     [](CAggCanvas& c, Bits& bits) {
+         c.Attach(bits.data(), W, H);
+         const RECT clip = {30, 25, 170, 101};
+         c.SetClip(clip);
+     }},
+    {"strip",
+     [](CAggCanvas& c, Bits& bits) {
+         c.SetStrip(37, 400);
+         c.Attach(bits.data(), W, H);
+     }},
+    {"cut margin",
+     [](CAggCanvas& c, Bits& bits) {
+         c.SetCutMargin(64);
+         c.Attach(bits.data(), W, H);
+     }},
+};
+
+// "" when equal, else how many pixels differ.
+std::string Compare(const Bits& expected, const Bits& actual)
+{
+    int differing = 0;
+    for (size_t i = 0; i < expected.size(); ++i)
+        differing += expected[i] != actual[i] ? 1 : 0;
+    return differing == 0 ? "" : std::to_string(differing) + " pixels differ";
+}
+
+Bits DrawnAtOnce(const Setting& setting)
+{
+    Bits bits(static_cast<size_t>(W) * H);
+    CAggCanvas canvas;
+    setting.attach(canvas, bits);
+    DrawUnder(canvas);
+    for (const Line& line : kLines)
+        DrawLine(canvas, line);
+    return bits;
+}
+
+} // namespace
+
+TEST(AggCanvasAheadTest, LinesPreparedAheadBlendAsLinesDrawnAtOnce)
+{
+    for (const Setting& setting : kSettings) {
+        Bits bits(static_cast<size_t>(W) * H);
+        CAggCanvas canvas;
+        setting.attach(canvas, bits);
+        for (const Line& line : kLines)
+            PrepareLine(canvas, line);
+        canvas.StartPrepared();
+        DrawUnder(canvas);
+        for (const Line& line : kLines)
+            DrawLine(canvas, line);
+        const Bits expected = DrawnAtOnce(setting);
+        EXPECT_EQ(Compare(expected, bits), "") << setting.name;
+        EXPECT_NE(expected, Bits(expected.size(), 0xFFFFFFFFu)) << setting.name;
+    }
+}
+
+// Prepared under one clip and drawn under another, a line is drawn as the
+// new clip has it; one prepared and left undrawn shows in no later picture.
+TEST(AggCanvasAheadTest, ALineDrawsAsTheSettingAtItsDrawingHasIt)
+{
+    Bits bits(static_cast<size_t>(W) * H);
+    CAggCanvas canvas;
+    canvas.Attach(bits.data(), W, H);
+    for (const Line& line : kLines)
+        PrepareLine(canvas, line);
+    canvas.StartPrepared();
+    const RECT clip = {50, 40, 120, 90};
+    canvas.SetClip(clip);
+    DrawUnder(canvas);
+    for (const Line& line : kLines)
+        DrawLine(canvas, line);
+
+    Bits expected(static_cast<size_t>(W) * H);
+    CAggCanvas fresh;
+    fresh.Attach(expected.data(), W, H);
+    fresh.SetClip(clip);
+    DrawUnder(fresh);
+    for (const Line& line : kLines)
+        DrawLine(fresh, line);
+    EXPECT_EQ(Compare(expected, bits), "");
+
+    // prepared, then the canvas goes to another buffer: nothing of the lines
+    // comes with it, and drawing one there draws it there
+    Bits other(static_cast<size_t>(W) * H);
+    for (const Line& line : kLines)
+        PrepareLine(canvas, line);
+    canvas.StartPrepared();
+    canvas.Attach(other.data(), W, H);
+    EXPECT_EQ(other, Bits(other.size(), 0xFFFFFFFFu));
+    DrawLine(canvas, kLines[1]);
+    Bits one(static_cast<size_t>(W) * H);
+    CAggCanvas single;
+    single.Attach(one.data(), W, H);
+    DrawLine(single, kLines[1]);
+    EXPECT_EQ(Compare(one, other), "");
+}
