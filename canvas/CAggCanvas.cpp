@@ -393,7 +393,6 @@ struct CAggCanvas::Impl {
     // branches and relationship lines rasterised on a second thread (made
     // on first use)
     std::unique_ptr<ShapesAhead> ahead;
-    unsigned generation = 0; // counts the changes of the setting
 
     Impl() { raster.gamma(agg::gamma_none()); }
     ~Impl();
@@ -843,17 +842,15 @@ public:
         AheadShape shape;
         double p[8];
         double width;
-        unsigned generation;
-        CanvasSetting setting;
         KeptCoverage coverage;
         std::atomic<int> state{Waiting};
         bool bDrawn = false; // something to blend (the shape came near the clip)
         bool bTaken = false; // the canvas's own mark
     };
 
-    // Rasterises a job's shape into its coverage, on the thread; false
-    // when the shape stays off the clip.
-    using Rasterise = std::function<bool(Job&)>;
+    // Rasterises a job's shape into its coverage under the canvas's
+    // setting, on the thread; false when the shape stays off the clip.
+    using Rasterise = std::function<bool(const CanvasSetting&, Job&)>;
 
     explicit ShapesAhead(Rasterise rasterise) : m_rasterise(std::move(rasterise)), m_thread([this] { Run(); })
     {
@@ -869,18 +866,18 @@ public:
         m_thread.join();
     }
 
-    // Queues a job; a job queued after a start begins a new batch.
-    void Add(AheadShape shape, const double (&p)[8], double width, unsigned generation,
-             const CanvasSetting& setting)
+    // Queues a job; a job queued after a start begins a new batch. Every
+    // change of the canvas's setting drops the batch: its jobs share one.
+    void Add(AheadShape shape, const double (&p)[8], double width, const CanvasSetting& setting)
     {
         if (m_bStarted)
             Drop();
+        if (m_jobs.empty())
+            m_setting = setting;
         auto job = std::make_unique<Job>();
         job->shape = shape;
         std::copy(std::begin(p), std::end(p), job->p);
         job->width = width;
-        job->generation = generation;
-        job->setting = setting;
         m_jobs.push_back(std::move(job));
     }
 
@@ -895,6 +892,7 @@ public:
             m_handed.clear();
             for (const auto& job : m_jobs)
                 m_handed.push_back(job.get());
+            m_handedSetting = m_setting;
             m_bHanded = true;
         }
         m_wake.notify_one();
@@ -904,13 +902,13 @@ public:
     // none was queued, or when the thread had not begun it (the caller
     // draws the shape, and the thread stops there). What a job holds stays
     // until Drop.
-    const Job* Take(AheadShape shape, const double (&p)[8], double width, unsigned generation)
+    const Job* Take(AheadShape shape, const double (&p)[8], double width)
     {
         while (m_firstUntaken < m_jobs.size() && m_jobs[m_firstUntaken]->bTaken)
             ++m_firstUntaken;
         for (size_t i = m_firstUntaken; i < m_jobs.size(); ++i) {
             Job& job = *m_jobs[i];
-            if (job.bTaken || job.shape != shape || job.generation != generation || job.width != width ||
+            if (job.bTaken || job.shape != shape || job.width != width ||
                 !std::equal(std::begin(p), std::end(p), job.p))
                 continue;
             job.bTaken = true;
@@ -955,6 +953,7 @@ private:
                 return;
             m_bHanded = false;
             const std::vector<Job*> jobs = m_handed;
+            const CanvasSetting setting = m_handedSetting;
             m_bBusy = true;
             lock.unlock();
             for (size_t i = jobs.size(); i-- > 0;) {
@@ -962,7 +961,7 @@ private:
                 int state = Waiting;
                 if (!job.state.compare_exchange_strong(state, Running))
                     break;
-                job.bDrawn = m_rasterise(job);
+                job.bDrawn = m_rasterise(setting, job);
                 job.state.store(Done, std::memory_order_release);
             }
             lock.lock();
@@ -974,6 +973,7 @@ private:
     Rasterise m_rasterise;
     // the canvas's own
     std::vector<std::unique_ptr<Job>> m_jobs;
+    CanvasSetting m_setting;   // the batch's
     size_t m_firstUntaken = 0; // the jobs before it are all taken
     bool m_bStarted = false;
     // shared with the thread
@@ -981,6 +981,7 @@ private:
     std::condition_variable m_wake; // jobs were handed over, or the end
     std::condition_variable m_idle; // the thread is off the jobs
     std::vector<Job*> m_handed;
+    CanvasSetting m_handedSetting;
     bool m_bHanded = false;
     bool m_bBusy = false;
     bool m_bStop = false;
@@ -995,7 +996,7 @@ bool CAggCanvas::Impl::DrawAhead(AheadShape shape, const double (&p)[8], double 
 {
     if (!ahead)
         return false;
-    const ShapesAhead::Job* job = ahead->Take(shape, p, width, generation);
+    const ShapesAhead::Job* job = ahead->Take(shape, p, width);
     if (job == nullptr)
         return false;
     if (job->bDrawn)
@@ -1005,7 +1006,6 @@ bool CAggCanvas::Impl::DrawAhead(AheadShape shape, const double (&p)[8], double 
 
 void CAggCanvas::Impl::ChangeSetting()
 {
-    ++generation;
     if (ahead)
         ahead->Drop();
 }
@@ -1208,15 +1208,15 @@ void CAggCanvas::Impl::Prepare(AheadShape shape, const double (&p)[8], double wi
         return;
     if (!ahead) {
         auto shadow = std::make_shared<Impl>();
-        ahead = std::make_unique<ShapesAhead>([shadow](ShapesAhead::Job& job) {
-            shadow->Apply(job.setting);
+        ahead = std::make_unique<ShapesAhead>([shadow](const CanvasSetting& setting, ShapesAhead::Job& job) {
+            shadow->Apply(setting);
             if (!shadow->AddShape(job.shape, job.p, job.width))
                 return false;
             shadow->Capture(job.coverage);
             return true;
         });
     }
-    ahead->Add(shape, p, width, generation, Setting());
+    ahead->Add(shape, p, width, Setting());
 }
 
 void CAggCanvas::StartPrepared()
