@@ -19,9 +19,16 @@ quillmere_build() {
   # configures again when a CMakeLists.txt changed.
   if [ ! -f "$build/build.ninja" ] ||
     ! grep -qxF "QUILLMERE_DEPS_PREFIX:UNINITIALIZED=$prefix" "$build/CMakeCache.txt" 2>/dev/null; then
+    local launcher=()
+    # A compiler cache, where the machine has one, serves every checkout:
+    # paths are hashed relative to the checkout.
+    if command -v ccache >/dev/null; then
+      launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    fi
     cmake -S "$top" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" \
-      -DQUILLMERE_DEPS_PREFIX="$prefix" >/dev/null
+      -DQUILLMERE_DEPS_PREFIX="$prefix" "${launcher[@]}" >/dev/null
   fi
+  export CCACHE_BASEDIR=$top CCACHE_NOHASHDIR=1
   local targets=() t
   for t in "$@"; do targets+=(--target "$t"); done
   cmake --build "$build" -j"$(nproc)" "${targets[@]}"
