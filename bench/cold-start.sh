@@ -9,5 +9,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/../tools/common.sh"
 quillmere_own_display
 # The Wine server, the prefix and the desktop are up before the clock
 # starts, as they are for a user whose session runs other programs.
+quillmere_wine_prefix
 quillmere_wine_desktop
 "$build/wine-run" "$build/bench/ColdStartBench.exe" "$@" </dev/null

@@ -34,31 +34,39 @@ quillmere_build() {
   cmake --build "$build" -j"$(nproc)" "${targets[@]}"
 }
 
-# Starts an Xvfb of our own when there is no display; quillmere_stop_display ends it.
-xvfb_pid=
-quillmere_display() {
-  if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
-    return
-  fi
+# Xvfb servers of our own, each ended by quillmere_stop_display.
+xvfb_pids=()
+# Starts one and sets xvfb_display to its display (":N").
+quillmere_start_xvfb() {
   local fdfile
   fdfile=$(mktemp)
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fdfile" >/dev/null 2>&1 &
-  xvfb_pid=$!
+  xvfb_pids+=($!)
   for _ in $(seq 50); do
     [ -s "$fdfile" ] && break
     sleep 0.1
   done
-  export DISPLAY=":$(head -n1 "$fdfile")"
+  xvfb_display=":$(head -n1 "$fdfile")"
   rm -f "$fdfile"
+}
+
+# A display: the current one when it answers, else an Xvfb of our own.
+quillmere_display() {
+  if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+    return
+  fi
+  quillmere_start_xvfb
+  export DISPLAY=$xvfb_display
   echo "[setup] started Xvfb on $DISPLAY" >&2
 }
 
 quillmere_stop_display() {
-  if [ -n "$xvfb_pid" ]; then
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-    xvfb_pid=
-  fi
+  local pid
+  for pid in "${xvfb_pids[@]}"; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  xvfb_pids=()
 }
 
 # The Wine server of this build tree's prefix.
@@ -66,11 +74,15 @@ quillmere_wine_env() {
   export WINEPREFIX=$build/wineprefix WINEDEBUG=-all LANG=zh_CN.UTF-8
 }
 
-# Ends every Wine process of this build tree's prefix.
+# Ends every Wine process of this build tree's prefix and of its test lanes'.
 quillmere_stop_wine() {
   quillmere_wine_env
-  wineserver -k 2>/dev/null || true
-  wineserver -w 2>/dev/null || true
+  local prefix
+  for prefix in "$build/wineprefix" "$build"/lanes/*/wineprefix; do
+    [ -d "$prefix" ] || continue
+    WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+    WINEPREFIX=$prefix wineserver -w 2>/dev/null || true
+  done
 }
 
 # A display and a Wine server of this run's own, both ended when the script
@@ -82,22 +94,85 @@ quillmere_own_display() {
   quillmere_display
 }
 
-# The Wine prefix made and one Wine server and one desktop on our display
-# kept up until the script ends (see HoldDesktop.cpp): otherwise Wine's
-# background processes can hold a caller's output pipe open, and each
-# program would start a desktop of its own.
-quillmere_wine_desktop() {
+# The build tree's Wine prefix, made when missing, with its server ended so
+# that everything it holds is on disk.
+quillmere_wine_prefix() {
   "$build/wine-run" wineboot </dev/null >/dev/null 2>&1
   wineserver -w
+}
+
+# quillmere_wine_desktop [PREFIX DISPLAY]: one Wine server and one desktop
+# kept up until the script ends (see HoldDesktop.cpp), for the build tree's
+# prefix on our display, or for the prefix and display given: otherwise
+# Wine's background processes can hold a caller's output pipe open, and each
+# program would start a desktop of its own.
+quillmere_wine_desktop() (
+  if [ $# = 2 ]; then
+    export WINEPREFIX=$1 QUILLMERE_WINEPREFIX=$1 DISPLAY=$2
+  fi
   wineserver -p
   "$build/wine-run" wineboot </dev/null >/dev/null 2>&1
-  local ready
+  local ready log
   ready=$(mktemp)
-  "$build/wine-run" "$build/tests/hold_desktop.exe" </dev/null >"$ready" &
+  log=$(mktemp)
+  # The holder ends when the script ends the Wine server: its exit code then
+  # says nothing, and only its own complaints are worth showing.
+  "$build/wine-run" "$build/tests/hold_desktop.exe" </dev/null >"$ready" 2>"$log" &
   for _ in $(seq 600); do
     grep -q ready "$ready" && break
     sleep 0.1
   done
-  grep -q ready "$ready" || { echo "the Wine desktop did not start" >&2; rm -f "$ready"; exit 1; }
-  rm -f "$ready"
+  if ! grep -q ready "$ready"; then
+    echo "the Wine desktop of $WINEPREFIX on $DISPLAY did not start" >&2
+    cat "$log" >&2
+    rm -f "$ready" "$log"
+    exit 1
+  fi
+  rm -f "$ready" "$log"
+)
+
+# quillmere_copy_prefix FROM TO: a copy of a Wine prefix. The system's
+# libraries, nearly all of its size, are shared as hard links: Wine only
+# reads them (a new Wine version replaces them with new files).
+quillmere_copy_prefix() {
+  local from=$1 to=$2 shared=(drive_c/windows/system32 drive_c/windows/winsxs) d
+  rm -rf "$to" "$to.new"
+  mkdir -p "$to.new"
+  tar -C "$from" "${shared[@]/#/--exclude=./}" -cf - . | tar -C "$to.new" -xf -
+  for d in "${shared[@]}"; do
+    cp -al "$from/$d" "$to.new/$d"
+  done
+  mv "$to.new" "$to"
+}
+
+# quillmere_test_lanes N: N lanes for the window tests, each a display, a Wine
+# prefix and a desktop of its own, so that window tests run side by side and
+# none shares its screen, keyboard focus, registry or Wine server with
+# another. A lane's prefix is a copy of the build tree's, made once and kept
+# in build/lanes/<lane>/; tools/wine-run finds the lane ctest gave a test
+# (CTEST_RESOURCE_GROUP_0_LANES) and runs it there. Writes the resource file
+# that hands the lanes out to build/lanes/lanes.json.
+quillmere_test_lanes() {
+  local n=$1 i dir pids=() failed=0
+  for ((i = 0; i < n; i++)); do
+    dir=$build/lanes/$i
+    mkdir -p "$dir"
+    [ -f "$dir/wineprefix/.quillmere-ready" ] || quillmere_copy_prefix "$build/wineprefix" "$dir/wineprefix"
+    quillmere_start_xvfb
+    echo "$xvfb_display" >"$dir/display"
+    quillmere_wine_desktop "$dir/wineprefix" "$xvfb_display" &
+    pids+=($!)
+  done
+  for i in "${pids[@]}"; do
+    wait "$i" || failed=1
+  done
+  [ $failed = 0 ] || exit 1
+  {
+    printf '{"version": {"major": 1, "minor": 0}, "local": [{"lanes": ['
+    for ((i = 0; i < n; i++)); do
+      printf '%s{"id": "%d", "slots": 1}' "$([ $i = 0 ] || echo ', ')" "$i"
+    done
+    printf ']}]}\n'
+  } >"$build/lanes/lanes.json"
+  echo "[setup] $n lanes for the window tests" >&2
 }
