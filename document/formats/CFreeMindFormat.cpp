@@ -184,6 +184,24 @@ PlainPlace PlaceAfterOpen(const char* p, const char* pEnd)
     return PlainPlace::Unsure;
 }
 
+// Whether the tag that starts at p ends with "/>": an element with nothing
+// in it, whose end tag never comes.
+bool IsEmptyElementTag(const char* p, const char* pEnd)
+{
+    char quote = 0;
+    for (const char* at = p + 1; at < pEnd; ++at) {
+        if (quote != 0) {
+            if (*at == quote)
+                quote = 0;
+        } else if (*at == '"' || *at == '\'') {
+            quote = *at;
+        } else if (*at == '>') {
+            return at[-1] == '/';
+        }
+    }
+    return false;
+}
+
 // Past the blanks at p when a tag follows them, else p.
 const char* PastBlanksBeforeTag(const char* p, const char* pEnd)
 {
@@ -244,7 +262,12 @@ void PrepareFreeMindText(const char* pData, size_t nSize, std::string& out,
                 out += KEPT_BLANK_REFERENCE;
                 p = next;
             }
-        } else if (richStart == std::string::npos && StartsWith(p, end, RICH_OPEN, 12)) {
+        } else if (richStart == std::string::npos && StartsWith(p, end, RICH_OPEN, 12) &&
+                   !IsEmptyElementTag(p, end)) {
+            // Rich text with something in it. One that closes itself
+            // ("<richcontent .../>", as Freeplane's map styles and topics
+            // have them) has no end tag to wait for: it is read below as
+            // any other tag.
             richStart = out.size();
             out += *p++;
             // Rich text met anywhere but between tags leaves the places

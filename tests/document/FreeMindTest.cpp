@@ -99,6 +99,26 @@ TEST(FreeMindTest, ImportsFreeplane112Sides)
     EXPECT_EQ(Shape(map.GetLeftRoot()), "招聘,预算(差旅)");
 }
 
+// Files as Freeplane 1.9 to 1.12 and FreeMind 0.9 and 1.0 write them: map
+// styles with self-closed and empty rich content, attributes, bookmarks,
+// icons, clouds and arrows, and topics whose text is rich content, which
+// may come after any of those.
+TEST(FreeMindTest, ImportsTheFilesOfEachVersion)
+{
+    const RealFileCase cases[] = {
+        {"Freeplane 1.9", "fp19.mm", ReadText(FixturePath("freeplane-1.9-rich.mm")),
+         "计划[准备(场地,列出分支)|预算(差旅)]", 3, 2, FileStatus::Ok},
+        {"Freeplane 1.12", "fp112.mm", ReadText(FixturePath("freeplane-1.12-rich.mm")),
+         "思路[背景(用户),列出分支(一,二 two\n三)|风险(延期)]", 5, 2, FileStatus::Ok},
+        {"FreeMind 0.9", "fm09.mm", ReadText(FixturePath("freemind-0.9.mm")),
+         "年度[春(一月,二月)|夏 summer(七月)]", 3, 2, FileStatus::Ok},
+        {"FreeMind 1.0", "fm10.mm", ReadText(FixturePath("freemind-1.0.mm")),
+         "旅行[行李(衣服 & 鞋,充电器)|路线(北京\n上海)]", 3, 2, FileStatus::Ok},
+    };
+    for (const RealFileCase& c : cases)
+        CheckRealFileImport(c, &CMapBase::ImportFreeMind, &CMapBase::ExportFreeMind);
+}
+
 // Attribute values are compared exactly: only "true" folds, and only
 // semicolons separate the two numbers of an inclination.
 TEST(FreeMindTest, AttributeValuesAreReadExactly)
@@ -663,6 +683,13 @@ TEST(FreeMindTest, BlanksBetweenTagsAreTheOnlyOnesPassedBy)
          "<map><node TEXT=\"c\">some > text  <node TEXT=\"f >  <g\" POSITION=\"right\"/>  tail "
          "></node></map>",
          "c[f >  <g|]"},
+        {"rich text that closes itself, then rich text",
+         "<map>\n<node TEXT=\"c\">\n  <node TEXT=\"a\" POSITION=\"left\"><richcontent TYPE=\"NOTE\" "
+         "CONTENT-TYPE=\"plain/html\"/>\n  </node>\n  <node POSITION=\"left\"><richcontent TYPE='DETAILS' "
+         "X='>'/> "
+         "<richcontent TYPE=\"NODE\">\n<html><body><p>r <b>s</b></p></body></html></richcontent></node>\n"
+         "</node>\n</map>",
+         "c[|a,r s]"},
         {"rich text",
          "<map>\n<node TEXT=\"c\">\n  <node POSITION=\"right\"><richcontent TYPE=\"NODE\">  <html><body><p>x "
          "<b>y</b>"
@@ -677,3 +704,4 @@ TEST(FreeMindTest, BlanksBetweenTagsAreTheOnlyOnesPassedBy)
         EXPECT_EQ(WholeShape(map), c.whole) << c.name;
     }
 }
+
