@@ -200,7 +200,7 @@ std::string ToUtf8(const std::string& text, UINT nCodePage)
     return utf8;
 }
 
-CString Utf8ToAnsi(const CTextCodec& codec, const std::string& text)
+CString Utf8ToAnsi(const CTextCodec& codec, const std::string& text, size_t* pUnkept)
 {
     // ASCII is the same text in both, and is most of many maps.
     if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
@@ -214,6 +214,16 @@ CString Utf8ToAnsi(const CTextCodec& codec, const std::string& text)
     const std::string& source = foldable ? folded : text;
     CString ansi;
     codec.Utf8ToAnsi(ansi, reinterpret_cast<const BYTE*>(source.data()), static_cast<int>(source.size()));
+    if (pUnkept != nullptr) {
+        // A '?' is never part of a GBK character's bytes: every one in the
+        // result that the text did not hold stands for a character lost.
+        const auto marks = [](const char* p, size_t n) {
+            return static_cast<size_t>(std::count(p, p + n, '?'));
+        };
+        const size_t made = marks(ansi.GetString(), static_cast<size_t>(ansi.GetLength()));
+        const size_t held = marks(text.data(), text.size());
+        *pUnkept += made > held ? made - held : 0;
+    }
     return ansi;
 }
 

@@ -37,7 +37,8 @@ inline std::string AnsiToUtf8(LPCSTR pszText)
     return ToUtf8(pszText, CP_ACP);
 }
 // UTF-8 text in the ANSI code page; a character it lacks becomes one "?".
-CString Utf8ToAnsi(const CTextCodec& codec, const std::string& text);
+// pUnkept, when given, grows by the number of such characters.
+CString Utf8ToAnsi(const CTextCodec& codec, const std::string& text, size_t* pUnkept = nullptr);
 
 // The attribute's value, or an empty text when the element lacks it.
 const char* AttributeOrEmpty(const TiXmlElement* pElement, const char* pszName);

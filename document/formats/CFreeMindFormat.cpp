@@ -393,11 +393,11 @@ void AddArrowCodes(const CMapXmlTree::Element* pNode, std::unordered_set<std::st
 
 // A node's text in the ANSI code page: "TEXT", or for a rich-text node
 // without it the visible text of its HTML.
-CString CFreeMindFormat::NodeText(const CMapXmlTree::Element* pNode) const
+CString CFreeMindFormat::NodeText(const CMapXmlTree::Element* pNode)
 {
     const char* text = pNode->Attribute("TEXT");
     if (text == nullptr)
-        return Utf8ToAnsi(m_map.GetCodec(), RichNodeText(pNode));
+        return TextFromUtf8(RichNodeText(pNode));
     // ASCII, as most texts are, reads the same in both code pages and holds
     // no no-break space: it is taken as it stands.
     const char* p = text;
@@ -405,7 +405,7 @@ CString CFreeMindFormat::NodeText(const CMapXmlTree::Element* pNode) const
         ++p;
     if (*p == 0)
         return CString(text, static_cast<int>(p - text));
-    return Utf8ToAnsi(m_map.GetCodec(), WithPlainBlanks(text));
+    return TextFromUtf8(WithPlainBlanks(text));
 }
 
 // The visible text of a rich-text node's HTML, in UTF-8.

@@ -132,11 +132,10 @@ void CMindManagerFormat::Fill()
     ReadMindManagerMap(m_pMapElement);
 }
 
-CString CMindManagerFormat::MindManagerText(const TiXmlElement* pTopic, LPCSTR pszDefault) const
+CString CMindManagerFormat::MindManagerText(const TiXmlElement* pTopic, LPCSTR pszDefault)
 {
     const TiXmlElement* text = pTopic->FirstChildElement("ap:Text");
-    return text != nullptr ? Utf8ToAnsi(m_map.GetCodec(), AttributeOrEmpty(text, "PlainText"))
-                           : CString(pszDefault);
+    return text != nullptr ? TextFromUtf8(AttributeOrEmpty(text, "PlainText")) : CString(pszDefault);
 }
 
 void CMindManagerFormat::ReadMindManagerMap(const TiXmlElement* pMap)

@@ -3,6 +3,7 @@
 #include "FormatTestSupport.h"
 
 #include "document/ImportLimits.h"
+#include "document/formats/CFreeMindFormat.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -705,3 +706,32 @@ TEST(FreeMindTest, BlanksBetweenTagsAreTheOnlyOnesPassedBy)
     }
 }
 
+// The reader counts the characters of the file's texts that the map's code
+// page lacks (each read as "?"), and only those.
+TEST(FreeMindTest, CharactersTheCodePageLacksAreCounted)
+{
+    struct Case {
+        const char* name;
+        std::string text; // the central node's TEXT, as the file holds it
+        const char* read;
+        size_t unkept;
+    } const cases[] = {
+        {"arrow and accents, all in GBK", "\xE2\x86\x92 caf\xC3\xA9 &#x2192;", "→ café →", 0},
+        {"question marks of the text", "a?b??", "a?b??", 0},
+        {"emoji, raw", "x \xF0\x9F\x98\x80 y", "x ? y", 1},
+        {"emoji as two halves, as Java writes it", "&#xd83d;&#xde00;?", "??", 1},
+        {"heart twice", "\xE2\x9D\xA4\xE2\x9D\xA4 &#x2764;", "?? ?", 3},
+        {"a byte that is no UTF-8", "a\xFF", "a?", 1},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.File("unkept.mm");
+        WriteText(path, "<map version=\"1.0.1\"><node TEXT=\"" + c.text + "\"/></map>");
+        TestMap map;
+        CFreeMindFormat reader(map);
+        ASSERT_TRUE(reader.Read(path.c_str()));
+        EXPECT_EQ(map.GetRightRoot()->m_text.m_strText.str(), c.read);
+        EXPECT_EQ(reader.GetUnkeptCharacters(), c.unkept);
+    }
+}
