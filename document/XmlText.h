@@ -11,6 +11,9 @@
 
 #include <tinyxml.h>
 
+// Where a tag that starts at p ends: its ">", quoted values skipped; null
+// when the text ends first.
+const char* EndOfTag(const char* p, const char* pEnd);
 // The deepest element nesting of the text; counting stops above nLimit.
 int MeasureXmlNesting(const char* pszText, int nLimit);
 

@@ -188,18 +188,8 @@ PlainPlace PlaceAfterOpen(const char* p, const char* pEnd)
 // in it, whose end tag never comes.
 bool IsEmptyElementTag(const char* p, const char* pEnd)
 {
-    char quote = 0;
-    for (const char* at = p + 1; at < pEnd; ++at) {
-        if (quote != 0) {
-            if (*at == quote)
-                quote = 0;
-        } else if (*at == '"' || *at == '\'') {
-            quote = *at;
-        } else if (*at == '>') {
-            return at[-1] == '/';
-        }
-    }
-    return false;
+    const char* close = EndOfTag(p, pEnd);
+    return close != nullptr && close[-1] == '/';
 }
 
 // Past the blanks at p when a tag follows them, else p.

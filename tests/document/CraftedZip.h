@@ -60,18 +60,22 @@ inline std::string Archive(const Entry& entry)
     const DWORD flags = entry.descriptor ? 8 : 0;
     const DWORD method = entry.deflated ? 8 : 0;
     const DWORD dosTime = 0x6000, dosDate = 0x52CF; // 2021-06-15 12:00
+    // What both headers hold, from the version needed on, with their sizes.
+    const auto header = [&](std::string& out, DWORD claimedCompressed, DWORD claimedSize) {
+        PutLe(out, 20, 2);
+        PutLe(out, flags, 2);
+        PutLe(out, method, 2);
+        PutLe(out, dosTime, 2);
+        PutLe(out, dosDate, 2);
+        PutLe(out, crc, 4);
+        PutLe(out, claimedCompressed, 4);
+        PutLe(out, claimedSize, 4);
+        PutLe(out, static_cast<DWORD>(entry.name.size()), 2);
+        PutLe(out, 0, 2); // extra field
+    };
     std::string zip;
     PutLe(zip, 0x04034B50, 4);
-    PutLe(zip, 20, 2);
-    PutLe(zip, flags, 2);
-    PutLe(zip, method, 2);
-    PutLe(zip, dosTime, 2);
-    PutLe(zip, dosDate, 2);
-    PutLe(zip, crc, 4);
-    PutLe(zip, claim(entry.localCompressed, compressed), 4);
-    PutLe(zip, claim(entry.localSize, size), 4);
-    PutLe(zip, static_cast<DWORD>(entry.name.size()), 2);
-    PutLe(zip, 0, 2);
+    header(zip, claim(entry.localCompressed, compressed), claim(entry.localSize, size));
     zip += entry.name + data;
     if (entry.descriptor) {
         PutLe(zip, 0x08074B50, 4);
@@ -82,16 +86,7 @@ inline std::string Archive(const Entry& entry)
     const DWORD directoryAt = static_cast<DWORD>(zip.size());
     PutLe(zip, 0x02014B50, 4);
     PutLe(zip, 20, 2); // made by: MS-DOS
-    PutLe(zip, 20, 2);
-    PutLe(zip, flags, 2);
-    PutLe(zip, method, 2);
-    PutLe(zip, dosTime, 2);
-    PutLe(zip, dosDate, 2);
-    PutLe(zip, crc, 4);
-    PutLe(zip, compressed, 4);
-    PutLe(zip, claim(entry.centralSize, size), 4);
-    PutLe(zip, static_cast<DWORD>(entry.name.size()), 2);
-    PutLe(zip, 0, 2); // extra field
+    header(zip, compressed, claim(entry.centralSize, size));
     PutLe(zip, 0, 2); // comment
     PutLe(zip, 0, 2); // disk
     PutLe(zip, 0, 2); // internal attributes

@@ -769,15 +769,7 @@ TEST(ZipReading, ClaimedSizesAreCheckedAgainstTheArchiveAndTheLocalHeader)
     const DWORD claim = 656950389;
     const auto entry = [&](bool deflated, bool descriptor, DWORD localCompressed, DWORD localSize,
                            DWORD centralSize) {
-        Entry e;
-        e.name = "Document.xml";
-        e.plain = document;
-        e.deflated = deflated;
-        e.descriptor = descriptor;
-        e.localCompressed = localCompressed;
-        e.localSize = localSize;
-        e.centralSize = centralSize;
-        return e;
+        return Entry{"Document.xml", document, deflated, descriptor, localCompressed, localSize, centralSize};
     };
     struct Case {
         const char* name;
