@@ -105,9 +105,11 @@ inline std::string Archive(const Entry& entry)
     return zip;
 }
 
-// How far the memory of the process rose, at its highest, above what it
-// held before the call: the peak of its working set and of its committed
-// memory, as the system counts them.
+// How far the call raised the highest memory the process ever held, as the
+// system counts it: its working set's and its committed memory's peaks. A
+// call that takes memory the process never held before raises them by that
+// much; an earlier, higher peak of the process only hides the part of it
+// that stays below that peak.
 inline size_t MemoryRiseDuring(const std::function<void()>& call)
 {
     PROCESS_MEMORY_COUNTERS before = {}, after = {};
@@ -116,8 +118,8 @@ inline size_t MemoryRiseDuring(const std::function<void()>& call)
     call();
     GetProcessMemoryInfo(GetCurrentProcess(), &after, sizeof(after));
     const auto rise = [](SIZE_T peak, SIZE_T start) { return peak > start ? peak - start : 0; };
-    return std::max(rise(after.PeakWorkingSetSize, before.WorkingSetSize),
-                    rise(after.PeakPagefileUsage, before.PagefileUsage));
+    return std::max(rise(after.PeakWorkingSetSize, before.PeakWorkingSetSize),
+                    rise(after.PeakPagefileUsage, before.PeakPagefileUsage));
 }
 
 } // namespace crafted_zip
