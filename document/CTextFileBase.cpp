@@ -26,7 +26,19 @@ std::string CTextFileBase::WideToAnsi(const std::wstring& text)
     std::string ansi(static_cast<size_t>(bytes > 0 ? bytes : 0), '\0');
     if (bytes > 0)
         WideCharToMultiByte(m_nCodePage, 0, text.data(), units, &ansi[0], bytes, defaultChar, &usedDefault);
-    if (usedDefault)
+    if (usedDefault) {
         m_bUsedDefault = true;
+        // Rare: each character of the text alone says whether it was kept.
+        for (size_t i = 0; i < text.size();) {
+            const bool pair =
+                IS_HIGH_SURROGATE(text[i]) && i + 1 < text.size() && IS_LOW_SURROGATE(text[i + 1]);
+            const int n = pair ? 2 : 1;
+            char one[8];
+            BOOL lost = FALSE;
+            WideCharToMultiByte(m_nCodePage, 0, &text[i], n, one, sizeof(one), defaultChar, &lost);
+            m_nUnkept += lost ? 1 : 0;
+            i += static_cast<size_t>(n);
+        }
+    }
     return ansi;
 }

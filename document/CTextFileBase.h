@@ -22,6 +22,8 @@ public:
     int GetEncoding() const { return m_nEncoding; }
     // A conversion to ANSI met a character without an ANSI form.
     bool UsedDefaultChar() const { return m_bUsedDefault; }
+    // How many such characters the conversions met (a surrogate pair is one).
+    size_t GetUnkeptCharacters() const { return m_nUnkept; }
 
 protected:
     CTextFileBase() = default;
@@ -37,5 +39,6 @@ protected:
     int m_nFilled = 0;    // reader: valid bytes in the buffer
     char m_chDefault = 0; // default character of conversions to ANSI; 0: the code page's
     bool m_bUsedDefault = false;
+    size_t m_nUnkept = 0;
     UINT m_nCodePage = CP_ACP;
 };

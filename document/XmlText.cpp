@@ -12,24 +12,6 @@
 
 namespace {
 
-// Where a tag that starts at p ends: its ">", quoted values skipped; null
-// when the text ends first.
-const char* EndOfTag(const char* p)
-{
-    char quote = 0;
-    for (; *p != 0; ++p) {
-        if (quote != 0) {
-            if (*p == quote)
-                quote = 0;
-        } else if (*p == '"' || *p == '\'') {
-            quote = *p;
-        } else if (*p == '>') {
-            return p;
-        }
-    }
-    return nullptr;
-}
-
 // Past the end of the construct that starts at p with the opener, up to the
 // closer; null when it is not closed.
 const char* Skip(const char* p, const char* opener, const char* closer)
@@ -90,10 +72,27 @@ private:
 
 } // namespace
 
+const char* EndOfTag(const char* p, const char* pEnd)
+{
+    char quote = 0;
+    for (; p < pEnd; ++p) {
+        if (quote != 0) {
+            if (*p == quote)
+                quote = 0;
+        } else if (*p == '"' || *p == '\'') {
+            quote = *p;
+        } else if (*p == '>') {
+            return p;
+        }
+    }
+    return nullptr;
+}
+
 int MeasureXmlNesting(const char* pszText, int nLimit)
 {
     int depth = 0, deepest = 0;
     const char* p = pszText;
+    const char* const end = pszText + strlen(pszText);
     while (p != nullptr && (p = strchr(p, '<')) != nullptr && deepest <= nLimit) {
         if (strncmp(p, "<!--", 4) == 0) {
             p = Skip(p, "<!--", "-->");
@@ -104,12 +103,12 @@ int MeasureXmlNesting(const char* pszText, int nLimit)
                 --depth;
             p = strchr(p, '>');
         } else {
-            const char* end = EndOfTag(p);
-            if (end == nullptr)
+            const char* close = EndOfTag(p, end);
+            if (close == nullptr)
                 break;
-            if (end[-1] != '/')
+            if (close[-1] != '/')
                 deepest = std::max(deepest, ++depth);
-            p = end + 1;
+            p = close + 1;
         }
     }
     return deepest;
@@ -200,7 +199,7 @@ std::string ToUtf8(const std::string& text, UINT nCodePage)
     return utf8;
 }
 
-CString Utf8ToAnsi(const CTextCodec& codec, const std::string& text)
+CString Utf8ToAnsi(const CTextCodec& codec, const std::string& text, size_t* pUnkept)
 {
     // ASCII is the same text in both, and is most of many maps.
     if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
@@ -214,6 +213,16 @@ CString Utf8ToAnsi(const CTextCodec& codec, const std::string& text)
     const std::string& source = foldable ? folded : text;
     CString ansi;
     codec.Utf8ToAnsi(ansi, reinterpret_cast<const BYTE*>(source.data()), static_cast<int>(source.size()));
+    if (pUnkept != nullptr) {
+        // A '?' is never part of a GBK character's bytes: every one in the
+        // result that the text did not hold stands for a character lost.
+        const auto marks = [](const char* p, size_t n) {
+            return static_cast<size_t>(std::count(p, p + n, '?'));
+        };
+        const size_t made = marks(ansi.GetString(), static_cast<size_t>(ansi.GetLength()));
+        const size_t held = marks(text.data(), text.size());
+        *pUnkept += made > held ? made - held : 0;
+    }
     return ansi;
 }
 

@@ -11,6 +11,9 @@
 
 #include <tinyxml.h>
 
+// Where a tag that starts at p ends: its ">", quoted values skipped; null
+// when the text ends first.
+const char* EndOfTag(const char* p, const char* pEnd);
 // The deepest element nesting of the text; counting stops above nLimit.
 int MeasureXmlNesting(const char* pszText, int nLimit);
 
@@ -37,7 +40,8 @@ inline std::string AnsiToUtf8(LPCSTR pszText)
     return ToUtf8(pszText, CP_ACP);
 }
 // UTF-8 text in the ANSI code page; a character it lacks becomes one "?".
-CString Utf8ToAnsi(const CTextCodec& codec, const std::string& text);
+// pUnkept, when given, grows by the number of such characters.
+CString Utf8ToAnsi(const CTextCodec& codec, const std::string& text, size_t* pUnkept = nullptr);
 
 // The attribute's value, or an empty text when the element lacks it.
 const char* AttributeOrEmpty(const TiXmlElement* pElement, const char* pszName);

@@ -106,6 +106,25 @@ void ApplyExtendedTimestamp(const std::string& extra, ZipEntryInfo* info)
     }
 }
 
+// The most that deflate makes of one byte of its data: a block of matches
+// 258 bytes long, each coded in two bits.
+const ZPOS64_T kMostInflatedPerByte = 1032;
+const DWORD kLocalHeaderSignature = 0x04034B50; // "PK\3\4"
+const DWORD kLocalHeaderSize = 30;
+
+// Whether the sizes the central directory claims for the entry can be true
+// of an archive of that size; the data is only read when they can, and no
+// memory is ever taken on a claim that cannot.
+DWORD CheckClaimedSizes(const unz_file_info64& info, ULONGLONG archiveSize)
+{
+    if (info.compressed_size > archiveSize)
+        return ZRC_READ_FAILED; // the data would run past the archive's end
+    const ZPOS64_T most = info.compression_method == Z_DEFLATED
+                              ? (info.compressed_size + 1) * kMostInflatedPerByte
+                              : info.compressed_size;
+    return info.uncompressed_size > most ? ZRC_FLATE_FAILED : ZRC_OK;
+}
+
 DWORD Size32(ZPOS64_T size)
 {
     return size > 0xFFFFFFFFULL ? 0xFFFFFFFFu : static_cast<DWORD>(size);
@@ -139,11 +158,8 @@ bool ZipReader::ReadAt(ULONGLONG offset, void* data, DWORD size) const
 
 bool ZipReader::HasWholeEndRecord() const
 {
-    LARGE_INTEGER size;
-    if (!GetFileSizeEx(m_file, &size))
-        return false;
     // The end record is 22 bytes and a comment of up to 65535 after it.
-    const ULONGLONG fileSize = static_cast<ULONGLONG>(size.QuadPart);
+    const ULONGLONG fileSize = m_size;
     const DWORD tail = static_cast<DWORD>(std::min<ULONGLONG>(fileSize, kEndRecordSize + 0xFFFF));
     std::vector<unsigned char> bytes(tail);
     if (tail == 0 || !ReadAt(fileSize - tail, bytes.data(), tail))
@@ -159,7 +175,11 @@ DWORD ZipReader::Open(LPCSTR fileName, LPCSTR password)
 {
     m_file = CreateFileA(fileName, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (m_file == INVALID_HANDLE_VALUE || !HasWholeEndRecord())
+    LARGE_INTEGER size;
+    if (m_file == INVALID_HANDLE_VALUE || !GetFileSizeEx(m_file, &size))
+        return ZRC_OPEN_FAILED;
+    m_size = static_cast<ULONGLONG>(size.QuadPart);
+    if (!HasWholeEndRecord())
         return ZRC_OPEN_FAILED;
     zlib_filefunc64_def files;
     fill_win32_filefunc64A(&files);
@@ -267,7 +287,33 @@ DWORD ZipReader::CheckLocalName()
     std::vector<char> local(entry.size_filename + 1, '\0');
     if (!ReadAt(data - before, local.data(), static_cast<DWORD>(entry.size_filename)))
         return ZRC_READ_FAILED;
-    return memcmp(local.data(), central.data(), entry.size_filename) == 0 ? ZRC_OK : ZRC_BAD_LOCAL_HEADER;
+    if (memcmp(local.data(), central.data(), entry.size_filename) != 0)
+        return ZRC_BAD_LOCAL_HEADER;
+    return CheckLocalSizes(entry, data - before);
+}
+
+// minizip compares the local header's CRC and sizes with the central
+// directory's only for an entry without a data descriptor. With one, the
+// local header may leave them zero, but sizes it does give must be the
+// central directory's too: two headers that disagree leave no size to
+// believe.
+DWORD ZipReader::CheckLocalSizes(const unz_file_info64& entry, ZPOS64_T nameAt)
+{
+    if (!(entry.flag & 8))
+        return ZRC_OK;
+    unsigned char header[kLocalHeaderSize];
+    if (nameAt < kLocalHeaderSize || !ReadAt(nameAt - kLocalHeaderSize, header, sizeof(header)))
+        return ZRC_BAD_LOCAL_HEADER;
+    if (ReadLe32(header) != kLocalHeaderSignature)
+        return ZRC_BAD_LOCAL_HEADER;
+    // 0xFFFFFFFF: the sizes are in a zip64 block.
+    const auto agrees = [](DWORD local, ZPOS64_T central) {
+        return local == 0 || local == 0xFFFFFFFFu || local == central;
+    };
+    return agrees(ReadLe32(header + 18), entry.compressed_size) &&
+                   agrees(ReadLe32(header + 22), entry.uncompressed_size)
+               ? ZRC_OK
+               : ZRC_BAD_LOCAL_HEADER;
 }
 
 DWORD ZipReader::ReadRecord(int index, ZipEntryInfo* info)
@@ -373,6 +419,8 @@ DWORD ZipReader::OpenEntry(int index)
         return opened == UNZ_BADZIPFILE ? ZRC_BAD_LOCAL_HEADER : ZRC_READ_FAILED;
     m_openIndex = index;
     rc = CheckLocalName();
+    if (rc == ZRC_OK)
+        rc = CheckClaimedSizes(info, m_size);
     if (rc != ZRC_OK) {
         CloseEntry();
         return rc;

@@ -35,6 +35,9 @@ private:
     // With the current entry open raw: its local header names it byte for
     // byte as the central directory does.
     DWORD CheckLocalName();
+    // The sizes in the local header of the current entry, whose name
+    // begins at nameAt, against the central directory's.
+    DWORD CheckLocalSizes(const unz_file_info64& entry, ZPOS64_T nameAt);
     // Reads exactly size bytes at the offset of the archive file.
     bool ReadAt(ULONGLONG offset, void* data, DWORD size) const;
     // The last end record in the archive is whole (minizip reads the fields of
@@ -45,6 +48,7 @@ private:
 
     unzFile m_zip = nullptr;
     HANDLE m_file = INVALID_HANDLE_VALUE; // the archive, for the checks minizip leaves out
+    ULONGLONG m_size = 0;                 // of the archive
     int m_count = 0;
     int m_current = 0; // the entry minizip stands on
     int m_cachedIndex = -1;

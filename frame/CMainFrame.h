@@ -114,6 +114,9 @@ public:
     // The one message shown for a failed save, export or import (what:
     // "保存", "导出", "导入"), by the map's file status.
     static CString FileFailureMessage(FileStatus status, LPCSTR pszWhat, const CString& strPath);
+    // Said once after an import whose texts held characters that the map
+    // cannot keep.
+    static CString UnkeptCharactersMessage(size_t nCount, const CString& strPath);
 
     // ---- Commands of the bars and the views.
     LRESULT OnBarCommand(WPARAM wParam, LPARAM lParam);

@@ -117,6 +117,14 @@ CString CMainFrame::FileFailureMessage(FileStatus status, LPCSTR pszWhat, const 
     return strText;
 }
 
+CString CMainFrame::UnkeptCharactersMessage(size_t nCount, const CString& strPath)
+{
+    CString strText;
+    strText.Format("导入完成，但文件中有 %u 个字符不在中文字符集(GBK)里，已换成“?”。\n%s",
+                   static_cast<unsigned>(nCount), strPath.GetString());
+    return strText;
+}
+
 CString CMainFrame::DefaultFileName(LPCSTR pszExtension, LPCSTR pszFallback) const
 {
     const CString strName = m_pActiveView->GetMapTitle() + pszExtension;
@@ -358,6 +366,9 @@ bool CMainFrame::ImportUntitled(const ImportFormat& format, const CString& strPa
     if (status == FileStatus::LevelsRepaired)
         AfxShowMessageBox(m_hWnd, FileFailureMessage(status, "导入", strPath), kProgramCaption,
                           MB_OK | MB_ICONWARNING);
+    if (reader->GetUnkeptCharacters() > 0)
+        AfxShowMessageBox(m_hWnd, UnkeptCharactersMessage(reader->GetUnkeptCharacters(), strPath),
+                          kProgramCaption, MB_OK | MB_ICONWARNING);
     return true;
 }
 

@@ -184,6 +184,14 @@ PlainPlace PlaceAfterOpen(const char* p, const char* pEnd)
     return PlainPlace::Unsure;
 }
 
+// Whether the tag that starts at p ends with "/>": an element with nothing
+// in it, whose end tag never comes.
+bool IsEmptyElementTag(const char* p, const char* pEnd)
+{
+    const char* close = EndOfTag(p, pEnd);
+    return close != nullptr && close[-1] == '/';
+}
+
 // Past the blanks at p when a tag follows them, else p.
 const char* PastBlanksBeforeTag(const char* p, const char* pEnd)
 {
@@ -244,7 +252,12 @@ void PrepareFreeMindText(const char* pData, size_t nSize, std::string& out,
                 out += KEPT_BLANK_REFERENCE;
                 p = next;
             }
-        } else if (richStart == std::string::npos && StartsWith(p, end, RICH_OPEN, 12)) {
+        } else if (richStart == std::string::npos && StartsWith(p, end, RICH_OPEN, 12) &&
+                   !IsEmptyElementTag(p, end)) {
+            // Rich text with something in it. One that closes itself
+            // ("<richcontent .../>", as Freeplane's map styles and topics
+            // have them) has no end tag to wait for: it is read below as
+            // any other tag.
             richStart = out.size();
             out += *p++;
             // Rich text met anywhere but between tags leaves the places
@@ -370,11 +383,11 @@ void AddArrowCodes(const CMapXmlTree::Element* pNode, std::unordered_set<std::st
 
 // A node's text in the ANSI code page: "TEXT", or for a rich-text node
 // without it the visible text of its HTML.
-CString CFreeMindFormat::NodeText(const CMapXmlTree::Element* pNode) const
+CString CFreeMindFormat::NodeText(const CMapXmlTree::Element* pNode)
 {
     const char* text = pNode->Attribute("TEXT");
     if (text == nullptr)
-        return Utf8ToAnsi(m_map.GetCodec(), RichNodeText(pNode));
+        return TextFromUtf8(RichNodeText(pNode));
     // ASCII, as most texts are, reads the same in both code pages and holds
     // no no-break space: it is taken as it stands.
     const char* p = text;
@@ -382,7 +395,7 @@ CString CFreeMindFormat::NodeText(const CMapXmlTree::Element* pNode) const
         ++p;
     if (*p == 0)
         return CString(text, static_cast<int>(p - text));
-    return Utf8ToAnsi(m_map.GetCodec(), WithPlainBlanks(text));
+    return TextFromUtf8(WithPlainBlanks(text));
 }
 
 // The visible text of a rich-text node's HTML, in UTF-8.

@@ -28,7 +28,7 @@ private:
     CMapTreeNode* ReadFreeMindNode(const CMapXmlTree::Element* pNode, CMapTreeNode* pParent,
                                    CMapTreeNode* pPrevious);
     void ReadFreeMindArrowLinks(const CMapXmlTree::Element* pNode, const CTopicCodeTable& codes);
-    CString NodeText(const CMapXmlTree::Element* pNode) const;
+    CString NodeText(const CMapXmlTree::Element* pNode);
     std::string RichNodeText(const CMapXmlTree::Element* pNode) const;
     void WriteFreeMindNodes(TiXmlElement* pMap);
 

@@ -3,6 +3,7 @@
 #include "document/CMapBase.h"
 #include "document/CMappedFile.h"
 #include "document/ImportLimits.h"
+#include "document/XmlText.h"
 
 FileStatus CMapFormat::RefusalOf(LPCSTR pszFileName, MapFileKind kind)
 {
@@ -38,4 +39,9 @@ void CMapFormat::FillOutline(const CString& strCentral, const CStringArray& text
     m_map.SetCentralText(strCentral);
     m_map.SelectTopic(m_map.GetRightRoot());
     m_map.InsertOutlineEntries(texts, depths);
+}
+
+CString CMapFormat::TextFromUtf8(const std::string& text)
+{
+    return Utf8ToAnsi(m_map.GetCodec(), text, &m_nUnkeptCharacters);
 }

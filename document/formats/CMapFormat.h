@@ -9,6 +9,9 @@
 #include "framework/CArray.h"
 #include "framework/CStringArray.h"
 
+#include <cstddef>
+#include <string>
+
 class CMapBase;
 
 class CMapFormat {
@@ -32,6 +35,9 @@ public:
     virtual FileStatus Write(LPCSTR pszFileName) = 0;
     // Why the last Read failed.
     FileStatus GetReadFailure() const { return m_readFailure; }
+    // The characters of the file's texts that the ANSI code page lacks, each
+    // read as "?".
+    size_t GetUnkeptCharacters() const { return m_nUnkeptCharacters; }
 
 protected:
     // Why a file that Parse cannot take is refused, told from its bytes:
@@ -47,6 +53,10 @@ protected:
     // depth below the centre per topic, on the right.
     void FillOutline(const CString& strCentral, const CStringArray& texts, const CArray<int>& depths);
 
+    // A text of the file in UTF-8 as the map keeps it, counting what it loses.
+    CString TextFromUtf8(const std::string& text);
+
     CMapBase& m_map;
     FileStatus m_readFailure = FileStatus::ReadFailed;
+    size_t m_nUnkeptCharacters = 0;
 };

@@ -12,6 +12,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -22,6 +23,8 @@ namespace {
 const char* const DOCUMENT_ENTRY = "Document.xml";
 const char* const MINDMANAGER_NAMESPACE = "http://schemas.mindjet.com/MindManager/Application/2003";
 const char* const DEFAULT_TOPIC_TEXT = "新的思考分支";
+// The document comes out of the archive in pieces of this size.
+const size_t DOCUMENT_PIECE_BYTES = 64 * 1024;
 // Floating topics without a place of their own: a column right of the centre.
 const int FLOAT_COLUMN_X = 300;
 const int FLOAT_ROW_HEIGHT = 40;
@@ -39,7 +42,8 @@ using ZipPtr = std::unique_ptr<ZipHandleData, ZipCloser>;
 
 // The archive's document entry. Its declared size is only believed up to
 // what a map file can be (TooLarge past it), and the entry must hold exactly
-// that much.
+// that much. Memory is taken as the data comes out, never on the declared
+// size alone, which a damaged archive can set to anything.
 FileStatus ReadDocumentEntry(LPCSTR pszFileName, std::string& text)
 {
     if (MapFileSizeStatus(pszFileName) != FileStatus::Ok)
@@ -57,13 +61,22 @@ FileStatus ReadDocumentEntry(LPCSTR pszFileName, std::string& text)
         return FileStatus::TooLarge;
     if (size == 0)
         return FileStatus::NotAMap;
-    std::unique_ptr<char[]> buffer(new (std::nothrow) char[size]());
-    if (!buffer)
-        return FileStatus::TooLarge;
-    if (UnzipItem(zip.get(), index, buffer.get(), size) != ZRC_OK)
-        return FileStatus::CutShort;
-    text.assign(buffer.get(), size);
-    return FileStatus::Ok;
+    std::vector<char> piece(std::min<size_t>(size, DOCUMENT_PIECE_BYTES));
+    text.clear();
+    for (DWORD left = size;;) {
+        const DWORD length = std::min<DWORD>(left, static_cast<DWORD>(piece.size()));
+        const DWORD rc = UnzipItem(zip.get(), index, piece.data(), length);
+        if (rc != ZRC_OK && rc != ZRC_MORE_DATA)
+            return FileStatus::CutShort;
+        try {
+            text.append(piece.data(), length);
+        } catch (const std::bad_alloc&) {
+            return FileStatus::TooLarge;
+        }
+        left -= length;
+        if (rc == ZRC_OK)
+            return left == 0 ? FileStatus::Ok : FileStatus::CutShort;
+    }
 }
 
 // The document as UTF-8, decoded by its declaration: the Chinese code pages
@@ -132,11 +145,10 @@ void CMindManagerFormat::Fill()
     ReadMindManagerMap(m_pMapElement);
 }
 
-CString CMindManagerFormat::MindManagerText(const TiXmlElement* pTopic, LPCSTR pszDefault) const
+CString CMindManagerFormat::MindManagerText(const TiXmlElement* pTopic, LPCSTR pszDefault)
 {
     const TiXmlElement* text = pTopic->FirstChildElement("ap:Text");
-    return text != nullptr ? Utf8ToAnsi(m_map.GetCodec(), AttributeOrEmpty(text, "PlainText"))
-                           : CString(pszDefault);
+    return text != nullptr ? TextFromUtf8(AttributeOrEmpty(text, "PlainText")) : CString(pszDefault);
 }
 
 void CMindManagerFormat::ReadMindManagerMap(const TiXmlElement* pMap)

@@ -33,5 +33,5 @@ private:
     int m_nFloatingPlaced = 0; // floating topics added so far
 
     // The "PlainText" of a topic's "ap:Text", or the default when it has none.
-    CString MindManagerText(const TiXmlElement* pTopic, LPCSTR pszDefault) const;
+    CString MindManagerText(const TiXmlElement* pTopic, LPCSTR pszDefault);
 };

@@ -64,11 +64,13 @@ bool CTabTextFormat::Parse(LPCSTR pszFileName)
     bool haveCentral = false;
     bool underCentral = true; // no first-level line has come yet
     int base = 0;             // the TABs of the central line
-    while (reader.ReadLine(line)) {
+    for (size_t unkept = 0; reader.ReadLine(line); unkept = reader.GetUnkeptCharacters()) {
         const int tabs = static_cast<int>(std::min(line.str().find_first_not_of('\t'), line.str().size()));
         const CString text = line.Mid(tabs);
         if (CString(text).Trim().IsEmpty() || text[0] == '#')
             continue;
+        // What the topics' texts lose, not what comments do.
+        m_nUnkeptCharacters += reader.GetUnkeptCharacters() - unkept;
         if (!haveCentral) {
             m_strCentral = text;
             base = tabs;

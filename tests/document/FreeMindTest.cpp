@@ -3,6 +3,7 @@
 #include "FormatTestSupport.h"
 
 #include "document/ImportLimits.h"
+#include "document/formats/CFreeMindFormat.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -97,6 +98,26 @@ TEST(FreeMindTest, ImportsFreeplane112Sides)
     EXPECT_EQ(map.GetRightRoot()->m_text.m_strText.str(), "季度目标");
     EXPECT_EQ(Shape(map.GetRightRoot()), "销售(新客户),产品");
     EXPECT_EQ(Shape(map.GetLeftRoot()), "招聘,预算(差旅)");
+}
+
+// Files as Freeplane 1.9 to 1.12 and FreeMind 0.9 and 1.0 write them: map
+// styles with self-closed and empty rich content, attributes, bookmarks,
+// icons, clouds and arrows, and topics whose text is rich content, which
+// may come after any of those.
+TEST(FreeMindTest, ImportsTheFilesOfEachVersion)
+{
+    const RealFileCase cases[] = {
+        {"Freeplane 1.9", "fp19.mm", ReadText(FixturePath("freeplane-1.9-rich.mm")),
+         "计划[准备(场地,列出分支)|预算(差旅)]", 3, 2, FileStatus::Ok},
+        {"Freeplane 1.12", "fp112.mm", ReadText(FixturePath("freeplane-1.12-rich.mm")),
+         "思路[背景(用户),列出分支(一,二 two\n三)|风险(延期)]", 5, 2, FileStatus::Ok},
+        {"FreeMind 0.9", "fm09.mm", ReadText(FixturePath("freemind-0.9.mm")),
+         "年度[春(一月,二月)|夏 summer(七月)]", 3, 2, FileStatus::Ok},
+        {"FreeMind 1.0", "fm10.mm", ReadText(FixturePath("freemind-1.0.mm")),
+         "旅行[行李(衣服 & 鞋,充电器)|路线(北京\n上海)]", 3, 2, FileStatus::Ok},
+    };
+    for (const RealFileCase& c : cases)
+        CheckRealFileImport(c, &CMapBase::ImportFreeMind, &CMapBase::ExportFreeMind);
 }
 
 // Attribute values are compared exactly: only "true" folds, and only
@@ -663,6 +684,13 @@ TEST(FreeMindTest, BlanksBetweenTagsAreTheOnlyOnesPassedBy)
          "<map><node TEXT=\"c\">some > text  <node TEXT=\"f >  <g\" POSITION=\"right\"/>  tail "
          "></node></map>",
          "c[f >  <g|]"},
+        {"rich text that closes itself, then rich text",
+         "<map>\n<node TEXT=\"c\">\n  <node TEXT=\"a\" POSITION=\"left\"><richcontent TYPE=\"NOTE\" "
+         "CONTENT-TYPE=\"plain/html\"/>\n  </node>\n  <node POSITION=\"left\"><richcontent TYPE='DETAILS' "
+         "X='>'/> "
+         "<richcontent TYPE=\"NODE\">\n<html><body><p>r <b>s</b></p></body></html></richcontent></node>\n"
+         "</node>\n</map>",
+         "c[|a,r s]"},
         {"rich text",
          "<map>\n<node TEXT=\"c\">\n  <node POSITION=\"right\"><richcontent TYPE=\"NODE\">  <html><body><p>x "
          "<b>y</b>"
@@ -675,5 +703,35 @@ TEST(FreeMindTest, BlanksBetweenTagsAreTheOnlyOnesPassedBy)
         TestMap map;
         ASSERT_TRUE(map.ImportFreeMind(dir.File("blanks.mm").c_str())) << c.name;
         EXPECT_EQ(WholeShape(map), c.whole) << c.name;
+    }
+}
+
+// The reader counts the characters of the file's texts that the map's code
+// page lacks (each read as "?"), and only those.
+TEST(FreeMindTest, CharactersTheCodePageLacksAreCounted)
+{
+    struct Case {
+        const char* name;
+        std::string text; // the central node's TEXT, as the file holds it
+        const char* read;
+        size_t unkept;
+    } const cases[] = {
+        {"arrow and accents, all in GBK", "\xE2\x86\x92 caf\xC3\xA9 &#x2192;", "→ café →", 0},
+        {"question marks of the text", "a?b??", "a?b??", 0},
+        {"emoji, raw", "x \xF0\x9F\x98\x80 y", "x ? y", 1},
+        {"emoji as two halves, as Java writes it", "&#xd83d;&#xde00;?", "??", 1},
+        {"heart twice", "\xE2\x9D\xA4\xE2\x9D\xA4 &#x2764;", "?? ?", 3},
+        {"a byte that is no UTF-8", "a\xFF", "a?", 1},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.File("unkept.mm");
+        WriteText(path, "<map version=\"1.0.1\"><node TEXT=\"" + c.text + "\"/></map>");
+        TestMap map;
+        CFreeMindFormat reader(map);
+        ASSERT_TRUE(reader.Read(path.c_str()));
+        EXPECT_EQ(map.GetRightRoot()->m_text.m_strText.str(), c.read);
+        EXPECT_EQ(reader.GetUnkeptCharacters(), c.unkept);
     }
 }

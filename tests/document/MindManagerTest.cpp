@@ -1,6 +1,7 @@
 // MindManager archives: the vendor's document, this program's earlier
 // exports, round trips, and damaged or hostile archives and documents
 // (data/make-mmap-fixtures.py makes the archives of data/).
+#include "CraftedZip.h"
 #include "FormatTestSupport.h"
 
 #include "document/ImportLimits.h"
@@ -410,4 +411,46 @@ TEST(MindManagerTest, RelationshipsToFloatingTopicsAndTheirLabels)
     ASSERT_TRUE(again.ImportMindManager(dir.File("again.mmap").c_str()));
     EXPECT_EQ(WholeShape(again), "中心主题[计划(细节),执行|]");
     EXPECT_EQ(LinksInUse(again), 0);
+}
+
+// A map whose archive claims far more for its document than the archive
+// holds (as a damaged 552-byte file claimed 656,950,389 bytes) is refused
+// without memory for the claim; the same document with true sizes reads.
+TEST(MindManagerTest, ClaimedDocumentSizesTakeNoMemory)
+{
+    using crafted_zip::Entry;
+    std::string document = MAP_START;
+    document += "<ap:SubTopics>";
+    for (int i = 0; document.size() < 1200; ++i)
+        document += "<ap:Topic><ap:Text PlainText=\"t" + std::to_string(i) + "\"/></ap:Topic>";
+    document += std::string("</ap:SubTopics>") + MAP_END;
+    const DWORD claim = 656950389;
+    struct Case {
+        const char* name;
+        DWORD localSize, centralSize;
+        bool read;
+    } const cases[] = {
+        {"directory claims more than the local header", Entry::KEEP, claim, false},
+        {"directory claims more, local header left zero", 0, claim, false},
+        {"every claim holds", Entry::KEEP, Entry::KEEP, true},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Entry entry;
+        entry.name = "Document.xml";
+        entry.plain = document;
+        entry.localCompressed = c.localSize == 0 ? 0 : Entry::KEEP;
+        entry.localSize = c.localSize;
+        entry.centralSize = c.centralSize;
+        const std::string path = dir.File("claims.mmap");
+        WriteText(path, crafted_zip::Archive(entry));
+        TestMap map;
+        bool read = false;
+        const size_t rise =
+            crafted_zip::MemoryRiseDuring([&] { read = map.ImportMindManager(path.c_str()); });
+        EXPECT_EQ(read, c.read);
+        EXPECT_EQ(CountBelow(map.GetRightRoot()) > 0, c.read);
+        EXPECT_LT(rise, 32u << 20);
+    }
 }

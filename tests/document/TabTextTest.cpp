@@ -4,6 +4,7 @@
 
 #include "document/CTextLineUtil.h"
 #include "document/ImportLimits.h"
+#include "document/formats/CTabTextFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -304,4 +305,39 @@ TEST(TabTextTest, FailedExportLeavesTheOldFile)
     CloseHandle(held);
     EXPECT_EQ(ReadText(path), "old content");
     EXPECT_FALSE(map.ExportText(dir.File("no such folder\\x.txt").c_str()));
+}
+
+// Outlines saved as Notepad saves them, UTF-16 or UTF-8 with a mark: the
+// reader counts the characters of the topics that GBK lacks (a surrogate
+// pair is one), not those of comments, and keeps the rest of the text.
+TEST(TabTextTest, CharactersTheCodePageLacksAreCounted)
+{
+    const std::wstring outline = L"\u4E2D\u5FC3 \u2192\r\n"
+                                 L"# \u2764 \u2764 in a comment\r\n"
+                                 L"\t\U0001F600 a?\r\n"
+                                 L"\t\u2764\u2764 b\r\n";
+    std::string utf16 = "\xFF\xFE";
+    for (const wchar_t unit : outline) {
+        utf16 += static_cast<char>(unit & 0xFF);
+        utf16 += static_cast<char>(unit >> 8);
+    }
+    // The text's own bytes: a narrow literal here would be GBK.
+    const std::string utf8 =
+        "\xEF\xBB\xBF"
+        "\xE4\xB8\xAD\xE5\xBF\x83 \xE2\x86\x92\r\n# \xE2\x9D\xA4 \xE2\x9D\xA4 in a comment\r\n"
+        "\t\xF0\x9F\x98\x80 a?\r\n\t\xE2\x9D\xA4\xE2\x9D\xA4 b\r\n";
+    TempDir dir;
+    for (const std::string& bytes : {utf16, utf8}) {
+        SCOPED_TRACE(bytes.substr(0, 2) == "\xFF\xFE" ? "UTF-16" : "UTF-8");
+        const std::string path = dir.File("unkept.txt");
+        WriteText(path, bytes);
+        TestMap map;
+        CTabTextFormat reader(map);
+        ASSERT_TRUE(reader.Read(path.c_str()));
+        EXPECT_EQ(map.GetRightRoot()->m_text.m_strText.str(), "中心 →");
+        const std::string shape = Shape(map.GetRightRoot());
+        EXPECT_NE(shape.find(" a?,"), std::string::npos) << shape;
+        EXPECT_EQ(shape.substr(shape.size() - 2), " b") << shape;
+        EXPECT_EQ(reader.GetUnkeptCharacters(), 3u);
+    }
 }

@@ -5,6 +5,7 @@
 #include "document/ZipReader.h"
 #include "document/ZipWriter.h"
 
+#include "CraftedZip.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -753,4 +754,60 @@ TEST(ZipReading, TrailingParentStepsAreCleaned)
     };
     for (const auto& c : cases)
         EXPECT_STREQ(c.cleaned, ZipReader::CleanEntryName(c.stored)) << c.stored;
+}
+
+// Archives whose headers claim other sizes than their data has, as a
+// damaged map had it (552 bytes, whose directory claimed 656,950,389 bytes
+// for its one entry): each is refused, or read when every claim holds,
+// without memory ever being taken for what a claim says.
+TEST(ZipReading, ClaimedSizesAreCheckedAgainstTheArchiveAndTheLocalHeader)
+{
+    using crafted_zip::Entry;
+    std::string document;
+    while (document.size() < 1249)
+        document += "<ap:Topic><ap:Text PlainText=\"topic\"/></ap:Topic>\n";
+    const DWORD claim = 656950389;
+    const auto entry = [&](bool deflated, bool descriptor, DWORD localCompressed, DWORD localSize,
+                           DWORD centralSize) {
+        return Entry{"Document.xml", document, deflated, descriptor, localCompressed, localSize, centralSize};
+    };
+    struct Case {
+        const char* name;
+        Entry entry;
+        DWORD find, unzip;
+    } const cases[] = {
+        {"directory claims more than the local header", entry(true, true, Entry::KEEP, Entry::KEEP, claim),
+         ZRC_BAD_LOCAL_HEADER, ZRC_BAD_LOCAL_HEADER},
+        {"directory claims more, local header left zero", entry(true, true, 0, 0, claim), ZRC_OK,
+         ZRC_FLATE_FAILED},
+        {"both headers claim more than deflate can make", entry(true, false, Entry::KEEP, claim, claim),
+         ZRC_OK, ZRC_FLATE_FAILED},
+        {"stored, both claim more than is stored", entry(false, false, Entry::KEEP, claim, claim), ZRC_OK,
+         ZRC_FLATE_FAILED},
+        {"every claim holds", entry(true, true, Entry::KEEP, Entry::KEEP, Entry::KEEP), ZRC_OK, ZRC_OK},
+        {"every claim holds, local header left zero", entry(true, true, 0, 0, Entry::KEEP), ZRC_OK, ZRC_OK},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.File("claims.zip");
+        const std::string bytes = crafted_zip::Archive(c.entry);
+        WriteFileBytes(path, bytes.data(), bytes.size());
+        DWORD find = 0, unzip = 0;
+        std::vector<unsigned char> data;
+        const size_t rise = crafted_zip::MemoryRiseDuring([&] {
+            Reader zip(OpenZip(path.c_str(), nullptr));
+            ASSERT_TRUE(zip);
+            int index = -1;
+            ZipEntryInfo info;
+            find = FindZipItem(zip.get(), "Document.xml", false, &index, &info);
+            data = UnzipAll(zip.get(), 0, &unzip);
+        });
+        EXPECT_EQ(find, c.find);
+        EXPECT_EQ(unzip, c.unzip);
+        if (c.unzip == ZRC_OK) {
+            EXPECT_EQ(Text(data), document);
+        }
+        EXPECT_LT(rise, 32u << 20);
+    }
 }

@@ -6,6 +6,7 @@
 #include "document/ImportLimits.h"
 #include "document/ZipAccess.h"
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 
@@ -456,5 +457,65 @@ TEST_F(OpenFileTest, AFailedImportLeavesTheOpenMapAndSaysWhy)
         EXPECT_EQ(std::count(imported.begin(), imported.end(), "未保存的主题"), 0);
         EXPECT_STREQ(TabLabel(), "未命名");
         EXPECT_TRUE(View().GetFilePath().IsEmpty());
+    }
+}
+
+// Characters that the map's code page lacks (emoji, some symbols), written
+// raw or as Java-based editors write them (two references to the halves of
+// one character), are said once after the import, with their number; a
+// text the map keeps whole says nothing.
+TEST_F(OpenFileTest, CharactersTheMapCannotKeepAreCountedOnce)
+{
+    // U+1F600 raw and as halves, U+2764, U+1F44D in rich text; U+2192 and
+    // "?" are kept.
+    const std::string freeMind =
+        "<map version=\"1.0.1\">\n<node TEXT=\"&#x4E2D;&#x5FC3; \xF0\x9F\x98\x80?\">\n"
+        "<node TEXT=\"&#xd83d;&#xde00; \xE2\x9D\xA4 \xE2\x86\x92\" POSITION=\"right\"/>\n"
+        "<node POSITION=\"left\"><richcontent TYPE=\"NODE\"><html><head></head><body><p>ok &#128077;</p>"
+        "</body></html></richcontent></node>\n</node>\n</map>\n";
+    const std::string mindManager = MindManagerArchive(
+        dir,
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ap:Map xmlns:ap=\"http://schemas.mindjet.com/"
+        "MindManager/Application/2003\"><ap:OneTopic><ap:Topic><ap:Text PlainText=\"a \xF0\x9F\x98\x80\"/>"
+        "<ap:SubTopics><ap:Topic><ap:Text PlainText=\"\xE2\x9D\xA4?\"/></ap:Topic></ap:SubTopics>"
+        "</ap:Topic></ap:OneTopic></ap:Map>");
+    struct Case {
+        const char* name;
+        std::string bytes;
+        UINT nCommand;
+        const char* count; // in the message; null: no message
+        std::vector<std::string> topics;
+    } const cases[] = {
+        {"lost.mm", freeMind, ID_FILE_IMPORT_MM, "4 个字符", {"中心 ??", "? ? →", "ok ?"}},
+        {"opened.mm", freeMind, ID_FILE_OPEN_MAP, "4 个字符", {"中心 ??", "? ? →", "ok ?"}},
+        {"lost.mmap", mindManager, ID_FILE_IMPORT_MMAP, "2 个字符", {"a ?", "??"}},
+        {"kept.mm", kFreeMind, ID_FILE_IMPORT_MM, nullptr, {"中心", "右", "左"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.File(c.name);
+        WriteBytes(path, c.bytes);
+        dialogs.asked.clear();
+        dialogs.answers = {IDNO}; // not saved first, when asked
+        dialogs.paths = {path};
+        Command(c.nCommand);
+        std::vector<std::string> topics = Topics();
+        std::sort(topics.begin(), topics.end());
+        std::vector<std::string> expected = c.topics;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(topics, expected);
+        std::vector<std::string> told;
+        for (const Asked& asked : dialogs.asked) {
+            if (asked.text.find("当前文档未保存") == std::string::npos)
+                told.push_back(asked.text);
+        }
+        if (c.count == nullptr) {
+            EXPECT_TRUE(told.empty());
+            continue;
+        }
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_NE(told[0].find("导入完成"), std::string::npos) << told[0];
+        EXPECT_NE(told[0].find(c.count), std::string::npos) << told[0];
+        EXPECT_NE(told[0].find(path), std::string::npos) << told[0];
     }
 }
