@@ -738,7 +738,9 @@ void CMapView::ExitFullScreen()
 // of everything; back again, the frame lays its children out anew.
 // A child window of the desktop could not take the keyboard: in full screen
 // the view is a pop-up window, owned by the frame's window so that it comes
-// and goes with the program. Its child id would read as a menu there.
+// and goes with the program. Its child id would read as a menu there. It
+// drops its edge meanwhile: the screen's top row is the bar's hidden row,
+// which the pointer touches to bring the bar down.
 void CMapView::ToggleFullScreen()
 {
     if (m_hWnd == nullptr)
@@ -748,9 +750,11 @@ void CMapView::ToggleFullScreen()
         m_pSavedParent = GetParent();
         m_nSavedId = GetDlgCtrlID();
         CWnd* desktop = CWnd::GetDesktopWindow();
+        m_dwSavedEdge = GetExStyle() & WS_EX_CLIENTEDGE;
         SetDlgCtrlID(0);
         SetParent(desktop);
         ModifyStyle(WS_CHILD, WS_POPUP);
+        ModifyStyleEx(WS_EX_CLIENTEDGE, 0);
         if (m_pSavedParent != nullptr) {
             ::SetWindowLongPtrA(m_hWnd, GWLP_HWNDPARENT,
                                 reinterpret_cast<LONG_PTR>(::GetAncestor(m_pSavedParent->m_hWnd, GA_ROOT)));
@@ -766,6 +770,7 @@ void CMapView::ToggleFullScreen()
     m_bFullScreen = FALSE;
     ::SetWindowLongPtrA(m_hWnd, GWLP_HWNDPARENT, 0);
     ModifyStyle(WS_POPUP, WS_CHILD);
+    ModifyStyleEx(0, m_dwSavedEdge);
     SetParent(m_pSavedParent);
     SetDlgCtrlID(m_nSavedId);
     SetWindowPos(&wndNoTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_FRAMECHANGED);

@@ -799,6 +799,7 @@ private:
     bool m_bChangesDiscarded = false;
     CWnd* m_pSavedParent = nullptr; // the parent to return to from full screen; it outlives the view
     int m_nSavedId = 0;             // the child id to take again there
+    DWORD m_dwSavedEdge = 0;        // and the edge
     std::unique_ptr<CMapViewServices::FullScreenBar> m_pFullScreenBar;
     CWnd* m_pFrame = nullptr;                 // the main frame; it outlives its views
     CMapFrameRequests* m_pRequests = nullptr; // the frame's requests; it outlives its views

@@ -178,6 +178,28 @@ TEST_F(FullScreenTest, TheMapHasTheKeyboardInFullScreenAndAfterEveryWayOut)
     }
 }
 
+// The hidden bar keeps one row at the screen's top edge: the pointer
+// pushed against that edge brings it down.
+TEST_F(FullScreenTest, ThePointerAtTheScreensTopEdgeBringsTheBarDown)
+{
+    Enter();
+    HWND hBar = FullScreenBar();
+    const int x = CentreOf(hBar).x;
+    MovePointer(CentreOf(View().m_hWnd));
+    // gone up after the pointer stayed away
+    for (int tick = 0; tick < CFullScreenBar::HIDE_AFTER_TICKS; ++tick)
+        ::SendMessageA(hBar, WM_TIMER, CFullScreenBar::TIMER_AUTOHIDE, 0);
+    for (int tick = 0; tick < 19; ++tick)
+        ::SendMessageA(hBar, WM_TIMER, CFullScreenBar::TIMER_SLIDE, 0);
+    CRect rcBar;
+    ::GetWindowRect(hBar, &rcBar);
+    ASSERT_LT(rcBar.top, 0);
+    ASSERT_TRUE(::IsWindowVisible(hBar));
+
+    MovePointer(CPoint(x, 0));
+    EXPECT_TRUE(WaitForTheBarAt(0)) << "the bar came down to the screen's top edge";
+}
+
 // The bar's tray button hides the frame with the map back in it; the tray
 // menu's workbench item brings both back, the map in full screen again.
 TEST_F(FullScreenTest, TheTrayAndBackReturnsToFullScreen)
