@@ -152,6 +152,16 @@ BOOL CMapView::OnEraseBkgnd(CDC* /*pDC*/)
 void CMapView::OnPaint()
 {
     CPhaseClock::Scope clock(g_paintClock);
+    // A new layout fits the bars to the map, and a bar whose range shrank
+    // below its position moves the map under the window: the bars are
+    // fitted before the picture is made, with the origin they leave, and
+    // such a move has the whole window painted.
+    if (!DoesLayoutStand()) {
+        const CPoint origin = m_ptOrigin;
+        LayOutWindow();
+        if (m_ptOrigin != origin)
+            Invalidate(FALSE);
+    }
     std::optional<CPaintDC> paint;
     {
         CPhaseClock::Scope begin(g_paintBeginClock);

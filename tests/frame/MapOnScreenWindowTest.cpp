@@ -2,6 +2,7 @@
 // topic kept in rhythm by the frame's own worker thread, and the marker
 // picked on the command bar.
 #include "FrameFixture.h"
+#include "RealInput.h"
 
 #include "canvas/EditTestSupport.h"
 #include "canvas/MapMessages.h"
@@ -12,6 +13,7 @@
 #include "framework/CPhaseClock.h"
 #include "framework/CRgn.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -548,6 +550,31 @@ protected:
 };
 
 } // namespace
+
+// 还原 on a map zoomed in and scrolled far down, all with the mouse: the
+// bars shrink to the smaller map, and the window shows the map where the
+// bars now put it, as a repaint of the whole window does.
+TEST_F(MapEditRepaintTest, ZoomBackOnAScrolledMapShowsWhatAWholeRepaintShows)
+{
+    frame->SetForegroundWindow();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(ClickCommandButton(*frame, PAGE_VIEW, "放大"));
+    ASSERT_EQ(View().GetZoom(), 160);
+    CRect client;
+    View().GetClientRect(&client);
+    CPoint corner(client.left + 4, client.bottom - 4);
+    View().ClientToScreen(&corner);
+    ClickAt(corner);
+    TurnWheel(corner, -120 * 40);
+    testing_support::PumpMessages();
+    const int scrolled = View().GetScrollPos(SB_VERT);
+    ASSERT_GT(scrolled, 0) << "the wheel scrolled the map";
+    ASSERT_TRUE(ClickCommandButton(*frame, PAGE_VIEW, "还原"));
+    PumpAsTheProgram();
+    ASSERT_EQ(View().GetZoom(), 100);
+    ASSERT_LT(View().GetScrollPos(SB_VERT), scrolled) << "the smaller map has a shorter bar";
+    EXPECT_EQ(DifferencesFromAWholeRepaint("zoom-back"), 0);
+}
 
 // The keys that edit the map, on the centre and far out on a branch: a new
 // topic, a letter that opens the editor and Enter that stores it, the
