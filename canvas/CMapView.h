@@ -858,6 +858,18 @@ private:
     bool PressOnTopic(CPoint ptMap, bool bRight);
     void HoverHandles(CPoint ptMap);
     void DropDraggedTopic(CPoint point);
+    // Where a topic stands in its tree: its root (0 right, 1 left), then
+    // its place among its siblings at each level down; and the topic
+    // standing there now, or null.
+    std::vector<int> TopicAddress(const CMapTreeNode* pTopic) const;
+    CMapTreeNode* TopicAtAddress(const std::vector<int>& address) const;
+    // An undone drop selects the moved topic back where it was: the state
+    // each drop's step made, and where its topic stood before.
+    struct DropStep {
+        unsigned long long nSerial;
+        std::vector<int> from;
+    };
+    std::vector<DropStep> m_dropSteps;
     // Selects one object; the others are cleared.
     void SelectOnly(CMapTreeNode* pTopic, CMapLink* pLink, CMapFloatNode* pFloat, CMapPicture* pPicture);
     bool OpenLinkMark(CMapTreeNode* pTopic, CPoint ptMap, UINT nFlags);

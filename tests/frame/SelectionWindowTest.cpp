@@ -1,6 +1,7 @@
 // What is selected shows on the map: the user clicks a topic of each kind
 // in the program's window, and the pixels of the map say which one it is.
 #include "FrameFixture.h"
+#include "RealInput.h"
 
 #include "canvas/CMapView.h"
 
@@ -114,4 +115,37 @@ TEST_F(SelectionTest, TheSelectionShowsAfterUndoAndRedo)
         EXPECT_GT(SelectedShare(*shot, WindowBox(pSelected)), 0.4);
     }
     EXPECT_TRUE(View().IsRootTopic(View().GetSelectedTopic()));
+}
+
+// A branch dragged onto another topic with the mouse, then Ctrl+Z typed:
+// the branch is back where it was, and it is the selected topic, in view.
+TEST_F(SelectionTest, UndoingADropSelectsTheMovedTopicInView)
+{
+    frame->ShowWindow(SW_SHOW);
+    frame->SetForegroundWindow();
+    View().SelectTopic(View().GetRightRoot());
+    AddTopics({"拖动的分支"});
+    CMapTreeNode* dragged = View().GetSelectedTopic();
+    View().SelectTopic(sub);
+    View().RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    const std::vector<std::string> before = Topics();
+
+    CPoint from = WindowBox(dragged).CenterPoint();
+    CPoint to = WindowBox(sub).CenterPoint();
+    View().ClientToScreen(&from);
+    View().ClientToScreen(&to);
+    frame_test::DragFromTo(from, to);
+    ASSERT_EQ(dragged->m_pParent, sub) << "the drop moved the branch";
+    frame_test::TypeKey('Z', true);
+    testing_support::PumpMessages();
+    EXPECT_EQ(Topics(), before) << "the undo put the branch back";
+    const CMapTreeNode* selected = View().GetSelectedTopic();
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(View().GetTopicText(selected), "拖动的分支");
+    EXPECT_EQ(selected->m_pParent, View().GetRightRoot());
+    CRect client;
+    View().GetClientRect(&client);
+    const CRect box = WindowBox(selected);
+    CRect shown;
+    EXPECT_TRUE(shown.IntersectRect(&client, &box) && shown == box) << "the moved topic is in view";
 }
