@@ -216,11 +216,13 @@ CMapView::BranchStart CMapView::GetBranchStart(const CMapTreeNode* pTopic, CSize
     return branch;
 }
 
-// The central topic shows its knobs only while the mouse is over them.
+// The central topic shows an open side's knob only while the mouse is over
+// it; a folded side keeps its knob, as a folded topic does, or nothing on
+// the screen would tell that its branches are there.
 void CMapView::DrawTopicKnob(const CMapTreeNode* pTopic, CPoint knob, bool bRight)
 {
-    const BOOL knobShown =
-        !IsRootTopic(pTopic) || (bRight ? m_bRightRootKnobHovered : m_bLeftRootKnobHovered);
+    const BOOL knobShown = !IsRootTopic(pTopic) || !pTopic->m_bExpanded ||
+                           (bRight ? m_bRightRootKnobHovered : m_bLeftRootKnobHovered);
     if (pTopic->m_pFirstChild != nullptr && knobShown)
         DrawKnob(pTopic, knob.x, knob.y);
 }

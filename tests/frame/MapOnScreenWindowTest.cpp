@@ -293,6 +293,52 @@ TEST_F(MapOnScreenTest, ThumbDraggedOnAHugeMapScrollsToWhereItStands)
     }
 }
 
+// A click beside the central topic folds that side; with the pointer gone
+// elsewhere, the side's knob stays on the screen, as a folded topic's does,
+// so that the folded branches are seen to be there.
+TEST_F(MapOnScreenTest, AFoldedSideOfTheCentralTopicKeepsItsKnob)
+{
+    frame->ShowWindow(SW_SHOW);
+    frame->SetForegroundWindow();
+    AddTopics({"右边的主题"});
+    View().SelectTopic(View().GetLeftRoot());
+    AddTopics({"左边的主题"});
+    View().RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    const int knobWidth = 11;
+    for (CMapTreeNode* root : {View().GetRightRoot(), View().GetLeftRoot()}) {
+        const bool right = root == View().GetRightRoot();
+        SCOPED_TRACE(right ? "right" : "left");
+        const CRect box = View().FindTopicEntry(root)->GetBox() + View().GetOrigin();
+        const int middle = box.top + box.Height() / 2;
+        const CRect knob = right ? CRect(box.right, middle - 5, box.right + knobWidth, middle + 6)
+                                 : CRect(box.left - knobWidth, middle - 5, box.left, middle + 6);
+        CPoint press = knob.CenterPoint();
+        View().ClientToScreen(&press);
+        ClickAt(press);
+        ASSERT_FALSE(root->m_bExpanded) << "the click folded the side";
+        CRect client;
+        View().GetClientRect(&client);
+        CPoint away(client.left + 5, client.top + 5);
+        View().ClientToScreen(&away);
+        MovePointer(away);
+        testing_support::PumpMessages();
+        const auto shot = testing_support::CaptureWindow(View().m_hWnd);
+        auto ink = [&shot](const CRect& rect) {
+            int n = 0;
+            for (int y = rect.top; y < rect.bottom; ++y)
+                for (int x = rect.left; x < rect.right; ++x) {
+                    const COLORREF c = shot->Pixel(x, y);
+                    n += std::max({255 - GetRValue(c), 255 - GetGValue(c), 255 - GetBValue(c)}) >= 48 ? 1 : 0;
+                }
+            return n;
+        };
+        EXPECT_GE(ink(knob), 10) << "the knob shows";
+        EXPECT_EQ(ink(knob + CPoint(right ? 40 : -40, 0)), 0) << "and nothing beside it";
+        if (HasFailure())
+            shot->SaveBmp(testing_support::OutputPath("folded-side.bmp"));
+    }
+}
+
 namespace {
 
 // A map of three branches, the last with two levels below it (a new child
