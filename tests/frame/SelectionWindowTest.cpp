@@ -5,6 +5,9 @@
 
 #include "canvas/CMapView.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace {
 
 using testing_support::PixelCanvas;
@@ -115,6 +118,43 @@ TEST_F(SelectionTest, TheSelectionShowsAfterUndoAndRedo)
         EXPECT_GT(SelectedShare(*shot, WindowBox(pSelected)), 0.4);
     }
     EXPECT_TRUE(View().IsRootTopic(View().GetSelectedTopic()));
+}
+
+// The central topic selected looks as plainly different from itself not
+// selected as a topic of the tree does: a good share of its box changes
+// by as much as a selected topic's background differs from an unselected
+// one's.
+TEST_F(SelectionTest, TheSelectedCentralTopicDiffersPlainlyFromTheUnselected)
+{
+    const struct {
+        const char* name;
+        const CMapTreeNode* topic;
+        const CMapTreeNode* other;
+    } kinds[] = {
+        {"central", View().GetRightRoot(), main},
+        {"main", main, sub},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        const CRect box = WindowBox(kind.topic);
+        Click(WindowBox(kind.other).CenterPoint());
+        const auto unselected = Capture((std::string("unselected-") + kind.name).c_str());
+        Click(box.CenterPoint());
+        ASSERT_EQ(View().GetSelectedTopic(), kind.topic);
+        const auto selected = Capture((std::string("selected-") + kind.name).c_str());
+        int clear = 0;
+        for (int y = box.top; y < box.bottom; ++y) {
+            for (int x = box.left; x < box.right; ++x) {
+                const COLORREF a = selected->Pixel(x, y);
+                const COLORREF b = unselected->Pixel(x, y);
+                const int d =
+                    std::max({std::abs(GetRValue(a) - GetRValue(b)), std::abs(GetGValue(a) - GetGValue(b)),
+                              std::abs(GetBValue(a) - GetBValue(b))});
+                clear += d >= 48 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(static_cast<double>(clear) / (box.Width() * box.Height()), 0.15);
+    }
 }
 
 // A branch dragged onto another topic with the mouse, then Ctrl+Z typed:
