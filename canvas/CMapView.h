@@ -844,6 +844,7 @@ private:
 
     // Mouse editing (CMapViewMouse.cpp).
     afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
     afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
     afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;

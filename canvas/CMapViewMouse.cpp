@@ -182,6 +182,7 @@ void CMapView::OnLButtonDown(UINT nFlags, CPoint point)
     }
     if (m_bPlacePicture) {
         m_bPlacePicture = FALSE;
+        SetMapCursor(CURSOR_ARROW);
         EditMap([&]() {
             CMapPicture* picture = AddPictureFromFile(at.x - corner.x, at.y - corner.y);
             if (picture == nullptr)
@@ -692,6 +693,17 @@ bool CMapView::OnMapCommand(UINT nId)
 }
 
 // ---- cursors
+
+// A placement waits for the press that ends it: over the map the pointer
+// says so whenever the system asks, not only when the placement began.
+BOOL CMapView::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
+{
+    if (nHitTest == HTCLIENT && (m_bPlaceFloating || m_bPlacePicture || m_nPlaceLineFlags != 0)) {
+        SetMapCursor(CURSOR_PLACE);
+        return TRUE;
+    }
+    return CMapBase::OnSetCursor(pWnd, nHitTest, message);
+}
 
 // The system's cursors stand for the map's own: moving, panning, dragging
 // and placing.
