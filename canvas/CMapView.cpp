@@ -117,6 +117,7 @@ ON_WM_LBUTTONDBLCLK()
 ON_WM_LBUTTONUP()
 ON_WM_RBUTTONDOWN()
 ON_WM_MOUSEMOVE()
+ON_WM_SETCURSOR()
 ON_WM_DESTROY()
 ON_MESSAGE(WM_BASICEDIT_END, OnEditEnd)
 ON_MESSAGE(WM_MAP_BLINK, OnBlinkTick)
@@ -152,6 +153,16 @@ BOOL CMapView::OnEraseBkgnd(CDC* /*pDC*/)
 void CMapView::OnPaint()
 {
     CPhaseClock::Scope clock(g_paintClock);
+    // A new layout fits the bars to the map, and a bar whose range shrank
+    // below its position moves the map under the window: the bars are
+    // fitted before the picture is made, with the origin they leave, and
+    // such a move has the whole window painted.
+    if (!DoesLayoutStand()) {
+        const CPoint origin = m_ptOrigin;
+        LayOutWindow();
+        if (m_ptOrigin != origin)
+            Invalidate(FALSE);
+    }
     std::optional<CPaintDC> paint;
     {
         CPhaseClock::Scope begin(g_paintBeginClock);
@@ -718,7 +729,7 @@ void CMapView::EnterFullScreen()
     }
     if (m_pFullScreenBar)
         m_pFullScreenBar->ShowBar(TRUE, TRUE);
-    // Esc, and every other key, come to the map.
+    // Esc, and every other key, come to the map, whatever had them before.
     SetFocus();
 }
 
@@ -736,6 +747,11 @@ void CMapView::ExitFullScreen()
 
 // Full screen makes the desktop the view's parent and puts the view on top
 // of everything; back again, the frame lays its children out anew.
+// A child window of the desktop could not take the keyboard: in full screen
+// the view is a pop-up window, owned by the frame's window so that it comes
+// and goes with the program. Its child id would read as a menu there. It
+// drops its edge meanwhile: the screen's top row is the bar's hidden row,
+// which the pointer touches to bring the bar down.
 void CMapView::ToggleFullScreen()
 {
     if (m_hWnd == nullptr)
@@ -743,21 +759,43 @@ void CMapView::ToggleFullScreen()
     if (!m_bFullScreen) {
         m_bFullScreen = TRUE;
         m_pSavedParent = GetParent();
+        m_nSavedId = GetDlgCtrlID();
         CWnd* desktop = CWnd::GetDesktopWindow();
+        m_dwSavedEdge = GetExStyle() & WS_EX_CLIENTEDGE;
+        SetDlgCtrlID(0);
         SetParent(desktop);
+        ModifyStyle(WS_CHILD, WS_POPUP);
+        ModifyStyleEx(WS_EX_CLIENTEDGE, 0);
+        if (m_pSavedParent != nullptr) {
+            ::SetWindowLongPtrA(m_hWnd, GWLP_HWNDPARENT,
+                                reinterpret_cast<LONG_PTR>(::GetAncestor(m_pSavedParent->m_hWnd, GA_ROOT)));
+        }
         CRect rect;
         desktop->GetWindowRect(&rect);
-        SetWindowPos(&wndTopMost, rect.left, rect.top, rect.Width(), rect.Height(), SWP_SHOWWINDOW);
+        SetWindowPos(&wndTopMost, rect.left, rect.top, rect.Width(), rect.Height(),
+                     SWP_SHOWWINDOW | SWP_FRAMECHANGED);
+        SetForegroundWindow();
+        SetFocus();
         return;
     }
     m_bFullScreen = FALSE;
+    ::SetWindowLongPtrA(m_hWnd, GWLP_HWNDPARENT, 0);
+    ModifyStyle(WS_POPUP, WS_CHILD);
+    ModifyStyleEx(0, m_dwSavedEdge);
     SetParent(m_pSavedParent);
-    SetWindowPos(&wndNoTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetDlgCtrlID(m_nSavedId);
+    SetWindowPos(&wndNoTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     CFrameWnd* frame = DYNAMIC_DOWNCAST(CFrameWnd, m_pSavedParent);
     if (frame == nullptr)
         frame = DYNAMIC_DOWNCAST(CFrameWnd, AfxGetMainWnd());
-    if (frame != nullptr)
+    if (frame != nullptr) {
         frame->RecalcLayout();
+        // The keyboard was the pop-up's: the frame takes it back for the map.
+        if (frame->IsWindowVisible())
+            frame->SetForegroundWindow();
+    }
+    if (IsWindowVisible())
+        SetFocus();
     Invalidate(FALSE);
 }
 

@@ -798,6 +798,8 @@ private:
     BOOL m_bFullScreen = FALSE;
     bool m_bChangesDiscarded = false;
     CWnd* m_pSavedParent = nullptr; // the parent to return to from full screen; it outlives the view
+    int m_nSavedId = 0;             // the child id to take again there
+    DWORD m_dwSavedEdge = 0;        // and the edge
     std::unique_ptr<CMapViewServices::FullScreenBar> m_pFullScreenBar;
     CWnd* m_pFrame = nullptr;                 // the main frame; it outlives its views
     CMapFrameRequests* m_pRequests = nullptr; // the frame's requests; it outlives its views
@@ -842,6 +844,7 @@ private:
 
     // Mouse editing (CMapViewMouse.cpp).
     afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
     afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
     afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -856,6 +859,18 @@ private:
     bool PressOnTopic(CPoint ptMap, bool bRight);
     void HoverHandles(CPoint ptMap);
     void DropDraggedTopic(CPoint point);
+    // Where a topic stands in its tree: its root (0 right, 1 left), then
+    // its place among its siblings at each level down; and the topic
+    // standing there now, or null.
+    std::vector<int> TopicAddress(const CMapTreeNode* pTopic) const;
+    CMapTreeNode* TopicAtAddress(const std::vector<int>& address) const;
+    // An undone drop selects the moved topic back where it was: the state
+    // each drop's step made, and where its topic stood before.
+    struct DropStep {
+        unsigned long long nSerial;
+        std::vector<int> from;
+    };
+    std::vector<DropStep> m_dropSteps;
     // Selects one object; the others are cleared.
     void SelectOnly(CMapTreeNode* pTopic, CMapLink* pLink, CMapFloatNode* pFloat, CMapPicture* pPicture);
     bool OpenLinkMark(CMapTreeNode* pTopic, CPoint ptMap, UINT nFlags);

@@ -252,12 +252,25 @@ bool CMapView::RunInParentBranch(const std::function<bool()>& change)
     });
 }
 
+// The state before a drop holds the selection of its own time, which may be
+// any topic: undone, a drop selects the topic it moved, where it was.
 bool CMapView::RunUndo(bool bRedo)
 {
     return EditMap([&]() {
+        const unsigned long long serial = GetHistory().GetCurrentSerial();
         if (!(bRedo ? Redo() : Undo()))
             return EditResult::Unchanged();
-        return EditResult::Restored(nullptr);
+        CMapTreeNode* moved = nullptr;
+        if (!bRedo) {
+            for (const DropStep& drop : m_dropSteps)
+                if (drop.nSerial == serial)
+                    moved = TopicAtAddress(drop.from);
+        }
+        if (moved == nullptr)
+            return EditResult::Restored(nullptr);
+        SelectOnly(moved, nullptr, nullptr, nullptr);
+        SetState(moved->m_nSide == CMapNode::SIDE_LEFT ? 0 : 1);
+        return EditResult::Restored(moved);
     });
 }
 

@@ -12,6 +12,7 @@
 
 #include "canvas/CMapFrameRequests.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -27,6 +28,7 @@ const int CURVE_SAMPLES = 64;
 const int LINK_MARK_WIDTH = 16;
 const int LINK_MARK_MARGIN = 10;
 const int ROOT_LINK_MARK_MARGIN = 30;
+const size_t MAX_KEPT_DROPS = 100; // drops whose undo selects the moved topic
 
 bool ContainsInclusive(const CRect& r, CPoint p)
 {
@@ -180,6 +182,7 @@ void CMapView::OnLButtonDown(UINT nFlags, CPoint point)
     }
     if (m_bPlacePicture) {
         m_bPlacePicture = FALSE;
+        SetMapCursor(CURSOR_ARROW);
         EditMap([&]() {
             CMapPicture* picture = AddPictureFromFile(at.x - corner.x, at.y - corner.y);
             if (picture == nullptr)
@@ -488,10 +491,48 @@ void CMapView::DropDraggedTopic(CPoint point)
     if (target == dragged || IsRootTopic(dragged) || IsDescendant(dragged, target) ||
         (dragged->m_pParent == target && dragged->m_pNextSibling == nullptr))
         return;
-    EditMap([&]() {
-        MoveTopic(dragged, target, FALSE);
-        return EditResult::Changed(dragged);
-    });
+    std::vector<int> from = TopicAddress(dragged);
+    if (!EditMap([&]() {
+            MoveTopic(dragged, target, FALSE);
+            return EditResult::Changed(dragged);
+        }))
+        return;
+    // a long history keeps only the latest drops' places
+    if (m_dropSteps.size() >= MAX_KEPT_DROPS)
+        m_dropSteps.erase(m_dropSteps.begin());
+    m_dropSteps.push_back({GetHistory().GetCurrentSerial(), std::move(from)});
+}
+
+std::vector<int> CMapView::TopicAddress(const CMapTreeNode* pTopic) const
+{
+    std::vector<int> address;
+    const CMapTreeNode* t = pTopic;
+    for (; t != nullptr && t->m_pParent != nullptr; t = t->m_pParent) {
+        int n = 0;
+        for (const CMapTreeNode* s = t->m_pParent->m_pFirstChild; s != nullptr && s != t;
+             s = s->m_pNextSibling)
+            ++n;
+        address.push_back(n);
+    }
+    if (t == nullptr)
+        return address;
+    address.push_back(t == GetLeftRoot() ? 1 : 0);
+    std::reverse(address.begin(), address.end());
+    return address;
+}
+
+CMapTreeNode* CMapView::TopicAtAddress(const std::vector<int>& address) const
+{
+    if (address.empty())
+        return nullptr;
+    CMapTreeNode* topic = address[0] == 1 ? GetLeftRoot() : GetRightRoot();
+    for (size_t level = 1; level < address.size() && topic != nullptr; ++level) {
+        CMapTreeNode* child = topic->m_pFirstChild;
+        for (int n = 0; n < address[level] && child != nullptr; ++n)
+            child = child->m_pNextSibling;
+        topic = child;
+    }
+    return topic;
 }
 
 // ---- double clicks
@@ -652,6 +693,17 @@ bool CMapView::OnMapCommand(UINT nId)
 }
 
 // ---- cursors
+
+// A placement waits for the press that ends it: over the map the pointer
+// says so whenever the system asks, not only when the placement began.
+BOOL CMapView::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
+{
+    if (nHitTest == HTCLIENT && (m_bPlaceFloating || m_bPlacePicture || m_nPlaceLineFlags != 0)) {
+        SetMapCursor(CURSOR_PLACE);
+        return TRUE;
+    }
+    return CMapBase::OnSetCursor(pWnd, nHitTest, message);
+}
 
 // The system's cursors stand for the map's own: moving, panning, dragging
 // and placing.

@@ -216,11 +216,13 @@ CMapView::BranchStart CMapView::GetBranchStart(const CMapTreeNode* pTopic, CSize
     return branch;
 }
 
-// The central topic shows its knobs only while the mouse is over them.
+// The central topic shows an open side's knob only while the mouse is over
+// it; a folded side keeps its knob, as a folded topic does, or nothing on
+// the screen would tell that its branches are there.
 void CMapView::DrawTopicKnob(const CMapTreeNode* pTopic, CPoint knob, bool bRight)
 {
-    const BOOL knobShown =
-        !IsRootTopic(pTopic) || (bRight ? m_bRightRootKnobHovered : m_bLeftRootKnobHovered);
+    const BOOL knobShown = !IsRootTopic(pTopic) || !pTopic->m_bExpanded ||
+                           (bRight ? m_bRightRootKnobHovered : m_bLeftRootKnobHovered);
     if (pTopic->m_pFirstChild != nullptr && knobShown)
         DrawKnob(pTopic, knob.x, knob.y);
 }
@@ -361,8 +363,9 @@ void CMapView::DrawTopicBackground(CDC* pDC, const CMapTreeNode* pTopic, int x, 
 
 // The central topic: an ellipse shaded towards the side the selection is
 // on, plain white while a relationship line or a floating topic is selected.
-// Selected itself, it takes the selected topics' colour all over: the shade
-// alone looks the same whichever topic of that side is selected.
+// Selected itself, it takes the selected topics' colour all over, its box
+// filled as a selected topic's is: the shade is of nearly that colour, and
+// the ellipse alone would look the same selected or not.
 void CMapView::DrawCentralBackground(CDC* pDC, const CMapTreeNode* pRoot, int w, int h)
 {
     const int wx = m_ptOrigin.x + m_ptCentral.x;
@@ -377,7 +380,10 @@ void CMapView::DrawCentralBackground(CDC* pDC, const CMapTreeNode* pRoot, int w,
     if (region.CreateEllipticRgn(wx, wy, wx + w + 1, wy + h + 1)) {
         CMapViewServices* services = CMapViewServices::Installed();
         if (selected) {
+            // (a brush, not FillSolidRect: the DC's background colour stays)
             CBrush brush(SELECTED_BACKGROUND);
+            const CRect box(wx, wy, wx + w, wy + h);
+            pDC->FillRect(&box, &brush);
             pDC->FillRgn(&region, &brush);
         } else if (services != nullptr) {
             FillCentralShade(pDC, *services, wx, wy, w, h, first, second);

@@ -325,6 +325,7 @@ void CMapView::BeginPlacePicture()
     m_bPlacePicture = TRUE;
     m_bPlaceFloating = FALSE;
     m_nPlaceLineFlags = 0;
+    SetMapCursor(CURSOR_PLACE);
 }
 
 void CMapView::BeginPlaceRelationLine(bool bCurve)

@@ -280,8 +280,18 @@ void CFullScreenBar::OnLButtonDblClk(UINT, CPoint)
     Default();
 }
 
+// A push button takes the keyboard when pressed; the map under the bar
+// keeps it, so that Esc and every other key still reach the map.
+void CFullScreenBar::GiveKeysBack()
+{
+    HWND hParent = ::GetParent(m_hWnd);
+    if (hParent != nullptr && ::IsChild(m_hWnd, ::GetFocus()))
+        ::SetFocus(hParent);
+}
+
 void CFullScreenBar::OnAutoHide()
 {
+    GiveKeysBack();
     if (!m_bAutoHide) {
         m_bAutoHide = TRUE;
         SetPinIcon(ICON_PIN_IN);
@@ -306,15 +316,18 @@ void CFullScreenBar::SendToMain(UINT message)
 
 void CFullScreenBar::OnToTray()
 {
+    GiveKeysBack();
     SendToMain(WM_FULLSCREEN_TO_TRAY);
 }
 
 void CFullScreenBar::OnRestore()
 {
+    GiveKeysBack();
     SendToMain(WM_EXIT_FULLSCREEN);
 }
 
 void CFullScreenBar::OnCloseProgram()
 {
+    GiveKeysBack();
     SendToMain(WM_CLOSE);
 }

@@ -61,6 +61,7 @@ protected:
     void InitState();
     void SendToMain(UINT message);
     void SetPinIcon(int nIcon);
+    void GiveKeysBack();
 
     afx_msg int OnCreate(LPCREATESTRUCTA lpCreateStruct);
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);

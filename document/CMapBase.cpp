@@ -304,11 +304,14 @@ const PictureType PICTURE_TYPES[] = {{"BMP", RASTER_FORMAT_BMP},
                                      {"WMF", RASTER_FORMAT_WMF},
                                      {"PNG", RASTER_FORMAT_PNG}};
 
-// The open-file dialog's filter entries, in order, and the type each stands for.
+// The open-file dialog's filter entries, in order, and the type each stands
+// for. The first, where the dialog opens, shows every kind; a file chosen
+// there is of the type its content says, else its extension.
 const char* const PICTURE_FILTER =
+    "图像格式文件(*.wmf;*.bmp;*.ico;*.gif;*.png)|*.wmf;*.bmp;*.ico;*.gif;*.png|"
     "图像格式文件(*.wmf)|*.wmf|图像格式文件(*.bmp)|*.bmp|图像格式文件(*.ico)|*.ico|"
     "图像格式文件(*.gif)|*.gif|图像格式文件(*.png)|*.png||";
-const char* const FILTER_TYPES[] = {"WMF", "BMP", "ICO", "GIF", "PNG"};
+const char* const FILTER_TYPES[] = {nullptr, "WMF", "BMP", "ICO", "GIF", "PNG"};
 
 // The largest picture file kept with the map (its file carries it as hex).
 constexpr size_t MAX_PICTURE_FILE_BYTES = 64u * 1024 * 1024;
@@ -429,8 +432,15 @@ CMapPicture* CMapBase::AddPictureFromFile(int x, int y)
         return nullptr;
     const CString path = dialog.GetPathName();
     const int entry = static_cast<int>(dialog.m_ofn.nFilterIndex) - 1;
-    const CString type =
-        entry >= 0 && entry < static_cast<int>(std::size(FILTER_TYPES)) ? FILTER_TYPES[entry] : "";
+    CString type;
+    if (entry >= 0 && entry < static_cast<int>(std::size(FILTER_TYPES)) && FILTER_TYPES[entry] != nullptr) {
+        type = FILTER_TYPES[entry];
+    } else {
+        const int dot = path.ReverseFind('.');
+        CString extension = dot >= 0 ? path.Mid(dot + 1) : CString();
+        if (PictureFormatOf(extension) != RASTER_FORMAT_UNKNOWN)
+            type = extension.MakeUpper();
+    }
     // The picture is saved from its file's bytes: a file that cannot be read
     // whole would be dropped silently by the next save, so it is refused.
     std::string bytes;

@@ -221,7 +221,7 @@ TEST_F(MapViewWindowTest, FullScreenAndBack)
 {
     view.EnterFullScreen();
     EXPECT_TRUE(view.IsFullScreen());
-    EXPECT_EQ(::GetParent(view), ::GetDesktopWindow());
+    EXPECT_EQ(::GetAncestor(view, GA_PARENT), ::GetDesktopWindow());
     view.ExitFullScreen();
     EXPECT_FALSE(view.IsFullScreen());
     EXPECT_EQ(::GetParent(view), host.m_hWnd);

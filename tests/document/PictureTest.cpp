@@ -131,12 +131,13 @@ TEST(PictureTest, PictureFromAChosenFile)
             filter += std::string(p) + "|";
         flags = ofn->Flags;
         strcpy(ofn->lpstrFile, path.c_str());
-        ofn->nFilterIndex = 3;
+        ofn->nFilterIndex = 4; // ICO
         return TRUE;
     });
     CMapPicture* picture = map.AddPictureFromFile(10, 20);
     ASSERT_NE(picture, nullptr);
-    EXPECT_EQ(filter, "图像格式文件(*.wmf)|*.wmf|图像格式文件(*.bmp)|*.bmp|图像格式文件(*.ico)|*.ico|"
+    EXPECT_EQ(filter, "图像格式文件(*.wmf;*.bmp;*.ico;*.gif;*.png)|*.wmf;*.bmp;*.ico;*.gif;*.png|"
+                      "图像格式文件(*.wmf)|*.wmf|图像格式文件(*.bmp)|*.bmp|图像格式文件(*.ico)|*.ico|"
                       "图像格式文件(*.gif)|*.gif|图像格式文件(*.png)|*.png|");
     EXPECT_TRUE(flags & OFN_NOCHANGEDIR);
     EXPECT_EQ(picture->m_strType, "ICO");
@@ -185,7 +186,7 @@ TEST(PictureTest, UnreadablePictureFilesAreRefused)
         TestMap map;
         FileDialogAnswer answer([&](bool, OPENFILENAMEA* ofn) {
             strcpy(ofn->lpstrFile, c.path.c_str());
-            ofn->nFilterIndex = 5;
+            ofn->nFilterIndex = 6; // PNG
             return TRUE;
         });
         EXPECT_EQ(map.AddPictureFromFile(0, 0), nullptr);
@@ -257,7 +258,7 @@ TEST(PictureTest, ChosenFileOfAnotherTypeThanItsFilter)
     testing_support::WriteFileBytes(path, png.data(), png.size());
     FileDialogAnswer answer([&](bool, OPENFILENAMEA* ofn) {
         strcpy(ofn->lpstrFile, path.c_str());
-        ofn->nFilterIndex = 2; // BMP
+        ofn->nFilterIndex = 3; // BMP
         return TRUE;
     });
     CMapPicture* picture = map.AddPictureFromFile(0, 0);
@@ -265,4 +266,35 @@ TEST(PictureTest, ChosenFileOfAnotherTypeThanItsFilter)
     EXPECT_GT(picture->m_image->GetWidth(), 0u);
     EXPECT_EQ(picture->m_strType, "PNG");
     EXPECT_EQ(map.GetPictureSlots()[0].m_strType, "PNG");
+}
+
+// The dialog opens on the entry of every kind; a file chosen there is of
+// the type its content says, or else of the one its extension names.
+TEST(PictureTest, TheDialogOpensOnEveryKindAndTheFileSaysItsType)
+{
+    testing_support::TempDir dir;
+    const std::vector<unsigned char> png = ImagingFixture("pil-rgb.png");
+    const std::string photo = dir.File("photo.bmp");
+    testing_support::WriteFileBytes(photo, png.data(), png.size());
+    const std::string unreadable = dir.File("flag.Ico");
+    testing_support::WriteFileBytes(unreadable, "ICON", 4);
+    const struct {
+        std::string path;
+        const char* type;
+    } cases[] = {{photo, "PNG"}, {unreadable, "ICO"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        TestMap map;
+        DWORD opened = 0;
+        FileDialogAnswer answer([&](bool, OPENFILENAMEA* ofn) {
+            opened = ofn->nFilterIndex;
+            strcpy(ofn->lpstrFile, c.path.c_str());
+            return TRUE;
+        });
+        CMapPicture* picture = map.AddPictureFromFile(0, 0);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(opened, 1u);
+        EXPECT_EQ(picture->m_strType, c.type);
+        EXPECT_EQ(map.GetPictureSlots()[0].m_strType, c.type);
+    }
 }

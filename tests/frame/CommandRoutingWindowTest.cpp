@@ -1,6 +1,7 @@
 // Every road a command takes to the frame: command ids, command bar presses,
 // the format messages, the bar page selection and the views' requests.
 #include "FrameFixture.h"
+#include "RealInput.h"
 
 #include "canvas/MapMessages.h"
 #include "framework/CCmdUI.h"
@@ -573,7 +574,7 @@ TEST_F(CommandRoutingTest, PlacementsPutTheirObjectWhereTheNextPressLands)
         {"bar 图像",
          [this, &bmp] {
              dialogs.paths = {bmp};
-             dialogs.filterIndex = 2; // BMP
+             dialogs.filterIndex = 3; // BMP
              Bar(PAGE_INSERT, 9);
          },
          true},
@@ -593,6 +594,40 @@ TEST_F(CommandRoutingTest, PlacementsPutTheirObjectWhereTheNextPressLands)
         EXPECT_FALSE(View().IsPlacingPicture());
         View().SelectTopic(View().GetRightRoot()->m_pFirstChild);
     }
+}
+
+// Each placing button, clicked with the mouse, leaves the pointer over the
+// map showing that the next click places something, however it moves;
+// the press on the map ends it. 图像's press opens the file dialog on the
+// entry of every picture kind the program reads.
+TEST_F(CommandRoutingTest, APlacingButtonShowsThePlacingPointerUntilThePress)
+{
+    frame->ShowWindow(SW_SHOW);
+    frame->SetForegroundWindow();
+    frame->UpdateWindow();
+    const HCURSOR hCross = ::LoadCursorA(nullptr, IDC_CROSS);
+    const struct {
+        const char* caption;
+        int nth;
+    } buttons[] = {{"浮动", 0}, {"关联", 0}, {"关联", 1}, {"图像", 0}};
+    for (const auto& button : buttons) {
+        SCOPED_TRACE(std::string(button.caption) + std::to_string(button.nth));
+        View().SelectTopic(View().GetRightRoot()->m_pFirstChild);
+        dialogs.dialogs.clear();
+        ASSERT_TRUE(ClickCommandButton(*frame, PAGE_INSERT, button.caption, button.nth));
+        CPoint empty = EmptyPlace(View());
+        View().ClientToScreen(&empty);
+        for (int step = 0; step < 3; ++step) {
+            MovePointer(CPoint(empty.x + step * 7, empty.y - step * 5));
+            EXPECT_EQ(::GetCursor(), hCross) << "moved " << step;
+        }
+        ClickAt(empty);
+        MovePointer(CPoint(empty.x + 3, empty.y));
+        EXPECT_NE(::GetCursor(), hCross) << "the press placed";
+    }
+    ASSERT_EQ(dialogs.dialogs.size(), 1u);
+    EXPECT_TRUE(dialogs.dialogs[0].bOpen);
+    EXPECT_EQ(dialogs.dialogs[0].filter, "图像格式文件(*.wmf;*.bmp;*.ico;*.gif;*.png)");
 }
 
 // The Edit page's 删除 takes what the Delete key takes: without a topic to
@@ -622,7 +657,7 @@ TEST_F(CommandRoutingTest, TheBarsDeleteTakesTheSelectedFloatingTopicPictureOrLi
         {"picture",
          [this, &bmp] {
              dialogs.paths = {bmp};
-             dialogs.filterIndex = 2;
+             dialogs.filterIndex = 3; // BMP
              Bar(PAGE_INSERT, 9);
              PressAt(View(), EmptyPlace(View()));
          },

@@ -235,6 +235,24 @@ protected:
         return View().GetLinks()[0];
     }
 
+    // The line the pending placement makes: a plain press on "乙" with "甲"
+    // selected ends it; the style of the line it made (0 curved, 1 with
+    // corners), or -1 when none is pending or none was made.
+    int PlacedLineStyle()
+    {
+        if (!View().IsPlacingRelationLine())
+            return -1;
+        View().SettlePlaces();
+        const CPoint pt = (View().FindTopicEntry(b)->GetBox() + View().GetOrigin()).CenterPoint();
+        View().SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+        View().SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
+        for (const CMapLink& link : View().GetLinks()) {
+            if (link.m_bInUse && link.m_pStart == a && link.m_pEnd == b)
+                return link.m_nStyle;
+        }
+        return -1;
+    }
+
     bool OpenDialog(const char* filter) const
     {
         return dialogs.dialogs.size() == 1 && dialogs.dialogs[0].bOpen && dialogs.dialogs[0].filter == filter;
@@ -405,8 +423,8 @@ void EveryControlTest::MakeRows()
         show("placing a floating topic", [this] { return View().IsPlacingFloatingTopic() != FALSE; });
     rows["bar 2,5"] = step("a note", [this] { return a->m_pMemo && a->m_pMemo->GetText() == "新备注"; });
     rows["bar 2,6"] = step("the boundary", [this] { return a->m_nBoundary != 0; });
-    rows["bar 2,7"] = show("placing a curved line", [this] { return View().IsPlacingRelationLine(); });
-    rows["bar 2,8"] = show("placing an elbow line", [this] { return View().IsPlacingRelationLine(); });
+    rows["bar 2,7"] = show("placing a curved line", [this] { return PlacedLineStyle() == 0; });
+    rows["bar 2,8"] = show("placing an elbow line", [this] { return PlacedLineStyle() == 1; });
     rows["bar 2,9"] = show("placing a picture", [this] { return View().IsPlacingPicture() != FALSE; });
     rows["bar 2,10"] = step("a decoration", [this] { return a->m_nDecorated != 0; });
     rows["bar 2,11"] = step("the link mark", [this] { return a->m_attachment.m_nFlag == 1; });

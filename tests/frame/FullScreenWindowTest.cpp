@@ -5,6 +5,7 @@
 // laid out and working. A map window never goes on its own, and its
 // recovery file stays while its map holds unsaved changes.
 #include "FrameFixture.h"
+#include "RealInput.h"
 
 #include "controls/CFullScreenBar.h"
 
@@ -26,14 +27,46 @@ protected:
     }
 
     HWND FullScreenBar() const { return ::GetDlgItem(View().m_hWnd, CFullScreenBar::BAR_ID); }
+    CPoint BarButtonCentre(UINT nId) const { return CentreOf(::GetDlgItem(FullScreenBar(), nId)); }
+    // The screen row of the map's top edge.
+    int MapTop() const
+    {
+        CPoint pt(0, 0);
+        View().ClientToScreen(&pt);
+        return pt.y;
+    }
+    // Waits, as a user does, until the bar's top edge is at the screen's
+    // row y; false when it is not there within three seconds.
+    bool WaitForTheBarAt(int y)
+    {
+        CRect rcBar;
+        for (const DWORD start = ::GetTickCount(); ::GetTickCount() - start < 3000;) {
+            ::GetWindowRect(FullScreenBar(), &rcBar);
+            if (rcBar.top == y)
+                return true;
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+            PumpAsTheProgram();
+        }
+        return false;
+    }
     void ClickBarButton(UINT nId) { ::SendMessageA(::GetDlgItem(FullScreenBar(), nId), BM_CLICK, 0, 0); }
 
     // In through the view page's button; the bar slides down to the top edge.
     void Enter()
     {
         Bar(PAGE_VIEW, 1);
+        ExpectFullScreen();
+    }
+    // The same button clicked on the command bar with the mouse.
+    void EnterByClick()
+    {
+        ASSERT_TRUE(ClickCommandButton(*frame, PAGE_VIEW, "全屏"));
+        ExpectFullScreen();
+    }
+    void ExpectFullScreen()
+    {
         ASSERT_TRUE(View().IsFullScreen());
-        EXPECT_EQ(::GetParent(View().m_hWnd), ::GetDesktopWindow());
+        EXPECT_EQ(::GetAncestor(View().m_hWnd, GA_PARENT), ::GetDesktopWindow());
         CRect rcScreen, rcView;
         ::GetWindowRect(::GetDesktopWindow(), &rcScreen);
         View().GetWindowRect(&rcView);
@@ -102,6 +135,69 @@ TEST_F(FullScreenTest, EveryWayOutBringsTheMapBackIntoTheFrame)
         ExpectBackInTheFrame();
         Command(ID_EDIT_UNDO_MAP);
     }
+}
+
+// Through the mouse and the keyboard: whatever had the keyboard before,
+// the map has it in full screen, after a click on the bar's pin, and back
+// in the frame after every way out, so that a typed Insert adds a topic.
+TEST_F(FullScreenTest, TheMapHasTheKeyboardInFullScreenAndAfterEveryWayOut)
+{
+    frame->SetForegroundWindow();
+    PumpAsTheProgram();
+    auto expectKeysReachTheMap = [this](const char* when) {
+        EXPECT_EQ(KeyboardFocus(), View().m_hWnd) << when;
+        const size_t before = Topics().size();
+        TypeKey(VK_INSERT);
+        EXPECT_EQ(Topics().size(), before + 1) << when << ": Insert typed";
+    };
+    const struct {
+        const char* way;
+        std::function<void()> leave;
+    } ways[] = {
+        {"the bar's restore button clicked",
+         [this] { ClickAt(BarButtonCentre(CFullScreenBar::IDC_FSBAR_RESTORE)); }},
+        {"Esc typed", [] { TypeKey(VK_ESCAPE); }},
+        {"the frame's 全屏 again", [this] { Bar(PAGE_VIEW, 1); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        ::SetFocus(frame->GetTabStrip().m_hWnd);
+        ASSERT_EQ(KeyboardFocus(), frame->GetTabStrip().m_hWnd);
+        EnterByClick();
+        expectKeysReachTheMap("in full screen");
+        for (int click = 0; click < 2; ++click) {
+            ASSERT_TRUE(WaitForTheBarAt(MapTop()));
+            ClickAt(BarButtonCentre(CFullScreenBar::IDC_FSBAR_AUTOHIDE));
+            expectKeysReachTheMap("after a click on the pin");
+        }
+        ASSERT_TRUE(WaitForTheBarAt(MapTop()));
+        way.leave();
+        ASSERT_FALSE(View().IsFullScreen());
+        EXPECT_EQ(::GetParent(View().m_hWnd), frame->m_hWnd);
+        expectKeysReachTheMap("back in the frame");
+    }
+}
+
+// The hidden bar keeps one row at the screen's top edge: the pointer
+// pushed against that edge brings it down.
+TEST_F(FullScreenTest, ThePointerAtTheScreensTopEdgeBringsTheBarDown)
+{
+    Enter();
+    HWND hBar = FullScreenBar();
+    const int x = CentreOf(hBar).x;
+    MovePointer(CentreOf(View().m_hWnd));
+    // gone up after the pointer stayed away
+    for (int tick = 0; tick < CFullScreenBar::HIDE_AFTER_TICKS; ++tick)
+        ::SendMessageA(hBar, WM_TIMER, CFullScreenBar::TIMER_AUTOHIDE, 0);
+    for (int tick = 0; tick < 19; ++tick)
+        ::SendMessageA(hBar, WM_TIMER, CFullScreenBar::TIMER_SLIDE, 0);
+    CRect rcBar;
+    ::GetWindowRect(hBar, &rcBar);
+    ASSERT_LT(rcBar.top, 0);
+    ASSERT_TRUE(::IsWindowVisible(hBar));
+
+    MovePointer(CPoint(x, 0));
+    EXPECT_TRUE(WaitForTheBarAt(0)) << "the bar came down to the screen's top edge";
 }
 
 // The bar's tray button hides the frame with the map back in it; the tray

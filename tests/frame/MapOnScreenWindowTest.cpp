@@ -2,6 +2,7 @@
 // topic kept in rhythm by the frame's own worker thread, and the marker
 // picked on the command bar.
 #include "FrameFixture.h"
+#include "RealInput.h"
 
 #include "canvas/EditTestSupport.h"
 #include "canvas/MapMessages.h"
@@ -12,6 +13,7 @@
 #include "framework/CPhaseClock.h"
 #include "framework/CRgn.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -291,6 +293,52 @@ TEST_F(MapOnScreenTest, ThumbDraggedOnAHugeMapScrollsToWhereItStands)
     }
 }
 
+// A click beside the central topic folds that side; with the pointer gone
+// elsewhere, the side's knob stays on the screen, as a folded topic's does,
+// so that the folded branches are seen to be there.
+TEST_F(MapOnScreenTest, AFoldedSideOfTheCentralTopicKeepsItsKnob)
+{
+    frame->ShowWindow(SW_SHOW);
+    frame->SetForegroundWindow();
+    AddTopics({"右边的主题"});
+    View().SelectTopic(View().GetLeftRoot());
+    AddTopics({"左边的主题"});
+    View().RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    const int knobWidth = 11;
+    for (CMapTreeNode* root : {View().GetRightRoot(), View().GetLeftRoot()}) {
+        const bool right = root == View().GetRightRoot();
+        SCOPED_TRACE(right ? "right" : "left");
+        const CRect box = View().FindTopicEntry(root)->GetBox() + View().GetOrigin();
+        const int middle = box.top + box.Height() / 2;
+        const CRect knob = right ? CRect(box.right, middle - 5, box.right + knobWidth, middle + 6)
+                                 : CRect(box.left - knobWidth, middle - 5, box.left, middle + 6);
+        CPoint press = knob.CenterPoint();
+        View().ClientToScreen(&press);
+        ClickAt(press);
+        ASSERT_FALSE(root->m_bExpanded) << "the click folded the side";
+        CRect client;
+        View().GetClientRect(&client);
+        CPoint away(client.left + 5, client.top + 5);
+        View().ClientToScreen(&away);
+        MovePointer(away);
+        testing_support::PumpMessages();
+        const auto shot = testing_support::CaptureWindow(View().m_hWnd);
+        auto ink = [&shot](const CRect& rect) {
+            int n = 0;
+            for (int y = rect.top; y < rect.bottom; ++y)
+                for (int x = rect.left; x < rect.right; ++x) {
+                    const COLORREF c = shot->Pixel(x, y);
+                    n += std::max({255 - GetRValue(c), 255 - GetGValue(c), 255 - GetBValue(c)}) >= 48 ? 1 : 0;
+                }
+            return n;
+        };
+        EXPECT_GE(ink(knob), 10) << "the knob shows";
+        EXPECT_EQ(ink(knob + CPoint(right ? 40 : -40, 0)), 0) << "and nothing beside it";
+        if (HasFailure())
+            shot->SaveBmp(testing_support::OutputPath("folded-side.bmp"));
+    }
+}
+
 namespace {
 
 // A map of three branches, the last with two levels below it (a new child
@@ -548,6 +596,31 @@ protected:
 };
 
 } // namespace
+
+// 还原 on a map zoomed in and scrolled far down, all with the mouse: the
+// bars shrink to the smaller map, and the window shows the map where the
+// bars now put it, as a repaint of the whole window does.
+TEST_F(MapEditRepaintTest, ZoomBackOnAScrolledMapShowsWhatAWholeRepaintShows)
+{
+    frame->SetForegroundWindow();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(ClickCommandButton(*frame, PAGE_VIEW, "放大"));
+    ASSERT_EQ(View().GetZoom(), 160);
+    CRect client;
+    View().GetClientRect(&client);
+    CPoint corner(client.left + 4, client.bottom - 4);
+    View().ClientToScreen(&corner);
+    ClickAt(corner);
+    TurnWheel(corner, -120 * 40);
+    testing_support::PumpMessages();
+    const int scrolled = View().GetScrollPos(SB_VERT);
+    ASSERT_GT(scrolled, 0) << "the wheel scrolled the map";
+    ASSERT_TRUE(ClickCommandButton(*frame, PAGE_VIEW, "还原"));
+    PumpAsTheProgram();
+    ASSERT_EQ(View().GetZoom(), 100);
+    ASSERT_LT(View().GetScrollPos(SB_VERT), scrolled) << "the smaller map has a shorter bar";
+    EXPECT_EQ(DifferencesFromAWholeRepaint("zoom-back"), 0);
+}
 
 // The keys that edit the map, on the centre and far out on a branch: a new
 // topic, a letter that opens the editor and Enter that stores it, the

@@ -1,8 +1,12 @@
 // What is selected shows on the map: the user clicks a topic of each kind
 // in the program's window, and the pixels of the map say which one it is.
 #include "FrameFixture.h"
+#include "RealInput.h"
 
 #include "canvas/CMapView.h"
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -114,4 +118,74 @@ TEST_F(SelectionTest, TheSelectionShowsAfterUndoAndRedo)
         EXPECT_GT(SelectedShare(*shot, WindowBox(pSelected)), 0.4);
     }
     EXPECT_TRUE(View().IsRootTopic(View().GetSelectedTopic()));
+}
+
+// The central topic selected looks as plainly different from itself not
+// selected as a topic of the tree does: a good share of its box changes
+// by as much as a selected topic's background differs from an unselected
+// one's.
+TEST_F(SelectionTest, TheSelectedCentralTopicDiffersPlainlyFromTheUnselected)
+{
+    const struct {
+        const char* name;
+        const CMapTreeNode* topic;
+        const CMapTreeNode* other;
+    } kinds[] = {
+        {"central", View().GetRightRoot(), main},
+        {"main", main, sub},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        const CRect box = WindowBox(kind.topic);
+        Click(WindowBox(kind.other).CenterPoint());
+        const auto unselected = Capture((std::string("unselected-") + kind.name).c_str());
+        Click(box.CenterPoint());
+        ASSERT_EQ(View().GetSelectedTopic(), kind.topic);
+        const auto selected = Capture((std::string("selected-") + kind.name).c_str());
+        int clear = 0;
+        for (int y = box.top; y < box.bottom; ++y) {
+            for (int x = box.left; x < box.right; ++x) {
+                const COLORREF a = selected->Pixel(x, y);
+                const COLORREF b = unselected->Pixel(x, y);
+                const int d =
+                    std::max({std::abs(GetRValue(a) - GetRValue(b)), std::abs(GetGValue(a) - GetGValue(b)),
+                              std::abs(GetBValue(a) - GetBValue(b))});
+                clear += d >= 48 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(static_cast<double>(clear) / (box.Width() * box.Height()), 0.15);
+    }
+}
+
+// A branch dragged onto another topic with the mouse, then Ctrl+Z typed:
+// the branch is back where it was, and it is the selected topic, in view.
+TEST_F(SelectionTest, UndoingADropSelectsTheMovedTopicInView)
+{
+    frame->ShowWindow(SW_SHOW);
+    frame->SetForegroundWindow();
+    View().SelectTopic(View().GetRightRoot());
+    AddTopics({"拖动的分支"});
+    CMapTreeNode* dragged = View().GetSelectedTopic();
+    View().SelectTopic(sub);
+    View().RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    const std::vector<std::string> before = Topics();
+
+    CPoint from = WindowBox(dragged).CenterPoint();
+    CPoint to = WindowBox(sub).CenterPoint();
+    View().ClientToScreen(&from);
+    View().ClientToScreen(&to);
+    frame_test::DragFromTo(from, to);
+    ASSERT_EQ(dragged->m_pParent, sub) << "the drop moved the branch";
+    frame_test::TypeKey('Z', true);
+    testing_support::PumpMessages();
+    EXPECT_EQ(Topics(), before) << "the undo put the branch back";
+    const CMapTreeNode* selected = View().GetSelectedTopic();
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(View().GetTopicText(selected), "拖动的分支");
+    EXPECT_EQ(selected->m_pParent, View().GetRightRoot());
+    CRect client;
+    View().GetClientRect(&client);
+    const CRect box = WindowBox(selected);
+    CRect shown;
+    EXPECT_TRUE(shown.IntersectRect(&client, &box) && shown == box) << "the moved topic is in view";
 }

@@ -86,7 +86,7 @@ TEST_F(TopicValuesTest, EveryValueComesBackAfterUndoReopenAndRecovery)
         {"picture",
          [&] {
              dialogs.paths = {picture};
-             dialogs.filterIndex = 2;
+             dialogs.filterIndex = 3; // BMP
              View().BeginPlacePicture();
              ClickMap();
          }},
