@@ -232,5 +232,6 @@ agg::rect_d CShapeRaster::ClipInPicture(double margin) const
 {
     const double top = m_setting.SurfaceTop();
     const int* clip = m_setting.clip;
-    return agg::rect_d(clip[0] - margin, top + clip[1] - margin, clip[2] + 1 + margin, top + clip[3] + 1 + margin);
+    return agg::rect_d(clip[0] - margin, top + clip[1] - margin, clip[2] + 1 + margin,
+                       top + clip[3] + 1 + margin);
 }

@@ -12,17 +12,17 @@ CPhaseClock g_aheadWaitClock("paint ahead wait");       // waits for the second 
 CPhaseClock g_takenOverClock("paint ahead taken over"); // shapes it had not begun
 
 CShapesAhead::Hooks g_plainHooks;
-std::atomic<CShapesAhead::Hooks*> g_pHooks{nullptr};
+std::atomic<CShapesAhead::Hooks*> g_pHooks{&g_plainHooks};
 
 } // namespace
 
 void CShapesAhead::SetHooks(Hooks* pHooks)
 {
-    g_pHooks.store(pHooks);
+    g_pHooks.store(pHooks != nullptr ? pHooks : &g_plainHooks);
 }
 
 CShapesAhead::CShapesAhead()
-    : m_pHooks(g_pHooks.load() != nullptr ? g_pHooks.load() : &g_plainHooks), m_pRaster(new CShapeRaster),
+    : m_pHooks(g_pHooks.load()), m_pRaster(new CShapeRaster),
       m_thread(m_pHooks->StartThread([this] { Run(); }))
 {
 }
@@ -65,10 +65,11 @@ void CShapesAhead::Start()
         m_bHanded = true;
     }
     m_wake.notify_one();
+    m_pHooks->Handed();
 }
 
 const CShapesAhead::Job* CShapesAhead::Take(Shape shape, const double (&p)[8], double width,
-                                             const CRasterSetting& setting)
+                                            const CRasterSetting& setting)
 {
     if (m_jobs.empty() || m_setting != setting)
         return nullptr;
@@ -82,6 +83,7 @@ const CShapesAhead::Job* CShapesAhead::Take(Shape shape, const double (&p)[8], d
         job.bTaken = true;
         int state = Waiting;
         if (job.state.compare_exchange_strong(state, TakenOver)) {
+            m_pHooks->Claimed(false);
             CPhaseClock::Scope clock(g_takenOverClock);
             return nullptr;
         }
@@ -101,6 +103,7 @@ void CShapesAhead::Drop()
         int state = Waiting;
         job->state.compare_exchange_strong(state, TakenOver);
     }
+    m_pHooks->Dropping();
     m_bHanded = false;
     m_idle.wait(lock, [&] { return !m_bBusy; });
     m_handed.clear();
@@ -127,6 +130,7 @@ void CShapesAhead::Run()
             int state = Waiting;
             if (!job.state.compare_exchange_strong(state, Running))
                 break;
+            m_pHooks->Claimed(true);
             job.bDrawn = Rasterise(job);
             job.state.store(Done, std::memory_order_release);
         }

@@ -46,17 +46,28 @@ public:
         bool bTaken = false; // the canvas's own mark
     };
 
-    // How the thread is started and where it may be held. Every object made
-    // while hooks are set uses them (tests: a start that fails, a thread
-    // held until the canvas has drawn, or watched until it is done).
+    // How the thread is started, and where each road may be held or
+    // watched. Every object made while hooks are set uses them (tests: a
+    // start that fails as the system's can, the thread held back until the
+    // canvas has drawn every shape, the canvas held until the thread is
+    // done with them all).
     class Hooks {
     public:
         virtual ~Hooks() = default;
+        // Throws std::system_error when no thread can be started.
         virtual std::thread StartThread(std::function<void()> run) { return std::thread(std::move(run)); }
-        // On the thread, before it takes the first job of a batch handed to it.
+        // On the canvas's thread, once a batch is handed to the thread.
+        virtual void Handed() {}
+        // On the thread, before it takes the first job of a batch.
         virtual void BeforeBatch() {}
         // On the thread, once it is off the batch's jobs.
         virtual void AfterBatch() {}
+        // On the canvas's thread, once it has claimed every job left, before
+        // it waits for the thread.
+        virtual void Dropping() {}
+        // As the thread claims a job to rasterise it, or the canvas one to
+        // draw the shape itself.
+        virtual void Claimed(bool bByThread) { (void)bByThread; }
     };
     // Null: the plain thread.
     static void SetHooks(Hooks* pHooks);
