@@ -142,6 +142,16 @@ void ExpectPreparedAsDrawnAtOnce()
     }
 }
 
+// The same with every line drawn by the one road: the thread, or the paint.
+void ExpectOneRoadDrawsAll(AheadRoad::Road nRoad, bool bByThread)
+{
+    AheadRoad road(nRoad);
+    ExpectPreparedAsDrawnAtOnce();
+    EXPECT_EQ(road.GaveUp(), 0);
+    EXPECT_EQ(road.ThreadDrew(), bByThread);
+    EXPECT_EQ(road.CanvasDrew(), !bByThread);
+}
+
 } // namespace
 
 TEST(AggCanvasAheadTest, LinesPreparedAheadBlendAsLinesDrawnAtOnce)
@@ -151,20 +161,12 @@ TEST(AggCanvasAheadTest, LinesPreparedAheadBlendAsLinesDrawnAtOnce)
 
 TEST(AggCanvasAheadTest, LinesTheThreadRasterisedBlendAsLinesDrawnAtOnce)
 {
-    AheadRoad road(AheadRoad::ThreadDrawsAll);
-    ExpectPreparedAsDrawnAtOnce();
-    EXPECT_EQ(road.GaveUp(), 0);
-    EXPECT_TRUE(road.ThreadDrew());
-    EXPECT_FALSE(road.CanvasDrew());
+    ExpectOneRoadDrawsAll(AheadRoad::ThreadDrawsAll, true);
 }
 
 TEST(AggCanvasAheadTest, LinesThePaintTookOverBlendAsLinesDrawnAtOnce)
 {
-    AheadRoad road(AheadRoad::CanvasDrawsAll);
-    ExpectPreparedAsDrawnAtOnce();
-    EXPECT_EQ(road.GaveUp(), 0);
-    EXPECT_TRUE(road.CanvasDrew());
-    EXPECT_FALSE(road.ThreadDrew());
+    ExpectOneRoadDrawsAll(AheadRoad::CanvasDrawsAll, false);
 }
 
 // No thread to be had: the paint draws every line itself, in its turn.

@@ -100,7 +100,7 @@ protected:
 
     // Windows large enough for their paints to prepare the branches and
     // relationship lines ahead, painted with the shapes held to the road.
-    void ExpectTheRoadDrawsWhatTheWholeWalkDraws(AheadRoad::Road nRoad)
+    void ExpectTheRoadDrawsWhatTheWholeWalkDraws(AheadRoad::Road nRoad, bool bByThread)
     {
         road = std::make_unique<AheadRoad>(nRoad);
         const CSize clients[] = {{400, 330}, {1280, 1024}, {97, 1500}};
@@ -110,6 +110,8 @@ protected:
             EXPECT_EQ(FirstDifference(walked, indexed, client.cx), "") << client.cx << " x " << client.cy;
         }
         EXPECT_EQ(road->GaveUp(), 0);
+        EXPECT_EQ(road->ThreadDrew(), bByThread);
+        EXPECT_EQ(road->CanvasDrew(), !bByThread);
     }
 
     std::unique_ptr<AheadRoad> road; // set before the view's canvas makes its thread, and outlives it
@@ -132,16 +134,12 @@ TEST_F(MapPaintIndexTest, APaintDrawsWhatTheWholeWalkDraws)
 
 TEST_F(MapPaintIndexTest, APaintWhoseThreadRasterisedTheLinesDrawsWhatTheWholeWalkDraws)
 {
-    ExpectTheRoadDrawsWhatTheWholeWalkDraws(AheadRoad::ThreadDrawsAll);
-    EXPECT_TRUE(road->ThreadDrew());
-    EXPECT_FALSE(road->CanvasDrew());
+    ExpectTheRoadDrawsWhatTheWholeWalkDraws(AheadRoad::ThreadDrawsAll, true);
 }
 
 TEST_F(MapPaintIndexTest, APaintThatDrewTheLinesItselfDrawsWhatTheWholeWalkDraws)
 {
-    ExpectTheRoadDrawsWhatTheWholeWalkDraws(AheadRoad::CanvasDrawsAll);
-    EXPECT_TRUE(road->CanvasDrew());
-    EXPECT_FALSE(road->ThreadDrew());
+    ExpectTheRoadDrawsWhatTheWholeWalkDraws(AheadRoad::CanvasDrawsAll, false);
 }
 
 // Bands of many heights, each drawn from the index, make the picture a walk
