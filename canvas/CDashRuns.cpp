@@ -1,7 +1,34 @@
 #include "canvas/CDashRuns.h"
 
+#include <agg_conv_dash.h>
+#include <agg_conv_stroke.h>
+
 #include <algorithm>
 #include <cmath>
+
+struct CDashRuns::Stroke::Converters {
+    agg::conv_dash<agg::path_storage> dash;
+    agg::conv_stroke<agg::conv_dash<agg::path_storage>> stroke;
+    explicit Converters(agg::path_storage& path) : dash(path), stroke(dash) {}
+};
+
+CDashRuns::Stroke::Stroke(CDashRuns& runs, double width) : m_pConverters(new Converters(runs.Path()))
+{
+    m_pConverters->dash.add_dash(kDash, kGap);
+    m_pConverters->stroke.width(width);
+}
+
+CDashRuns::Stroke::~Stroke() = default;
+
+void CDashRuns::Stroke::rewind(unsigned nPathId)
+{
+    m_pConverters->stroke.rewind(nPathId);
+}
+
+unsigned CDashRuns::Stroke::vertex(double* x, double* y)
+{
+    return m_pConverters->stroke.vertex(x, y);
+}
 
 CDashRuns::CDashRuns(double dPeriod, double left, double top, double right, double bottom)
     : m_dPeriod(dPeriod), m_left(left), m_top(top), m_right(right), m_bottom(bottom)

@@ -23,9 +23,32 @@
 #include <agg_shorten_path.h>
 #include <agg_vertex_sequence.h>
 
+#include <memory>
+
 class CDashRuns {
 public:
     using Polyline = agg::vertex_sequence<agg::vertex_dist, 6>;
+
+    // The canvas's dashes: 6 on, 3 off.
+    static constexpr double kDash = 6.0;
+    static constexpr double kGap = 3.0;
+
+    // The runs dashed with the canvas's dashes, each from its first point,
+    // and stroked: a vertex source. The runs must be made for a period of
+    // kDash + kGap and stay while it is read.
+    class Stroke {
+    public:
+        Stroke(CDashRuns& runs, double width);
+        ~Stroke();
+        Stroke(const Stroke&) = delete;
+        Stroke& operator=(const Stroke&) = delete;
+        void rewind(unsigned nPathId);
+        unsigned vertex(double* x, double* y);
+
+    private:
+        struct Converters;
+        std::unique_ptr<Converters> m_pConverters;
+    };
 
     // dPeriod: the dash pattern's length (dash and gap).
     CDashRuns(double dPeriod, double left, double top, double right, double bottom);

@@ -7,8 +7,8 @@
 #include <ctime>
 #include <string>
 
-long long CMapNode::s_nCodeCounter = 0;
-unsigned long long CMapNode::s_nSerialCounter = 0;
+std::atomic<long long> CMapNode::s_nCodeCounter{0};
+std::atomic<unsigned long long> CMapNode::s_nSerialCounter{0};
 unsigned long long CMapNode::s_nBlinkSetCount = 0;
 
 namespace {
@@ -16,19 +16,21 @@ namespace {
 // The current time in seconds. The C library asks the system for its time
 // zone on every call, which costs more than making a topic; a map read from
 // a file makes one topic after another, so the time is asked again only once
-// the tick count says a second has passed.
+// the tick count says a second has passed. Topics are made on two threads
+// at once (CTopicStock): the most a race costs is one more look at the time.
 long long CurrentSeconds()
 {
-    static bool s_bKnown = false;
-    static long long s_nSeconds = 0;
-    static ULONGLONG s_nTicks = 0;
+    static std::atomic<bool> s_bKnown{false};
+    static std::atomic<long long> s_nSeconds{0};
+    static std::atomic<ULONGLONG> s_nTicks{0};
     const ULONGLONG now = GetTickCount64();
-    if (!s_bKnown || now - s_nTicks >= 1000) {
-        s_nSeconds = static_cast<long long>(time(nullptr));
-        s_nTicks = now;
-        s_bKnown = true;
-    }
-    return s_nSeconds;
+    if (s_bKnown.load(std::memory_order_acquire) && now - s_nTicks.load(std::memory_order_relaxed) < 1000)
+        return s_nSeconds.load(std::memory_order_relaxed);
+    const long long seconds = static_cast<long long>(time(nullptr));
+    s_nSeconds.store(seconds, std::memory_order_relaxed);
+    s_nTicks.store(now, std::memory_order_relaxed);
+    s_bKnown.store(true, std::memory_order_release);
+    return seconds;
 }
 
 const CFontName& DefaultFace()
@@ -48,8 +50,8 @@ void CMapNode::NewCode()
 {
     // time_t is wider than long on this platform; a long long keeps the same
     // digits and does not wrap in 2038.
-    m_strCode = CString(("N" + std::to_string(CurrentSeconds() + s_nCodeCounter)).c_str());
-    ++s_nCodeCounter;
+    const long long counter = s_nCodeCounter.fetch_add(1, std::memory_order_relaxed);
+    m_strCode = CString(("N" + std::to_string(CurrentSeconds() + counter)).c_str());
 }
 
 int CMapNode::GetUnitFlags() const

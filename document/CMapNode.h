@@ -12,6 +12,7 @@
 #include "document/CTopicMemo.h"
 #include "framework/CString.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -73,7 +74,7 @@ public:
     mutable std::shared_ptr<const CMapNodeChunk> m_pTextChunk;
     // Rises with every topic made: the files list floating topics and
     // pictures in the order they were made (and read back).
-    const unsigned long long m_nSerial = ++s_nSerialCounter;
+    const unsigned long long m_nSerial = s_nSerialCounter.fetch_add(1, std::memory_order_relaxed) + 1;
     int m_nBranchStyle = 1;                     // Type: 1 an underlined topic, otherwise framed
     COLORREF m_crText = DEFAULT_TEXT_COLOR;     // Color
     COLORREF m_crBranch = DEFAULT_BRANCH_COLOR; // Border: connector and frame
@@ -97,7 +98,8 @@ public:
     std::uint8_t m_nIconPlacement = 0; // 0: marker icon left of the text, else above it
 
 private:
-    static long long s_nCodeCounter;
-    static unsigned long long s_nSerialCounter;
+    // Atomic: the FreeMind reader makes topics on a second thread (CTopicStock).
+    static std::atomic<long long> s_nCodeCounter;
+    static std::atomic<unsigned long long> s_nSerialCounter;
     static unsigned long long s_nBlinkSetCount;
 };

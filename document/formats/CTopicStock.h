@@ -6,8 +6,10 @@
 // deleted with the stock.
 //
 // The thread makes topics only between Start and Finish, and between
-// Continue and Finish. No other topic may be made meanwhile: a topic takes
-// its code and serial number from counters that every topic shares.
+// Continue and Finish. A topic made elsewhere meanwhile still gets a code
+// and serial number of its own (the counters every topic shares are
+// atomic), but its serial number falls among the stock's, which the reader
+// hands out in the file's order.
 #pragma once
 
 #include <atomic>

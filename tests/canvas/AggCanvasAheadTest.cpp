@@ -2,7 +2,10 @@
 // what they blend must be, pixel for pixel, what drawing them at once
 // blends, in their turn among the other drawings, under every setting of
 // the canvas; a shape prepared under another setting, or never drawn,
-// leaves nothing.
+// leaves nothing. So it must be whichever road draws them: the thread, the
+// paint itself, or the paint alone when no thread can be started.
+#include "AheadRoad.h"
+
 #include "canvas/CAggCanvas.h"
 
 #include <gtest/gtest.h>
@@ -120,9 +123,8 @@ Bits DrawnAtOnce(const Setting& setting)
     return bits;
 }
 
-} // namespace
-
-TEST(AggCanvasAheadTest, LinesPreparedAheadBlendAsLinesDrawnAtOnce)
+// Under every setting, the lines prepared ahead come out as drawn at once.
+void ExpectPreparedAsDrawnAtOnce()
 {
     for (const Setting& setting : kSettings) {
         Bits bits(static_cast<size_t>(W) * H);
@@ -138,6 +140,41 @@ TEST(AggCanvasAheadTest, LinesPreparedAheadBlendAsLinesDrawnAtOnce)
         EXPECT_EQ(Compare(expected, bits), "") << setting.name;
         EXPECT_NE(expected, Bits(expected.size(), 0xFFFFFFFFu)) << setting.name;
     }
+}
+
+// The same with every line drawn by the one road: the thread, or the paint.
+void ExpectOneRoadDrawsAll(AheadRoad::Road nRoad, bool bByThread)
+{
+    AheadRoad road(nRoad);
+    ExpectPreparedAsDrawnAtOnce();
+    EXPECT_EQ(road.GaveUp(), 0);
+    EXPECT_EQ(road.ThreadDrew(), bByThread);
+    EXPECT_EQ(road.CanvasDrew(), !bByThread);
+}
+
+} // namespace
+
+TEST(AggCanvasAheadTest, LinesPreparedAheadBlendAsLinesDrawnAtOnce)
+{
+    ExpectPreparedAsDrawnAtOnce();
+}
+
+TEST(AggCanvasAheadTest, LinesTheThreadRasterisedBlendAsLinesDrawnAtOnce)
+{
+    ExpectOneRoadDrawsAll(AheadRoad::ThreadDrawsAll, true);
+}
+
+TEST(AggCanvasAheadTest, LinesThePaintTookOverBlendAsLinesDrawnAtOnce)
+{
+    ExpectOneRoadDrawsAll(AheadRoad::CanvasDrawsAll, false);
+}
+
+// No thread to be had: the paint draws every line itself, in its turn.
+TEST(AggCanvasAheadTest, WithoutASecondThreadLinesAreDrawnInTheirTurn)
+{
+    AheadRoad road(AheadRoad::NoThread);
+    ExpectPreparedAsDrawnAtOnce();
+    EXPECT_FALSE(road.ThreadDrew());
 }
 
 // Prepared under one clip and drawn under another, a line is drawn as the

@@ -2,6 +2,7 @@
 // those of a walk over every object of the map, for a map whose branches,
 // curves, lines, boundaries, memos, pictures and floating topics cross the
 // edges of windows and bands.
+#include "AheadRoad.h"
 #include "MapViewFixture.h"
 
 #include "canvas/CMapOutputPass.h"
@@ -97,6 +98,23 @@ protected:
         return pixels;
     }
 
+    // Windows large enough for their paints to prepare the branches and
+    // relationship lines ahead, painted with the shapes held to the road.
+    void ExpectTheRoadDrawsWhatTheWholeWalkDraws(AheadRoad::Road nRoad, bool bByThread)
+    {
+        road = std::make_unique<AheadRoad>(nRoad);
+        const CSize clients[] = {{400, 330}, {1280, 1024}, {97, 1500}};
+        for (const CSize& client : clients) {
+            const std::vector<DWORD> walked = Paint(client.cx, client.cy, false);
+            const std::vector<DWORD> indexed = Paint(client.cx, client.cy, true);
+            EXPECT_EQ(FirstDifference(walked, indexed, client.cx), "") << client.cx << " x " << client.cy;
+        }
+        EXPECT_EQ(road->GaveUp(), 0);
+        EXPECT_EQ(road->ThreadDrew(), bByThread);
+        EXPECT_EQ(road->CanvasDrew(), !bByThread);
+    }
+
+    std::unique_ptr<AheadRoad> road; // set before the view's canvas makes its thread, and outlives it
     TestView view;
     std::unique_ptr<SampleMap> sample;
 };
@@ -112,6 +130,16 @@ TEST_F(MapPaintIndexTest, APaintDrawsWhatTheWholeWalkDraws)
         const std::vector<DWORD> indexed = Paint(client.cx, client.cy, true);
         EXPECT_EQ(FirstDifference(walked, indexed, client.cx), "") << client.cx << " x " << client.cy;
     }
+}
+
+TEST_F(MapPaintIndexTest, APaintWhoseThreadRasterisedTheLinesDrawsWhatTheWholeWalkDraws)
+{
+    ExpectTheRoadDrawsWhatTheWholeWalkDraws(AheadRoad::ThreadDrawsAll, true);
+}
+
+TEST_F(MapPaintIndexTest, APaintThatDrewTheLinesItselfDrawsWhatTheWholeWalkDraws)
+{
+    ExpectTheRoadDrawsWhatTheWholeWalkDraws(AheadRoad::CanvasDrawsAll, false);
 }
 
 // Bands of many heights, each drawn from the index, make the picture a walk

@@ -8,6 +8,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 TEST(TopicStockTest, TheTopicsMadeAheadAndTheRestAreEachTakenOnce)
 {
@@ -37,4 +38,30 @@ TEST(TopicStockTest, TheTopicsMadeAheadAndTheRestAreEachTakenOnce)
         for (CMapTreeNode* topic : taken)
             delete topic;
     }
+}
+
+// The reader's own topics made while the stock makes its: each topic still
+// gets a serial number of its own.
+TEST(TopicStockTest, TopicsMadeOnBothThreadsAtOnceHaveSerialsOfTheirOwn)
+{
+    const size_t kEach = 50000;
+    std::string marks;
+    for (size_t i = 0; i < kEach; ++i)
+        marks += "<node/>";
+    CTopicStock stock;
+    stock.Start(marks.data(), marks.size(), "<node", kEach);
+    // made for as long as the stock makes, so that the two overlap (and no
+    // longer than it takes to make ten times as many)
+    std::vector<CMapTreeNode*> topics;
+    while (topics.size() < kEach || (stock.GetCount() < kEach && topics.size() < 10 * kEach))
+        topics.push_back(new CMapTreeNode);
+    stock.Finish();
+    while (CMapTreeNode* topic = stock.Take())
+        topics.push_back(topic);
+    std::set<unsigned long long> serials;
+    for (CMapTreeNode* topic : topics) {
+        serials.insert(topic->m_nSerial);
+        delete topic;
+    }
+    EXPECT_EQ(serials.size(), topics.size());
 }

@@ -1,0 +1,160 @@
+#include "canvas/CShapesAhead.h"
+
+#include "canvas/CShapeRaster.h"
+#include "framework/CPhaseClock.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+CPhaseClock g_aheadWaitClock("paint ahead wait");       // waits for the second thread
+CPhaseClock g_takenOverClock("paint ahead taken over"); // shapes it had not begun
+
+CShapesAhead::Hooks g_plainHooks;
+std::atomic<CShapesAhead::Hooks*> g_pHooks{&g_plainHooks};
+
+} // namespace
+
+void CShapesAhead::SetHooks(Hooks* pHooks)
+{
+    g_pHooks.store(pHooks != nullptr ? pHooks : &g_plainHooks);
+}
+
+CShapesAhead::CShapesAhead()
+    : m_pHooks(g_pHooks.load()), m_pRaster(new CShapeRaster),
+      m_thread(m_pHooks->StartThread([this] { Run(); }))
+{
+}
+
+CShapesAhead::~CShapesAhead()
+{
+    Drop();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bStop = true;
+    }
+    m_wake.notify_one();
+    m_thread.join();
+}
+
+void CShapesAhead::Add(Shape shape, const double (&p)[8], double width, const CRasterSetting& setting)
+{
+    if (m_bStarted || (!m_jobs.empty() && m_setting != setting))
+        Drop();
+    if (m_jobs.empty())
+        m_setting = setting;
+    auto job = std::make_unique<Job>();
+    job->shape = shape;
+    std::copy(std::begin(p), std::end(p), job->p);
+    job->width = width;
+    m_jobs.push_back(std::move(job));
+}
+
+void CShapesAhead::Start()
+{
+    if (m_bStarted || m_jobs.empty())
+        return;
+    m_bStarted = true;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_handed.clear();
+        for (const auto& job : m_jobs)
+            m_handed.push_back(job.get());
+        m_handedSetting = m_setting;
+        m_bHanded = true;
+    }
+    m_wake.notify_one();
+    m_pHooks->Handed();
+}
+
+const CShapesAhead::Job* CShapesAhead::Take(Shape shape, const double (&p)[8], double width,
+                                            const CRasterSetting& setting)
+{
+    if (m_jobs.empty() || m_setting != setting)
+        return nullptr;
+    while (m_firstUntaken < m_jobs.size() && m_jobs[m_firstUntaken]->bTaken)
+        ++m_firstUntaken;
+    for (size_t i = m_firstUntaken; i < m_jobs.size(); ++i) {
+        Job& job = *m_jobs[i];
+        if (job.bTaken || job.shape != shape || job.width != width ||
+            !std::equal(std::begin(p), std::end(p), job.p))
+            continue;
+        job.bTaken = true;
+        int state = Waiting;
+        if (job.state.compare_exchange_strong(state, TakenOver)) {
+            m_pHooks->Claimed(false);
+            CPhaseClock::Scope clock(g_takenOverClock);
+            return nullptr;
+        }
+        // the thread is on it: a shape's rasterising is short
+        CPhaseClock::Scope clock(g_aheadWaitClock);
+        while (job.state.load(std::memory_order_acquire) != Done)
+            std::this_thread::yield();
+        return &job;
+    }
+    return nullptr;
+}
+
+void CShapesAhead::Drop()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (const auto& job : m_jobs) {
+        int state = Waiting;
+        job->state.compare_exchange_strong(state, TakenOver);
+    }
+    m_pHooks->Dropping();
+    m_bHanded = false;
+    m_idle.wait(lock, [&] { return !m_bBusy; });
+    m_handed.clear();
+    m_jobs.clear();
+    m_firstUntaken = 0;
+    m_bStarted = false;
+}
+
+void CShapesAhead::Run()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        m_wake.wait(lock, [&] { return m_bStop || m_bHanded; });
+        if (m_bStop)
+            return;
+        m_bHanded = false;
+        const std::vector<Job*> jobs = m_handed;
+        m_pRaster->Apply(m_handedSetting);
+        m_bBusy = true;
+        lock.unlock();
+        m_pHooks->BeforeBatch();
+        for (size_t i = jobs.size(); i-- > 0;) {
+            Job& job = *jobs[i];
+            int state = Waiting;
+            if (!job.state.compare_exchange_strong(state, Running))
+                break;
+            m_pHooks->Claimed(true);
+            job.bDrawn = Rasterise(job);
+            job.state.store(Done, std::memory_order_release);
+        }
+        m_pHooks->AfterBatch();
+        lock.lock();
+        m_bBusy = false;
+        m_idle.notify_all();
+    }
+}
+
+bool CShapesAhead::Rasterise(Job& job)
+{
+    switch (job.shape) {
+    case Shape::DashedArrow:
+        if (!m_pRaster->AddDashedBezierArrow(job.p, job.width))
+            return false;
+        break;
+    case Shape::Stroke:
+        m_pRaster->AddBezierStroke(job.p, job.width);
+        break;
+    case Shape::Tapered:
+        m_pRaster->AddTaperedBezier(job.p);
+        break;
+    }
+    m_pRaster->Capture(job.coverage);
+    return true;
+}

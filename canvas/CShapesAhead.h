@@ -1,0 +1,118 @@
+// CShapesAhead: the branches and relationship lines of a paint, rasterised
+// on a thread of their own while the canvas draws the topics: a shape's
+// coverage is made by a rasteriser of the thread's own under the setting
+// the canvas had when the shape was queued, and blended by the canvas when
+// the shape's turn comes. The thread works from the last shape back, the
+// canvas draws from the first on, drawing itself each shape the thread has
+// not begun: the two meet where their work splits evenly. The thread is
+// handed geometry and a setting, never a pixel: the surface is the
+// canvas's alone.
+//
+// Call order (the canvas's thread): Add the shapes, Start, then Take each
+// in its turn; Drop forgets them. The canvas owns this, this owns the
+// thread and every job.
+#pragma once
+
+#include "canvas/CKeptCoverage.h"
+#include "canvas/CRasterSetting.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class CShapeRaster;
+
+class CShapesAhead {
+public:
+    // The shapes rasterised ahead: relationship lines, branches' curves and
+    // the central topic's tapered branch bodies.
+    enum class Shape { DashedArrow, Stroke, Tapered };
+
+    // A job waits until the thread or the canvas claims it: the thread to
+    // rasterise it, the canvas to draw the shape itself.
+    enum State : int { Waiting, Running, Done, TakenOver };
+
+    struct Job {
+        Shape shape;
+        double p[8];
+        double width;
+        CKeptCoverage coverage;
+        std::atomic<int> state{Waiting};
+        bool bDrawn = false; // something to blend (the shape came near the clip)
+        bool bTaken = false; // the canvas's own mark
+    };
+
+    // How the thread is started, and where each road may be held or
+    // watched. Every object made while hooks are set uses them (tests: a
+    // start that fails as the system's can, the thread held back until the
+    // canvas has drawn every shape, the canvas held until the thread is
+    // done with them all).
+    class Hooks {
+    public:
+        virtual ~Hooks() = default;
+        // Throws std::system_error when no thread can be started.
+        virtual std::thread StartThread(std::function<void()> run) { return std::thread(std::move(run)); }
+        // On the canvas's thread, once a batch is handed to the thread.
+        virtual void Handed() {}
+        // On the thread, before it takes the first job of a batch.
+        virtual void BeforeBatch() {}
+        // On the thread, once it is off the batch's jobs.
+        virtual void AfterBatch() {}
+        // On the canvas's thread, once it has claimed every job left, before
+        // it waits for the thread.
+        virtual void Dropping() {}
+        // As the thread claims a job to rasterise it, or the canvas one to
+        // draw the shape itself.
+        virtual void Claimed(bool bByThread) { (void)bByThread; }
+    };
+    // Null: the plain thread.
+    static void SetHooks(Hooks* pHooks);
+
+    // Throws std::system_error when the thread cannot be started.
+    CShapesAhead();
+    ~CShapesAhead();
+    CShapesAhead(const CShapesAhead&) = delete;
+    CShapesAhead& operator=(const CShapesAhead&) = delete;
+
+    // Queues a job under the setting; a job queued after a start, or under
+    // another setting, begins a new batch: a batch's jobs share one.
+    void Add(Shape shape, const double (&p)[8], double width, const CRasterSetting& setting);
+    // Hands the jobs queued to the thread: one wake for all of them.
+    void Start();
+    // The first job of the shape not taken yet, once rasterised; null when
+    // none was queued under the setting, or when the thread had not begun
+    // it (the caller draws the shape, and the thread stops there). What a
+    // job holds stays until Drop.
+    const Job* Take(Shape shape, const double (&p)[8], double width, const CRasterSetting& setting);
+    // Forgets every job, once the thread is off them.
+    void Drop();
+
+private:
+    // From the last job back, until one the canvas has claimed.
+    void Run();
+    // Makes the job's coverage: false when the shape stays off the clip.
+    bool Rasterise(Job& job);
+
+    Hooks* m_pHooks; // the test's, or a plain one of this class's
+    // the canvas's own
+    std::vector<std::unique_ptr<Job>> m_jobs;
+    CRasterSetting m_setting;  // the batch's
+    size_t m_firstUntaken = 0; // the jobs before it are all taken
+    bool m_bStarted = false;
+    // the thread's own
+    std::unique_ptr<CShapeRaster> m_pRaster;
+    // shared with the thread
+    std::mutex m_mutex;
+    std::condition_variable m_wake; // jobs were handed over, or the end
+    std::condition_variable m_idle; // the thread is off the jobs
+    std::vector<Job*> m_handed;
+    CRasterSetting m_handedSetting;
+    bool m_bHanded = false;
+    bool m_bBusy = false;
+    bool m_bStop = false;
+    std::thread m_thread; // last: started once the rest is made
+};

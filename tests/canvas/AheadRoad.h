@@ -1,0 +1,106 @@
+// Which road draws the shapes a canvas prepares ahead: while one of these
+// lives, every canvas made uses it.
+//   ThreadDrawsAll: the canvas waits, once it has handed the shapes over,
+//     until its thread is done with them all: the thread rasterised each.
+//   CanvasDrawsAll: the thread waits before it takes a shape until the
+//     canvas drops them: the canvas drew each itself.
+//   NoThread: the thread cannot be started, as when the system has no room
+//     for another.
+// It also tells which roads drew shapes, so a test knows the thread did
+// the work it was held to do.
+// A wait that does not end within seconds gives up and is counted, so a
+// broken road fails its test instead of hanging it.
+#pragma once
+
+#include "canvas/CShapesAhead.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+
+class AheadRoad : public CShapesAhead::Hooks {
+public:
+    enum Road { ThreadDrawsAll, CanvasDrawsAll, NoThread };
+
+    explicit AheadRoad(Road road) : m_road(road) { CShapesAhead::SetHooks(this); }
+    ~AheadRoad() override { CShapesAhead::SetHooks(nullptr); }
+    AheadRoad(const AheadRoad&) = delete;
+    AheadRoad& operator=(const AheadRoad&) = delete;
+
+    // Waits that gave up.
+    int GaveUp() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_nGaveUp;
+    }
+
+    bool ThreadDrew() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_bThreadDrew;
+    }
+    bool CanvasDrew() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_bCanvasDrew;
+    }
+
+    std::thread StartThread(std::function<void()> run) override
+    {
+        if (m_road == NoThread)
+            throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        return std::thread(std::move(run));
+    }
+    void Handed() override
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_bDropped = false;
+        m_bHanded = true;
+        if (m_road == ThreadDrawsAll)
+            Wait(lock, [&] { return m_bFinished; });
+    }
+    void BeforeBatch() override
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (m_road == CanvasDrawsAll)
+            Wait(lock, [&] { return m_bHanded && m_bDropped; });
+    }
+    void AfterBatch() override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bFinished = true;
+        m_bHanded = false;
+        m_changed.notify_all();
+    }
+    void Dropping() override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bDropped = true;
+        m_bFinished = false;
+        m_changed.notify_all();
+    }
+
+    void Claimed(bool bByThread) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        (bByThread ? m_bThreadDrew : m_bCanvasDrew) = true;
+    }
+
+private:
+    template <class Done> void Wait(std::unique_lock<std::mutex>& lock, Done done)
+    {
+        if (!m_changed.wait_for(lock, std::chrono::seconds(10), done))
+            ++m_nGaveUp;
+    }
+
+    const Road m_road;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_bHanded = false;   // a batch was handed over that the thread is not done with
+    bool m_bDropped = false;  // the canvas dropped the jobs since the last hand-over
+    bool m_bFinished = false; // the thread was done with a batch since the last drop
+    bool m_bThreadDrew = false;
+    bool m_bCanvasDrew = false;
+    int m_nGaveUp = 0;
+};
