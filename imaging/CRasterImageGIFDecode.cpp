@@ -356,6 +356,8 @@ bool CRasterImageGIF::Decode(CRasterFile* stream)
         static_cast<unsigned long long>(header.scrwidth) * header.scrheight <= kPlausibleScreenPixels;
     const long screenX = screenFits ? header.scrwidth : extentX;
     const long screenY = screenFits ? header.scrheight : extentY;
+    if (!CheckDecodedSize(static_cast<DWORD>(screenX), static_cast<DWORD>(screenY)))
+        return false;
     int trueColourSigns = (header.pflds & 0x80) ? 0 : 1;
     const bool single = m_info.numFrames == 1;
 

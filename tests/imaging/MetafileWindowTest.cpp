@@ -3,6 +3,7 @@
 #include "imaging/CRasterImageWMF.h"
 #include "imaging/CRasterMemFile.h"
 
+#include "HugeClaimMetafile.h"
 #include "RasterTestImage.h"
 
 #include <gtest/gtest.h>
@@ -308,5 +309,25 @@ TEST(MetafileWindowTest, RegionsAndClipRegionsDraw)
                     << "at " << p.x << "," << p.y;
             }
         }
+    }
+}
+
+// A caller that holds many pictures gives each decode what is left of its
+// bound: the metafile is refused before it is played, by its own codec and
+// by format detection alike, and decodes once the allowance takes it.
+TEST(MetafileWindowTest, APictureOverTheCallersAllowanceIsRefused)
+{
+    Bytes file = huge_claim::Wmf();
+    ASSERT_LT(file.size(), 200u);
+    for (DWORD type : {DWORD(RASTER_FORMAT_WMF), DWORD(RASTER_FORMAT_UNKNOWN)}) {
+        CRasterImage image(0);
+        image.SetPixelAllowance(4000ull * 4000 - 1);
+        EXPECT_FALSE(image.Decode(file.data(), static_cast<DWORD>(file.size()), type));
+        EXPECT_STREQ(image.GetLastError(), CRasterImage::kOverAllowance);
+        image.SetPixelAllowance(4000ull * 4000);
+        ASSERT_TRUE(image.Decode(file.data(), static_cast<DWORD>(file.size()), type)) << image.GetLastError();
+        EXPECT_EQ(image.GetWidth(), 4000u);
+        EXPECT_EQ(image.GetHeight(), 4000u);
+        EXPECT_EQ(image.GetPixelColor(2000, 2000, false), Rgb(0, 0, 255));
     }
 }
