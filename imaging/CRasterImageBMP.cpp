@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <vector>
 
 using namespace raster_io;
@@ -207,7 +208,8 @@ bool CRasterImageBMP::Decode(CRasterFile* stream)
         return Fail("BMP data is truncated");
 
     if (!CreateDecoded(header.biWidth, header.biHeight, bpp, RASTER_FORMAT_BMP))
-        return Fail("Can't allocate memory");
+        // a caller's allowance says why in its own words
+        return strcmp(GetLastError(), kOverAllowance) == 0 ? false : Fail("Can't allocate memory");
     m_head.biXPelsPerMeter = header.biXPelsPerMeter;
     m_head.biYPelsPerMeter = header.biYPelsPerMeter;
     m_info.xDpi = static_cast<long>(header.biXPelsPerMeter * 0.0254 + 0.5);

@@ -356,8 +356,6 @@ bool CRasterImageGIF::Decode(CRasterFile* stream)
         static_cast<unsigned long long>(header.scrwidth) * header.scrheight <= kPlausibleScreenPixels;
     const long screenX = screenFits ? header.scrwidth : extentX;
     const long screenY = screenFits ? header.scrheight : extentY;
-    if (!CheckDecodedSize(static_cast<DWORD>(screenX), static_cast<DWORD>(screenY)))
-        return false;
     int trueColourSigns = (header.pflds & 0x80) ? 0 : 1;
     const bool single = m_info.numFrames == 1;
 
@@ -422,6 +420,9 @@ bool CRasterImageGIF::Decode(CRasterFile* stream)
         const bool trueColour = trueColourSigns >= 2 && !single;
         const DWORD depth = frameColours <= 2 ? 1 : (frameColours <= 16 ? 4 : 8);
 
+        // the picture is the screen: a caller's allowance holds for it
+        if (!CheckDecodedSize(static_cast<DWORD>(screenX), static_cast<DWORD>(screenY)))
+            return false;
         CRasterImage frame;
         if (!frame.Create(image.w, image.h, depth, RASTER_FORMAT_GIF))
             return Fail(frame.GetLastError());

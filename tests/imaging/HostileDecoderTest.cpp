@@ -228,3 +228,44 @@ TEST(HostileDecoderTest, SizeFieldMutantsNeverCrashOrTakeTooMuch)
             return;
     }
 }
+
+// A caller that holds many pictures (a map) gives each decode what is left of
+// its bound: a picture past it is refused in those words, through its own
+// codec and through the probe, which then tries no other codec.
+TEST(HostileDecoderTest, APictureOverTheCallersAllowanceIsRefusedInItsWords)
+{
+    const struct {
+        const char* what;
+        DWORD type;
+        Bytes file;
+    } cases[] = {
+        {"BMP", RASTER_FORMAT_BMP, Bmp(8, 8, 24, BI_RGB, 8 * 24)},
+        {"PCX", RASTER_FORMAT_PCX,
+         [] {
+             Bytes b = Pcx(8, 8, 8, 1, 8, 64 + 1 + 768);
+             b[128 + 64] = 12; // the palette's mark
+             return b;
+         }()},
+        {"TGA", RASTER_FORMAT_TGA, Tga(2, 8, 8, 24, 8 * 24)},
+        {"WBMP", RASTER_FORMAT_WBMP, Wbmp({8, 8}, 8)},
+        {"PNG", RASTER_FORMAT_PNG, Png(8, 8, 8 * 25)},
+        {"GIF", RASTER_FORMAT_GIF,
+         [] {
+             CRasterImage picture(8, 8, 8);
+             return EncodeToBytes(picture, RASTER_FORMAT_GIF);
+         }()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (DWORD type : {c.type, DWORD(RASTER_FORMAT_UNKNOWN)}) {
+            Bytes bytes = c.file;
+            CRasterImage image;
+            image.SetPixelAllowance(63);
+            EXPECT_FALSE(image.Decode(bytes.data(), static_cast<DWORD>(bytes.size()), type)) << type;
+            EXPECT_STREQ(image.GetLastError(), CRasterImage::kOverAllowance) << type;
+            image.SetPixelAllowance(64);
+            EXPECT_TRUE(image.Decode(bytes.data(), static_cast<DWORD>(bytes.size()), type))
+                << type << " " << image.GetLastError();
+        }
+    }
+}
