@@ -6,22 +6,12 @@
 
 #include "tests/imaging/HugeClaimMetafile.h"
 
-#include <psapi.h>
-
 #include <cstdio>
 #include <fstream>
 
 using namespace frame_test;
 
 namespace {
-
-PROCESS_MEMORY_COUNTERS Memory()
-{
-    PROCESS_MEMORY_COUNTERS counters = {};
-    counters.cb = sizeof(counters);
-    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
-    return counters;
-}
 
 std::string Hex(const std::vector<BYTE>& bytes)
 {
@@ -60,11 +50,11 @@ TEST_F(FrameTest, AMapOfManyHugePicturesShowsTheFirstAndSaysSoOnce)
     for (int open = 0; open < 2; ++open) {
         SCOPED_TRACE(open == 0 ? "first open" : "opened again");
         dialogs.asked.clear();
-        const size_t before = Memory().PagefileUsage;
+        const size_t before = testing_support::CommittedBytes();
         dialogs.paths = {path};
         Command(ID_FILE_OPEN_MAP); // 打开
         // each shown copy holds 64 MB, and one more is played at a time
-        EXPECT_LT(Memory().PeakPagefileUsage - before, size_t((fit + 1) * 64 + 192) << 20);
+        EXPECT_LT(testing_support::PeakCommittedBytes() - before, size_t((fit + 1) * 64 + 192) << 20);
         ASSERT_EQ(dialogs.asked.size(), 1u);
         const std::string& told = dialogs.asked[0].text;
         EXPECT_NE(told.find("打开完成"), std::string::npos) << told;

@@ -10,8 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <psapi.h>
-
 #include <random>
 #include <string>
 #include <vector>
@@ -242,24 +240,6 @@ private:
 // 256 MB means a header that was believed without being checked.
 const size_t kLargestDecodeBlock = (static_cast<size_t>(256) << 20) + (1 << 20);
 
-// What the process has committed: now, and at most since it started. The
-// platform's own count, which no bookkeeping of ours can miss.
-inline size_t CommittedBytes()
-{
-    PROCESS_MEMORY_COUNTERS counters = {};
-    counters.cb = sizeof(counters);
-    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
-    return counters.PagefileUsage;
-}
-
-inline size_t PeakCommittedBytes()
-{
-    PROCESS_MEMORY_COUNTERS counters = {};
-    counters.cb = sizeof(counters);
-    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
-    return counters.PeakPagefileUsage;
-}
-
 // Decodes the bytes as the type and as unknown: no crash, no block past the
 // largest a decoder may ask for, and a success must be a whole picture.
 inline void DecodeMutant(std::vector<BYTE>& bytes, DWORD type, int i)
@@ -323,7 +303,7 @@ inline void DecodeSizeMutants(const std::vector<BYTE>& original, DWORD type, int
                                    0x10000, 0x10001, 0x4000000, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF};
     static const size_t kData[] = {0, 0, 4096, 65536, 1 << 18};
     std::mt19937 random(seed);
-    const size_t committed = CommittedBytes(), peak = PeakCommittedBytes();
+    const size_t committed = testing_support::CommittedBytes(), peak = testing_support::PeakCommittedBytes();
     for (int i = 0; i < count; ++i) {
         std::vector<BYTE> bytes = original;
         const int changes = 1 + static_cast<int>(random() % 3);
@@ -343,8 +323,9 @@ inline void DecodeSizeMutants(const std::vector<BYTE>& original, DWORD type, int
         if (::testing::Test::HasFatalFailure())
             return;
         // a peak of earlier work does not count; one reached here does
-        if (PeakCommittedBytes() > peak) {
-            ASSERT_LE(PeakCommittedBytes() - committed, kLargestDecodeBlock + (size_t(64) << 20))
+        if (testing_support::PeakCommittedBytes() > peak) {
+            ASSERT_LE(testing_support::PeakCommittedBytes() - committed,
+                      kLargestDecodeBlock + (size_t(64) << 20))
                 << "mutant " << i;
         }
     }

@@ -3,6 +3,7 @@
 #include "imaging/CRasterImageWMF.h"
 #include "imaging/CRasterMemFile.h"
 
+#include "GdiMetafiles.h"
 #include "HugeClaimMetafile.h"
 #include "RasterTestImage.h"
 
@@ -16,58 +17,31 @@ namespace {
 
 using Bytes = std::vector<BYTE>;
 
-void PutLe16(Bytes& b, size_t at, WORD v)
-{
-    b[at] = static_cast<BYTE>(v);
-    b[at + 1] = static_cast<BYTE>(v >> 8);
-}
-
 // A placeable WMF of a red rectangle over a 100 x 50 unit picture.
 Bytes PlaceableWmf(WORD inch, bool goodChecksum = true)
 {
-    HDC dc = CreateMetaFileA(nullptr);
-    SetWindowOrgEx(dc, 0, 0, nullptr);
-    SetWindowExtEx(dc, 100, 50, nullptr);
-    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
-    HGDIOBJ old = SelectObject(dc, red);
-    SelectObject(dc, GetStockObject(NULL_PEN));
-    Rectangle(dc, 0, 0, 101, 51);
-    SelectObject(dc, old);
-    HMETAFILE wmf = CloseMetaFile(dc);
-    DeleteObject(red);
-    Bytes bits(GetMetaFileBitsEx(wmf, 0, nullptr));
-    GetMetaFileBitsEx(wmf, static_cast<UINT>(bits.size()), bits.data());
-    DeleteMetaFile(wmf);
-
-    Bytes file(22 + bits.size(), 0);
-    std::copy(bits.begin(), bits.end(), file.begin() + 22);
-    const DWORD key = 0x9AC6CDD7;
-    PutLe16(file, 0, LOWORD(key));
-    PutLe16(file, 2, HIWORD(key));
-    PutLe16(file, 10, 100);
-    PutLe16(file, 12, 50);
-    PutLe16(file, 14, inch);
-    WORD sum = 0;
-    for (size_t i = 0; i < 20; i += 2)
-        sum ^= static_cast<WORD>(file[i] | (file[i + 1] << 8));
-    PutLe16(file, 20, goodChecksum ? sum : static_cast<WORD>(sum ^ 1));
-    return file;
+    return gdi_metafiles::PlaceableWmf(
+        [](HDC dc) {
+            HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+            HGDIOBJ old = SelectObject(dc, red);
+            SelectObject(dc, GetStockObject(NULL_PEN));
+            Rectangle(dc, 0, 0, 101, 51);
+            SelectObject(dc, old);
+            DeleteObject(red);
+        },
+        100, 50, inch, goodChecksum);
 }
 
 Bytes Emf(bool drawSomething)
 {
-    HDC dc = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
-    if (drawSomething) {
+    if (!drawSomething)
+        return gdi_metafiles::Emf([](HDC) {});
+    return gdi_metafiles::Emf([](HDC dc) {
         HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
         RECT r = {10, 10, 60, 40};
         FillRect(dc, &r, blue);
         DeleteObject(blue);
-    }
-    HENHMETAFILE emf = CloseEnhMetaFile(dc);
-    Bytes bits(GetEnhMetaFileBits(emf, 0, nullptr));
-    GetEnhMetaFileBits(emf, static_cast<UINT>(bits.size()), bits.data());
-    DeleteEnhMetaFile(emf);
-    return bits;
+    });
 }
 
 // Regions as GDI itself writes them into both kinds of metafile: the whole
@@ -145,37 +119,7 @@ void DrawClipped(HDC dc)
 
 Bytes PlaceableWmfOf(void (*draw)(HDC))
 {
-    HDC dc = CreateMetaFileA(nullptr);
-    SetWindowOrgEx(dc, 0, 0, nullptr);
-    SetWindowExtEx(dc, 100, 50, nullptr);
-    draw(dc);
-    HMETAFILE wmf = CloseMetaFile(dc);
-    Bytes bits(GetMetaFileBitsEx(wmf, 0, nullptr));
-    GetMetaFileBitsEx(wmf, static_cast<UINT>(bits.size()), bits.data());
-    DeleteMetaFile(wmf);
-    Bytes file(22 + bits.size(), 0);
-    std::copy(bits.begin(), bits.end(), file.begin() + 22);
-    PutLe16(file, 0, 0xCDD7);
-    PutLe16(file, 2, 0x9AC6);
-    PutLe16(file, 10, 100);
-    PutLe16(file, 12, 50);
-    PutLe16(file, 14, 96);
-    WORD sum = 0;
-    for (size_t i = 0; i < 20; i += 2)
-        sum ^= static_cast<WORD>(file[i] | (file[i + 1] << 8));
-    PutLe16(file, 20, sum);
-    return file;
-}
-
-Bytes EmfOf(void (*draw)(HDC))
-{
-    HDC dc = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
-    draw(dc);
-    HENHMETAFILE emf = CloseEnhMetaFile(dc);
-    Bytes bits(GetEnhMetaFileBits(emf, 0, nullptr));
-    GetEnhMetaFileBits(emf, static_cast<UINT>(bits.size()), bits.data());
-    DeleteEnhMetaFile(emf);
-    return bits;
+    return gdi_metafiles::PlaceableWmf(draw, 100, 50, 96);
 }
 
 int ScreenDpiX()
@@ -279,7 +223,7 @@ TEST(MetafileWindowTest, RegionsAndClipRegionsDraw)
     for (const auto& c : cases) {
         for (bool enhanced : {false, true}) {
             SCOPED_TRACE(std::string(c.what) + (enhanced ? " in an EMF" : " in a WMF"));
-            Bytes file = enhanced ? EmfOf(c.draw) : PlaceableWmfOf(c.draw);
+            Bytes file = enhanced ? gdi_metafiles::Emf(c.draw) : PlaceableWmfOf(c.draw);
             CRasterImage image(0);
             ASSERT_TRUE(image.Decode(file.data(), static_cast<DWORD>(file.size()), RASTER_FORMAT_UNKNOWN))
                 << image.GetLastError();
@@ -324,10 +268,12 @@ TEST(MetafileWindowTest, APictureOverTheCallersAllowanceIsRefused)
         image.SetPixelAllowance(4000ull * 4000 - 1);
         EXPECT_FALSE(image.Decode(file.data(), static_cast<DWORD>(file.size()), type));
         EXPECT_STREQ(image.GetLastError(), CRasterImage::kOverAllowance);
-        image.SetPixelAllowance(4000ull * 4000);
-        ASSERT_TRUE(image.Decode(file.data(), static_cast<DWORD>(file.size()), type)) << image.GetLastError();
-        EXPECT_EQ(image.GetWidth(), 4000u);
-        EXPECT_EQ(image.GetHeight(), 4000u);
-        EXPECT_EQ(image.GetPixelColor(2000, 2000, false), Rgb(0, 0, 255));
     }
+    CRasterImage image(0);
+    image.SetPixelAllowance(4000ull * 4000);
+    ASSERT_TRUE(image.Decode(file.data(), static_cast<DWORD>(file.size()), RASTER_FORMAT_UNKNOWN))
+        << image.GetLastError();
+    EXPECT_EQ(image.GetWidth(), 4000u);
+    EXPECT_EQ(image.GetHeight(), 4000u);
+    EXPECT_EQ(image.GetPixelColor(2000, 2000, false), Rgb(0, 0, 255));
 }

@@ -9,22 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include <psapi.h>
-
 #include <string>
 #include <vector>
-
-namespace {
-
-PROCESS_MEMORY_COUNTERS Memory()
-{
-    PROCESS_MEMORY_COUNTERS counters = {};
-    counters.cb = sizeof(counters);
-    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
-    return counters;
-}
-
-} // namespace
 
 TEST(NotePictureBudgetWindowTest, HugePicturesPastTheBudgetAreBoxes)
 {
@@ -37,7 +23,7 @@ TEST(NotePictureBudgetWindowTest, HugePicturesPastTheBudgetAreBoxes)
         ASSERT_TRUE(testing_support::WriteFileBytes(path, wmf.data(), wmf.size()));
         paths.emplace_back(path.begin(), path.end());
     }
-    const size_t before = Memory().PagefileUsage;
+    const size_t before = testing_support::CommittedBytes();
     CNotePictures pictures;
     const int fit = static_cast<int>(CNotePictures::kPixelBudget / (4000ull * 4000));
     ASSERT_GE(fit, 1);
@@ -51,7 +37,7 @@ TEST(NotePictureBudgetWindowTest, HugePicturesPastTheBudgetAreBoxes)
         }
     }
     // each picture decodes through a surface and an image of 64 MB
-    EXPECT_LT(Memory().PeakPagefileUsage - before, size_t(fit * 64 + 256) << 20);
+    EXPECT_LT(testing_support::PeakCommittedBytes() - before, size_t(fit * 64 + 256) << 20);
     // what was shown still draws
     testing_support::PixelCanvas canvas(40, 40, RGB(255, 255, 255));
     RECT rc = {0, 0, 40, 40};
