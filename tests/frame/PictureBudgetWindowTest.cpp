@@ -4,25 +4,15 @@
 // within bounded memory. Opening it again starts the count again.
 #include "FrameFixture.h"
 
+#include "document/MapFormatSupport.h"
+
 #include "tests/imaging/HugeClaimMetafile.h"
 
-#include <cstdio>
 #include <fstream>
 
 using namespace frame_test;
 
 namespace {
-
-std::string Hex(const std::vector<BYTE>& bytes)
-{
-    std::string text;
-    char pair[3];
-    for (BYTE b : bytes) {
-        snprintf(pair, sizeof(pair), "%02X", b);
-        text += pair;
-    }
-    return text;
-}
 
 // A map of the two roots and count copies of the picture, the i-th at XRef i.
 std::string MapWithPictures(const std::vector<BYTE>& picture, int count)

@@ -16,8 +16,8 @@ namespace gdi_metafiles {
 inline void PutPlaceableHeader(std::vector<BYTE>& file, SHORT right, SHORT bottom, WORD inch,
                                bool goodChecksum = true)
 {
-    const WORD words[10] = {0xCDD7, 0x9AC6, 0, 0, 0, static_cast<WORD>(right), static_cast<WORD>(bottom), inch,
-                            0,      0};
+    const WORD words[10] = {0xCDD7, 0x9AC6, 0, 0, 0, static_cast<WORD>(right), static_cast<WORD>(bottom),
+                            inch,   0,      0};
     WORD sum = 0;
     for (int i = 0; i < 10; ++i) {
         file[2 * i] = static_cast<BYTE>(words[i]);
