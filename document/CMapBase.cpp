@@ -113,6 +113,7 @@ void CMapBase::ResetMap()
     DeleteBranch(m_pLeftRoot, FALSE);
     DeleteAllFloatingTopics(FALSE);
     DeleteAllPictures(FALSE);
+    m_pictureBudget.Reset();
     FreeIndexEntries();
     m_strNotebookText.Empty();
     m_strNoteHtml.Empty();
@@ -341,12 +342,13 @@ CString PictureTypeOf(const CRasterImage& image, const CString& strFallback)
 // that type (a file dialog's filter says what the user picked, not what the
 // file is), by their content. Returns the picture's type: the one its bytes
 // turned out to be, else the name as it was given.
-CString DecodePicture(CRasterImage& image, BYTE* pData, DWORD nSize, const CString& strType)
+CString DecodePicture(CPixelBudget& budget, CRasterImage& image, BYTE* pData, DWORD nSize,
+                      const CString& strType)
 {
     const DWORD named = PictureFormatOf(strType);
-    if (named != RASTER_FORMAT_UNKNOWN && image.Decode(pData, nSize, named))
+    if (named != RASTER_FORMAT_UNKNOWN && budget.Decode(image, pData, nSize, named))
         return PictureTypeOf(image, strType);
-    if (nSize > 0 && image.Decode(pData, nSize, RASTER_FORMAT_UNKNOWN))
+    if (nSize > 0 && budget.Decode(image, pData, nSize, RASTER_FORMAT_UNKNOWN))
         return PictureTypeOf(image, strType);
     return strType;
 }
@@ -406,8 +408,8 @@ CMapPicture* CMapBase::AddPictureFromBytes(int x, int y, std::vector<BYTE> bytes
     // The codecs read from a buffer even when it has no bytes.
     BYTE none = 0;
     CRasterImage image;
-    picture->m_strType =
-        DecodePicture(image, bytes.empty() ? &none : bytes.data(), static_cast<DWORD>(bytes.size()), strType);
+    picture->m_strType = DecodePicture(m_pictureBudget, image, bytes.empty() ? &none : bytes.data(),
+                                       static_cast<DWORD>(bytes.size()), strType);
     picture->m_image = CPictureImage(std::move(image));
     picture->m_fileBytes = CPictureBytes(std::move(bytes));
     const int slot = FindFreePictureSlot();
@@ -458,7 +460,7 @@ CMapPicture* CMapBase::AddPictureFromFile(int x, int y)
     target.m_image = CPictureImage(); // nothing of the slot's last picture stays
     // The codecs take a writable buffer but only read it.
     CRasterImage image;
-    target.m_strType = DecodePicture(image, const_cast<BYTE*>(target.m_fileBytes.GetData()),
+    target.m_strType = DecodePicture(m_pictureBudget, image, const_cast<BYTE*>(target.m_fileBytes.GetData()),
                                      static_cast<DWORD>(target.m_fileBytes.GetSize()), type);
     target.m_image = CPictureImage(std::move(image));
     CMapPicture* picture = NewPicture(x, y, target.m_strType);

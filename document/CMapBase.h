@@ -32,6 +32,7 @@
 #include "document/FileStatus.h"
 #include "framework/CStringArray.h"
 #include "framework/CWnd.h"
+#include "imaging/CPixelBudget.h"
 
 #include <functional>
 #include <string>
@@ -42,6 +43,9 @@ class CMapFormat;
 class CMapBase : public CWnd {
 public:
     enum { MAX_LINKS = 100, MAX_CURVES = 100, MAX_PICTURE_SLOTS = 100, PALETTE_SIZE = 16 };
+    // The most pixels the pictures of a map decode to together (256 MB at
+    // 32 bits): past it, pictures show as boxes.
+    static constexpr unsigned long long kPicturePixelBudget = 1ull << 26;
     static constexpr COLORREF ROOT_TEXT_COLOR = 0x00008B;
 
     ~CMapBase() override;
@@ -429,6 +433,11 @@ private:
     CTextCodec m_codec;
 
     FileStatus m_lastFileStatus = FileStatus::Ok;
+    // The pixels every picture of the map decodes to, together: a small
+    // file that names a huge picture many times shows the first copies and
+    // boxes for the rest. Given back only when the map is emptied, as the
+    // history keeps the pictures of deleted ones.
+    CPixelBudget m_pictureBudget{kPicturePixelBudget};
 
     void InitMap();
     // The lowest free picture slot, -1 when all are in use.
@@ -500,7 +509,8 @@ public:
     // the text parsed as XML.
     const CMapXmlTree::Element* ReadMapFile(const CString& strPath, CMapXmlTree& tree,
                                             bool* pParsed = nullptr);
-    // The second: fills a map that ResetMap has just emptied.
+    // The second: fills a map that ResetMap has just emptied. The last file
+    // status becomes PicturesOverBudget when pictures were left unshown.
     void BuildMapFrom(const CMapXmlTree::Element* pMap);
 
     // Rebuilds the map from a snapshot after ResetMap; false when the text

@@ -104,5 +104,7 @@ const CMapXmlTree::Element* CMapBase::ReadMapFile(const CString& strPath, CMapXm
 void CMapBase::BuildMapFrom(const CMapXmlTree::Element* pMap)
 {
     CMapNativeFile::Build(*this, pMap);
+    if (m_pictureBudget.TakeRefused())
+        Report(FileStatus::PicturesOverBudget);
     InvalidateMap();
 }

@@ -59,6 +59,8 @@ const char* FileStatusName(FileStatus status)
         return "cut short";
     case FileStatus::LevelsRepaired:
         return "levels repaired";
+    case FileStatus::PicturesOverBudget:
+        return "pictures over budget";
     }
     return "?";
 }

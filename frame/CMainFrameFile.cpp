@@ -101,6 +101,13 @@ CString CMainFrame::FileFailureMessage(FileStatus status, LPCSTR pszWhat, const 
         strDepth.Format("主题的层级超过了导图允许的 %d 层", MAX_TOPIC_DEPTH);
         pszReason = strDepth;
         break;
+    case FileStatus::PicturesOverBudget: {
+        // Not a failure either: the map is all there.
+        CString strText;
+        strText.Format("%s完成，但导图中的图片合起来太大，后面的图片只显示为方框。\n%s", pszWhat,
+                       strPath.GetString());
+        return strText;
+    }
     case FileStatus::LevelsRepaired: {
         // Not a failure: the file was read, with some entries moved up.
         CString strText;
@@ -303,6 +310,7 @@ bool CMainFrame::ReadNativeFile(const CString& strPath, bool bTitled)
     ForgetRestoredMap(pView);
     ResetActiveMap();
     pView->BuildMapFrom(map);
+    const FileStatus status = pView->GetLastFileStatus();
     // The parse is done with: freed before the snapshot and the first
     // layout take their memory.
     tree.Clear();
@@ -312,6 +320,9 @@ bool CMainFrame::ReadNativeFile(const CString& strPath, bool bTitled)
             pApp->AddToRecentFileList(strPath);
     }
     ShowReadMap(bTitled ? strPath : CString());
+    if (status == FileStatus::PicturesOverBudget)
+        AfxShowMessageBox(m_hWnd, FileFailureMessage(status, "打开", strPath), kProgramCaption,
+                          MB_OK | MB_ICONWARNING);
     return true;
 }
 

@@ -180,10 +180,19 @@ bool CRasterImage::IsDecodableSize(unsigned long long width, unsigned long long 
            width * height <= kMaxDecodedPixels;
 }
 
+const char CRasterImage::kOverAllowance[] = "picture past the caller's allowance";
+
 bool CRasterImage::CheckDecodedSize(DWORD width, DWORD height)
 {
-    if (width != 0 && height != 0 && !IsDecodableSize(width, height)) {
+    if (width == 0 || height == 0)
+        return true;
+    if (!IsDecodableSize(width, height)) {
         SetLastError("RASTER_MAX_MEMORY exceeded");
+        return false;
+    }
+    if (m_info.pixelAllowance != 0 &&
+        static_cast<unsigned long long>(width) * height > m_info.pixelAllowance) {
+        SetLastError(kOverAllowance);
         return false;
     }
     return true;

@@ -92,6 +92,12 @@ public:
     // the data before they come near it.
     static const unsigned long long kMaxDecodedPixels = 1ull << 28;
     static bool IsDecodableSize(unsigned long long width, unsigned long long height);
+    // A caller that holds many pictures gives each decode what is left of its
+    // own bound (0: the limit of decoded pictures). A picture past it is
+    // refused before any memory is taken, with kOverAllowance as the last
+    // error, and format detection tries no further codec.
+    void SetPixelAllowance(unsigned long long pixels) { m_info.pixelAllowance = pixels; }
+    static const char kOverAllowance[];
 
     // Creation, destruction, copies
     void* Create(DWORD width, DWORD height, DWORD bpp, DWORD imagetype = 0);
@@ -364,7 +370,8 @@ protected:
         BYTE nearestIndex;
         bool nearestValid;
         long numLayers;
-        DWORD flags; // the high 16 bits are reserved
+        DWORD flags;                       // the high 16 bits are reserved
+        unsigned long long pixelAllowance; // 0: kMaxDecodedPixels
     };
 
     void Startup(DWORD imagetype);

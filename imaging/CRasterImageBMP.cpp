@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <vector>
 
 using namespace raster_io;
@@ -207,7 +208,8 @@ bool CRasterImageBMP::Decode(CRasterFile* stream)
         return Fail("BMP data is truncated");
 
     if (!CreateDecoded(header.biWidth, header.biHeight, bpp, RASTER_FORMAT_BMP))
-        return Fail("Can't allocate memory");
+        // a caller's allowance says why in its own words
+        return strcmp(GetLastError(), kOverAllowance) == 0 ? false : Fail("Can't allocate memory");
     m_head.biXPelsPerMeter = header.biXPelsPerMeter;
     m_head.biYPelsPerMeter = header.biYPelsPerMeter;
     m_info.xDpi = static_cast<long>(header.biXPelsPerMeter * 0.0254 + 0.5);
@@ -297,9 +299,12 @@ bool CRasterImageBMP::ReadPixels(CRasterFile* stream, const BITMAPINFOHEADER& he
         const DWORD bytes = (width + 1) / 2 * 4 * height;
         if (!ReadExact(stream, GetBits(0), bytes))
             return Fail("BMP data is truncated");
-        if (header.biCompression == BI_BITFIELDS)
+        if (header.biCompression == BI_BITFIELDS) {
+            // the alpha first: widening the colours overwrites the words
+            if (masks[3])
+                ReadAlphaMask(GetBits(0), static_cast<size_t>((width + 1) / 2) * 4, 2, masks[3]);
             Bitfield2RGB(GetBits(0), masks[0], masks[1], masks[2], 16);
-        else
+        } else
             Bitfield2RGB(GetBits(0), 0x7C00, 0x03E0, 0x001F, 16);
         return true;
     }
@@ -321,9 +326,9 @@ bool CRasterImageBMP::ReadPixels(CRasterFile* stream, const BITMAPINFOHEADER& he
 // longer headers) gives the picture an alpha plane.
 void CRasterImageBMP::ReadMaskedPixels(const BYTE* raw, const DWORD* masks)
 {
-    if (masks[3])
-        AlphaCreate();
     const long width = static_cast<long>(GetWidth()), height = static_cast<long>(GetHeight());
+    if (masks[3])
+        ReadAlphaMask(raw, static_cast<size_t>(width) * 4, 4, masks[3]);
     for (long y = 0; y < height; ++y) {
         BYTE* row = GetBits(static_cast<DWORD>(y));
         for (long x = 0; x < width; ++x) {
@@ -331,8 +336,21 @@ void CRasterImageBMP::ReadMaskedPixels(const BYTE* raw, const DWORD* masks)
             row[3 * x] = MaskedChannel(v, masks[2]);
             row[3 * x + 1] = MaskedChannel(v, masks[1]);
             row[3 * x + 2] = MaskedChannel(v, masks[0]);
-            if (masks[3])
-                AlphaSet(x, y, MaskedChannel(v, masks[3]));
+        }
+    }
+}
+
+// Alpha of fewer than 8 bits spreads over the whole range: A1 gives 0 and
+// 255, A4 steps of 17.
+void CRasterImageBMP::ReadAlphaMask(const BYTE* raw, size_t stride, int pixelBytes, DWORD mask)
+{
+    AlphaCreate();
+    const long width = static_cast<long>(GetWidth()), height = static_cast<long>(GetHeight());
+    for (long y = 0; y < height; ++y) {
+        const BYTE* row = raw + stride * static_cast<size_t>(y);
+        for (long x = 0; x < width; ++x) {
+            const BYTE* p = row + static_cast<size_t>(x) * pixelBytes;
+            AlphaSet(x, y, MaskedChannel(pixelBytes == 2 ? Word(p) : Dword(p), mask));
         }
     }
 }

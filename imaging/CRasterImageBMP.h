@@ -25,6 +25,9 @@ private:
     bool ReadPixels(CRasterFile* stream, const BITMAPINFOHEADER& header, long start, DWORD offset,
                     const DWORD* masks);
     void ReadMaskedPixels(const BYTE* raw, const DWORD* masks);
+    // The alpha plane from the alpha mask of pixels of 2 or 4 bytes, rows of
+    // stride bytes from the bottom.
+    void ReadAlphaMask(const BYTE* raw, size_t stride, int pixelBytes, DWORD mask);
     bool ReadRle8(CRasterFile* stream);
     bool ReadRle4(CRasterFile* stream);
 };

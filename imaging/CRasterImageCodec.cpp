@@ -109,6 +109,9 @@ bool CRasterImage::Decode(CRasterFile* stream, DWORD imagetype)
         if (DecodeAs(stream, type))
             return true;
         stream->Seek(start, SEEK_SET);
+        // the picture is of this format, only too large for the caller
+        if (strcmp(GetLastError(), kOverAllowance) == 0)
+            return false;
     }
     SetLastError(kUnknownDecode);
     return false;

@@ -420,6 +420,9 @@ bool CRasterImageGIF::Decode(CRasterFile* stream)
         const bool trueColour = trueColourSigns >= 2 && !single;
         const DWORD depth = frameColours <= 2 ? 1 : (frameColours <= 16 ? 4 : 8);
 
+        // the picture is the screen: a caller's allowance holds for it
+        if (!CheckDecodedSize(static_cast<DWORD>(screenX), static_cast<DWORD>(screenY)))
+            return false;
         CRasterImage frame;
         if (!frame.Create(image.w, image.h, depth, RASTER_FORMAT_GIF))
             return Fail(frame.GetLastError());

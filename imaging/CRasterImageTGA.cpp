@@ -101,7 +101,8 @@ bool CRasterImageTGA::Decode(CRasterFile* stream)
     if (pixels > most)
         return Fail(kCorrupted);
     if (!CreateDecoded(header.width, header.height, depth, RASTER_FORMAT_TGA))
-        return Fail("TGA Create failed");
+        // a caller's allowance says why in its own words
+        return strcmp(GetLastError(), kOverAllowance) == 0 ? false : Fail("TGA Create failed");
     if (depth == 32) {
         AlphaCreate();
         if (!AlphaIsValid())

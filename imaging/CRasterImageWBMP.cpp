@@ -5,6 +5,7 @@
 
 #include "imaging/RasterCodecIO.h"
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -64,7 +65,8 @@ bool CRasterImageWBMP::Decode(CRasterFile* stream)
     if (static_cast<unsigned long long>(rowBytes) * height > raster_io::Remaining(stream))
         return Fail("Corrupted WBMP");
     if (!CreateDecoded(width, height, 1, RASTER_FORMAT_WBMP))
-        return Fail("WBMP Create failed");
+        // a caller's allowance says why in its own words
+        return strcmp(GetLastError(), kOverAllowance) == 0 ? false : Fail("WBMP Create failed");
     SetGrayPalette();
     // the index bytes are the file's bytes: 1 is white in both
     for (long y = static_cast<long>(height) - 1; y >= 0; --y)

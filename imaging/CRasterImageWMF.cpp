@@ -217,6 +217,11 @@ bool CRasterImageWMF::Decode(CRasterFile* stream, long maxWidth, long maxHeight)
         DeleteEnhMetaFile(emf);
         return Fail("empty WMF");
     }
+    // before the surface to play it on is made
+    if (!CheckDecodedSize(static_cast<DWORD>(width), static_cast<DWORD>(height))) {
+        DeleteEnhMetaFile(emf);
+        return false;
+    }
     return Render(emf, static_cast<long>(width), static_cast<long>(height));
 }
 

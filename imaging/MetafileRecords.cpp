@@ -592,26 +592,56 @@ public:
 
 private:
     enum Verdict { KEEP, DROP, HOLLOW };
+    // What an object slot holds; records that take a region must be given one.
+    enum Kind : BYTE { FREE, OBJECT, REGION };
     Verdict Judge(WORD function, const BYTE* params, size_t words);
-    bool Used(WORD index) const { return index < m_slots.size() && m_slots[index]; }
-    bool TakeSlot();
+    bool Used(WORD index) const { return index < m_slots.size() && m_slots[index] != FREE; }
+    bool IsRegion(WORD index) const { return index < m_slots.size() && m_slots[index] == REGION; }
+    bool RegionAndBrush(WORD a, WORD b) const { return Used(a) && Used(b) && IsRegion(a) != IsRegion(b); }
+    bool TakeSlot(Kind kind);
     void Emit(std::vector<BYTE>& out, WORD function, const BYTE* params, size_t words);
 
     const BYTE* m_data;
     size_t m_size;
-    std::vector<bool> m_slots;
+    std::vector<Kind> m_slots;
     DWORD m_largest = 0;
     std::vector<BYTE> m_font; // a font record rebuilt with its whole face name
 };
 
-bool WmfCleaner::TakeSlot()
+bool WmfCleaner::TakeSlot(Kind kind)
 {
     for (size_t i = 0; i < m_slots.size(); ++i)
-        if (!m_slots[i]) {
-            m_slots[i] = true;
+        if (m_slots[i] == FREE) {
+            m_slots[i] = kind;
             return true;
         }
     return false;
+}
+
+// A region: ten words of header (the count of scans in the sixth, the bounds
+// in the last four), then the scans, each the count of its x values (left
+// and right of each span), its top and bottom, the values, and the count
+// again. GDI walks the scans as the counts say, so every one must lie inside
+// the record; a region is built span by span, so their number is bounded.
+bool WmfRegion(const BYTE* params, size_t words)
+{
+    const size_t kHeaderWords = 11;
+    const unsigned long long kMaxSpans = 16384;
+    if (words < kHeaderWords)
+        return false;
+    const WORD scans = Word(params + 10);
+    size_t at = kHeaderWords;
+    unsigned long long spans = 0;
+    for (WORD i = 0; i < scans; ++i) {
+        if (words - at < 4)
+            return false;
+        const size_t count = Word(params + 2 * at);
+        if (count % 2 != 0 || words - at < 4 + count || Word(params + 2 * (at + 3 + count)) != count)
+            return false;
+        spans += count / 2;
+        at += 4 + count;
+    }
+    return spans <= kMaxSpans;
 }
 
 bool WmfDib(const BYTE* dib, size_t bytes, DWORD usage)
@@ -659,19 +689,20 @@ WmfCleaner::Verdict WmfCleaner::Judge(WORD function, const BYTE* params, size_t 
     }
     case 0x012D: // SelectObject
     case 0x0234: // SelectPalette
+        return words >= 1 && Used(P(0)) ? KEEP : DROP;
     case 0x012C: // SelectClipRegion
     case 0x012A: // InvertRegion
     case 0x012B: // PaintRegion
-        return words >= 1 && Used(P(0)) ? KEEP : DROP;
+        return words >= 1 && IsRegion(P(0)) ? KEEP : DROP;
     case 0x01F0: // DeleteObject
         if (words < 1 || !Used(P(0)))
             return DROP;
-        m_slots[P(0)] = false;
+        m_slots[P(0)] = FREE;
         return KEEP;
-    case 0x0228: // FillRegion
-        return words >= 2 && Used(P(0)) && Used(P(1)) ? KEEP : DROP;
-    case 0x0429: // FrameRegion
-        return words >= 4 && Used(P(0)) && Used(P(1)) ? KEEP : DROP;
+    case 0x0228: // FillRegion: a region and a brush, in the order the writer chose
+        return words >= 2 && RegionAndBrush(P(0), P(1)) ? KEEP : DROP;
+    case 0x0429: // FrameRegion: the same and the frame's height and width, before or after them
+        return words >= 4 && (RegionAndBrush(P(0), P(1)) || RegionAndBrush(P(2), P(3))) ? KEEP : DROP;
     case 0x0037: // SetPalEntries
         return words >= 2 && P(1) <= kMaxPaletteEntries && words >= 2 + 2ull * P(1) ? KEEP : DROP;
     case 0x0139: // ResizePalette
@@ -709,8 +740,9 @@ WmfCleaner::Verdict WmfCleaner::Judge(WORD function, const BYTE* params, size_t 
         m_font.resize(18 + LF_FACESIZE, 0);
         return KEEP;
     }
-    case 0x01F9: // CreatePatternBrush (a device-dependent bitmap)
     case 0x06FF: // CreateRegion
+        return WmfRegion(params, words) ? KEEP : HOLLOW;
+    case 0x01F9: // CreatePatternBrush (a device-dependent bitmap)
         return HOLLOW;
     default:
         return DROP;
@@ -736,7 +768,7 @@ bool WmfCleaner::Run(std::vector<BYTE>& out)
     const WORD type = Word(m_data), headerWords = Word(m_data + 2);
     if ((type != 1 && type != 2) || headerWords != 9)
         return false;
-    m_slots.assign(Word(m_data + 10), false);
+    m_slots.assign(Word(m_data + 10), FREE);
     out.assign(m_data, m_data + kHeader);
     size_t at = kHeader;
     while (at + 6 <= m_size) {
@@ -751,7 +783,8 @@ bool WmfCleaner::Run(std::vector<BYTE>& out)
                                  function == 0x0142 || function == 0x02FB || function == 0x01F9 ||
                                  function == 0x06FF;
         const Verdict verdict = Judge(function, params, paramWords);
-        if (makesObject && (verdict == DROP || !TakeSlot()))
+        const Kind kind = function == 0x06FF && verdict == KEEP ? REGION : OBJECT;
+        if (makesObject && (verdict == DROP || !TakeSlot(kind)))
             continue; // with every slot taken GDI makes nothing either
         if (verdict == DROP)
             continue;

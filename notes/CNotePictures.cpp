@@ -15,6 +15,7 @@ struct CNotePictures::Entry {
     SIZE natural{};
     std::unique_ptr<CRasterImage> image; // null while the pixels are dropped
     size_t bytes = 0;                    // of image
+    unsigned long long cost = 0;         // pixels it took of the budget
     bool recent = false;                 // listed in m_recent
     std::list<std::wstring>::iterator place;
 };
@@ -229,8 +230,12 @@ bool CNotePictures::Decode(const std::wstring& path, Entry& entry)
     if (!ReadPictureFile(path, bytes) || IsUnreadableKind(bytes))
         return false;
     auto image = std::make_unique<CRasterImage>();
-    if (!image->Decode(bytes.data(), static_cast<DWORD>(bytes.size()), RASTER_FORMAT_UNKNOWN))
+    // a picture decoded again takes again what it gave back
+    m_budget.Release(entry.cost);
+    entry.cost = 0;
+    if (!m_budget.Decode(*image, bytes.data(), static_cast<DWORD>(bytes.size()), RASTER_FORMAT_UNKNOWN))
         return false;
+    entry.cost = static_cast<unsigned long long>(image->GetWidth()) * image->GetHeight();
     bytes = std::vector<BYTE>();
     const unsigned long long width = image->GetWidth(), height = image->GetHeight();
     if (width == 0 || height == 0)
@@ -261,7 +266,7 @@ CNotePictures::Entry* CNotePictures::Find(const std::wstring& path, bool pixels)
         m_heldBytes -= e.image ? e.bytes : 0;
         if (e.recent)
             m_recent.erase(e.place);
-        m_entries.erase(found);
+        Erase(found);
     };
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) ||
@@ -280,8 +285,12 @@ CNotePictures::Entry* CNotePictures::Find(const std::wstring& path, bool pixels)
     if (found == m_entries.end()) {
         if (m_entries.size() >= kMaxKnownSizes) {
             // Sizes only: whatever is drawn now reads its file again.
-            for (auto it = m_entries.begin(); it != m_entries.end();)
-                it = it->second->image ? std::next(it) : m_entries.erase(it);
+            for (auto it = m_entries.begin(); it != m_entries.end();) {
+                auto next = std::next(it);
+                if (!it->second->image)
+                    Erase(it);
+                it = next;
+            }
         }
         auto entry = std::make_unique<Entry>();
         entry->written = data.ftLastWriteTime;
@@ -296,6 +305,12 @@ CNotePictures::Entry* CNotePictures::Find(const std::wstring& path, bool pixels)
         return nullptr;
     Touch(key, entry);
     return &entry;
+}
+
+void CNotePictures::Erase(std::unordered_map<std::wstring, std::unique_ptr<Entry>>::iterator found)
+{
+    m_budget.Release(found->second->cost);
+    m_entries.erase(found);
 }
 
 void CNotePictures::Touch(const std::wstring& key, Entry& entry)

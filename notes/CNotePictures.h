@@ -15,6 +15,8 @@
 // Everything runs on the user-interface thread.
 #pragma once
 
+#include "imaging/CPixelBudget.h"
+
 #include <windows.h>
 
 #include <list>
@@ -33,6 +35,10 @@ public:
     static constexpr unsigned long long kMaxFileBytes = 64ull << 20;
     // Sizes of pictures whose pixels were dropped, kept up to this many.
     static constexpr size_t kMaxKnownSizes = 4096;
+    // The most pixels the pictures known to the cache decode to together,
+    // before any shrinking: what drawing them all once may cost. Past it a
+    // picture shows as its box.
+    static constexpr unsigned long long kPixelBudget = 1ull << 26;
 
     explicit CNotePictures(size_t maxBytes = kDefaultBytes);
     ~CNotePictures();
@@ -72,7 +78,11 @@ private:
     // Drops pixels, the oldest drawn first, down to the byte bound.
     void Trim();
 
+    // Forgets an entry, giving its pixels back to the budget.
+    void Erase(std::unordered_map<std::wstring, std::unique_ptr<Entry>>::iterator found);
+
     size_t m_maxBytes;
+    CPixelBudget m_budget{kPixelBudget};
     size_t m_heldBytes = 0;
     size_t m_filesRead = 0;
     std::unordered_map<std::wstring, std::unique_ptr<Entry>> m_entries;

@@ -97,6 +97,89 @@ TEST(BmpCodecTest, BitFieldsOfTheLongerHeadersKeepTheirAlpha)
     EXPECT_FALSE(opaque.AlphaIsValid());
 }
 
+namespace {
+
+// A 16-bit bitmap with bit fields in a V5 header (124 bytes, as GIMP writes
+// its "A1 R5 G5 B5" and "A4 R4 G4 B4") or a V4 header (108 bytes, as
+// ImageMagick's BMP4 writes): masks red, green, blue, alpha, the sRGB colour
+// space, then 3 x 2 pixels, bottom row first, rows padded to 4 bytes.
+std::vector<BYTE> Masked16(DWORD headerSize, const DWORD (&masks)[4], const WORD (&pixels)[6])
+{
+    const DWORD rowBytes = 8, dataAt = 14 + headerSize;
+    std::vector<BYTE> b(dataAt + 2 * rowBytes, 0);
+    auto put16 = [&b](size_t at, DWORD v) { PutLe16(b, at, v); };
+    auto put32 = [&b](size_t at, DWORD v) { PutLe32(b, at, v); };
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(2, static_cast<DWORD>(b.size()));
+    put32(10, dataAt);
+    put32(14, headerSize);
+    put32(18, 3);
+    put32(22, 2);
+    put16(26, 1);
+    put16(28, 16);
+    put32(30, BI_BITFIELDS);
+    put32(34, 2 * rowBytes);
+    put32(38, 2835);
+    put32(42, 2835);
+    for (int i = 0; i < 4; ++i)
+        put32(54 + 4 * i, masks[i]);
+    put32(70, 0x73524742); // 'sRGB'
+    if (headerSize == 124)
+        put32(122, 4); // the rendering intent: pictures
+    for (int i = 0; i < 6; ++i)
+        put16(dataAt + (i / 3) * rowBytes + (i % 3) * 2, pixels[i]);
+    return b;
+}
+
+} // namespace
+
+// The alpha mask of a 16-bit bitmap was ignored: every pixel came out opaque.
+TEST(BmpCodecTest, SixteenBitBitFieldsKeepTheirAlpha)
+{
+    const struct {
+        const char* what;
+        DWORD masks[4];
+        WORD pixels[6];
+        BYTE colourMask;
+        RGBQUAD expected[6]; // colours (through colourMask) and alpha
+    } cases[] = {
+        {"A1R5G5B5",
+         {0x7C00, 0x03E0, 0x001F, 0x8000},
+         {0x801F, 0x7C00, 0xFFFF, 0x83E0, 0x0000, 0x8000},
+         0xF8,
+         {Rgb(0, 0, 255, 255), Rgb(255, 0, 0, 0), Rgb(255, 255, 255, 255), Rgb(0, 255, 0, 255),
+          Rgb(0, 0, 0, 0), Rgb(0, 0, 0, 255)}},
+        {"A4R4G4B4",
+         {0x0F00, 0x00F0, 0x000F, 0xF000},
+         {0xF00F, 0x8F00, 0x0FFF, 0x40F0, 0xC123, 0xFFFF},
+         0xF0,
+         {Rgb(0, 0, 255, 255), Rgb(255, 0, 0, 0x88), Rgb(255, 255, 255, 0), Rgb(0, 255, 0, 0x44),
+          Rgb(0x10, 0x20, 0x30, 0xCC), Rgb(255, 255, 255, 255)}},
+    };
+    for (const auto& c : cases) {
+        for (DWORD headerSize : {DWORD(124), DWORD(108)}) {
+            SCOPED_TRACE(std::string(c.what) + " in a header of " + std::to_string(headerSize));
+            std::vector<BYTE> file = Masked16(headerSize, c.masks, c.pixels);
+            for (DWORD type : {DWORD(RASTER_FORMAT_BMP), DWORD(RASTER_FORMAT_UNKNOWN)}) {
+                CRasterImage image;
+                ASSERT_TRUE(DecodeBytes(image, file, type)) << image.GetLastError();
+                ASSERT_EQ(image.GetWidth(), 3u);
+                ASSERT_EQ(image.GetHeight(), 2u);
+                ASSERT_TRUE(image.AlphaIsValid());
+                for (int i = 0; i < 6; ++i) {
+                    const long x = i % 3, y = i / 3;
+                    RGBQUAD want = c.expected[i];
+                    want.rgbRed &= c.colourMask;
+                    want.rgbGreen &= c.colourMask;
+                    want.rgbBlue &= c.colourMask;
+                    EXPECT_EQ(image.GetPixelColor(x, y, true), want) << "pixel " << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
 TEST(BmpCodecTest, RoundTripsEveryDepthExactly)
 {
     for (DWORD bpp : {DWORD(1), DWORD(4), DWORD(8), DWORD(24)}) {

@@ -240,6 +240,97 @@ private:
 // 256 MB means a header that was believed without being checked.
 const size_t kLargestDecodeBlock = (static_cast<size_t>(256) << 20) + (1 << 20);
 
+// Decodes the bytes as the type and as unknown: no crash, no block past the
+// largest a decoder may ask for, and a success must be a whole picture.
+inline void DecodeMutant(std::vector<BYTE>& bytes, DWORD type, int i)
+{
+    for (DWORD asType : {type, DWORD(0)}) {
+        raster_memory::TakeLargestRequest();
+        CRasterImage image;
+        if (image.Decode(bytes.data(), static_cast<DWORD>(bytes.size()), asType)) {
+            ASSERT_TRUE(image.IsValid()) << "mutant " << i;
+            ASSERT_GT(image.GetWidth(), 0u);
+        } else {
+            ASSERT_STRNE(image.GetLastError(), "") << "mutant " << i;
+        }
+        ASSERT_LE(raster_memory::TakeLargestRequest(), kLargestDecodeBlock) << "mutant " << i;
+    }
+}
+
+// Where a format's header keeps the numbers that its sizes are computed
+// from: sides, depths, planes, bytes per line, counts, offsets.
+struct SizeField {
+    size_t at;
+    int bytes;
+    bool bigEndian;
+};
+
+inline std::vector<SizeField> SizeFieldsOf(DWORD type)
+{
+    switch (type) {
+    case RASTER_FORMAT_PCX:
+        return {{3, 1, false},  {4, 2, false},  {6, 2, false}, {8, 2, false},
+                {10, 2, false}, {65, 1, false}, {66, 2, false}};
+    case RASTER_FORMAT_BMP:
+        return {{10, 4, false}, {14, 4, false}, {18, 4, false}, {22, 4, false},
+                {28, 2, false}, {30, 4, false}, {34, 4, false}, {46, 4, false}};
+    case RASTER_FORMAT_TGA:
+        return {{0, 1, false},  {2, 1, false},  {5, 2, false}, {7, 1, false},
+                {12, 2, false}, {14, 2, false}, {16, 1, false}};
+    case RASTER_FORMAT_ICO: // the directory entry, then the header of its bitmap
+        return {{4, 2, false},  {6, 1, false},  {7, 1, false},  {12, 2, false}, {14, 4, false},
+                {18, 4, false}, {26, 4, false}, {30, 4, false}, {36, 2, false}};
+    case RASTER_FORMAT_GIF: // the screen, and the first frame of a file without a global table
+        return {{6, 2, false}, {8, 2, false}, {10, 1, false}};
+    default:
+        return {};
+    }
+}
+
+// Seeded mutants that reach the size arithmetic: one to three of the size
+// fields set to values at the edges of their ranges (where products wrap or
+// pass the limits), and data to match appended: runs that expand as far as
+// a run-length code can (0xFF 0x00), so that a claim is not refused merely
+// for want of bytes. Besides what DecodeMutant checks, the memory the
+// process really committed may not pass the largest block by much.
+inline void DecodeSizeMutants(const std::vector<BYTE>& original, DWORD type, int count, unsigned seed)
+{
+    const std::vector<SizeField> fields = SizeFieldsOf(type);
+    ASSERT_FALSE(fields.empty());
+    static const DWORD kEdges[] = {0,       1,       2,         3,          4,          5,         8,
+                                   15,      16,      24,        32,         0x7F,       0x80,      0xFF,
+                                   0x100,   0x3FFF,  0x4001,    0x7FFF,     0x8000,     0xFFFE,    0xFFFF,
+                                   0x10000, 0x10001, 0x4000000, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF};
+    static const size_t kData[] = {0, 0, 4096, 65536, 1 << 18};
+    std::mt19937 random(seed);
+    const size_t committed = testing_support::CommittedBytes(), peak = testing_support::PeakCommittedBytes();
+    for (int i = 0; i < count; ++i) {
+        std::vector<BYTE> bytes = original;
+        const int changes = 1 + static_cast<int>(random() % 3);
+        for (int k = 0; k < changes; ++k) {
+            const SizeField& f = fields[random() % fields.size()];
+            if (f.at + f.bytes > bytes.size())
+                continue;
+            const DWORD value = random() % 4 == 0 ? static_cast<DWORD>(random())
+                                                  : kEdges[random() % (sizeof(kEdges) / sizeof(kEdges[0]))];
+            for (int b = 0; b < f.bytes; ++b)
+                bytes[f.at + (f.bigEndian ? f.bytes - 1 - b : b)] = static_cast<BYTE>(value >> (8 * b));
+        }
+        const size_t data = kData[random() % (sizeof(kData) / sizeof(kData[0]))];
+        for (size_t k = 0; k < data; ++k)
+            bytes.push_back(k % 2 ? 0x00 : 0xFF);
+        DecodeMutant(bytes, type, i);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        // a peak of earlier work does not count; one reached here does
+        if (testing_support::PeakCommittedBytes() > peak) {
+            ASSERT_LE(testing_support::PeakCommittedBytes() - committed,
+                      kLargestDecodeBlock + (size_t(64) << 20))
+                << "mutant " << i;
+        }
+    }
+}
+
 // Decodes count seeded mutants of the file (a few bytes changed, or the tail
 // cut) as the given type and as unknown: none may crash or ask for a block
 // past the largest a decoder may ask for, and a success must be a whole
@@ -268,17 +359,9 @@ inline void DecodeMutants(const std::vector<BYTE>& original, DWORD type, int cou
                 break;
             }
         }
-        for (DWORD asType : {type, DWORD(0)}) {
-            raster_memory::TakeLargestRequest();
-            CRasterImage image;
-            if (image.Decode(bytes.data(), static_cast<DWORD>(bytes.size()), asType)) {
-                ASSERT_TRUE(image.IsValid()) << "mutant " << i;
-                ASSERT_GT(image.GetWidth(), 0u);
-            } else {
-                ASSERT_STRNE(image.GetLastError(), "") << "mutant " << i;
-            }
-            ASSERT_LE(raster_memory::TakeLargestRequest(), kLargestDecodeBlock) << "mutant " << i;
-        }
+        DecodeMutant(bytes, type, i);
+        if (::testing::Test::HasFatalFailure())
+            return;
     }
 }
 

@@ -4,6 +4,7 @@
 // largest picture a decoder makes. Then metafiles made to hurt GDI.
 // A window test: metafiles are played on the screen's surfaces.
 #include "CodecTestSupport.h"
+#include "GdiMetafiles.h"
 
 #include "imaging/CRasterImage.h"
 #include "imaging/RasterMemory.h"
@@ -24,14 +25,6 @@ void Put32(Bytes& b, DWORD v)
 {
     b.resize(b.size() + 4);
     PutLe32(b, b.size() - 4, v);
-}
-
-Bytes MetafileBytes(HENHMETAFILE emf)
-{
-    Bytes bits(GetEnhMetaFileBits(emf, 0, nullptr));
-    GetEnhMetaFileBits(emf, static_cast<UINT>(bits.size()), bits.data());
-    DeleteEnhMetaFile(emf);
-    return bits;
 }
 
 // Drawing of every kind the metafile decoder meets: pens, brushes, a font and
@@ -96,38 +89,18 @@ void DrawEverything(HDC dc)
 // to the inch, with its check sum, at the start of the file.
 void PutPlaceableHeader(Bytes& file)
 {
-    PutLe32(file, 0, 0x9AC6CDD7);
-    PutLe16(file, 10, 100);
-    PutLe16(file, 12, 50);
-    PutLe16(file, 14, 96);
-    WORD sum = 0;
-    for (size_t i = 0; i < 20; i += 2)
-        sum ^= static_cast<WORD>(file[i] | (file[i + 1] << 8));
-    PutLe16(file, 20, sum);
+    gdi_metafiles::PutPlaceableHeader(file, 100, 50, 96);
 }
 
 Bytes RichEmf()
 {
-    HDC dc = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
-    DrawEverything(dc);
-    return MetafileBytes(CloseEnhMetaFile(dc));
+    return gdi_metafiles::Emf(DrawEverything);
 }
 
 // A placeable Windows metafile of the same drawing on a 100 x 50 unit picture.
 Bytes RichWmf()
 {
-    HDC dc = CreateMetaFileA(nullptr);
-    SetWindowOrgEx(dc, 0, 0, nullptr);
-    SetWindowExtEx(dc, 100, 50, nullptr);
-    DrawEverything(dc);
-    HMETAFILE wmf = CloseMetaFile(dc);
-    Bytes bits(GetMetaFileBitsEx(wmf, 0, nullptr));
-    GetMetaFileBitsEx(wmf, static_cast<UINT>(bits.size()), bits.data());
-    DeleteMetaFile(wmf);
-    Bytes file(22 + bits.size(), 0);
-    std::copy(bits.begin(), bits.end(), file.begin() + 22);
-    PutPlaceableHeader(file);
-    return file;
+    return gdi_metafiles::PlaceableWmf(DrawEverything, 100, 50, 96);
 }
 
 // The fixtures of tests/imaging/data and the format each is.

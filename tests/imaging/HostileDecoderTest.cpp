@@ -53,6 +53,20 @@ Bytes Pcx(DWORD width, DWORD height, BYTE bits, BYTE planes, DWORD bytesPerLine,
     return b;
 }
 
+// 8 x 16385 pixels of 4 planes of 65535 bytes a line: a body of 4295163900
+// bytes, which in 32 bits is 196604, and run-length data of exactly that.
+Bytes PcxPast4Gb()
+{
+    Bytes b = Pcx(8, 16385, 8, 4, 65535, 0);
+    for (int i = 0; i < 3120; ++i) {
+        b.push_back(0xFF);
+        b.push_back(0);
+    }
+    b.push_back(0xC0 | 44);
+    b.push_back(0);
+    return b;
+}
+
 Bytes Tga(BYTE type, DWORD width, DWORD height, BYTE depth, size_t dataBytes)
 {
     Bytes b(18 + dataBytes, 0x7F);
@@ -152,6 +166,7 @@ TEST(HostileDecoderTest, ClaimsPastTheDataAreRefusedBeforeMemoryIsTaken)
         {"PCX 65535 x 65535", RASTER_FORMAT_PCX, Pcx(65535, 65535, 8, 1, 65535, 2)},
         {"PCX body past the data", RASTER_FORMAT_PCX, Pcx(8000, 8000, 8, 1, 8000, 2)},
         {"PCX 24-bit body past the data", RASTER_FORMAT_PCX, Pcx(5000, 5000, 8, 3, 5000, 200)},
+        {"PCX body past 4 GB", RASTER_FORMAT_PCX, PcxPast4Gb()},
         {"TGA 65535 x 65535", RASTER_FORMAT_TGA, Tga(2, 65535, 65535, 24, 30)},
         {"TGA rows past the data", RASTER_FORMAT_TGA, Tga(2, 4000, 4000, 32, 30)},
         {"TGA run-length past the data", RASTER_FORMAT_TGA, Tga(10, 8000, 8000, 24, 30)},
@@ -187,4 +202,70 @@ TEST(HostileDecoderTest, HonestlyInflatingDataStillDecodes)
         << image.GetLastError();
     EXPECT_EQ(image.GetWidth(), 2000u);
     EXPECT_EQ(image.GetPixelColor(1999, 999, false), Rgb(0, 0, 0));
+}
+
+// Mutants of the fixtures of every format whose header gives its sizes,
+// changed where the sizes come from, with data enough to back their claims.
+TEST(HostileDecoderTest, SizeFieldMutantsNeverCrashOrTakeTooMuch)
+{
+    const struct {
+        const char* file;
+        DWORD type;
+    } fixtures[] = {
+        {"im-24.pcx", RASTER_FORMAT_PCX},      {"pil-1.pcx", RASTER_FORMAT_PCX},
+        {"pil-8.pcx", RASTER_FORMAT_PCX},      {"py-2planes.pcx", RASTER_FORMAT_PCX},
+        {"py-3planes.pcx", RASTER_FORMAT_PCX}, {"im-rle8.bmp", RASTER_FORMAT_BMP},
+        {"py-565.bmp", RASTER_FORMAT_BMP},     {"im-32-v5.bmp", RASTER_FORMAT_BMP},
+        {"pil-8-rle.tga", RASTER_FORMAT_TGA},  {"pil-24-rle.tga", RASTER_FORMAT_TGA},
+        {"pil-32.tga", RASTER_FORMAT_TGA},     {"im-4.ico", RASTER_FORMAT_ICO},
+        {"im-32.ico", RASTER_FORMAT_ICO},      {"pil-8.gif", RASTER_FORMAT_GIF},
+    };
+    unsigned seed = 900;
+    for (const auto& f : fixtures) {
+        SCOPED_TRACE(f.file);
+        DecodeSizeMutants(DataBytes(f.file), f.type, 60, ++seed);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+// A caller that holds many pictures (a map) gives each decode what is left of
+// its bound: a picture past it is refused in those words, through its own
+// codec and through the probe, which then tries no other codec.
+TEST(HostileDecoderTest, APictureOverTheCallersAllowanceIsRefusedInItsWords)
+{
+    const struct {
+        const char* what;
+        DWORD type;
+        Bytes file;
+    } cases[] = {
+        {"BMP", RASTER_FORMAT_BMP, Bmp(8, 8, 24, BI_RGB, 8 * 24)},
+        {"PCX", RASTER_FORMAT_PCX,
+         [] {
+             Bytes b = Pcx(8, 8, 8, 1, 8, 64 + 1 + 768);
+             b[128 + 64] = 12; // the palette's mark
+             return b;
+         }()},
+        {"TGA", RASTER_FORMAT_TGA, Tga(2, 8, 8, 24, 8 * 24)},
+        {"WBMP", RASTER_FORMAT_WBMP, Wbmp({8, 8}, 8)},
+        {"PNG", RASTER_FORMAT_PNG, Png(8, 8, 8 * 25)},
+        {"GIF", RASTER_FORMAT_GIF,
+         [] {
+             CRasterImage picture(8, 8, 8);
+             return EncodeToBytes(picture, RASTER_FORMAT_GIF);
+         }()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (DWORD type : {c.type, DWORD(RASTER_FORMAT_UNKNOWN)}) {
+            Bytes bytes = c.file;
+            CRasterImage image;
+            image.SetPixelAllowance(63);
+            EXPECT_FALSE(image.Decode(bytes.data(), static_cast<DWORD>(bytes.size()), type)) << type;
+            EXPECT_STREQ(image.GetLastError(), CRasterImage::kOverAllowance) << type;
+            image.SetPixelAllowance(64);
+            EXPECT_TRUE(image.Decode(bytes.data(), static_cast<DWORD>(bytes.size()), type))
+                << type << " " << image.GetLastError();
+        }
+    }
 }

@@ -3,69 +3,123 @@
 #include "imaging/CRasterImageWMF.h"
 #include "imaging/CRasterMemFile.h"
 
+#include "GdiMetafiles.h"
+#include "HugeClaimMetafile.h"
 #include "RasterTestImage.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
 
 using Bytes = std::vector<BYTE>;
 
-void PutLe16(Bytes& b, size_t at, WORD v)
-{
-    b[at] = static_cast<BYTE>(v);
-    b[at + 1] = static_cast<BYTE>(v >> 8);
-}
-
 // A placeable WMF of a red rectangle over a 100 x 50 unit picture.
 Bytes PlaceableWmf(WORD inch, bool goodChecksum = true)
 {
-    HDC dc = CreateMetaFileA(nullptr);
-    SetWindowOrgEx(dc, 0, 0, nullptr);
-    SetWindowExtEx(dc, 100, 50, nullptr);
-    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
-    HGDIOBJ old = SelectObject(dc, red);
-    SelectObject(dc, GetStockObject(NULL_PEN));
-    Rectangle(dc, 0, 0, 101, 51);
-    SelectObject(dc, old);
-    HMETAFILE wmf = CloseMetaFile(dc);
-    DeleteObject(red);
-    Bytes bits(GetMetaFileBitsEx(wmf, 0, nullptr));
-    GetMetaFileBitsEx(wmf, static_cast<UINT>(bits.size()), bits.data());
-    DeleteMetaFile(wmf);
-
-    Bytes file(22 + bits.size(), 0);
-    std::copy(bits.begin(), bits.end(), file.begin() + 22);
-    const DWORD key = 0x9AC6CDD7;
-    PutLe16(file, 0, LOWORD(key));
-    PutLe16(file, 2, HIWORD(key));
-    PutLe16(file, 10, 100);
-    PutLe16(file, 12, 50);
-    PutLe16(file, 14, inch);
-    WORD sum = 0;
-    for (size_t i = 0; i < 20; i += 2)
-        sum ^= static_cast<WORD>(file[i] | (file[i + 1] << 8));
-    PutLe16(file, 20, goodChecksum ? sum : static_cast<WORD>(sum ^ 1));
-    return file;
+    return gdi_metafiles::PlaceableWmf(
+        [](HDC dc) {
+            HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+            HGDIOBJ old = SelectObject(dc, red);
+            SelectObject(dc, GetStockObject(NULL_PEN));
+            Rectangle(dc, 0, 0, 101, 51);
+            SelectObject(dc, old);
+            DeleteObject(red);
+        },
+        100, 50, inch, goodChecksum);
 }
 
 Bytes Emf(bool drawSomething)
 {
-    HDC dc = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
-    if (drawSomething) {
+    if (!drawSomething)
+        return gdi_metafiles::Emf([](HDC) {});
+    return gdi_metafiles::Emf([](HDC dc) {
         HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
         RECT r = {10, 10, 60, 40};
         FillRect(dc, &r, blue);
         DeleteObject(blue);
-    }
-    HENHMETAFILE emf = CloseEnhMetaFile(dc);
-    Bytes bits(GetEnhMetaFileBits(emf, 0, nullptr));
-    GetEnhMetaFileBits(emf, static_cast<UINT>(bits.size()), bits.data());
-    DeleteEnhMetaFile(emf);
-    return bits;
+    });
+}
+
+// Regions as GDI itself writes them into both kinds of metafile: the whole
+// 100 x 50 picture blue, then a region of two bands on its right half (the
+// top band 50..100 x 0..20, the bottom one 60..90 x 30..50) made yellow by
+// each road a metafile has to a region.
+HRGN TwoBands()
+{
+    HRGN region = CreateRectRgn(50, 0, 100, 20);
+    HRGN bottom = CreateRectRgn(60, 30, 90, 50);
+    CombineRgn(region, region, bottom, RGN_OR);
+    DeleteObject(bottom);
+    return region;
+}
+
+void PaintBlue(HDC dc)
+{
+    HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+    HGDIOBJ oldBrush = SelectObject(dc, blue);
+    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+    Rectangle(dc, 0, 0, 101, 51);
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+    DeleteObject(blue);
+}
+
+void WithYellowBrush(HDC dc, void (*use)(HDC, HRGN, HBRUSH))
+{
+    PaintBlue(dc);
+    HRGN region = TwoBands();
+    HBRUSH yellow = CreateSolidBrush(RGB(255, 255, 0));
+    use(dc, region, yellow);
+    DeleteObject(yellow);
+    DeleteObject(region);
+}
+
+void DrawFillRgn(HDC dc)
+{
+    WithYellowBrush(dc, [](HDC d, HRGN r, HBRUSH b) { FillRgn(d, r, b); });
+}
+
+void DrawPaintRgn(HDC dc)
+{
+    WithYellowBrush(dc, [](HDC d, HRGN r, HBRUSH b) {
+        HGDIOBJ old = SelectObject(d, b);
+        PaintRgn(d, r);
+        SelectObject(d, old);
+    });
+}
+
+// Blue turned over is yellow.
+void DrawInvertRgn(HDC dc)
+{
+    WithYellowBrush(dc, [](HDC d, HRGN r, HBRUSH) { InvertRgn(d, r); });
+}
+
+// A frame wider than the bottom band is high fills both bands.
+void DrawFrameRgn(HDC dc)
+{
+    WithYellowBrush(dc, [](HDC d, HRGN r, HBRUSH b) { FrameRgn(d, r, b, 25, 25); });
+}
+
+// Yellow over the whole picture, clipped to the region.
+void DrawClipped(HDC dc)
+{
+    WithYellowBrush(dc, [](HDC d, HRGN r, HBRUSH b) {
+        SelectClipRgn(d, r);
+        HGDIOBJ oldBrush = SelectObject(d, b);
+        HGDIOBJ oldPen = SelectObject(d, GetStockObject(NULL_PEN));
+        Rectangle(d, 0, 0, 101, 51);
+        SelectObject(d, oldPen);
+        SelectObject(d, oldBrush);
+    });
+}
+
+Bytes PlaceableWmfOf(void (*draw)(HDC))
+{
+    return gdi_metafiles::PlaceableWmf(draw, 100, 50, 96);
 }
 
 int ScreenDpiX()
@@ -145,4 +199,81 @@ TEST(MetafileWindowTest, LargeMetafilesShrinkToFourThousand)
         EXPECT_EQ(w, c.shrunkWidth) << c.width << "x" << c.height;
         EXPECT_EQ(h, c.shrunkHeight) << c.width << "x" << c.height;
     }
+}
+
+// The cleaner once swapped every region for a hollow brush and kept the
+// records that used it: the picture came out blank, at bounds of nothing.
+TEST(MetafileWindowTest, RegionsAndClipRegionsDraw)
+{
+    const struct {
+        const char* what;
+        void (*draw)(HDC);
+    } cases[] = {{"FillRgn", DrawFillRgn},
+                 {"PaintRgn", DrawPaintRgn},
+                 {"InvertRgn", DrawInvertRgn},
+                 {"FrameRgn", DrawFrameRgn},
+                 {"SelectClipRgn", DrawClipped}};
+    // points of the 100 x 50 picture and whether the region covers them
+    const struct {
+        int x, y;
+        bool yellow;
+    } points[] = {{25, 10, false}, {25, 40, false}, {45, 10, false}, {75, 10, true},
+                  {95, 15, true},  {75, 25, false}, {55, 40, false}, {95, 40, false},
+                  {75, 40, true},  {65, 45, true},  {85, 35, true}};
+    for (const auto& c : cases) {
+        for (bool enhanced : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (enhanced ? " in an EMF" : " in a WMF"));
+            Bytes file = enhanced ? gdi_metafiles::Emf(c.draw) : PlaceableWmfOf(c.draw);
+            CRasterImage image(0);
+            ASSERT_TRUE(image.Decode(file.data(), static_cast<DWORD>(file.size()), RASTER_FORMAT_UNKNOWN))
+                << image.GetLastError();
+            const long width = static_cast<long>(image.GetWidth()),
+                       height = static_cast<long>(image.GetHeight());
+            ASSERT_NEAR(width * 50.0 / height, 100, 5) << width << "x" << height;
+            if (c.draw == DrawClipped && !enhanced) {
+                // A Windows metafile's clip region is in the units of the
+                // device it is played on, not the picture's: where it lands
+                // is GDI's affair, that it clips is not.
+                long yellow = 0, blue = 0;
+                for (long y = 0; y < height; ++y)
+                    for (long x = 0; x < width; ++x) {
+                        const RGBQUAD p = image.GetPixelColor(x, y, false);
+                        yellow += p == Rgb(255, 255, 0);
+                        blue += p == Rgb(0, 0, 255);
+                    }
+                EXPECT_GT(yellow, 0);
+                EXPECT_GT(blue, 0);
+                EXPECT_EQ(yellow + blue, width * height);
+                continue;
+            }
+            for (const auto& p : points) {
+                // rows are counted from the bottom
+                const long x = p.x * width / 100, y = height - 1 - p.y * height / 50;
+                EXPECT_EQ(image.GetPixelColor(x, y, false), p.yellow ? Rgb(255, 255, 0) : Rgb(0, 0, 255))
+                    << "at " << p.x << "," << p.y;
+            }
+        }
+    }
+}
+
+// A caller that holds many pictures gives each decode what is left of its
+// bound: the metafile is refused before it is played, by its own codec and
+// by format detection alike, and decodes once the allowance takes it.
+TEST(MetafileWindowTest, APictureOverTheCallersAllowanceIsRefused)
+{
+    Bytes file = huge_claim::Wmf();
+    ASSERT_LT(file.size(), 200u);
+    for (DWORD type : {DWORD(RASTER_FORMAT_WMF), DWORD(RASTER_FORMAT_UNKNOWN)}) {
+        CRasterImage image(0);
+        image.SetPixelAllowance(4000ull * 4000 - 1);
+        EXPECT_FALSE(image.Decode(file.data(), static_cast<DWORD>(file.size()), type));
+        EXPECT_STREQ(image.GetLastError(), CRasterImage::kOverAllowance);
+    }
+    CRasterImage image(0);
+    image.SetPixelAllowance(4000ull * 4000);
+    ASSERT_TRUE(image.Decode(file.data(), static_cast<DWORD>(file.size()), RASTER_FORMAT_UNKNOWN))
+        << image.GetLastError();
+    EXPECT_EQ(image.GetWidth(), 4000u);
+    EXPECT_EQ(image.GetHeight(), 4000u);
+    EXPECT_EQ(image.GetPixelColor(2000, 2000, false), Rgb(0, 0, 255));
 }

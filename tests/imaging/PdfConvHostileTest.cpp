@@ -53,18 +53,38 @@ struct Outcome {
     int result = -1;
     uint64_t largest = 0; // the most the conversion held at once for samples
     uint64_t written = 0;
+    bool overflowed = false; // it tried to write past what a page within the limit makes
+};
+
+// Two pages at most, each within the limit, and the objects around them.
+const uint64_t MOST_WRITTEN = 2 * LIMIT + (1 << 20);
+
+// An output that takes no more than that: a conversion that would write on
+// without end is stopped at the first write past it, and it is known.
+class BoundedOutput : public CRasterMemFile {
+public:
+    BoundedOutput() { Open(); }
+    DWORD Write(const void* buffer, DWORD size, DWORD count) override
+    {
+        if (static_cast<uint64_t>(Size()) + uint64_t(size) * count > MOST_WRITTEN) {
+            overflowed = true;
+            return 0;
+        }
+        return CRasterMemFile::Write(buffer, size, count);
+    }
+    bool overflowed = false;
 };
 
 Outcome Convert(std::vector<BYTE> tiff)
 {
     Outcome outcome;
     CRasterMemFile input(tiff.data(), static_cast<DWORD>(tiff.size()));
-    CRasterMemFile output;
-    output.Open();
+    BoundedOutput output;
     uint64_t limit = LIMIT;
     outcome.result = ConvertTiffToPdf(&input, &output, "mutant.pdf", &limit);
     outcome.largest = limit;
     outcome.written = static_cast<uint64_t>(output.Size());
+    outcome.overflowed = output.overflowed;
     return outcome;
 }
 
@@ -127,8 +147,7 @@ TEST(PdfConvHostileTest, MutantsOfEveryKindEndWithAStatus)
             const Outcome outcome = Convert(Mutant(seed, random));
             ASSERT_TRUE(outcome.result == 0 || outcome.result == 1) << name << " mutant " << i;
             ASSERT_LE(outcome.largest, LIMIT) << name << " mutant " << i;
-            // two pages at most, each within the limit, and the objects around them
-            ASSERT_LE(outcome.written, 2 * LIMIT + (1 << 20)) << name << " mutant " << i;
+            ASSERT_FALSE(outcome.overflowed) << name << " mutant " << i;
             (outcome.result == 0 ? converted : refused)++;
         }
     }
@@ -219,6 +238,7 @@ TEST(PdfConvHostileTest, ClaimsPastTheDataAreRefusedBeforeAllocating)
         const Outcome outcome = Convert(c.tiff);
         EXPECT_EQ(outcome.result, c.result);
         EXPECT_LE(outcome.largest, LIMIT);
+        EXPECT_FALSE(outcome.overflowed);
         EXPECT_LT(PeakCommit() - before, size_t(32) << 20);
     }
 }

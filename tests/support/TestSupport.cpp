@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <psapi.h>
 
 namespace testing_support {
 
@@ -160,6 +161,28 @@ std::vector<unsigned char> ReadFileBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+}
+
+namespace {
+
+PROCESS_MEMORY_COUNTERS ProcessMemory()
+{
+    PROCESS_MEMORY_COUNTERS counters = {};
+    counters.cb = sizeof(counters);
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
+    return counters;
+}
+
+} // namespace
+
+size_t CommittedBytes()
+{
+    return ProcessMemory().PagefileUsage;
+}
+
+size_t PeakCommittedBytes()
+{
+    return ProcessMemory().PeakPagefileUsage;
 }
 
 bool WriteFileBytes(const std::string& path, const void* data, size_t size)

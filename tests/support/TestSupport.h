@@ -77,6 +77,11 @@ std::string TestsFile(const std::string& relative);
 std::vector<unsigned char> ReadFileBytes(const std::string& path);
 bool WriteFileBytes(const std::string& path, const void* data, size_t size);
 
+// The memory this process has committed, now and at most since it started,
+// as the platform counts it.
+size_t CommittedBytes();
+size_t PeakCommittedBytes();
+
 // Dispatches every message waiting for this thread (sent, posted, paint and
 // timer messages that are due), so that posted work has run when it returns.
 void PumpMessages();
