@@ -6,6 +6,7 @@
 #include "notes/CNoteClipboard.h"
 #include "notes/CNoteEditing.h"
 #include "notes/CNoteWriter.h"
+#include "tests/frame/ChildProgram.h"
 #include "tests/frame/FrameFixture.h"
 #include "tests/frame/UserInput.h"
 
@@ -186,4 +187,58 @@ TEST_F(NoteTypingTest, ACopyAfterEditsHoldsWhatWasSelected)
     ASSERT_TRUE(Key('A', true));
     ASSERT_TRUE(Key(VK_DELETE));
     EXPECT_EQ(NoteLines(), std::vector<std::wstring>{});
+}
+
+// ---- A note typed without a pause, and the process killed while typing.
+
+using frame_test::ChildProgram;
+
+// Run by the test below in a process of its own: keys come one after the
+// other, each as soon as the last was handled, for a few times the moment
+// an edit waits to be stored; then the program stops where it is.
+TEST(NoteTypingChild, DISABLED_TypesWithoutAPause)
+{
+    ChildProgram child;
+    CMainFrame* pFrame = child.Start();
+    ASSERT_NE(pFrame, nullptr);
+    ASSERT_TRUE(ClickIntoNotePage(child.App(), *pFrame));
+    const std::wstring words = L"steady keys \x4E0D\x505C\x5730\x6253\x5B57 ";
+    std::wstring typed;
+    const DWORD start = ::GetTickCount();
+    for (size_t i = 0; ::GetTickCount() - start < 3 * CNotePanel::STORE_DELAY_MS; ++i) {
+        const wchar_t ch = words[i % words.size()];
+        ASSERT_TRUE(user_input::TypeChar(child.App(), ch));
+        typed += ch;
+    }
+    const std::string file = child.Folder() + "\\typed.txt";
+    ASSERT_TRUE(testing_support::WriteFileBytes(file, typed.data(), typed.size() * sizeof(wchar_t)));
+    child.ReadyAndHang();
+}
+
+class NoteRecoveryTest : public FrameTest {
+protected:
+    void SetUp() override { CreateDirectoryTree(RecoveryFolder().c_str()); }
+};
+
+TEST_F(NoteRecoveryTest, ANoteTypedWithoutAPauseComesBackAfterTheProcessWasKilled)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        frame_test::RunAndKillChild(RecoveryFolder(), "NoteTypingChild.DISABLED_TypesWithoutAPause"));
+    const std::vector<unsigned char> bytes = testing_support::ReadFileBytes(RecoveryFolder() + "\\typed.txt");
+    ::DeleteFileA((RecoveryFolder() + "\\typed.txt").c_str());
+    const std::wstring typed(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
+    ASSERT_FALSE(typed.empty());
+    dialogs.answers = {IDYES};
+    StartProgram("");
+    ASSERT_EQ(dialogs.asked.size(), 1u) << "the leftover is offered";
+    ASSERT_EQ(frame->GetViewCount(), 1);
+    frame->ShowNotePage();
+    testing_support::PumpMessages();
+    CHtmlEditor* pEditor = frame->GetNotePanel().GetEditor();
+    ASSERT_NE(pEditor, nullptr);
+    ::SendMessageA(pEditor->m_hWnd, WM_TIMER, CHtmlEditor::TIMER_CLEANUP, 0);
+    std::wstring note = pEditor->GetView().GetDocument()->GetBody()->GetTextContent();
+    std::replace(note.begin(), note.end(), L'\xA0', L' ');
+    EXPECT_FALSE(note.empty());
+    EXPECT_EQ(typed.substr(0, note.size()), note) << "what was typed, up to a moment before the end";
 }
