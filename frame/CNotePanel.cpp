@@ -127,7 +127,9 @@ void CNotePanel::SetMapPath(const CString& strPath)
         return;
     std::wstring folder = AnsiToWide(strPath.GetString());
     const size_t slash = folder.find_last_of(L"\\/");
-    folder = slash == std::wstring::npos ? std::wstring() : folder.substr(0, slash);
+    // A map at a drive's root lies in "C:\\", not in "C:" (the drive's current folder).
+    const bool root = slash == 2 && folder[1] == L':';
+    folder = slash == std::wstring::npos ? std::wstring() : folder.substr(0, root ? slash + 1 : slash);
     m_pEditor->GetView().SetPictureFolder(folder);
 }
 

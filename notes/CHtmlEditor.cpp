@@ -89,9 +89,12 @@ void CHtmlEditor::WriteSettings()
     DWORD zero = 0;
     for (const char* name : kZeroValues)
         ::RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&zero), sizeof(zero));
+    // Whether pictures show is the user's choice: the default is written
+    // only where no choice is stored yet.
     static const char kYes[] = "yes";
-    ::RegSetValueExA(key, "Display Inline Images", 0, REG_SZ, reinterpret_cast<const BYTE*>(kYes),
-                     sizeof(kYes));
+    if (::RegQueryValueExA(key, "Display Inline Images", nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+        ::RegSetValueExA(key, "Display Inline Images", 0, REG_SZ, reinterpret_cast<const BYTE*>(kYes),
+                         sizeof(kYes));
     ::RegCloseKey(key);
 }
 
