@@ -77,6 +77,12 @@ protected:
     }
     bool Keys(WORD vk, int n, bool shift = false) { return user_input::Keys(*app, vk, n, false, shift); }
     bool Type(const std::wstring& text) { return user_input::Type(*app, text); }
+    // Ctrl+Home, the caret moved right past skip characters, then Shift+Right
+    // over count more (a line break is one).
+    bool SelectFromStart(int skip, int count)
+    {
+        return Key(VK_HOME, true) && Keys(VK_RIGHT, skip) && Keys(VK_RIGHT, count, true);
+    }
 
     // What the page shows selected.
     std::wstring Selected()
@@ -147,9 +153,7 @@ TEST_F(NoteTypingTest, ACopyAfterEditsHoldsWhatWasSelected)
     ASSERT_EQ(Selected(), L"bb");
     ASSERT_TRUE(Key('B', true));
     // " bb" to "cc dd" deleted: the lines join
-    ASSERT_TRUE(Key(VK_HOME, true));
-    ASSERT_TRUE(Keys(VK_RIGHT, 2));
-    ASSERT_TRUE(Keys(VK_RIGHT, 9, true));
+    ASSERT_TRUE(SelectFromStart(2, 9));
     ASSERT_EQ(Selected(), L" bb\r\ncc dd");
     ASSERT_TRUE(Key(VK_DELETE));
     ASSERT_EQ(NoteLines(), (std::vector<std::wstring>{L"aa ee ff", L"next"}));
@@ -167,14 +171,10 @@ TEST_F(NoteTypingTest, ACopyAfterEditsHoldsWhatWasSelected)
     ASSERT_TRUE(Key('V', true));
     EXPECT_EQ(NoteLines(), (std::vector<std::wstring>{L"aa ee ff", L"next", L" ee ff", L"next"}));
     // "ee" made bold, then cut with what follows it into the next line
-    ASSERT_TRUE(Key(VK_HOME, true));
-    ASSERT_TRUE(Keys(VK_RIGHT, 3));
-    ASSERT_TRUE(Keys(VK_RIGHT, 2, true));
+    ASSERT_TRUE(SelectFromStart(3, 2));
     ASSERT_EQ(Selected(), L"ee");
     ASSERT_TRUE(Key('B', true));
-    ASSERT_TRUE(Key(VK_HOME, true));
-    ASSERT_TRUE(Keys(VK_RIGHT, 3));
-    ASSERT_TRUE(Keys(VK_RIGHT, 8, true));
+    ASSERT_TRUE(SelectFromStart(3, 8));
     ASSERT_EQ(Selected(), L"ee ff\r\nne");
     EmptyClipboard();
     ASSERT_TRUE(Key('X', true));
