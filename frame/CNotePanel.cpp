@@ -79,15 +79,19 @@ void CNotePanel::OnWindowPosChanged(WINDOWPOS*)
     }
 }
 
-// An edit waits a moment for the next one, so that typing makes one store
-// (and one undo step of the map) per pause, not one per key.
+// An edit reaches the map (and with it the recovery file) a moment after
+// it was made, together with the edits made meanwhile: the first edit since
+// the last store starts the timer and later ones leave it running. Typing
+// makes one store (and one undo step of the map) a moment, not one a key,
+// and a steady typist who never pauses is still stored.
 LRESULT CNotePanel::OnEditorNotice(WPARAM wParam, LPARAM)
 {
     if (wParam == CHtmlEditor::NOTIFY_READY) {
         FitEditor();
     } else if (wParam == CHtmlEditor::NOTIFY_EDITED) {
         m_bEdited = true;
-        SetTimer(TIMER_STORE, STORE_DELAY_MS, nullptr);
+        if (!m_bStorePending)
+            m_bStorePending = SetTimer(TIMER_STORE, STORE_DELAY_MS, nullptr) != 0;
     } else if (wParam == CHtmlEditor::NOTIFY_FOCUS_LOST && m_bEdited && m_onStore) {
         m_onStore();
     }
@@ -101,6 +105,7 @@ void CNotePanel::OnTimer(UINT_PTR nId)
         return;
     }
     KillTimer(TIMER_STORE);
+    m_bStorePending = false;
     if (m_bEdited && m_onStore)
         m_onStore();
 }
@@ -111,6 +116,7 @@ bool CNotePanel::TakeEdited()
     m_bEdited = false;
     if (m_hWnd != nullptr)
         KillTimer(TIMER_STORE);
+    m_bStorePending = false;
     return bEdited;
 }
 
@@ -121,7 +127,9 @@ void CNotePanel::SetMapPath(const CString& strPath)
         return;
     std::wstring folder = AnsiToWide(strPath.GetString());
     const size_t slash = folder.find_last_of(L"\\/");
-    folder = slash == std::wstring::npos ? std::wstring() : folder.substr(0, slash);
+    // A map at a drive's root lies in "C:\\", not in "C:" (the drive's current folder).
+    const bool root = slash == 2 && folder[1] == L':';
+    folder = slash == std::wstring::npos ? std::wstring() : folder.substr(0, root ? slash + 1 : slash);
     m_pEditor->GetView().SetPictureFolder(folder);
 }
 

@@ -28,7 +28,8 @@ public:
     // Null when the editor could not be made.
     CHtmlEditor* GetEditor() const { return m_pEditor.get(); }
     // Called when the user's edits should reach the map: a moment after the
-    // last edit, and when the editor loses the focus.
+    // first edit not yet stored (however fast the next keys come), and when
+    // the editor loses the focus.
     void SetStoreHandler(std::function<void()> handler) { m_onStore = std::move(handler); }
     // Whether the user edited the note since the last text given or the last
     // call; the answer is taken (and the pending store dropped).
@@ -56,5 +57,6 @@ private:
     CString m_strSet;   // the text given last
     CString m_strMapPath;
     bool m_bEdited = false;
+    bool m_bStorePending = false; // TIMER_STORE runs
     std::function<void()> m_onStore;
 };

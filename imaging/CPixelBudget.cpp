@@ -23,6 +23,16 @@ bool CPixelBudget::Decode(CRasterImage& image, BYTE* data, DWORD size, DWORD typ
     return ok;
 }
 
+bool CPixelBudget::Spend(unsigned long long pixels)
+{
+    if (pixels > m_total - m_spent) {
+        m_refused = true;
+        return false;
+    }
+    m_spent += pixels;
+    return true;
+}
+
 void CPixelBudget::Release(unsigned long long pixels)
 {
     m_spent -= std::min(pixels, m_spent);

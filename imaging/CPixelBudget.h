@@ -17,6 +17,9 @@ public:
     // Decodes the bytes (as CRasterImage::Decode) within what is left; the
     // pixels of a decoded picture are spent.
     bool Decode(CRasterImage& image, BYTE* data, DWORD size, DWORD type);
+    // Spends the pixels of a picture decoded by other means, or refuses it
+    // when they pass what is left.
+    bool Spend(unsigned long long pixels);
     // Gives back the pixels of a picture let go.
     void Release(unsigned long long pixels);
     // Whether a picture was refused for want of pixels since the last call.

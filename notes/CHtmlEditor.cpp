@@ -89,9 +89,12 @@ void CHtmlEditor::WriteSettings()
     DWORD zero = 0;
     for (const char* name : kZeroValues)
         ::RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&zero), sizeof(zero));
+    // Whether pictures show is the user's choice: the default is written
+    // only where no choice is stored yet.
     static const char kYes[] = "yes";
-    ::RegSetValueExA(key, "Display Inline Images", 0, REG_SZ, reinterpret_cast<const BYTE*>(kYes),
-                     sizeof(kYes));
+    if (::RegQueryValueExA(key, "Display Inline Images", nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+        ::RegSetValueExA(key, "Display Inline Images", 0, REG_SZ, reinterpret_cast<const BYTE*>(kYes),
+                         sizeof(kYes));
     ::RegCloseKey(key);
 }
 
@@ -281,9 +284,17 @@ LRESULT CHtmlEditor::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     const BOOL filtered = m_bFilterPending;
     if (m_bFilterPending) {
         m_bFilterPending = FALSE;
+        // A selection the user made since the paste stays when the filter
+        // left its nodes in the note; else the caret goes back to its text.
         CNoteDocument::TextMark mark = m_document->MarkCaret();
+        const CNoteSelection selection = m_document->Selection();
         m_doc.FilterTags();
-        m_document->RestoreCaret(mark);
+        CNoteNode* root = m_document->GetRoot();
+        if (!selection.IsControl() && selection.start.node && selection.end.node &&
+            selection.start.node->IsInside(root) && selection.end.node->IsInside(root))
+            m_document->Selection() = selection;
+        else
+            m_document->RestoreCaret(mark);
     }
     m_view.DocumentChanged();
     // What the filter changed is part of the paste, or of the load.

@@ -29,6 +29,54 @@ void CNoteDocument::Load(std::wstring html)
     ClearSelection();
 }
 
+namespace {
+
+// The node at the same child indices below root as node is below its root.
+CNoteNode* SameNode(const CNoteNode* node, CNoteNode* root)
+{
+    std::vector<size_t> path;
+    for (const CNoteNode* n = node; n != nullptr && n->GetParent() != nullptr; n = n->GetParent()) {
+        size_t index = 0;
+        for (const CNoteNode* p = n->GetPrev(); p != nullptr; p = p->GetPrev())
+            ++index;
+        path.push_back(index);
+    }
+    CNoteNode* at = root;
+    for (auto it = path.rbegin(); it != path.rend() && at != nullptr; ++it) {
+        at = at->GetFirstChild();
+        for (size_t i = *it; at != nullptr && i > 0; --i)
+            at = at->GetNext();
+    }
+    return at;
+}
+
+CNotePosition SamePosition(const CNotePosition& pos, CNoteNode* root)
+{
+    CNoteNode* node = pos.node ? SameNode(pos.node.get(), root) : nullptr;
+    return node != nullptr ? CNotePosition{CNoteNodePtr(node), pos.offset} : CNotePosition();
+}
+
+} // namespace
+
+void CNoteDocument::CopyFrom(const CNoteDocument& other)
+{
+    if (&other == this)
+        return;
+    while (m_root->GetFirstChild() != nullptr)
+        m_root->GetFirstChild()->Detach();
+    CNoteNodePtr copy = other.m_root->Clone();
+    while (copy->GetFirstChild() != nullptr)
+        m_root->AppendChild(copy->GetFirstChild());
+    m_bFlattened = other.m_bFlattened;
+    m_removed.clear();
+    m_selection = CNoteSelection();
+    const CNoteSelection& sel = other.m_selection;
+    if (sel.IsControl())
+        m_selection.control = SameNode(sel.control.get(), m_root.get());
+    m_selection.start = SamePosition(sel.start, m_root.get());
+    m_selection.end = SamePosition(sel.end, m_root.get());
+}
+
 CNoteNode* CNoteDocument::GetHtmlElement() const
 {
     for (CNoteNode* n = m_root->GetFirstChild(); n != nullptr; n = n->GetNext()) {

@@ -19,6 +19,11 @@ public:
     // Replaces the whole document with the parsed text. The tree always ends up
     // with an HTML element.
     void Load(std::wstring html);
+    // Replaces the whole document with a copy of other's tree, node for node
+    // (text runs stay split as they are), and its selection at the same
+    // places in the copy. A reload of other's HTML would merge the runs that
+    // edits split, and the selection would land elsewhere.
+    void CopyFrom(const CNoteDocument& other);
 
     CNoteNode* GetRoot() const { return m_root.get(); }
     // The first HTML element and the first BODY below it (nullptr when none).

@@ -366,6 +366,15 @@ bool CNoteEditing::InsertNodes(CNoteDocument& doc, const std::vector<CNoteNodePt
     CNotePosition caret = doc.Selection().start;
     if (!caret.node)
         return false;
+    // The place holder of an empty line gives way to what is put there, as
+    // it does to what is typed.
+    CNoteNode* only = caret.node->IsText() ? caret.node.get() : caret.node->GetFirstChild();
+    if (only != nullptr && only->IsText() && only->GetText() == L"\xA0" &&
+        (only == caret.node.get() || only->GetNext() == nullptr)) {
+        only->Text().clear();
+        if (only == caret.node.get())
+            caret.offset = 0;
+    }
     Boundary at = ToBoundary(caret);
     for (const CNoteNodePtr& n : nodes)
         at.parent->InsertBefore(n.get(), at.before.get());
@@ -378,51 +387,34 @@ bool CNoteEditing::InsertNodes(CNoteDocument& doc, const std::vector<CNoteNodePt
     return true;
 }
 
-// The position with the same child indices and offset in another tree of
-// the same shape.
-static CNotePosition SamePosition(const CNotePosition& pos, CNoteNode* root)
-{
-    std::vector<size_t> path;
-    for (const CNoteNode* n = pos.node.get(); n != nullptr && n->GetParent() != nullptr; n = n->GetParent())
-        path.push_back(IndexOf(n));
-    CNoteNode* node = root;
-    for (auto it = path.rbegin(); it != path.rend() && node != nullptr; ++it)
-        node = ChildAt(node, *it);
-    return node != nullptr ? CNotePosition{CNoteNodePtr(node), pos.offset} : CNotePosition();
-}
-
 std::wstring CNoteEditing::SelectedHtml(const CNoteDocument& doc)
 {
     const CNoteSelection& sel = doc.Selection();
-    CNoteNode* html = doc.GetHtmlElement();
-    if (html == nullptr)
+    if (doc.GetHtmlElement() == nullptr)
         return std::wstring();
     if (sel.IsControl())
         return CNoteWriter::Outer(sel.control.get());
     if (!sel.start.node || !sel.end.node || sel.IsCollapsed())
         return std::wstring();
-    // A copy of the note, cut down to the selection: what lies after it and
-    // before it is deleted as the user would delete it.
+    // A copy of the note as it stands, cut down to the selection: what lies
+    // after it and before it is deleted as the user would delete it.
     CNoteDocument copy;
-    copy.Load(CNoteWriter::Outer(html));
-    CNoteNode* copyHtml = copy.GetHtmlElement();
-    CNoteSelection range = sel;
+    copy.CopyFrom(doc);
+    CNoteSelection range = copy.Selection();
     OrderSelection(range);
-    const CNotePosition start = SamePosition(range.start, copy.GetRoot());
-    const CNotePosition end = SamePosition(range.end, copy.GetRoot());
     CNoteNode* body = copy.GetBody();
-    if (!start.node || !end.node || copyHtml == nullptr || body == nullptr)
+    if (!range.start.node || !range.end.node || body == nullptr)
         return std::wstring();
-    copy.Selection() = CNoteSelection();
-    copy.Selection().start = end;
     size_t children = 0;
     for (CNoteNode* c = body->GetFirstChild(); c != nullptr; c = c->GetNext())
         ++children;
+    copy.Selection() = CNoteSelection();
+    copy.Selection().start = range.end;
     copy.Selection().end = CNotePosition{CNoteNodePtr(body), children};
     DeleteSelection(copy);
     copy.Selection() = CNoteSelection();
     copy.Selection().start = CNotePosition{CNoteNodePtr(body), 0};
-    copy.Selection().end = start;
+    copy.Selection().end = range.start;
     DeleteSelection(copy);
     return CNoteWriter::Inner(body);
 }

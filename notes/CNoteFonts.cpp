@@ -12,7 +12,7 @@ size_t CNoteFonts::KeyHash::operator()(const Key& k) const
     return h;
 }
 
-CNoteFonts::CNoteFonts() = default;
+CNoteFonts::CNoteFonts() : m_widths(CNoteWidthCache::Shared()) {}
 
 CNoteFonts::~CNoteFonts()
 {
@@ -32,6 +32,7 @@ void CNoteFonts::BeginLayout(HDC dc)
 
 void CNoteFonts::EndLayout()
 {
+    m_widths.Trim();
     if (m_index.size() <= kMaxStyles)
         return;
     std::vector<size_t> unused;
@@ -44,6 +45,31 @@ void CNoteFonts::EndLayout()
         Forget(unused[i]);
 }
 
+// Underlining changes no width.
+CNoteWidthCache::Key CNoteFonts::WidthKey(const Key& key)
+{
+    CNoteWidthCache::Key k;
+    k.face = key.face;
+    k.px = key.px;
+    k.bold = key.bold;
+    k.italic = key.italic;
+    return k;
+}
+
+CNoteWidthCache::Face& CNoteFonts::FaceOf(Style& s)
+{
+    if (s.face == nullptr || s.generation != m_widths.Generation()) {
+        const CNoteWidthCache::Key key = WidthKey(s.key);
+        s.face = m_widths.Find(key);
+        if (s.face == nullptr)
+            s.face = m_widths.Add(key, s.ascent, s.descent);
+        s.generation = m_widths.Generation();
+        s.lastBlock = ~0u;
+        s.last = nullptr;
+    }
+    return *s.face;
+}
+
 int CNoteFonts::Find(const Key& key)
 {
     // Runs of text mostly come in the style of the run before them.
@@ -54,7 +80,11 @@ int CNoteFonts::Find(const Key& key)
     }
     if (slot < m_styles.size()) {
         Style& s = Touch(static_cast<int>(slot));
-        s.layout = m_layout;
+        if (s.layout != m_layout) {
+            // the widths this layout uses are the last the shared cache gives up
+            s.layout = m_layout;
+            m_widths.Touch(FaceOf(s));
+        }
         m_lastFound = slot;
         return static_cast<int>(slot);
     }
@@ -69,7 +99,13 @@ int CNoteFonts::Find(const Key& key)
     s.key = key;
     s.layout = m_layout;
     m_index.emplace(key, slot);
-    int font = static_cast<int>(slot);
+    const int font = static_cast<int>(slot);
+    const CNoteWidthCache::Key widthKey = WidthKey(key);
+    if (CNoteWidthCache::Face* face = m_widths.Find(widthKey)) {
+        s.ascent = face->ascent;
+        s.descent = face->descent;
+        return font;
+    }
     TEXTMETRICW tm{};
     HFONT handle = Handle(font);
     HDC dc = MeasureDC();
@@ -80,6 +116,7 @@ int CNoteFonts::Find(const Key& key)
     }
     s.ascent = tm.tmAscent > 0 ? tm.tmAscent : key.px;
     s.descent = tm.tmDescent > 0 ? tm.tmDescent : key.px / 4;
+    m_widths.Add(widthKey, s.ascent, s.descent);
     return font;
 }
 
@@ -88,11 +125,12 @@ int CNoteFonts::Find(const Key& key)
 int CNoteFonts::Lookup(int font, wchar_t ch)
 {
     Style& s = Touch(font);
-    const size_t block = static_cast<size_t>(ch) / kPageSize;
-    short* widths = s.pages && s.pages[block] != 0 ? m_pool[s.pages[block] - 1u].get() : nullptr;
+    CNoteWidthCache::Face& face = FaceOf(s);
+    const unsigned block = static_cast<unsigned>(ch) / kPageSize;
+    short* widths = face.Page(block);
     if (widths == nullptr)
-        widths = NewPage(s, block);
-    s.lastBlock = static_cast<unsigned>(block);
+        widths = m_widths.NewPage(face, block);
+    s.lastBlock = block;
     s.last = widths;
     if (widths[ch % kPageSize] >= 0)
         return widths[ch % kPageSize];
@@ -145,12 +183,10 @@ size_t CNoteFonts::GetCacheBytes() const
 {
     size_t bytes = m_styles.capacity() * sizeof(m_styles[0]) + m_freeSlots.capacity() * sizeof(size_t) +
                    m_index.size() * (sizeof(Key) + sizeof(size_t) + 2 * sizeof(void*)) +
-                   m_index.bucket_count() * sizeof(void*) + m_pool.capacity() * sizeof(m_pool[0]) +
-                   m_freePool.capacity() * sizeof(m_freePool[0]) + m_pageCount * kPageSize * sizeof(short);
+                   m_index.bucket_count() * sizeof(void*);
     for (const auto& s : m_styles)
         if (s)
-            bytes += sizeof(Style) + 2 * s->key.face.capacity() * sizeof(wchar_t) +
-                     (s->pages ? kBlocks * sizeof(s->pages[0]) : 0);
+            bytes += sizeof(Style) + 2 * s->key.face.capacity() * sizeof(wchar_t);
     return bytes;
 }
 
@@ -161,76 +197,23 @@ HDC CNoteFonts::MeasureDC()
     return m_dc;
 }
 
-// Past the bound, the least recently used half of the pages go (whole styles
-// at a time), so that the cost of making room is spread over many pages.
-void CNoteFonts::MakeRoomForPage()
-{
-    if (m_pageCount < kMaxPages)
-        return;
-    for (size_t slot : OldestFirst(true)) {
-        if (m_pageCount <= kMaxPages / 2)
-            break;
-        FreePages(*m_styles[slot]);
-    }
-}
-
 // Past the bound, the least recently used half of the fonts go. The font a
 // paint has selected into its DC is the one it used last, so it stays.
 void CNoteFonts::MakeRoomForHandle()
 {
     if (m_handleCount < kMaxHandles)
         return;
-    for (size_t slot : OldestFirst(false)) {
+    std::vector<size_t> holding;
+    for (size_t i = 0; i < m_styles.size(); ++i)
+        if (m_styles[i] && m_styles[i]->font != nullptr)
+            holding.push_back(i);
+    std::sort(holding.begin(), holding.end(),
+              [this](size_t a, size_t b) { return m_styles[a]->used < m_styles[b]->used; });
+    for (size_t slot : holding) {
         if (m_handleCount <= kMaxHandles / 2)
             break;
         FreeHandle(*m_styles[slot]);
     }
-}
-
-std::vector<size_t> CNoteFonts::OldestFirst(bool pages) const
-{
-    std::vector<size_t> holding;
-    for (size_t i = 0; i < m_styles.size(); ++i)
-        if (m_styles[i] && (pages ? m_styles[i]->pageCount > 0 : m_styles[i]->font != nullptr))
-            holding.push_back(i);
-    std::sort(holding.begin(), holding.end(),
-              [this](size_t a, size_t b) { return m_styles[a]->used < m_styles[b]->used; });
-    return holding;
-}
-
-short* CNoteFonts::NewPage(Style& s, size_t block)
-{
-    MakeRoomForPage();
-    if (!s.pages)
-        s.pages = std::make_unique<unsigned short[]>(kBlocks); // zeroed: no pages
-    size_t index = m_pool.size();
-    if (!m_freePool.empty()) {
-        index = m_freePool.back();
-        m_freePool.pop_back();
-    } else {
-        m_pool.emplace_back();
-    }
-    m_pool[index] = std::make_unique<short[]>(kPageSize);
-    std::fill(m_pool[index].get(), m_pool[index].get() + kPageSize, static_cast<short>(-1));
-    s.pages[block] = static_cast<unsigned short>(index + 1);
-    ++s.pageCount;
-    ++m_pageCount;
-    return m_pool[index].get();
-}
-
-void CNoteFonts::FreePages(Style& s)
-{
-    if (s.pages)
-        for (size_t block = 0; block < kBlocks; ++block)
-            if (s.pages[block] != 0) {
-                m_pool[s.pages[block] - 1u].reset();
-                m_freePool.push_back(s.pages[block] - 1u);
-            }
-    m_pageCount -= static_cast<size_t>(s.pageCount);
-    s.pageCount = 0;
-    s.pages.reset();
-    s.lastBlock = kBlocks;
-    s.last = nullptr;
 }
 
 void CNoteFonts::FreeHandle(Style& s)
@@ -245,7 +228,6 @@ void CNoteFonts::FreeHandle(Style& s)
 void CNoteFonts::Forget(size_t slot)
 {
     Style& s = *m_styles[slot];
-    FreePages(s);
     FreeHandle(s);
     m_index.erase(s.key);
     m_styles[slot].reset();

@@ -3,6 +3,7 @@
 #include "imaging/CRasterImage.h"
 #include "notes/CHtmlEditor.h"
 #include "notes/CNoteParser.h"
+#include "notes/CNotePhotoDecoder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -136,16 +137,6 @@ bool ReadPictureFile(const std::wstring& path, std::vector<BYTE>& bytes)
     return ok;
 }
 
-// Kinds the program has no reader for: they are not handed to the probe,
-// whose readers without a signature of their own could take them for theirs.
-bool IsUnreadableKind(const std::vector<BYTE>& b)
-{
-    const bool jpeg = b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF;
-    const bool tiff = b.size() >= 4 && ((b[0] == 'I' && b[1] == 'I' && b[2] == 42 && b[3] == 0) ||
-                                        (b[0] == 'M' && b[1] == 'M' && b[2] == 0 && b[3] == 42));
-    return jpeg || tiff;
-}
-
 std::wstring KeyOf(std::wstring path)
 {
     if (!path.empty())
@@ -190,7 +181,7 @@ std::wstring CNotePictures::LocalPath(const std::wstring& src, const std::wstrin
         if (!rel.empty() && (rel[0] == L'/' || rel[0] == L'\\'))
             path = folder.substr(0, 2) + rel; // from the folder's drive root
         else if (!rel.empty())
-            path = folder + L"\\" + rel;
+            path = folder + (folder.back() == L'\\' || folder.back() == L'/' ? L"" : L"\\") + rel;
     }
     if (path.empty())
         return std::wstring();
@@ -227,20 +218,30 @@ bool CNotePictures::Decode(const std::wstring& path, Entry& entry)
 {
     std::vector<BYTE> bytes;
     ++m_filesRead;
-    if (!ReadPictureFile(path, bytes) || IsUnreadableKind(bytes))
+    if (!ReadPictureFile(path, bytes))
         return false;
     auto image = std::make_unique<CRasterImage>();
     // a picture decoded again takes again what it gave back
     m_budget.Release(entry.cost);
     entry.cost = 0;
-    if (!m_budget.Decode(*image, bytes.data(), static_cast<DWORD>(bytes.size()), RASTER_FORMAT_UNKNOWN))
-        return false;
+    SIZE natural{};
+    // Photographs have readers of their own here, and are not handed to the
+    // probe, whose readers without a signature could take them for theirs.
+    if (CNotePhotoDecoder::KindOf(bytes.data(), bytes.size()) != CNotePhotoDecoder::NotAPhoto) {
+        if (!CNotePhotoDecoder::Decode(bytes.data(), bytes.size(), kMaxDisplayPixels, *image, natural) ||
+            !m_budget.Spend(static_cast<unsigned long long>(image->GetWidth()) * image->GetHeight()))
+            return false;
+    } else {
+        if (!m_budget.Decode(*image, bytes.data(), static_cast<DWORD>(bytes.size()), RASTER_FORMAT_UNKNOWN))
+            return false;
+        natural = {static_cast<LONG>(image->GetWidth()), static_cast<LONG>(image->GetHeight())};
+    }
     entry.cost = static_cast<unsigned long long>(image->GetWidth()) * image->GetHeight();
     bytes = std::vector<BYTE>();
     const unsigned long long width = image->GetWidth(), height = image->GetHeight();
-    if (width == 0 || height == 0)
+    if (width == 0 || height == 0 || natural.cx <= 0 || natural.cy <= 0)
         return false;
-    entry.natural = {static_cast<LONG>(width), static_cast<LONG>(height)};
+    entry.natural = natural;
     if (width * height > kMaxDisplayPixels) {
         // The screen never shows more of it: keep only what it can.
         const double scale =

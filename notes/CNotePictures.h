@@ -1,6 +1,7 @@
 // CNotePictures: the pictures that notes and pages show, read from files on
 // this machine with the program's own codecs (BMP, GIF, PNG, ICO, TGA, PCX,
-// WBMP, WMF/EMF) and kept in a cache of bounded size.
+// WBMP, WMF/EMF) and, for display only, JPEG and TIFF (CNotePhotoDecoder),
+// and kept in a cache of bounded size.
 //
 // A picture's address is turned into a local path first (LocalPath): only a
 // file on this machine is ever opened. An address of another machine (http:,

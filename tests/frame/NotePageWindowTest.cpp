@@ -1,7 +1,8 @@
-// What the note page shows of a map's note: its pictures, found beside the
-// map's file and never on another machine, boxes while the editor's setting
-// says so; tables wider than the page, scrolled across; and the word a
-// double click selects.
+// What the note page shows of a map's note: its pictures (photographs too),
+// found beside the map's file (at a drive's root too) and never on another
+// machine, boxes while the editor's setting says so, a stored choice kept;
+// tables wider than the page, scrolled across; and the word a double click
+// selects.
 #include "canvas/MapMessages.h"
 #include "frame/CNotePanel.h"
 #include "notes/CNotePictures.h"
@@ -38,19 +39,22 @@ class NotePageTest : public FrameTest {
 protected:
     // The note page showing the note of a map saved into the test's folder
     // and opened again, as a user's map comes back.
-    CNoteView* OpenNote(const char* html)
+    CNoteView* OpenNote(const char* html) { return OpenNote(html, dir.File("map.qlmr")); }
+    // The same with the map saved at the path.
+    CNoteView* OpenNote(const char* html, const std::string& path)
     {
         frame->ShowNotePage();
         CHtmlEditor* pEditor = Editor();
         if (pEditor == nullptr)
             return nullptr;
         frame->SendMessage(WM_MAP_FRAME_REQUEST, 3, reinterpret_cast<LPARAM>(html));
-        Reopen();
-        return &Editor()->GetView();
+        Reopen(path);
+        CHtmlEditor* pReady = Editor();
+        return pReady != nullptr ? &pReady->GetView() : nullptr;
     }
-    void Reopen()
+    void Reopen() { Reopen(dir.File("map.qlmr")); }
+    void Reopen(const std::string& path)
     {
-        const std::string path = dir.File("map.qlmr");
         dialogs.paths = {path};
         Command(ID_FILE_SAVE_MAP_AS);
         Command(ID_FILE_CLOSE_MAP);
@@ -156,6 +160,72 @@ TEST_F(NotePageTest, APictureAddressOfAnotherMachineIsNeverOpened)
     view->DocumentChanged();
     auto shot = testing_support::CaptureWindow(view->GetSafeHwnd());
     EXPECT_EQ(Halves(*shot, PictureRect(*view, 32)), std::make_pair(kLeft, kRight));
+}
+
+// Photographs beside the map show their pixels too.
+TEST_F(NotePageTest, JpegAndTiffPicturesShowTheirPixels)
+{
+    const struct {
+        const char* name;
+        bool (*write)(const std::string&, long, long);
+    } kinds[] = {{"photo.jpg", &WriteHalvesJpeg}, {"scan.tif", &WriteHalvesTiff}};
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        if (&kind != kinds) { // each picture in a program of its own
+            StopProgram();
+            StartProgram("");
+        }
+        ASSERT_TRUE(kind.write(dir.File(kind.name), 48, 32));
+        const std::string html = std::string("<HTML><BODY><DIV>照片</DIV><IMG src=\"") + kind.name +
+                                 "\"><DIV>之后</DIV></BODY></HTML>";
+        CNoteView* view = OpenNote(html.c_str());
+        ASSERT_NE(view, nullptr);
+        const RECT rc = PictureRect(*view, 32);
+        EXPECT_EQ(rc.right - rc.left, 48) << "the picture's own size";
+        auto shot = testing_support::CaptureWindow(view->GetSafeHwnd());
+        const auto halves = Halves(*shot, rc);
+        EXPECT_TRUE(NearColour(halves.first, kLeft)) << std::hex << halves.first;
+        EXPECT_TRUE(NearColour(halves.second, kRight)) << std::hex << halves.second;
+        SavePageShot((std::string("note-photo-") + kind.name + ".bmp").c_str());
+    }
+}
+
+// A map saved at a drive's root finds the pictures beside it by their
+// relative addresses.
+TEST_F(NotePageTest, APictureBesideAMapAtADrivesRootShows)
+{
+    const std::string stem = "C:\\quillmere-note-" + std::to_string(::GetCurrentProcessId());
+    const std::string map = stem + ".qlmr", picture = stem + ".png";
+    ASSERT_TRUE(WriteHalves(picture, 48, 32));
+    const std::string html = "<HTML><BODY><IMG src=\"" + picture.substr(3) + "\"></BODY></HTML>";
+    CNoteView* view = OpenNote(html.c_str(), map);
+    ::DeleteFileA(map.c_str());
+    ASSERT_NE(view, nullptr);
+    auto shot = testing_support::CaptureWindow(view->GetSafeHwnd());
+    const auto halves = Halves(*shot, PictureRect(*view, 32));
+    ::DeleteFileA(picture.c_str());
+    EXPECT_EQ(halves, std::make_pair(kLeft, kRight));
+}
+
+// A choice not to show pictures, stored before the program starts, holds
+// when the note page is made, and stays stored.
+TEST_F(NotePageTest, AStoredChoiceNotToShowPicturesHolds)
+{
+    InlineImagesSetting setting;
+    StopProgram();
+    InlineImagesSetting::Set("no");
+    StartProgram("");
+    ASSERT_TRUE(WriteHalves(dir.File("pic.png"), 48, 32));
+    CNoteView* view = OpenNote("<HTML><BODY><IMG src=\"pic.png\"></BODY></HTML>");
+    ASSERT_NE(view, nullptr);
+    auto shot = testing_support::CaptureWindow(view->GetSafeHwnd());
+    EXPECT_EQ(Halves(*shot, PictureRect(*view, 32)), std::make_pair(kBox, kBox));
+    char value[16] = {};
+    DWORD bytes = sizeof(value);
+    ASSERT_EQ(::RegGetValueA(HKEY_CURRENT_USER, CHtmlEditor::kSettingsKey, "Display Inline Images",
+                             RRF_RT_REG_SZ, nullptr, value, &bytes),
+              ERROR_SUCCESS);
+    EXPECT_STREQ(value, "no");
 }
 
 TEST_F(NotePageTest, WithInlineImagesOffEveryPictureIsItsBox)

@@ -5,6 +5,7 @@
 #include "document/FileFaults.h"
 #include "frame/CNotePanel.h"
 #include "framework/CPhaseClock.h"
+#include "tests/frame/ChildProgram.h"
 
 #include <fstream>
 #include <functional>
@@ -726,36 +727,6 @@ TEST_F(StartupTest, AnUndoAndTheEditAfterItReachTheRecoveryFileInOneWrite)
 
 // ---- A real process that is killed with unsaved edits.
 
-// The program started in a child process with the recovery folder that
-// the parent named; it edits, says it is ready and waits to be killed.
-class ChildProgram {
-public:
-    ChildProgram()
-    {
-        ::GetEnvironmentVariableA("QUILLMERE_TEST_RECOVERY", m_folder, sizeof(m_folder));
-        m_app.SetRecoveryFolder(m_folder);
-        m_app.m_lpCmdLine = m_empty;
-    }
-    CMainFrame* Start() { return m_folder[0] != 0 && m_app.InitInstance() ? m_app.GetMainFrame() : nullptr; }
-    std::string Folder() const { return m_folder; }
-    [[noreturn]] void ReadyAndWait()
-    {
-        std::ofstream(std::string(m_folder) + "\\ready").close();
-        for (;;) {
-            MSG msg;
-            while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-                ::DispatchMessageA(&msg);
-            ::Sleep(20);
-        }
-    }
-
-private:
-    char m_folder[MAX_PATH] = {};
-    char m_empty[1] = {};
-    DialogAnswers m_answers;
-    CMapApp m_app;
-};
-
 // Run by the test below in a process of its own: two maps with edits.
 TEST(RecoveryChild, DISABLED_EditsTwoMapsAndWaits)
 {
@@ -816,30 +787,6 @@ TEST(RecoveryChild, DISABLED_UndoesEditsAndWaits)
         outline << line << "\n";
     outline.close();
     child.ReadyAndWait();
-}
-
-// Starts this test program as a child running one of the children above,
-// waits until it is ready and kills it.
-static void RunAndKillChild(const std::string& folder, const char* pszChild)
-{
-    ::SetEnvironmentVariableA("QUILLMERE_TEST_RECOVERY", folder.c_str());
-    std::string command =
-        "\"" + ThisProgram() + "\" --gtest_also_run_disabled_tests --gtest_filter=" + pszChild;
-    STARTUPINFOA si = {};
-    si.cb = sizeof(si);
-    PROCESS_INFORMATION pi = {};
-    ASSERT_TRUE(
-        ::CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
-    for (int i = 0; i < 600 && !FileExists(folder + "\\ready"); ++i) {
-        if (::WaitForSingleObject(pi.hProcess, 50) == WAIT_OBJECT_0)
-            break;
-    }
-    ASSERT_TRUE(FileExists(folder + "\\ready")) << "the child program did not get ready";
-    ::TerminateProcess(pi.hProcess, 9);
-    ::WaitForSingleObject(pi.hProcess, 10000);
-    ::CloseHandle(pi.hThread);
-    ::CloseHandle(pi.hProcess);
-    ::DeleteFileA((folder + "\\ready").c_str());
 }
 
 TEST_F(StartupTest, ANoteTypedBeforeTheProcessWasKilledComesBack)

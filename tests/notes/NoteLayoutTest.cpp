@@ -4,6 +4,7 @@
 // it.
 #include "notes/CNoteLayout.h"
 #include "notes/CNotePictures.h"
+#include "notes/CNoteWidthCache.h"
 #include "support/TestSupport.h"
 #include "tests/notes/NotePictureFiles.h"
 
@@ -228,6 +229,33 @@ TEST_F(NoteLayoutTest, ManyFontStylesKeepTheCachesBounded)
     Lay(L"<HTML><BODY><DIV>plain</DIV></BODY></HTML>", 600);
     EXPECT_LE(fonts.GetStyleCount(), 512u) << "styles kept for the next note";
     EXPECT_LT(fonts.GetCacheBytes(), 1u << 20);
+}
+
+// The widths of the faces of such a note stay measured for the layout of
+// the next key and for another view of the note: one cache for the whole
+// program, of bounded size, gives up none of them.
+TEST_F(NoteLayoutTest, TheWidthsOfThousandsOfFacesStayHeldForTheNextKey)
+{
+    std::wstring html = L"<HTML><BODY><DIV>";
+    for (int i = 0; i < 5000; ++i)
+        html += L"<FONT face=\"Width Face " + std::to_wstring(i) + L"\">字x </FONT>";
+    Lay(html + L"</DIV></BODY></HTML>", 600);
+    const CNoteWidthCache& widths = CNoteWidthCache::Shared();
+    const unsigned long long generation = widths.Generation();
+    EXPECT_GE(widths.GetFaceCount(), 5000u);
+    EXPECT_GE(widths.GetPageCount(), 10000u) << "the Latin and the CJK widths of each face";
+    m_layout.Layout(m_dc, m_doc, 600); // the next key
+    CNoteLayout other;
+    other.Layout(m_dc, m_doc, 600);
+    EXPECT_EQ(widths.Generation(), generation) << "no width given up";
+    EXPECT_LE(widths.GetPageCount(), static_cast<size_t>(CNoteWidthCache::kMaxPages));
+    EXPECT_LT(widths.GetBytes(), 12u << 20);
+    std::vector<int> xs, others;
+    for (const auto& p : m_layout.GetPieces())
+        xs.push_back(p.x);
+    for (const auto& p : other.GetPieces())
+        others.push_back(p.x);
+    EXPECT_EQ(others, xs);
 }
 
 // A picture takes its size from its attributes, the one missing from its

@@ -158,6 +158,28 @@ TEST_F(NotePictureCacheTest, EachReaderServesAndUnreadableFilesAreNoPictures)
     EXPECT_FALSE(pictures.GetSize(Wide(dir.path()), size)) << "a folder";
 }
 
+// Photographs as libjpeg and libtiff write them are read for display, at
+// their own size; a JPEG's colours come back near those it was written with.
+TEST_F(NotePictureCacheTest, JpegAndTiffFilesAreReadForDisplay)
+{
+    const struct {
+        const char* name;
+        bool (*write)(const std::string&, long, long);
+    } kinds[] = {{"a.jpg", &WriteHalvesJpeg}, {"a.tif", &WriteHalvesTiff}};
+    CNotePictures pictures;
+    for (const auto& k : kinds) {
+        ASSERT_TRUE(k.write(dir.File(k.name), 40, 20)) << k.name;
+        SIZE size{};
+        ASSERT_TRUE(pictures.GetSize(File(k.name), size)) << k.name;
+        EXPECT_EQ(size.cx, 40);
+        EXPECT_EQ(size.cy, 20);
+        const COLORREF left = Drawn(pictures, File(k.name), size, {5, 10});
+        const COLORREF right = Drawn(pictures, File(k.name), size, {35, 10});
+        EXPECT_TRUE(NearColour(left, kLeft)) << k.name << " " << std::hex << left;
+        EXPECT_TRUE(NearColour(right, kRight)) << k.name << " " << std::hex << right;
+    }
+}
+
 TEST_F(NotePictureCacheTest, AChangedFileIsReadAgain)
 {
     ASSERT_TRUE(WriteHalves(dir.File("p.png"), 20, 10));
