@@ -19,8 +19,7 @@
 // boxes' fills, the text, the branches, the knobs, the memo bubbles and the
 // central topic; the map objects, relationship lines and floating topics
 // among them), the copy to the window and EndPaint. Each map size runs in
-// a process of its own. Run it on a display: /work/local/wt-shell.sh or
-// tools' display helpers.
+// a process of its own. Run it on a display (an X server in DISPLAY).
 #include "BenchMaps.h"
 #include "bench/BenchMeasures.h"
 #include "frame/CMainFrame.h"
