@@ -4,6 +4,7 @@
 // the canvas; a shape prepared under another setting, or never drawn,
 // leaves nothing.
 #include "canvas/CAggCanvas.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -100,13 +101,11 @@ const Setting kSettings[] = {
      }},
 };
 
-// "" when equal, else how many pixels differ.
+// "" when equal, else how many pixels differ and where.
 std::string Compare(const Bits& expected, const Bits& actual)
 {
-    int differing = 0;
-    for (size_t i = 0; i < expected.size(); ++i)
-        differing += expected[i] != actual[i] ? 1 : 0;
-    return differing == 0 ? "" : std::to_string(differing) + " pixels differ";
+    return testing_support::ComparePixels(expected, actual, W, testing_support::PixelRows::BottomUp)
+        .Describe();
 }
 
 Bits DrawnAtOnce(const Setting& setting)

@@ -92,9 +92,8 @@ protected:
     }
     void Key(UINT vk, bool ctrl = false, bool shift = false)
     {
-        SetModifiers(ctrl, shift);
-        edit().SendMessage(WM_KEYDOWN, vk, 1);
-        SetModifiers(false, false);
+        using namespace testing_support;
+        PressKey(edit().m_hWnd, vk, (ctrl ? KEY_CTRL : 0) | (shift ? KEY_SHIFT : 0));
     }
     void Type(const char* bytes)
     {

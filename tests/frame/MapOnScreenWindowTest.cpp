@@ -319,11 +319,7 @@ protected:
     static int Differences(const testing_support::PixelCanvas& a, const testing_support::PixelCanvas& b,
                            const CRect& rect)
     {
-        int count = 0;
-        for (int y = rect.top; y < rect.bottom; ++y)
-            for (int x = rect.left; x < rect.right; ++x)
-                count += a.Pixel(x, y) != b.Pixel(x, y) ? 1 : 0;
-        return count;
+        return testing_support::ComparePixels(a, b, rect).differing;
     }
     std::unique_ptr<testing_support::PixelCanvas> WholeRepaint()
     {
@@ -487,16 +483,8 @@ protected:
     // program's loop does (a letter becomes a character).
     void Press(HWND hWnd, UINT vk, bool bCtrl = false)
     {
-        BYTE keys[256];
-        ::GetKeyboardState(keys);
-        keys[VK_CONTROL] = bCtrl ? 0x80 : 0;
-        ::SetKeyboardState(keys);
-        const UINT scan = ::MapVirtualKeyA(vk, 0);
-        ::PostMessageA(hWnd, WM_KEYDOWN, vk, 1 | (scan << 16));
-        ::PostMessageA(hWnd, WM_KEYUP, vk, 1 | (scan << 16) | 0xC0000000);
-        testing_support::PumpMessages();
-        keys[VK_CONTROL] = 0;
-        ::SetKeyboardState(keys);
+        using namespace testing_support;
+        PressKey(hWnd, vk, KEY_DISPATCHED | KEY_RELEASED | (bCtrl ? KEY_CTRL : 0));
     }
     HWND KeyWindow() { return View().GetEditor() != nullptr ? View().GetEditor()->m_hWnd : View().m_hWnd; }
 
@@ -696,13 +684,7 @@ TEST_F(MapEditRepaintTest, AnEditThatMovesTheMapUnderTheWindowPaintsOnlyWhatChan
     for (const auto& key : keys) {
         SCOPED_TRACE(key.what);
         const CPoint origin = View().GetOrigin();
-        BYTE state[256];
-        ::GetKeyboardState(state);
-        state[VK_CONTROL] = key.ctrl ? 0x80 : 0;
-        ::SetKeyboardState(state);
-        View().SendMessage(WM_KEYDOWN, key.vk, 1);
-        state[VK_CONTROL] = 0;
-        ::SetKeyboardState(state);
+        testing_support::PressKey(View().m_hWnd, key.vk, key.ctrl ? testing_support::KEY_CTRL : 0);
         if (key.moves) {
             EXPECT_NE(View().GetOrigin(), origin) << "the map did not move under the window";
         }

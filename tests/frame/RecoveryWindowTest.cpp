@@ -575,13 +575,7 @@ TEST_F(StartupTest, EditsAfterUndosAndRedosOfALargeMapComeBackFromTheRecoveryFil
     app->OnIdle(0);
     const std::string recovery = View().GetRecoveryPath().GetString();
     auto key = [&](UINT vk, bool ctrl = false) {
-        BYTE keys[256];
-        ::GetKeyboardState(keys);
-        keys[VK_CONTROL] = ctrl ? 0x80 : 0;
-        ::SetKeyboardState(keys);
-        View().SendMessage(WM_KEYDOWN, vk, 1);
-        keys[VK_CONTROL] = 0;
-        ::SetKeyboardState(keys);
+        testing_support::PressKey(View().m_hWnd, vk, ctrl ? testing_support::KEY_CTRL : 0);
         if (View().GetEditor() != nullptr)
             View().GetEditor()->SendMessage(WM_KEYDOWN, VK_RETURN, 1);
         testing_support::PumpMessages();
@@ -635,13 +629,7 @@ namespace {
 // dispatched.
 void PressOn(CMapView& view, UINT vk, bool bCtrl = false)
 {
-    BYTE keys[256];
-    ::GetKeyboardState(keys);
-    keys[VK_CONTROL] = bCtrl ? 0x80 : 0;
-    ::SetKeyboardState(keys);
-    view.SendMessage(WM_KEYDOWN, vk, 1);
-    keys[VK_CONTROL] = 0;
-    ::SetKeyboardState(keys);
+    testing_support::PressKey(view.m_hWnd, vk, bCtrl ? testing_support::KEY_CTRL : testing_support::KEY_SENT);
     testing_support::PumpMessages();
 }
 
