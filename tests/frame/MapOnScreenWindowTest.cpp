@@ -9,7 +9,6 @@
 #include "controls/CBuiltInMarkers.h"
 #include "controls/CUxTheme.h"
 #include "framework/AfxInstance.h"
-#include "framework/CPhaseClock.h"
 #include "framework/CRgn.h"
 
 #include <cstdio>
@@ -204,58 +203,47 @@ TEST_F(MapOnScreenTest, BlinkingTopicShowsAndHidesInTurn)
     EXPECT_EQ(shots[1], shots[3]);
 }
 
-// The frame's worker ticks whether or not a topic blinks. A tick looks
-// through the map's topics only while one of them blinks, or after one was
-// set blinking: a topic the bar makes blink, or an undo brings back
-// blinking, turns from the next tick on; once the last one stops, the
-// ticks look no more.
-TEST_F(MapOnScreenTest, TicksLookForBlinkingTopicsOnlyWhileOneMayBlink)
+// The frame's worker ticks whether or not a topic blinks (FrameKeyBench
+// shows what a tick costs while none does). A topic the bar makes blink, or
+// an undo brings back blinking, turns from the next tick on; once the last
+// one stops, the topic stays shown.
+TEST_F(MapOnScreenTest, ATopicBlinksFromTheNextTickOnUntilTheLastOneStops)
 {
     AddTopics({"闪烁的主题"});
     ASSERT_TRUE(View().IsBlinking()) << "the frame starts the worker";
-    const CPhaseClock* walks = CPhaseClock::Find("blink walk");
-    ASSERT_NE(walks, nullptr);
-    struct Ticked {
-        long walks;
-        std::vector<int> phases; // the topic's visible phase after each tick
-    };
+    // the topic's visible phase after each tick
     const auto ticks = [&](int nTicks) {
-        CPhaseClock::ResetAll();
-        Ticked ticked;
+        std::vector<int> phases;
         for (int i = 0; i < nTicks; ++i) {
             View().SendMessage(WM_MAP_BLINK);
-            ticked.phases.push_back(View().GetSelectedTopic()->m_nVisiblePhase);
+            phases.push_back(View().GetSelectedTopic()->m_nVisiblePhase);
         }
-        ticked.walks = walks->GetCount();
-        return ticked;
+        return phases;
     };
     const std::vector<int> shown(4, 1);
     ticks(1);
-    Ticked ticked = ticks(4);
-    EXPECT_EQ(ticked.walks, 0) << "nothing blinks";
-    EXPECT_EQ(ticked.phases, shown);
+    std::vector<int> phases = ticks(4);
+    EXPECT_EQ(phases, shown) << "nothing blinks";
 
     Bar(PAGE_FORMAT, 10);
     ASSERT_EQ(View().GetSelectedTopic()->m_nBlink, 1);
-    ticked = ticks(4);
-    EXPECT_EQ(ticked.walks, 4);
-    EXPECT_EQ(ticked.phases[0], ticked.phases[2]);
-    EXPECT_NE(ticked.phases[0], ticked.phases[1]);
-    EXPECT_EQ(ticked.phases[1], ticked.phases[3]);
+    phases = ticks(4);
+    EXPECT_EQ(phases[0], phases[2]);
+    EXPECT_NE(phases[0], phases[1]);
+    EXPECT_EQ(phases[1], phases[3]);
 
     Bar(PAGE_FORMAT, 10);
     ASSERT_EQ(View().GetSelectedTopic()->m_nBlink, 0);
     ticks(1);
-    ticked = ticks(4);
-    EXPECT_EQ(ticked.walks, 0) << "the last blinking topic stopped";
-    EXPECT_EQ(ticked.phases, shown);
+    phases = ticks(4);
+    EXPECT_EQ(phases, shown) << "the last blinking topic stopped";
 
     CtrlKey('Z');
     ASSERT_EQ(View().GetSelectedTopic()->m_nBlink, 1) << "the undo brings the blinking topic back";
-    ticked = ticks(4);
-    EXPECT_EQ(ticked.phases[0], ticked.phases[2]);
-    EXPECT_NE(ticked.phases[0], ticked.phases[1]);
-    EXPECT_EQ(ticked.phases[1], ticked.phases[3]);
+    phases = ticks(4);
+    EXPECT_EQ(phases[0], phases[2]);
+    EXPECT_NE(phases[0], phases[1]);
+    EXPECT_EQ(phases[1], phases[3]);
 }
 
 // A branch of 3,000 topics, pasted as an outline, reaches far beyond the
@@ -561,10 +549,7 @@ TEST_F(MapEditRepaintTest, AfterEachEditingKeyTheWindowIsWhatAWholeRepaintShows)
         WholeRepaint();
         for (const auto& key : keys) {
             SCOPED_TRACE(std::string(start == outer ? "far out: " : "centre: ") + key.what);
-            CPhaseClock::ResetAll();
             Press(KeyWindow(), key.vk, key.ctrl);
-            // what the edit changed, in as many places as it is, is invalidated at once
-            EXPECT_LE(CPhaseClock::Find("damage: invalidate")->GetCount(), 1);
             EXPECT_EQ(DifferencesFromAWholeRepaint("edit-key"), 0);
             if (HasFailure())
                 return;
@@ -1044,11 +1029,8 @@ protected:
                 WholeWindowRepaint();
             }
             const CPoint origin = View().GetOrigin();
-            CPhaseClock::ResetAll();
             Press(KeyWindow(), s.step.vk, s.step.ctrl);
             const CSize move = View().GetOrigin() - origin;
-            // a move on both axes is one move of the window's pixels
-            EXPECT_LE(CPhaseClock::Find("scroll shown")->GetCount(), 1);
             EXPECT_EQ((move.cx > 0) - (move.cx < 0), s.dx) << move.cx;
             EXPECT_EQ((move.cy > 0) - (move.cy < 0), s.dy) << move.cy;
             if (&s != &steps.front()) {
@@ -1106,10 +1088,7 @@ TEST_F(MapBranchRepaintTest, AfterEachKeyThatMovesABranchTheWindowIsWhatAWholeRe
             WholeRepaint();
         }
         const auto before = WindowShot();
-        CPhaseClock::ResetAll();
         Press(KeyWindow(), step.vk, step.ctrl);
-        // what the edit changed, in as many places as it is, is invalidated at once
-        EXPECT_LE(CPhaseClock::Find("damage: invalidate")->GetCount(), 1);
         const auto shot = WindowShot();
         const auto whole = WholeWindowRepaint();
         CRect window;

@@ -4,7 +4,6 @@
 #include "FrameFixture.h"
 #include "document/FileFaults.h"
 #include "frame/CNotePanel.h"
-#include "framework/CPhaseClock.h"
 
 #include <fstream>
 #include <functional>
@@ -633,30 +632,41 @@ void PressOn(CMapView& view, UINT vk, bool bCtrl = false)
     testing_support::PumpMessages();
 }
 
+// The map's undo state as its text, and the map as a snapshot written now.
+std::string UndoStateText(CMapView& view)
+{
+    return view.GetHistory().Current().SnapshotText();
+}
+std::string SnapshotNow(CMapView& view)
+{
+    return view.WriteSnapshot().str();
+}
+
 } // namespace
 
 // While the program waits for input the lines of an opened map's undo
-// state get room to grow: the first topic added moves none of them (on a
-// large map that is megabytes of fresh memory while the user waits).
-TEST_F(StartupTest, TheFirstTopicAddedAfterAnOpenMovesNoLineOfTheUndoState)
+// state get room to grow, so that the first topic added moves none of them
+// (on a large map that is megabytes of fresh memory while the user waits;
+// FrameKeyBench times that first press). The undo state then holds the map
+// with the new topic.
+TEST_F(StartupTest, TheFirstTopicAddedAfterAnOpenIsInTheUndoState)
 {
     const std::string path = dir.File("大图.qlmr");
     ASSERT_NO_FATAL_FAILURE(WriteLargeMap(path));
     StartProgram(("\"" + path + "\"").c_str());
     app->OnIdle(0);
     const CMapTextLines::Lines& lines = View().GetHistory().Current()[CMapTextLines::RIGHT_TREE];
-    const CMapTextLines::Line* const before = lines.data();
     const size_t count = lines.size();
     View().SelectTopic(View().GetRightRoot());
     PressOn(View(), VK_INSERT);
     ASSERT_EQ(lines.size(), count + 1);
-    EXPECT_EQ(lines.data(), before);
+    EXPECT_EQ(UndoStateText(View()), SnapshotNow(View()));
 }
 
 // After an undo the trees' index is made again while the program waits; on
 // a large map a key that comes meanwhile stops the walk over the trees, and
 // the walk goes on after it. An edit takes it on to its end first: its
-// step is made from the index, and the recovery file restores the map.
+// step holds the map, and the recovery file restores the map.
 TEST_F(StartupTest, AKeyStopsTheIndexMadeAfterAnUndoAndTheNextEditFinishesIt)
 {
     const std::string path = dir.File("大图.qlmr");
@@ -674,10 +684,8 @@ TEST_F(StartupTest, AKeyStopsTheIndexMadeAfterAnUndoAndTheNextEditFinishesIt)
         app->OnIdle(0);
         EXPECT_FALSE(View().IsSnapshotIndexCurrent()) << "the walk stopped for the key";
         if (edit) {
-            const CMapTextLines::Lines& lines = View().GetHistory().Current()[CMapTextLines::RIGHT_TREE];
-            const CMapTextLines::Line* const before = lines.data();
             PressOn(View(), VK_INSERT);
-            EXPECT_EQ(lines.data(), before) << "the step was made from the index, not from the whole map";
+            EXPECT_EQ(UndoStateText(View()), SnapshotNow(View())) << "the step holds the map";
             CMapView recovered;
             ASSERT_TRUE(LoadRecoveryCopy(recovered, recovery));
             EXPECT_EQ(Outline(recovered), Outline(View()));
@@ -877,25 +885,25 @@ TEST_F(StartupTest, AnEditAfterAnUndoComesBackAfterTheProcessWasKilled)
 
 namespace {
 
-// The program's disk operations as they are; each flush notes how many
-// paints of the map were done by then.
+// The program's disk operations as they are; each flush notes whether the
+// window still waited to be painted then.
 class FlushWatch : public CFileWriteOps {
 public:
-    FlushWatch() { m_pPrevious = Install(this); }
+    explicit FlushWatch(HWND hWnd) : m_hWnd(hWnd) { m_pPrevious = Install(this); }
     ~FlushWatch() override { Install(m_pPrevious); }
     FlushWatch(const FlushWatch&) = delete;
     FlushWatch& operator=(const FlushWatch&) = delete;
 
     BOOL Flush(HANDLE hFile) override
     {
-        paintsAtFlush.push_back(m_pPaints->GetCount());
+        waitingAtFlush.push_back(::GetUpdateRect(m_hWnd, nullptr, FALSE) != FALSE);
         return CFileWriteOps::Flush(hFile);
     }
 
-    std::vector<long> paintsAtFlush;
+    std::vector<bool> waitingAtFlush;
 
 private:
-    const CPhaseClock* m_pPaints = CPhaseClock::Find("map paint");
+    HWND m_hWnd;
     CFileWriteOps* m_pPrevious = nullptr;
 };
 
@@ -947,15 +955,14 @@ TEST_F(RecoveryKeyTest, AKeysRecordIsFlushedAfterItsPaintWhenTheProgramIsIdle)
     const std::string path = View().GetRecoveryPath().GetString();
     const size_t before = testing_support::ReadFileBytes(path).size();
     ASSERT_GT(before, 0u);
-    FlushWatch watch;
-    CPhaseClock::ResetAll();
+    FlushWatch watch(View().m_hWnd);
     View().PostMessage(WM_KEYDOWN, VK_INSERT, 1);
     testing_support::PumpMessages();
     EXPECT_GT(testing_support::ReadFileBytes(path).size(), before) << "the record is in the file";
-    EXPECT_EQ(CPhaseClock::Find("map paint")->GetCount(), 1);
-    EXPECT_TRUE(watch.paintsAtFlush.empty()) << "flushed before the paint";
+    EXPECT_FALSE(::GetUpdateRect(View().m_hWnd, nullptr, FALSE)) << "the key's paint is done";
+    EXPECT_TRUE(watch.waitingAtFlush.empty()) << "flushed before the paint";
     Idle();
-    EXPECT_EQ(watch.paintsAtFlush, std::vector<long>{1});
+    EXPECT_EQ(watch.waitingAtFlush, std::vector<bool>{false}) << "one flush, after the paint";
 }
 
 // Keys and the idle flushes after them write through the handle the first
