@@ -93,7 +93,7 @@ protected:
     void Key(UINT vk, bool ctrl = false, bool shift = false)
     {
         using namespace testing_support;
-        PressKey(edit().m_hWnd, vk, (ctrl ? KEY_CTRL : 0) | (shift ? KEY_SHIFT : 0));
+        PressKey(edit().m_hWnd, vk, (ctrl ? KEY_CTRL : KEY_SENT) | (shift ? KEY_SHIFT : KEY_SENT));
     }
     void Type(const char* bytes)
     {

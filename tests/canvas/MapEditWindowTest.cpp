@@ -72,7 +72,8 @@ protected:
     // Typed into the focused editor as a user's keys arrive.
     void EditorKey(UINT vk, bool ctrl = false)
     {
-        testing_support::PressKey(view.GetEditor()->m_hWnd, vk, ctrl ? testing_support::KEY_CTRL : 0);
+        testing_support::PressKey(view.GetEditor()->m_hWnd, vk,
+                                  ctrl ? testing_support::KEY_CTRL : testing_support::KEY_SENT);
     }
     void TypeIntoView(const char* bytes)
     {

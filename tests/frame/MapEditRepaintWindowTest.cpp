@@ -156,7 +156,8 @@ TEST_F(MapEditRepaintTest, AnEditThatMovesTheMapUnderTheWindowPaintsOnlyWhatChan
     for (const auto& key : keys) {
         SCOPED_TRACE(key.what);
         const CPoint origin = View().GetOrigin();
-        testing_support::PressKey(View().m_hWnd, key.vk, key.ctrl ? testing_support::KEY_CTRL : 0);
+        testing_support::PressKey(View().m_hWnd, key.vk,
+                                  key.ctrl ? testing_support::KEY_CTRL : testing_support::KEY_SENT);
         if (key.moves) {
             EXPECT_NE(View().GetOrigin(), origin) << "the map did not move under the window";
         }

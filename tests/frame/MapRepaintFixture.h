@@ -100,7 +100,7 @@ protected:
     void Press(HWND hWnd, UINT vk, bool bCtrl = false)
     {
         using namespace testing_support;
-        PressKey(hWnd, vk, KEY_DISPATCHED | KEY_RELEASED | (bCtrl ? KEY_CTRL : 0));
+        PressKey(hWnd, vk, KEY_DISPATCHED | KEY_RELEASED | (bCtrl ? KEY_CTRL : KEY_SENT));
     }
     HWND KeyWindow() { return View().GetEditor() != nullptr ? View().GetEditor()->m_hWnd : View().m_hWnd; }
 

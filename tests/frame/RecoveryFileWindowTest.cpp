@@ -2,6 +2,7 @@
 // and redos on a large map, the edits of a process that was killed, and
 // when the disk is made to wait for a key's record.
 #include "StartupFixture.h"
+#include "document/CMapSnapshot.h"
 #include "document/FileFaults.h"
 #include "frame/CNotePanel.h"
 
@@ -106,7 +107,8 @@ TEST_F(StartupTest, EditsAfterUndosAndRedosOfALargeMapComeBackFromTheRecoveryFil
     app->OnIdle(0);
     const std::string recovery = View().GetRecoveryPath().GetString();
     auto key = [&](UINT vk, bool ctrl = false) {
-        testing_support::PressKey(View().m_hWnd, vk, ctrl ? testing_support::KEY_CTRL : 0);
+        testing_support::PressKey(View().m_hWnd, vk,
+                                  ctrl ? testing_support::KEY_CTRL : testing_support::KEY_SENT);
         if (View().GetEditor() != nullptr)
             View().GetEditor()->SendMessage(WM_KEYDOWN, VK_RETURN, 1);
         testing_support::PumpMessages();
@@ -171,7 +173,7 @@ std::string UndoStateText(CMapView& view)
 }
 std::string SnapshotNow(CMapView& view)
 {
-    return view.WriteSnapshot().str();
+    return CMapSnapshot::Lines(view).SnapshotText();
 }
 
 } // namespace

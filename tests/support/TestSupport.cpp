@@ -105,7 +105,10 @@ void PressKey(HWND hWnd, UINT vk, unsigned flags)
     const LPARAM down = 1 | static_cast<LPARAM>(::MapVirtualKeyA(vk, MAPVK_VK_TO_VSC) << 16);
     const LPARAM up = down | static_cast<LPARAM>(0xC0000000u);
     const bool posted = (flags & (KEY_POSTED | KEY_DISPATCHED)) != 0;
-    if (!(flags & KEY_POSTED))
+    const bool held = (flags & (KEY_CTRL | KEY_SHIFT)) != 0 && !(flags & KEY_POSTED);
+    BYTE saved[256];
+    ::GetKeyboardState(saved);
+    if (held)
         SetModifiers((flags & KEY_CTRL) != 0, (flags & KEY_SHIFT) != 0);
     if (posted) {
         ::PostMessageA(hWnd, WM_KEYDOWN, vk, down);
@@ -118,8 +121,8 @@ void PressKey(HWND hWnd, UINT vk, unsigned flags)
         if (flags & KEY_RELEASED)
             ::SendMessageA(hWnd, WM_KEYUP, vk, up);
     }
-    if (!(flags & KEY_POSTED))
-        SetModifiers(false, false);
+    if (held)
+        ::SetKeyboardState(saved);
 }
 
 bool PixelCanvas::SaveBmp(const std::string& path) const

@@ -90,22 +90,21 @@ PixelComparison ComparePixels(const PixelCanvas& expected, const PixelCanvas& ac
 void SetModifiers(bool ctrl, bool shift);
 
 // How PressKey delivers a key; the flags combine.
-enum KeyPressFlags : unsigned {
-    // Sent to the window: handled when PressKey returns.
-    KEY_SENT = 0,
-    // Posted, for the loop that runs next (a modal loop the test started)
-    // to dispatch. Ctrl and Shift are not held for it.
-    KEY_POSTED = 1,
-    // Posted and dispatched at once with all that follows, as the
-    // program's loop does (a letter also becomes a character).
-    KEY_DISPATCHED = 2,
-    // The key's release follows its press.
-    KEY_RELEASED = 4,
-    // Held, as GetKeyState reports them, while the key is handled, and
-    // released after it.
-    KEY_CTRL = 8,
-    KEY_SHIFT = 16,
-};
+// Sent to the window: handled when PressKey returns.
+constexpr unsigned KEY_SENT = 0;
+// Posted, for the loop that runs next (a modal loop the test started) to
+// dispatch. Ctrl and Shift are not held for it.
+constexpr unsigned KEY_POSTED = 1;
+// Posted and dispatched at once with all that follows, as the program's
+// loop does (a letter also becomes a character).
+constexpr unsigned KEY_DISPATCHED = 2;
+// The key's release follows its press.
+constexpr unsigned KEY_RELEASED = 4;
+// Held, as GetKeyState reports them, while the key is handled; the
+// keyboard state is as it was after. Without them the key comes with Ctrl
+// and Shift as the keyboard state has them.
+constexpr unsigned KEY_CTRL = 8;
+constexpr unsigned KEY_SHIFT = 16;
 
 // A key pressed on the window, its messages carrying the key's scan code as
 // the keyboard's do.
