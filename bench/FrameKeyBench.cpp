@@ -19,10 +19,12 @@
 // boxes' fills, the text, the branches, the knobs, the memo bubbles and the
 // central topic; the map objects, relationship lines and floating topics
 // among them), the copy to the window and EndPaint. Each map size runs in
-// a process of its own. Run it on a display: /work/local/wt-shell.sh or
-// tools' display helpers.
+// a process of its own. Last, what the frame's blink ticks cost while no
+// topic blinks: they need not look through the map's topics. Run it on a
+// display (an X server in DISPLAY).
 #include "BenchMaps.h"
 #include "bench/BenchMeasures.h"
+#include "canvas/MapMessages.h"
 #include "frame/CMainFrame.h"
 #include "frame/CMapApp.h"
 #include "framework/AfxMessageBox.h"
@@ -411,6 +413,15 @@ int MeasureRow(int nTopics, const std::string& folder)
             Add(rows, "Ctrl+Z" + at, driver.Press(view.m_hWnd, 'Z', true));
         }
     }
+    // The frame's worker ticks every 300 ms whether or not a topic blinks.
+    const int ticks = 100;
+    CPhaseClock::ResetAll();
+    const double tickStart = Seconds();
+    for (int i = 0; i < ticks; ++i)
+        view.SendMessage(WM_MAP_BLINK);
+    const CPhaseClock* walks = CPhaseClock::Find("blink walk");
+    std::printf("  a blink tick with no topic blinking: %.3f ms; walks through the topics in %d ticks: %ld\n",
+                (Seconds() - tickStart) * 1e3 / ticks, ticks, walks != nullptr ? walks->GetCount() : 0L);
     // every press, longest first
     std::vector<std::pair<const Row*, size_t>> presses;
     for (const Row& row : rows)

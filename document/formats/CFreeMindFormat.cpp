@@ -208,7 +208,9 @@ const char* PastBlanksBeforeTag(const char* p, const char* pEnd)
 // the text is read as UTF-8 whatever its declaration says. Each rich text
 // ("richcontent" and all it holds) is also kept apart, by where its name
 // begins in the text: the map's tree parser passes text nodes by, the rich
-// text's own parse reads them.
+// text's own parse reads them. Outside rich text the blanks between one tag
+// and the next are left out: the tree parser would only pass them by, and
+// they are a third of an indented file.
 void PrepareFreeMindText(const char* pData, size_t nSize, std::string& out,
                          std::map<size_t, std::string>& richTexts)
 {

@@ -7,6 +7,7 @@
 #include "AheadRoad.h"
 
 #include "canvas/CAggCanvas.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -103,13 +104,11 @@ const Setting kSettings[] = {
      }},
 };
 
-// "" when equal, else how many pixels differ.
+// "" when equal, else how many pixels differ and where.
 std::string Compare(const Bits& expected, const Bits& actual)
 {
-    int differing = 0;
-    for (size_t i = 0; i < expected.size(); ++i)
-        differing += expected[i] != actual[i] ? 1 : 0;
-    return differing == 0 ? "" : std::to_string(differing) + " pixels differ";
+    return testing_support::ComparePixels(expected, actual, W, testing_support::PixelRows::BottomUp)
+        .Describe();
 }
 
 Bits DrawnAtOnce(const Setting& setting)

@@ -166,14 +166,8 @@ Bits InReference(const Shape& shape, double dx, double dy)
 // "" when equal, else how many pixels differ and where the first one is.
 std::string Compare(const Bits& expected, const Bits& actual, int width)
 {
-    int differing = 0;
-    std::string first;
-    const int height = static_cast<int>(expected.size()) / width;
-    for (size_t i = 0; i < expected.size(); ++i)
-        if (expected[i] != actual[i] && differing++ == 0)
-            first = "(" + std::to_string(i % width) + ", " +
-                    std::to_string(height - 1 - static_cast<int>(i / width)) + ")";
-    return differing == 0 ? "" : std::to_string(differing) + " pixels differ, first at " + first;
+    return testing_support::ComparePixels(expected, actual, width, testing_support::PixelRows::BottomUp)
+        .Describe();
 }
 
 int CountInk(const Bits& bits)

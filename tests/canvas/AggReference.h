@@ -3,6 +3,8 @@
 // starts white, as a canvas without a strip fills it.
 #pragma once
 
+#include "support/TestSupport.h"
+
 #include <agg_gamma_functions.h>
 #include <agg_pixfmt_rgba.h>
 #include <agg_rasterizer_scanline_aa.h>
@@ -48,23 +50,6 @@ private:
     agg::scanline_u8 m_scanline;
 };
 
-// Two pictures of one size compared: the pixels that differ, and the pixels
-// of the expected one that are not white (so that an empty picture does not
-// pass for a match).
-struct PixelComparison {
-    int ink = 0;
-    int differing = 0;
-};
-
-inline PixelComparison ComparePixels(const std::vector<uint32_t>& expected,
-                                     const std::vector<uint32_t>& actual)
-{
-    PixelComparison result;
-    for (size_t i = 0; i < expected.size() && i < actual.size(); ++i) {
-        result.ink += expected[i] != 0xFFFFFFFFu ? 1 : 0;
-        result.differing += expected[i] != actual[i] ? 1 : 0;
-    }
-    if (expected.size() != actual.size())
-        result.differing += 1;
-    return result;
-}
+// What the canvas's pictures are checked against the reference's with.
+using testing_support::ComparePixels;
+using testing_support::PixelComparison;

@@ -92,9 +92,8 @@ protected:
     }
     void Key(UINT vk, bool ctrl = false, bool shift = false)
     {
-        SetModifiers(ctrl, shift);
-        edit().SendMessage(WM_KEYDOWN, vk, 1);
-        SetModifiers(false, false);
+        using namespace testing_support;
+        PressKey(edit().m_hWnd, vk, (ctrl ? KEY_CTRL : KEY_SENT) | (shift ? KEY_SHIFT : KEY_SENT));
     }
     void Type(const char* bytes)
     {

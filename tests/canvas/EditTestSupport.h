@@ -3,6 +3,7 @@
 #pragma once
 
 #include "framework/CString.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +11,7 @@
 #include <cstring>
 #include <string>
 
-// The state GetKeyState reports for Ctrl and Shift from now on.
-inline void SetModifiers(bool ctrl, bool shift)
-{
-    BYTE keys[256];
-    ::GetKeyboardState(keys);
-    keys[VK_CONTROL] = ctrl ? 0x80 : 0;
-    keys[VK_SHIFT] = shift ? 0x80 : 0;
-    ::SetKeyboardState(keys);
-}
+using testing_support::SetModifiers;
 
 inline std::string Bytes(const CString& s)
 {

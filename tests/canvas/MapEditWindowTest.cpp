@@ -72,9 +72,8 @@ protected:
     // Typed into the focused editor as a user's keys arrive.
     void EditorKey(UINT vk, bool ctrl = false)
     {
-        SetModifiers(ctrl, false);
-        view.GetEditor()->SendMessage(WM_KEYDOWN, vk, 1);
-        SetModifiers(false, false);
+        testing_support::PressKey(view.GetEditor()->m_hWnd, vk,
+                                  ctrl ? testing_support::KEY_CTRL : testing_support::KEY_SENT);
     }
     void TypeIntoView(const char* bytes)
     {

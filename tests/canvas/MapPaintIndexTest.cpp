@@ -24,17 +24,6 @@ std::vector<DWORD> RowsOf(const CSectionBitmap& section)
     return rows;
 }
 
-// The first differing pixel as "(x, y)", or "" when none differs.
-std::string FirstDifference(const std::vector<DWORD>& a, const std::vector<DWORD>& b, int width, int top = 0)
-{
-    if (a.size() != b.size())
-        return "sizes differ";
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i])
-            return "(" + std::to_string(i % width) + ", " + std::to_string(top + i / width) + ")";
-    return "";
-}
-
 class MapPaintIndexTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -128,7 +117,8 @@ TEST_F(MapPaintIndexTest, APaintDrawsWhatTheWholeWalkDraws)
     for (const CSize& client : clients) {
         const std::vector<DWORD> walked = Paint(client.cx, client.cy, false);
         const std::vector<DWORD> indexed = Paint(client.cx, client.cy, true);
-        EXPECT_EQ(FirstDifference(walked, indexed, client.cx), "") << client.cx << " x " << client.cy;
+        EXPECT_EQ(testing_support::ComparePixels(walked, indexed, client.cx).Describe(), "")
+            << client.cx << " x " << client.cy;
     }
 }
 
@@ -168,7 +158,8 @@ TEST_F(MapPaintIndexTest, BandsDrawTheWholeWalksPictureCropped)
             const std::vector<DWORD> part = RowsOf(band);
             banded.insert(banded.end(), part.begin(), part.end());
         }
-        EXPECT_EQ(FirstDifference(walked, banded, width), "") << "bands of " << rows << " rows";
+        EXPECT_EQ(testing_support::ComparePixels(walked, banded, width).Describe(), "")
+            << "bands of " << rows << " rows";
     }
 }
 
@@ -178,6 +169,6 @@ TEST_F(MapPaintIndexTest, TheIndexFollowsAChange)
     const std::vector<DWORD> before = Paint(400, 300, true);
     view.DeleteTopic(sample->people, FALSE);
     const std::vector<DWORD> after = Paint(400, 300, true);
-    EXPECT_NE(FirstDifference(before, after, 400), "");
-    EXPECT_EQ(FirstDifference(Paint(400, 300, false), after, 400), "");
+    EXPECT_NE(testing_support::ComparePixels(before, after, 400).Describe(), "");
+    EXPECT_EQ(testing_support::ComparePixels(Paint(400, 300, false), after, 400).Describe(), "");
 }

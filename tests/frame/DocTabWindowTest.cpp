@@ -356,7 +356,7 @@ protected:
     {
         host.PostAction([this, text] { strip->GetRenameEdit().SetWindowText(text); });
     }
-    void Key(UINT vk) { strip->PostMessage(WM_KEYDOWN, vk, 1); }
+    void Key(UINT vk) { testing_support::PressKey(strip->m_hWnd, vk, testing_support::KEY_POSTED); }
     int LabelUpdates() const
     {
         int n = 0;

@@ -161,16 +161,7 @@ protected:
         bar.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(arrow.x, arrow.y));
         testing_support::PumpMessages();
     }
-    void CtrlKey(UINT nKey)
-    {
-        BYTE keys[256];
-        ::GetKeyboardState(keys);
-        keys[VK_CONTROL] = 0x80;
-        ::SetKeyboardState(keys);
-        View().SendMessage(WM_KEYDOWN, nKey, 1);
-        keys[VK_CONTROL] = 0;
-        ::SetKeyboardState(keys);
-    }
+    void CtrlKey(UINT nKey) { testing_support::PressKey(View().m_hWnd, nKey, testing_support::KEY_CTRL); }
     CString TabLabel() { return frame->GetTabStrip().GetItemText(frame->GetTabStrip().GetCurSel()); }
     CString TabTooltip() { return frame->GetTabStrip().GetItemTooltipText(frame->GetTabStrip().GetCurSel()); }
 

@@ -77,11 +77,7 @@ protected:
     HWND View() { return m_editor->GetView().GetSafeHwnd(); }
     CNoteDocument& Doc() { return *m_editor->GetDocument().GetNoteDocument(); }
     std::wstring BodyText() { return Doc().GetBody()->GetTextContent(); }
-    void Key(UINT vk)
-    {
-        ::SendMessageW(View(), WM_KEYDOWN, vk, 1);
-        ::SendMessageW(View(), WM_KEYUP, vk, 0xC0000001);
-    }
+    void Key(UINT vk) { testing_support::PressKey(View(), vk, testing_support::KEY_RELEASED); }
     // Runs a key-down the way the program's message loop does: first the
     // windows' PreTranslateMessage, then the view.
     void LoopKey(UINT vk)

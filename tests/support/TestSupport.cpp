@@ -63,6 +63,69 @@ int PixelCanvas::CountNot(COLORREF colour) const
     return CountNot(colour, all);
 }
 
+std::string PixelComparison::Describe() const
+{
+    if (bSizesDiffer)
+        return "sizes differ";
+    if (differing == 0)
+        return "";
+    return std::to_string(differing) + " pixels differ, first at (" + std::to_string(firstX) + ", " +
+           std::to_string(firstY) + ")";
+}
+
+PixelComparison ComparePixels(const PixelCanvas& expected, const PixelCanvas& actual, const RECT& rc)
+{
+    PixelComparison result;
+    if (expected.width() != actual.width() || expected.height() != actual.height()) {
+        result.bSizesDiffer = true;
+        result.differing += 1;
+    }
+    for (int y = rc.top; y < rc.bottom; ++y)
+        for (int x = rc.left; x < rc.right; ++x) {
+            const COLORREF colour = expected.Pixel(x, y);
+            result.ink += colour != RGB(255, 255, 255) ? 1 : 0;
+            if (colour != actual.Pixel(x, y) && result.differing++ == 0) {
+                result.firstX = x;
+                result.firstY = y;
+            }
+        }
+    return result;
+}
+
+void SetModifiers(bool ctrl, bool shift)
+{
+    BYTE keys[256];
+    ::GetKeyboardState(keys);
+    keys[VK_CONTROL] = ctrl ? 0x80 : 0;
+    keys[VK_SHIFT] = shift ? 0x80 : 0;
+    ::SetKeyboardState(keys);
+}
+
+void PressKey(HWND hWnd, UINT vk, unsigned flags)
+{
+    const LPARAM down = 1 | static_cast<LPARAM>(::MapVirtualKeyA(vk, MAPVK_VK_TO_VSC) << 16);
+    const LPARAM up = down | static_cast<LPARAM>(0xC0000000u);
+    const bool posted = (flags & (KEY_POSTED | KEY_DISPATCHED)) != 0;
+    const bool held = (flags & (KEY_CTRL | KEY_SHIFT)) != 0 && !(flags & KEY_POSTED);
+    BYTE saved[256];
+    ::GetKeyboardState(saved);
+    if (held)
+        SetModifiers((flags & KEY_CTRL) != 0, (flags & KEY_SHIFT) != 0);
+    if (posted) {
+        ::PostMessageA(hWnd, WM_KEYDOWN, vk, down);
+        if (flags & KEY_RELEASED)
+            ::PostMessageA(hWnd, WM_KEYUP, vk, up);
+        if (flags & KEY_DISPATCHED)
+            PumpMessages();
+    } else {
+        ::SendMessageA(hWnd, WM_KEYDOWN, vk, down);
+        if (flags & KEY_RELEASED)
+            ::SendMessageA(hWnd, WM_KEYUP, vk, up);
+    }
+    if (held)
+        ::SetKeyboardState(saved);
+}
+
 bool PixelCanvas::SaveBmp(const std::string& path) const
 {
     GdiFlush();

@@ -3,6 +3,8 @@
 
 #include "framework/AfxTypes.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +38,77 @@ private:
     HGDIOBJ m_old = nullptr;
     const DWORD* m_bits = nullptr;
 };
+
+// Two pictures compared pixel by pixel.
+struct PixelComparison {
+    // Pixels that differ; pictures of different sizes count one more.
+    int differing = 0;
+    // Pixels of the expected picture that are not white, so that an empty
+    // picture does not pass for a match.
+    int ink = 0;
+    bool bSizesDiffer = false;
+    // The first pixel that differs, rows counted from the top.
+    int firstX = -1, firstY = -1;
+
+    // "" when the pictures are the same, else how many pixels differ and
+    // where the first one is.
+    std::string Describe() const;
+};
+
+enum class PixelRows { TopDown, BottomUp };
+
+// 32-bit pictures (DWORD or uint32_t pixels, white 0xFFFFFFFF) of one
+// width; a width of 0 reads them as one row.
+template <class Pixel>
+PixelComparison ComparePixels(const std::vector<Pixel>& expected, const std::vector<Pixel>& actual,
+                              int width = 0, PixelRows rows = PixelRows::TopDown)
+{
+    static_assert(sizeof(Pixel) == 4, "32-bit pixels");
+    PixelComparison result;
+    const size_t n = std::min(expected.size(), actual.size());
+    const size_t rowLength = width > 0 ? static_cast<size_t>(width) : std::max<size_t>(expected.size(), 1);
+    const size_t height = (expected.size() + rowLength - 1) / rowLength;
+    for (size_t i = 0; i < n; ++i) {
+        result.ink += expected[i] != 0xFFFFFFFFu ? 1 : 0;
+        if (expected[i] != actual[i] && result.differing++ == 0) {
+            result.firstX = static_cast<int>(i % rowLength);
+            const size_t row = i / rowLength;
+            result.firstY = static_cast<int>(rows == PixelRows::TopDown ? row : height - 1 - row);
+        }
+    }
+    if (expected.size() != actual.size()) {
+        result.bSizesDiffer = true;
+        result.differing += 1;
+    }
+    return result;
+}
+
+// The rectangle of two canvases; white is RGB(255, 255, 255) here.
+PixelComparison ComparePixels(const PixelCanvas& expected, const PixelCanvas& actual, const RECT& rc);
+
+// The state GetKeyState reports for Ctrl and Shift from now on.
+void SetModifiers(bool ctrl, bool shift);
+
+// How PressKey delivers a key; the flags combine.
+// Sent to the window: handled when PressKey returns.
+constexpr unsigned KEY_SENT = 0;
+// Posted, for the loop that runs next (a modal loop the test started) to
+// dispatch. Ctrl and Shift are not held for it.
+constexpr unsigned KEY_POSTED = 1;
+// Posted and dispatched at once with all that follows, as the program's
+// loop does (a letter also becomes a character).
+constexpr unsigned KEY_DISPATCHED = 2;
+// The key's release follows its press.
+constexpr unsigned KEY_RELEASED = 4;
+// Held, as GetKeyState reports them, while the key is handled; the
+// keyboard state is as it was after. Without them the key comes with Ctrl
+// and Shift as the keyboard state has them.
+constexpr unsigned KEY_CTRL = 8;
+constexpr unsigned KEY_SHIFT = 16;
+
+// A key pressed on the window, its messages carrying the key's scan code as
+// the keyboard's do.
+void PressKey(HWND hWnd, UINT vk, unsigned flags = KEY_SENT);
 
 // What the window's client area shows on the screen now, copied into a
 // canvas (the window is painted first). Xvfb has no compositor: the screen
