@@ -888,6 +888,7 @@ private:
     struct FormatBuffer {
         bool bValid = false;
         COLORREF crText = 0;
+        COLORREF crShown = 0; // the colour the copied text showed in
         COLORREF crBranch = 0;
         COLORREF crEdge = 0;
         int nSize = 100;
