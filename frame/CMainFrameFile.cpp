@@ -10,6 +10,7 @@
 #include "document/formats/CTabTextFormat.h"
 
 #include "frame/ProcessLaunch.h"
+#include "framework/AfxHostPath.h"
 #include "framework/AfxMessageBox.h"
 #include "framework/CFileDialog.h"
 #include "framework/CWinApp.h"
@@ -269,9 +270,12 @@ void CMainFrame::ResetActiveMap()
     RefillPanels();
 }
 
+// Every road a path comes by (the command line, the recent files, another
+// process) ends here: a Unix path given to the program under Wine becomes
+// the Windows path of its file, which the map keeps as its name.
 bool CMainFrame::OpenMapFile(const CString& strPath)
 {
-    return ReadNativeFile(strPath, true);
+    return ReadNativeFile(AfxWindowsPathOf(strPath), true);
 }
 
 // The file is read before the map is emptied: a file that does not read
