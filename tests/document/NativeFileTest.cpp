@@ -5,6 +5,7 @@
 
 #include "FileFaults.h"
 
+#include "document/ColorText.h"
 #include "document/SafeFile.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +89,37 @@ TEST(NativeFileTest, EveryFieldSurvivesSaveAndLoad)
     EXPECT_EQ(store.m_setIds, std::vector<int>({1801}));
     // What was loaded is saved again unchanged, pictures included.
     EXPECT_EQ(SavedText(copy, dir), text);
+}
+
+// A memo's colours of its own go into "MemoRuns", which an older reader
+// passes by; a memo all in the memo colour writes none, and runs that do
+// not fit the memo's text read as the memo colour.
+TEST(NativeFileTest, AMemosOwnColoursSurviveSaveAndLoad)
+{
+    TempDir dir;
+    PaneMap map;
+    CMapTreeNode* topic = map.InsertTopicByKind(map.GetRightRoot(), "主题", 9);
+    topic->m_pMemo = std::make_unique<CTopicMemo>("蓝色\n红色");
+    const CString red = topic->m_pMemo->GetEncodedText();
+    EXPECT_EQ(SavedText(map, dir).find("MemoRuns"), std::string::npos);
+    const CString blue = CTopicMemo::EncodeText("蓝色", RGB(0, 0, 255)) + "\n" + GetTextLine(red, 1);
+    topic->m_pMemo->SetEncodedText(blue);
+    const std::string text = SavedText(map, dir);
+    EXPECT_NE(text.find("MemoRuns=\"000003#0000FF&#x0A;000003#FF0000\""), std::string::npos) << text;
+
+    PaneMap copy;
+    ASSERT_TRUE(LoadText(copy, dir, text));
+    const CMapTreeNode* read = copy.GetRightRoot()->m_pFirstChild;
+    ASSERT_NE(read, nullptr);
+    ASSERT_TRUE(read->m_pMemo);
+    EXPECT_STREQ(read->m_pMemo->GetText(), "蓝色\n红色");
+    EXPECT_STREQ(read->m_pMemo->GetEncodedText(), blue);
+    EXPECT_EQ(SavedText(copy, dir), text);
+
+    std::string unfit = text;
+    unfit.replace(unfit.find("MemoRuns=\"") + 10, 1, "X");
+    ASSERT_TRUE(LoadText(copy, dir, unfit));
+    EXPECT_STREQ(copy.GetRightRoot()->m_pFirstChild->m_pMemo->GetEncodedText(), red);
 }
 
 TEST(NativeFileTest, ValuesAreWrittenInTheirFileForms)
