@@ -410,19 +410,22 @@ TEST(NativeFileTest, UnreadableFilesAreReported)
     for (int i = 0; i < 20000; ++i)
         nodes += "<Node Direct=\"1\">";
     WriteText(deep, FileWith(nodes, ""));
-    for (const std::string& path : {damaged, cut, empty, missing, deep}) {
-        map.ResetMap();
-        EXPECT_FALSE(map.LoadMapFile(path.c_str()));
-        std::vector<ShownMessageBox> boxes = TakeMessageBoxes();
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text, "Error for: " + path);
-        EXPECT_EQ(boxes[0].type & 0xF, static_cast<UINT>(MB_OK));
-    }
-    // Parsed, but no map in it: refused without a message.
+    // Parsed, but no map in it.
     const std::string other = dir.File("other.xml");
     WriteText(other, "<?xml version=\"1.0\" ?><Other/>");
-    EXPECT_FALSE(map.LoadMapFile(other.c_str()));
-    EXPECT_TRUE(TakeMessageBoxes().empty());
+    const struct {
+        const std::string& path;
+        FileStatus status;
+    } cases[] = {{damaged, FileStatus::CutShort}, {cut, FileStatus::NotAMap},
+                 {empty, FileStatus::EmptyFile},  {missing, FileStatus::FileMissing},
+                 {deep, FileStatus::TooDeep},     {other, FileStatus::NotAMap}};
+    // The caller tells the user, in the program's words: the map shows no box.
+    for (const auto& c : cases) {
+        map.ResetMap();
+        EXPECT_FALSE(map.LoadMapFile(c.path.c_str())) << c.path;
+        EXPECT_EQ(map.GetLastFileStatus(), c.status) << c.path;
+        EXPECT_TRUE(TakeMessageBoxes().empty()) << c.path;
+    }
 }
 
 TEST(NativeFileTest, AFailedSaveLeavesThePreviousFile)
