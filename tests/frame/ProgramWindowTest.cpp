@@ -191,6 +191,8 @@ TEST_F(ProgramRecoveryTest, AMapOpenedByItsUnixPathComesBackUnderItsNameAfterACr
     RECT client;
     ::GetClientRect(hMap, &client);
     user_input::ClickAt(hMap, CRect(client).CenterPoint());
+    // the click activates the other process's window; the key goes there after
+    ASSERT_TRUE(user_input::WaitUntil([&] { return ::GetForegroundWindow() == window.hFrame; }));
     user_input::PressKey(VK_INSERT);
     EXPECT_TRUE(user_input::WaitUntil([&] {
         leftovers = CMapApp::CollectRecoveryFiles(defaultFolder);
