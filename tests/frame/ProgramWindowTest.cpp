@@ -13,6 +13,16 @@ std::string ProgramPath()
     return program.substr(0, program.rfind('\\')) + "\\Quillmere.exe";
 }
 
+// Starts Quillmere.exe with the argument after its name on the command line.
+bool StartQuillmere(const std::string& argument, PROCESS_INFORMATION& pi)
+{
+    std::string command = "\"" + ProgramPath() + "\" " + argument;
+    STARTUPINFOA si = {};
+    si.cb = sizeof(si);
+    return ::CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi) !=
+           FALSE;
+}
+
 struct ProgramWindow {
     DWORD processId;
     HWND hFrame = nullptr;
@@ -82,12 +92,8 @@ TEST(Program, OpensTheMapOnItsCommandLineAndDrawsIt)
     // Held here, the mutex makes the program a second instance, which
     // leaves any recovery files of this machine alone.
     HANDLE hMutex = ::CreateMutexA(nullptr, FALSE, "PreventSecondInstanceMutex");
-    std::string command = "\"" + program + "\" \"" + path + "\"";
-    STARTUPINFOA si = {};
-    si.cb = sizeof(si);
     PROCESS_INFORMATION pi = {};
-    ASSERT_TRUE(
-        ::CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+    ASSERT_TRUE(StartQuillmere("\"" + path + "\"", pi));
     ProgramWindow window{pi.dwProcessId};
     int ink = 0;
     std::string label;
@@ -166,12 +172,8 @@ TEST_F(ProgramRecoveryTest, AMapOpenedByItsUnixPathComesBackUnderItsNameAfterACr
     for (const CString& strLeftover : CMapApp::CollectRecoveryFiles(defaultFolder))
         ::DeleteFileA(strLeftover);
     HANDLE hMutex = ::CreateMutexA(nullptr, FALSE, "PreventSecondInstanceMutex");
-    std::string command = "\"" + ProgramPath() + "\" " + unixPath;
-    STARTUPINFOA si = {};
-    si.cb = sizeof(si);
     PROCESS_INFORMATION pi = {};
-    ASSERT_TRUE(
-        ::CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+    ASSERT_TRUE(StartQuillmere(unixPath, pi));
     ProgramWindow window{pi.dwProcessId};
     std::string label;
     std::vector<CString> leftovers;
