@@ -644,6 +644,8 @@ private:
     void DrawKnob(const CMapTreeNode* pTopic, int x, int cy);
     void DrawTopic(CDC* pDC, CMapTreeNode* pTopic, const CString& strText, int x, int y, int w, int h);
     void DrawMemo(CDC* pDC, const CMapTreeNode* pTopic);
+    // What the memo's bubble, its outline and its tail cover (map coordinates).
+    static CRect MemoBubbleReach(const CTopicMemo& memo);
     void DrawTopicBackground(CDC* pDC, const CMapTreeNode* pTopic, int x, int y, int w, int h);
     void DrawCentralBackground(CDC* pDC, const CMapTreeNode* pRoot, int w, int h);
     // Fills the ellipse of w x h at (x, y) with the shade from `first` to
@@ -711,6 +713,9 @@ private:
     void DrawMapSurface(CDC* pDC, void* pBits, CSize layout, CSize surface, bool bLayOut = true,
                         int nSurfaceTop = 0, const CRect* pClip = nullptr);
     CRect OutputExtent() const;
+    // Widens the extent by the memo bubbles and boundaries of the shown
+    // topics of the tree, which the layout's boxes leave out.
+    void WidenByTreeDrawing(CRect& extent, CMapTreeNode* pRoot) const;
     BOOL ExportAndShow(const CString& strPath, DWORD nFormat);
     void ShowOutputFailure(MapOutputStatus status, const CString& strPath, const CString& strDetail);
     void PrintRender(CMapRender& render, PRINTDLGA& pd);
@@ -903,6 +908,7 @@ private:
     struct FormatBuffer {
         bool bValid = false;
         COLORREF crText = 0;
+        COLORREF crShown = 0; // the colour the copied text showed in
         COLORREF crBranch = 0;
         COLORREF crEdge = 0;
         int nSize = 100;

@@ -93,8 +93,9 @@ CSize CMapView::FitToPage(int nWidth, int nHeight, int nPageWidth, int nPageHeig
     return CSize(static_cast<int>(ph * w / h), nPageHeight);
 }
 
-// What the last paint covered, widened by the placed pictures and the
-// floating topics (with their frames), which the paint does not count.
+// What the last paint covered, widened by what the topics' boxes leave
+// out: the placed pictures, the floating topics (with their frames), the
+// memos' bubbles and the boundaries round branches.
 CRect CMapView::OutputExtent() const
 {
     CRect extent = m_rcContent;
@@ -114,7 +115,30 @@ CRect CMapView::OutputExtent() const
         widen(topic->m_x - 20, topic->m_y - 10, topic->m_x + topic->m_nWidth + 20,
               topic->m_y + topic->m_nHeight + 10);
     });
+    WidenByTreeDrawing(extent, GetRightRoot());
+    WidenByTreeDrawing(extent, GetLeftRoot());
     return extent;
+}
+
+void CMapView::WidenByTreeDrawing(CRect& extent, CMapTreeNode* pRoot) const
+{
+    std::vector<CMapTreeNode*> pending{pRoot};
+    while (!pending.empty()) {
+        CMapTreeNode* topic = pending.back();
+        pending.pop_back();
+        if (topic->m_pMemo)
+            extent.UnionRect(&extent, MemoBubbleReach(*topic->m_pMemo));
+        if (topic->m_nBoundary && topic != pRoot && FindTopicEntry(topic) != nullptr) {
+            // (the dashed line is drawn on the frame's edges)
+            CRect frame = BoundaryFrame(topic);
+            frame.InflateRect(1, 1);
+            extent.UnionRect(&extent, frame);
+        }
+        if (topic->m_bExpanded) {
+            for (CMapTreeNode* child = topic->m_pFirstChild; child != nullptr; child = child->m_pNextSibling)
+                pending.push_back(child);
+        }
+    }
 }
 
 MapOutputStatus CMapView::RenderMapBitmap(CMapRender& render, BOOL bPrinting)

@@ -338,11 +338,20 @@ void CMapView::DrawMemo(CDC* pDC, const CMapTreeNode* pTopic)
         tail = w / 2;
     const int wx = m_ptOrigin.x + bx;
     const int wy = m_ptOrigin.y + memo.m_nBubbleY;
-    if (!IsOnScreen(wx - 5, wy - 5, wx + size.cx + 5, wy + size.cy + 10))
+    const CRect reach = MemoBubbleReach(memo) + m_ptOrigin;
+    if (!IsOnScreen(reach.left, reach.top, reach.right, reach.bottom))
         return;
     Canvas().DrawCurvedBox(wx, wy, size.cx, size.cy, tail, 1.0, MEMO_BUBBLE_COLOR, 1.0);
     DrawTopicText(pDC, wx, wy, memo.GetText(), memo.GetEncodedText(), pTopic->m_strFont, pTopic->m_nSize,
                   FALSE, 1);
+}
+
+// The outline runs 4 pixels round the text, half a pixel wide, and the
+// tail hangs 5 pixels below it.
+CRect CMapView::MemoBubbleReach(const CTopicMemo& memo)
+{
+    return CRect(memo.m_nBubbleX - 5, memo.m_nBubbleY - 5, memo.m_nBubbleX + memo.m_nBubbleWidth + 5,
+                 memo.m_nBubbleY + memo.m_nBubbleHeight + 10);
 }
 
 void CMapView::DrawTopicBackground(CDC* pDC, const CMapTreeNode* pTopic, int x, int y, int w, int h)

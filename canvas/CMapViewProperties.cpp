@@ -21,12 +21,19 @@ template <class T, class V> bool Set(T& field, const V& value)
     return true;
 }
 
-// The text of a topic in one colour: the field and its colour runs.
-bool SetTextColour(CMapNode& topic, COLORREF color)
+// The text of a topic in one colour: the field, and the colour runs it is
+// drawn in, in the colour shown (the field's own unless a copied format
+// says otherwise: the stored default colour shows black).
+bool SetTextColour(CMapNode& topic, COLORREF color, COLORREF shown)
 {
-    const CString runs = CMapBase::EncodeTopicText(topic.m_text.m_strText, color);
+    const CString runs = CMapBase::EncodeTopicText(topic.m_text.m_strText, shown);
     const bool changed = Set(topic.m_crText, color);
     return Set(topic.m_text.m_strExtra, runs) || changed;
+}
+
+bool SetTextColour(CMapNode& topic, COLORREF color)
+{
+    return SetTextColour(topic, color, color);
 }
 
 // A size one step up or down, or the same size where the step would pass
@@ -288,6 +295,7 @@ void CMapView::CopyFormat()
         return;
     m_format.bValid = true;
     m_format.crText = topic->m_crText;
+    m_format.crShown = topic->GetShownTextColor();
     m_format.crBranch = topic->m_crBranch;
     m_format.crEdge = topic->m_crEdge;
     m_format.nSize = topic->m_nSize;
@@ -295,14 +303,14 @@ void CMapView::CopyFormat()
     m_format.strFont = topic->m_strFont.Get();
 }
 
-// The text takes the format's colour as the colour command gives it.
+// The text looks as the copied topic's text did.
 bool CMapView::PasteFormat()
 {
     if (!m_format.bValid)
         return false;
     const FormatBuffer format = m_format;
     return ChangeSelectedTopics(FALSE, [&](CMapNode& t) {
-        bool changed = SetTextColour(t, format.crText);
+        bool changed = SetTextColour(t, format.crText, format.crShown);
         changed = Set(t.m_crBranch, format.crBranch) || changed;
         changed = Set(t.m_crEdge, format.crEdge) || changed;
         changed = Set(t.m_nSize, format.nSize) || changed;

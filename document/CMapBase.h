@@ -496,8 +496,9 @@ public:
     // false, with an existing file left as it was, when that fails.
     bool SaveMapFile(const CString& strPath);
     // Reads a native file (or a recovery file) into a map that ResetMap has
-    // just emptied. A file that cannot be read or parsed, or that nests
-    // topics deeper than the depth limit, is reported in a message box.
+    // just emptied. False, with the last file status saying why, for a file
+    // that cannot be read or parsed, or that nests topics deeper than the
+    // depth limit; the caller tells the user.
     // pSavedAs, when given, receives the file a recovery file says its map
     // was saved as (CRecoveryJournal::SavedAsOf), unchecked; empty when it
     // names none.
@@ -505,10 +506,8 @@ public:
     // The first step of LoadMapFile, which leaves the map as it is: the
     // file's "Map" element in the tree, or null with the last file status
     // saying why (unreadable, empty, too large, no map, cut short, nested
-    // too deep). No message is shown. pParsed, when given, tells whether
-    // the text parsed as XML.
-    const CMapXmlTree::Element* ReadMapFile(const CString& strPath, CMapXmlTree& tree,
-                                            bool* pParsed = nullptr);
+    // too deep). No message is shown.
+    const CMapXmlTree::Element* ReadMapFile(const CString& strPath, CMapXmlTree& tree);
     // The second: fills a map that ResetMap has just emptied. The last file
     // status becomes PicturesOverBudget when pictures were left unshown.
     void BuildMapFrom(const CMapXmlTree::Element* pMap);

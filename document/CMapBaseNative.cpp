@@ -7,7 +7,6 @@
 #include "document/CRecoveryJournal.h"
 #include "document/ImportLimits.h"
 #include "document/SafeFile.h"
-#include "framework/AfxMessageBox.h"
 
 #include <algorithm>
 #include <cstring>
@@ -42,21 +41,16 @@ std::string CMapBase::PrintMapFile()
 bool CMapBase::LoadMapFile(const CString& strPath, CString* pSavedAs)
 {
     CMapXmlTree tree;
-    bool parsed = false;
-    const CMapXmlTree::Element* map = ReadMapFile(strPath, tree, &parsed);
-    if (map == nullptr) {
-        // A document of another kind is refused without a message.
-        if (!parsed || GetLastFileStatus() != FileStatus::NotAMap)
-            AfxMessageBox(CString("Error for: ") + strPath, MB_OK);
+    const CMapXmlTree::Element* map = ReadMapFile(strPath, tree);
+    if (map == nullptr)
         return false;
-    }
     if (pSavedAs != nullptr)
         *pSavedAs = CRecoveryJournal::SavedAsOf(*map);
     BuildMapFrom(map);
     return true;
 }
 
-const CMapXmlTree::Element* CMapBase::ReadMapFile(const CString& strPath, CMapXmlTree& tree, bool* pParsed)
+const CMapXmlTree::Element* CMapBase::ReadMapFile(const CString& strPath, CMapXmlTree& tree)
 {
     bool parsed = false;
     bool started = false; // the text begins a map
@@ -80,8 +74,6 @@ const CMapXmlTree::Element* CMapBase::ReadMapFile(const CString& strPath, CMapXm
             parsed = CMapNativeFile::ParseFile(text, size, tree);
         started = !parsed && BeginsMap(text, size);
     }
-    if (pParsed != nullptr)
-        *pParsed = parsed;
     const CMapXmlTree::Element* map = parsed ? tree.FindMapElement() : nullptr;
     if (map == nullptr) {
         Report(tree.WasTooDeep() ? FileStatus::TooDeep

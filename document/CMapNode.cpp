@@ -76,7 +76,20 @@ CString CMapNode::GetEdgeText() const
 
 CString CMapNode::GetPlainRuns() const
 {
-    return EncodeColorRuns(m_text.m_strText, m_crText == DEFAULT_TEXT_COLOR ? RGB(0, 0, 0) : m_crText);
+    return EncodeColorRuns(m_text.m_strText, PlainTextColor());
+}
+
+COLORREF CMapNode::GetShownTextColor() const
+{
+    CArray<ColorRun> runs;
+    if (ReadColorRuns(GetTextLine(m_text.m_strExtra, 0), runs) && runs.GetSize() > 0)
+        return runs[0].color;
+    return PlainTextColor();
+}
+
+COLORREF CMapNode::PlainTextColor() const
+{
+    return m_crText == DEFAULT_TEXT_COLOR ? RGB(0, 0, 0) : m_crText;
 }
 
 bool CMapNode::HasOwnRuns() const

@@ -44,6 +44,10 @@ public:
     // Whether the text's colour runs are other than its plain runs (colours
     // typed in the editor), so that the files must carry them.
     bool HasOwnRuns() const;
+    // The colour the text shows in: its first run's, else the plain runs'.
+    COLORREF GetShownTextColor() const;
+    // The colour of the plain runs.
+    COLORREF PlainTextColor() const;
     // Takes colour runs read from a file when they fit the text (as many
     // lines, each of well-formed records), else (and when the file carries
     // none: null) the plain runs.

@@ -74,7 +74,7 @@ CMapNodeChunk::Pieces CMapNodeChunk::Of(const CMapNode& topic, int nDirect, bool
     // (the places of its texts are 16-bit: a longer tag, of a long memo or
     // text, is written again by every snapshot)
     if (bCache && chunk->m_strText.size() + chunk->m_pTail->size() <= MAX_CACHED) {
-        chunk->m_nFlags = static_cast<std::uint8_t>(chunk->m_nFlags | FlagsOf(topic, nDirect));
+        chunk->m_nFlags = static_cast<std::uint16_t>(chunk->m_nFlags | FlagsOf(topic, nDirect));
         chunk->m_nUnit = static_cast<std::uint8_t>(topic.GetUnitFlags());
         chunk->m_nIcon = topic.m_icon.m_nValue;
         chunk->m_nHgap = topic.m_nHgap;
@@ -89,12 +89,12 @@ CMapNodeChunk::Pieces CMapNodeChunk::Of(const CMapNode& topic, int nDirect, bool
     return chunk->GetPieces(chunk);
 }
 
-std::uint8_t CMapNodeChunk::FlagsOf(const CMapNode& topic, int nDirect)
+std::uint16_t CMapNodeChunk::FlagsOf(const CMapNode& topic, int nDirect)
 {
-    return static_cast<std::uint8_t>((topic.m_pMemo != nullptr ? HAS_MEMO : 0) | (nDirect ? DIRECT : 0) |
-                                     (topic.m_bExpanded ? OPEN : 0) | (topic.m_nConn ? CONN : 0) |
-                                     (topic.m_nBoundary ? ROUND : 0) | (topic.m_nPassword ? PASSWORD : 0) |
-                                     (topic.m_nBlink ? BLINK : 0));
+    return static_cast<std::uint16_t>((topic.m_pMemo != nullptr ? HAS_MEMO : 0) | (nDirect ? DIRECT : 0) |
+                                      (topic.m_bExpanded ? OPEN : 0) | (topic.m_nConn ? CONN : 0) |
+                                      (topic.m_nBoundary ? ROUND : 0) | (topic.m_nPassword ? PASSWORD : 0) |
+                                      (topic.m_nBlink ? BLINK : 0));
 }
 
 bool CMapNodeChunk::Matches(const CMapNode& topic, int nDirect) const
@@ -103,12 +103,16 @@ bool CMapNodeChunk::Matches(const CMapNode& topic, int nDirect) const
     if (!(m_nHgap == topic.m_nHgap && m_nVshift == topic.m_nVshift && m_nType == topic.m_nBranchStyle &&
           m_nSize == topic.m_nSize && m_nUnit == unit &&
           ((unit & CMapNode::UNIT_ICON) == 0 || m_nIcon == topic.m_icon.m_nValue) &&
-          (m_nFlags & ~OWN_RUNS) == FlagsOf(topic, nDirect) && m_crText == topic.m_crText &&
+          (m_nFlags & ~(OWN_RUNS | MEMO_RUNS)) == FlagsOf(topic, nDirect) && m_crText == topic.m_crText &&
           m_crEdge == topic.m_crEdge && m_crBranch == topic.m_crBranch &&
           ((m_nFlags & HAS_MEMO) == 0 || Holds(m_memo, topic.m_pMemo->GetTextRef())) &&
           Holds(m_name, topic.m_text.m_strText) && Holds(m_code, topic.GetCode()) &&
           Holds(m_font, topic.m_strFont) &&
           ((unit & CMapNode::UNIT_ATTACHMENT) == 0 || Holds(m_tach, topic.m_attachment.GetText()))))
+        return false;
+    if ((m_nFlags & HAS_MEMO) != 0 &&
+        ((m_nFlags & MEMO_RUNS) != 0 ? !Holds(m_memoRuns, topic.m_pMemo->GetEncodedText())
+                                     : topic.m_pMemo->HasOwnRuns()))
         return false;
     // The text and its colour are those of the tag by now, and with them
     // the plain runs.
@@ -180,6 +184,11 @@ void CMapNodeChunk::Write(const CMapNode& topic, int nDirect, bool bWithCode, co
     if (topic.HasOwnRuns()) {
         text("Runs", topic.m_text.m_strExtra, m_runs);
         m_nFlags = OWN_RUNS;
+    }
+    // The same for the memo's text, which is red without them.
+    if (topic.m_pMemo != nullptr && topic.m_pMemo->HasOwnRuns()) {
+        text("MemoRuns", topic.m_pMemo->GetEncodedText(), m_memoRuns);
+        m_nFlags = static_cast<std::uint16_t>(m_nFlags | MEMO_RUNS);
     }
     m_strText.assign(out.data(), head);
     std::string tail(out.data() + head, out.size() - head);

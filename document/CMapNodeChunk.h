@@ -55,7 +55,7 @@ private:
         return Pieces{std::shared_ptr<const std::string>(self, &m_strText), m_pTail.get()};
     }
 
-    enum : std::uint8_t {
+    enum : std::uint16_t {
         HAS_MEMO = 1,
         DIRECT = 2,
         OPEN = 4,
@@ -63,10 +63,11 @@ private:
         ROUND = 16,
         PASSWORD = 32,
         BLINK = 64,
-        OWN_RUNS = 128 // the tag carries "Runs"
+        OWN_RUNS = 128,  // the tag carries "Runs"
+        MEMO_RUNS = 256, // and "MemoRuns"
     };
     // The flags of the values, as the tag writes them.
-    static std::uint8_t FlagsOf(const CMapNode& topic, int nDirect);
+    static std::uint16_t FlagsOf(const CMapNode& topic, int nDirect);
 
     // The head, exactly as long as it is: a map keeps one per topic.
     std::string m_strText;
@@ -74,9 +75,9 @@ private:
     // The values it was made from: the texts, the runs among them when the
     // tag carries them, are those in m_strText (a topic's own copy would
     // double a map's texts); runs the tag leaves out were the plain ones.
-    Span m_memo, m_name, m_code, m_font, m_tach, m_runs;
+    Span m_memo, m_name, m_code, m_font, m_tach, m_runs, m_memoRuns;
     int m_nHgap = 0, m_nVshift = 0, m_nType = 0, m_nSize = 0, m_nIcon = 0;
     COLORREF m_crText = 0, m_crEdge = 0, m_crBranch = 0;
     std::uint8_t m_nUnit = 0;
-    std::uint8_t m_nFlags = 0;
+    std::uint16_t m_nFlags = 0;
 };

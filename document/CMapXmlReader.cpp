@@ -147,6 +147,8 @@ void CMapXmlReader::ReadNodeAttributes(const CMapXmlTree::Element* pNode, CMapNo
 {
     const CString memo = pNode->Text("Memo");
     pTopic->m_pMemo.reset(memo.IsEmpty() ? nullptr : new CTopicMemo(memo));
+    if (pTopic->m_pMemo)
+        pTopic->m_pMemo->TakeReadRuns(pNode->Attribute("MemoRuns"));
     const CString code = pNode->Text("Code");
     if (!code.IsEmpty())
         pTopic->m_strCode = code;

@@ -16,3 +16,9 @@ CString CTopicMemo::GetLine(const CString& strText, int n)
 {
     return GetTextLine(strText, n);
 }
+
+void CTopicMemo::TakeReadRuns(const char* pszRuns)
+{
+    if (pszRuns != nullptr && ColorRunsFitText(pszRuns, m_strText))
+        m_strEncoded = pszRuns;
+}

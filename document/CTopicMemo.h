@@ -16,6 +16,10 @@ public:
     CString GetEncodedText() const { return m_strEncoded; }
     // The colour-run form of an edited text, which the editor gives.
     void SetEncodedText(const CString& strEncoded) { m_strEncoded = strEncoded; }
+    // Whether the text has colours of its own, not all the memo colour.
+    bool HasOwnRuns() const { return m_strEncoded != EncodeText(m_strText, MEMO_COLOR); }
+    // Colour runs read from a file, kept when they belong to the text.
+    void TakeReadRuns(const char* pszRuns);
 
     static CString EncodeText(const CString& strText, COLORREF color);
     static CString GetLine(const CString& strText, int n);

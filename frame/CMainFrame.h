@@ -283,7 +283,7 @@ private:
     void RedrawView();
     bool SaveActiveMap(bool bAlwaysAsk);
     void ForgetRestoredMap(const CMapView* pView);
-    void KeepUnreadableLeftover(const CString& strFile);
+    void KeepUnreadableLeftover(const CString& strFile, FileStatus status);
     void StoreOpenEdit(CMapView* pView);
     void ResetActiveMap();
     void LoadUntitled(const ImportFormat& format);

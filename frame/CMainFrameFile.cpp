@@ -10,6 +10,7 @@
 #include "document/formats/CTabTextFormat.h"
 
 #include "frame/ProcessLaunch.h"
+#include "framework/AfxHostPath.h"
 #include "framework/AfxMessageBox.h"
 #include "framework/CFileDialog.h"
 #include "framework/CWinApp.h"
@@ -284,9 +285,12 @@ void CMainFrame::ResetActiveMap()
     RefillPanels();
 }
 
+// Every road a path comes by (the command line, the recent files, another
+// process) ends here: a Unix path given to the program under Wine becomes
+// the Windows path of its file, which the map keeps as its name.
 bool CMainFrame::OpenMapFile(const CString& strPath)
 {
-    return ReadNativeFile(strPath, true);
+    return ReadNativeFile(AfxWindowsPathOf(strPath), true);
 }
 
 // The file is read before the map is emptied: a file that does not read
@@ -561,7 +565,7 @@ void CMainFrame::RestoreRecoveryFiles(const std::vector<CString>& files)
             pView->PushSnapshot();
             if (pView != pPrevious && !bFreshFirstTab)
                 CloseCurrentTab(); // the tab made for it would stay empty
-            KeepUnreadableLeftover(strFile);
+            KeepUnreadableLeftover(strFile, pView->GetLastFileStatus());
             continue;
         }
         RefillPanels();
@@ -584,8 +588,9 @@ void CMainFrame::RestoreRecoveryFiles(const std::vector<CString>& files)
 }
 
 // A leftover that does not load is never offered again: it is renamed out
-// of the recovery files' pattern, next to them, and the user is told where.
-void CMainFrame::KeepUnreadableLeftover(const CString& strFile)
+// of the recovery files' pattern, next to them, and the user is told why
+// and where, in one message.
+void CMainFrame::KeepUnreadableLeftover(const CString& strFile, FileStatus status)
 {
     CString strStem = strFile;
     if (strStem.Right(4).CompareNoCase(".qxx") == 0)
@@ -602,10 +607,10 @@ void CMainFrame::KeepUnreadableLeftover(const CString& strFile)
         if (::GetLastError() != ERROR_ALREADY_EXISTS && ::GetLastError() != ERROR_FILE_EXISTS)
             break;
     }
-    CString strText;
+    CString strText = FileFailureMessage(status, "恢复", strFile) + "\n";
     if (!strKept.IsEmpty())
-        strText = "无法读取的恢复文件已保留在：\n" + strKept;
+        strText += "无法读取的恢复文件已保留在：\n" + strKept;
     else
-        strText = "无法读取的恢复文件仍在：\n" + strFile;
+        strText += "无法读取的恢复文件仍在：\n" + strFile;
     AfxShowMessageBox(m_hWnd, strText, "Quillmere", MB_OK | MB_ICONWARNING);
 }

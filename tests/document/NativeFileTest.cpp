@@ -5,6 +5,7 @@
 
 #include "FileFaults.h"
 
+#include "document/ColorText.h"
 #include "document/SafeFile.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +89,37 @@ TEST(NativeFileTest, EveryFieldSurvivesSaveAndLoad)
     EXPECT_EQ(store.m_setIds, std::vector<int>({1801}));
     // What was loaded is saved again unchanged, pictures included.
     EXPECT_EQ(SavedText(copy, dir), text);
+}
+
+// A memo's colours of its own go into "MemoRuns", which an older reader
+// passes by; a memo all in the memo colour writes none, and runs that do
+// not fit the memo's text read as the memo colour.
+TEST(NativeFileTest, AMemosOwnColoursSurviveSaveAndLoad)
+{
+    TempDir dir;
+    PaneMap map;
+    CMapTreeNode* topic = map.InsertTopicByKind(map.GetRightRoot(), "主题", 9);
+    topic->m_pMemo = std::make_unique<CTopicMemo>("蓝色\n红色");
+    const CString red = topic->m_pMemo->GetEncodedText();
+    EXPECT_EQ(SavedText(map, dir).find("MemoRuns"), std::string::npos);
+    const CString blue = CTopicMemo::EncodeText("蓝色", RGB(0, 0, 255)) + "\n" + GetTextLine(red, 1);
+    topic->m_pMemo->SetEncodedText(blue);
+    const std::string text = SavedText(map, dir);
+    EXPECT_NE(text.find("MemoRuns=\"000003#0000FF&#x0A;000003#FF0000\""), std::string::npos) << text;
+
+    PaneMap copy;
+    ASSERT_TRUE(LoadText(copy, dir, text));
+    const CMapTreeNode* read = copy.GetRightRoot()->m_pFirstChild;
+    ASSERT_NE(read, nullptr);
+    ASSERT_TRUE(read->m_pMemo);
+    EXPECT_STREQ(read->m_pMemo->GetText(), "蓝色\n红色");
+    EXPECT_STREQ(read->m_pMemo->GetEncodedText(), blue);
+    EXPECT_EQ(SavedText(copy, dir), text);
+
+    std::string unfit = text;
+    unfit.replace(unfit.find("MemoRuns=\"") + 10, 1, "X");
+    ASSERT_TRUE(LoadText(copy, dir, unfit));
+    EXPECT_STREQ(copy.GetRightRoot()->m_pFirstChild->m_pMemo->GetEncodedText(), red);
 }
 
 TEST(NativeFileTest, ValuesAreWrittenInTheirFileForms)
@@ -378,19 +410,22 @@ TEST(NativeFileTest, UnreadableFilesAreReported)
     for (int i = 0; i < 20000; ++i)
         nodes += "<Node Direct=\"1\">";
     WriteText(deep, FileWith(nodes, ""));
-    for (const std::string& path : {damaged, cut, empty, missing, deep}) {
-        map.ResetMap();
-        EXPECT_FALSE(map.LoadMapFile(path.c_str()));
-        std::vector<ShownMessageBox> boxes = TakeMessageBoxes();
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text, "Error for: " + path);
-        EXPECT_EQ(boxes[0].type & 0xF, static_cast<UINT>(MB_OK));
-    }
-    // Parsed, but no map in it: refused without a message.
+    // Parsed, but no map in it.
     const std::string other = dir.File("other.xml");
     WriteText(other, "<?xml version=\"1.0\" ?><Other/>");
-    EXPECT_FALSE(map.LoadMapFile(other.c_str()));
-    EXPECT_TRUE(TakeMessageBoxes().empty());
+    const struct {
+        const std::string& path;
+        FileStatus status;
+    } cases[] = {{damaged, FileStatus::CutShort}, {cut, FileStatus::NotAMap},
+                 {empty, FileStatus::EmptyFile},  {missing, FileStatus::FileMissing},
+                 {deep, FileStatus::TooDeep},     {other, FileStatus::NotAMap}};
+    // The caller tells the user, in the program's words: the map shows no box.
+    for (const auto& c : cases) {
+        map.ResetMap();
+        EXPECT_FALSE(map.LoadMapFile(c.path.c_str())) << c.path;
+        EXPECT_EQ(map.GetLastFileStatus(), c.status) << c.path;
+        EXPECT_TRUE(TakeMessageBoxes().empty()) << c.path;
+    }
 }
 
 TEST(NativeFileTest, AFailedSaveLeavesThePreviousFile)

@@ -2,6 +2,7 @@
 // the format messages, the bar page selection and the views' requests.
 #include "FrameFixture.h"
 #include "RealInput.h"
+#include "UserInput.h"
 
 #include "canvas/MapMessages.h"
 #include "framework/CCmdUI.h"
@@ -688,17 +689,6 @@ TEST_F(CommandRoutingTest, TheBarsDeleteTakesTheSelectedFloatingTopicPictureOrLi
 
 namespace {
 
-// Moves the pointer as the mouse does: an input event at the screen point.
-void MoveMouseTo(CPoint screen)
-{
-    INPUT input = {};
-    input.type = INPUT_MOUSE;
-    input.mi.dx = MulDiv(screen.x, 65536, ::GetSystemMetrics(SM_CXSCREEN));
-    input.mi.dy = MulDiv(screen.y, 65536, ::GetSystemMetrics(SM_CYSCREEN));
-    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    ::SendInput(1, &input, sizeof(input));
-}
-
 std::string WindowText(HWND hWnd)
 {
     char text[128] = {};
@@ -731,7 +721,7 @@ TEST_F(CommandRoutingTest, TheTwoRelationButtonsEachShowTheirOwnTip)
         EXPECT_STREQ(b->caption, "关联");
         CPoint pt = CRect(bar.GetButtonRect(button.rect)).CenterPoint();
         bar.ClientToScreen(&pt);
-        MoveMouseTo(pt);
+        user_input::MoveMouseTo(pt);
         for (int i = 0; i < 500 && !(tips.IsWindowVisible() && WindowText(tips) == button.tip); ++i) {
             testing_support::PumpMessages();
             ::Sleep(10);
@@ -767,5 +757,5 @@ TEST_F(CommandRoutingTest, TheTwoRelationButtonsEachShowTheirOwnTip)
         ASSERT_TRUE(tips.SendMessage(TTM_GETTOOLINFOA, 0, reinterpret_cast<LPARAM>(&info)));
         EXPECT_TRUE(::IsRectEmpty(&info.rect)) << rect;
     }
-    MoveMouseTo(CPoint(0, ::GetSystemMetrics(SM_CYSCREEN) - 1));
+    user_input::MoveMouseTo(CPoint(0, ::GetSystemMetrics(SM_CYSCREEN) - 1));
 }

@@ -1,8 +1,27 @@
 // Quillmere.exe itself, started with a map on its command line the way a
-// double click on a file starts it.
+// double click on a file starts it, or a shell under Wine with its Unix path.
 #include "FrameFixture.h"
+#include "UserInput.h"
 
 namespace {
+
+// Quillmere.exe, beside the folder of this test program.
+std::string ProgramPath()
+{
+    std::string program = frame_test::ThisProgram();
+    program = program.substr(0, program.rfind('\\'));
+    return program.substr(0, program.rfind('\\')) + "\\Quillmere.exe";
+}
+
+// Starts Quillmere.exe with the argument after its name on the command line.
+bool StartQuillmere(const std::string& argument, PROCESS_INFORMATION& pi)
+{
+    std::string command = "\"" + ProgramPath() + "\" " + argument;
+    STARTUPINFOA si = {};
+    si.cb = sizeof(si);
+    return ::CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi) !=
+           FALSE;
+}
 
 struct ProgramWindow {
     DWORD processId;
@@ -65,11 +84,7 @@ TEST(Program, OpensTheMapOnItsCommandLineAndDrawsIt)
         }
         ASSERT_TRUE(map.SaveMapFile(path.c_str()));
     }
-    char self[MAX_PATH] = {};
-    ::GetModuleFileNameA(nullptr, self, sizeof(self));
-    std::string program(self);
-    program = program.substr(0, program.rfind('\\'));
-    program = program.substr(0, program.rfind('\\')) + "\\Quillmere.exe";
+    const std::string program = ProgramPath();
     ASSERT_TRUE(frame_test::FileExists(program)) << program;
     // Leftovers of this prefix's earlier runs would be offered first.
     for (const CString& strLeftover : CMapApp::CollectRecoveryFiles(CMapApp::DefaultRecoveryFolder()))
@@ -77,12 +92,8 @@ TEST(Program, OpensTheMapOnItsCommandLineAndDrawsIt)
     // Held here, the mutex makes the program a second instance, which
     // leaves any recovery files of this machine alone.
     HANDLE hMutex = ::CreateMutexA(nullptr, FALSE, "PreventSecondInstanceMutex");
-    std::string command = "\"" + program + "\" \"" + path + "\"";
-    STARTUPINFOA si = {};
-    si.cb = sizeof(si);
     PROCESS_INFORMATION pi = {};
-    ASSERT_TRUE(
-        ::CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+    ASSERT_TRUE(StartQuillmere("\"" + path + "\"", pi));
     ProgramWindow window{pi.dwProcessId};
     int ink = 0;
     std::string label;
@@ -115,4 +126,94 @@ TEST(Program, OpensTheMapOnItsCommandLineAndDrawsIt)
     ::CloseHandle(pi.hThread);
     ::CloseHandle(pi.hProcess);
     ::CloseHandle(hMutex);
+}
+
+namespace {
+
+// The topics of the map a recovery file restores; the running program keeps
+// the file open, so it is read from a copy.
+size_t TopicsInRecoveryFile(const std::string& recovery)
+{
+    const std::string copy = recovery + ".copy.qlmr";
+    const std::vector<unsigned char> bytes = testing_support::ReadFileBytes(recovery);
+    if (bytes.empty() || !testing_support::WriteFileBytes(copy, bytes.data(), bytes.size()))
+        return 0;
+    CMapView map;
+    map.ResetMap();
+    size_t topics = 0;
+    if (map.LoadMapFile(copy.c_str()))
+        ForEachExportedTopic(map, [&topics](const CMapTreeNode*, int) { ++topics; });
+    ::DeleteFileA(copy.c_str());
+    return topics;
+}
+
+class ProgramRecoveryTest : public frame_test::FrameTest {
+protected:
+    void SetUp() override { CreateDirectoryTree(RecoveryFolder().c_str()); }
+};
+
+} // namespace
+
+// Started from a shell as `tools/run.sh /home/me/计划.qlmr`, the program is
+// handed the Unix path. The map it opens keeps its name on the tab, and
+// after a crash with an edit it comes back under that name and file.
+TEST_F(ProgramRecoveryTest, AMapOpenedByItsUnixPathComesBackUnderItsNameAfterACrash)
+{
+    const std::string path = dir.File("计划.qlmr");
+    {
+        CMapView map;
+        ASSERT_TRUE(map.SaveMapFile(path.c_str()));
+    }
+    const std::string unixPath = testing_support::UnixPathOf(path);
+    if (unixPath.empty())
+        GTEST_SKIP() << "no Wine to give a Unix path";
+    ASSERT_EQ(unixPath[0], '/');
+    const CString defaultFolder = CMapApp::DefaultRecoveryFolder();
+    for (const CString& strLeftover : CMapApp::CollectRecoveryFiles(defaultFolder))
+        ::DeleteFileA(strLeftover);
+    HANDLE hMutex = ::CreateMutexA(nullptr, FALSE, "PreventSecondInstanceMutex");
+    PROCESS_INFORMATION pi = {};
+    ASSERT_TRUE(StartQuillmere(unixPath, pi));
+    ProgramWindow window{pi.dwProcessId};
+    std::string label;
+    std::vector<CString> leftovers;
+    user_input::WaitUntil([&] {
+        if (window.hFrame == nullptr)
+            ::EnumWindows(FindFrame, reinterpret_cast<LPARAM>(&window));
+        if (window.hFrame != nullptr)
+            label = WindowText(::FindWindowExA(window.hFrame, nullptr, "CDocTabCtrl", nullptr));
+        return !label.empty();
+    });
+    ASSERT_NE(window.hFrame, nullptr) << "no main window";
+    EXPECT_EQ(label, "计划.qlmr");
+
+    // A click on the central topic, then Insert: a topic added.
+    HWND hMap = ::GetDlgItem(window.hFrame, AFX_IDW_PANE_FIRST);
+    ASSERT_NE(hMap, nullptr);
+    RECT client;
+    ::GetClientRect(hMap, &client);
+    user_input::ClickAt(hMap, CRect(client).CenterPoint());
+    // the click activates the other process's window; the key goes there after
+    ASSERT_TRUE(user_input::WaitUntil([&] { return ::GetForegroundWindow() == window.hFrame; }));
+    user_input::PressKey(VK_INSERT);
+    EXPECT_TRUE(user_input::WaitUntil([&] {
+        leftovers = CMapApp::CollectRecoveryFiles(defaultFolder);
+        return leftovers.size() == 1 && TopicsInRecoveryFile(leftovers[0].GetString()) == 2;
+    })) << "the edit reached the recovery file";
+    ::TerminateProcess(pi.hProcess, 9);
+    ::WaitForSingleObject(pi.hProcess, 10000);
+    ::CloseHandle(pi.hThread);
+    ::CloseHandle(pi.hProcess);
+    ::CloseHandle(hMutex);
+    ASSERT_EQ(leftovers.size(), 1u);
+
+    // The next start finds the leftover and restores it.
+    const std::string leftover = RecoveryFolder() + "\\f1.qxx";
+    ASSERT_TRUE(::MoveFileA(leftovers[0], leftover.c_str()));
+    dialogs.answers = {IDYES};
+    StartProgram("");
+    ASSERT_EQ(dialogs.asked.size(), 1u) << "the leftover is offered";
+    EXPECT_EQ(Topics().size(), 2u);
+    EXPECT_STREQ(View().GetFilePath(), testing_support::FullPath(path).c_str());
+    EXPECT_STREQ(TabLabel(), "计划.qlmr");
 }

@@ -11,6 +11,7 @@
 #include "frame/CMainFrame.h"
 #include "framework/CWinThread.h"
 #include "framework/CWnd.h"
+#include "tests/frame/UserInput.h"
 
 #include <windows.h>
 
@@ -43,16 +44,7 @@ inline HWND KeyboardFocus()
 
 inline void SendMouse(CPoint screen, DWORD dwButtons)
 {
-    // The absolute scale goes to 65536 over the screen: rounded up, the
-    // event lands on the pixel asked for whether it is rounded or cut back.
-    const int cx = ::GetSystemMetrics(SM_CXSCREEN);
-    const int cy = ::GetSystemMetrics(SM_CYSCREEN);
-    INPUT input = {};
-    input.type = INPUT_MOUSE;
-    input.mi.dx = static_cast<LONG>((static_cast<LONGLONG>(screen.x) * 65536 + cx - 1) / cx);
-    input.mi.dy = static_cast<LONG>((static_cast<LONGLONG>(screen.y) * 65536 + cy - 1) / cy);
-    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | dwButtons;
-    ::SendInput(1, &input, sizeof(input));
+    user_input::SendMouse(screen, dwButtons);
     PumpAsTheProgram();
 }
 
@@ -94,14 +86,8 @@ inline void TurnWheel(CPoint screen, int delta)
 
 inline void SendKey(UINT vk, DWORD dwFlags)
 {
-    INPUT input = {};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = static_cast<WORD>(vk);
-    input.ki.wScan = static_cast<WORD>(::MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
-    input.ki.dwFlags = dwFlags;
-    ::SendInput(1, &input, sizeof(input));
+    user_input::SendKey(static_cast<WORD>(vk), (dwFlags & KEYEVENTF_KEYUP) != 0);
 }
-
 // A key pressed and let go, with Ctrl held down around it when asked.
 inline void TypeKey(UINT vk, bool bCtrl = false)
 {

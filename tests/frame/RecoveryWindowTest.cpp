@@ -160,12 +160,12 @@ TEST_F(StartupTest, AnUnreadableLeftoverIsOfferedOnceAndKeptAside)
     WriteMap(Leftover("fA.qxx"), {"能读的图"});
     const char damaged[] = "<map>not a map\0journal";
     ASSERT_TRUE(testing_support::WriteFileBytes(Leftover("fBad.qxx"), damaged, sizeof(damaged)));
-    dialogs.answers = {IDYES, IDOK, IDOK};
+    dialogs.answers = {IDYES, IDOK};
     StartProgram("");
-    ASSERT_EQ(dialogs.asked.size(), 3u);
-    EXPECT_EQ(dialogs.asked[1].text, "Error for: " + Leftover("fBad.qxx"));
+    ASSERT_EQ(dialogs.asked.size(), 2u);
     const std::string kept = Leftover("fBad.damaged");
-    EXPECT_EQ(dialogs.asked[2].text, "无法读取的恢复文件已保留在：\n" + kept);
+    EXPECT_EQ(dialogs.asked[1].text, "恢复失败：这不是导图文件，或文件已损坏。\n" + Leftover("fBad.qxx") +
+                                         "\n无法读取的恢复文件已保留在：\n" + kept);
     EXPECT_EQ(testing_support::ReadFileBytes(kept),
               std::vector<unsigned char>(damaged, damaged + sizeof(damaged)));
     EXPECT_FALSE(FileExists(Leftover("fBad.qxx")));

@@ -215,6 +215,32 @@ std::string FromHostPath(const std::string& path)
     return !path.empty() && path[0] == '/' ? "Z:" + path : path;
 }
 
+std::string UnixPathOf(const std::string& path)
+{
+    using UnixFileName = char*(LPCWSTR);
+    auto* unixFileName = reinterpret_cast<UnixFileName*>(reinterpret_cast<void*>(
+        ::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+    if (unixFileName == nullptr)
+        return std::string();
+    wchar_t wide[MAX_PATH] = {};
+    ::MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH);
+    char* utf8 = unixFileName(wide);
+    if (utf8 == nullptr)
+        return std::string();
+    ::MultiByteToWideChar(CP_UTF8, 0, utf8, -1, wide, MAX_PATH);
+    ::HeapFree(::GetProcessHeap(), 0, utf8);
+    char ansi[MAX_PATH] = {};
+    ::WideCharToMultiByte(CP_ACP, 0, wide, -1, ansi, MAX_PATH, nullptr, nullptr);
+    return ansi;
+}
+
+std::string FullPath(const std::string& path)
+{
+    char full[MAX_PATH] = {};
+    ::GetFullPathNameA(path.c_str(), sizeof(full), full, nullptr);
+    return full;
+}
+
 std::string TestsFile(const std::string& relative)
 {
     return FromHostPath(std::string(QUILLMERE_TESTS_DIR) + "/" + relative);

@@ -142,6 +142,11 @@ std::string OutputPath(const char* fileName);
 // the program opens: an absolute Linux path goes through Wine's drive Z:,
 // which is the Linux root. Other paths are returned unchanged.
 std::string FromHostPath(const std::string& path);
+// The other way: the Linux path of a file as a shell hands it to a program
+// under Wine, in the ANSI code page; empty where the system is no Wine.
+std::string UnixPathOf(const std::string& path);
+// The full path of a file, as the system spells it.
+std::string FullPath(const std::string& path);
 
 // A file under tests/ ("document/data/x.mm"), wherever the build runs from:
 // __FILE__ is relative when a compiler cache rewrites the paths.
