@@ -20,7 +20,6 @@
 #include "frame/CNotebookPanel.h"
 #include "frame/CSidePane.h"
 #include "frame/CWebPanel.h"
-#include "framework/CPhaseClock.h"
 #include "resources/resource.h"
 
 #include <commctrl.h>
@@ -182,19 +181,27 @@ TEST_F(LazyStartTest, TheTrayIsHandedTheProgramsOwnIcon)
 // marker page decodes the ten of the category it shows, and those only.
 TEST_F(LazyStartTest, TheStartDecodesNoMarkerImageAndTheMarkerPageOnlyItsCategory)
 {
-    const CPhaseClock* decoded = CPhaseClock::Find("built-in marker decoded");
-    ASSERT_NE(decoded, nullptr);
-    EXPECT_EQ(decoded->GetCount(), 0);
     CCommandBar& bar = frame->GetCommandBar();
+    const auto decoded = [&bar] {
+        std::vector<int> images;
+        for (int n = 0; n < CBuiltInMarkers::COUNT; ++n)
+            if (bar.GetMarkerImages().IsDecoded(n))
+                images.push_back(n);
+        return images;
+    };
+    EXPECT_EQ(decoded(), std::vector<int>{});
     frame->SendMessage(WM_SELECT_BAR_PAGE, PAGE_MARKERS, -1);
     ASSERT_TRUE(bar.IsVisible());
     bar.RedrawWindow(nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
-    EXPECT_EQ(decoded->GetCount(), 10);
+    const std::vector<int> page = decoded();
+    EXPECT_EQ(page.size(), 10u);
+    for (int n : page)
+        EXPECT_EQ(n / 10, page.front() / 10) << "one category: " << n;
     bar.RedrawWindow(nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
-    EXPECT_EQ(decoded->GetCount(), 10) << "each image is decoded once";
+    EXPECT_EQ(decoded(), page) << "a second paint of the page decodes nothing more";
     for (int n = 0; n < CBuiltInMarkers::COUNT; ++n)
         EXPECT_NE(bar.GetMarkerImages().Get(n), nullptr) << n;
-    EXPECT_EQ(decoded->GetCount(), CBuiltInMarkers::COUNT);
+    EXPECT_EQ(decoded().size(), static_cast<size_t>(CBuiltInMarkers::COUNT));
 }
 
 TEST_F(LazyStartTest, TheSidePaneIsMadeByTheFirstPageCommandBesideTheMap)

@@ -3,13 +3,13 @@
 // picked on the command bar.
 #include "FrameFixture.h"
 
+#include "PaintWatch.h"
 #include "canvas/EditTestSupport.h"
 #include "canvas/MapMessages.h"
 #include "canvas/MapViewFixture.h"
 #include "controls/CBuiltInMarkers.h"
 #include "controls/CUxTheme.h"
 #include "framework/AfxInstance.h"
-#include "framework/CPhaseClock.h"
 #include "framework/CRgn.h"
 
 #include <cstdio>
@@ -204,41 +204,42 @@ TEST_F(MapOnScreenTest, BlinkingTopicShowsAndHidesInTurn)
     EXPECT_EQ(shots[1], shots[3]);
 }
 
-// The frame's worker ticks whether or not a topic blinks. A tick looks
-// through the map's topics only while one of them blinks, or after one was
-// set blinking: a topic the bar makes blink, or an undo brings back
-// blinking, turns from the next tick on; once the last one stops, the
-// ticks look no more.
-TEST_F(MapOnScreenTest, TicksLookForBlinkingTopicsOnlyWhileOneMayBlink)
+// The frame's worker ticks whether or not a topic blinks. A topic the bar
+// makes blink, or an undo brings back blinking, turns from the next tick
+// on, each tick that turns it leaving its box to be painted; once the last
+// one stops, the ticks leave nothing to paint.
+TEST_F(MapOnScreenTest, TicksTurnBlinkingTopicsOnlyWhileOneBlinks)
 {
     AddTopics({"闪烁的主题"});
     ASSERT_TRUE(View().IsBlinking()) << "the frame starts the worker";
-    const CPhaseClock* walks = CPhaseClock::Find("blink walk");
-    ASSERT_NE(walks, nullptr);
     struct Ticked {
-        long walks;
-        std::vector<int> phases; // the topic's visible phase after each tick
+        std::vector<int> painted; // 1 for a tick that left part of the window to paint
+        std::vector<int> turned;  // 1 for a tick that turned the topic
+        std::vector<int> phases;  // the topic's visible phase after each tick
     };
     const auto ticks = [&](int nTicks) {
-        CPhaseClock::ResetAll();
         Ticked ticked;
         for (int i = 0; i < nTicks; ++i) {
+            View().UpdateWindow();
+            const int before = View().GetSelectedTopic()->m_nVisiblePhase;
             View().SendMessage(WM_MAP_BLINK);
+            ticked.painted.push_back(::GetUpdateRect(View().m_hWnd, nullptr, FALSE) != FALSE);
             ticked.phases.push_back(View().GetSelectedTopic()->m_nVisiblePhase);
+            ticked.turned.push_back(ticked.phases.back() != before);
         }
-        ticked.walks = walks->GetCount();
         return ticked;
     };
     const std::vector<int> shown(4, 1);
+    const std::vector<int> none(4, 0);
     ticks(1);
     Ticked ticked = ticks(4);
-    EXPECT_EQ(ticked.walks, 0) << "nothing blinks";
+    EXPECT_EQ(ticked.painted, none) << "nothing blinks";
     EXPECT_EQ(ticked.phases, shown);
 
     Bar(PAGE_FORMAT, 10);
     ASSERT_EQ(View().GetSelectedTopic()->m_nBlink, 1);
     ticked = ticks(4);
-    EXPECT_EQ(ticked.walks, 4);
+    EXPECT_EQ(ticked.painted, ticked.turned);
     EXPECT_EQ(ticked.phases[0], ticked.phases[2]);
     EXPECT_NE(ticked.phases[0], ticked.phases[1]);
     EXPECT_EQ(ticked.phases[1], ticked.phases[3]);
@@ -247,12 +248,13 @@ TEST_F(MapOnScreenTest, TicksLookForBlinkingTopicsOnlyWhileOneMayBlink)
     ASSERT_EQ(View().GetSelectedTopic()->m_nBlink, 0);
     ticks(1);
     ticked = ticks(4);
-    EXPECT_EQ(ticked.walks, 0) << "the last blinking topic stopped";
+    EXPECT_EQ(ticked.painted, none) << "the last blinking topic stopped";
     EXPECT_EQ(ticked.phases, shown);
 
     CtrlKey('Z');
     ASSERT_EQ(View().GetSelectedTopic()->m_nBlink, 1) << "the undo brings the blinking topic back";
     ticked = ticks(4);
+    EXPECT_EQ(ticked.painted, ticked.turned);
     EXPECT_EQ(ticked.phases[0], ticked.phases[2]);
     EXPECT_NE(ticked.phases[0], ticked.phases[1]);
     EXPECT_EQ(ticked.phases[1], ticked.phases[3]);
@@ -573,10 +575,10 @@ TEST_F(MapEditRepaintTest, AfterEachEditingKeyTheWindowIsWhatAWholeRepaintShows)
         WholeRepaint();
         for (const auto& key : keys) {
             SCOPED_TRACE(std::string(start == outer ? "far out: " : "centre: ") + key.what);
-            CPhaseClock::ResetAll();
+            PaintWatch paints;
             Press(KeyWindow(), key.vk, key.ctrl);
-            // what the edit changed, in as many places as it is, is invalidated at once
-            EXPECT_LE(CPhaseClock::Find("damage: invalidate")->GetCount(), 1);
+            // what the edit changed, in as many places as it is, is painted at once
+            EXPECT_LE(paints.Count(View().m_hWnd), 1);
             EXPECT_EQ(DifferencesFromAWholeRepaint("edit-key"), 0);
             if (HasFailure())
                 return;
@@ -1062,11 +1064,12 @@ protected:
                 WholeWindowRepaint();
             }
             const CPoint origin = View().GetOrigin();
-            CPhaseClock::ResetAll();
+            PaintWatch paints;
             Press(KeyWindow(), s.step.vk, s.step.ctrl);
             const CSize move = View().GetOrigin() - origin;
-            // a move on both axes is one move of the window's pixels
-            EXPECT_LE(CPhaseClock::Find("scroll shown")->GetCount(), 1);
+            // a move on both axes is one move of the window's pixels, and
+            // what came into view is painted at once
+            EXPECT_LE(paints.Count(View().m_hWnd), 1);
             EXPECT_EQ((move.cx > 0) - (move.cx < 0), s.dx) << move.cx;
             EXPECT_EQ((move.cy > 0) - (move.cy < 0), s.dy) << move.cy;
             if (&s != &steps.front()) {
@@ -1124,10 +1127,10 @@ TEST_F(MapBranchRepaintTest, AfterEachKeyThatMovesABranchTheWindowIsWhatAWholeRe
             WholeRepaint();
         }
         const auto before = WindowShot();
-        CPhaseClock::ResetAll();
+        PaintWatch paints;
         Press(KeyWindow(), step.vk, step.ctrl);
-        // what the edit changed, in as many places as it is, is invalidated at once
-        EXPECT_LE(CPhaseClock::Find("damage: invalidate")->GetCount(), 1);
+        // what the edit changed, in as many places as it is, is painted at once
+        EXPECT_LE(paints.Count(View().m_hWnd), 1);
         const auto shot = WindowShot();
         const auto whole = WholeWindowRepaint();
         CRect window;

@@ -2,7 +2,6 @@
 // committed is in what the frame saves, exports or leaves behind; F2 opens
 // the editor over a topic scrolled out of sight; the wheel ends an edi
 #include "FrameFixture.h"
-#include "framework/CPhaseClock.h"
 
 #include <functional>
 #include <map>
@@ -158,17 +157,18 @@ MoveWatch* MoveWatch::s_pWatch = nullptr;
 } // namespace
 
 // F2 opens the editor, set up for the topic's text, with one move of its
-// window, the one that shows it; its font is measured at the first edit only.
+// window, the one that shows it; the second edit opens the same window
+// again, its font as the first edit measured it.
 TEST_F(OpenEditTest, TheEditorOpensWithOneMoveAndMeasuresItsFontOnce)
 {
     AddTopics({"一个相当长的主题文字，比二十个字符的格子还长"});
     testing_support::PumpMessages();
     for (LONG count = 0; app->OnIdle(count); ++count) {
     } // the idle updates make the spare editor
-    const CPhaseClock* measured = CPhaseClock::Find("editor font measured");
-    ASSERT_NE(measured, nullptr);
+    HWND hFirst = nullptr;
+    int lineHeight = 0;
+    int charWidth = 0;
     for (int edit = 0; edit < 2; ++edit) {
-        CPhaseClock::ResetAll();
         std::map<HWND, int> moves;
         {
             MoveWatch watch;
@@ -178,7 +178,15 @@ TEST_F(OpenEditTest, TheEditorOpensWithOneMoveAndMeasuresItsFontOnce)
         CBasicEdit* pEdit = View().GetEditor();
         ASSERT_NE(pEdit, nullptr);
         EXPECT_EQ(moves[pEdit->m_hWnd], 1) << "edit " << edit;
-        EXPECT_EQ(measured->GetCount(), edit == 0 ? 1 : 0) << "edit " << edit;
+        if (edit == 0) {
+            hFirst = pEdit->m_hWnd;
+            lineHeight = pEdit->GetLineHeight();
+            charWidth = pEdit->GetCharWidth();
+        } else {
+            EXPECT_EQ(pEdit->m_hWnd, hFirst) << "the window the first edit left";
+            EXPECT_EQ(pEdit->GetLineHeight(), lineHeight);
+            EXPECT_EQ(pEdit->GetCharWidth(), charWidth);
+        }
         // shown, wide enough for its text
         EXPECT_TRUE(pEdit->IsWindowVisible());
         CRect client;

@@ -2,9 +2,9 @@
 // instance, the command line, a refused tray icon and a frame that cannot
 // be made; and the real program started with a map on its command line.
 #include "FrameFixture.h"
+#include "PaintWatch.h"
 #include "document/FileFaults.h"
 #include "frame/CNotePanel.h"
-#include "framework/CPhaseClock.h"
 
 #include <fstream>
 #include <functional>
@@ -890,24 +890,25 @@ TEST_F(StartupTest, AnEditAfterAnUndoComesBackAfterTheProcessWasKilled)
 namespace {
 
 // The program's disk operations as they are; each flush notes how many
-// paints of the map were done by then.
+// paints the map's window had received by then.
 class FlushWatch : public CFileWriteOps {
 public:
-    FlushWatch() { m_pPrevious = Install(this); }
+    explicit FlushWatch(HWND hMap) : m_hMap(hMap) { m_pPrevious = Install(this); }
     ~FlushWatch() override { Install(m_pPrevious); }
     FlushWatch(const FlushWatch&) = delete;
     FlushWatch& operator=(const FlushWatch&) = delete;
 
     BOOL Flush(HANDLE hFile) override
     {
-        paintsAtFlush.push_back(m_pPaints->GetCount());
+        paintsAtFlush.push_back(paints.Count(m_hMap));
         return CFileWriteOps::Flush(hFile);
     }
 
+    PaintWatch paints;
     std::vector<long> paintsAtFlush;
 
 private:
-    const CPhaseClock* m_pPaints = CPhaseClock::Find("map paint");
+    HWND m_hMap;
     CFileWriteOps* m_pPrevious = nullptr;
 };
 
@@ -959,12 +960,11 @@ TEST_F(RecoveryKeyTest, AKeysRecordIsFlushedAfterItsPaintWhenTheProgramIsIdle)
     const std::string path = View().GetRecoveryPath().GetString();
     const size_t before = testing_support::ReadFileBytes(path).size();
     ASSERT_GT(before, 0u);
-    FlushWatch watch;
-    CPhaseClock::ResetAll();
+    FlushWatch watch(View().m_hWnd);
     View().PostMessage(WM_KEYDOWN, VK_INSERT, 1);
     testing_support::PumpMessages();
     EXPECT_GT(testing_support::ReadFileBytes(path).size(), before) << "the record is in the file";
-    EXPECT_EQ(CPhaseClock::Find("map paint")->GetCount(), 1);
+    EXPECT_EQ(watch.paints.Count(View().m_hWnd), 1);
     EXPECT_TRUE(watch.paintsAtFlush.empty()) << "flushed before the paint";
     Idle();
     EXPECT_EQ(watch.paintsAtFlush, std::vector<long>{1});

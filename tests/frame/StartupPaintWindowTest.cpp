@@ -4,7 +4,7 @@
 // with it the shell's library) draws nothing of the frame again. The
 // frame's window is made without a menu bar: the caption bar draws the menu.
 #include "FrameFixture.h"
-#include "framework/CPhaseClock.h"
+#include "PaintWatch.h"
 
 #include <algorithm>
 
@@ -67,12 +67,6 @@ LRESULT CALLBACK NoteSize(int nCode, WPARAM wParam, LPARAM lParam)
     return ::CallNextHookEx(nullptr, nCode, wParam, lParam);
 }
 
-long MapPaints()
-{
-    const CPhaseClock* clock = CPhaseClock::Find("map paint");
-    return clock != nullptr ? clock->GetCount() : 0;
-}
-
 } // namespace
 
 class StartupPaintTest : public FrameTest {
@@ -83,7 +77,7 @@ protected:
         app = std::make_unique<CMapApp>();
         app->SetRecoveryFolder(RecoveryFolder().c_str());
         app->m_lpCmdLine = m_commandLine;
-        CPhaseClock::ResetAll();
+        m_paints = std::make_unique<PaintWatch>();
         g_made.clear();
         g_sizes.clear();
         HHOOK hHook = ::SetWindowsHookExA(WH_CBT, NoteCreation, nullptr, ::GetCurrentThreadId());
@@ -96,7 +90,11 @@ protected:
         ASSERT_NE(frame, nullptr);
     }
 
+    // The paints of the map's window from the start on.
+    long MapPaints() const { return m_paints->Count(frame->GetActiveMapView()->m_hWnd); }
+
 private:
+    std::unique_ptr<PaintWatch> m_paints;
     char m_commandLine[1] = {};
 };
 
