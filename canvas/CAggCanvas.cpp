@@ -2,7 +2,6 @@
 
 #include "canvas/CDashRuns.h"
 #include "canvas/CGlyphSource.h"
-#include "framework/CPhaseClock.h"
 
 #include <agg_arrowhead.h>
 #include <agg_conv_curve.h>
@@ -44,9 +43,6 @@ const double kHeadLength = 10.0; // the arrowhead on a relationship line, 10 wid
 const size_t kCircleSizes = 16;  // unit circles a canvas keeps
 const size_t kKeptEllipses = 32; // ellipse coverages a canvas keeps
 const double kGlyphReach = 2.0;  // anti-aliasing round a glyph's outline, and some slack
-
-CPhaseClock g_aheadWaitClock("paint ahead wait");       // waits for the second thread
-CPhaseClock g_takenOverClock("paint ahead taken over"); // shapes it had not begun
 
 // How far a stroke of the width can colour pixels away from its path: a
 // miter join reaches 4 half widths (AGG's default limit), anti-aliasing one
@@ -913,12 +909,9 @@ public:
                 continue;
             job.bTaken = true;
             int state = Waiting;
-            if (job.state.compare_exchange_strong(state, TakenOver)) {
-                CPhaseClock::Scope clock(g_takenOverClock);
+            if (job.state.compare_exchange_strong(state, TakenOver))
                 return nullptr;
-            }
             // the thread is on it: a shape's rasterising is short
-            CPhaseClock::Scope clock(g_aheadWaitClock);
             while (job.state.load(std::memory_order_acquire) != Done)
                 std::this_thread::yield();
             return &job;
