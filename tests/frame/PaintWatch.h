@@ -26,7 +26,10 @@ public:
     PaintWatch& operator=(const PaintWatch&) = delete;
 
     // The paints the window received so far.
-    long Count(HWND hWnd) const { return static_cast<long>(std::count(m_painted.begin(), m_painted.end(), hWnd)); }
+    long Count(HWND hWnd) const
+    {
+        return static_cast<long>(std::count(m_painted.begin(), m_painted.end(), hWnd));
+    }
     void Clear() { m_painted.clear(); }
 
 private:
