@@ -18,7 +18,8 @@
 // with every paint of every window timed by a hook, and prints the phases
 // (CreateProcess to WinMain, frame created, first paint, tray icon, last
 // paint, idle), the windows whose creation took longest, the program's own
-// phase clocks, and each paint after the first full one with what caused it.
+// phase clocks (in a build configured with QUILLMERE_PHASE_CLOCKS on), and
+// each paint after the first full one with what caused it.
 //
 // Before the program's first line: the bench starts itself several times in
 // a mode that ends at once in main, and prints the time from its call to
@@ -545,6 +546,8 @@ int MeasurePhases(double processStart, double winMain, const std::string& folder
                     after(c.ncCalcSize, c.called), after(c.create, c.called),
                     ::IsWindow(c.hWnd) ? ClassOf(c.hWnd).c_str() : "(gone)");
     std::printf("  the program's own clocks, by name (calls, ms):\n");
+    if (!CPhaseClock::BUILT_IN)
+        std::printf("    (none: they need a build configured with -DQUILLMERE_PHASE_CLOCKS=ON)\n");
     std::vector<const CPhaseClock*> clocks;
     for (const CPhaseClock* clock = CPhaseClock::First(); clock != nullptr; clock = clock->Next())
         if (clock->GetCount() > 0)

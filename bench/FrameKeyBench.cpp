@@ -6,22 +6,20 @@
 // loop itself: it posts the messages a keystroke makes to the window that
 // has the focus, dispatches everything that follows as the program's loop
 // does, idle updates of the menus and bars included, and stops the clock
-// when the queue is empty and no window is waiting to be painted.
+// when the queue is empty and no window is waiting to be painted. Before
+// the keys it times the blink worker's tick while no topic blinks.
 //
 // Where the time goes: each message dispatched is timed and put under the
 // key's own handler, the map's paint, the paints of the frame's other
-// windows, idle updates or other messages; inside the handlers the
-// program's phase clocks (CPhaseClock) say what the undo step, the recovery
-// write, the relayout, the scroll into view and the opening of the in-place
-// editor took, and what fitting the scroll bars to the map (drawing them
-// included) took, and the map view's paint is split into BeginPaint, the
-// render into the back buffer (its clear; the trees, and inside them the
-// boxes' fills, the text, the branches, the knobs, the memo bubbles and the
-// central topic; the map objects, relationship lines and floating topics
-// among them), the copy to the window and EndPaint. Each map size runs in
-// a process of its own. Last, what the frame's blink ticks cost while no
-// topic blinks: they need not look through the map's topics. Run it on a
-// display (an X server in DISPLAY).
+// windows, idle updates or other messages. In a build configured with
+// QUILLMERE_PHASE_CLOCKS on, the program's phase clocks (CPhaseClock) say
+// besides what the undo step, the recovery write, the relayout, the scroll
+// into view and the opening of the in-place editor took inside the
+// handlers, what fitting the scroll bars to the map (drawing them included)
+// took, what the map view's paint took as a whole and what its idle update
+// took; without them those columns stay at 0. Each map size runs in a
+// process of its own. Run it on a display: /work/local/wt-shell.sh or
+// tools' display helpers.
 #include "BenchMaps.h"
 #include "bench/BenchMeasures.h"
 #include "canvas/MapMessages.h"
@@ -64,6 +62,7 @@ struct Phases {
 
 const size_t SLOWEST_KEPT = 6;
 const size_t WORST_SHOWN = 3; // the presses shown in full, worst first
+const int BLINK_TICKS = 100;  // ticks of the blink worker timed together
 
 void KeepSlowest(Phases& phases, double ms, const std::string& what)
 {
@@ -134,7 +133,7 @@ public:
                 const double t = Seconds();
                 if (msg.message == WM_QUIT)
                     break;
-                const long paintsBefore = m_pMapPaint != nullptr ? m_pMapPaint->GetCount() : 0;
+                const long paintsBefore = CPhaseClock::CountOf("map paint");
                 if (!m_app.PreTranslateMessage(&msg)) {
                     ::TranslateMessage(&msg);
                     ::DispatchMessageA(&msg);
@@ -151,7 +150,7 @@ public:
                 KeepSlowest(phases, ms, what);
                 CMapView* view = m_app.GetMainFrame()->GetActiveMapView();
                 // (a handler may paint the map at once, without a WM_PAINT)
-                if (paint || (m_pMapPaint != nullptr && m_pMapPaint->GetCount() != paintsBefore))
+                if (paint || CPhaseClock::CountOf("map paint") != paintsBefore)
                     lastPaintEnd = end;
                 if (paint && msg.hwnd == view->m_hWnd)
                     phases.mapPaint += ms;
@@ -214,7 +213,6 @@ public:
 
 private:
     CMapApp& m_app;
-    const CPhaseClock* m_pMapPaint = CPhaseClock::Find("map paint");
 };
 
 HWND KeyboardWindow(CMapView& view)
@@ -246,28 +244,11 @@ double Clock(const Phases& p, const char* name)
 
 void PrintPhases(const char* label, const Phases& p)
 {
-    std::printf("  %-26s %7.1f %7.1f | %6.1f %6.1f %6.1f %6.1f | %6.1f %6.1f %6.1f %6.1f %6.1f %6.1f %6.1f\n",
-                label, p.total, p.settled, p.key, p.mapPaint, p.chrome + p.other, p.idle,
-                Clock(p, "undo step"), Clock(p, "recovery write"), Clock(p, "relayout"),
-                Clock(p, "scroll into view"), Clock(p, "scroll bars"), Clock(p, "editor open"),
-                Clock(p, "map paint"));
-    // the map view's paint, phase by phase
     std::printf(
-        "  %-26s %7s %7s | %6.1f %6.1f %6.1f %6.1f %6.1f %6.1f %6.1f %6.1f %6.1f %6.1f %6.1f %6.1f %6.1f "
-        "%6.1f %6.1f\n",
-        "", "", "", Clock(p, "paint begin"), Clock(p, "paint render"), Clock(p, "paint clear"),
-        Clock(p, "paint trees"), Clock(p, "paint fills"), Clock(p, "paint text"), Clock(p, "paint branches"),
-        Clock(p, "paint knobs"), Clock(p, "paint memos"), Clock(p, "paint central"),
-        Clock(p, "paint objects"), Clock(p, "paint lines"), Clock(p, "paint floating"),
-        Clock(p, "paint copy"), Clock(p, "paint end"));
-    // the edit road inside the key's handler, and the idle updates by part
-    std::printf("  %-26s %7s %7s | %6.1f %6.1f %6.1f %6.1f %6.1f %6.1f %6.1f %6.1f %6.1f | %6.1f %6.1f %6.1f "
-                "%6.1f %6.1f\n",
-                "", "", "", Clock(p, "edit begin"), Clock(p, "insert topic") + Clock(p, "store text"),
-                Clock(p, "undo step"), Clock(p, "recovery write"), Clock(p, "layout window"),
-                Clock(p, "damage"), Clock(p, "scroll into view"), Clock(p, "editor close"),
-                Clock(p, "editor open"), Clock(p, "idle: frame"), Clock(p, "idle: windows"),
-                Clock(p, "idle: map view"), Clock(p, "recovery flush"), Clock(p, "idle: temporary maps"));
+        "  %-26s %7.1f %7.1f | %6.1f %6.1f %6.1f %6.1f | %6.1f %6.1f %6.1f %6.1f %6.1f %6.1f %6.1f %6.1f\n",
+        label, p.total, p.settled, p.key, p.mapPaint, p.chrome + p.other, p.idle, Clock(p, "undo step"),
+        Clock(p, "recovery write"), Clock(p, "relayout"), Clock(p, "scroll into view"),
+        Clock(p, "scroll bars"), Clock(p, "editor open"), Clock(p, "map paint"), Clock(p, "idle: map view"));
 }
 
 // The clocks of a press that took at least the given time, longest first.
@@ -299,14 +280,9 @@ void PrintWorst(const Row& row, size_t run)
     std::printf("\n");
 }
 
-// Stalls: presses far over their key's median, presses over the goal, and
-// the presses in which one call to the window system (a scroll of the
-// window's pixels, BeginPaint, EndPaint, the copy to the window) took far
-// longer than it usually does.
+// Stalls: presses far over their key's median and presses over the goal.
 void PrintStalls(const std::vector<std::pair<const Row*, size_t>>& presses, double goal)
 {
-    const double CALL_STALL_MS = 3.0;
-    const char* const calls[] = {"paint begin", "paint copy", "paint end", "scroll shown"};
     std::map<const Row*, double> medians;
     for (const auto& press : presses)
         if (medians.count(press.first) == 0) {
@@ -319,36 +295,25 @@ void PrintStalls(const std::vector<std::pair<const Row*, size_t>>& presses, doub
     int overTwice = 0;
     int overHalfGoal = 0;
     int overGoal = 0;
-    int callStalls[4] = {};
     for (const auto& press : presses) {
         const Phases& p = press.first->runs[press.second];
         overTwice += p.total > 2 * medians[press.first] && p.total > 2.0;
         overHalfGoal += p.total > goal / 2;
         overGoal += p.total > goal;
-        for (int i = 0; i < 4; ++i)
-            callStalls[i] += Clock(p, calls[i]) > CALL_STALL_MS;
     }
-    std::printf("  stalls in %zu presses: %d over twice their key's median, %d over %.0f ms, %d over %.0f ms;"
-                " a call over %.0f ms:",
-                presses.size(), overTwice, overHalfGoal, goal / 2, overGoal, goal, CALL_STALL_MS);
-    for (int i = 0; i < 4; ++i)
-        std::printf(" %s %d;", calls[i], callStalls[i]);
-    std::printf("\n");
+    std::printf(
+        "  stalls in %zu presses: %d over twice their key's median, %d over %.0f ms, %d over %.0f ms\n",
+        presses.size(), overTwice, overHalfGoal, goal / 2, overGoal, goal);
 }
 
 void PrintHeader()
 {
-    std::printf("  %-26s %7s %7s | %6s %6s %6s %6s | %6s %6s %6s %6s %6s %6s %6s\n", "key", "paint", "idle",
-                "key", "map", "other", "idle", "undo", "recov", "layout", "scroll", "scroll", "editor",
-                "paint");
-    std::printf("  %-26s %7s %7s | %6s %6s %6s %6s | %6s %6s %6s %6s %6s %6s %6s\n", "", "ms", "ms", "hndlr",
-                "paint", "wnds", "upd", "step", "write", "", "in", "bars", "open", "(clock)");
-    std::printf("  %-26s %7s %7s | %6s %6s %6s %6s %6s %6s %6s %6s %6s %6s %6s %6s %6s %6s %6s\n",
-                "the map's paint:", "", "", "begin", "render", "clear", "trees", "fills", "text", "branch",
-                "knobs", "memos", "centre", "objcts", "lines", "float", "copy", "end");
-    std::printf("  %-26s %7s %7s | %6s %6s %6s %6s %6s %6s %6s %6s %6s | %6s %6s %6s %6s %6s\n",
-                "the edit, the idle updates:", "", "", "begin", "change", "undo", "recov", "layout", "damage",
-                "scroll", "ed.cls", "ed.opn", "i.frm", "i.wnds", "i.view", "flush", "i.maps");
+    std::printf("  %-26s %7s %7s | %6s %6s %6s %6s | %6s %6s %6s %6s %6s %6s %6s %6s\n", "key", "paint",
+                "idle", "key", "map", "other", "idle", "undo", "recov", "layout", "scroll", "scroll",
+                "editor", "paint", "idle");
+    std::printf("  %-26s %7s %7s | %6s %6s %6s %6s | %6s %6s %6s %6s %6s %6s %6s %6s\n", "", "ms", "ms",
+                "hndlr", "paint", "wnds", "upd", "step", "write", "", "in", "bars", "open", "(clock)",
+                "view");
 }
 
 int MeasureRow(int nTopics, const std::string& folder)
@@ -388,6 +353,13 @@ int MeasureRow(int nTopics, const std::string& folder)
         },
         reinterpret_cast<LPARAM>(&windows));
     std::printf("the frame holds %d windows\n", windows);
+    // The blink worker ticks whether or not a topic blinks; while none does,
+    // a tick should cost next to nothing at any size of map.
+    const double ticksStart = Seconds();
+    for (int i = 0; i < BLINK_TICKS; ++i)
+        view.SendMessage(WM_MAP_BLINK);
+    std::printf("a blink tick with no topic blinking: %.3f ms\n",
+                (Seconds() - ticksStart) * 1e3 / BLINK_TICKS);
     PrintHeader();
     PrintPhases("open: loop to idle", open);
 
@@ -413,15 +385,6 @@ int MeasureRow(int nTopics, const std::string& folder)
             Add(rows, "Ctrl+Z" + at, driver.Press(view.m_hWnd, 'Z', true));
         }
     }
-    // The frame's worker ticks every 300 ms whether or not a topic blinks.
-    const int ticks = 100;
-    CPhaseClock::ResetAll();
-    const double tickStart = Seconds();
-    for (int i = 0; i < ticks; ++i)
-        view.SendMessage(WM_MAP_BLINK);
-    const CPhaseClock* walks = CPhaseClock::Find("blink walk");
-    std::printf("  a blink tick with no topic blinking: %.3f ms; walks through the topics in %d ticks: %ld\n",
-                (Seconds() - tickStart) * 1e3 / ticks, ticks, walks != nullptr ? walks->GetCount() : 0L);
     // every press, longest first
     std::vector<std::pair<const Row*, size_t>> presses;
     for (const Row& row : rows)
@@ -498,15 +461,13 @@ int main(int argc, char** argv)
         "key hndlr: the key and character messages' handlers (the edit, its undo step and recovery\n"
         "write, the relayout, the scroll into view, the editor); map paint: the map view's WM_PAINT;\n"
         "other wnds: every other message and window (tab strip, bars, side pane, tray, frame); idle\n"
-        "upd: the idle updates of menus and bars. The clocks to the right are parts of the handlers\n"
-        "(scroll bars: fitting the bars to the map after a layout or a paint, drawing them included).\n"
-        "The second line of a key is the map view's paint: BeginPaint, the render into the back\n"
-        "buffer (its clear, the trees and the parts of them to the right, the map objects and the\n"
-        "parts of them to the right), the copy to the window and EndPaint. The third line is the edit's\n"
-        "road (its start, the change itself, the undo step, the recovery write, the layout of the\n"
-        "window, the damage, the scroll into view, closing and opening the editor) and the idle\n"
-        "updates (the frame, the walk over its windows, the map view's, the recovery flush in it, the\n"
-        "temporary maps).\n");
+        "upd: the idle updates of menus and bars. The clocks to the right are phases of the program\n"
+        "(scroll bars: fitting the bars to the map after a layout or a paint, drawing them included;\n"
+        "idle view: the map view's idle update, the recovery file's flush in it).\n");
+    if (!CPhaseClock::BUILT_IN)
+        std::printf(
+            "The program's phases need a build configured with -DQUILLMERE_PHASE_CLOCKS=ON: this one\n"
+            "has none, and their columns are 0.\n");
     ::DeleteFileA(MAP_FILE);
     ::RemoveDirectoryA(folder.c_str());
     return 0;

@@ -216,6 +216,8 @@ int MeasureFreeMind(const char* pszLabel)
                 import / treeParse, peak, ok ? "" : "  (refused)");
     // Where the import's time went, by the program's own clocks.
     std::printf("%14s", "");
+    if (!CPhaseClock::BUILT_IN)
+        std::printf(" (the parts need a build configured with -DQUILLMERE_PHASE_CLOCKS=ON)");
     double clocked = 0;
     for (const CPhaseClock* clock = CPhaseClock::First(); clock != nullptr; clock = clock->Next()) {
         if (clock->GetCount() > 0 && std::strncmp(clock->GetName(), "FreeMind", 8) == 0) {

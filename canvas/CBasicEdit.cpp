@@ -8,15 +8,8 @@
 #include "framework/AfxMsgMap.h"
 #include "framework/CClientDC.h"
 #include "framework/CPaintDC.h"
-#include "framework/CPhaseClock.h"
 
 #include <algorithm>
-
-namespace {
-
-CPhaseClock g_measuredClock("editor font measured");
-
-} // namespace
 
 CBasicEdit::CBasicEdit(CWnd* pParent, const RECT& rect, UINT nID, int nTabWidth, int nSize, LPCSTR pszFace,
                        bool bShown)
@@ -128,7 +121,6 @@ void CBasicEdit::UpdateMetrics()
     if (m_hWnd == nullptr)
         return;
     if (!m_bMeasured) {
-        CPhaseClock::Scope clock(g_measuredClock);
         CClientDC dc(this);
         CFont* pOld = dc.SelectObject(&m_font);
         m_bMeasured = dc.GetTextMetrics(&m_metrics) != FALSE;

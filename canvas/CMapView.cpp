@@ -20,7 +20,6 @@
 #include <atomic>
 #include <cstring>
 #include <ctime>
-#include <optional>
 #include <string>
 
 namespace {
@@ -35,21 +34,6 @@ const int RECOVERY_NAME_TRIES = 1000;
 
 // Makes each recovery name of the process differ from the one before.
 std::atomic<unsigned> g_recoverySequence{0};
-
-CPhaseClock g_undoStepClock("undo step");
-CPhaseClock g_scrollIntoViewClock("scroll into view");
-CPhaseClock g_scrollBarsClock("scroll bars");
-CPhaseClock g_paintClock("map paint");
-CPhaseClock g_paintBeginClock("paint begin");
-CPhaseClock g_paintRenderClock("paint render");
-CPhaseClock g_paintCopyClock("paint copy");
-CPhaseClock g_paintEndClock("paint end");
-CPhaseClock g_editBeginClock("edit begin");
-CPhaseClock g_layOutWindowClock("layout window");
-CPhaseClock g_damageClock("damage");
-CPhaseClock g_idleViewClock("idle: map view");
-CPhaseClock g_editRoomClock("idle: edit room");
-CPhaseClock g_spareEditorClock("idle: spare editor");
 
 } // namespace
 
@@ -149,10 +133,11 @@ BOOL CMapView::OnEraseBkgnd(CDC* /*pDC*/)
 // Everything is drawn off screen and copied in one transfer. The layout an
 // edit has just made is drawn as it is, once; any other paint lays out.
 // Only the invalid part is drawn and copied (an edit invalidates what it
-// changed, a scroll what came into view).
+// changed, a scroll what came into view). The paint is ended before the
+// scroll bars are fitted to the map.
 void CMapView::OnPaint()
 {
-    CPhaseClock::Scope clock(g_paintClock);
+    QUILLMERE_PHASE("map paint");
     // A new layout fits the bars to the map, and a bar whose range shrank
     // below its position moves the map under the window: the bars are
     // fitted before the picture is made, with the origin they leave, and
@@ -163,12 +148,14 @@ void CMapView::OnPaint()
         if (m_ptOrigin != origin)
             Invalidate(FALSE);
     }
-    std::optional<CPaintDC> paint;
-    {
-        CPhaseClock::Scope begin(g_paintBeginClock);
-        paint.emplace(this);
-    }
-    CPaintDC& dc = *paint;
+    PaintWindow();
+    m_layout.bCurrent = false;
+    UpdateScrollBars();
+}
+
+void CMapView::PaintWindow()
+{
+    CPaintDC dc(this);
     UpdateOrigin();
     const int cx = m_rcClient.Width();
     const int cy = m_rcClient.Height();
@@ -185,44 +172,30 @@ void CMapView::OnPaint()
         if (fresh || !drawn.IntersectRect(&whole, &dc.m_ps.rcPaint))
             drawn = whole;
         CSectionBitmap& back = *m_pBackBuffer;
-        {
-            CPhaseClock::Scope render(g_paintRenderClock);
-            // each paint starts from the DC's first state, as on a new DC
-            const int saved = back.GetDC()->SaveDC();
-            // a line's pixels must not depend on where the window's edges cut it:
-            // a scroll moves what the window shows and paints only the rest
-            m_canvas.SetCutMargin(WINDOW_CUT_MARGIN);
-            RenderMap(back.GetDC(), back.GetBits(), cx, cy, layOut, drawn == whole ? nullptr : &drawn);
-            m_canvas.SetCutMargin(0);
-            back.GetDC()->RestoreDC(saved);
-        }
-        CPhaseClock::Scope copy(g_paintCopyClock);
+        // each paint starts from the DC's first state, as on a new DC
+        const int saved = back.GetDC()->SaveDC();
+        // a line's pixels must not depend on where the window's edges cut it:
+        // a scroll moves what the window shows and paints only the rest
+        m_canvas.SetCutMargin(WINDOW_CUT_MARGIN);
+        RenderMap(back.GetDC(), back.GetBits(), cx, cy, layOut, drawn == whole ? nullptr : &drawn);
+        m_canvas.SetCutMargin(0);
+        back.GetDC()->RestoreDC(saved);
         dc.BitBlt(drawn.left, drawn.top, drawn.Width(), drawn.Height(), back.GetDC(), drawn.left, drawn.top,
                   SRCCOPY);
     } else {
         m_pBackBuffer.reset();
     }
-    {
-        CPhaseClock::Scope end(g_paintEndClock);
-        paint.reset();
-    }
-    m_layout.bCurrent = false;
-    UpdateScrollBars();
 }
 
 LRESULT CMapView::OnIdleUpdateCmdUI(WPARAM /*wParam*/, LPARAM /*lParam*/)
 {
-    CPhaseClock::Scope clock(g_idleViewClock);
+    QUILLMERE_PHASE("idle: map view");
     FlushRecoveryRecords();
     // (a key that waits stops the walk over a large map's trees)
     PrepareSnapshotIndex(
         [] { return HIWORD(::GetQueueStatus(QS_INPUT | QS_POSTMESSAGE | QS_SENDMESSAGE | QS_HOTKEY)) != 0; });
     PrepareRecoveryCheckpoint();
-    {
-        CPhaseClock::Scope room(g_editRoomClock);
-        PrepareEditRoom();
-    }
-    CPhaseClock::Scope spare(g_spareEditorClock);
+    PrepareEditRoom();
     PrepareSpareEditor();
     return 0;
 }
@@ -267,7 +240,6 @@ void CMapView::BeginEdit()
         // every layout until the edit's end adds to what it changed
         m_bNestedEdit = false;
         if (m_hWnd != nullptr) {
-            CPhaseClock::Scope clock(g_editBeginClock);
             NoteEditStart();
             BeginDamage();
         }
@@ -296,7 +268,7 @@ bool CMapView::FinishEdit(const EditResult& result)
         return false;
     }
     if (result.bUndoStep) {
-        CPhaseClock::Scope clock(g_undoStepClock);
+        QUILLMERE_PHASE("undo step");
         switch (result.scope) {
         case EditResult::Scope::Values:
             PushSnapshot(std::vector<const CMapTreeNode*>(result.pScope != nullptr ? 1 : 0, result.pScope));
@@ -327,14 +299,9 @@ bool CMapView::FinishEdit(const EditResult& result)
     // moves with it on the screen, and the edit's places, kept on the map,
     // are painted where the map now stands (unless those leave little of
     // the window as it was: then it is all painted).
-    {
-        CPhaseClock::Scope clock(g_layOutWindowClock);
-        LayOutWindow();
-    }
-    if (outermost) {
-        CPhaseClock::Scope clock(g_damageClock);
+    LayOutWindow();
+    if (outermost)
         DamageEditStart();
-    }
     m_damage.bCollecting = false;
     const CPoint move(m_ptOrigin.x - m_editStart.ptOrigin.x, m_ptOrigin.y - m_editStart.ptOrigin.y);
     bool whole = m_bNestedEdit || !outermost || m_rcClient != m_editStart.rcClient;
@@ -346,7 +313,6 @@ bool CMapView::FinishEdit(const EditResult& result)
     }
     if (result.pShow != nullptr)
         EnsureVisible(result.pShow);
-    CPhaseClock::Scope clock(g_damageClock);
     EndDamage(whole, true);
     return true;
 }
@@ -420,7 +386,7 @@ void CMapView::UpdateScrollBars()
     // Until the first layout the content is unknown: the bars stay as made.
     if (m_hWnd == nullptr || m_nLayoutCount == 0)
         return;
-    CPhaseClock::Scope clock(g_scrollBarsClock);
+    QUILLMERE_PHASE("scroll bars");
     CRect client;
     GetClientRect(&client);
     UpdateScrollBar(SB_VERT, client.Height(), m_rcContent.top, m_rcContent.bottom);
@@ -598,7 +564,7 @@ void CMapView::EnsureVisible(const CMapTreeNode* pTopic)
     const CLayoutRecord* record = pTopic != nullptr ? FindTopicEntry(pTopic) : nullptr;
     if (record == nullptr || m_hWnd == nullptr)
         return;
-    CPhaseClock::Scope clock(g_scrollIntoViewClock);
+    QUILLMERE_PHASE("scroll into view");
     SettleTopic(pTopic);
     UpdateOrigin();
     const CPoint before = m_ptOrigin;

@@ -565,6 +565,8 @@ private:
     // Window messages (CMapView.cpp).
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg void OnPaint();
+    // Draws what the window waits for, from BeginPaint to EndPaint.
+    void PaintWindow();
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnNcDestroy();
     afx_msg void OnClose();

@@ -4,13 +4,10 @@
 #include "canvas/CMapView.h"
 
 #include "framework/AfxMsgMap.h"
-#include "framework/CPhaseClock.h"
 
 namespace {
 
 const DWORD BLINK_PERIOD_MS = 300;
-
-CPhaseClock g_blinkWalkClock("blink walk");
 
 } // namespace
 
@@ -79,7 +76,6 @@ void CMapView::DrawBlinkPhase(int nVisible)
     const unsigned long long sets = CMapNode::GetBlinkSetCount();
     if (!m_bBlinkingTopicSeen && sets == m_nBlinkSetsSeen)
         return;
-    CPhaseClock::Scope clock(g_blinkWalkClock);
     m_nBlinkSetsSeen = sets;
     m_bBlinkingTopicSeen = false;
     for (const CLayoutIndex* index : {&GetRightIndex(), &GetLeftIndex(), &GetFloatIndex()}) {

@@ -5,7 +5,6 @@
 // all over. A scroll into view moves what the window already shows and
 // paints only what comes into view.
 #include "canvas/CMapView.h"
-#include "framework/CPhaseClock.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -15,9 +14,6 @@ namespace {
 // Past this many rectangles the window takes their bounding box: the
 // region of many small ones costs more than the pixels between them.
 const size_t MOST_RECTS = 48;
-
-CPhaseClock g_scrollShownClock("scroll shown");
-CPhaseClock g_invalidateClock("damage: invalidate");
 
 } // namespace
 
@@ -235,7 +231,6 @@ void CMapView::EndDamage(bool bWhole, bool bInvalidate)
     m_damage.rects.clear();
     if (shown.empty())
         return;
-    CPhaseClock::Scope clock(g_invalidateClock);
     if (shown.size() == 1 || shown.size() > MOST_RECTS) {
         InvalidateRect(&bounds, FALSE);
         return;
@@ -303,7 +298,6 @@ void CMapView::ScrollShown(CPoint move)
         m_pEdit->GetWindowRect(&editor);
         ScreenToClient(&editor);
     }
-    CPhaseClock::Scope clock(g_scrollShownClock);
     HRGN hWaiting = ::CreateRectRgn(0, 0, 0, 0);
     const int waiting = hWaiting != nullptr ? ::GetUpdateRgn(m_hWnd, hWaiting, FALSE) : ERROR;
     ::ScrollWindowEx(m_hWnd, move.x, move.y, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE);

@@ -21,16 +21,6 @@ const char* const PLACEHOLDERS[] = {"我的思维导图", "新的思考分支", 
                                     "上平行思考分支"};
 const char* const MEMO_PLACEHOLDER = "新备注";
 
-CPhaseClock g_editorOpenClock("editor open");
-CPhaseClock g_editorPlaceClock("editor placed");
-CPhaseClock g_editorShownClock("editor shown");
-CPhaseClock g_editorFocusClock("editor focus");
-CPhaseClock g_editEndClock("edit end");
-CPhaseClock g_storeTextClock("store text");
-CPhaseClock g_editorCloseClock("editor close");
-CPhaseClock g_focusBackClock("editor focus back");
-CPhaseClock g_concealClock("editor concealed");
-
 bool IsPlaceholder(const CString& strText)
 {
     return std::any_of(std::begin(PLACEHOLDERS), std::end(PLACEHOLDERS),
@@ -99,20 +89,17 @@ void CMapView::BeginEditObject()
 void CMapView::OpenEditor(CRect rect, const CString& strText, LPCSTR pszRuns, bool bSelectAll, int nRoomCut)
 {
     EndEdit(TRUE);
-    CPhaseClock::Scope clock(g_editorOpenClock);
+    QUILLMERE_PHASE("editor open");
     rect.InflateRect(2, 2);
     std::unique_ptr<CBasicEdit> spare = std::move(m_pSpareEdit);
-    {
-        CPhaseClock::Scope place(g_editorPlaceClock);
-        if (spare && spare->m_hWnd != nullptr && spare->GetFontSize() == GetZoom()) {
-            spare->BeginSetUp();
-            spare->Reopen(rect);
-            m_pEdit = std::move(spare);
-        } else {
-            spare.reset();
-            m_pEdit = std::make_unique<CBasicEdit>(this, rect, EDITOR_ID, TAB_WIDTH, GetZoom(), EDITOR_FACE);
-            m_pEdit->BeginSetUp();
-        }
+    if (spare && spare->m_hWnd != nullptr && spare->GetFontSize() == GetZoom()) {
+        spare->BeginSetUp();
+        spare->Reopen(rect);
+        m_pEdit = std::move(spare);
+    } else {
+        spare.reset();
+        m_pEdit = std::make_unique<CBasicEdit>(this, rect, EDITOR_ID, TAB_WIDTH, GetZoom(), EDITOR_FACE);
+        m_pEdit->BeginSetUp();
     }
     m_pEdit->UpdateMetrics();
     CRect client;
@@ -129,12 +116,8 @@ void CMapView::OpenEditor(CRect rect, const CString& strText, LPCSTR pszRuns, bo
     m_pEdit->MoveCaret(m_pEdit->GetLineLength(last), last);
     if (!bSelectAll)
         m_pEdit->SetSel(m_pEdit->GetLineLength(last), last, m_pEdit->GetLineLength(last), last);
-    {
-        // (one move: a reopened window shows where its text puts it)
-        CPhaseClock::Scope shown(g_editorShownClock);
-        m_pEdit->Reveal();
-    }
-    CPhaseClock::Scope focus(g_editorFocusClock);
+    // (one move: a reopened window shows where its text puts it)
+    m_pEdit->Reveal();
     m_pEdit->SetFocus();
 }
 
@@ -261,7 +244,6 @@ void CMapView::EndEdit(BOOL bStore)
 {
     if (!m_pEdit)
         return;
-    CPhaseClock::Scope clock(g_editEndClock);
     const bool bShow = m_nEditKind == 0 || m_nEditKind == EDIT_MEMO;
     if (bStore && m_pEdit->m_hWnd != nullptr) {
         const int kind = m_nEditKind;
@@ -269,7 +251,6 @@ void CMapView::EndEdit(BOOL bStore)
         // memo's) or of something outside the trees.
         CMapTreeNode* edited = kind == 0 || kind == EDIT_MEMO ? m_pEditTopic : nullptr;
         EditMap([&]() {
-            CPhaseClock::Scope store(g_storeTextClock);
             bool changed = false;
             switch (kind) {
             case EDIT_MEMO:
@@ -298,20 +279,16 @@ void CMapView::EndEdit(BOOL bStore)
 
 void CMapView::CloseEditor()
 {
-    CPhaseClock::Scope clock(g_editorCloseClock);
     std::unique_ptr<CBasicEdit> edit = std::move(m_pEdit);
     m_nEditKind = 0;
     m_pEditTopic = nullptr;
     m_pEditFloat = nullptr;
     m_pEditLink = nullptr;
     m_pEditCurve = nullptr;
-    if (edit->m_hWnd != nullptr && ::GetFocus() == edit->m_hWnd && m_hWnd != nullptr) {
-        CPhaseClock::Scope focus(g_focusBackClock);
+    if (edit->m_hWnd != nullptr && ::GetFocus() == edit->m_hWnd && m_hWnd != nullptr)
         SetFocus();
-    }
     // the window waits, hidden, for the next edit
     if (edit->m_hWnd != nullptr && m_hWnd != nullptr) {
-        CPhaseClock::Scope conceal(g_concealClock);
         edit->Conceal();
         m_pSpareEdit = std::move(edit);
     } else {

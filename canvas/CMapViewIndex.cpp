@@ -4,18 +4,11 @@
 // it, and the paint index of the objects round them.
 #include "canvas/CMapView.h"
 
-#include "framework/CPhaseClock.h"
-
 #include <algorithm>
 
 namespace {
 
 bool s_bPaintIndexUsed = true;
-
-CPhaseClock g_treesClock("paint trees");
-CPhaseClock g_objectsClock("paint objects");
-CPhaseClock g_linkClock("paint lines");
-CPhaseClock g_floatClock("paint floating");
 
 // The dashed stroke and the arrowhead of a relationship line.
 const int CURVE_REACH = 16;
@@ -75,12 +68,8 @@ void CMapView::DrawIndexedPieces(CDC* pDC)
         PrepareRelationLines();
         Canvas().StartPrepared();
     }
-    {
-        CPhaseClock::Scope trees(g_treesClock);
-        DrawShownBranch(pDC, GetRightRoot(), true, boundaries[1], false);
-        DrawShownBranch(pDC, GetLeftRoot(), false, boundaries[0], false);
-    }
-    CPhaseClock::Scope objects(g_objectsClock);
+    DrawShownBranch(pDC, GetRightRoot(), true, boundaries[1], false);
+    DrawShownBranch(pDC, GetLeftRoot(), false, boundaries[0], false);
     DrawRelationHandles(pDC);
     bool boundariesDrawn = false;
     auto drawBoundaries = [&]() {
@@ -154,19 +143,15 @@ void CMapView::PrepareRelationLines()
 void CMapView::DrawPaintItem(CDC* pDC, const PaintItem& item)
 {
     switch (item.nKind) {
-    case PAINT_LINK: {
-        CPhaseClock::Scope clock(g_linkClock);
+    case PAINT_LINK:
         DrawRelationLine(pDC, *static_cast<CMapLink*>(item.pObject));
         break;
-    }
     case PAINT_PICTURE:
         DrawPicture(pDC, static_cast<CMapPicture*>(item.pObject));
         break;
-    case PAINT_FLOAT: {
-        CPhaseClock::Scope clock(g_floatClock);
+    case PAINT_FLOAT:
         DrawFloatingTopic(pDC, static_cast<CMapFloatNode*>(item.pObject));
         break;
-    }
     case PAINT_DECORATION:
         DrawDecoration(pDC, *static_cast<CMapCurve*>(item.pObject));
         break;

@@ -4,16 +4,12 @@
 // something changed, none when nothing did.
 #include "canvas/CMapView.h"
 
-#include "framework/CPhaseClock.h"
-
 namespace {
 
 const char* const CHILD_TEXT = "新的思考分支";
 const char* const SIBLING_BELOW_TEXT = "下平行思考分支";
 const char* const PARENT_TEXT = "前个思考分支";
 const char* const SIBLING_ABOVE_TEXT = "上平行思考分支";
-
-CPhaseClock g_insertClock("insert topic");
 
 bool IsDown(int vk)
 {
@@ -225,7 +221,6 @@ bool CMapView::RunInsert(int nKind)
 bool CMapView::RunInsert(int nKind, const std::function<CMapTreeNode*()>& insert)
 {
     return EditMap([&]() {
-        CPhaseClock::Scope clock(g_insertClock);
         CMapTreeNode* topic = insert();
         if (topic == nullptr)
             return EditResult::Unchanged();

@@ -5,16 +5,11 @@
 // painting reads what it placed.
 #include "canvas/CMapView.h"
 
-#include "framework/CPhaseClock.h"
 #include "imaging/CRasterImage.h"
 
 #include <algorithm>
 
 namespace {
-
-CPhaseClock g_lineMeasureClock("paint line measure");
-CPhaseClock g_lineCurveClock("paint line curve");
-CPhaseClock g_lineLabelClock("paint line label");
 
 const COLORREF FLOAT_BACKGROUND = 0xFFFFFF;
 const COLORREF SELECTED_BACKGROUND = 0xC8FFFF;
@@ -209,10 +204,7 @@ void CMapView::DrawRelationLine(CDC* pDC, CMapLink& link)
         return;
     }
     int widths[2] = {0, 0};
-    {
-        CPhaseClock::Scope clock(g_lineMeasureClock);
-        MeasureLabel(pDC, link.m_strLabel, link.m_strFont, link.m_nSize, widths[0], widths[1]);
-    }
+    MeasureLabel(pDC, link.m_strLabel, link.m_strFont, link.m_nSize, widths[0], widths[1]);
     DrawRelationCurve(pDC, pts, link.m_crColor, link.m_strLabel, link.m_strFont, link.m_nSize, widths);
 }
 
@@ -252,13 +244,9 @@ bool CMapView::ElbowPoints(const CMapLink& link, CPoint start, CPoint end, CPoin
 void CMapView::DrawRelationCurve(CDC* pDC, const CPoint (&pts)[4], COLORREF color, const CString& strText,
                                  LPCSTR pszFace, int nSize, const int (&widths)[2])
 {
-    {
-        CPhaseClock::Scope clock(g_lineCurveClock);
-        Canvas().DrawDashedBezierArrow(pts[0].x, pts[0].y, pts[1].x, pts[1].y, pts[2].x, pts[2].y, pts[3].x,
-                                       pts[3].y, RELATION_LINE_WIDTH, Component(GetRValue(color)),
-                                       Component(GetGValue(color)), Component(GetBValue(color)), 1.0);
-    }
-    CPhaseClock::Scope clock(g_lineLabelClock);
+    Canvas().DrawDashedBezierArrow(pts[0].x, pts[0].y, pts[1].x, pts[1].y, pts[2].x, pts[2].y, pts[3].x,
+                                   pts[3].y, RELATION_LINE_WIDTH, Component(GetRValue(color)),
+                                   Component(GetGValue(color)), Component(GetBValue(color)), 1.0);
     DrawTextOnCurve(pDC, pts, color, strText, pszFace, nSize, widths);
 }
 

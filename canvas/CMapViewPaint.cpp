@@ -33,15 +33,6 @@ const POINT ROOT_TEXT_INSET = {30, 20};
 const int MARKER_ADVANCE = 26;
 const int MARKER_SIZE = 16;
 
-CPhaseClock g_relayoutClock("relayout");
-CPhaseClock g_clearClock("paint clear");
-CPhaseClock g_textClock("paint text");
-CPhaseClock g_branchesClock("paint branches");
-CPhaseClock g_knobsClock("paint knobs");
-CPhaseClock g_fillsClock("paint fills");
-CPhaseClock g_memoClock("paint memos");
-CPhaseClock g_centralClock("paint central");
-
 } // namespace
 
 CAggCanvas& CMapView::Canvas()
@@ -87,10 +78,7 @@ void CMapView::DrawMapSurface(CDC* pDC, void* pBits, CSize layout, CSize surface
         pDC->IntersectClipRect(&drawn);
         m_canvas.SetClip(CRect(drawn.left, drawn.top - nSurfaceTop, drawn.right, drawn.bottom - nSurfaceTop));
     }
-    {
-        CPhaseClock::Scope clear(g_clearClock);
-        pDC->FillSolidRect(drawn, pDC->GetBkColor());
-    }
+    pDC->FillSolidRect(drawn, pDC->GetBkColor());
 
     CheckMeasures(pDC);
     const bool keepMeasures = BeginMeasureCache();
@@ -132,7 +120,7 @@ void CMapView::LayOutMap(CDC* pDC, int cx, int cy)
 
 void CMapView::RelayOutMap(CDC* pDC, int cx, int cy)
 {
-    CPhaseClock::Scope clock(g_relayoutClock);
+    QUILLMERE_PHASE("relayout");
     LayOutAll(pDC, cx, cy, false);
 }
 
@@ -263,7 +251,6 @@ void CMapView::DrawConnector(const CMapTreeNode* pTopic, const CMapTreeNode* pCh
     const CRect box = childBox + m_ptOrigin;
     const bool underlined = pChild->m_nBranchStyle == 1;
     const COLORREF color = pChild->m_crBranch;
-    CPhaseClock::Scope clock(g_branchesClock);
     if (underlined && root)
         DrawBranchCurve(pts, color);
     else
@@ -297,7 +284,6 @@ void CMapView::DrawKnob(const CMapTreeNode* pTopic, int x, int cy)
     const int by = m_ptOrigin.y + cy;
     if (!IsOnScreen(bx, by - 5, bx + KNOB_WIDTH, by + 6))
         return;
-    CPhaseClock::Scope clock(g_knobsClock);
     DrawEllipse(CRect(bx, by - 5, bx + KNOB_WIDTH, by + 6), pTopic->m_crBranch, 1);
     if (!pTopic->m_bExpanded)
         FillDot(CPoint((2 * bx + KNOB_WIDTH) / 2, (2 * by + 1) / 2), pTopic->m_crBranch);
@@ -308,14 +294,11 @@ void CMapView::DrawTopic(CDC* pDC, CMapTreeNode* pTopic, const CString& strText,
     const bool root = IsRootTopic(pTopic) != 0;
     const int left = root ? m_ptCentral.x : x;
     const int top = root ? m_ptCentral.y : y;
-    if (pTopic->m_pMemo) {
-        CPhaseClock::Scope memo(g_memoClock);
+    if (pTopic->m_pMemo)
         DrawMemo(pDC, pTopic);
-    }
     if (IsOnScreen(m_ptOrigin.x + left - DRAW_MARGIN, m_ptOrigin.y + top - DRAW_MARGIN,
                    m_ptOrigin.x + left + w + DRAW_MARGIN, m_ptOrigin.y + top + h + DRAW_MARGIN)) {
         if (root) {
-            CPhaseClock::Scope central(g_centralClock);
             DrawCentralBackground(pDC, pTopic, w, h);
         } else {
             DrawTopicBackground(pDC, pTopic, x, y, w, h);
@@ -356,7 +339,6 @@ CRect CMapView::MemoBubbleReach(const CTopicMemo& memo)
 
 void CMapView::DrawTopicBackground(CDC* pDC, const CMapTreeNode* pTopic, int x, int y, int w, int h)
 {
-    CPhaseClock::Scope fills(g_fillsClock);
     const int wx = m_ptOrigin.x + x;
     const int wy = m_ptOrigin.y + y;
     const bool selected = pTopic == GetSelectedTopic();
@@ -543,7 +525,6 @@ void CMapView::DrawPlainText(CDC* pDC, int x, int y, const CString& strText, COL
 void CMapView::DrawTextLines(CDC* pDC, int x, int y, const CString& strText, const CString* pRuns,
                              COLORREF color, LPCSTR pszFace, int nSize, BOOL bMasked, int nAlign)
 {
-    CPhaseClock::Scope clock(g_textClock);
     // only centred lines need their widths
     std::vector<int> widths;
     const int widest = nAlign == 2 ? MeasureTextLines(pDC, strText, pszFace, nSize, widths) : 0;

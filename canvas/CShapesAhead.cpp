@@ -1,15 +1,11 @@
 #include "canvas/CShapesAhead.h"
 
 #include "canvas/CShapeRaster.h"
-#include "framework/CPhaseClock.h"
 
 #include <algorithm>
 #include <iterator>
 
 namespace {
-
-CPhaseClock g_aheadWaitClock("paint ahead wait");       // waits for the second thread
-CPhaseClock g_takenOverClock("paint ahead taken over"); // shapes it had not begun
 
 CShapesAhead::Hooks g_plainHooks;
 std::atomic<CShapesAhead::Hooks*> g_pHooks{&g_plainHooks};
@@ -84,11 +80,9 @@ const CShapesAhead::Job* CShapesAhead::Take(Shape shape, const double (&p)[8], d
         int state = Waiting;
         if (job.state.compare_exchange_strong(state, TakenOver)) {
             m_pHooks->Claimed(false);
-            CPhaseClock::Scope clock(g_takenOverClock);
             return nullptr;
         }
         // the thread is on it: a shape's rasterising is short
-        CPhaseClock::Scope clock(g_aheadWaitClock);
         while (job.state.load(std::memory_order_acquire) != Done)
             std::this_thread::yield();
         return &job;

@@ -1,7 +1,6 @@
 #include "controls/CBuiltInMarkers.h"
 
 #include "framework/AfxInstance.h"
-#include "framework/CPhaseClock.h"
 #include "imaging/CRasterMemFile.h"
 
 #include <cstring>
@@ -10,9 +9,6 @@
 namespace {
 
 const DWORD IMAGE_TYPE_ICO = 4;
-
-// Each image's decoding, for the start-up bench and the tests.
-CPhaseClock g_decodeClock("built-in marker decoded");
 
 #pragma pack(push, 2)
 // An icon file's header and its one directory entry.
@@ -89,7 +85,6 @@ const CRasterImage* CBuiltInMarkers::Get(int n) const
     if (n < 0 || n >= COUNT)
         return nullptr;
     if (!m_bDecoded[n]) {
-        CPhaseClock::Scope clock(g_decodeClock);
         m_bDecoded[n] = true;
         LoadIconImage(m_images[n], IconId(n), SIZE);
     }

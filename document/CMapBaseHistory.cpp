@@ -13,14 +13,6 @@
 
 #include <set>
 
-namespace {
-
-CPhaseClock g_recoveryClock("recovery write");
-CPhaseClock g_restoreClock("undo restore");
-CPhaseClock g_snapshotIndexClock("snapshot index");
-
-} // namespace
-
 void CMapBase::PushSnapshot()
 {
     CMapTextLines snapshot = CMapSnapshot::Lines(*this, &m_snapshotIndex);
@@ -139,7 +131,7 @@ void CMapBase::UpdateRecoveryFile(bool bFirstState, unsigned long long nPrevious
     const CString path = GetRecoveryPath();
     if (path.IsEmpty())
         return;
-    CPhaseClock::Scope clock(g_recoveryClock);
+    QUILLMERE_PHASE("recovery write");
     // A first state (a map opened, saved or emptied) is what its file holds,
     // or nothing at all: there is nothing to recover until the first edit,
     // which writes the checkpoint. The file stays, empty, as the window's
@@ -167,7 +159,7 @@ void CMapBase::PrepareRecoveryCheckpoint()
     const CString path = GetRecoveryPath();
     if (path.IsEmpty())
         return;
-    CPhaseClock::Scope clock(g_recoveryClock);
+    QUILLMERE_PHASE("recovery write");
     m_nStagedSerial = m_history.GetCurrentSerial();
     m_recovery.Stage(path, m_history.Current().FileForm(*this), m_nStagedSerial, GetFilePath());
 }
@@ -203,7 +195,6 @@ void CMapBase::PrepareSnapshotIndex(const std::function<bool()>& stop)
         walk = IndexWalk();
         return;
     }
-    CPhaseClock::Scope clock(g_snapshotIndexClock);
     for (; walk.nTree < 2; ++walk.nTree) {
         bool stopped = false;
         if (!WalkIndexTree(stop, stopped)) {
@@ -340,7 +331,6 @@ bool CMapBase::Redo()
 
 bool CMapBase::RestoreStep(const CMapHistory::Delta& delta, bool bForward)
 {
-    CPhaseClock::Scope clock(g_restoreClock);
     std::vector<const CMapTreeNode*> touched;
     bool known = false;
     if (!CMapStepRestore::Apply(*this, delta, bForward, m_history.Current(), m_snapshotIndex, &touched,

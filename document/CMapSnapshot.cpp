@@ -5,14 +5,11 @@
 #include "document/CMapNodeChunk.h"
 #include "document/CMapSnapshotIndex.h"
 #include "document/CMapXmlReader.h"
-#include "framework/CPhaseClock.h"
 
 #include <algorithm>
 #include <utility>
 
 namespace {
-
-CPhaseClock g_outsideClock("undo step: outside the trees");
 
 // A tree line made again: the section, the line and its new text.
 struct NewLine {
@@ -46,7 +43,6 @@ CMapHistory::Hunk HunkOf(const CMapTextLines::Lines& lines, std::vector<NewLine>
 // difference gives them.
 CMapHistory::Delta WithOutsideTrees(CMapBase& map, const CMapTextLines& current, CMapHistory::Delta treeHunks)
 {
-    CPhaseClock::Scope clock(g_outsideClock);
     const CMapTextLines outside = CMapTextLines::OutsideTrees(map, CMapTextLines::Form::Snapshot);
     CMapTextLines before;
     for (int section : {CMapTextLines::HEAD, CMapTextLines::SETS, CMapTextLines::IMAGES, CMapTextLines::TAIL})

@@ -4,7 +4,6 @@
 #include "document/CMapBase.h"
 #include "document/CMapXmlWriter.h"
 #include "document/CSafeFileWriter.h"
-#include "framework/CPhaseClock.h"
 
 #include <zlib.h>
 
@@ -17,11 +16,6 @@ const char RECORD_MARK[2] = {'Q', 'J'};
 // Records may grow to the checkpoint's size (at least this) before the next
 // checkpoint replaces them.
 const ULONGLONG MIN_JOURNAL_BYTES = 1024 * 1024;
-
-CPhaseClock g_appendOpenClock("recovery open");
-CPhaseClock g_appendFlushClock("recovery flush");
-CPhaseClock g_outsideClock("recovery: outside the trees");
-CPhaseClock g_appendClock("recovery: append");
 
 void PutWord(std::string& out, size_t n)
 {
@@ -125,10 +119,8 @@ void CRecoveryJournal::Close()
 
 HANDLE CRecoveryJournal::RecordHandle()
 {
-    if (m_hFile == INVALID_HANDLE_VALUE) {
-        CPhaseClock::Scope clock(g_appendOpenClock);
+    if (m_hFile == INVALID_HANDLE_VALUE)
         m_hFile = CFileWriteOps::Current().OpenExisting(m_strPath);
-    }
     return m_hFile;
 }
 
@@ -250,25 +242,22 @@ FileStatus CRecoveryJournal::WriteStep(const CString& strPath, CMapBase& map, co
     // there are the file's. The head (which names the map's file here), the
     // images and the tail are compared here, in the order of the sections.
     CMapHistory::Delta fileDelta;
-    {
-        CPhaseClock::Scope clock(g_outsideClock);
-        CMapTextLines outside = CMapTextLines::EndOf(map, CMapTextLines::Form::File);
-        outside[CMapTextLines::HEAD] = snapshot[CMapTextLines::HEAD];
-        NameSavedAs(outside, map.GetFilePath());
-        CMapTextLines oldOutside;
-        for (int section : {CMapTextLines::HEAD, CMapTextLines::IMAGES, CMapTextLines::TAIL})
-            oldOutside[section] = m_state[section];
-        CMapHistory::Delta outsideDelta = CMapHistory::Difference(oldOutside, outside);
-        auto next = outsideDelta.begin();
-        for (; next != outsideDelta.end() && next->nSection == CMapTextLines::HEAD; ++next)
-            fileDelta.push_back(std::move(*next));
-        for (const CMapHistory::Hunk& hunk : delta) {
-            if (hunk.nSection > CMapTextLines::HEAD && hunk.nSection < CMapTextLines::IMAGES)
-                fileDelta.push_back(hunk);
-        }
-        for (; next != outsideDelta.end(); ++next)
-            fileDelta.push_back(std::move(*next));
+    CMapTextLines outside = CMapTextLines::EndOf(map, CMapTextLines::Form::File);
+    outside[CMapTextLines::HEAD] = snapshot[CMapTextLines::HEAD];
+    NameSavedAs(outside, map.GetFilePath());
+    CMapTextLines oldOutside;
+    for (int section : {CMapTextLines::HEAD, CMapTextLines::IMAGES, CMapTextLines::TAIL})
+        oldOutside[section] = m_state[section];
+    CMapHistory::Delta outsideDelta = CMapHistory::Difference(oldOutside, outside);
+    auto next = outsideDelta.begin();
+    for (; next != outsideDelta.end() && next->nSection == CMapTextLines::HEAD; ++next)
+        fileDelta.push_back(std::move(*next));
+    for (const CMapHistory::Hunk& hunk : delta) {
+        if (hunk.nSection > CMapTextLines::HEAD && hunk.nSection < CMapTextLines::IMAGES)
+            fileDelta.push_back(hunk);
     }
+    for (; next != outsideDelta.end(); ++next)
+        fileDelta.push_back(std::move(*next));
     if (!fileDelta.empty()) {
         records += Record(fileDelta, m_state);
         CMapHistory::Apply(m_state, fileDelta, true);
@@ -321,7 +310,6 @@ FileStatus CRecoveryJournal::WriteCheckpoint(const CString& strPath, const CMapT
 
 FileStatus CRecoveryJournal::Append(const std::string& record)
 {
-    CPhaseClock::Scope append(g_appendClock);
     CFileWriteOps& ops = CFileWriteOps::Current();
     const HANDLE hFile = RecordHandle();
     if (hFile == INVALID_HANDLE_VALUE)
@@ -346,7 +334,6 @@ void CRecoveryJournal::FlushRecords()
 {
     if (!m_bWritten || m_nFlushedSize == m_nFileSize)
         return;
-    CPhaseClock::Scope clock(g_appendFlushClock);
     CFileWriteOps& ops = CFileWriteOps::Current();
     const HANDLE hFile = RecordHandle();
     if (hFile != INVALID_HANDLE_VALUE && ops.Flush(hFile)) {

@@ -20,13 +20,6 @@ const int kDraftNumbers = 1000;
 const int kDefaultWidth = 960;
 const int kDefaultHeight = 680;
 
-// The parts of the frame's creation, for the start-up bench.
-CPhaseClock g_captionOffClock("frame: caption off");
-CPhaseClock g_barsClock("frame: bars");
-CPhaseClock g_mapViewClock("frame: map view");
-CPhaseClock g_tabStripClock("frame: tab strip");
-CPhaseClock g_firstLayoutClock("frame: first layout");
-
 } // namespace
 
 CMainFrame::CMainFrame() : m_draftNumberUsed(kDraftNumbers, 0)
@@ -72,61 +65,46 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCTA& cs)
 
 int CMainFrame::OnCreate(LPCREATESTRUCTA lpCreateStruct)
 {
+    QUILLMERE_PHASE("start: frame made");
     if (CFrameWnd::OnCreate(lpCreateStruct) == -1)
         return -1;
-    {
-        CPhaseClock::Scope clock(g_captionOffClock);
-        // The window is not shown yet: its frame is recomputed without the
-        // caption in place, at the same size, with nothing to redraw.
-        ModifyStyle(WS_CAPTION, 0);
-        SetWindowPos(nullptr, 0, 0, 0, 0,
-                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW |
-                         SWP_FRAMECHANGED);
-    }
-    {
-        CPhaseClock::Scope clock(g_barsClock);
-        if (!m_wndCaptionBar.CreateCaption(this))
-            return -1;
-        m_wndCaptionBar.SetIcon(m_hIcon);
-        m_wndCaptionBar.m_recentFile = [](int n) {
-            CMapApp* pApp = dynamic_cast<CMapApp*>(AfxGetApp());
-            return pApp != nullptr ? pApp->GetRecentFile(n) : CString();
-        };
-        const DWORD dwBarStyle = WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM;
-        if (!m_wndCommandBar.CreateEx(this, 0x8000, dwBarStyle, CRect(0, 0, 0, 34), AFX_IDW_TOOLBAR))
-            return -1;
-        m_wndCommandBar.SetBarRect(0, 0, 0, 34);
-        ShowControlBar(&m_wndCommandBar, FALSE, FALSE);
-    }
+    // The window is not shown yet: its frame is recomputed without the
+    // caption in place, at the same size, with nothing to redraw.
+    ModifyStyle(WS_CAPTION, 0);
+    SetWindowPos(nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW | SWP_FRAMECHANGED);
+    if (!m_wndCaptionBar.CreateCaption(this))
+        return -1;
+    m_wndCaptionBar.SetIcon(m_hIcon);
+    m_wndCaptionBar.m_recentFile = [](int n) {
+        CMapApp* pApp = dynamic_cast<CMapApp*>(AfxGetApp());
+        return pApp != nullptr ? pApp->GetRecentFile(n) : CString();
+    };
+    const DWORD dwBarStyle = WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM;
+    if (!m_wndCommandBar.CreateEx(this, 0x8000, dwBarStyle, CRect(0, 0, 0, 34), AFX_IDW_TOOLBAR))
+        return -1;
+    m_wndCommandBar.SetBarRect(0, 0, 0, 34);
+    ShowControlBar(&m_wndCommandBar, FALSE, FALSE);
 
     CMarkerImageStore* pPrevious = CMarkerImageStore::Install(&m_customMarkers);
     if (pPrevious != &m_customMarkers)
         m_pPreviousMarkerStore = pPrevious;
     CMapViewServices::Install(m_pViewServices.get());
 
-    {
-        CPhaseClock::Scope clock(g_mapViewClock);
-        if (CreateMapView(0) == nullptr)
-            return -1;
-    }
+    if (CreateMapView(0) == nullptr)
+        return -1;
     m_pPanelsView = m_pActiveView; // a new map's texts are empty, as the new pages are
-    {
-        CPhaseClock::Scope clock(g_tabStripClock);
-        if (!m_wndTabCtrl.Create(kTabStripStyle, CRect(0, 0, 20, 20), this, IDC_TAB_STRIP))
-            return -1;
-        m_wndTabCtrl.SetItemTooltipText(TSHT_ONPREVBUTTON, "向前滚动");
-        m_wndTabCtrl.SetItemTooltipText(TSHT_ONNEXTBUTTON, "向后滚动");
-    }
+    if (!m_wndTabCtrl.Create(kTabStripStyle, CRect(0, 0, 20, 20), this, IDC_TAB_STRIP))
+        return -1;
+    m_wndTabCtrl.SetItemTooltipText(TSHT_ONPREVBUTTON, "向前滚动");
+    m_wndTabCtrl.SetItemTooltipText(TSHT_ONNEXTBUTTON, "向后滚动");
     // The side pane is hidden until a page is asked for, and made then.
     LoadMarkerIcons();
-    {
-        CPhaseClock::Scope clock(g_firstLayoutClock);
-        RecalcLayout();
-        // The map is laid out at its real size before the window is shown: its
-        // scroll bars are settled, and the first paint draws that layout once
-        // instead of laying out, growing the bars and painting again.
-        m_pActiveView->LayOutWindow();
-    }
+    RecalcLayout();
+    // The map is laid out at its real size before the window is shown: its
+    // scroll bars are settled, and the first paint draws that layout once
+    // instead of laying out, growing the bars and painting again.
+    m_pActiveView->LayOutWindow();
     // The shell adds a tray icon synchronously, in its own process: the
     // window is drawn first.
     PostMessage(WM_FINISH_STARTUP);

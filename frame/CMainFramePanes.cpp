@@ -8,15 +8,11 @@
 #include "frame/FrameIds.h"
 #include "framework/AfxInstance.h"
 #include "framework/CBitmap.h"
-#include "framework/CPhaseClock.h"
 #include "resources/resource.h"
 
 namespace {
 
 const int kSidePaneWidth = 250;
-
-CPhaseClock g_sidePaneClock("frame: side pane");
-CPhaseClock g_markerIconsClock("frame: marker icons");
 
 // A strip of images from a bitmap resource, white as the transparent colour.
 bool LoadNavImages(CImageList& list, UINT nBitmapId, int nSize)
@@ -34,7 +30,6 @@ bool LoadNavImages(CImageList& list, UINT nBitmapId, int nSize)
 // first show, as the others do.
 void CMainFrame::LoadMarkerIcons()
 {
-    CPhaseClock::Scope clock(g_markerIconsClock);
     m_wndMarkerPanel.SetOwnerFrame(this);
     m_wndMarkerPanel.LoadIcons();
     m_customMarkers.AttachPanelIcons(&m_wndMarkerPanel.GetIcons());
@@ -44,7 +39,6 @@ void CMainFrame::LoadMarkerIcons()
 // The side pane, hidden, with the navigation pane and its five page buttons.
 BOOL CMainFrame::CreateSidePane()
 {
-    CPhaseClock::Scope clock(g_sidePaneClock);
     if (!m_wndSidePane.Create(CRect(0, 0, kSidePaneWidth, kSidePaneWidth), this, IDC_SIDE_PANE) ||
         !m_wndNavPane.Create(&m_wndSidePane, WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 0, 0, 0),
                              IDC_NAV_PANE))

@@ -17,14 +17,6 @@ namespace {
 
 const char kMutexName[] = "PreventSecondInstanceMutex";
 
-// The start-up's parts before and after the frame, for the start-up bench.
-CPhaseClock g_settingsClock("start: settings, file type");
-CPhaseClock g_editorClassesClock("start: editor classes, hosting");
-CPhaseClock g_frameObjectClock("start: frame object");
-CPhaseClock g_frameClock("start: frame made");
-CPhaseClock g_untitledLabelClock("start: untitled label");
-CPhaseClock g_shownClock("start: centred and shown");
-CPhaseClock g_firstPaintClock("start: first paint");
 const char kRecoveryQuestion[] =
     "发现可以恢复的文档。需要恢复吗？\n警告：如果不同意恢复，该文档将永久性不可恢复！";
 
@@ -78,52 +70,31 @@ CMainFrame* CMapApp::GetMainFrame() const
 
 BOOL CMapApp::InitInstance()
 {
-    {
-        CPhaseClock::Scope clock(g_settingsClock);
-        Enable3dControls();
-        SetRegistryKey("Quillmere");
-        LoadStdProfileSettings(4);
-        RegisterFileType();
+    QUILLMERE_PHASE("start");
+    Enable3dControls();
+    SetRegistryKey("Quillmere");
+    LoadStdProfileSettings(4);
+    RegisterFileType();
+    // The notebook and the excerpt window make their editors from these classes.
+    Scintilla_RegisterClasses(AfxGetInstanceHandle());
+    if (m_pDispatchOM == nullptr) {
+        m_pDispatchOM = new CExternalDispatch;
+        m_pDispatchOM->AddRef();
     }
-    {
-        CPhaseClock::Scope clock(g_editorClassesClock);
-        // The notebook and the excerpt window make their editors from these classes.
-        Scintilla_RegisterClasses(AfxGetInstanceHandle());
-        if (m_pDispatchOM == nullptr) {
-            m_pDispatchOM = new CExternalDispatch;
-            m_pDispatchOM->AddRef();
-        }
-        EnableControlHosting();
-    }
+    EnableControlHosting();
 
-    CMainFrame* pFrame = nullptr;
-    {
-        CPhaseClock::Scope clock(g_frameObjectClock);
-        pFrame = NewMainFrame();
-    }
+    CMainFrame* pFrame = NewMainFrame();
     m_pMainWnd = pFrame;
-    {
-        CPhaseClock::Scope clock(g_frameClock);
-        if (!pFrame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, nullptr)) {
-            // A frame whose window was refused has deleted itself.
-            m_pMainWnd = nullptr;
-            return FALSE;
-        }
+    if (!pFrame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, nullptr)) {
+        // A frame whose window was refused has deleted itself.
+        m_pMainWnd = nullptr;
+        return FALSE;
     }
-    {
-        CPhaseClock::Scope clock(g_untitledLabelClock);
-        // The tab's label is there for the first paint: the strip is not drawn twice.
-        pFrame->SetUntitledLabel();
-    }
-    {
-        CPhaseClock::Scope clock(g_shownClock);
-        pFrame->CenterWindow();
-        pFrame->ShowWindow(SW_SHOW);
-    }
-    {
-        CPhaseClock::Scope clock(g_firstPaintClock);
-        pFrame->UpdateWindow();
-    }
+    // The tab's label is there for the first paint: the strip is not drawn twice.
+    pFrame->SetUntitledLabel();
+    pFrame->CenterWindow();
+    pFrame->ShowWindow(SW_SHOW);
+    pFrame->UpdateWindow();
 
     m_hMutex = ::CreateMutexA(nullptr, TRUE, kMutexName);
     m_bFirstInstance = ::GetLastError() != ERROR_ALREADY_EXISTS;

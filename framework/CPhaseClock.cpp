@@ -37,12 +37,13 @@ CPhaseClock* CPhaseClock::First()
     return Head();
 }
 
-const CPhaseClock* CPhaseClock::Find(const char* pszName)
+long CPhaseClock::CountOf(const char* pszName)
 {
+    long count = 0;
     for (CPhaseClock* clock = Head(); clock != nullptr; clock = clock->m_pNext)
         if (std::strcmp(clock->m_pszName, pszName) == 0)
-            return clock;
-    return nullptr;
+            count += clock->m_nCount;
+    return count;
 }
 
 void CPhaseClock::ResetAll()

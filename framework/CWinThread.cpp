@@ -1,7 +1,6 @@
 #include "framework/CWinThread.h"
 
 #include "framework/CHandleMap.h"
-#include "framework/CPhaseClock.h"
 #include "framework/CWnd.h"
 
 IMPLEMENT_DYNAMIC(CWinThread, CCmdTarget)
@@ -9,9 +8,6 @@ IMPLEMENT_DYNAMIC(CWinThread, CCmdTarget)
 namespace {
 thread_local CWinThread* t_pThread = nullptr;
 
-CPhaseClock g_idleFrameClock("idle: frame");
-CPhaseClock g_idleWindowsClock("idle: windows");
-CPhaseClock g_idleTempMapsClock("idle: temporary maps");
 } // namespace
 
 CWinThread* AfxGetThread()
@@ -96,17 +92,12 @@ BOOL CWinThread::OnIdle(LONG lCount)
     if (lCount <= 0) {
         CWnd* pMainWnd = GetMainWnd();
         if (pMainWnd != nullptr && pMainWnd->m_hWnd != nullptr && pMainWnd->IsWindowVisible()) {
-            {
-                CPhaseClock::Scope clock(g_idleFrameClock);
-                AfxCallWndProc(pMainWnd, pMainWnd->m_hWnd, WM_IDLEUPDATECMDUI, TRUE, 0);
-            }
+            AfxCallWndProc(pMainWnd, pMainWnd->m_hWnd, WM_IDLEUPDATECMDUI, TRUE, 0);
             // (the windows that take idle updates, not every window inside)
-            CPhaseClock::Scope clock(g_idleWindowsClock);
             pMainWnd->SendMessageToHandlers(WM_IDLEUPDATECMDUI, TRUE, 0);
         }
         return TRUE;
     }
-    CPhaseClock::Scope clock(g_idleTempMapsClock);
     AfxDeleteTempMaps();
     return FALSE;
 }

@@ -25,12 +25,6 @@
 #include <unordered_set>
 #include <vector>
 
-// Where an import's time goes, for the benchmarks.
-CPhaseClock g_freeMindTextClock("FreeMind text prepared");
-CPhaseClock g_freeMindParseClock("FreeMind parse");
-CPhaseClock g_freeMindDepthClock("FreeMind depth check");
-CPhaseClock g_freeMindFillClock("FreeMind fill");
-
 namespace {
 
 // The version FreeMind itself writes, which the format's newer readers take
@@ -422,6 +416,7 @@ std::string CFreeMindFormat::RichNodeText(const CMapXmlTree::Element* pNode) con
 
 bool CFreeMindFormat::Parse(LPCSTR pszFileName)
 {
+    QUILLMERE_PHASE("FreeMind parse");
     {
         CMappedFile file;
         m_readFailure = file.Open(pszFileName, MaxMapFileBytes());
@@ -439,17 +434,12 @@ bool CFreeMindFormat::Parse(LPCSTR pszFileName)
         } finish{m_stock};
         std::string text;
         try {
-            CPhaseClock::Scope clock(g_freeMindTextClock);
             PrepareFreeMindText(file.GetData(), file.GetSize(), text, m_richTexts);
         } catch (const std::bad_alloc&) {
             m_readFailure = FileStatus::TooLarge;
             return false;
         }
-        bool parsed;
-        {
-            CPhaseClock::Scope clock(g_freeMindParseClock);
-            parsed = m_tree.Parse(std::move(text));
-        }
+        const bool parsed = m_tree.Parse(std::move(text));
         if (!parsed) {
             if (m_tree.WasTooDeep())
                 m_readFailure = FileStatus::TooDeep;
@@ -460,7 +450,6 @@ bool CFreeMindFormat::Parse(LPCSTR pszFileName)
     if (map == nullptr)
         return false;
     const CMapXmlTree::Element* central = map->FirstChildElement("node");
-    CPhaseClock::Scope clock(g_freeMindDepthClock);
     m_nNodes = 0;
     if (central != nullptr && NodeDepth(central, m_nNodes) > MAX_TOPIC_DEPTH) {
         m_readFailure = FileStatus::TooDeep;
@@ -472,7 +461,7 @@ bool CFreeMindFormat::Parse(LPCSTR pszFileName)
 
 void CFreeMindFormat::Fill()
 {
-    CPhaseClock::Scope clock(g_freeMindFillClock);
+    QUILLMERE_PHASE("FreeMind fill");
     // The topics the parse left to make (the centre is no new topic) are
     // made beside the filling.
     m_stock.Continue(m_nNodes > m_stock.GetCount() + 1 ? m_nNodes - m_stock.GetCount() - 1 : 0);
