@@ -20,7 +20,6 @@ public:
     // Image n, or null outside 0 to 49 or when its resource did not load.
     // Called from the thread that draws (the images are decoded on first use).
     const CRasterImage* Get(int n) const;
-    // Whether image n was asked for, and so decoded.
     // The icon resource of image n (0 to 49), 0 outside.
     static int IconId(int n);
 
