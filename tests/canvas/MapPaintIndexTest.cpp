@@ -96,7 +96,8 @@ protected:
         for (const CSize& client : clients) {
             const std::vector<DWORD> walked = Paint(client.cx, client.cy, false);
             const std::vector<DWORD> indexed = Paint(client.cx, client.cy, true);
-            EXPECT_EQ(FirstDifference(walked, indexed, client.cx), "") << client.cx << " x " << client.cy;
+            EXPECT_EQ(testing_support::ComparePixels(walked, indexed, client.cx).Describe(), "")
+                << client.cx << " x " << client.cy;
         }
         EXPECT_EQ(road->GaveUp(), 0);
         EXPECT_EQ(road->ThreadDrew(), bByThread);
