@@ -8,6 +8,12 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 "$top/tools/check-format.sh"
 quillmere_build
+# The window tests run some cases under a window manager too.
+if ! command -v openbox >/dev/null; then
+  echo "[setup] installing openbox" >&2
+  apt-get update -qq >&2
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends openbox >&2
+fi
 
 lanes=${QUILLMERE_TEST_LANES:-$(nproc)}
 quillmere_own_display
