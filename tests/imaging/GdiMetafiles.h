@@ -60,4 +60,17 @@ inline std::vector<BYTE> Emf(void (*draw)(HDC))
     return bits;
 }
 
+// A box of the colour from (0, 0) to (right, bottom), without an outline
+// (Rectangle leaves out the right and bottom edges).
+inline void FillBox(HDC dc, COLORREF colour, int right, int bottom)
+{
+    HBRUSH brush = CreateSolidBrush(colour);
+    HGDIOBJ oldBrush = SelectObject(dc, brush);
+    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+    Rectangle(dc, 0, 0, right, bottom);
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+    DeleteObject(brush);
+}
+
 } // namespace gdi_metafiles

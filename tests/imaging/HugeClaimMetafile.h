@@ -10,15 +10,7 @@ namespace huge_claim {
 inline std::vector<BYTE> Wmf()
 {
     return gdi_metafiles::PlaceableWmf(
-        [](HDC dc) {
-            HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
-            HGDIOBJ old = SelectObject(dc, blue);
-            SelectObject(dc, GetStockObject(NULL_PEN));
-            Rectangle(dc, 0, 0, 32767, 32767);
-            SelectObject(dc, old);
-            DeleteObject(blue);
-        },
-        32767, 32767, 1);
+        [](HDC dc) { gdi_metafiles::FillBox(dc, RGB(0, 0, 255), 32767, 32767); }, 32767, 32767, 1);
 }
 
 } // namespace huge_claim

@@ -20,16 +20,8 @@ using Bytes = std::vector<BYTE>;
 // A placeable WMF of a red rectangle over a 100 x 50 unit picture.
 Bytes PlaceableWmf(WORD inch, bool goodChecksum = true)
 {
-    return gdi_metafiles::PlaceableWmf(
-        [](HDC dc) {
-            HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
-            HGDIOBJ old = SelectObject(dc, red);
-            SelectObject(dc, GetStockObject(NULL_PEN));
-            Rectangle(dc, 0, 0, 101, 51);
-            SelectObject(dc, old);
-            DeleteObject(red);
-        },
-        100, 50, inch, goodChecksum);
+    return gdi_metafiles::PlaceableWmf([](HDC dc) { gdi_metafiles::FillBox(dc, RGB(255, 0, 0), 101, 51); },
+                                       100, 50, inch, goodChecksum);
 }
 
 Bytes Emf(bool drawSomething)
@@ -57,20 +49,9 @@ HRGN TwoBands()
     return region;
 }
 
-void PaintBlue(HDC dc)
-{
-    HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
-    HGDIOBJ oldBrush = SelectObject(dc, blue);
-    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
-    Rectangle(dc, 0, 0, 101, 51);
-    SelectObject(dc, oldPen);
-    SelectObject(dc, oldBrush);
-    DeleteObject(blue);
-}
-
 void WithYellowBrush(HDC dc, void (*use)(HDC, HRGN, HBRUSH))
 {
-    PaintBlue(dc);
+    gdi_metafiles::FillBox(dc, RGB(0, 0, 255), 101, 51);
     HRGN region = TwoBands();
     HBRUSH yellow = CreateSolidBrush(RGB(255, 255, 0));
     use(dc, region, yellow);
