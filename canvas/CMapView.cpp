@@ -4,7 +4,6 @@
 // CMapViewPaint.cpp and CMapViewObjects.cpp.
 #include "canvas/CMapView.h"
 
-#include "canvas/CScrollBarShaft.h"
 #include "canvas/CSectionBitmap.h"
 #include "canvas/MapMessages.h"
 #include "document/ImportLimits.h"
@@ -14,6 +13,7 @@
 #include "framework/CFrameWnd.h"
 #include "framework/CPaintDC.h"
 #include "framework/CPhaseClock.h"
+#include "framework/CScrollBarShaft.h"
 #include "framework/CWinThread.h"
 #include "resources/resource.h"
 

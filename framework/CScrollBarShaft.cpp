@@ -1,4 +1,4 @@
-#include "canvas/CScrollBarShaft.h"
+#include "framework/CScrollBarShaft.h"
 
 #include "framework/AfxProc.h"
 
