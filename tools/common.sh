@@ -111,6 +111,18 @@ quillmere_wine_desktop() (
     export WINEPREFIX=$1 QUILLMERE_WINEPREFIX=$1 DISPLAY=$2
   fi
   wineserver -p
+  if [ $# = 2 ]; then
+    # A lane's display has no window manager. Wine's X11 driver waits up to
+    # 2 s for one to confirm each window it hides (the frame when it closes,
+    # the tray's icon window when the icon goes) unless it places the
+    # windows itself, as here; read by every Wine process at its start, the
+    # desktop's too. A test that brings a window manager turns it back on
+    # for its own run (tests/frame/data/with-window-manager.sh).
+    "$build/wine-run" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1 || {
+      echo "the X11 driver's setting of $WINEPREFIX could not be written" >&2
+      exit 1
+    }
+  fi
   "$build/wine-run" wineboot </dev/null >/dev/null 2>&1
   local ready log
   ready=$(mktemp)

@@ -1,18 +1,27 @@
 #!/usr/bin/env bash
-# with-window-manager.sh LANES COMMAND...: runs the command with a window
-# manager (openbox) managing the display of the test's lane, as on a user's
-# desktop: it decides which window is active and gets the keyboard, and a
-# window that cannot take the focus does not get it.
+# with-window-manager.sh LANES WINE_RUN PROGRAM [ARGS...]: runs the program
+# under Wine (WINE_RUN, the build tree's tools/wine-run) with a window manager
+# (openbox) managing the display of the test's lane, as on a user's desktop:
+# it decides which window is active and gets the keyboard, and a window that
+# cannot take the focus does not get it.
 set -euo pipefail
 lanes=$1
-shift
+wine_run=$2
+shift 2
 lane=${CTEST_RESOURCE_GROUP_0_LANES:?run by ctest with a lane (tools/test.sh)}
 lane=${lane#id:}
 DISPLAY=$(cat "$lanes/${lane%%,*}/display")
 export DISPLAY
+# The lanes have Wine place its windows itself, there being no window
+# manager (tools/common.sh): here the program's windows go to the manager, as
+# they do for a user, and the lane gets its setting back afterwards.
+x11_managed() {
+  "$wine_run" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d "$1" /f </dev/null >/dev/null 2>&1
+}
 openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
-trap 'kill $wm 2>/dev/null || true; wait $wm 2>/dev/null || true' EXIT
+trap 'x11_managed N || true; kill $wm 2>/dev/null || true; wait $wm 2>/dev/null || true' EXIT
+x11_managed Y
 # the manager has taken the display when the root names its check window
 for _ in $(seq 100); do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
@@ -22,4 +31,4 @@ xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || {
   echo "openbox did not take $DISPLAY" >&2
   exit 1
 }
-"$@"
+"$wine_run" "$@"
