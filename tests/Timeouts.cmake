@@ -5,7 +5,6 @@
 # has no times of an earlier run (a fresh clone), instead of ending the run
 # waiting on one of them.
 set(quillmere_slow_cases
-  frame.TopicValuesTest.EveryValueComesBackAfterUndoReopenAndRecovery 480
   document.ReaderMutationTest.DamagedInputNeverCrashesOrHangs 300
   canvas.MapRelayoutTest.NotedEditsLayOutAndPaintAsTheWholeMapDoes 180
   canvas.MapRelayoutTest.EveryEditLaysOutAsTheWholeMapDoes 120
