@@ -14,14 +14,21 @@ DISPLAY=$(cat "$lanes/${lane%%,*}/display")
 export DISPLAY
 # The lanes have Wine place its windows itself, there being no window
 # manager (tools/common.sh): here the program's windows go to the manager, as
-# they do for a user, and the lane gets its setting back afterwards.
-x11_managed() {
-  "$wine_run" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d "$1" /f </dev/null >/dev/null 2>&1
+# they do for a user, and the lane gets its own setting back afterwards.
+key='HKCU\Software\Wine\X11 Driver'
+lane_managed=$("$wine_run" reg query "$key" /v Managed </dev/null 2>/dev/null |
+  sed -n 's/^ *Managed *REG_SZ *\([A-Za-z]*\).*/\1/p') || true
+restore_managed() {
+  if [ -n "$lane_managed" ]; then
+    "$wine_run" reg add "$key" /v Managed /d "$lane_managed" /f </dev/null >/dev/null 2>&1
+  else
+    "$wine_run" reg delete "$key" /v Managed /f </dev/null >/dev/null 2>&1
+  fi
 }
 openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
-trap 'x11_managed N || true; kill $wm 2>/dev/null || true; wait $wm 2>/dev/null || true' EXIT
-x11_managed Y
+trap 'restore_managed || true; kill $wm 2>/dev/null || true; wait $wm 2>/dev/null || true' EXIT
+"$wine_run" reg add "$key" /v Managed /d Y /f </dev/null >/dev/null 2>&1
 # the manager has taken the display when the root names its check window
 for _ in $(seq 100); do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
