@@ -470,17 +470,17 @@ class CountingBlinkThread : public CBlinkThread {
 public:
     CountingBlinkThread(HWND hWnd, int nWaits) : CBlinkThread(hWnd, 300), m_nWaits(nWaits) {}
     ~CountingBlinkThread() override { Stop(); }
-    std::vector<DWORD> waits; // read once the thread has ended
-    std::atomic<int> counted{0};
+    std::vector<DWORD> waits;                    // read once the thread has ended
+    std::atomic<bool> waitingForACommand{false}; // what the counted waits posted is in the queue
 
 protected:
     bool Pause(DWORD dwMilliseconds) override
     {
         if (static_cast<int>(waits.size()) < m_nWaits) {
             waits.push_back(dwMilliseconds);
-            ++counted;
             return true;
         }
+        waitingForACommand = true;
         return CBlinkThread::Pause(INFINITE);
     }
 
@@ -495,9 +495,9 @@ TEST_F(MapMouseTest, BlinkRhythmIsThreePeriodsShownOneHidden)
 {
     CountingBlinkThread thread(view.m_hWnd, 6);
     thread.Start();
-    for (int i = 0; i < 500 && thread.counted < 6; ++i)
+    for (int i = 0; i < 500 && !thread.waitingForACommand; ++i)
         ::Sleep(10);
-    ::Sleep(50);
+    ASSERT_TRUE(thread.waitingForACommand);
     EXPECT_TRUE(thread.Stop());
     EXPECT_EQ(thread.waits, (std::vector<DWORD>{900, 300, 900, 300, 900, 300}));
     MSG msg;

@@ -2,6 +2,7 @@
 // and redos on a large map, the edits of a process that was killed, and
 // when the disk is made to wait for a key's record.
 #include "StartupFixture.h"
+#include "UserInput.h"
 #include "document/CMapSnapshot.h"
 #include "document/FileFaults.h"
 #include "frame/CNotePanel.h"
@@ -291,12 +292,12 @@ TEST(RecoveryChild, DISABLED_TypesANoteAndWaits)
     ASSERT_TRUE(pEditor->IsReady());
     for (wchar_t ch : std::wstring(L"Typed before the crash \x6CE8\x91CA"))
         ::SendMessageW(pEditor->GetView().GetSafeHwnd(), WM_CHAR, ch, 1);
-    // The pause: the store timer's moment and some.
-    const DWORD start = ::GetTickCount();
-    while (::GetTickCount() - start < 3 * CNotePanel::STORE_DELAY_MS) {
-        testing_support::PumpMessages();
-        ::Sleep(20);
-    }
+    // The pause: until the note is stored in the map, a moment after the
+    // last key; the recovery file takes each edit of the map before the
+    // edit returns.
+    const CMapView& view = *pFrame->GetActiveMapView();
+    ASSERT_TRUE(
+        user_input::WaitUntil([&] { return view.GetNoteHtml().Find("Typed before the crash") != -1; }));
     child.ReadyAndWait();
 }
 
