@@ -74,13 +74,14 @@ protected:
         HWND hBar = FullScreenBar();
         ASSERT_NE(hBar, nullptr) << "full screen without its bar";
         EXPECT_TRUE(::IsWindowVisible(hBar));
-        for (int tick = 0; tick < 19; ++tick)
-            ::SendMessageA(hBar, WM_TIMER, CFullScreenBar::TIMER_SLIDE, 0);
-        CRect rcBar;
-        ::GetWindowRect(hBar, &rcBar);
+        // The bar hides itself a second after the pointer left it; a person
+        // reaching for it keeps it down, however long entering took.
         CPoint ptMapTop(0, 0);
         View().ClientToScreen(&ptMapTop);
-        EXPECT_EQ(rcBar.top, ptMapTop.y) << "the bar hangs from the top edge of the map";
+        MovePointer(CPoint(CentreOf(hBar).x, ptMapTop.y));
+        EXPECT_TRUE(WaitForTheBarAt(ptMapTop.y)) << "the bar hangs from the top edge of the map";
+        CRect rcBar;
+        ::GetWindowRect(hBar, &rcBar);
         EXPECT_EQ(rcBar.Width(), static_cast<int>(CFullScreenBar::BAR_WIDTH));
         for (UINT nId : {CFullScreenBar::IDC_FSBAR_AUTOHIDE, CFullScreenBar::IDC_FSBAR_TO_TRAY,
                          CFullScreenBar::IDC_FSBAR_RESTORE, CFullScreenBar::IDC_FSBAR_CLOSE})
