@@ -61,17 +61,27 @@ const char* StatusText(MapOutputStatus status)
 
 // The process's processor time so far (all threads, user and kernel), in
 // milliseconds: on a busy machine it tells the work apart from the waiting.
+double Milliseconds(const FILETIME& t)
+{
+    return static_cast<double>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime) /
+           10000.0;
+}
+
 double ProcessorMilliseconds()
 {
     FILETIME created, exited, kernel, user;
     if (!::GetProcessTimes(::GetCurrentProcess(), &created, &exited, &kernel, &user))
         return 0;
-    auto ms = [](const FILETIME& t) {
-        return static_cast<double>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) |
-                                   t.dwLowDateTime) /
-               10000.0;
-    };
-    return ms(kernel) + ms(user);
+    return Milliseconds(kernel) + Milliseconds(user);
+}
+
+// The same for the calling thread alone.
+double ThreadMilliseconds()
+{
+    FILETIME created, exited, kernel, user;
+    if (!::GetThreadTimes(::GetCurrentThread(), &created, &exited, &kernel, &user))
+        return 0;
+    return Milliseconds(kernel) + Milliseconds(user);
 }
 
 using Clock = std::chrono::steady_clock;
@@ -103,8 +113,8 @@ void LayOut(CMapView& view, int count)
     view.DrawMap(section.GetDC(), section.GetBits(), CX, CY);
 }
 
-// The PNG export's two sides apart: prints "<draw ms> <encode ms> <blank
-// encode ms> <peak MB> <bytes>".
+// The PNG export's two sides apart: prints "<draw ms> <draw cpu ms>
+// <encode ms> <blank encode ms> <peak MB> <bytes>".
 int RunSplit(int count)
 {
     CViewServices services;
@@ -112,7 +122,7 @@ int RunSplit(int count)
     BenchView view;
     LayOut(view, count);
     const std::string path = BenchPath("png");
-    double encodeMs = 0, totalMs = 0, blankMs = 0;
+    double encodeMs = 0, encodeCpu = 0, totalMs = 0, totalCpu = 0, blankMs = 0;
     unsigned long long bytes = 0;
     {
         CSafeFileWriter writer;
@@ -120,22 +130,28 @@ int RunSplit(int count)
         CSafeWriterStream out(writer);
         CPngRowWriter rows;
         const auto start = Clock::now();
+        const double cpuStart = ThreadMilliseconds();
         CMapOutputPass pass(view);
         pass.SetOpaque(false);
         bool encoded = rows.Start(&out, pass.Width(), pass.Height());
         pass.DrawBands(pass.BandRows(), false, [&](CSectionBitmap& band, int) {
             const auto encodeStart = Clock::now();
+            const double encodeCpuStart = ThreadMilliseconds();
             const BYTE* bits = static_cast<const BYTE*>(band.GetBits());
             const size_t stride = static_cast<size_t>(band.GetWidth()) * 4;
             for (int r = band.GetHeight() - 1; r >= 0 && encoded; --r)
                 encoded = rows.WriteRow(bits + static_cast<size_t>(r) * stride);
             encodeMs += MillisecondsSince(encodeStart);
+            encodeCpu += ThreadMilliseconds() - encodeCpuStart;
             return encoded;
         });
         const auto finishStart = Clock::now();
+        const double finishCpuStart = ThreadMilliseconds();
         encoded = encoded && rows.Finish() && writer.Commit() == FileStatus::Ok;
         encodeMs += MillisecondsSince(finishStart);
+        encodeCpu += ThreadMilliseconds() - finishCpuStart;
         totalMs = MillisecondsSince(start);
+        totalCpu = ThreadMilliseconds() - cpuStart;
         bytes = encoded ? FileBytes(path) : 0;
 
         // the encoder alone, on white rows of the same picture
@@ -151,7 +167,8 @@ int RunSplit(int count)
         ok = ok && blank.Finish() && blankWriter.Commit() == FileStatus::Ok;
         blankMs = MillisecondsSince(blankStart);
     }
-    std::printf("%.0f %.0f %.0f %.0f %llu\n", totalMs - encodeMs, encodeMs, blankMs, PeakMegabytes(), bytes);
+    std::printf("%.0f %.0f %.0f %.0f %.0f %llu\n", totalMs - encodeMs, totalCpu - encodeCpu, encodeMs,
+                blankMs, PeakMegabytes(), bytes);
     ::DeleteFileA(path.c_str());
     return 0;
 }
@@ -239,7 +256,8 @@ int main(int argc, char** argv)
     std::printf(
         "\ntime ms: the export call, from the view to the committed file; cpu ms: the processor time\n"
         "of all its threads; peak MB: the process's peak working set; file bytes: the file made.\n"
-        "draw ms: the bands drawn; encode ms: the rows filtered, deflated and written, and the file\n"
+        "draw ms: the bands drawn (draw cpu ms: the drawing thread's processor time); encode ms: the rows "
+        "filtered, deflated and written, and the file\n"
         "committed; blank enc ms: the same encoder on white rows of the same size.\n");
     return 0;
 }
