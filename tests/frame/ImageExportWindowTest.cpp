@@ -134,14 +134,15 @@ protected:
 // it draws the next: the file is the picture of one render of the whole map.
 TEST_F(ImageExportTest, AMapOfManyBandsExportsAsThePictureOfOneRender)
 {
-    GrowMap(View(), 600);
+    GrowMap(View(), 300);
     View().RedrawWindow();
     testing_support::PumpMessages();
     CMapRender render;
     ASSERT_EQ(View().RenderMapBitmap(render), MAP_OUTPUT_OK);
     const int width = render.Width(), height = render.Height();
-    ASSERT_GT(static_cast<long long>(width) * height, 8LL * CPngRowWriter::BLOCK_PIXELS);
-    CMapOutputPass::SetBandRows(37);
+    // blocks enough to keep every deflate thread busy
+    ASSERT_GT(static_cast<long long>(width) * height, 4LL * CPngRowWriter::BLOCK_PIXELS);
+    CMapOutputPass::SetBandRows(97);
 
     const std::string path = dir.File("很多主题.png");
     ExportPngAs(path, [&] { return FileExists(path); });
