@@ -8,12 +8,12 @@
 #include "document/FileFaults.h"
 #include "imaging/CPngRowWriter.h"
 #include "imaging/CRasterImage.h"
+#include "support/GrownMap.h"
 
 #include <png.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <deque>
 #include <functional>
 
 using namespace frame_test;
@@ -35,22 +35,6 @@ CRect InkBounds(int nWidth, int nHeight, const std::function<COLORREF(int, int)>
             bounds.bottom = std::max<LONG>(bounds.bottom, y + 1);
         }
     return bounds;
-}
-
-// n topics under the two roots, eight children a topic, filled breadth
-// first: a column of topics many bands tall.
-void GrowMap(CMapView& view, int count)
-{
-    std::deque<CMapTreeNode*> parents = {view.GetRightRoot(), view.GetLeftRoot()};
-    char text[64];
-    for (int n = 0; n < count;) {
-        CMapTreeNode* parent = parents.front();
-        parents.pop_front();
-        for (int i = 0; i < 8 && n < count; ++i, ++n) {
-            snprintf(text, sizeof(text), n % 3 ? "主题 %d" : "topic %d\nsecond line", n);
-            parents.push_back(view.AppendChild(parent, text, 0x800080, FALSE));
-        }
-    }
 }
 
 // A PNG file's pixels as libpng reads them, 0x00RRGGBB, top row first;
@@ -134,7 +118,7 @@ protected:
 // it draws the next: the file is the picture of one render of the whole map.
 TEST_F(ImageExportTest, AMapOfManyBandsExportsAsThePictureOfOneRender)
 {
-    GrowMap(View(), 300);
+    testing_support::GrowMap(View(), 300);
     View().RedrawWindow();
     testing_support::PumpMessages();
     CMapRender render;
@@ -169,7 +153,7 @@ TEST_F(ImageExportTest, AMapOfManyBandsExportsAsThePictureOfOneRender)
 // earlier file stays as it was, and no part of the new one is left.
 TEST_F(ImageExportTest, AFailedWriteIsReportedAndLeavesNoHalfFile)
 {
-    GrowMap(View(), 300);
+    testing_support::GrowMap(View(), 300);
     View().RedrawWindow();
     testing_support::PumpMessages();
     CMapOutputPass::SetBandRows(37);
