@@ -11,11 +11,12 @@ namespace {
 // 2^28 pixels: a gigabyte of bitmap, and as much again for a packed copy.
 const long long kPixelLimit = 1ll << 28;
 long long s_pixelLimit = kPixelLimit;
-// Every band walks the whole map once: a band of 4M pixels (16 MB) keeps
+// A band walks the part of the map it shows (the whole map when no paint
+// index is kept): a band of 2M pixels (8 MB, two of them in hand) keeps
 // that small against the cost of its pixels, and a picture of more than
 // 256 such bands gets bands of up to 16M pixels, so that a very large map
 // is not walked thousands of times.
-const long long kBandPixels = 1ll << 22;
+const long long kBandPixels = 1ll << 21;
 const long long kMostBandPixels = 1ll << 24;
 const long long kBandsBeforeGrowing = 256;
 int s_bandRows = 0;

@@ -5,6 +5,7 @@
 // only a format's own limit on the picture's size refuses a map.
 #include "canvas/CMapView.h"
 
+#include "canvas/CBandEncoder.h"
 #include "canvas/CMapOutputPass.h"
 #include "canvas/CSafeWriterStream.h"
 #include "document/CSafeFileWriter.h"
@@ -13,24 +14,11 @@
 #include "imaging/CRasterImage.h"
 #include "imaging/pdf/CPdfRowWriter.h"
 
-#include <future>
 #include <memory>
-#include <system_error>
 
 namespace {
 
 const int JPEG_QUALITY = 100;
-
-// The rows of a band, top row first: a band is a bottom-up section.
-template <class Row> bool ForEachRowDown(CSectionBitmap& band, Row row)
-{
-    const BYTE* bits = static_cast<const BYTE*>(band.GetBits());
-    const size_t stride = static_cast<size_t>(band.GetWidth()) * 4;
-    for (int r = band.GetHeight() - 1; r >= 0; --r)
-        if (!row(bits + static_cast<size_t>(r) * stride))
-            return false;
-    return true;
-}
 
 // A BMP file's header and bitmap header for a 32-bit picture whose rows
 // follow bottom-up.
@@ -74,30 +62,18 @@ MapOutputStatus WriteRows(CMapOutputPass& pass, CPictureRowWriter& rows, CRaster
     bEncoded = rows.Start(pStream, pass.Width(), pass.Height());
     MapOutputStatus status = MAP_OUTPUT_OK;
     if (bEncoded) {
-        std::future<bool> encoding;
-        // waits for the encoder's band; false once any band failed
-        auto finish = [&] {
-            if (encoding.valid())
-                bEncoded = encoding.get() && bEncoded;
-            return bEncoded;
-        };
+        CBandEncoder encoder(rows);
         pass.SetOpaque(false); // the encoders drop the fourth byte
         status = pass.DrawBands(
             pass.BandRows(), false,
             [&](CSectionBitmap& band, int) {
-                if (!finish())
+                if (!encoder.Wait())
                     return false;
-                auto job = [&rows, &band] {
-                    return ForEachRowDown(band, [&](const BYTE* row) { return rows.WriteRow(row); });
-                };
-                try {
-                    encoding = std::async(std::launch::async, job);
-                } catch (const std::system_error&) {
-                    bEncoded = job(); // no thread to be had: here, then
-                }
+                encoder.Encode(band);
                 return true;
             },
-            [&] { finish(); });
+            [&] { encoder.Wait(); });
+        bEncoded = encoder.Wait();
     }
     if (bEncoded && status == MAP_OUTPUT_OK)
         bEncoded = rows.Finish();

@@ -67,10 +67,11 @@ void KeepMessage(png_structp png, png_const_charp message)
 
 void IgnoreWarning(png_structp, png_const_charp) {}
 
-// A run of rows filtered for the file, and what deflate made of them.
+// A run of rows as they came, and what deflate made of them filtered.
 struct Block {
-    std::vector<BYTE> filtered; // the rows, each its filter type and its samples
-    size_t size = 0;            // the bytes of filtered in use
+    // the row above the block's first (0 for the picture's first), then its rows
+    std::vector<BYTE> pixels;
+    size_t size = 0; // the bytes of the rows filtered
     int rows = 0;
     bool last = false; // the picture's last block ends the deflate stream
     // the worker's, once done
@@ -89,23 +90,23 @@ inline uint32_t SubtractBytes(uint32_t a, uint32_t b)
 }
 
 // The row filtered: its filter type, then each pixel's red, green and blue
-// less those of the pixel above. above holds the row before as red, green,
-// blue and 0 a pixel, and gets this row. out has a byte to spare at the end.
-void FilterRow(BYTE* out, const BYTE* pixels, uint32_t* above, int width)
+// less those of the pixel above (both rows as they came). out has a byte to
+// spare at the end.
+void FilterRow(BYTE* out, const BYTE* pixels, const BYTE* above, int width)
 {
     *out++ = FILTER_UP;
-    for (int x = 0; x < width; ++x, pixels += 4, out += 3) {
-        uint32_t pixel;
+    for (int x = 0; x < width; ++x, pixels += 4, above += 4, out += 3) {
+        uint32_t pixel, up;
         memcpy(&pixel, pixels, 4);
+        memcpy(&up, above, 4);
         // blue, green, red, spare to red, green, blue, 0
-        const uint32_t rgb = __builtin_bswap32(pixel) >> 8;
-        const uint32_t difference = SubtractBytes(rgb, above[x]);
-        above[x] = rgb;
+        const uint32_t difference = __builtin_bswap32(SubtractBytes(pixel, up)) >> 8;
         memcpy(out, &difference, 4);
     }
 }
 
-// One worker's deflate state: a raw stream, begun afresh for every block.
+// One worker's filter and deflate state: a raw stream, begun afresh for
+// every block, and the block's rows filtered.
 // A map is mostly paper: runs of white, and rows like the row above.
 // Run-length deflate of the difference to the row above packs it well at
 // several times the speed of the default settings.
@@ -125,11 +126,11 @@ public:
     // The output has room for the worst case: a flush that fills it to the
     // last byte would be followed by a second, empty one, and the file would
     // depend on what the block's buffer held before.
-    bool Deflate(Block& block)
+    bool Deflate(Block& block, int width)
     {
-        if (!m_ready || deflateReset(&m_z) != Z_OK)
+        if (!m_ready || deflateReset(&m_z) != Z_OK || !Filter(block, width))
             return false;
-        block.adler = adler32(adler32(0, nullptr, 0), block.filtered.data(), static_cast<uInt>(block.size));
+        block.adler = adler32(adler32(0, nullptr, 0), m_filtered.data(), static_cast<uInt>(block.size));
         const size_t room = deflateBound(&m_z, static_cast<uLong>(block.size)) + FLUSH_ROOM;
         if (block.room < room) {
             block.deflated.reset(new (std::nothrow) BYTE[room]);
@@ -137,7 +138,7 @@ public:
             if (!block.deflated)
                 return false;
         }
-        m_z.next_in = block.filtered.data();
+        m_z.next_in = m_filtered.data();
         m_z.avail_in = static_cast<uInt>(block.size);
         m_z.next_out = block.deflated.get();
         m_z.avail_out = static_cast<uInt>(room);
@@ -148,8 +149,26 @@ public:
     }
 
 private:
+    bool Filter(const Block& block, int width)
+    {
+        const size_t rowBytes = 1 + static_cast<size_t>(width) * 3;
+        const size_t pixelBytes = static_cast<size_t>(width) * 4;
+        try {
+            // a byte to spare for the filter's last four-byte store
+            if (m_filtered.size() < block.size + 1)
+                m_filtered.resize(block.size + 1);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        const BYTE* row = block.pixels.data();
+        for (int r = 0; r < block.rows; ++r, row += pixelBytes)
+            FilterRow(m_filtered.data() + r * rowBytes, row + pixelBytes, row, width);
+        return true;
+    }
+
     z_stream m_z = {};
     bool m_ready = false;
+    std::vector<BYTE> m_filtered;
 };
 
 } // namespace
@@ -157,7 +176,8 @@ private:
 struct CPngRowWriter::Encoder {
     Encoder(int nWidth, int nHeight)
         : width(nWidth), height(nHeight), rowBytes(1 + static_cast<size_t>(nWidth) * 3),
-          blockRows(std::clamp(BLOCK_PIXELS / nWidth, 1, nHeight)), above(static_cast<size_t>(nWidth), 0)
+          pixelBytes(static_cast<size_t>(nWidth) * 4),
+          blockRows(std::clamp(BLOCK_PIXELS / nWidth, 1, nHeight))
     {
     }
     ~Encoder()
@@ -195,7 +215,7 @@ struct CPngRowWriter::Encoder {
             Block* block = queue.front();
             queue.pop_front();
             lock.unlock();
-            const bool deflated = deflater.Deflate(*block);
+            const bool deflated = deflater.Deflate(*block, width);
             lock.lock();
             block->failed = !deflated;
             block->done = true;
@@ -203,18 +223,23 @@ struct CPngRowWriter::Encoder {
         }
     }
 
-    // The block being filled.
+    // The block being filled: it begins with the row above its first.
     Block& Filling()
     {
         if (!filling) {
+            std::unique_ptr<Block> block;
             if (!spare.empty()) {
-                filling = std::move(spare.back());
+                block = std::move(spare.back());
                 spare.pop_back();
             } else {
-                filling = std::make_unique<Block>();
+                block = std::make_unique<Block>();
             }
-            // a byte to spare for the filter's last four-byte store
-            filling->filtered.resize(rowBytes * static_cast<size_t>(blockRows) + 1);
+            block->pixels.resize(pixelBytes * (static_cast<size_t>(blockRows) + 1));
+            if (rowsIn == 0)
+                memset(block->pixels.data(), 0, pixelBytes);
+            else
+                memcpy(block->pixels.data(), lastRow, pixelBytes);
+            filling = std::move(block);
             filling->size = 0;
             filling->rows = 0;
             filling->done = filling->failed = false;
@@ -231,7 +256,7 @@ struct CPngRowWriter::Encoder {
         if (threads.empty()) {
             if (!inHand)
                 inHand = std::make_unique<BlockDeflater>();
-            block->failed = !inHand->Deflate(*block);
+            block->failed = !inHand->Deflate(*block, width);
             block->done = true;
             return;
         }
@@ -256,8 +281,9 @@ struct CPngRowWriter::Encoder {
     const int width;
     const int height;
     const size_t rowBytes; // filtered
+    const size_t pixelBytes;
     const int blockRows;
-    std::vector<uint32_t> above; // the last row given, as FilterRow keeps it
+    const BYTE* lastRow = nullptr; // the last row given, in the block that holds it
     int rowsIn = 0;
     bool started = false; // the zlib header is out
     uLong adler = 1;      // of every row written out so far
@@ -338,7 +364,9 @@ bool CPngRowWriter::WriteRow(const BYTE* pPixels)
     if (encoder.rowsIn == encoder.height)
         return Fail("Too many rows");
     Block& block = encoder.Filling();
-    FilterRow(block.filtered.data() + block.size, pPixels, encoder.above.data(), encoder.width);
+    BYTE* row = block.pixels.data() + encoder.pixelBytes * (static_cast<size_t>(block.rows) + 1);
+    memcpy(row, pPixels, encoder.pixelBytes);
+    encoder.lastRow = row;
     block.size += encoder.rowBytes;
     ++block.rows;
     ++encoder.rowsIn;

@@ -9,6 +9,7 @@ set(quillmere_slow_cases
   canvas.MapRelayoutTest.NotedEditsLayOutAndPaintAsTheWholeMapDoes 180
   canvas.MapRelayoutTest.EveryEditLaysOutAsTheWholeMapDoes 120
   canvas.MapBandOutputLargeTest.AMapPastTheBitmapLimitExports 120
+  frame.ImageExportTest.AMapOfManyBandsExportsAsThePictureOfOneRender 90
   frame.EveryControlTest.EveryCommandBarItemDoesWhatItShows 90
   imaging.DecoderMutationWindowTest.SeededMutantsOfEveryDecoderNeverCrashHangOrBlowUp 90
   frame.OpenEditTest.TypedTextIsInWhatTheFrameSavesExportsAndLeaves 90

@@ -5,11 +5,11 @@
 
 #include "canvas/CMapOutputPass.h"
 #include "imaging/CRasterImage.h"
+#include "support/GrownMap.h"
 
 #include <png.h>
 
 #include <cstring>
-#include <deque>
 
 using testing_support::TempDir;
 
@@ -52,22 +52,6 @@ std::string WithoutDateAndId(std::vector<unsigned char> bytes)
             for (size_t i = at + strlen(key); i < text.size() && text[i] != ')' && text[i] != ']'; ++i)
                 text[i] = '#';
     return text;
-}
-
-// n topics split over both sides of the centre, eight children a topic,
-// filled breadth first: a tall column of topics.
-void GrowMap(CMapView& view, int count)
-{
-    std::deque<CMapTreeNode*> parents = {view.GetRightRoot(), view.GetLeftRoot()};
-    char text[64];
-    for (int n = 0; n < count;) {
-        CMapTreeNode* parent = parents.front();
-        parents.pop_front();
-        for (int i = 0; i < 8 && n < count; ++i, ++n) {
-            snprintf(text, sizeof(text), n % 3 ? "主题 %d" : "topic %d\nsecond line", n);
-            parents.push_back(view.AppendChild(parent, text, 0x800080, FALSE));
-        }
-    }
 }
 
 class MapBandOutputTest : public ::testing::Test {
@@ -182,7 +166,7 @@ TEST_F(MapBandOutputTest, ABandThatCannotBeMadeIsReported)
 TEST(MapBandOutputLargeTest, AMapPastTheBitmapLimitExports)
 {
     TestView view;
-    GrowMap(view, 10000);
+    testing_support::GrowMap(view, 10000);
     {
         RenderedMap shown(view, 1280, 800);
     }
