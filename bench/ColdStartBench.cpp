@@ -29,7 +29,14 @@
 // then.
 // `cold-start.sh to-main` measures that alone.
 //
+// With `map N` as the arguments, the same measures open a map of N topics
+// given on the command line, once as a native file and once as a FreeMind
+// file (the map of the editing benchmarks, written to the temporary folder
+// first): launch to the window shown, the central topic drawn and the
+// pixels settled, then the start-up's phases with that map.
+//
 // Run it on a display: bench/cold-start.sh starts one when needed.
+#include "bench/BenchMaps.h"
 #include "bench/BenchMeasures.h"
 #include "frame/CMainFrame.h"
 #include "frame/CMapApp.h"
@@ -160,10 +167,12 @@ double Since(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-Run LaunchOnce(const std::string& program)
+Run LaunchOnce(const std::string& program, const std::string& mapPath)
 {
     Run run;
     std::string command = "\"" + program + "\"";
+    if (!mapPath.empty())
+        command += " \"" + mapPath + "\"";
     STARTUPINFOA si = {};
     si.cb = sizeof(si);
     PROCESS_INFORMATION pi = {};
@@ -210,17 +219,18 @@ double Median(std::vector<double> values)
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
-int MeasureProgram()
+int MeasureProgram(const std::string& mapPath)
 {
     const std::string program = ProgramPath();
     // A second instance offers no recovery, so no question stops the start.
     HANDLE hMutex = ::CreateMutexA(nullptr, FALSE, "PreventSecondInstanceMutex");
-    std::printf("The program, watched on the screen (ms from the launch):\n");
+    std::printf("The program, watched on the screen (ms from the launch)%s%s:\n",
+                mapPath.empty() ? "" : ", opening ", mapPath.c_str());
     std::printf("  %-8s %7s %7s %11s %8s %11s\n", "run", "shown", "drawn", "last change", "changes",
                 "close->exit");
     std::vector<double> shown, inked, settled, closed;
     for (int i = 0; i < RUNS; ++i) {
-        const Run run = LaunchOnce(program);
+        const Run run = LaunchOnce(program, mapPath);
         std::printf("  %-8s %7.0f %7.0f %11.0f %8d %11.0f\n", i == 0 ? "warm-up" : std::to_string(i).c_str(),
                     run.shown, run.inked, run.lastChange, run.changes, run.closed);
         std::fflush(stdout);
@@ -447,7 +457,7 @@ void MeasureMain()
     std::fflush(stdout);
 }
 
-int MeasurePhases(double processStart, double winMain, const std::string& folder)
+int MeasurePhases(double processStart, double winMain, const std::string& folder, std::string mapPath)
 {
     AfxSetMessageBoxHook([](HWND, LPCSTR, LPCSTR, UINT) { return IDNO; });
     HHOOK hSent = ::SetWindowsHookExA(WH_CALLWNDPROC, OnSent, nullptr, ::GetCurrentThreadId());
@@ -455,8 +465,7 @@ int MeasurePhases(double processStart, double winMain, const std::string& folder
     HHOOK hCbt = ::SetWindowsHookExA(WH_CBT, OnCbt, nullptr, ::GetCurrentThreadId());
     CMapApp app;
     app.SetRecoveryFolder(folder.c_str());
-    char empty[] = "";
-    app.m_lpCmdLine = empty;
+    app.m_lpCmdLine = &mapPath[0];
     if (!app.InitInstance()) {
         std::printf("the program did not start\n");
         return 1;
@@ -523,7 +532,8 @@ int MeasurePhases(double processStart, double winMain, const std::string& folder
         if (idleAfter == 0 && t >= lastPaint)
             idleAfter = t;
     auto at = [&](double t) { return t > 0 ? (t - processStart) * 1e3 : -1.0; };
-    std::printf("Inside the program, one start (ms from CreateProcess):\n");
+    std::printf("Inside the program, one start (ms from CreateProcess)%s%s:\n",
+                mapPath.empty() ? "" : ", opening ", mapPath.c_str());
     std::printf("  %-44s %7.1f\n", "WinMain (the bench's main)", at(winMain));
     std::printf("  %-44s %7.1f\n", "frame created (its WM_CREATE returned)", at(g_frameCreated));
     std::printf("  %-44s %7.1f\n", "first paint done (the start-up's UpdateWindow)", at(firstPaint));
@@ -573,6 +583,20 @@ int MeasurePhases(double processStart, double winMain, const std::string& folder
     return 0;
 }
 
+// The map of N topics as a native file and as a FreeMind file, in the
+// temporary folder.
+std::vector<std::string> WriteMaps(const std::string& folder, int nTopics)
+{
+    const std::string native = folder + "\\start-bench.qlmr";
+    const std::string freeMind = folder + "\\start-bench.mm";
+    SaveRichBenchMap(nTopics, native.c_str());
+    class ExportingView : public CMapView {};
+    ExportingView view;
+    view.LoadMapFile(native.c_str());
+    view.ExportFreeMind(freeMind.c_str());
+    return {native, freeMind};
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -581,15 +605,28 @@ int main(int argc, char** argv)
     char temp[MAX_PATH];
     ::GetTempPathA(MAX_PATH, temp);
     const std::string folder = std::string(temp) + "quillmere-start-bench";
-    if (argc == 3 && std::string(argv[1]) == "phases")
-        return MeasurePhases(OnBenchClock(std::stoull(argv[2])), winMain, folder);
+    if ((argc == 3 || argc == 4) && std::string(argv[1]) == "phases")
+        return MeasurePhases(OnBenchClock(std::stoull(argv[2])), winMain, folder, argc == 4 ? argv[3] : "");
     if (argc == 3 && std::string(argv[1]) == "main")
         return ReportMain(OnBenchClock(std::stoull(argv[2])), ProcessStartSeconds(), winMain);
+    ::CreateDirectoryA(folder.c_str(), nullptr);
+    if (argc == 3 && std::string(argv[1]) == "map") {
+        const std::vector<std::string> maps = WriteMaps(folder, std::stoi(argv[2]));
+        for (const std::string& map : maps)
+            MeasureProgram(map);
+        for (const std::string& map : maps) {
+            RunChild("phases " + std::to_string(SystemTicks()) + " \"" + map + "\"");
+            RunChild("phases " + std::to_string(SystemTicks()) + " \"" + map + "\"");
+        }
+        for (const std::string& map : maps)
+            ::DeleteFileA(map.c_str());
+        ::RemoveDirectoryA(folder.c_str());
+        return 0;
+    }
     MeasureMain();
     if (argc == 2 && std::string(argv[1]) == "to-main")
         return 0;
-    MeasureProgram();
-    ::CreateDirectoryA(folder.c_str(), nullptr);
+    MeasureProgram(std::string());
     RunChild("phases " + std::to_string(SystemTicks()));
     RunChild("phases " + std::to_string(SystemTicks()));
     ::RemoveDirectoryA(folder.c_str());
