@@ -295,18 +295,17 @@ bool CMainFrame::OpenMapFile(const CString& strPath)
 
 // The file is read before the map is emptied: a file that does not read
 // leaves the map, its name, its tab and its history as they were. A file of
-// a format the program imports is imported, whatever its name says.
+// a format the program imports is imported, whatever its name says; its
+// head tells, so such a file is not parsed as a map first.
 bool CMainFrame::ReadNativeFile(const CString& strPath, bool bTitled)
 {
+    if (const ImportFormat* format = ImportFormatOf(KindOfMapFile(strPath)))
+        return ImportUntitled(*format, strPath);
     CMapView* pView = m_pActiveView;
     CMapXmlTree tree;
     const CMapXmlTree::Element* map = pView->ReadMapFile(strPath, tree);
     if (map == nullptr) {
         const FileStatus status = pView->GetLastFileStatus();
-        if (status == FileStatus::NotAMap) {
-            if (const ImportFormat* format = ImportFormatOf(KindOfMapFile(strPath)))
-                return ImportUntitled(*format, strPath);
-        }
         AfxShowMessageBox(m_hWnd, FileFailureMessage(status, "打开", strPath), kProgramCaption,
                           MB_OK | MB_ICONERROR);
         return false;
