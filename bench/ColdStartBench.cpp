@@ -4,7 +4,8 @@
 // several times and watches its window on the screen, as a person would:
 // when it is shown, when the central topic is drawn, and when the window's
 // pixels last changed before they stayed the same for a quiet second and a
-// half (the frame fully drawn and idle). The first run warms the caches and
+// half (the frame fully drawn and idle), and the process's peak and held
+// private bytes at that moment. The first run warms the caches and
 // is printed but not counted. Each run ends with WM_CLOSE, timed to the
 // process's exit. On a display without a window manager (a bare Xvfb) that
 // close takes about 4 s, none of it in the program: Wine's X11 driver waits
@@ -160,6 +161,7 @@ std::string ProgramPath()
 struct Run {
     double shown = 0, inked = 0, lastChange = 0, closed = 0;
     int changes = 0;
+    double peakMegabytes = 0, heldMegabytes = 0; // once the pixels settled
 };
 
 double Since(std::chrono::steady_clock::time_point start)
@@ -202,6 +204,12 @@ Run LaunchOnce(const std::string& program, const std::string& mapPath)
         }
         ::Sleep(2);
     }
+    PROCESS_MEMORY_COUNTERS memory = {};
+    memory.cb = sizeof(memory);
+    if (::GetProcessMemoryInfo(pi.hProcess, &memory, sizeof(memory))) {
+        run.peakMegabytes = Megabytes(memory.PeakPagefileUsage);
+        run.heldMegabytes = Megabytes(memory.PagefileUsage);
+    }
     const auto closing = std::chrono::steady_clock::now();
     if (found.hWnd != nullptr)
         ::PostMessageA(found.hWnd, WM_CLOSE, 0, 0);
@@ -226,13 +234,14 @@ int MeasureProgram(const std::string& mapPath)
     HANDLE hMutex = ::CreateMutexA(nullptr, FALSE, "PreventSecondInstanceMutex");
     std::printf("The program, watched on the screen (ms from the launch)%s%s:\n",
                 mapPath.empty() ? "" : ", opening ", mapPath.c_str());
-    std::printf("  %-8s %7s %7s %11s %8s %11s\n", "run", "shown", "drawn", "last change", "changes",
-                "close->exit");
-    std::vector<double> shown, inked, settled, closed;
+    std::printf("  %-8s %7s %7s %11s %8s %11s %8s %8s\n", "run", "shown", "drawn", "last change", "changes",
+                "close->exit", "peak MB", "held MB");
+    std::vector<double> shown, inked, settled, closed, peak, held;
     for (int i = 0; i < RUNS; ++i) {
         const Run run = LaunchOnce(program, mapPath);
-        std::printf("  %-8s %7.0f %7.0f %11.0f %8d %11.0f\n", i == 0 ? "warm-up" : std::to_string(i).c_str(),
-                    run.shown, run.inked, run.lastChange, run.changes, run.closed);
+        std::printf("  %-8s %7.0f %7.0f %11.0f %8d %11.0f %8.0f %8.0f\n",
+                    i == 0 ? "warm-up" : std::to_string(i).c_str(), run.shown, run.inked, run.lastChange,
+                    run.changes, run.closed, run.peakMegabytes, run.heldMegabytes);
         std::fflush(stdout);
         if (i == 0)
             continue;
@@ -240,6 +249,8 @@ int MeasureProgram(const std::string& mapPath)
         inked.push_back(run.inked);
         settled.push_back(run.lastChange);
         closed.push_back(run.closed);
+        peak.push_back(run.peakMegabytes);
+        held.push_back(run.heldMegabytes);
     }
     std::printf("  median of %d: window shown %.0f ms, central topic drawn %.0f ms\n", RUNS - 1,
                 Median(shown), Median(inked));
@@ -247,9 +258,12 @@ int MeasureProgram(const std::string& mapPath)
                 "(goal < %.0f ms warm)\n",
                 Median(settled), *std::min_element(settled.begin(), settled.end()),
                 *std::max_element(settled.begin(), settled.end()), GOAL_MS);
-    std::printf("  WM_CLOSE to process exit: median %.0f ms, best %.0f, worst %.0f\n\n", Median(closed),
+    std::printf("  WM_CLOSE to process exit: median %.0f ms, best %.0f, worst %.0f\n", Median(closed),
                 *std::min_element(closed.begin(), closed.end()),
                 *std::max_element(closed.begin(), closed.end()));
+    std::printf(
+        "  memory once settled (the process's private bytes): peak median %.0f MB, held median %.0f MB\n\n",
+        Median(peak), Median(held));
     std::fflush(stdout);
     ::CloseHandle(hMutex);
     return 0;
