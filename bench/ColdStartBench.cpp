@@ -4,9 +4,10 @@
 // several times and watches its window on the screen, as a person would:
 // when it is shown, when the central topic is drawn, and when the window's
 // pixels last changed before they stayed the same for a quiet second and a
-// half (the frame fully drawn and idle), and the process's peak and held
-// private bytes at that moment. The first run warms the caches and
-// is printed but not counted. Each run ends with WM_CLOSE, timed to the
+// half (the frame fully drawn and idle), and the process's peak and
+// present working set at that moment (Wine tells another process's private
+// bytes wrongly). The first run warms the caches and is printed but not
+// counted. Each run ends with WM_CLOSE, timed to the
 // process's exit. On a display without a window manager (a bare Xvfb) that
 // close takes about 4 s, none of it in the program: Wine's X11 driver waits
 // up to 2 s for a window manager to confirm each window it hides, once for
@@ -207,8 +208,8 @@ Run LaunchOnce(const std::string& program, const std::string& mapPath)
     PROCESS_MEMORY_COUNTERS memory = {};
     memory.cb = sizeof(memory);
     if (::GetProcessMemoryInfo(pi.hProcess, &memory, sizeof(memory))) {
-        run.peakMegabytes = Megabytes(memory.PeakPagefileUsage);
-        run.heldMegabytes = Megabytes(memory.PagefileUsage);
+        run.peakMegabytes = Megabytes(memory.PeakWorkingSetSize);
+        run.heldMegabytes = Megabytes(memory.WorkingSetSize);
     }
     const auto closing = std::chrono::steady_clock::now();
     if (found.hWnd != nullptr)
@@ -261,9 +262,8 @@ int MeasureProgram(const std::string& mapPath)
     std::printf("  WM_CLOSE to process exit: median %.0f ms, best %.0f, worst %.0f\n", Median(closed),
                 *std::min_element(closed.begin(), closed.end()),
                 *std::max_element(closed.begin(), closed.end()));
-    std::printf(
-        "  memory once settled (the process's private bytes): peak median %.0f MB, held median %.0f MB\n\n",
-        Median(peak), Median(held));
+    std::printf("  memory once settled (the working set): peak median %.0f MB, held median %.0f MB\n\n",
+                Median(peak), Median(held));
     std::fflush(stdout);
     ::CloseHandle(hMutex);
     return 0;
