@@ -13,6 +13,7 @@
 #include "framework/AfxHostPath.h"
 #include "framework/AfxMessageBox.h"
 #include "framework/CFileDialog.h"
+#include "framework/CPhaseClock.h"
 #include "framework/CWinApp.h"
 
 #include <memory>
@@ -299,11 +300,16 @@ bool CMainFrame::OpenMapFile(const CString& strPath)
 // head tells, so such a file is not parsed as a map first.
 bool CMainFrame::ReadNativeFile(const CString& strPath, bool bTitled)
 {
+    QUILLMERE_PHASE("open");
     if (const ImportFormat* format = ImportFormatOf(KindOfMapFile(strPath)))
         return ImportUntitled(*format, strPath);
     CMapView* pView = m_pActiveView;
     CMapXmlTree tree;
-    const CMapXmlTree::Element* map = pView->ReadMapFile(strPath, tree);
+    const CMapXmlTree::Element* map = nullptr;
+    {
+        QUILLMERE_PHASE("open: read");
+        map = pView->ReadMapFile(strPath, tree);
+    }
     if (map == nullptr) {
         const FileStatus status = pView->GetLastFileStatus();
         AfxShowMessageBox(m_hWnd, FileFailureMessage(status, "打开", strPath), kProgramCaption,
@@ -312,11 +318,14 @@ bool CMainFrame::ReadNativeFile(const CString& strPath, bool bTitled)
     }
     ForgetRestoredMap(pView);
     ResetActiveMap();
-    pView->BuildMapFrom(map);
+    {
+        QUILLMERE_PHASE("open: build");
+        pView->BuildMapFrom(map);
+        // The parse is done with: freed before the snapshot and the first
+        // layout take their memory.
+        tree.Clear();
+    }
     const FileStatus status = pView->GetLastFileStatus();
-    // The parse is done with: freed before the snapshot and the first
-    // layout take their memory.
-    tree.Clear();
     if (bTitled) {
         pView->SetFilePath(strPath);
         if (CWinApp* pApp = AfxGetApp())
@@ -336,8 +345,12 @@ void CMainFrame::ShowReadMap(const CString& strPath)
 {
     m_customMarkers.AdvancePastIdsIn(*m_pActiveView);
     RefillPanels();
-    m_pActiveView->PushSnapshot();
+    {
+        QUILLMERE_PHASE("open: first snapshot");
+        m_pActiveView->PushSnapshot();
+    }
     SetTabTitle(strPath);
+    QUILLMERE_PHASE("open: first paint");
     RedrawView();
 }
 
@@ -365,6 +378,7 @@ void CMainFrame::LoadUntitled(const ImportFormat& format)
 // ReadNativeFile.
 bool CMainFrame::ImportUntitled(const ImportFormat& format, const CString& strPath)
 {
+    QUILLMERE_PHASE("open: import");
     CMapView* pView = m_pActiveView;
     const std::unique_ptr<CMapFormat> reader = format.makeReader(*pView);
     if (!pView->ParseImportFile(*reader, strPath)) {
