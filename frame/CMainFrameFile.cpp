@@ -340,18 +340,21 @@ bool CMainFrame::ReadNativeFile(const CString& strPath, bool bTitled)
 
 // The last steps of every read into the emptied active map. The panels
 // first take the read texts: every snapshot stores what the panels hold
-// back into the map.
+// back into the map. The map and its tab are drawn before the first
+// snapshot, which the paint does not need: nothing can change the map
+// between the two, and the window shows the map that much sooner.
 void CMainFrame::ShowReadMap(const CString& strPath)
 {
     m_customMarkers.AdvancePastIdsIn(*m_pActiveView);
     RefillPanels();
-    {
-        QUILLMERE_PHASE("open: first snapshot");
-        m_pActiveView->PushSnapshot();
-    }
     SetTabTitle(strPath);
-    QUILLMERE_PHASE("open: first paint");
-    RedrawView();
+    {
+        QUILLMERE_PHASE("open: first paint");
+        m_wndTabCtrl.UpdateWindow();
+        RedrawView();
+    }
+    QUILLMERE_PHASE("open: first snapshot");
+    m_pActiveView->PushSnapshot();
 }
 
 void CMainFrame::OnFileClose()
