@@ -2,12 +2,13 @@
 //
 // The real program: starts Quillmere.exe (the one beside the bench folder)
 // several times and watches its window on the screen, as a person would:
-// when it is shown, when the central topic is drawn, and when the window's
-// pixels last changed before they stayed the same for a quiet second and a
-// half (the frame fully drawn and idle), and the process's peak and
-// present working set at that moment (Wine tells another process's private
-// bytes wrongly). The first run warms the caches and is printed but not
-// counted. Each run ends with WM_CLOSE, timed to the
+// when it is shown, when the central topic is drawn, when the window first
+// answers a message (the program's loop runs: the start-up is over), and
+// when the window's pixels last changed before they stayed the same for a
+// quiet second and a half after that (the frame fully drawn and idle), and
+// the process's peak and present working set at that moment (Wine tells
+// another process's private bytes wrongly). The first run warms the caches
+// and is printed but not counted. Each run ends with WM_CLOSE, timed to the
 // process's exit. On a display without a window manager (a bare Xvfb) that
 // close takes about 4 s, none of it in the program: Wine's X11 driver waits
 // up to 2 s for a window manager to confirm each window it hides, once for
@@ -160,7 +161,7 @@ std::string ProgramPath()
 }
 
 struct Run {
-    double shown = 0, inked = 0, lastChange = 0, closed = 0;
+    double shown = 0, inked = 0, answered = 0, lastChange = 0, closed = 0;
     int changes = 0;
     double peakMegabytes = 0, heldMegabytes = 0; // once the pixels settled
 };
@@ -200,7 +201,14 @@ Run LaunchOnce(const std::string& program, const std::string& mapPath)
             }
             if (run.inked == 0 && screen.HasInk())
                 run.inked = now;
-            if (run.inked > 0 && now - run.lastChange > QUIET_MS)
+            // The window answers once the program's loop runs, after the
+            // start-up and the open of a map given to it: the pixels stand
+            // still while a large map is read, and that is no settled frame.
+            DWORD_PTR result = 0;
+            if (run.answered == 0 &&
+                ::SendMessageTimeoutA(found.hWnd, WM_NULL, 0, 0, SMTO_NORMAL, 20, &result) != 0)
+                run.answered = Since(start);
+            if (run.inked > 0 && run.answered > 0 && now - run.lastChange > QUIET_MS)
                 break;
         }
         ::Sleep(2);
@@ -235,14 +243,14 @@ int MeasureProgram(const std::string& mapPath)
     HANDLE hMutex = ::CreateMutexA(nullptr, FALSE, "PreventSecondInstanceMutex");
     std::printf("The program, watched on the screen (ms from the launch)%s%s:\n",
                 mapPath.empty() ? "" : ", opening ", mapPath.c_str());
-    std::printf("  %-8s %7s %7s %11s %8s %11s %8s %8s\n", "run", "shown", "drawn", "last change", "changes",
-                "close->exit", "peak MB", "held MB");
+    std::printf("  %-8s %7s %7s %8s %11s %8s %11s %8s %8s\n", "run", "shown", "drawn", "answers",
+                "last change", "changes", "close->exit", "peak MB", "held MB");
     std::vector<double> shown, inked, settled, closed, peak, held;
     for (int i = 0; i < RUNS; ++i) {
         const Run run = LaunchOnce(program, mapPath);
-        std::printf("  %-8s %7.0f %7.0f %11.0f %8d %11.0f %8.0f %8.0f\n",
-                    i == 0 ? "warm-up" : std::to_string(i).c_str(), run.shown, run.inked, run.lastChange,
-                    run.changes, run.closed, run.peakMegabytes, run.heldMegabytes);
+        std::printf("  %-8s %7.0f %7.0f %8.0f %11.0f %8d %11.0f %8.0f %8.0f\n",
+                    i == 0 ? "warm-up" : std::to_string(i).c_str(), run.shown, run.inked, run.answered,
+                    run.lastChange, run.changes, run.closed, run.peakMegabytes, run.heldMegabytes);
         std::fflush(stdout);
         if (i == 0)
             continue;
