@@ -208,7 +208,7 @@ Run LaunchOnce(const std::string& program, const std::string& mapPath)
             if (run.answered == 0 &&
                 ::SendMessageTimeoutA(found.hWnd, WM_NULL, 0, 0, SMTO_NORMAL, 20, &result) != 0)
                 run.answered = Since(start);
-            if (run.inked > 0 && run.answered > 0 && now - run.lastChange > QUIET_MS)
+            if (run.inked > 0 && run.answered > 0 && now - std::max(run.lastChange, run.answered) > QUIET_MS)
                 break;
         }
         ::Sleep(2);
