@@ -2,10 +2,13 @@
 //
 // The real program: starts Quillmere.exe (the one beside the bench folder)
 // several times and watches its window on the screen, as a person would:
-// when it is shown, when the central topic is drawn, and when the window's
-// pixels last changed before they stayed the same for a quiet second and a
-// half (the frame fully drawn and idle). The first run warms the caches and
-// is printed but not counted. Each run ends with WM_CLOSE, timed to the
+// when it is shown, when the central topic is drawn, when the window first
+// answers a message (the program's loop runs: the start-up is over), and
+// when the window's pixels last changed before they stayed the same for a
+// quiet second and a half after that (the frame fully drawn and idle), and
+// the process's peak and present working set at that moment (Wine tells
+// another process's private bytes wrongly). The first run warms the caches
+// and is printed but not counted. Each run ends with WM_CLOSE, timed to the
 // process's exit. On a display without a window manager (a bare Xvfb) that
 // close takes about 4 s, none of it in the program: Wine's X11 driver waits
 // up to 2 s for a window manager to confirm each window it hides, once for
@@ -29,7 +32,14 @@
 // then.
 // `cold-start.sh to-main` measures that alone.
 //
+// With `map N` as the arguments, the same measures open a map of N topics
+// given on the command line, once as a native file and once as a FreeMind
+// file (the map of the editing benchmarks, written to the temporary folder
+// first): launch to the window shown, the central topic drawn and the
+// pixels settled, then the start-up's phases with that map.
+//
 // Run it on a display: bench/cold-start.sh starts one when needed.
+#include "bench/BenchMaps.h"
 #include "bench/BenchMeasures.h"
 #include "frame/CMainFrame.h"
 #include "frame/CMapApp.h"
@@ -151,8 +161,9 @@ std::string ProgramPath()
 }
 
 struct Run {
-    double shown = 0, inked = 0, lastChange = 0, closed = 0;
+    double shown = 0, inked = 0, answered = 0, lastChange = 0, closed = 0;
     int changes = 0;
+    double peakMegabytes = 0, heldMegabytes = 0; // once the pixels settled
 };
 
 double Since(std::chrono::steady_clock::time_point start)
@@ -160,10 +171,12 @@ double Since(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-Run LaunchOnce(const std::string& program)
+Run LaunchOnce(const std::string& program, const std::string& mapPath)
 {
     Run run;
     std::string command = "\"" + program + "\"";
+    if (!mapPath.empty())
+        command += " \"" + mapPath + "\"";
     STARTUPINFOA si = {};
     si.cb = sizeof(si);
     PROCESS_INFORMATION pi = {};
@@ -188,10 +201,23 @@ Run LaunchOnce(const std::string& program)
             }
             if (run.inked == 0 && screen.HasInk())
                 run.inked = now;
-            if (run.inked > 0 && now - run.lastChange > QUIET_MS)
+            // The window answers once the program's loop runs, after the
+            // start-up and the open of a map given to it: the pixels stand
+            // still while a large map is read, and that is no settled frame.
+            DWORD_PTR result = 0;
+            if (run.answered == 0 &&
+                ::SendMessageTimeoutA(found.hWnd, WM_NULL, 0, 0, SMTO_NORMAL, 20, &result) != 0)
+                run.answered = Since(start);
+            if (run.inked > 0 && run.answered > 0 && now - std::max(run.lastChange, run.answered) > QUIET_MS)
                 break;
         }
         ::Sleep(2);
+    }
+    PROCESS_MEMORY_COUNTERS memory = {};
+    memory.cb = sizeof(memory);
+    if (::GetProcessMemoryInfo(pi.hProcess, &memory, sizeof(memory))) {
+        run.peakMegabytes = Megabytes(memory.PeakWorkingSetSize);
+        run.heldMegabytes = Megabytes(memory.WorkingSetSize);
     }
     const auto closing = std::chrono::steady_clock::now();
     if (found.hWnd != nullptr)
@@ -210,19 +236,21 @@ double Median(std::vector<double> values)
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
-int MeasureProgram()
+int MeasureProgram(const std::string& mapPath)
 {
     const std::string program = ProgramPath();
     // A second instance offers no recovery, so no question stops the start.
     HANDLE hMutex = ::CreateMutexA(nullptr, FALSE, "PreventSecondInstanceMutex");
-    std::printf("The program, watched on the screen (ms from the launch):\n");
-    std::printf("  %-8s %7s %7s %11s %8s %11s\n", "run", "shown", "drawn", "last change", "changes",
-                "close->exit");
-    std::vector<double> shown, inked, settled, closed;
+    std::printf("The program, watched on the screen (ms from the launch)%s%s:\n",
+                mapPath.empty() ? "" : ", opening ", mapPath.c_str());
+    std::printf("  %-8s %7s %7s %8s %11s %8s %11s %8s %8s\n", "run", "shown", "drawn", "answers",
+                "last change", "changes", "close->exit", "peak MB", "held MB");
+    std::vector<double> shown, inked, settled, closed, peak, held;
     for (int i = 0; i < RUNS; ++i) {
-        const Run run = LaunchOnce(program);
-        std::printf("  %-8s %7.0f %7.0f %11.0f %8d %11.0f\n", i == 0 ? "warm-up" : std::to_string(i).c_str(),
-                    run.shown, run.inked, run.lastChange, run.changes, run.closed);
+        const Run run = LaunchOnce(program, mapPath);
+        std::printf("  %-8s %7.0f %7.0f %8.0f %11.0f %8d %11.0f %8.0f %8.0f\n",
+                    i == 0 ? "warm-up" : std::to_string(i).c_str(), run.shown, run.inked, run.answered,
+                    run.lastChange, run.changes, run.closed, run.peakMegabytes, run.heldMegabytes);
         std::fflush(stdout);
         if (i == 0)
             continue;
@@ -230,6 +258,8 @@ int MeasureProgram()
         inked.push_back(run.inked);
         settled.push_back(run.lastChange);
         closed.push_back(run.closed);
+        peak.push_back(run.peakMegabytes);
+        held.push_back(run.heldMegabytes);
     }
     std::printf("  median of %d: window shown %.0f ms, central topic drawn %.0f ms\n", RUNS - 1,
                 Median(shown), Median(inked));
@@ -237,9 +267,11 @@ int MeasureProgram()
                 "(goal < %.0f ms warm)\n",
                 Median(settled), *std::min_element(settled.begin(), settled.end()),
                 *std::max_element(settled.begin(), settled.end()), GOAL_MS);
-    std::printf("  WM_CLOSE to process exit: median %.0f ms, best %.0f, worst %.0f\n\n", Median(closed),
+    std::printf("  WM_CLOSE to process exit: median %.0f ms, best %.0f, worst %.0f\n", Median(closed),
                 *std::min_element(closed.begin(), closed.end()),
                 *std::max_element(closed.begin(), closed.end()));
+    std::printf("  memory once settled (the working set): peak median %.0f MB, held median %.0f MB\n\n",
+                Median(peak), Median(held));
     std::fflush(stdout);
     ::CloseHandle(hMutex);
     return 0;
@@ -447,7 +479,7 @@ void MeasureMain()
     std::fflush(stdout);
 }
 
-int MeasurePhases(double processStart, double winMain, const std::string& folder)
+int MeasurePhases(double processStart, double winMain, const std::string& folder, std::string mapPath)
 {
     AfxSetMessageBoxHook([](HWND, LPCSTR, LPCSTR, UINT) { return IDNO; });
     HHOOK hSent = ::SetWindowsHookExA(WH_CALLWNDPROC, OnSent, nullptr, ::GetCurrentThreadId());
@@ -455,8 +487,7 @@ int MeasurePhases(double processStart, double winMain, const std::string& folder
     HHOOK hCbt = ::SetWindowsHookExA(WH_CBT, OnCbt, nullptr, ::GetCurrentThreadId());
     CMapApp app;
     app.SetRecoveryFolder(folder.c_str());
-    char empty[] = "";
-    app.m_lpCmdLine = empty;
+    app.m_lpCmdLine = &mapPath[0];
     if (!app.InitInstance()) {
         std::printf("the program did not start\n");
         return 1;
@@ -523,7 +554,8 @@ int MeasurePhases(double processStart, double winMain, const std::string& folder
         if (idleAfter == 0 && t >= lastPaint)
             idleAfter = t;
     auto at = [&](double t) { return t > 0 ? (t - processStart) * 1e3 : -1.0; };
-    std::printf("Inside the program, one start (ms from CreateProcess):\n");
+    std::printf("Inside the program, one start (ms from CreateProcess)%s%s:\n",
+                mapPath.empty() ? "" : ", opening ", mapPath.c_str());
     std::printf("  %-44s %7.1f\n", "WinMain (the bench's main)", at(winMain));
     std::printf("  %-44s %7.1f\n", "frame created (its WM_CREATE returned)", at(g_frameCreated));
     std::printf("  %-44s %7.1f\n", "first paint done (the start-up's UpdateWindow)", at(firstPaint));
@@ -573,6 +605,20 @@ int MeasurePhases(double processStart, double winMain, const std::string& folder
     return 0;
 }
 
+// The map of N topics as a native file and as a FreeMind file, in the
+// temporary folder.
+std::vector<std::string> WriteMaps(const std::string& folder, int nTopics)
+{
+    const std::string native = folder + "\\start-bench.qlmr";
+    const std::string freeMind = folder + "\\start-bench.mm";
+    SaveRichBenchMap(nTopics, native.c_str());
+    class ExportingView : public CMapView {};
+    ExportingView view;
+    view.LoadMapFile(native.c_str());
+    view.ExportFreeMind(freeMind.c_str());
+    return {native, freeMind};
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -581,15 +627,28 @@ int main(int argc, char** argv)
     char temp[MAX_PATH];
     ::GetTempPathA(MAX_PATH, temp);
     const std::string folder = std::string(temp) + "quillmere-start-bench";
-    if (argc == 3 && std::string(argv[1]) == "phases")
-        return MeasurePhases(OnBenchClock(std::stoull(argv[2])), winMain, folder);
+    if ((argc == 3 || argc == 4) && std::string(argv[1]) == "phases")
+        return MeasurePhases(OnBenchClock(std::stoull(argv[2])), winMain, folder, argc == 4 ? argv[3] : "");
     if (argc == 3 && std::string(argv[1]) == "main")
         return ReportMain(OnBenchClock(std::stoull(argv[2])), ProcessStartSeconds(), winMain);
+    ::CreateDirectoryA(folder.c_str(), nullptr);
+    if (argc == 3 && std::string(argv[1]) == "map") {
+        const std::vector<std::string> maps = WriteMaps(folder, std::stoi(argv[2]));
+        for (const std::string& map : maps)
+            MeasureProgram(map);
+        for (const std::string& map : maps) {
+            RunChild("phases " + std::to_string(SystemTicks()) + " \"" + map + "\"");
+            RunChild("phases " + std::to_string(SystemTicks()) + " \"" + map + "\"");
+        }
+        for (const std::string& map : maps)
+            ::DeleteFileA(map.c_str());
+        ::RemoveDirectoryA(folder.c_str());
+        return 0;
+    }
     MeasureMain();
     if (argc == 2 && std::string(argv[1]) == "to-main")
         return 0;
-    MeasureProgram();
-    ::CreateDirectoryA(folder.c_str(), nullptr);
+    MeasureProgram(std::string());
     RunChild("phases " + std::to_string(SystemTicks()));
     RunChild("phases " + std::to_string(SystemTicks()));
     ::RemoveDirectoryA(folder.c_str());

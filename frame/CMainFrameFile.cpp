@@ -13,6 +13,7 @@
 #include "framework/AfxHostPath.h"
 #include "framework/AfxMessageBox.h"
 #include "framework/CFileDialog.h"
+#include "framework/CPhaseClock.h"
 #include "framework/CWinApp.h"
 
 #include <memory>
@@ -295,29 +296,36 @@ bool CMainFrame::OpenMapFile(const CString& strPath)
 
 // The file is read before the map is emptied: a file that does not read
 // leaves the map, its name, its tab and its history as they were. A file of
-// a format the program imports is imported, whatever its name says.
+// a format the program imports is imported, whatever its name says; its
+// head tells, so such a file is not parsed as a map first.
 bool CMainFrame::ReadNativeFile(const CString& strPath, bool bTitled)
 {
+    QUILLMERE_PHASE("open");
+    if (const ImportFormat* format = ImportFormatOf(KindOfMapFile(strPath)))
+        return ImportUntitled(*format, strPath);
     CMapView* pView = m_pActiveView;
     CMapXmlTree tree;
-    const CMapXmlTree::Element* map = pView->ReadMapFile(strPath, tree);
+    const CMapXmlTree::Element* map = nullptr;
+    {
+        QUILLMERE_PHASE("open: read");
+        map = pView->ReadMapFile(strPath, tree);
+    }
     if (map == nullptr) {
         const FileStatus status = pView->GetLastFileStatus();
-        if (status == FileStatus::NotAMap) {
-            if (const ImportFormat* format = ImportFormatOf(KindOfMapFile(strPath)))
-                return ImportUntitled(*format, strPath);
-        }
         AfxShowMessageBox(m_hWnd, FileFailureMessage(status, "打开", strPath), kProgramCaption,
                           MB_OK | MB_ICONERROR);
         return false;
     }
     ForgetRestoredMap(pView);
     ResetActiveMap();
-    pView->BuildMapFrom(map);
+    {
+        QUILLMERE_PHASE("open: build");
+        pView->BuildMapFrom(map);
+        // The parse is done with: freed before the snapshot and the first
+        // layout take their memory.
+        tree.Clear();
+    }
     const FileStatus status = pView->GetLastFileStatus();
-    // The parse is done with: freed before the snapshot and the first
-    // layout take their memory.
-    tree.Clear();
     if (bTitled) {
         pView->SetFilePath(strPath);
         if (CWinApp* pApp = AfxGetApp())
@@ -332,14 +340,21 @@ bool CMainFrame::ReadNativeFile(const CString& strPath, bool bTitled)
 
 // The last steps of every read into the emptied active map. The panels
 // first take the read texts: every snapshot stores what the panels hold
-// back into the map.
+// back into the map. The map and its tab are drawn before the first
+// snapshot, which the paint does not need: nothing can change the map
+// between the two, and the window shows the map that much sooner.
 void CMainFrame::ShowReadMap(const CString& strPath)
 {
     m_customMarkers.AdvancePastIdsIn(*m_pActiveView);
     RefillPanels();
-    m_pActiveView->PushSnapshot();
     SetTabTitle(strPath);
-    RedrawView();
+    {
+        QUILLMERE_PHASE("open: first paint");
+        m_wndTabCtrl.UpdateWindow();
+        RedrawView();
+    }
+    QUILLMERE_PHASE("open: first snapshot");
+    m_pActiveView->PushSnapshot();
 }
 
 void CMainFrame::OnFileClose()
@@ -366,6 +381,7 @@ void CMainFrame::LoadUntitled(const ImportFormat& format)
 // ReadNativeFile.
 bool CMainFrame::ImportUntitled(const ImportFormat& format, const CString& strPath)
 {
+    QUILLMERE_PHASE("open: import");
     CMapView* pView = m_pActiveView;
     const std::unique_ptr<CMapFormat> reader = format.makeReader(*pView);
     if (!pView->ParseImportFile(*reader, strPath)) {

@@ -468,6 +468,11 @@ void CFreeMindFormat::Fill()
     ClearMapTexts();
     ReadFreeMindNodes(m_pMapElement);
     m_stock.Finish();
+    // The parse is done with: freed before the first snapshot and layout of
+    // the map take their memory.
+    m_pMapElement = nullptr;
+    m_tree.Clear();
+    std::map<size_t, std::string>().swap(m_richTexts);
 }
 
 void CFreeMindFormat::ReadFreeMindNodes(const CMapXmlTree::Element* pMap)

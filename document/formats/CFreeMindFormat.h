@@ -32,7 +32,8 @@ private:
     std::string RichNodeText(const CMapXmlTree::Element* pNode) const;
     void WriteFreeMindNodes(TiXmlElement* pMap);
 
-    // The parsed file and its "map" element, kept from Parse for Fill.
+    // The parsed file and its "map" element, kept from Parse for Fill and
+    // freed by it.
     CMapXmlTree m_tree;
     const CMapXmlTree::Element* m_pMapElement = nullptr;
     // The rich texts of the file being read, by where their element's name
