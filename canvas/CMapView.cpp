@@ -210,14 +210,14 @@ void CMapView::OnSize(UINT /*nType*/, int /*cx*/, int /*cy*/)
 // next layout checks every shown one.
 void CMapView::OnMapChanged()
 {
-    if (m_editMarks.empty())
+    if (!m_editRoad.IsEditing())
         m_bWholeMapChanged = true;
     else
-        m_editMarks.back().bReported = true;
+        m_editRoad.NoteReported();
     ForgetLayout();
     DropPaintIndex();
     // inside an edit, the edit's end invalidates what changed
-    if (m_editMarks.empty())
+    if (!m_editRoad.IsEditing())
         CMapBase::OnMapChanged();
 }
 
@@ -225,96 +225,11 @@ void CMapView::OnTopicsRestored(const std::vector<const CMapTreeNode*>& topics)
 {
     for (const CMapTreeNode* topic : topics)
         NoteTopicChanged(topic);
-    if (!m_editMarks.empty())
-        m_editMarks.back().bReported = true;
+    m_editRoad.NoteReported();
     ForgetLayout();
     DropPaintIndex();
-    if (m_editMarks.empty())
+    if (!m_editRoad.IsEditing())
         CMapBase::OnMapChanged();
-}
-
-void CMapView::BeginEdit()
-{
-    if (m_editMarks.empty()) {
-        FinishIndexWalk();
-        // every layout until the edit's end adds to what it changed
-        m_bNestedEdit = false;
-        if (m_hWnd != nullptr) {
-            NoteEditStart();
-            BeginDamage();
-        }
-    } else {
-        m_bNestedEdit = true;
-    }
-    m_editMarks.emplace_back();
-    m_editMarks.back().nShapeSerial = GetShapeSerial();
-}
-
-bool CMapView::FinishEdit(const EditResult& result)
-{
-    EditMarks marks;
-    if (!m_editMarks.empty()) {
-        marks = m_editMarks.back();
-        m_editMarks.pop_back();
-    }
-    // a change with no topic noted, or one reported and then denied, is
-    // checked whole
-    if ((result.bChanged && !marks.bNoted) || (!result.bChanged && marks.bReported))
-        m_bWholeMapChanged = true;
-    const bool outermost = m_editMarks.empty();
-    if (!result.bChanged) {
-        if (outermost)
-            EndDamage(marks.bReported, false);
-        return false;
-    }
-    if (result.bUndoStep) {
-        QUILLMERE_PHASE("undo step");
-        switch (result.scope) {
-        case EditResult::Scope::Values:
-            PushSnapshot(std::vector<const CMapTreeNode*>(result.pScope != nullptr ? 1 : 0, result.pScope));
-            break;
-        case EditResult::Scope::Branch:
-            PushBranchSnapshot(result.pScope, marks.nShapeSerial);
-            break;
-        case EditResult::Scope::Inserted:
-            PushInsertedSnapshot(result.pScope, marks.nShapeSerial);
-            break;
-        case EditResult::Scope::Removed:
-            PushRemovedSnapshot(result.pScope, result.removed, marks.nShapeSerial);
-            break;
-        default:
-            PushSnapshot();
-            break;
-        }
-    }
-    ForgetLayout();
-    DropPaintIndex();
-    if (m_hWnd == nullptr) {
-        m_damage.bCollecting = false;
-        return true;
-    }
-    // An edit inside another, or one after which the bars take or give
-    // back room, has the whole window painted. A bar's range that moved its
-    // position moves the map under the window: what the edit left as it was
-    // moves with it on the screen, and the edit's places, kept on the map,
-    // are painted where the map now stands (unless those leave little of
-    // the window as it was: then it is all painted).
-    LayOutWindow();
-    if (outermost)
-        DamageEditStart();
-    m_damage.bCollecting = false;
-    const CPoint move(m_ptOrigin.x - m_editStart.ptOrigin.x, m_ptOrigin.y - m_editStart.ptOrigin.y);
-    bool whole = m_bNestedEdit || !outermost || m_rcClient != m_editStart.rcClient;
-    if (!whole && !m_damage.bWhole && move != CPoint(0, 0)) {
-        if (IsScrollWorthIt(move))
-            ScrollShown(move);
-        else
-            whole = true;
-    }
-    if (result.pShow != nullptr)
-        EnsureVisible(result.pShow);
-    EndDamage(whole, true);
-    return true;
 }
 
 void CMapView::LayOutWindow()
@@ -533,7 +448,7 @@ void CMapView::SetScrollPosition(int nBar, int nPos)
     if (m_ptOrigin == before)
         Invalidate(FALSE);
     else
-        ScrollShown(CPoint(m_ptOrigin.x - before.x, m_ptOrigin.y - before.y));
+        m_editRoad.ScrollShown(CPoint(m_ptOrigin.x - before.x, m_ptOrigin.y - before.y));
 }
 
 void CMapView::SetBarPosition(int nBar, int nPos)
@@ -588,7 +503,7 @@ void CMapView::EnsureVisible(const CMapTreeNode* pTopic)
             UpdateOrigin();
         }
     }
-    ScrollShown(CPoint(m_ptOrigin.x - before.x, m_ptOrigin.y - before.y));
+    m_editRoad.ScrollShown(CPoint(m_ptOrigin.x - before.x, m_ptOrigin.y - before.y));
 }
 
 void CMapView::Zoom(int nMode)
