@@ -28,6 +28,7 @@
 #include "canvas/CMapEditRoad.h"
 #include "canvas/CMapFrameRequests.h"
 #include "canvas/CMapRender.h"
+#include "canvas/CMapScrollBars.h"
 #include "canvas/CMapViewServices.h"
 #include "canvas/CPaintIndex.h"
 #include "canvas/CSectionBitmap.h"
@@ -537,21 +538,9 @@ private:
     // The program's loop has nothing else to do: the recovery checkpoint
     // of a map just opened is written now, not on its first edit.
     afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
-    void Scroll(int nBar, UINT nSBCode, UINT nPos);
-    UINT ThumbPosition(int nBar, UINT nSBCode, UINT nPos) const;
-    void SetScrollPosition(int nBar, int nPos);
-    // The bar's position set (the system keeps it in the bar's range),
-    // the window's pixels left where they are.
-    void SetBarPosition(int nBar, int nPos);
-    void UpdateScrollBar(int nBar, int nClient, int nMin, int nMax);
-    // A shown bar's new values set without drawing it, and the bar drawn
-    // only when that moved its thumb or changed how it looks: on a large
-    // map a range or position that changes by a few pixels leaves the thumb
-    // where it was, and drawing a bar costs milliseconds. A thumb that
-    // only moved has the shaft drawn, not the arrows (CScrollBarShaft),
-    // where the system's style allows. `set` sets the values, drawing the
-    // whole bar when told to.
-    void SetShownBar(int nBar, const std::function<void(BOOL)>& set);
+    // The scroll bars (CMapScrollBars.cpp).
+    friend class CMapScrollBars;
+    CMapScrollBars m_scrollBars{*this};
 
     // Fonts of the topics, made once per face and size while the zoom
     // stays; a text font of the size in per cent at the current zoom.
