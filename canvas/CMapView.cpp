@@ -13,7 +13,6 @@
 #include "framework/CFrameWnd.h"
 #include "framework/CPaintDC.h"
 #include "framework/CPhaseClock.h"
-#include "framework/CScrollBarShaft.h"
 #include "framework/CWinThread.h"
 #include "resources/resource.h"
 
@@ -210,14 +209,14 @@ void CMapView::OnSize(UINT /*nType*/, int /*cx*/, int /*cy*/)
 // next layout checks every shown one.
 void CMapView::OnMapChanged()
 {
-    if (m_editMarks.empty())
+    if (!m_editRoad.IsEditing())
         m_bWholeMapChanged = true;
     else
-        m_editMarks.back().bReported = true;
+        m_editRoad.NoteReported();
     ForgetLayout();
     DropPaintIndex();
     // inside an edit, the edit's end invalidates what changed
-    if (m_editMarks.empty())
+    if (!m_editRoad.IsEditing())
         CMapBase::OnMapChanged();
 }
 
@@ -225,96 +224,11 @@ void CMapView::OnTopicsRestored(const std::vector<const CMapTreeNode*>& topics)
 {
     for (const CMapTreeNode* topic : topics)
         NoteTopicChanged(topic);
-    if (!m_editMarks.empty())
-        m_editMarks.back().bReported = true;
+    m_editRoad.NoteReported();
     ForgetLayout();
     DropPaintIndex();
-    if (m_editMarks.empty())
+    if (!m_editRoad.IsEditing())
         CMapBase::OnMapChanged();
-}
-
-void CMapView::BeginEdit()
-{
-    if (m_editMarks.empty()) {
-        FinishIndexWalk();
-        // every layout until the edit's end adds to what it changed
-        m_bNestedEdit = false;
-        if (m_hWnd != nullptr) {
-            NoteEditStart();
-            BeginDamage();
-        }
-    } else {
-        m_bNestedEdit = true;
-    }
-    m_editMarks.emplace_back();
-    m_editMarks.back().nShapeSerial = GetShapeSerial();
-}
-
-bool CMapView::FinishEdit(const EditResult& result)
-{
-    EditMarks marks;
-    if (!m_editMarks.empty()) {
-        marks = m_editMarks.back();
-        m_editMarks.pop_back();
-    }
-    // a change with no topic noted, or one reported and then denied, is
-    // checked whole
-    if ((result.bChanged && !marks.bNoted) || (!result.bChanged && marks.bReported))
-        m_bWholeMapChanged = true;
-    const bool outermost = m_editMarks.empty();
-    if (!result.bChanged) {
-        if (outermost)
-            EndDamage(marks.bReported, false);
-        return false;
-    }
-    if (result.bUndoStep) {
-        QUILLMERE_PHASE("undo step");
-        switch (result.scope) {
-        case EditResult::Scope::Values:
-            PushSnapshot(std::vector<const CMapTreeNode*>(result.pScope != nullptr ? 1 : 0, result.pScope));
-            break;
-        case EditResult::Scope::Branch:
-            PushBranchSnapshot(result.pScope, marks.nShapeSerial);
-            break;
-        case EditResult::Scope::Inserted:
-            PushInsertedSnapshot(result.pScope, marks.nShapeSerial);
-            break;
-        case EditResult::Scope::Removed:
-            PushRemovedSnapshot(result.pScope, result.removed, marks.nShapeSerial);
-            break;
-        default:
-            PushSnapshot();
-            break;
-        }
-    }
-    ForgetLayout();
-    DropPaintIndex();
-    if (m_hWnd == nullptr) {
-        m_damage.bCollecting = false;
-        return true;
-    }
-    // An edit inside another, or one after which the bars take or give
-    // back room, has the whole window painted. A bar's range that moved its
-    // position moves the map under the window: what the edit left as it was
-    // moves with it on the screen, and the edit's places, kept on the map,
-    // are painted where the map now stands (unless those leave little of
-    // the window as it was: then it is all painted).
-    LayOutWindow();
-    if (outermost)
-        DamageEditStart();
-    m_damage.bCollecting = false;
-    const CPoint move(m_ptOrigin.x - m_editStart.ptOrigin.x, m_ptOrigin.y - m_editStart.ptOrigin.y);
-    bool whole = m_bNestedEdit || !outermost || m_rcClient != m_editStart.rcClient;
-    if (!whole && !m_damage.bWhole && move != CPoint(0, 0)) {
-        if (IsScrollWorthIt(move))
-            ScrollShown(move);
-        else
-            whole = true;
-    }
-    if (result.pShow != nullptr)
-        EnsureVisible(result.pShow);
-    EndDamage(whole, true);
-    return true;
 }
 
 void CMapView::LayOutWindow()
@@ -374,174 +288,22 @@ void CMapView::UpdateOrigin()
 
 void CMapView::ScrollToCentre()
 {
-    if (m_hWnd == nullptr)
-        return;
-    SetScrollPos(SB_HORZ, 0, FALSE);
-    SetScrollPos(SB_VERT, 0, FALSE);
-    UpdateOrigin();
+    m_scrollBars.ScrollToCentre();
 }
 
 void CMapView::UpdateScrollBars()
 {
-    // Until the first layout the content is unknown: the bars stay as made.
-    if (m_hWnd == nullptr || m_nLayoutCount == 0)
-        return;
-    QUILLMERE_PHASE("scroll bars");
-    CRect client;
-    GetClientRect(&client);
-    UpdateScrollBar(SB_VERT, client.Height(), m_rcContent.top, m_rcContent.bottom);
-    UpdateScrollBar(SB_HORZ, client.Width(), m_rcContent.left, m_rcContent.right);
-}
-
-// A bar reaches 30 pixels beyond the content on both ends; it goes only
-// when the client area holds the content with that margin.
-// Every paint ends here: a bar is set only when its range, page or
-// visibility changes, and a shown one drawn again only when that moves its
-// thumb.
-void CMapView::UpdateScrollBar(int nBar, int nClient, int nMin, int nMax)
-{
-    const bool shown = (GetStyle() & (nBar == SB_VERT ? WS_VSCROLL : WS_HSCROLL)) != 0;
-    if (nClient < nMax - nMin + SCROLL_MARGIN) {
-        SCROLLINFO info = {};
-        info.cbSize = sizeof(info);
-        info.fMask = SIF_RANGE | SIF_PAGE;
-        info.nMin = nMin - SCROLL_MARGIN;
-        info.nMax = nMax + SCROLL_MARGIN;
-        info.nPage = static_cast<UINT>(nClient);
-        SCROLLINFO now = {};
-        now.cbSize = sizeof(now);
-        now.fMask = SIF_RANGE | SIF_PAGE;
-        if (shown && ::GetScrollInfo(m_hWnd, nBar, &now) && now.nMin == info.nMin && now.nMax == info.nMax &&
-            now.nPage == info.nPage)
-            return;
-        if (shown)
-            SetShownBar(nBar, [&](BOOL bRedraw) { SetScrollInfo(nBar, &info, bRedraw); });
-        else
-            SetScrollInfo(nBar, &info, TRUE);
-        ::EnableScrollBar(m_hWnd, nBar, ESB_ENABLE_BOTH);
-        ::ShowScrollBar(m_hWnd, nBar, TRUE);
-    } else if (shown || GetScrollPos(nBar) != 0) {
-        SetScrollPos(nBar, 0, FALSE);
-        ::ShowScrollBar(m_hWnd, nBar, FALSE);
-    }
-}
-
-void CMapView::SetShownBar(int nBar, const std::function<void(BOOL)>& set)
-{
-    const LONG object = nBar == SB_VERT ? OBJID_VSCROLL : OBJID_HSCROLL;
-    SCROLLBARINFO before = {};
-    before.cbSize = sizeof(before);
-    SCROLLBARINFO after = before;
-    if (!::GetScrollBarInfo(m_hWnd, object, &before)) {
-        set(TRUE);
-        return;
-    }
-    set(FALSE);
-    // (the states of the bar and of its two arrows; the others are the
-    // parts of the shaft, which a thumb at an end leaves without a track)
-    const auto barOrArrowsChanged = [&]() {
-        for (int part : {0, 1, 5})
-            if (before.rgstate[part] != after.rgstate[part])
-                return true;
-        return false;
-    };
-    if (!::GetScrollBarInfo(m_hWnd, object, &after) ||
-        !::EqualRect(&before.rcScrollBar, &after.rcScrollBar) || barOrArrowsChanged()) {
-        set(TRUE);
-        return;
-    }
-    // A thumb that moved, in a bar whose arrows stayed as they were, is
-    // drawn with the track round it; the arrows stay.
-    if ((before.dxyLineButton != after.dxyLineButton || before.xyThumbTop != after.xyThumbTop ||
-         before.xyThumbBottom != after.xyThumbBottom ||
-         std::memcmp(before.rgstate, after.rgstate, sizeof(before.rgstate)) != 0) &&
-        !CScrollBarShaft::Draw(m_hWnd, nBar, after))
-        set(TRUE);
+    m_scrollBars.Update();
 }
 
 void CMapView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* /*pScrollBar*/)
 {
-    Scroll(SB_HORZ, nSBCode, ThumbPosition(SB_HORZ, nSBCode, nPos));
+    m_scrollBars.OnScroll(SB_HORZ, nSBCode, nPos);
 }
 
 void CMapView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* /*pScrollBar*/)
 {
-    Scroll(SB_VERT, nSBCode, ThumbPosition(SB_VERT, nSBCode, nPos));
-}
-
-// A thumb message carries only 16 bits of the place, and a large map's bar
-// goes past 32767: the bar's own track position has all 32. It is taken
-// when its low 16 bits are the message's, i.e. when the message is about
-// that thumb.
-UINT CMapView::ThumbPosition(int nBar, UINT nSBCode, UINT nPos) const
-{
-    if ((nSBCode != SB_THUMBTRACK && nSBCode != SB_THUMBPOSITION) || m_hWnd == nullptr)
-        return nPos;
-    SCROLLINFO info = {};
-    info.cbSize = sizeof(info);
-    info.fMask = SIF_TRACKPOS;
-    if (::GetScrollInfo(m_hWnd, nBar, &info) && LOWORD(info.nTrackPos) == LOWORD(nPos))
-        return static_cast<UINT>(info.nTrackPos);
-    return nPos;
-}
-
-// Lines are one pixel, pages one client extent; the thumb codes take the
-// position given, which is how other code scrolls to a place.
-void CMapView::Scroll(int nBar, UINT nSBCode, UINT nPos)
-{
-    if (m_hWnd == nullptr)
-        return;
-    SCROLLINFO info = {};
-    info.cbSize = sizeof(info);
-    info.fMask = SIF_ALL;
-    GetScrollInfo(nBar, &info);
-    CRect client;
-    GetClientRect(&client);
-    const int page = nBar == SB_VERT ? client.Height() : client.Width();
-    const int limit = info.nMax - std::max<int>(static_cast<int>(info.nPage) - 1, 0);
-    int pos = info.nPos;
-    switch (nSBCode) {
-    case SB_LINEUP:
-        pos = std::max(pos - 1, info.nMin);
-        break;
-    case SB_LINEDOWN:
-        pos = std::min(pos + 1, limit);
-        break;
-    case SB_PAGEUP:
-        pos = std::max(pos - page, info.nMin);
-        break;
-    case SB_PAGEDOWN:
-        pos = std::min(pos + page, limit);
-        break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK:
-        pos = static_cast<int>(nPos);
-        break;
-    default:
-        return;
-    }
-    SetScrollPosition(nBar, pos);
-}
-
-// The window moves what it shows and paints what comes into view.
-void CMapView::SetScrollPosition(int nBar, int nPos)
-{
-    UpdateOrigin();
-    const CPoint before = m_ptOrigin;
-    SetBarPosition(nBar, nPos);
-    UpdateOrigin();
-    if (m_ptOrigin == before)
-        Invalidate(FALSE);
-    else
-        ScrollShown(CPoint(m_ptOrigin.x - before.x, m_ptOrigin.y - before.y));
-}
-
-void CMapView::SetBarPosition(int nBar, int nPos)
-{
-    if (GetStyle() & (nBar == SB_VERT ? WS_VSCROLL : WS_HSCROLL))
-        SetShownBar(nBar, [&](BOOL bRedraw) { SetScrollPos(nBar, nPos, bRedraw); });
-    else
-        SetScrollPos(nBar, nPos, TRUE);
+    m_scrollBars.OnScroll(SB_VERT, nSBCode, nPos);
 }
 
 // One notch of the wheel (120) scrolls 120 pixels.
@@ -551,44 +313,13 @@ BOOL CMapView::OnMouseWheel(UINT /*nFlags*/, short zDelta, CPoint /*pt*/)
 {
     if (m_pEdit)
         EndEdit(TRUE);
-    Scroll(SB_VERT, SB_THUMBTRACK, static_cast<UINT>(GetScrollPos(SB_VERT) - zDelta));
+    m_scrollBars.Scroll(SB_VERT, SB_THUMBTRACK, static_cast<UINT>(GetScrollPos(SB_VERT) - zDelta));
     return TRUE;
 }
 
-// Each side of the topic's box that lies outside the client area is
-// brought 30 pixels inside it: left before right, top before bottom. The
-// bars are set first and the window's pixels moved once, on both axes
-// together: each move of them is a transfer of the whole window.
 void CMapView::EnsureVisible(const CMapTreeNode* pTopic)
 {
-    const CLayoutRecord* record = pTopic != nullptr ? FindTopicEntry(pTopic) : nullptr;
-    if (record == nullptr || m_hWnd == nullptr)
-        return;
-    QUILLMERE_PHASE("scroll into view");
-    SettleTopic(pTopic);
-    UpdateOrigin();
-    const CPoint before = m_ptOrigin;
-    struct Axis {
-        int bar;
-        LONG CRect::*low;
-        LONG CRect::*high;
-    };
-    for (const Axis& axis :
-         {Axis{SB_HORZ, &CRect::left, &CRect::right}, Axis{SB_VERT, &CRect::top, &CRect::bottom}}) {
-        CRect box = record->GetBox() + m_ptOrigin;
-        if (box.*axis.low < m_rcClient.*axis.low) {
-            SetBarPosition(axis.bar,
-                           GetScrollPos(axis.bar) + box.*axis.low - (m_rcClient.*axis.low + SCROLL_MARGIN));
-            UpdateOrigin();
-            box = record->GetBox() + m_ptOrigin;
-        }
-        if (box.*axis.high > m_rcClient.*axis.high) {
-            SetBarPosition(axis.bar,
-                           GetScrollPos(axis.bar) + box.*axis.high - (m_rcClient.*axis.high - SCROLL_MARGIN));
-            UpdateOrigin();
-        }
-    }
-    ScrollShown(CPoint(m_ptOrigin.x - before.x, m_ptOrigin.y - before.y));
+    m_scrollBars.EnsureVisible(pTopic);
 }
 
 void CMapView::Zoom(int nMode)

@@ -25,8 +25,10 @@
 #include "canvas/CAggCanvas.h"
 #include "canvas/CBasicEdit.h"
 #include "canvas/CBlinkThread.h"
+#include "canvas/CMapEditRoad.h"
 #include "canvas/CMapFrameRequests.h"
 #include "canvas/CMapRender.h"
+#include "canvas/CMapScrollBars.h"
 #include "canvas/CMapViewServices.h"
 #include "canvas/CPaintIndex.h"
 #include "canvas/CSectionBitmap.h"
@@ -228,7 +230,10 @@ public:
     // EditMap for a change that reports whether it changed the map: one
     // undo step, one layout and paint, and, when asked, the selected topic
     // (as the change left it) brought into view.
-    bool RunEdit(const std::function<bool()>& change, bool bShowSelection);
+    bool RunEdit(const std::function<bool()>& change, bool bShowSelection)
+    {
+        return m_editRoad.RunEdit(change, bShowSelection);
+    }
     // The same for an insert (InsertTopic's kinds) and a delete of the
     // selection (the branch, or the topic alone): their undo steps are made
     // from the branch of the parent that held the change.
@@ -236,15 +241,21 @@ public:
     // The same for an insert that makes its topic itself (the frame's
     // commands, with their own texts and kinds): the new topic, selected,
     // or null.
-    bool RunInsert(int nKind, const std::function<CMapTreeNode*()>& insert);
-    bool RunDelete(bool bTopicOnly);
+    bool RunInsert(int nKind, const std::function<CMapTreeNode*()>& insert)
+    {
+        return m_editRoad.RunInsert(nKind, insert);
+    }
+    bool RunDelete(bool bTopicOnly) { return m_editRoad.RunDelete(bTopicOnly); }
     // The same for a change among the selected topic's parent's children
     // (swaps and moves among siblings, swaps with the parent or the first
     // child): its step is made from the parent's branch.
-    bool RunInParentBranch(const std::function<bool()>& change);
+    bool RunInParentBranch(const std::function<bool()>& change)
+    {
+        return m_editRoad.RunInParentBranch(change);
+    }
     // An undo or redo on the same road (no new step, nothing scrolled):
     // the window is invalidated where the restored topics changed it.
-    bool RunUndo(bool bRedo);
+    bool RunUndo(bool bRedo) { return m_editRoad.RunUndo(bRedo); }
 
     // The notebook (kind 1) and note (kind 2) texts go through the frame,
     // which owns the panels that edit them.
@@ -294,50 +305,10 @@ public:
     void DiscardChanges() { m_bChangesDiscarded = true; }
 
     // ---- The one road of every edit ----
-    // What an edit's operation tells EditMap: whether the map changed,
-    // whether that change is a new undo step (an undo or redo is not), and
-    // the topic to bring into view afterwards (may be null). An edit that
-    // changed in the trees no more than the values of one topic (its text,
-    // memo, colours, flags; not where any topic stands) says so with
-    // ValuesChanged, naming that topic (null: no tree topic at all); one
-    // that changed them only inside a topic's branch, the topic itself
-    // staying where it was, with BranchChanged. Its undo step is then made
-    // from that topic or branch alone. One that only inserted a branch
-    // beside siblings says so with Inserted, naming the new topic; one that
-    // only deleted a branch with Removed, naming its parent and the lines
-    // the branch had (FindBranchLines, before the deletion). Their steps are
-    // made from that branch's lines alone.
-    struct EditResult {
-        // What the undo step is made from: the whole map, the values of
-        // pScope (of no tree topic when null), the branch of pScope, the
-        // branch pScope inserted, or the lines `removed` under pScope.
-        enum class Scope { Map, Values, Branch, Inserted, Removed };
-        bool bChanged;
-        bool bUndoStep;
-        const CMapTreeNode* pShow;
-        Scope scope = Scope::Map;
-        CMapTreeNode* pScope = nullptr;
-        BranchLines removed = BranchLines();
-        static EditResult Changed(const CMapTreeNode* pShow) { return {true, true, pShow}; }
-        static EditResult ValuesChanged(CMapTreeNode* pTopic, const CMapTreeNode* pShow)
-        {
-            return {true, true, pShow, Scope::Values, pTopic};
-        }
-        static EditResult BranchChanged(CMapTreeNode* pTopic, const CMapTreeNode* pShow)
-        {
-            return {true, true, pShow, Scope::Branch, pTopic};
-        }
-        static EditResult Inserted(CMapTreeNode* pTopic, const CMapTreeNode* pShow)
-        {
-            return {true, true, pShow, Scope::Inserted, pTopic};
-        }
-        static EditResult Removed(CMapTreeNode* pParent, const BranchLines& lines, const CMapTreeNode* pShow)
-        {
-            return {true, true, pShow, Scope::Removed, pParent, lines};
-        }
-        static EditResult Restored(const CMapTreeNode* pShow) { return {true, false, pShow}; }
-        static EditResult Unchanged() { return {false, false, nullptr}; }
-    };
+    // What an edit's operation tells EditMap (CMapEditRoad says how each
+    // result is taken): Changed, ValuesChanged, BranchChanged, Inserted,
+    // Removed, Restored or Unchanged.
+    using EditResult = CMapEditRoad::EditResult;
     // Every command that changes the map goes through here:
     //   1. operation() changes the model through CMapBase's operations, which
     //      only report the change and never paint;
@@ -349,13 +320,7 @@ public:
     //      one that names none has every shown topic checked;
     //   4. the topic the operation names is scrolled into view.
     // An unchanged map costs nothing. Returns whether the map changed.
-    template <class Operation> bool EditMap(Operation operation)
-    {
-        BeginEdit();
-        return FinishEdit(operation());
-    }
-    void BeginEdit();
-    bool FinishEdit(const EditResult& result);
+    template <class Operation> bool EditMap(Operation operation) { return m_editRoad.Run(operation); }
 
     // Names a topic whose own values (text, font, size, marker, memo, fold,
     // Hgap, Vshift) or row of children changed: the next layout recomputes
@@ -573,21 +538,9 @@ private:
     // The program's loop has nothing else to do: the recovery checkpoint
     // of a map just opened is written now, not on its first edit.
     afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
-    void Scroll(int nBar, UINT nSBCode, UINT nPos);
-    UINT ThumbPosition(int nBar, UINT nSBCode, UINT nPos) const;
-    void SetScrollPosition(int nBar, int nPos);
-    // The bar's position set (the system keeps it in the bar's range),
-    // the window's pixels left where they are.
-    void SetBarPosition(int nBar, int nPos);
-    void UpdateScrollBar(int nBar, int nClient, int nMin, int nMax);
-    // A shown bar's new values set without drawing it, and the bar drawn
-    // only when that moved its thumb or changed how it looks: on a large
-    // map a range or position that changes by a few pixels leaves the thumb
-    // where it was, and drawing a bar costs milliseconds. A thumb that
-    // only moved has the shaft drawn, not the arrows (CScrollBarShaft),
-    // where the system's style allows. `set` sets the values, drawing the
-    // whole bar when told to.
-    void SetShownBar(int nBar, const std::function<void(BOOL)>& set);
+    // The scroll bars (CMapScrollBars.cpp).
+    friend class CMapScrollBars;
+    CMapScrollBars m_scrollBars{*this};
 
     // Fonts of the topics, made once per face and size while the zoom
     // stays; a text font of the size in per cent at the current zoom.
@@ -1039,40 +992,13 @@ private:
     std::unordered_set<const CMapTreeNode*> m_changedPath;
     // Topics that may hold a pending move.
     std::unordered_set<const CMapTreeNode*> m_pendingTopics;
-    // The edit road: for each running EditMap, the innermost last, whether
-    // its operation noted a topic or reported a change, and the map's shape
-    // serial before it.
-    struct EditMarks {
-        bool bNoted = false;
-        bool bReported = false;
-        unsigned long long nShapeSerial = 0;
-    };
-    std::vector<EditMarks> m_editMarks;
-
-    // ---- What an edit changed on screen (CMapViewDamage.cpp) ----
-    // While an edit's layout runs, the rectangles (map coordinates) whose
-    // pixels it changed: where the topics it moved or changed, their
-    // branches and the objects round them stood, and where they stand now.
-    // A layout that places every topic marks the whole window.
-    struct Damage {
-        bool bCollecting = false;
-        bool bWhole = false;
-        std::vector<CRect> rects;
-    };
-    Damage m_damage;
-    bool m_bNestedEdit = false; // an edit ran inside the outermost one
-    // What the window showed when the outermost edit began: the selection
-    // and the paint index's objects with their bounds.
-    struct EditStart {
-        CPoint ptOrigin;
-        CRect rcClient;
-        const CMapTreeNode* pSelected = nullptr;
-        CRect selectedBox;
-        bool bObjectSelected = false;
-        bool bIndexed = false;
-        std::vector<std::pair<const void*, CRect>> items;
-    };
-    EditStart m_editStart;
+    // The road every edit takes, with what the edit changed on screen
+    // (CMapEditRoad.cpp). The layout notes into it what it changed: the
+    // running edits' marks and the damage it collects.
+    friend class CMapEditRoad;
+    CMapEditRoad m_editRoad{*this};
+    std::vector<CMapEditRoad::EditMarks>& m_editMarks = m_editRoad.m_editMarks;
+    CMapEditRoad::Damage& m_damage = m_editRoad.m_damage;
     // Topics whose branch the layout replaces as a whole on screen (a child
     // went, the branch folded, its frame or memo changed): their branches'
     // reach as it was, from the subtree's start.
@@ -1081,40 +1007,22 @@ private:
     std::unordered_set<const CMapTreeNode*> m_lostChildren;
     // The topics noted for the running layout, kept for their damage.
     std::vector<const CMapTreeNode*> m_notedTopics;
-    void AddDamage(const CRect& rect)
-    {
-        if (m_damage.bCollecting && !m_damage.bWhole && !rect.IsRectEmpty())
-            m_damage.rects.push_back(rect);
-    }
-    // A topic's own area: its box with what drawing it touches round it
-    // (knob, frame, handle) and its memo bubble, where they stand now.
-    CRect TopicArea(const CMapTreeNode* pTopic, const CRect& box) const;
-    // The box of a placed topic where the screen shows it (its record and
-    // its own pending move: its ancestors have handed theirs down).
-    bool ShownBox(const CMapTreeNode* pTopic, CRect& box) const;
-    // The boxes of the shown children, as ShownBox.
-    void ChildBoxes(const CMapTreeNode* pTopic, std::vector<CRect>& boxes) const;
+    void AddDamage(const CRect& rect) { m_editRoad.AddDamage(rect); }
     // A changed topic, before and after it is placed: its area and the
     // branches to its children where they differ.
     void DamageBefore(const CMapTreeNode* pTopic, const TopicPlace& place, CRect& box,
-                      std::vector<CRect>& children);
+                      std::vector<CRect>& children)
+    {
+        m_editRoad.DamageBefore(pTopic, place.bPlaced, CPoint(place.nColumn, place.nStart), box, children);
+    }
     void DamageAfter(const CMapTreeNode* pTopic, const TopicPlace& place, const CRect& oldBox,
-                     const std::vector<CRect>& oldChildren);
+                     const std::vector<CRect>& oldChildren)
+    {
+        m_editRoad.DamageAfter(pTopic, place.bBounds ? &place.reach : nullptr,
+                               CPoint(place.nColumn, place.nStart), oldBox, oldChildren);
+    }
     // A noted topic after the layout: its area and its branches.
-    void DamageNoted(const CMapTreeNode* pTopic);
-    void BeginDamage();
-    // Ends the collection: with bInvalidate, invalidates what the edit
-    // changed; with bWhole, all of the window.
-    void EndDamage(bool bWhole, bool bInvalidate);
-    void NoteEditStart();
-    void DamageEditStart();
-    // Moves what the window shows by the origin's move;
-    // what comes into view is invalidated.
-    void ScrollShown(CPoint move);
-    // Whether moving the window's pixels by `move` keeps most of them: what
-    // comes into view and the edit's places leave over a quarter of the
-    // window.
-    bool IsScrollWorthIt(CPoint move) const;
+    void DamageNoted(const CMapTreeNode* pTopic) { m_editRoad.DamageNoted(pTopic); }
     static int ChildColumnOffset(const CMapTreeNode* pChild, int nParentWidth, bool bRight);
     static CRect UnionOf(const CRect& a, const CRect& b);
     static CRect OwnReach(const CMapTreeNode* pTopic, const CRect& box, CSize memo);

@@ -1,7 +1,6 @@
 // In-place editing: the editor laid over a topic, memo, floating topic,
 // relationship label or decoration, typing that starts an edit, and the end
-// of an edit (stored as one undo step, or dropped). Also the road every edit
-// of the view takes.
+// of an edit (stored as one undo step, or dropped).
 #include "canvas/CMapView.h"
 
 #include "framework/AfxMsgMap.h"
@@ -36,15 +35,6 @@ CRect LabelRect(const CPoint (&pts)[4], int nWidth, int nHeight)
 }
 
 } // namespace
-
-bool CMapView::RunEdit(const std::function<bool()>& change, bool bShowSelection)
-{
-    return EditMap([&]() {
-        if (!change())
-            return EditResult::Unchanged();
-        return EditResult::Changed(bShowSelection ? GetSelectedTopic() : nullptr);
-    });
-}
 
 // ---- opening
 

@@ -390,8 +390,8 @@ void CMapView::OnMouseMove(UINT /*nFlags*/, CPoint point)
     }
     case DRAG_PAN:
         SetMapCursor(CURSOR_PAN);
-        Scroll(SB_HORZ, SB_THUMBTRACK, static_cast<UINT>(GetScrollPos(SB_HORZ) - dx));
-        Scroll(SB_VERT, SB_THUMBTRACK, static_cast<UINT>(GetScrollPos(SB_VERT) - dy));
+        m_scrollBars.Scroll(SB_HORZ, SB_THUMBTRACK, static_cast<UINT>(GetScrollPos(SB_HORZ) - dx));
+        m_scrollBars.Scroll(SB_VERT, SB_THUMBTRACK, static_cast<UINT>(GetScrollPos(SB_VERT) - dy));
         break;
     case DRAG_HANDLE: {
         CMapTreeNode* topic = m_pHandleTopic;

@@ -1,0 +1,174 @@
+// CMapEditRoad: the road every edit of a map view takes, and what the edit
+// changed on screen. The view owns one and keeps its entry points (EditMap,
+// the Run* commands) as calls into it.
+//
+// An edit runs between BeginEdit and FinishEdit: the operation changes the
+// model, which only reports; FinishEdit makes the undo step, has the view
+// lay the map out once, brings the named topic into view and invalidates
+// what the edit changed. While that layout runs it adds the rectangles
+// whose pixels it changed (map coordinates); the road adds the selection's
+// boxes and the objects whose bounds moved, and invalidates only those,
+// or moves the window's pixels when the layout moved the map under it.
+#pragma once
+
+#include "document/CMapBase.h"
+#include "framework/CPoint.h"
+#include "framework/CRect.h"
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+class CMapView;
+
+class CMapEditRoad {
+public:
+    explicit CMapEditRoad(CMapView& view) : m_view(view) {}
+    CMapEditRoad(const CMapEditRoad&) = delete;
+    CMapEditRoad& operator=(const CMapEditRoad&) = delete;
+
+    // What an edit's operation tells the road: whether the map changed,
+    // whether that change is a new undo step (an undo or redo is not), and
+    // the topic to bring into view afterwards (may be null). An edit that
+    // changed in the trees no more than the values of one topic (its text,
+    // memo, colours, flags; not where any topic stands) says so with
+    // ValuesChanged, naming that topic (null: no tree topic at all); one
+    // that changed them only inside a topic's branch, the topic itself
+    // staying where it was, with BranchChanged. Its undo step is then made
+    // from that topic or branch alone. One that only inserted a branch
+    // beside siblings says so with Inserted, naming the new topic; one that
+    // only deleted a branch with Removed, naming its parent and the lines
+    // the branch had (FindBranchLines, before the deletion). Their steps are
+    // made from that branch's lines alone.
+    struct EditResult {
+        // What the undo step is made from: the whole map, the values of
+        // pScope (of no tree topic when null), the branch of pScope, the
+        // branch pScope inserted, or the lines `removed` under pScope.
+        enum class Scope { Map, Values, Branch, Inserted, Removed };
+        using BranchLines = CMapBase::BranchLines;
+        bool bChanged;
+        bool bUndoStep;
+        const CMapTreeNode* pShow;
+        Scope scope = Scope::Map;
+        CMapTreeNode* pScope = nullptr;
+        BranchLines removed = BranchLines();
+        static EditResult Changed(const CMapTreeNode* pShow) { return {true, true, pShow}; }
+        static EditResult ValuesChanged(CMapTreeNode* pTopic, const CMapTreeNode* pShow)
+        {
+            return {true, true, pShow, Scope::Values, pTopic};
+        }
+        static EditResult BranchChanged(CMapTreeNode* pTopic, const CMapTreeNode* pShow)
+        {
+            return {true, true, pShow, Scope::Branch, pTopic};
+        }
+        static EditResult Inserted(CMapTreeNode* pTopic, const CMapTreeNode* pShow)
+        {
+            return {true, true, pShow, Scope::Inserted, pTopic};
+        }
+        static EditResult Removed(CMapTreeNode* pParent, const BranchLines& lines, const CMapTreeNode* pShow)
+        {
+            return {true, true, pShow, Scope::Removed, pParent, lines};
+        }
+        static EditResult Restored(const CMapTreeNode* pShow) { return {true, false, pShow}; }
+        static EditResult Unchanged() { return {false, false, nullptr}; }
+    };
+
+    void BeginEdit();
+    bool FinishEdit(const EditResult& result);
+    template <class Operation> bool Run(Operation operation)
+    {
+        BeginEdit();
+        return FinishEdit(operation());
+    }
+
+    // The view's commands on the road (CMapView's Run* members say what
+    // each does).
+    bool RunEdit(const std::function<bool()>& change, bool bShowSelection);
+    bool RunInsert(int nKind, const std::function<CMapTreeNode*()>& insert);
+    bool RunDelete(bool bTopicOnly);
+    bool RunInParentBranch(const std::function<bool()>& change);
+    bool RunUndo(bool bRedo);
+
+    // For each running edit, the innermost last, whether its operation
+    // noted a topic or reported a change, and the map's shape serial
+    // before it.
+    struct EditMarks {
+        bool bNoted = false;
+        bool bReported = false;
+        unsigned long long nShapeSerial = 0;
+    };
+    std::vector<EditMarks> m_editMarks;
+    bool IsEditing() const { return !m_editMarks.empty(); }
+    // The running edit's operation reported a change (none runs: nothing).
+    void NoteReported()
+    {
+        if (!m_editMarks.empty())
+            m_editMarks.back().bReported = true;
+    }
+
+    // While an edit's layout runs, the rectangles (map coordinates) whose
+    // pixels it changed: where the topics it moved or changed, their
+    // branches and the objects round them stood, and where they stand now.
+    // A layout that places every topic marks the whole window.
+    struct Damage {
+        bool bCollecting = false;
+        bool bWhole = false;
+        std::vector<CRect> rects;
+    };
+    Damage m_damage;
+    void AddDamage(const CRect& rect)
+    {
+        if (m_damage.bCollecting && !m_damage.bWhole && !rect.IsRectEmpty())
+            m_damage.rects.push_back(rect);
+    }
+    // A changed topic, before and after the layout places it: its area and
+    // the branches to its children where they differ. ptStart is where its
+    // subtree starts (its column, the subtree's start); pReach, what
+    // drawing the placed subtree may touch from there, or null when it
+    // holds no boxes.
+    void DamageBefore(const CMapTreeNode* pTopic, bool bPlaced, CPoint ptStart, CRect& box,
+                      std::vector<CRect>& children);
+    void DamageAfter(const CMapTreeNode* pTopic, const CRect* pReach, CPoint ptStart, const CRect& oldBox,
+                     const std::vector<CRect>& oldChildren);
+    // A noted topic after the layout: its area and its branches.
+    void DamageNoted(const CMapTreeNode* pTopic);
+
+    // Moves what the window shows by the origin's move; what comes into
+    // view is invalidated.
+    void ScrollShown(CPoint move);
+
+private:
+    // A topic's own area: its box with what drawing it touches round it
+    // (knob, frame, handle) and its memo bubble, where they stand now.
+    CRect TopicArea(const CMapTreeNode* pTopic, const CRect& box) const;
+    // The box of a placed topic where the screen shows it (its record and
+    // its own pending move: its ancestors have handed theirs down).
+    bool ShownBox(const CMapTreeNode* pTopic, CRect& box) const;
+    // The boxes of the shown children, as ShownBox.
+    void ChildBoxes(const CMapTreeNode* pTopic, std::vector<CRect>& boxes) const;
+    void BeginDamage();
+    // Ends the collection: with bInvalidate, invalidates what the edit
+    // changed; with bWhole, all of the window.
+    void EndDamage(bool bWhole, bool bInvalidate);
+    void NoteEditStart();
+    void DamageEditStart();
+    // Whether moving the window's pixels by `move` keeps most of them: what
+    // comes into view and the edit's places leave over a quarter of the
+    // window.
+    bool IsScrollWorthIt(CPoint move) const;
+
+    CMapView& m_view;
+    bool m_bNestedEdit = false; // an edit ran inside the outermost one
+    // What the window showed when the outermost edit began: the selection
+    // and the paint index's objects with their bounds.
+    struct EditStart {
+        CPoint ptOrigin;
+        CRect rcClient;
+        const CMapTreeNode* pSelected = nullptr;
+        CRect selectedBox;
+        bool bObjectSelected = false;
+        bool bIndexed = false;
+        std::vector<std::pair<const void*, CRect>> items;
+    };
+    EditStart m_editStart;
+};

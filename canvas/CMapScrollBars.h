@@ -1,0 +1,51 @@
+// CMapScrollBars: the map view's two scroll bars. Their ranges reach 30
+// pixels beyond the content on both ends; a scroll moves what the window
+// shows and paints only what comes into view. The view owns one and keeps
+// its scrolling entry points as calls into it.
+#pragma once
+
+#include "framework/CRect.h"
+
+#include <windows.h>
+
+#include <functional>
+
+class CMapTreeNode;
+class CMapView;
+
+class CMapScrollBars {
+public:
+    explicit CMapScrollBars(CMapView& view) : m_view(view) {}
+    CMapScrollBars(const CMapScrollBars&) = delete;
+    CMapScrollBars& operator=(const CMapScrollBars&) = delete;
+
+    // The ranges from the content extent (nothing until the first layout).
+    void Update();
+    // A bar's message: lines are one pixel, pages one client extent; the
+    // thumb codes take the position given, which is how other code scrolls
+    // to a place.
+    void OnScroll(int nBar, UINT nSBCode, UINT nPos) { Scroll(nBar, nSBCode, ThumbPosition(nBar, nSBCode, nPos)); }
+    void Scroll(int nBar, UINT nSBCode, UINT nPos);
+    // Both positions back to 0.
+    void ScrollToCentre();
+    // Scrolls so that the topic's box lies 30 pixels inside the window.
+    void EnsureVisible(const CMapTreeNode* pTopic);
+
+private:
+    UINT ThumbPosition(int nBar, UINT nSBCode, UINT nPos) const;
+    void SetScrollPosition(int nBar, int nPos);
+    // The bar's position set (the system keeps it in the bar's range),
+    // the window's pixels left where they are.
+    void SetBarPosition(int nBar, int nPos);
+    void UpdateScrollBar(int nBar, int nClient, int nMin, int nMax);
+    // A shown bar's new values set without drawing it, and the bar drawn
+    // only when that moved its thumb or changed how it looks: on a large
+    // map a range or position that changes by a few pixels leaves the thumb
+    // where it was, and drawing a bar costs milliseconds. A thumb that
+    // only moved has the shaft drawn, not the arrows (CScrollBarShaft),
+    // where the system's style allows. `set` sets the values, drawing the
+    // whole bar when told to.
+    void SetShownBar(int nBar, const std::function<void(BOOL)>& set);
+
+    CMapView& m_view;
+};
