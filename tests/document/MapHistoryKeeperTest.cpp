@@ -123,21 +123,19 @@ void RunSteps(const KeeperCase& c)
 
 } // namespace
 
-TEST(MapHistoryKeeperTest, UndoAndRedoAcrossAnIndexMadeAgainWhileIdle)
+class MapHistoryKeeperTest : public ::testing::TestWithParam<KeeperCase> {};
+
+TEST_P(MapHistoryKeeperTest, ShowsTheHistorysStateAndRecoversIt)
 {
-    for (const KeeperCase& c : {KeeperCase{"MUFTUR"}, KeeperCase{"TMTUUFRR"}})
-        RunSteps(c);
+    RunSteps(GetParam());
 }
 
-TEST(MapHistoryKeeperTest, AWalkTheUserInterruptedIsTakenOnByTheNextEdit)
-{
-    for (const KeeperCase& c : {KeeperCase{"MUwTUR"}, KeeperCase{"MUwIUR"}, KeeperCase{"MUwDUR"}})
-        RunSteps(c);
-}
-
-TEST(MapHistoryKeeperTest, AWalkTheUserInterruptedIsTakenOnByAnUndoOrRedoOrDroppedForANewShape)
-{
-    // the trees change under a walk that stopped: it is dropped
-    for (const KeeperCase& c : {KeeperCase{"MUwR"}, KeeperCase{"MMUwUwRR"}, KeeperCase{"MUwMUR"}})
-        RunSteps(c);
-}
+// Across an index made again while idle; a walk the user interrupted, taken
+// on by the next edit, undo or redo, or dropped when the trees change under it.
+INSTANTIATE_TEST_SUITE_P(Steps, MapHistoryKeeperTest,
+                         ::testing::Values(KeeperCase{"MUFTUR"}, KeeperCase{"TMTUUFRR"}, KeeperCase{"MUwTUR"},
+                                           KeeperCase{"MUwIUR"}, KeeperCase{"MUwDUR"}, KeeperCase{"MUwR"},
+                                           KeeperCase{"MMUwUwRR"}, KeeperCase{"MUwMUR"}),
+                         [](const ::testing::TestParamInfo<KeeperCase>& info) {
+                             return std::string(info.param.steps);
+                         });
