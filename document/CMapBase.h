@@ -192,11 +192,14 @@ public:
     CMapLink* FreeLinkSlot();
     // A new last child of the parent as the readers add them. pPrevious is
     // null or the parent's last child, which spares the walk along a long
-    // chain of children. The text is moved into the topic. pMade, when
-    // given, is an empty topic the reader made ahead, which becomes the new
-    // topic (the map owns it once it is returned).
-    CMapTreeNode* AppendReadTopic(CMapTreeNode* pParent, CMapTreeNode* pPrevious, CString strText,
-                                  CMapTreeNode* pMade = nullptr);
+    // chain of children. The text is moved into the topic.
+    CMapTreeNode* AppendReadTopic(CMapTreeNode* pParent, CMapTreeNode* pPrevious, CString strText);
+    // The same with an empty topic the reader made ahead (CTopicStock),
+    // which becomes the new topic: the map owns it once it is returned; with
+    // null returned the reader still does. With none made in time (null) the
+    // map makes one.
+    CMapTreeNode* AdoptReadTopic(CMapTreeNode* pParent, CMapTreeNode* pPrevious, CString strText,
+                                 CMapTreeNode* pMade);
 
     // How the last save, export, map file read or picture file read ended:
     // Ok, or why it failed. The frame turns it into the message it shows.
@@ -450,12 +453,20 @@ private:
     // The branch colour of a new topic under the parent: the next palette
     // colour below a root, else the reference topic's.
     COLORREF BranchColorBelow(const CMapTreeNode* pParent, const CMapTreeNode* pRef);
-    // pMade: an empty topic made ahead to take, else a new one is made.
-    CMapTreeNode* NewTreeTopic(const CMapTreeNode* pRef, CString strText, COLORREF color,
-                               CMapTreeNode* pMade = nullptr);
+    CMapTreeNode* NewTreeTopic(const CMapTreeNode* pRef, CString strText, COLORREF color);
+    // An empty topic takes the text and the reference's side, and joins the
+    // index of that side.
+    CMapTreeNode* FillTreeTopic(CMapTreeNode* pTopic, const CMapTreeNode* pRef, CString strText,
+                                COLORREF color);
     CMapTreeNode* InsertTopicAt(CMapTreeNode* pParent, CMapTreeNode** pLink, const CMapTreeNode* pRef,
-                                CString strText, COLORREF color, BOOL bRepaint,
-                                CMapTreeNode* pMade = nullptr);
+                                CString strText, COLORREF color, BOOL bRepaint);
+    // The readers' insert of the empty topic given (AppendReadTopic).
+    CMapTreeNode* PlaceReadTopic(CMapTreeNode* pParent, CMapTreeNode* pPrevious, CString strText,
+                                 CMapTreeNode* pTopic);
+    // Puts a filled topic under pParent where *pLink points, its branch
+    // colour taken below pRef.
+    CMapTreeNode* LinkTopicAt(CMapTreeNode* pTopic, CMapTreeNode* pParent, CMapTreeNode** pLink,
+                              const CMapTreeNode* pRef);
     // The one delete of a floating topic or picture: out of its index and
     // every pointer to it, then freed.
     void DeleteObject(CMapNode* pObject, CLayoutIndex& index, BOOL bRepaint);

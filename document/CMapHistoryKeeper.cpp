@@ -80,7 +80,7 @@ CMapHistoryKeeper::BranchLines CMapHistoryKeeper::FindBranchLines(const CMapTree
 }
 
 void CMapHistoryKeeper::PushRemovedSnapshot(CMapTreeNode* pParent, const BranchLines& removed,
-                                   unsigned long long nShapeSerialBefore)
+                                            unsigned long long nShapeSerialBefore)
 {
     CMapHistory::Delta delta;
     bool customMarkers = false;
