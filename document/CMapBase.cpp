@@ -2,7 +2,6 @@
 // the whole map. The tree operations are in CMapBaseTree.cpp.
 #include "document/CMapBase.h"
 
-#include "document/CMapSnapshot.h"
 #include "document/ColorText.h"
 #include "document/SafeFile.h"
 #include "framework/CFileDialog.h"
@@ -56,8 +55,6 @@ void CMapBase::SetPaneText(int /*nKind*/, const CString& /*strText*/) {}
 void CMapBase::InitMap()
 {
     m_nPaletteCounter = 0;
-    m_history.RemoveAll();
-    m_nHistoryPos = 0;
     m_pSelectedLink = nullptr;
     m_pDraggedFloatTopic = nullptr;
     m_pDraggedPicture = nullptr;
@@ -72,7 +69,7 @@ void CMapBase::InitMap()
     m_pLeftRoot = CreateRoot(CMapNode::SIDE_LEFT);
     m_pRightRoot = CreateRoot(CMapNode::SIDE_RIGHT);
     m_pSelectedTopic = m_pRightRoot;
-    m_history.Add(CMapSnapshot::Lines(*this));
+    m_historyKeeper.Begin();
 }
 
 CMapTreeNode* CMapBase::CreateRoot(int nSide)

@@ -20,14 +20,13 @@
 #include "document/CMapCurve.h"
 #include "document/CMapFloatNode.h"
 #include "document/CMapHistory.h"
+#include "document/CMapHistoryKeeper.h"
 #include "document/CMapLink.h"
 #include "document/CMapPicture.h"
 #include "document/CMapPictureSlot.h"
-#include "document/CMapSnapshotIndex.h"
 #include "document/CMapTreeNode.h"
 #include "document/CMapXmlTree.h"
 #include "document/CPictureArchive.h"
-#include "document/CRecoveryJournal.h"
 #include "document/CTextCodec.h"
 #include "document/FileStatus.h"
 #include "framework/CStringArray.h"
@@ -193,11 +192,14 @@ public:
     CMapLink* FreeLinkSlot();
     // A new last child of the parent as the readers add them. pPrevious is
     // null or the parent's last child, which spares the walk along a long
-    // chain of children. The text is moved into the topic. pMade, when
-    // given, is an empty topic the reader made ahead, which becomes the new
-    // topic (the map owns it once it is returned).
-    CMapTreeNode* AppendReadTopic(CMapTreeNode* pParent, CMapTreeNode* pPrevious, CString strText,
-                                  CMapTreeNode* pMade = nullptr);
+    // chain of children. The text is moved into the topic.
+    CMapTreeNode* AppendReadTopic(CMapTreeNode* pParent, CMapTreeNode* pPrevious, CString strText);
+    // The same with an empty topic the reader made ahead (CTopicStock),
+    // which becomes the new topic: the map owns it once it is returned; with
+    // null returned the reader still does. With none made in time (null) the
+    // map makes one.
+    CMapTreeNode* AdoptReadTopic(CMapTreeNode* pParent, CMapTreeNode* pPrevious, CString strText,
+                                 CMapTreeNode* pMade);
 
     // How the last save, export, map file read or picture file read ended:
     // Ok, or why it failed. The frame turns it into the message it shows.
@@ -337,13 +339,13 @@ public:
     unsigned long long GetShapeSerial() const { return m_nShapeSerial; }
 
     // Undo snapshots, oldest first, and the steps back from the newest.
-    const CMapHistory& GetHistory() const { return m_history; }
-    int GetHistoryPos() const { return m_nHistoryPos; }
+    const CMapHistory& GetHistory() const { return m_historyKeeper.GetHistory(); }
+    int GetHistoryPos() const { return m_historyKeeper.GetHistoryPos(); }
     const CTextCodec& GetCodec() const { return m_codec; }
     // Every picture a snapshot of the history may name; the file forms key
     // pictures in it.
-    CPictureArchive& GetPictureArchive() { return m_pictureArchive; }
-    const CPictureArchive& GetPictureArchive() const { return m_pictureArchive; }
+    CPictureArchive& GetPictureArchive() { return m_historyKeeper.GetPictureArchive(); }
+    const CPictureArchive& GetPictureArchive() const { return m_historyKeeper.GetPictureArchive(); }
 
 protected:
     // Builds the first map: two roots and the first snapshot.
@@ -395,9 +397,8 @@ private:
     CString m_strFilePath;
     CString m_strRecoveryName;   // the recovery file's name, set by the map window
     CString m_strRecoveryFolder; // set by the frame
-    CString m_strReplacedRecovery;
-    CString m_strNotebookText; // Digest1
-    CString m_strNoteHtml;     // Digest2
+    CString m_strNotebookText;   // Digest1
+    CString m_strNoteHtml;       // Digest2
     COLORREF m_palette[PALETTE_SIZE];
     int m_nPaletteCounter = 0; // main branches that took a palette colour
     CMapLink m_links[MAX_LINKS];
@@ -425,11 +426,7 @@ private:
     int m_nZoom = 100;    // percent
     int m_nViewWord0 = 0; // view words kept for the canvas, reset with the map
     int m_nViewWord1 = 1;
-    CMapHistory m_history; // undo snapshots, oldest first
-    // The lines of m_history's current state and their topics.
-    CMapSnapshotIndex m_snapshotIndex;
     unsigned long long m_nShapeSerial = 0;
-    int m_nHistoryPos = 0; // steps back from the newest snapshot
     CTextCodec m_codec;
 
     FileStatus m_lastFileStatus = FileStatus::Ok;
@@ -456,12 +453,20 @@ private:
     // The branch colour of a new topic under the parent: the next palette
     // colour below a root, else the reference topic's.
     COLORREF BranchColorBelow(const CMapTreeNode* pParent, const CMapTreeNode* pRef);
-    // pMade: an empty topic made ahead to take, else a new one is made.
-    CMapTreeNode* NewTreeTopic(const CMapTreeNode* pRef, CString strText, COLORREF color,
-                               CMapTreeNode* pMade = nullptr);
+    CMapTreeNode* NewTreeTopic(const CMapTreeNode* pRef, CString strText, COLORREF color);
+    // An empty topic takes the text and the reference's side, and joins the
+    // index of that side.
+    CMapTreeNode* FillTreeTopic(CMapTreeNode* pTopic, const CMapTreeNode* pRef, CString strText,
+                                COLORREF color);
     CMapTreeNode* InsertTopicAt(CMapTreeNode* pParent, CMapTreeNode** pLink, const CMapTreeNode* pRef,
-                                CString strText, COLORREF color, BOOL bRepaint,
-                                CMapTreeNode* pMade = nullptr);
+                                CString strText, COLORREF color, BOOL bRepaint);
+    // The readers' insert of the empty topic given (AppendReadTopic).
+    CMapTreeNode* PlaceReadTopic(CMapTreeNode* pParent, CMapTreeNode* pPrevious, CString strText,
+                                 CMapTreeNode* pTopic);
+    // Puts a filled topic under pParent where *pLink points, its branch
+    // colour taken below pRef.
+    CMapTreeNode* LinkTopicAt(CMapTreeNode* pTopic, CMapTreeNode* pParent, CMapTreeNode** pLink,
+                              const CMapTreeNode* pRef);
     // The one delete of a floating topic or picture: out of its index and
     // every pointer to it, then freed.
     void DeleteObject(CMapNode* pObject, CLayoutIndex& index, BOOL bRepaint);
@@ -516,95 +521,76 @@ public:
     // does not parse or has no "Map".
     bool LoadSnapshot(const CString& strText);
 
-    // The history: a snapshot after every edit; undo and redo go back to one.
-    void PushSnapshot();
-    // The same after an edit that changed in the trees only the values of
-    // these topics (texts, colours, flags, memos: not where topics stand).
-    // The step is made from their lines alone; the map's texts, lines,
-    // decorations, floating topics and pictures are compared whole. Were a
-    // topic's values changed and the topic not named, the step would miss
-    // it; a change of where topics stand is seen (GetShapeSerial), and the
-    // whole map is then walked as PushSnapshot does.
-    void PushSnapshot(const std::vector<const CMapTreeNode*>& changedTopics);
-    // The same after an edit that changed the trees only inside the branch
-    // of pBranch (topics inserted, deleted or moved there, their values
-    // changed), pBranch itself staying where it was; the map's shape serial
-    // was nShapeSerialBefore before the edit. The branch's lines are made
-    // again; with any other change of where topics stand since the last
-    // step, the whole map is walked.
-    void PushBranchSnapshot(CMapTreeNode* pBranch, unsigned long long nShapeSerialBefore);
-    // The same for a branch just inserted (pTopic with all it holds) beside
-    // its siblings: the step is made from its own lines, whatever the size
-    // of its parent's branch; an only child's from its parent's branch.
-    void PushInsertedSnapshot(CMapTreeNode* pTopic, unsigned long long nShapeSerialBefore);
-    // Where a branch's lines stand in the history's current state, found
-    // before the branch is deleted, for the deletion's step.
-    struct BranchLines {
-        bool bFound = false;
-        int nSection = 0;
-        size_t nFirst = 0;
-        size_t nCount = 0;
-    };
-    BranchLines FindBranchLines(const CMapTreeNode* pTopic);
-    // The same for a branch deleted from pParent, whose lines were found
-    // before: the step removes them, whatever the size of the parent's
-    // branch; a parent left without children makes it from its branch.
+    // The history (CMapHistoryKeeper): a snapshot after every edit; undo
+    // and redo go back to one. The steps made from named topics, a branch,
+    // an inserted or a removed branch are described there.
+    void PushSnapshot() { m_historyKeeper.PushSnapshot(); }
+    void PushSnapshot(const std::vector<const CMapTreeNode*>& changedTopics)
+    {
+        m_historyKeeper.PushSnapshot(changedTopics);
+    }
+    void PushBranchSnapshot(CMapTreeNode* pBranch, unsigned long long nShapeSerialBefore)
+    {
+        m_historyKeeper.PushBranchSnapshot(pBranch, nShapeSerialBefore);
+    }
+    void PushInsertedSnapshot(CMapTreeNode* pTopic, unsigned long long nShapeSerialBefore)
+    {
+        m_historyKeeper.PushInsertedSnapshot(pTopic, nShapeSerialBefore);
+    }
+    using BranchLines = CMapHistoryKeeper::BranchLines;
+    BranchLines FindBranchLines(const CMapTreeNode* pTopic)
+    {
+        return m_historyKeeper.FindBranchLines(pTopic);
+    }
     void PushRemovedSnapshot(CMapTreeNode* pParent, const BranchLines& removed,
-                             unsigned long long nShapeSerialBefore);
-    void ClearHistory();
-    bool CanUndo() const;
-    bool CanRedo() const;
+                             unsigned long long nShapeSerialBefore)
+    {
+        m_historyKeeper.PushRemovedSnapshot(pParent, removed, nShapeSerialBefore);
+    }
+    void ClearHistory() { m_historyKeeper.ClearHistory(); }
+    bool CanUndo() const { return m_historyKeeper.CanUndo(); }
+    bool CanRedo() const { return m_historyKeeper.CanRedo(); }
     // Changed since the first snapshot (the last load or save).
-    bool IsModified() const;
-    // Each applies the step to the map piece by piece (RestoreStep), or
-    // reloads the whole snapshot; false when there is nothing to undo or
-    // redo, or when the state cannot be restored (the map then stays as it
-    // is).
-    bool Undo();
-    bool Redo();
+    bool IsModified() const { return m_historyKeeper.IsModified(); }
+    // False when there is nothing to undo or redo, or when the state cannot
+    // be restored (the map then stays as it is).
+    bool Undo() { return m_historyKeeper.Undo(); }
+    bool Redo() { return m_historyKeeper.Redo(); }
     // Where the recovery file goes; empty while the frame has set no folder,
     // or set a drive's root.
     CString GetRecoveryPath() const;
     static bool IsDriveRoot(const CString& strFolder);
     // Replaces the recovery file with the text (the native file's); best
     // effort, false when it could not be written.
-    bool WriteRecoveryFile(const std::string& strFileText);
-    // Writes the recovery checkpoint of the state shown ahead of the next
-    // edit (CRecoveryJournal::Stage) when the recovery file holds no state
-    // the journal knows, as after an open; the view calls it while its
-    // window is idle, so that the first edit appends its record alone. A
-    // state is tried once; nothing to do costs next to nothing.
-    void PrepareRecoveryCheckpoint();
-    // Flushes the last edits' recovery records to the disk
-    // (CRecoveryJournal::FlushRecords); the view calls it while its window
-    // is idle, after the edit's paint.
-    void FlushRecoveryRecords();
-    // Lets go of the recovery file, which the journal keeps open for its
-    // records (CRecoveryJournal::Close), before it is deleted.
-    void CloseRecoveryFile() { m_recovery.Close(); }
-    // After an undo or redo that moved topics, the snapshot index no longer
-    // holds, and the next edit would make its step from the whole map: the
-    // index is made again here from the trees, which show the history's
-    // state, unless the map's shape changed since. Called with
-    // PrepareRecoveryCheckpoint while the window is idle, with `stop`
-    // saying whether the user waits (input came): the walk over the trees
-    // then stops between slices of topics and goes on at the next call.
-    void PrepareSnapshotIndex(const std::function<bool()>& stop = nullptr);
-    // Takes a walk that stopped for the user on to its end: an edit or an
-    // undo calls it first, so that its step is made from the index.
-    void FinishIndexWalk();
+    bool WriteRecoveryFile(const std::string& strFileText)
+    {
+        return m_historyKeeper.WriteRecoveryFile(strFileText);
+    }
+    // The view calls these while its window is idle: the recovery
+    // checkpoint ahead of the next edit, so that the first edit appends its
+    // record alone; after the edit's paint, the flush of the last edits'
+    // records; the snapshot index made again after an undo or redo, `stop`
+    // saying whether the user waits (input came); room for the next edits.
+    void PrepareRecoveryCheckpoint() { m_historyKeeper.PrepareRecoveryCheckpoint(); }
+    void FlushRecoveryRecords() { m_historyKeeper.FlushRecoveryRecords(); }
+    void PrepareSnapshotIndex(const std::function<bool()>& stop = nullptr)
+    {
+        m_historyKeeper.PrepareSnapshotIndex(stop);
+    }
+    void PrepareEditRoom() { m_historyKeeper.PrepareEditRoom(); }
+    // Lets go of the recovery file before it is deleted.
+    void CloseRecoveryFile() { m_historyKeeper.CloseRecoveryFile(); }
+    // Takes a walk of PrepareSnapshotIndex that stopped for the user on to
+    // its end: an edit or an undo calls it first.
+    void FinishIndexWalk() { m_historyKeeper.FinishIndexWalk(); }
     // Whether the snapshot index describes the trees as they are.
-    bool IsSnapshotIndexCurrent() const { return m_snapshotIndex.HoldsFor(GetShapeSerial()); }
-    // Room for the trees' lines in the history, the snapshot index and the
-    // recovery file's state to grow, so that an insert does not move them
-    // whole. Called with the two above while the window is idle.
-    void PrepareEditRoom();
+    bool IsSnapshotIndexCurrent() const { return m_historyKeeper.IsSnapshotIndexCurrent(); }
     // The leftover recovery file of an earlier run that this map was just
     // restored from: it is deleted as soon as an edit has put the map into
     // the map's own recovery file, so that a later crash leaves one file,
     // and one offer, per map. Forgotten at the next first state (a save, a
     // load, a reset), where the frame decides about the leftover.
-    void SetReplacedRecoveryFile(const CString& strPath) { m_strReplacedRecovery = strPath; }
+    void SetReplacedRecoveryFile(const CString& strPath) { m_historyKeeper.SetReplacedRecoveryFile(strPath); }
 
     // Topic clips: a topic alone or a branch, as XML in m_strClipXml.
     bool CopyTopic(CMapTreeNode* pTopic);
@@ -625,37 +611,9 @@ private:
     // Empties the map and rebuilds it from the snapshot's text, which is
     // parsed and checked first; false, the map unchanged, when it fails.
     bool RestoreSnapshot(const std::string& text);
-    // Turns the map into the history's current state by the step that led
-    // there (CMapStepRestore), or by the whole snapshot when the step
-    // cannot be applied piece by piece; false, the map unchanged, when
-    // neither works.
-    bool RestoreStep(const CMapHistory::Delta& delta, bool bForward);
-    // A new state of the history that the delta makes of the current one.
-    void AddHistoryStep(CMapHistory::Delta delta, bool bCustomMarkers);
-    // The recovery file after a new state of the history, which came from
-    // the state of that serial.
-    void UpdateRecoveryFile(bool bFirstState, unsigned long long nPreviousSerial);
 
-    CPictureArchive m_pictureArchive; // every picture a snapshot of the history may name
-    CRecoveryJournal m_recovery;
-    unsigned long long m_nStagedSerial = 0; // the state PrepareRecoveryCheckpoint last tried
-    // The shape serial an undo or redo left the trees at, the history's
-    // state shown; 0 when the index needs nothing.
-    unsigned long long m_nIndexDueSerial = 0;
-    // The walk of PrepareSnapshotIndex between its slices: the tree section
-    // it is in, the next topic, the topics of the lines so far (null for an
-    // end line) and the parents still open. It holds for the trees of
-    // nSerial in the history's state nHistorySerial only.
-    struct IndexWalk {
-        unsigned long long nSerial = 0;
-        unsigned long long nHistorySerial = 0;
-        int nTree = 0; // 0 the right tree, 1 the left
-        CMapTreeNode* pNext = nullptr;
-        std::vector<CMapTreeNode*> topics[2];
-        std::vector<const CMapTreeNode*> open;
-    };
-    IndexWalk m_indexWalk;
-    // One tree's walk on to its end, or until `stop` says so between
-    // slices; false when the lines do not have the tree's shape.
-    bool WalkIndexTree(const std::function<bool()>& stop, bool& bStopped);
+    // The map's history; it restores the map to a state through
+    // RestoreSnapshot, OnTopicsRestored and InvalidateMap.
+    friend class CMapHistoryKeeper;
+    CMapHistoryKeeper m_historyKeeper{*this};
 };

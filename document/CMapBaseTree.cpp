@@ -7,6 +7,7 @@
 #include "document/ImportLimits.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -127,32 +128,42 @@ void CMapBase::Unlink(CMapTreeNode* pTopic)
 
 // ---- inserts ----
 
-CMapTreeNode* CMapBase::NewTreeTopic(const CMapTreeNode* pRef, CString strText, COLORREF color,
-                                     CMapTreeNode* pMade)
+CMapTreeNode* CMapBase::NewTreeTopic(const CMapTreeNode* pRef, CString strText, COLORREF color)
 {
-    CMapTreeNode* topic = pMade != nullptr ? pMade : new CMapTreeNode;
-    IndexOfSide(pRef->m_nSide).Add(topic);
+    return FillTreeTopic(new CMapTreeNode, pRef, std::move(strText), color);
+}
+
+CMapTreeNode* CMapBase::FillTreeTopic(CMapTreeNode* pTopic, const CMapTreeNode* pRef, CString strText,
+                                      COLORREF color)
+{
+    IndexOfSide(pRef->m_nSide).Add(pTopic);
     CString encoded = EncodeTopicText(strText, color);
-    StoreText(topic, std::move(strText), std::move(encoded));
-    topic->m_nVisiblePhase = 1;
-    topic->m_nSide = pRef->m_nSide;
-    return topic;
+    StoreText(pTopic, std::move(strText), std::move(encoded));
+    pTopic->m_nVisiblePhase = 1;
+    pTopic->m_nSide = pRef->m_nSide;
+    return pTopic;
 }
 
 // The one insert: a new topic under pParent, put where *pLink points (a
 // first-child or next-sibling pointer), before the topic that was there.
 // Its side and colour come from pRef (the parent itself below a root).
 CMapTreeNode* CMapBase::InsertTopicAt(CMapTreeNode* pParent, CMapTreeNode** pLink, const CMapTreeNode* pRef,
-                                      CString strText, COLORREF color, BOOL bRepaint, CMapTreeNode* pMade)
+                                      CString strText, COLORREF color, BOOL bRepaint)
 {
-    CMapTreeNode* topic = NewTreeTopic(pRef, std::move(strText), color, pMade);
-    ++m_nShapeSerial;
-    topic->m_crBranch = BranchColorBelow(pParent, pRef);
-    topic->m_pParent = pParent;
-    topic->m_pNextSibling = *pLink;
-    *pLink = topic;
+    CMapTreeNode* topic = LinkTopicAt(NewTreeTopic(pRef, std::move(strText), color), pParent, pLink, pRef);
     RepaintIf(bRepaint);
     return topic;
+}
+
+CMapTreeNode* CMapBase::LinkTopicAt(CMapTreeNode* pTopic, CMapTreeNode* pParent, CMapTreeNode** pLink,
+                                    const CMapTreeNode* pRef)
+{
+    ++m_nShapeSerial;
+    pTopic->m_crBranch = BranchColorBelow(pParent, pRef);
+    pTopic->m_pParent = pParent;
+    pTopic->m_pNextSibling = *pLink;
+    *pLink = pTopic;
+    return pTopic;
 }
 
 bool CMapBase::RefuseDepth(int nDepth)
@@ -454,21 +465,37 @@ void CMapBase::AppendMpxTasks(const CMapTreeNode* pTopic, int nLevel)
     });
 }
 
-CMapTreeNode* CMapBase::AppendReadTopic(CMapTreeNode* pParent, CMapTreeNode* pPrevious, CString strText,
-                                        CMapTreeNode* pMade)
+CMapTreeNode* CMapBase::AppendReadTopic(CMapTreeNode* pParent, CMapTreeNode* pPrevious, CString strText)
+{
+    auto topic = std::make_unique<CMapTreeNode>();
+    if (PlaceReadTopic(pParent, pPrevious, std::move(strText), topic.get()) == nullptr)
+        return nullptr;
+    return topic.release();
+}
+
+CMapTreeNode* CMapBase::AdoptReadTopic(CMapTreeNode* pParent, CMapTreeNode* pPrevious, CString strText,
+                                       CMapTreeNode* pMade)
+{
+    if (pMade == nullptr)
+        return AppendReadTopic(pParent, pPrevious, std::move(strText));
+    return PlaceReadTopic(pParent, pPrevious, std::move(strText), pMade);
+}
+
+CMapTreeNode* CMapBase::PlaceReadTopic(CMapTreeNode* pParent, CMapTreeNode* pPrevious, CString strText,
+                                       CMapTreeNode* pTopic)
 {
     // As InsertSiblingAfter and AppendChild, without a copy of the text.
     if (pPrevious != nullptr) {
         if (pPrevious->m_pParent == nullptr)
             return nullptr;
-        return InsertTopicAt(pPrevious->m_pParent, &pPrevious->m_pNextSibling, pPrevious, std::move(strText),
-                             0, FALSE, pMade);
+        return LinkTopicAt(FillTreeTopic(pTopic, pPrevious, std::move(strText), 0), pPrevious->m_pParent,
+                           &pPrevious->m_pNextSibling, pPrevious);
     }
     if (pParent == nullptr)
         return nullptr;
     CMapTreeNode* last = LastChild(pParent);
-    return InsertTopicAt(pParent, last != nullptr ? &last->m_pNextSibling : &pParent->m_pFirstChild, pParent,
-                         std::move(strText), 0, FALSE, pMade);
+    return LinkTopicAt(FillTreeTopic(pTopic, pParent, std::move(strText), 0), pParent,
+                       last != nullptr ? &last->m_pNextSibling : &pParent->m_pFirstChild, pParent);
 }
 
 CMapLink* CMapBase::FreeLinkSlot()

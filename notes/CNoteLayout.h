@@ -24,6 +24,7 @@
 // A place between two characters of the laid-out text: a piece and an offset
 // into its node's text (start..end of the piece).
 class CNotePictures;
+class CNoteRunStyle;
 
 struct NoteStop {
     size_t piece = 0;
@@ -109,7 +110,7 @@ public:
     const CNoteFonts& GetFonts() const { return m_fonts; }
 
 private:
-    struct Style;
+    using Style = CNoteRunStyle;
     struct Flow;
 
     int FontIndex(const Style& style);

@@ -512,7 +512,7 @@ CMapTreeNode* CFreeMindFormat::ReadFreeMindNode(const CMapXmlTree::Element* pNod
                                                 CMapTreeNode* pPrevious)
 {
     CMapTreeNode* made = m_stock.Take();
-    CMapTreeNode* topic = m_map.AppendReadTopic(pParent, pPrevious, NodeText(pNode), made);
+    CMapTreeNode* topic = m_map.AdoptReadTopic(pParent, pPrevious, NodeText(pNode), made);
     if (topic == nullptr) {
         delete made;
         return pPrevious;

@@ -37,16 +37,6 @@ public:
     }
 };
 
-// What a fresh process reads from the recovery file.
-std::string RecoveredDescription(const CMapBase& map)
-{
-    PaneMap recovered;
-    recovered.ResetMap();
-    if (!LoadRecoveryFile(recovered, map))
-        return "(unreadable)";
-    return DescribeMap(recovered);
-}
-
 struct HistoryCase {
     const char* steps; // E edit, U undo, R redo
     bool canUndo, canRedo;

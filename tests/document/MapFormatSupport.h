@@ -150,7 +150,6 @@ inline std::string DescribeMap(const CMapBase& map)
     return out.str();
 }
 
-// Every tree topic, roots included, the right tree first, each in pre-order.
 // Loads the map's recovery file as the next start finds it. The map keeps
 // the file open for its records, so its bytes are loaded from a copy.
 inline bool LoadRecoveryFile(CMapBase& into, const CMapBase& map, CString* pSavedAs = nullptr)
@@ -165,6 +164,17 @@ inline bool LoadRecoveryFile(CMapBase& into, const CMapBase& map, CString* pSave
     return loaded;
 }
 
+// What a fresh process reads from the recovery file.
+inline std::string RecoveredDescription(const CMapBase& map)
+{
+    PaneMap recovered;
+    recovered.ResetMap();
+    if (!LoadRecoveryFile(recovered, map))
+        return "(unreadable)";
+    return DescribeMap(recovered);
+}
+
+// Every tree topic, roots included, the right tree first, each in pre-order.
 inline std::vector<CMapTreeNode*> AllTopics(const CMapBase& map)
 {
     std::vector<CMapTreeNode*> topics;

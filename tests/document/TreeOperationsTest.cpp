@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -501,4 +504,62 @@ TEST(TreeOperationsTest, MapAtTheLimitRoundTripsThroughEveryFormat)
         EXPECT_EQ(back.GetLastFileStatus(), FileStatus::Ok) << f.file;
     }
     EXPECT_EQ(ShapeAfterNativeRoundTrip(map), whole);
+}
+
+// The readers' road: a topic made ahead, or one the map makes, joins the
+// parent's children last, on the parent's side, in that side's index.
+TEST_F(TreeTest, ReadersAddTopicsMadeAheadOrNewAsLastChildren)
+{
+    struct ReadCase {
+        int road;           // 0 a topic the map makes, 1 one made ahead, 2 none made in time
+        bool afterPrevious; // the parent's last child given
+        bool leftSide;
+    };
+    const ReadCase cases[] = {
+        {0, false, false}, {0, true, false}, {1, false, false}, {1, true, false},
+        {1, false, true},  {0, true, true},  {2, false, false}, {2, true, true},
+    };
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.road) + std::to_string(c.afterPrevious) + std::to_string(c.leftSide));
+        CMapTreeNode* parent = c.leftSide ? L : T;
+        CMapTreeNode* previous = c.afterPrevious && parent->m_pFirstChild != nullptr
+                                     ? map.GetLastSibling(parent->m_pFirstChild)
+                                     : nullptr;
+        const unsigned long long shape = map.GetShapeSerial();
+        CMapTreeNode* made = c.road == 1 ? new CMapTreeNode : nullptr;
+        CMapTreeNode* added = c.road == 0 ? map.AppendReadTopic(parent, previous, "读入")
+                                          : map.AdoptReadTopic(parent, previous, "读入", made);
+        ASSERT_NE(added, nullptr);
+        if (made != nullptr) {
+            EXPECT_EQ(added, made);
+        }
+        EXPECT_EQ(added->m_pParent, parent);
+        EXPECT_EQ(map.GetLastSibling(parent->m_pFirstChild), added);
+        EXPECT_EQ(added->m_pNextSibling, nullptr);
+        EXPECT_EQ(added->m_text.m_strText, "读入");
+        EXPECT_EQ(added->m_nSide, parent->m_nSide);
+        EXPECT_EQ(added->m_crBranch, parent->m_crBranch);
+        EXPECT_NE(map.FindTopicEntry(added), nullptr);
+        EXPECT_GT(map.GetShapeSerial(), shape);
+    }
+    EXPECT_EQ(ChildTexts(T),
+              (std::vector<std::string>{"X1", "X2", "X3", "读入", "读入", "读入", "读入", "读入"}));
+    EXPECT_EQ(ChildTexts(L), (std::vector<std::string>{"读入", "读入", "读入"}));
+}
+
+// With no place to go, the made topic stays the reader's and the map is as it was.
+TEST_F(TreeTest, AReadTopicWithNoPlaceIsRefused)
+{
+    const auto shown = [this] {
+        return std::make_pair(ChildTexts(T), map.GetRightIndex().GetCount() + map.GetLeftIndex().GetCount());
+    };
+    const auto before = shown();
+    CMapTreeNode made;
+    EXPECT_EQ(map.AdoptReadTopic(nullptr, nullptr, "读入", &made), nullptr);
+    EXPECT_EQ(map.AdoptReadTopic(nullptr, map.GetRightRoot(), "读入", &made), nullptr);
+    EXPECT_EQ(map.AppendReadTopic(nullptr, nullptr, "读入"), nullptr);
+    EXPECT_EQ(map.AdoptReadTopic(nullptr, nullptr, "读入", nullptr), nullptr);
+    EXPECT_EQ(map.FindTopicEntry(&made), nullptr);
+    EXPECT_EQ(made.m_pParent, nullptr);
+    EXPECT_EQ(shown(), before);
 }
