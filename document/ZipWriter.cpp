@@ -1,6 +1,3 @@
-// rand_s (the system's cryptographic generator) is declared only on request.
-#define _CRT_RAND_S
-
 #include "document/ZipWriter.h"
 
 #include "document/SafeFile.h"

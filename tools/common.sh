@@ -29,6 +29,8 @@ quillmere_build() {
       -DQUILLMERE_DEPS_PREFIX="$prefix" "${launcher[@]}" >/dev/null
   fi
   export CCACHE_BASEDIR=$top CCACHE_NOHASHDIR=1
+  # Precompiled headers are cached too; their defines and time macros are ours.
+  export CCACHE_SLOPPINESS=pch_defines,time_macros
   local targets=() t
   for t in "$@"; do targets+=(--target "$t"); done
   cmake --build "$build" -j"$(nproc)" "${targets[@]}"
