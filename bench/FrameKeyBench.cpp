@@ -483,6 +483,18 @@ bool ChangedAround(const bench_screen::ScreenPoll& screen, const RECT& outer, co
 std::set<std::string> ChangedRegions(const bench_screen::ScreenPoll& screen, HWND hFrame)
 {
     std::set<std::string> regions;
+    // (the copy is of the screen: a window over the frame, such as the
+    // system's tray of icons on a desktop without a task bar, shows in it)
+    RECT frame;
+    ::GetWindowRect(hFrame, &frame);
+    const RECT& box = screen.ChangedBounds();
+    const POINT centre{frame.left + (box.left + box.right) / 2, frame.top + (box.top + box.bottom) / 2};
+    HWND hOver = ::GetAncestor(::WindowFromPoint(centre), GA_ROOT);
+    if (hOver != nullptr && hOver != hFrame) {
+        char name[64] = {};
+        ::GetClassNameA(hOver, name, sizeof(name));
+        regions.insert(std::string("window over the frame (") + name + ")");
+    }
     for (HWND hChild = ::GetWindow(hFrame, GW_CHILD); hChild != nullptr;
          hChild = ::GetWindow(hChild, GW_HWNDNEXT)) {
         if (!::IsWindowVisible(hChild))
