@@ -138,6 +138,7 @@ BOOL CMapView::OnEraseBkgnd(CDC* /*pDC*/)
 void CMapView::OnPaint()
 {
     QUILLMERE_PHASE("map paint");
+    m_bShownMoved = false;
     // A new layout fits the bars to the map, and a bar whose range shrank
     // below its position moves the map under the window: the bars are
     // fitted before the picture is made, with the origin they leave, and
@@ -314,7 +315,15 @@ bool CMapView::FinishEdit(const EditResult& result)
     if (result.pShow != nullptr)
         EnsureVisible(result.pShow);
     EndDamage(whole, true);
+    PaintAroundMovedPixels();
     return true;
+}
+
+void CMapView::PaintAroundMovedPixels()
+{
+    if (m_bShownMoved && m_hWnd != nullptr)
+        UpdateWindow();
+    m_bShownMoved = false;
 }
 
 void CMapView::LayOutWindow()

@@ -1111,6 +1111,11 @@ private:
     // Moves what the window shows by the origin's move;
     // what comes into view is invalidated.
     void ScrollShown(CPoint move);
+    // Paints at once what waits when the window moved what it shows: the
+    // moved pixels are on the screen already, and the rest of the picture
+    // must reach it with them, not a frame later.
+    void PaintAroundMovedPixels();
+    bool m_bShownMoved = false; // moved pixels wait for the rest of the picture
     // Whether moving the window's pixels by `move` keeps most of them: what
     // comes into view and the edit's places leave over a quarter of the
     // window.

@@ -301,6 +301,7 @@ void CMapView::ScrollShown(CPoint move)
     HRGN hWaiting = ::CreateRectRgn(0, 0, 0, 0);
     const int waiting = hWaiting != nullptr ? ::GetUpdateRgn(m_hWnd, hWaiting, FALSE) : ERROR;
     ::ScrollWindowEx(m_hWnd, move.x, move.y, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE);
+    m_bShownMoved = true;
     if (waiting == ERROR) {
         Invalidate(FALSE);
     } else if (waiting != NULLREGION) {
