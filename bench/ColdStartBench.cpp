@@ -41,6 +41,7 @@
 // Run it on a display: bench/cold-start.sh starts one when needed.
 #include "bench/BenchMaps.h"
 #include "bench/BenchMeasures.h"
+#include "bench/BenchScreen.h"
 #include "frame/CMainFrame.h"
 #include "frame/CMapApp.h"
 #include "framework/AfxMessageBox.h"
@@ -61,104 +62,10 @@ const int RUNS = 6; // the first one warms up
 const double QUIET_MS = 1500;
 const double GOAL_MS = 500;
 
-struct Found {
-    DWORD processId;
-    HWND hWnd;
-};
-
-BOOL CALLBACK FindMainWindow(HWND hWnd, LPARAM lParam)
-{
-    auto* found = reinterpret_cast<Found*>(lParam);
-    DWORD pid = 0;
-    ::GetWindowThreadProcessId(hWnd, &pid);
-    if (pid == found->processId && ::GetParent(hWnd) == nullptr && ::IsWindowVisible(hWnd) &&
-        ::FindWindowExA(hWnd, nullptr, "CDocTabCtrl", nullptr) != nullptr) {
-        found->hWnd = hWnd;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// What the screen shows inside a window's rectangle: a copy of its pixels
-// and whether the central topic is drawn (the middle shows something other
-// than the map's white background).
-class ScreenPoll {
-public:
-    ~ScreenPoll()
-    {
-        if (m_hBitmap != nullptr)
-            ::DeleteObject(m_hBitmap);
-    }
-
-    // True when the pixels differ from the last call's.
-    bool Changed(HWND hWnd)
-    {
-        RECT rc;
-        ::GetWindowRect(hWnd, &rc);
-        const int cx = rc.right - rc.left, cy = rc.bottom - rc.top;
-        if (cx <= 0 || cy <= 0)
-            return false;
-        if (cx != m_cx || cy != m_cy) {
-            if (m_hBitmap != nullptr)
-                ::DeleteObject(m_hBitmap);
-            BITMAPINFO bi = {};
-            bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-            bi.bmiHeader.biWidth = cx;
-            bi.bmiHeader.biHeight = -cy;
-            bi.bmiHeader.biPlanes = 1;
-            bi.bmiHeader.biBitCount = 32;
-            bi.bmiHeader.biCompression = BI_RGB;
-            void* bits = nullptr;
-            m_hBitmap = ::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-            m_pBits = static_cast<const DWORD*>(bits);
-            m_cx = cx;
-            m_cy = cy;
-            m_last.clear();
-        }
-        HDC hScreen = ::GetDC(nullptr);
-        HDC hMem = ::CreateCompatibleDC(hScreen);
-        HGDIOBJ hOld = ::SelectObject(hMem, m_hBitmap);
-        ::BitBlt(hMem, 0, 0, cx, cy, hScreen, rc.left, rc.top, SRCCOPY);
-        ::SelectObject(hMem, hOld);
-        ::DeleteDC(hMem);
-        ::ReleaseDC(nullptr, hScreen);
-        ::GdiFlush();
-        const size_t n = static_cast<size_t>(cx) * static_cast<size_t>(cy);
-        const bool changed =
-            m_last.size() != n || std::memcmp(m_last.data(), m_pBits, n * sizeof(DWORD)) != 0;
-        if (changed)
-            m_last.assign(m_pBits, m_pBits + n);
-        return changed;
-    }
-
-    bool HasInk() const
-    {
-        if (m_last.empty())
-            return false;
-        int ink = 0;
-        const size_t y = static_cast<size_t>(m_cy / 2 + 10);
-        for (int x = m_cx / 2 - 60; x < m_cx / 2 + 60; x += 2) {
-            const DWORD c = m_last[y * static_cast<size_t>(m_cx) + static_cast<size_t>(x)] & 0xFFFFFF;
-            ink += c != 0xFFFFFF && c != 0;
-        }
-        return ink > 10;
-    }
-
-private:
-    HBITMAP m_hBitmap = nullptr;
-    const DWORD* m_pBits = nullptr;
-    int m_cx = 0, m_cy = 0;
-    std::vector<DWORD> m_last;
-};
-
-std::string ProgramPath()
-{
-    char path[MAX_PATH] = {};
-    ::GetModuleFileNameA(nullptr, path, sizeof(path));
-    std::string program(path);
-    program = program.substr(0, program.rfind('\\'));
-    return program.substr(0, program.rfind('\\')) + "\\Quillmere.exe";
-}
+using bench_screen::FindMainWindow;
+using bench_screen::Found;
+using bench_screen::ProgramPath;
+using bench_screen::ScreenPoll;
 
 struct Run {
     double shown = 0, inked = 0, answered = 0, lastChange = 0, closed = 0;

@@ -20,11 +20,23 @@
 // took; without them those columns stay at 0. Each map size runs in a
 // process of its own. Run it on a display: /work/local/wt-shell.sh or
 // tools' display helpers.
+//
+// `watch N` watches the real program from outside instead, as a person
+// sees it: Quillmere.exe opens a map of N topics, the central topic is
+// clicked, and each key goes in through SendInput; the bench then copies
+// the frame's pixels from the screen in a tight loop until they stayed the
+// same for 300 ms, and prints when they first and last changed, each change
+// with the regions it touched (map, its scroll bars, the editor, tab strip,
+// caption and command bars, side pane), per key the median and worst time to
+// the last change and the regions that changed after the key's first change
+// had reached the screen. The caret's blink is counted apart.
 #include "BenchMaps.h"
 #include "bench/BenchMeasures.h"
+#include "bench/BenchScreen.h"
 #include "canvas/MapMessages.h"
 #include "frame/CMainFrame.h"
 #include "frame/CMapApp.h"
+#include "frame/FrameIds.h"
 #include "framework/AfxMessageBox.h"
 #include "framework/CPhaseClock.h"
 
@@ -34,6 +46,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -422,6 +435,342 @@ int MeasureRow(int nTopics, const std::string& folder)
     return 0;
 }
 
+// ---- the real program watched on the screen ----
+
+const double QUIET_MS = 300;        // a press has settled when the pixels stayed the same this long
+const double START_QUIET_MS = 1500; // the program's start-up, likewise
+const double SETTLE_GOAL_MS = 16;
+
+// The part of the frame a window of the program is, by its id and place.
+std::string RegionOf(HWND hChild, HWND hFrame)
+{
+    const int id = ::GetDlgCtrlID(hChild);
+    if (id == IDC_TAB_STRIP)
+        return "tab strip";
+    if (id == IDC_SIDE_PANE)
+        return "side pane";
+    if (id >= AFX_IDW_PANE_FIRST && id < AFX_IDW_PANE_FIRST + 0x100)
+        return "map";
+    if (id == AFX_IDW_TOOLBAR) {
+        // the caption bar and the command bar share the id; the caption is on top
+        RECT rc, client;
+        ::GetWindowRect(hChild, &rc);
+        ::GetClientRect(hFrame, &client);
+        ::MapWindowPoints(hFrame, nullptr, reinterpret_cast<POINT*>(&client), 2);
+        return rc.top == client.top ? "caption bar" : "command bar";
+    }
+    char name[64] = {};
+    ::GetClassNameA(hChild, name, sizeof(name));
+    return std::string(name) + " " + std::to_string(id);
+}
+
+// Whether a pixel changed inside `outer` but outside `inner`.
+bool ChangedAround(const bench_screen::ScreenPoll& screen, const RECT& outer, const RECT& inner)
+{
+    const RECT strips[4] = {{outer.left, outer.top, outer.right, inner.top},
+                            {outer.left, inner.bottom, outer.right, outer.bottom},
+                            {outer.left, inner.top, inner.left, inner.bottom},
+                            {inner.right, inner.top, outer.right, inner.bottom}};
+    for (const RECT& strip : strips)
+        if (screen.ChangedIn(strip))
+            return true;
+    return false;
+}
+
+// The regions whose pixels changed in the screen's last copy: the frame's
+// children by what they are; inside the map, its scroll bars (outside its
+// client area) and the editor apart.
+std::set<std::string> ChangedRegions(const bench_screen::ScreenPoll& screen, HWND hFrame)
+{
+    std::set<std::string> regions;
+    // (the copy is of the screen: a window over the frame, such as the
+    // system's tray of icons on a desktop without a task bar, shows in it)
+    RECT frame;
+    ::GetWindowRect(hFrame, &frame);
+    const RECT& box = screen.ChangedBounds();
+    const POINT centre{frame.left + (box.left + box.right) / 2, frame.top + (box.top + box.bottom) / 2};
+    HWND hOver = ::GetAncestor(::WindowFromPoint(centre), GA_ROOT);
+    if (hOver != nullptr && hOver != hFrame) {
+        char name[64] = {};
+        ::GetClassNameA(hOver, name, sizeof(name));
+        regions.insert(std::string("window over the frame (") + name + ")");
+    }
+    for (HWND hChild = ::GetWindow(hFrame, GW_CHILD); hChild != nullptr;
+         hChild = ::GetWindow(hChild, GW_HWNDNEXT)) {
+        if (!::IsWindowVisible(hChild))
+            continue;
+        RECT rc;
+        ::GetWindowRect(hChild, &rc);
+        if (!screen.ChangedIn(rc))
+            continue;
+        const std::string region = RegionOf(hChild, hFrame);
+        if (region != "map") {
+            regions.insert(region);
+            continue;
+        }
+        RECT client;
+        ::GetClientRect(hChild, &client);
+        ::MapWindowPoints(hChild, nullptr, reinterpret_cast<POINT*>(&client), 2);
+        RECT editor{};
+        for (HWND hInner = ::GetWindow(hChild, GW_CHILD); hInner != nullptr;
+             hInner = ::GetWindow(hInner, GW_HWNDNEXT))
+            if (::IsWindowVisible(hInner))
+                ::GetWindowRect(hInner, &editor);
+        if (!::IsRectEmpty(&editor) && screen.ChangedIn(editor))
+            regions.insert("editor");
+        // outside the client area: the scroll bars
+        if (ChangedAround(screen, rc, client))
+            regions.insert("map scroll bars");
+        // the map's own pixels, those around the editor
+        if (::IsRectEmpty(&editor) ? screen.ChangedIn(client) : ChangedAround(screen, client, editor))
+            regions.insert("map");
+    }
+    if (regions.empty())
+        regions.insert("frame");
+    return regions;
+}
+
+// Where the program's caret is on the screen, if it shows one.
+RECT CaretRect(DWORD threadId)
+{
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof(info);
+    RECT rc{};
+    if (!::GetGUIThreadInfo(threadId, &info) || info.hwndCaret == nullptr)
+        return rc;
+    rc = info.rcCaret;
+    ::MapWindowPoints(info.hwndCaret, nullptr, reinterpret_cast<POINT*>(&rc), 2);
+    ::InflateRect(&rc, 1, 1);
+    return rc;
+}
+
+std::string Joined(const std::set<std::string>& names)
+{
+    std::string text;
+    for (const std::string& name : names)
+        text += (text.empty() ? "" : ", ") + name;
+    return text.empty() ? "-" : text;
+}
+
+// One change seen on the screen: when and where.
+struct Change {
+    double at = 0; // ms from the key
+    RECT box{};    // window coordinates
+    std::set<std::string> regions;
+};
+
+struct Watched {
+    std::vector<Change> changes;
+    int caretChanges = 0;
+    double First() const { return changes.empty() ? -1 : changes.front().at; }
+    double Last() const { return changes.empty() ? -1 : changes.back().at; }
+    // the regions changed after the key's first change had reached the screen
+    std::set<std::string> Late() const
+    {
+        std::set<std::string> late;
+        for (size_t i = 1; i < changes.size(); ++i)
+            late.insert(changes[i].regions.begin(), changes[i].regions.end());
+        return late;
+    }
+    std::string Steps() const
+    {
+        std::string steps;
+        for (const Change& change : changes) {
+            char at[80];
+            std::snprintf(at, sizeof(at), "%s%.0f [%ld,%ld %ldx%ld] ", steps.empty() ? "" : "; ", change.at,
+                          change.box.left, change.box.top, change.box.right - change.box.left,
+                          change.box.bottom - change.box.top);
+            steps += at + Joined(change.regions);
+        }
+        return steps;
+    }
+};
+
+// Copies the frame's pixels until they stayed the same for `quiet` ms (or
+// nothing changed for a second); times are from `start`. The copy goes in
+// strips, so a paint that lands while it runs shows in two copies one after
+// the other, in rows that do not overlap: that is one change, seen whole at
+// the second copy. A change that stays inside a place where the caret was
+// is the caret's blink or its going away, counted apart.
+Watched WatchUntilQuiet(bench_screen::ScreenPoll& screen, HWND hFrame, DWORD threadId, double start,
+                        double quiet)
+{
+    Watched watched;
+    bool changedBefore = false;
+    std::vector<RECT> carets;
+    RECT frame;
+    for (;;) {
+        const RECT caret = CaretRect(threadId);
+        ::GetWindowRect(hFrame, &frame);
+        if (!::IsRectEmpty(&caret)) {
+            RECT inFrame = caret;
+            ::OffsetRect(&inFrame, -frame.left, -frame.top);
+            if (std::find_if(carets.begin(), carets.end(),
+                             [&](const RECT& rc) { return ::EqualRect(&rc, &inFrame); }) == carets.end())
+                carets.push_back(inFrame);
+        }
+        const bool changed = screen.Changed(hFrame);
+        const double now = (Seconds() - start) * 1e3;
+        if (changed) {
+            Change change{now, screen.ChangedBounds(), {}};
+            const bool caretOnly = std::any_of(carets.begin(), carets.end(), [&](const RECT& rc) {
+                RECT both;
+                return ::IntersectRect(&both, &rc, &change.box) && ::EqualRect(&both, &change.box);
+            });
+            Change* previous = watched.changes.empty() ? nullptr : &watched.changes.back();
+            if (caretOnly) {
+                ++watched.caretChanges;
+            } else if (changedBefore && previous != nullptr &&
+                       (change.box.top >= previous->box.bottom || change.box.bottom <= previous->box.top)) {
+                change.regions = ChangedRegions(screen, hFrame);
+                previous->at = now;
+                ::UnionRect(&previous->box, &previous->box, &change.box);
+                previous->regions.insert(change.regions.begin(), change.regions.end());
+            } else {
+                change.regions = ChangedRegions(screen, hFrame);
+                watched.changes.push_back(change);
+            }
+            changedBefore = !caretOnly;
+        } else {
+            changedBefore = false;
+        }
+        const double last = watched.Last();
+        if (last < 0 ? now > std::max(quiet, 1000.0) : now - last > quiet)
+            return watched;
+    }
+}
+
+void SendKeyInput(WORD vk, bool up)
+{
+    INPUT in = {};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = vk;
+    in.ki.wScan = static_cast<WORD>(::MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+    in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    if (vk == VK_DELETE || vk == VK_LEFT || vk == VK_RIGHT || vk == VK_INSERT)
+        in.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
+    ::SendInput(1, &in, sizeof(in));
+}
+
+int WatchProgram(int nTopics)
+{
+    char full[MAX_PATH];
+    ::GetFullPathNameA(MAP_FILE, MAX_PATH, full, nullptr);
+    std::string command = "\"" + bench_screen::ProgramPath() + "\" \"" + full + "\"";
+    // A second instance offers no recovery, so no question stops the start.
+    HANDLE hMutex = ::CreateMutexA(nullptr, FALSE, "PreventSecondInstanceMutex");
+    STARTUPINFOA si = {};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi = {};
+    if (!::CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+        std::printf("cannot start %s\n", command.c_str());
+        return 1;
+    }
+    HWND hFrame = nullptr;
+    const double launched = Seconds();
+    while (hFrame == nullptr && Seconds() - launched < 60)
+        hFrame = bench_screen::MainWindowOf(pi.dwProcessId);
+    if (hFrame == nullptr) {
+        std::printf("the program showed no frame\n");
+        ::TerminateProcess(pi.hProcess, 1);
+        return 1;
+    }
+    ::SetWindowPos(hFrame, nullptr, 0, 0, FRAME_CX, FRAME_CY, SWP_NOZORDER);
+    ::SetForegroundWindow(hFrame);
+    const DWORD threadId = ::GetWindowThreadProcessId(hFrame, nullptr);
+    bench_screen::ScreenPoll screen;
+    WatchUntilQuiet(screen, hFrame, threadId, Seconds(), START_QUIET_MS);
+    {
+        const double t = Seconds();
+        for (int i = 0; i < 20; ++i)
+            screen.Changed(hFrame);
+        std::printf("a copy of the frame's pixels takes %.1f ms (how finely the changes are timed)\n",
+                    (Seconds() - t) * 1e3 / 20);
+    }
+    // the central topic clicked: it is selected and the map has the keyboard
+    RECT rc;
+    ::GetWindowRect(hFrame, &rc);
+    HWND hMap = ::GetDlgItem(hFrame, AFX_IDW_PANE_FIRST);
+    if (hMap != nullptr)
+        ::GetWindowRect(hMap, &rc);
+    INPUT click[3] = {};
+    for (INPUT& in : click) {
+        in.type = INPUT_MOUSE;
+        in.mi.dx = static_cast<LONG>((rc.left + rc.right) / 2 * 65536LL / ::GetSystemMetrics(SM_CXSCREEN));
+        in.mi.dy = static_cast<LONG>((rc.top + rc.bottom) / 2 * 65536LL / ::GetSystemMetrics(SM_CYSCREEN));
+        in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    }
+    click[1].mi.dwFlags |= MOUSEEVENTF_LEFTDOWN;
+    click[2].mi.dwFlags |= MOUSEEVENTF_LEFTUP;
+    ::SendInput(3, click, sizeof(INPUT));
+    WatchUntilQuiet(screen, hFrame, threadId, Seconds(), START_QUIET_MS);
+
+    struct Key {
+        const char* name;
+        WORD vk;
+        bool ctrl;
+    };
+    // a new topic, typed and kept; to the parent and back; deleted and brought back
+    const Key keys[] = {{"Insert", VK_INSERT, false}, {"letter", 'A', false},
+                        {"Enter", VK_RETURN, false},  {"Left", VK_LEFT, false},
+                        {"Right", VK_RIGHT, false},   {"Delete", VK_DELETE, false},
+                        {"Ctrl+Z", 'Z', true},        {"Left", VK_LEFT, false}};
+    std::map<std::string, std::vector<Watched>> byKey;
+    std::vector<std::string> order;
+    std::printf("%d topics, the program watched on the screen: ms from the key (SendInput) to the first\n"
+                "and the last change of the frame's pixels, the caret's blink left out\n",
+                nTopics);
+    std::printf("  %-8s %7s %7s %8s %6s  %s\n", "key", "first", "last", "changes", "caret",
+                "each change: ms, regions");
+    for (int cycle = 0; cycle < g_cycles; ++cycle)
+        for (const Key& key : keys) {
+            const double start = Seconds();
+            if (key.ctrl)
+                SendKeyInput(VK_CONTROL, false);
+            SendKeyInput(key.vk, false);
+            SendKeyInput(key.vk, true);
+            if (key.ctrl)
+                SendKeyInput(VK_CONTROL, true);
+            const Watched watched = WatchUntilQuiet(screen, hFrame, threadId, start, QUIET_MS);
+            std::printf("  %-8s %7.1f %7.1f %8zu %6d  %s\n", key.name, watched.First(), watched.Last(),
+                        watched.changes.size(), watched.caretChanges, watched.Steps().c_str());
+            std::fflush(stdout);
+            if (byKey.count(key.name) == 0)
+                order.push_back(key.name);
+            byKey[key.name].push_back(watched);
+        }
+    std::printf("  %-8s %7s %7s %7s %7s  %s\n", "key", "presses", "median", "worst", "> 16ms",
+                "changed after the first change");
+    std::vector<double> all;
+    for (const std::string& name : order) {
+        std::vector<double> lasts;
+        std::set<std::string> late;
+        int over = 0;
+        for (const Watched& w : byKey[name]) {
+            lasts.push_back(w.Last());
+            const std::set<std::string> regions = w.Late();
+            late.insert(regions.begin(), regions.end());
+            over += w.Last() > SETTLE_GOAL_MS;
+        }
+        all.insert(all.end(), lasts.begin(), lasts.end());
+        std::sort(lasts.begin(), lasts.end());
+        std::printf("  %-8s %7zu %7.1f %7.1f %7d  %s\n", name.c_str(), lasts.size(), lasts[lasts.size() / 2],
+                    lasts.back(), over, Joined(late).c_str());
+    }
+    std::sort(all.begin(), all.end());
+    std::printf("  %-8s %7zu %7.1f %7.1f %7ld\n\n", "all", all.size(), all[all.size() / 2], all.back(),
+                static_cast<long>(
+                    std::count_if(all.begin(), all.end(), [](double ms) { return ms > SETTLE_GOAL_MS; })));
+    std::fflush(stdout);
+    ::PostMessageA(hFrame, WM_CLOSE, 0, 0);
+    if (::WaitForSingleObject(pi.hProcess, 20000) != WAIT_OBJECT_0)
+        ::TerminateProcess(pi.hProcess, 1);
+    ::CloseHandle(pi.hThread);
+    ::CloseHandle(pi.hProcess);
+    ::CloseHandle(hMutex);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -432,6 +781,15 @@ int main(int argc, char** argv)
     if (argc == 3 && std::string(argv[1]) == "make") {
         SaveRichBenchMap(std::atoi(argv[2]), MAP_FILE);
         return 0;
+    }
+    if (argc >= 3 && std::string(argv[1]) == "watch") {
+        const int n = std::atoi(argv[2]);
+        if (argc == 4)
+            g_cycles = std::max(2, std::atoi(argv[3]));
+        RunChild("make " + std::to_string(n));
+        const int result = WatchProgram(n);
+        ::DeleteFileA(MAP_FILE);
+        return result;
     }
     if (argc >= 3 && std::string(argv[1]) == "row") {
         if (argc == 4)

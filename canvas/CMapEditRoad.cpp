@@ -215,6 +215,7 @@ bool CMapEditRoad::FinishEdit(const EditResult& result)
     if (result.pShow != nullptr)
         m_view.EnsureVisible(result.pShow);
     EndDamage(whole, true);
+    m_view.PaintAroundMovedPixels();
     return true;
 }
 
@@ -475,6 +476,7 @@ void CMapEditRoad::ScrollShown(CPoint move)
     HRGN hWaiting = ::CreateRectRgn(0, 0, 0, 0);
     const int waiting = hWaiting != nullptr ? ::GetUpdateRgn(m_view.m_hWnd, hWaiting, FALSE) : ERROR;
     ::ScrollWindowEx(m_view.m_hWnd, move.x, move.y, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE);
+    m_view.m_bShownMoved = true;
     if (waiting == ERROR) {
         m_view.Invalidate(FALSE);
     } else if (waiting != NULLREGION) {

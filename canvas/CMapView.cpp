@@ -137,6 +137,7 @@ BOOL CMapView::OnEraseBkgnd(CDC* /*pDC*/)
 void CMapView::OnPaint()
 {
     QUILLMERE_PHASE("map paint");
+    m_bShownMoved = false;
     // A new layout fits the bars to the map, and a bar whose range shrank
     // below its position moves the map under the window: the bars are
     // fitted before the picture is made, with the origin they leave, and
@@ -229,6 +230,13 @@ void CMapView::OnTopicsRestored(const std::vector<const CMapTreeNode*>& topics)
     DropPaintIndex();
     if (!m_editRoad.IsEditing())
         CMapBase::OnMapChanged();
+}
+
+void CMapView::PaintAroundMovedPixels()
+{
+    if (m_bShownMoved && m_hWnd != nullptr)
+        UpdateWindow();
+    m_bShownMoved = false;
 }
 
 void CMapView::LayOutWindow()

@@ -1023,6 +1023,11 @@ private:
     }
     // A noted topic after the layout: its area and its branches.
     void DamageNoted(const CMapTreeNode* pTopic) { m_editRoad.DamageNoted(pTopic); }
+    // Paints at once what waits when the window moved what it shows: the
+    // moved pixels are on the screen already, and the rest of the picture
+    // must reach it with them, not a frame later.
+    void PaintAroundMovedPixels();
+    bool m_bShownMoved = false; // moved pixels wait for the rest of the picture
     static int ChildColumnOffset(const CMapTreeNode* pChild, int nParentWidth, bool bRight);
     static CRect UnionOf(const CRect& a, const CRect& b);
     static CRect OwnReach(const CMapTreeNode* pTopic, const CRect& box, CSize memo);

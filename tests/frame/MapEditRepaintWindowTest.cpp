@@ -155,23 +155,9 @@ TEST_F(MapEditRepaintTest, EveryEditOpensTheEditorWindowMadeWhileTheProgramWaite
 // and Ctrl+Z brings the topic back the same way.
 TEST_F(MapEditRepaintTest, AnEditThatMovesTheMapUnderTheWindowPaintsOnlyWhatChanged)
 {
-    // (a topic by the middle of the left side, in view at the window's height)
-    CMapTreeNode* parent =
-        View().GetLeftRoot()->m_pFirstChild->m_pNextSibling->m_pNextSibling->m_pNextSibling->m_pFirstChild;
-    CMapTreeNode* outermost = View().AppendChild(parent, "最左", 0x000080, FALSE);
-    View().NoteTopicChanged(parent);
-    View().PushSnapshot();
-    View().Invalidate(FALSE);
-    testing_support::PumpMessages();
-    SCROLLINFO info = {};
-    info.cbSize = sizeof(info);
-    info.fMask = SIF_RANGE;
-    ASSERT_TRUE(::GetScrollInfo(View().m_hWnd, SB_HORZ, &info)) << "the map needs a horizontal bar";
-    for (int page = 0; page < 20 && View().GetScrollPos(SB_HORZ) > info.nMin; ++page)
-        View().SendMessage(WM_HSCROLL, SB_PAGELEFT, 0);
-    ASSERT_EQ(View().GetScrollPos(SB_HORZ), info.nMin);
-    View().SelectTopic(outermost);
-    WholeWindowRepaint();
+    SelectTheOutermostTopicAtTheLeftEnd();
+    if (HasFatalFailure())
+        return;
     const struct {
         const char* what;
         UINT vk;
@@ -194,6 +180,35 @@ TEST_F(MapEditRepaintTest, AnEditThatMovesTheMapUnderTheWindowPaintsOnlyWhatChan
         if (HasFailure())
             return;
     }
+}
+
+// The same Delete typed on the keyboard: when the key's messages are
+// handled, before anything else the queue holds, the window already shows
+// the finished picture (what it moved with the map and what it painted
+// where the edit changed it and where the map came into view) and nothing
+// waits to be painted. What the window moved is never shown alone, a frame
+// before the rest of the picture.
+TEST_F(MapEditRepaintTest, AKeyThatMovesTheMapUnderTheWindowShowsTheWholePictureAtOnce)
+{
+    SelectTheOutermostTopicAtTheLeftEnd();
+    if (HasFatalFailure())
+        return;
+    frame->SetForegroundWindow();
+    View().SetFocus();
+    const CPoint origin = View().GetOrigin();
+    user_input::SendKey(VK_DELETE, false);
+    user_input::SendKey(VK_DELETE, true);
+    // the key's messages alone, taken as the program's loop takes them
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE | PM_QS_INPUT)) {
+        if (AfxGetThread()->PreTranslateMessage(&msg))
+            continue;
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+    }
+    ASSERT_NE(View().GetOrigin(), origin) << "the map did not move under the window";
+    EXPECT_FALSE(::GetUpdateRect(View().m_hWnd, nullptr, FALSE)) << "part of the window waits to be painted";
+    EXPECT_EQ(DifferencesFromAWholeRepaint("key-moved-map"), 0);
 }
 
 // The bars moved while the editor stands open over a topic: the window

@@ -95,6 +95,31 @@ protected:
         WholeRepaint();
     }
 
+    // With the map scrolled to its left end, a topic added that reaches
+    // furthest left is selected (by the middle of the left side, in view at
+    // the window's height), the window drawn whole.
+    void SelectTheOutermostTopicAtTheLeftEnd()
+    {
+        CMapTreeNode* parent =
+            View()
+                .GetLeftRoot()
+                ->m_pFirstChild->m_pNextSibling->m_pNextSibling->m_pNextSibling->m_pFirstChild;
+        CMapTreeNode* outermost = View().AppendChild(parent, "最左", 0x000080, FALSE);
+        View().NoteTopicChanged(parent);
+        View().PushSnapshot();
+        View().Invalidate(FALSE);
+        testing_support::PumpMessages();
+        SCROLLINFO info = {};
+        info.cbSize = sizeof(info);
+        info.fMask = SIF_RANGE;
+        ASSERT_TRUE(::GetScrollInfo(View().m_hWnd, SB_HORZ, &info)) << "the map needs a horizontal bar";
+        for (int page = 0; page < 20 && View().GetScrollPos(SB_HORZ) > info.nMin; ++page)
+            View().SendMessage(WM_HSCROLL, SB_PAGELEFT, 0);
+        ASSERT_EQ(View().GetScrollPos(SB_HORZ), info.nMin);
+        View().SelectTopic(outermost);
+        WholeWindowRepaint();
+    }
+
     // A keystroke as the keyboard makes it, the messages dispatched as the
     // program's loop does (a letter becomes a character).
     void Press(HWND hWnd, UINT vk, bool bCtrl = false)
