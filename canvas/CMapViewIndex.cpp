@@ -59,7 +59,7 @@ void CMapView::AddPaintItem(const CRect& bounds, PaintKind nKind, void* pObject)
 void CMapView::DrawIndexedPieces(CDC* pDC)
 {
     m_paintIndex.Query(m_rcClient - m_ptOrigin, m_paintHits);
-    std::vector<CMapTreeNode*> boundaries[2];
+    std::vector<const CMapTreeNode*> boundaries[2];
     // a large paint's branches and relationship lines are rasterised on the
     // canvas's thread, in the order they are drawn, while the topics are drawn
     if (static_cast<long long>(m_rcClient.Width()) * m_rcClient.Height() >= PREPARED_PAINT_PIXELS) {
@@ -73,8 +73,8 @@ void CMapView::DrawIndexedPieces(CDC* pDC)
     DrawRelationHandles(pDC);
     bool boundariesDrawn = false;
     auto drawBoundaries = [&]() {
-        for (const std::vector<CMapTreeNode*>& side : boundaries) {
-            for (CMapTreeNode* topic : side)
+        for (const std::vector<const CMapTreeNode*>& side : boundaries) {
+            for (const CMapTreeNode* topic : side)
                 DrawBoundary(topic);
         }
         boundariesDrawn = true;
@@ -95,24 +95,25 @@ void CMapView::DrawIndexedPieces(CDC* pDC)
 // child's box as the move puts it.
 // Preparing walks the same topics, only handing the branches' curves to
 // the canvas's thread.
-void CMapView::DrawShownBranch(CDC* pDC, CMapTreeNode* pTopic, bool bRight,
-                               std::vector<CMapTreeNode*>& boundaries, bool bPrepare)
+void CMapView::DrawShownBranch(CDC* pDC, const CMapTreeNode* pTopic, bool bRight,
+                               std::vector<const CMapTreeNode*>& boundaries, bool bPrepare)
 {
-    HandDown(pTopic, KeptPlace(pTopic));
     const bool expanded = pTopic->m_bExpanded != 0;
     if (expanded) {
-        for (CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr; child = child->m_pNextSibling) {
-            const TopicPlace& kid = KeptPlace(child);
+        for (const CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr;
+             child = child->m_pNextSibling) {
+            const TopicPlace& kid = ShownPlace(child);
             if (kid.bBounds && MeetsSurface(kid.reach + CPoint(kid.nColumn, kid.nStart) + kid.pending))
                 DrawShownBranch(pDC, child, bRight, boundaries, bPrepare);
         }
     }
     const BranchStart branch = GetBranchStart(pTopic, MeasureTopic(pDC, pTopic), bRight);
     if (expanded) {
-        for (CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr; child = child->m_pNextSibling) {
+        for (const CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr;
+             child = child->m_pNextSibling) {
             // the branch runs from the start to the child's box: within the
             // child's reach and the start
-            const TopicPlace& kid = KeptPlace(child);
+            const TopicPlace& kid = ShownPlace(child);
             const CRect span = UnionOf(kid.reach + CPoint(kid.nColumn, kid.nStart) + kid.pending,
                                        CRect(branch.start, branch.start));
             if (!kid.bBounds || !MeetsSurface(span))
