@@ -693,12 +693,24 @@ private:
     bool IsPaintIndexReady() const;
     void DrawIndexedPieces(CDC* pDC);
     void DrawPaintItem(CDC* pDC, const PaintItem& item);
+    // One piece of a tree the paint draws: the branch from pTopic to
+    // pChild, ending at the child's box, or (no child) the topic with its
+    // knob.
+    struct ShownPiece {
+        const CMapTreeNode* pTopic;
+        const CMapTreeNode* pChild;
+        CRect childBox;
+        BranchStart branch;
+        bool bRight;
+    };
     // The branch's pieces that meet the surface, in DrawTopics' order; the
     // topics that carry a boundary are gathered in the order DrawBoundaries
     // draws them. SettleShown has handed down the moves of the topic and of
-    // its ancestors.
-    void DrawShownBranch(CDC* pDC, const CMapTreeNode* pTopic, bool bRight,
-                         std::vector<const CMapTreeNode*>& boundaries, bool bPrepare);
+    // its ancestors. The branches' curves are handed to the canvas's thread
+    // from the same list they are drawn from.
+    void CollectShownBranch(CDC* pDC, const CMapTreeNode* pTopic, bool bRight,
+                            std::vector<const CMapTreeNode*>& boundaries);
+    std::vector<ShownPiece> m_shownPieces;
     bool MeetsSurface(const CRect& rect) const
     {
         return IsOnScreen(rect.left + m_ptOrigin.x, rect.top + m_ptOrigin.y, rect.right + m_ptOrigin.x,
