@@ -292,6 +292,9 @@ void CMapView::UpdateOrigin()
     const DWORD style = GetStyle();
     m_ptOrigin.x = (style & WS_HSCROLL) ? -GetScrollPos(SB_HORZ) : m_rcClient.left;
     m_ptOrigin.y = (style & WS_VSCROLL) ? -GetScrollPos(SB_VERT) : m_rcClient.top;
+    // what comes into view stands where it is shown before it is painted
+    if (m_nLayoutCount != 0)
+        SettleShown(m_rcClient - m_ptOrigin);
 }
 
 void CMapView::ScrollToCentre()

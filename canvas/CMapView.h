@@ -353,9 +353,10 @@ public:
     // read. Both layouts give the same places.
     void RelayOutMap(CDC* pDC, int cx, int cy);
     // Applies every pending move, so that each topic's position, box and
-    // memo bubble is the layout's. Whatever reads them outside the paint
-    // (hit tests, exports, the editor, tests) settles first; a paint
-    // settles what it draws.
+    // memo bubble is the layout's. Whatever reads them (hit tests, exports,
+    // the editor, tests) settles first; what the window shows is settled
+    // when it is laid out or scrolled, before it is painted, and the paint
+    // reads the map without writing into it.
     void SettlePlaces();
     // Lays the map out (RelayOutMap) and draws it as the window shows it (a
     // client area of cx x cy at the current origin) into pDC, a memory DC
@@ -584,9 +585,9 @@ private:
     void LayOutTopics(CDC* pDC, bool bWhole);
     void RecordBoxes(CDC* pDC, CMapTreeNode* pTopic);
     void PlaceMemo(CDC* pDC, CMapTreeNode* pTopic, int x, int y, int w);
-    void DrawTopicsRight(CDC* pDC, CMapTreeNode* pTopic);
-    void DrawTopicsLeft(CDC* pDC, CMapTreeNode* pTopic);
-    void DrawTopics(CDC* pDC, CMapTreeNode* pTopic, bool bRight);
+    void DrawTopicsRight(CDC* pDC, const CMapTreeNode* pTopic);
+    void DrawTopicsLeft(CDC* pDC, const CMapTreeNode* pTopic);
+    void DrawTopics(CDC* pDC, const CMapTreeNode* pTopic, bool bRight);
     // The child's box is passed: a child the paint passes over may still
     // have a move pending.
     void DrawConnector(const CMapTreeNode* pTopic, const CMapTreeNode* pChild, const CRect& childBox,
@@ -597,7 +598,7 @@ private:
     bool ConnectorPoints(const CMapTreeNode* pChild, const CRect& childBox, CPoint start, bool bRight,
                          CPoint (&pts)[4], bool bRoot) const;
     void DrawKnob(const CMapTreeNode* pTopic, int x, int cy);
-    void DrawTopic(CDC* pDC, CMapTreeNode* pTopic, const CString& strText, int x, int y, int w, int h);
+    void DrawTopic(CDC* pDC, const CMapTreeNode* pTopic, const CString& strText, int x, int y, int w, int h);
     void DrawMemo(CDC* pDC, const CMapTreeNode* pTopic);
     // What the memo's bubble, its outline and its tail cover (map coordinates).
     static CRect MemoBubbleReach(const CTopicMemo& memo);
@@ -645,11 +646,24 @@ private:
     bool IsPaintIndexReady() const;
     void DrawIndexedPieces(CDC* pDC);
     void DrawPaintItem(CDC* pDC, const PaintItem& item);
+    // One piece of a tree the paint draws: the branch from pTopic to
+    // pChild, ending at the child's box, or (no child) the topic with its
+    // knob.
+    struct ShownPiece {
+        const CMapTreeNode* pTopic;
+        const CMapTreeNode* pChild;
+        CRect childBox;
+        BranchStart branch;
+        bool bRight;
+    };
     // The branch's pieces that meet the surface, in DrawTopics' order; the
     // topics that carry a boundary are gathered in the order DrawBoundaries
-    // draws them. Every ancestor of the topic has handed its move down.
-    void DrawShownBranch(CDC* pDC, CMapTreeNode* pTopic, bool bRight, std::vector<CMapTreeNode*>& boundaries,
-                         bool bPrepare);
+    // draws them. SettleShown has handed down the moves of the topic and of
+    // its ancestors. The branches' curves are handed to the canvas's thread
+    // from the same list they are drawn from.
+    void CollectShownBranch(CDC* pDC, const CMapTreeNode* pTopic, bool bRight,
+                            std::vector<const CMapTreeNode*>& boundaries);
+    std::vector<ShownPiece> m_shownPieces;
     bool MeetsSurface(const CRect& rect) const
     {
         return IsOnScreen(rect.left + m_ptOrigin.x, rect.top + m_ptOrigin.y, rect.right + m_ptOrigin.x,
@@ -727,10 +741,10 @@ private:
     void DrawFloatingTopics(CDC* pDC);
     void DrawPicture(CDC* pDC, CMapPicture* pPicture);
     void DrawFloatingTopic(CDC* pDC, CMapFloatNode* pTopic);
-    void DrawBoundary(CMapTreeNode* pTopic);
+    void DrawBoundary(const CMapTreeNode* pTopic);
     void DrawDecoration(CDC* pDC, CMapCurve& curve);
     // The rectangle of the boundary round the branch (map coordinates).
-    CRect BoundaryFrame(CMapTreeNode* pTopic) const;
+    CRect BoundaryFrame(const CMapTreeNode* pTopic) const;
     static CRect PictureFrame(const CMapPicture& picture);
     static CRect FloatFrame(const CMapFloatNode& topic);
     // An elbow line's corners; false when its topics are on different sides.
@@ -980,6 +994,17 @@ private:
     void HandDown(CMapTreeNode* pTopic, TopicPlace& place);
     void MoveOwnValues(CMapTreeNode* pTopic, TopicPlace& place, CPoint move);
     void SettleTopic(const CMapTreeNode* pTopic);
+    // Hands down the pending moves of every branch whose reach meets the
+    // rectangle (map coordinates, edges included), down the branches a
+    // paint of it walks; a rectangle inside the last one so settled, with
+    // no layout since, has nothing left to settle.
+    void SettleShown(const CRect& rcShown);
+    void SettleShownBranch(CMapTreeNode* pTopic, const CRect& rcShown);
+    CRect m_rcSettled;
+    bool m_bShownSettled = false;
+    // The kept place of a topic for the paint, which only reads it: an
+    // unplaced topic's is empty.
+    const TopicPlace& ShownPlace(const CMapTreeNode* pTopic) const;
     // The topic joins those the next layout starts from.
     void MarkChanged(const CMapTreeNode* pTopic);
     // Forgets the kept places and measures: the next layout places all.

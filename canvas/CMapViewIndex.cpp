@@ -59,22 +59,35 @@ void CMapView::AddPaintItem(const CRect& bounds, PaintKind nKind, void* pObject)
 void CMapView::DrawIndexedPieces(CDC* pDC)
 {
     m_paintIndex.Query(m_rcClient - m_ptOrigin, m_paintHits);
-    std::vector<CMapTreeNode*> boundaries[2];
+    std::vector<const CMapTreeNode*> boundaries[2];
+    m_shownPieces.clear();
+    CollectShownBranch(pDC, GetRightRoot(), true, boundaries[1]);
+    CollectShownBranch(pDC, GetLeftRoot(), false, boundaries[0]);
     // a large paint's branches and relationship lines are rasterised on the
     // canvas's thread, in the order they are drawn, while the topics are drawn
     if (static_cast<long long>(m_rcClient.Width()) * m_rcClient.Height() >= PREPARED_PAINT_PIXELS) {
-        DrawShownBranch(pDC, GetRightRoot(), true, boundaries[1], true);
-        DrawShownBranch(pDC, GetLeftRoot(), false, boundaries[0], true);
+        for (const ShownPiece& piece : m_shownPieces) {
+            if (piece.pChild != nullptr)
+                PrepareConnector(piece.pTopic, piece.pChild, piece.childBox, piece.branch.start,
+                                 piece.bRight);
+        }
         PrepareRelationLines();
         Canvas().StartPrepared();
     }
-    DrawShownBranch(pDC, GetRightRoot(), true, boundaries[1], false);
-    DrawShownBranch(pDC, GetLeftRoot(), false, boundaries[0], false);
+    for (const ShownPiece& piece : m_shownPieces) {
+        if (piece.pChild != nullptr) {
+            DrawConnector(piece.pTopic, piece.pChild, piece.childBox, piece.branch.start, piece.bRight);
+        } else {
+            DrawTopicKnob(piece.pTopic, piece.branch.knob, piece.bRight);
+            DrawTopic(pDC, piece.pTopic, piece.pTopic->m_text.m_strText, piece.pTopic->m_x, piece.pTopic->m_y,
+                      piece.branch.size.cx, piece.branch.size.cy);
+        }
+    }
     DrawRelationHandles(pDC);
     bool boundariesDrawn = false;
     auto drawBoundaries = [&]() {
-        for (const std::vector<CMapTreeNode*>& side : boundaries) {
-            for (CMapTreeNode* topic : side)
+        for (const std::vector<const CMapTreeNode*>& side : boundaries) {
+            for (const CMapTreeNode* topic : side)
                 DrawBoundary(topic);
         }
         boundariesDrawn = true;
@@ -93,42 +106,35 @@ void CMapView::DrawIndexedPieces(CDC* pDC)
 // stays off the surface: all it would draw lies inside. The branch to a
 // child passed over may still cross the surface; it is drawn to the
 // child's box as the move puts it.
-// Preparing walks the same topics, only handing the branches' curves to
-// the canvas's thread.
-void CMapView::DrawShownBranch(CDC* pDC, CMapTreeNode* pTopic, bool bRight,
-                               std::vector<CMapTreeNode*>& boundaries, bool bPrepare)
+void CMapView::CollectShownBranch(CDC* pDC, const CMapTreeNode* pTopic, bool bRight,
+                                  std::vector<const CMapTreeNode*>& boundaries)
 {
-    HandDown(pTopic, KeptPlace(pTopic));
     const bool expanded = pTopic->m_bExpanded != 0;
     if (expanded) {
-        for (CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr; child = child->m_pNextSibling) {
-            const TopicPlace& kid = KeptPlace(child);
+        for (const CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr;
+             child = child->m_pNextSibling) {
+            const TopicPlace& kid = ShownPlace(child);
             if (kid.bBounds && MeetsSurface(kid.reach + CPoint(kid.nColumn, kid.nStart) + kid.pending))
-                DrawShownBranch(pDC, child, bRight, boundaries, bPrepare);
+                CollectShownBranch(pDC, child, bRight, boundaries);
         }
     }
     const BranchStart branch = GetBranchStart(pTopic, MeasureTopic(pDC, pTopic), bRight);
     if (expanded) {
-        for (CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr; child = child->m_pNextSibling) {
+        for (const CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr;
+             child = child->m_pNextSibling) {
             // the branch runs from the start to the child's box: within the
             // child's reach and the start
-            const TopicPlace& kid = KeptPlace(child);
+            const TopicPlace& kid = ShownPlace(child);
             const CRect span = UnionOf(kid.reach + CPoint(kid.nColumn, kid.nStart) + kid.pending,
                                        CRect(branch.start, branch.start));
             if (!kid.bBounds || !MeetsSurface(span))
                 continue;
             const CLayoutRecord* record = FindTopicEntry(child);
-            if (record != nullptr && bPrepare)
-                PrepareConnector(pTopic, child, record->GetBox() + kid.pending, branch.start, bRight);
-            else if (record != nullptr)
-                DrawConnector(pTopic, child, record->GetBox() + kid.pending, branch.start, bRight);
+            if (record != nullptr)
+                m_shownPieces.push_back({pTopic, child, record->GetBox() + kid.pending, branch, bRight});
         }
     }
-    if (bPrepare)
-        return;
-    DrawTopicKnob(pTopic, branch.knob, bRight);
-    DrawTopic(pDC, pTopic, pTopic->m_text.m_strText, pTopic->m_x, pTopic->m_y, branch.size.cx,
-              branch.size.cy);
+    m_shownPieces.push_back({pTopic, nullptr, CRect(), branch, bRight});
     if (pTopic->m_nBoundary && !IsRootTopic(pTopic) && FindTopicEntry(pTopic) != nullptr)
         boundaries.push_back(pTopic);
 }

@@ -396,7 +396,7 @@ void CMapView::DrawBoundaries(CMapTreeNode* pRoot, CMapTreeNode* pTopic)
         DrawBoundary(pTopic);
 }
 
-void CMapView::DrawBoundary(CMapTreeNode* pTopic)
+void CMapView::DrawBoundary(const CMapTreeNode* pTopic)
 {
     if (!pTopic->m_nBoundary || FindTopicEntry(pTopic) == nullptr)
         return;
@@ -407,7 +407,7 @@ void CMapView::DrawBoundary(CMapTreeNode* pTopic)
 
 // The frame runs 5 pixels outside the branch's boxes, 10 below them. The
 // layout kept the boxes' union; the topic has handed its move down.
-CRect CMapView::BoundaryFrame(CMapTreeNode* pTopic) const
+CRect CMapView::BoundaryFrame(const CMapTreeNode* pTopic) const
 {
     const auto kept = m_measures.find(pTopic);
     if (kept == m_measures.end())

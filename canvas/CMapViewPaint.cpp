@@ -84,9 +84,10 @@ void CMapView::DrawMapSurface(CDC* pDC, void* pBits, CSize layout, CSize surface
     const bool keepMeasures = BeginMeasureCache();
     if (bLayOut)
         RelayOutMap(pDC, layout.cx, layout.cy);
-    // what is drawn is what lies on the surface
+    // what is drawn is what lies on the surface, settled before it is drawn
     m_rcClient = drawn;
     if (IsPaintIndexReady()) {
+        SettleShown(drawn - m_ptOrigin);
         DrawIndexedPieces(pDC);
     } else {
         // the whole walk reads every topic
@@ -145,6 +146,9 @@ void CMapView::LayOutAll(CDC* pDC, int cx, int cy, bool bWhole)
     }
     if (keepMeasures)
         EndMeasureCache();
+    // what the window shows stands where it is shown before it is painted
+    m_bShownSettled = false;
+    SettleShown(m_rcClient - m_ptOrigin);
     ++m_nLayoutCount;
     if (bWhole)
         ++m_nWholeLayoutCount;
@@ -154,28 +158,30 @@ void CMapView::LayOutAll(CDC* pDC, int cx, int cy, bool bWhole)
     m_layout.nZoom = GetZoom();
 }
 
-void CMapView::DrawTopicsRight(CDC* pDC, CMapTreeNode* pTopic)
+void CMapView::DrawTopicsRight(CDC* pDC, const CMapTreeNode* pTopic)
 {
     DrawTopics(pDC, pTopic, true);
 }
 
-void CMapView::DrawTopicsLeft(CDC* pDC, CMapTreeNode* pTopic)
+void CMapView::DrawTopicsLeft(CDC* pDC, const CMapTreeNode* pTopic)
 {
     DrawTopics(pDC, pTopic, false);
 }
 
 // Children first, so that their boxes are recorded before the connectors
 // to them are drawn; then the connectors, the knob and the topic itself.
-void CMapView::DrawTopics(CDC* pDC, CMapTreeNode* pTopic, bool bRight)
+void CMapView::DrawTopics(CDC* pDC, const CMapTreeNode* pTopic, bool bRight)
 {
     const bool expanded = pTopic->m_bExpanded != 0;
     if (expanded) {
-        for (CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr; child = child->m_pNextSibling)
+        for (const CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr;
+             child = child->m_pNextSibling)
             DrawTopics(pDC, child, bRight);
     }
     const BranchStart branch = GetBranchStart(pTopic, MeasureTopic(pDC, pTopic), bRight);
     if (expanded) {
-        for (CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr; child = child->m_pNextSibling) {
+        for (const CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr;
+             child = child->m_pNextSibling) {
             const CLayoutRecord* record = FindTopicEntry(child);
             if (record != nullptr)
                 DrawConnector(pTopic, child, record->GetBox(), branch.start, bRight);
@@ -289,7 +295,8 @@ void CMapView::DrawKnob(const CMapTreeNode* pTopic, int x, int cy)
         FillDot(CPoint((2 * bx + KNOB_WIDTH) / 2, (2 * by + 1) / 2), pTopic->m_crBranch);
 }
 
-void CMapView::DrawTopic(CDC* pDC, CMapTreeNode* pTopic, const CString& strText, int x, int y, int w, int h)
+void CMapView::DrawTopic(CDC* pDC, const CMapTreeNode* pTopic, const CString& strText, int x, int y, int w,
+                         int h)
 {
     const bool root = IsRootTopic(pTopic) != 0;
     const int left = root ? m_ptCentral.x : x;

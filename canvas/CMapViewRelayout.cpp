@@ -315,6 +315,47 @@ void CMapView::SettleTopic(const CMapTreeNode* pTopic)
     }
 }
 
+void CMapView::SettleShown(const CRect& rcShown)
+{
+    if (m_bShownSettled && m_rcSettled.left <= rcShown.left && m_rcSettled.top <= rcShown.top &&
+        m_rcSettled.right >= rcShown.right && m_rcSettled.bottom >= rcShown.bottom)
+        return;
+    if (!m_pendingTopics.empty()) {
+        for (CMapTreeNode* root : {GetRightRoot(), GetLeftRoot()}) {
+            if (root != nullptr && m_measures.count(root) != 0)
+                SettleShownBranch(root, rcShown);
+        }
+    }
+    m_rcSettled = rcShown;
+    m_bShownSettled = true;
+}
+
+// The paint's walk (DrawShownBranch): a child whose reach, where its
+// pending move puts it, stays off the rectangle is passed over.
+void CMapView::SettleShownBranch(CMapTreeNode* pTopic, const CRect& rcShown)
+{
+    HandDown(pTopic, KeptPlace(pTopic));
+    if (!pTopic->m_bExpanded)
+        return;
+    for (CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr; child = child->m_pNextSibling) {
+        const auto it = m_measures.find(child);
+        if (it == m_measures.end() || !it->second.place.bBounds)
+            continue;
+        const TopicPlace& kid = it->second.place;
+        const CRect reach = kid.reach + CPoint(kid.nColumn, kid.nStart) + kid.pending;
+        if (reach.right >= rcShown.left && reach.left <= rcShown.right && reach.bottom >= rcShown.top &&
+            reach.top <= rcShown.bottom)
+            SettleShownBranch(child, rcShown);
+    }
+}
+
+const CMapView::TopicPlace& CMapView::ShownPlace(const CMapTreeNode* pTopic) const
+{
+    static const TopicPlace s_unplaced;
+    const auto it = m_measures.find(pTopic);
+    return it != m_measures.end() ? it->second.place : s_unplaced;
+}
+
 // Each pending move applied to its whole branch at once. A branch inside
 // another that holds a move (it was placed, and the other moved later) is
 // moved by both: the moves add up.
