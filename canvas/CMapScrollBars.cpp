@@ -49,8 +49,8 @@ void CMapScrollBars::UpdateScrollBar(int nBar, int nClient, int nMin, int nMax)
         SCROLLINFO now = {};
         now.cbSize = sizeof(now);
         now.fMask = SIF_RANGE | SIF_PAGE;
-        if (shown && ::GetScrollInfo(m_view.m_hWnd, nBar, &now) && now.nMin == info.nMin && now.nMax == info.nMax &&
-            now.nPage == info.nPage)
+        if (shown && ::GetScrollInfo(m_view.m_hWnd, nBar, &now) && now.nMin == info.nMin &&
+            now.nMax == info.nMax && now.nPage == info.nPage)
             return;
         if (shown)
             SetShownBar(nBar, [&](BOOL bRedraw) { m_view.SetScrollInfo(nBar, &info, bRedraw); });
@@ -194,17 +194,16 @@ void CMapScrollBars::EnsureVisible(const CMapTreeNode* pTopic)
          {Axis{SB_HORZ, &CRect::left, &CRect::right}, Axis{SB_VERT, &CRect::top, &CRect::bottom}}) {
         CRect box = record->GetBox() + m_view.m_ptOrigin;
         if (box.*axis.low < m_view.m_rcClient.*axis.low) {
-            SetBarPosition(axis.bar,
-                           m_view.GetScrollPos(axis.bar) + box.*axis.low - (m_view.m_rcClient.*axis.low + CMapView::SCROLL_MARGIN));
+            SetBarPosition(axis.bar, m_view.GetScrollPos(axis.bar) + box.*axis.low -
+                                         (m_view.m_rcClient.*axis.low + CMapView::SCROLL_MARGIN));
             m_view.UpdateOrigin();
             box = record->GetBox() + m_view.m_ptOrigin;
         }
         if (box.*axis.high > m_view.m_rcClient.*axis.high) {
-            SetBarPosition(axis.bar,
-                           m_view.GetScrollPos(axis.bar) + box.*axis.high - (m_view.m_rcClient.*axis.high - CMapView::SCROLL_MARGIN));
+            SetBarPosition(axis.bar, m_view.GetScrollPos(axis.bar) + box.*axis.high -
+                                         (m_view.m_rcClient.*axis.high - CMapView::SCROLL_MARGIN));
             m_view.UpdateOrigin();
         }
     }
     m_view.m_editRoad.ScrollShown(CPoint(m_view.m_ptOrigin.x - before.x, m_view.m_ptOrigin.y - before.y));
 }
-

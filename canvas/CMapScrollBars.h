@@ -24,7 +24,10 @@ public:
     // A bar's message: lines are one pixel, pages one client extent; the
     // thumb codes take the position given, which is how other code scrolls
     // to a place.
-    void OnScroll(int nBar, UINT nSBCode, UINT nPos) { Scroll(nBar, nSBCode, ThumbPosition(nBar, nSBCode, nPos)); }
+    void OnScroll(int nBar, UINT nSBCode, UINT nPos)
+    {
+        Scroll(nBar, nSBCode, ThumbPosition(nBar, nSBCode, nPos));
+    }
     void Scroll(int nBar, UINT nSBCode, UINT nPos);
     // Both positions back to 0.
     void ScrollToCentre();
