@@ -426,10 +426,27 @@ TEST_F(MapLongListRepaintTest, AThumbTheWheelMovesIsDrawnWithoutTheArrows)
         {"the pointer on the map again", client.CenterPoint(), !BarsThemed()},
     };
     const COLORREF magenta = RGB(255, 0, 255);
+    // A bar the pointer left is told so by the system's tracking, a tick
+    // later, and draws itself whole again without its hot parts: that
+    // drawing belongs to the pointer's move, not to the wheel.
+    const auto waitForTheLeave = [&]() {
+        for (const DWORD start = ::GetTickCount(); ::GetTickCount() - start < 5000;) {
+            TRACKMOUSEEVENT query = {sizeof(query), TME_QUERY, nullptr, 0};
+            if (!::TrackMouseEvent(&query) || query.hwndTrack != View().m_hWnd ||
+                !(query.dwFlags & TME_LEAVE))
+                return true;
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+            testing_support::PumpMessages();
+        }
+        return false;
+    };
     for (const auto& step : cases) {
         SCOPED_TRACE(step.what);
         ::SetCursorPos(step.pointer.x, step.pointer.y);
         testing_support::PumpMessages();
+        if (!(vertical + window.TopLeft()).PtInRect(step.pointer)) {
+            ASSERT_TRUE(waitForTheLeave()) << "the bar heard that the pointer left it";
+        }
         WholeWindowRepaint();
         const int position = View().GetScrollPos(SB_VERT);
         PaintOver(vertical, magenta);
