@@ -36,11 +36,11 @@ CRect CMapEditRoad::TopicArea(const CMapTreeNode* pTopic, const CRect& box) cons
 
 bool CMapEditRoad::ShownBox(const CMapTreeNode* pTopic, CRect& box) const
 {
-    const auto it = m_view.m_measures.find(pTopic);
+    const CMapLayout::TopicPlace* place = m_view.m_layout.FindPlace(pTopic);
     const CLayoutRecord* record = m_view.FindTopicEntry(pTopic);
-    if (it == m_view.m_measures.end() || !it->second.place.bPlaced || record == nullptr)
+    if (place == nullptr || !place->bPlaced || record == nullptr)
         return false;
-    box = record->GetBox() + it->second.place.pending;
+    box = record->GetBox() + place->pending;
     return true;
 }
 
@@ -58,8 +58,8 @@ void CMapEditRoad::ChildBoxes(const CMapTreeNode* pTopic, std::vector<CRect>& bo
 // Called after the topic handed its pending move down: its record, memo
 // bubble and its children's records with their pending moves are where the
 // screen shows them.
-void CMapEditRoad::DamageBefore(const CMapTreeNode* pTopic, bool bPlaced, CPoint ptStart, CRect& box,
-                                std::vector<CRect>& children)
+void CMapEditRoad::DamageBefore(const CMapTreeNode* pTopic, bool bPlaced, CPoint ptStart,
+                                const CRect* pOldReach, CRect& box, std::vector<CRect>& children)
 {
     box.SetRectEmpty();
     children.clear();
@@ -73,15 +73,14 @@ void CMapEditRoad::DamageBefore(const CMapTreeNode* pTopic, bool bPlaced, CPoint
     AddDamage(TopicArea(pTopic, box));
     ChildBoxes(pTopic, children);
     // (a root's reach leaves out the central topic its branches start from)
-    const auto old = m_view.m_oldBranchReach.find(pTopic);
-    if (old != m_view.m_oldBranchReach.end())
-        AddDamage(CMapView::UnionOf(old->second + ptStart, TopicArea(pTopic, box)));
+    if (pOldReach != nullptr)
+        AddDamage(CMapView::UnionOf(*pOldReach + ptStart, TopicArea(pTopic, box)));
 }
 
 // The branch to a child lies in the box of the two areas: it runs from the
 // knob beside the topic to the child's box.
-void CMapEditRoad::DamageAfter(const CMapTreeNode* pTopic, const CRect* pReach, CPoint ptStart,
-                               const CRect& oldBox, const std::vector<CRect>& oldChildren)
+void CMapEditRoad::DamageAfter(const CMapTreeNode* pTopic, const CRect* pReach, const CRect* pOldReach,
+                               CPoint ptStart, const CRect& oldBox, const std::vector<CRect>& oldChildren)
 {
     if (!m_damage.bCollecting || m_damage.bWhole)
         return;
@@ -90,7 +89,7 @@ void CMapEditRoad::DamageAfter(const CMapTreeNode* pTopic, const CRect* pReach, 
         return;
     if (box != oldBox)
         AddDamage(TopicArea(pTopic, box));
-    if (m_view.m_oldBranchReach.count(pTopic) != 0 && pReach != nullptr)
+    if (pOldReach != nullptr && pReach != nullptr)
         AddDamage(CMapView::UnionOf(*pReach + ptStart, TopicArea(pTopic, box)));
     std::vector<CRect> children;
     ChildBoxes(pTopic, children);
@@ -114,6 +113,8 @@ void CMapEditRoad::DamageAfter(const CMapTreeNode* pTopic, const CRect* pReach, 
 
 void CMapEditRoad::DamageNoted(const CMapTreeNode* pTopic)
 {
+    if (!m_damage.bCollecting || m_damage.bWhole)
+        return;
     m_view.SettleTopic(pTopic);
     CRect box;
     if (!ShownBox(pTopic, box))
@@ -159,7 +160,7 @@ bool CMapEditRoad::FinishEdit(const EditResult& result)
     // a change with no topic noted, or one reported and then denied, is
     // checked whole
     if ((result.bChanged && !marks.bNoted) || (!result.bChanged && marks.bReported))
-        m_view.m_bWholeMapChanged = true;
+        m_view.m_layout.MarkWholeMapChanged();
     const bool outermost = m_editMarks.empty();
     if (!result.bChanged) {
         if (outermost)

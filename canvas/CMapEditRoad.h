@@ -11,6 +11,7 @@
 // or moves the window's pixels when the layout moved the map under it.
 #pragma once
 
+#include "canvas/CLayoutDamage.h"
 #include "document/CMapBase.h"
 #include "framework/CPoint.h"
 #include "framework/CRect.h"
@@ -21,7 +22,7 @@
 
 class CMapView;
 
-class CMapEditRoad {
+class CMapEditRoad : public CLayoutDamage {
 public:
     explicit CMapEditRoad(CMapView& view) : m_view(view) {}
     CMapEditRoad(const CMapEditRoad&) = delete;
@@ -116,22 +117,21 @@ public:
         std::vector<CRect> rects;
     };
     Damage m_damage;
-    void AddDamage(const CRect& rect)
+    // What the layout reports (CLayoutDamage): a changed topic's area and
+    // the branches to its children where they differ, before and after it
+    // is placed; a noted topic's after the layout.
+    bool IsCollecting() const override { return m_damage.bCollecting; }
+    void DamageWhole() override { m_damage.bWhole = true; }
+    void AddDamage(const CRect& rect) override
     {
         if (m_damage.bCollecting && !m_damage.bWhole && !rect.IsRectEmpty())
             m_damage.rects.push_back(rect);
     }
-    // A changed topic, before and after the layout places it: its area and
-    // the branches to its children where they differ. ptStart is where its
-    // subtree starts (its column, the subtree's start); pReach, what
-    // drawing the placed subtree may touch from there, or null when it
-    // holds no boxes.
-    void DamageBefore(const CMapTreeNode* pTopic, bool bPlaced, CPoint ptStart, CRect& box,
-                      std::vector<CRect>& children);
-    void DamageAfter(const CMapTreeNode* pTopic, const CRect* pReach, CPoint ptStart, const CRect& oldBox,
-                     const std::vector<CRect>& oldChildren);
-    // A noted topic after the layout: its area and its branches.
-    void DamageNoted(const CMapTreeNode* pTopic);
+    void DamageBefore(const CMapTreeNode* pTopic, bool bPlaced, CPoint ptStart, const CRect* pOldReach,
+                      CRect& box, std::vector<CRect>& children) override;
+    void DamageAfter(const CMapTreeNode* pTopic, const CRect* pReach, const CRect* pOldReach, CPoint ptStart,
+                     const CRect& oldBox, const std::vector<CRect>& oldChildren) override;
+    void DamageNoted(const CMapTreeNode* pTopic) override;
 
     // Moves what the window shows by the origin's move; what comes into
     // view is invalidated.

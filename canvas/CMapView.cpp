@@ -1,6 +1,6 @@
 // The map view as a window: construction, the recovery file's name, the
 // window's messages, scrolling, zoom, the requests to the frame and full
-// screen. Layout, painting and the map objects are in CMapViewLayout.cpp,
+// screen. The layout is CMapLayout; painting and the map objects are in
 // CMapViewPaint.cpp and CMapViewObjects.cpp.
 #include "canvas/CMapView.h"
 
@@ -38,6 +38,7 @@ std::atomic<unsigned> g_recoverySequence{0};
 
 CMapView::CMapView()
 {
+    m_layout.SetDamage(&m_editRoad);
     m_hEmptyIcon = static_cast<HICON>(::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_EMPTY),
                                                    IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR));
     MakeRecoveryName();
@@ -149,7 +150,7 @@ void CMapView::OnPaint()
             Invalidate(FALSE);
     }
     PaintWindow();
-    m_layout.bCurrent = false;
+    m_layout.SetCurrent(false);
     UpdateScrollBars();
 }
 
@@ -211,7 +212,7 @@ void CMapView::OnSize(UINT /*nType*/, int /*cx*/, int /*cy*/)
 void CMapView::OnMapChanged()
 {
     if (!m_editRoad.IsEditing())
-        m_bWholeMapChanged = true;
+        m_layout.MarkWholeMapChanged();
     else
         m_editRoad.NoteReported();
     ForgetLayout();
@@ -264,9 +265,7 @@ bool CMapView::DoesLayoutStand()
     if (m_hWnd == nullptr)
         return false;
     UpdateOrigin();
-    return m_layout.bUnchanged && m_layout.size == CSize(m_rcClient.Width(), m_rcClient.Height()) &&
-           m_layout.nZoom == GetZoom() && !m_bWholeMapChanged && m_changedTopics.empty() &&
-           IsPaintIndexReady();
+    return m_layout.Stands(CSize(m_rcClient.Width(), m_rcClient.Height())) && IsPaintIndexReady();
 }
 
 // The recovery file goes with the window unless the map holds changes
@@ -379,20 +378,14 @@ void CMapView::OnObjectDeleted(const CMapNode* pObject)
         m_pDropTarget = nullptr;
     if (m_pHandleTopic == pObject)
         m_pHandleTopic = nullptr;
-    // A tree topic the layout placed changes its parent's row. (That alone
-    // does not make an edit's notes complete: an undo deletes topics too.)
-    const auto* topic = static_cast<const CMapTreeNode*>(pObject);
-    m_changedTopics.erase(topic);
-    m_pendingTopics.erase(topic);
-    m_lostChildren.erase(topic);
-    const auto kept = m_measures.find(pObject);
-    if (kept != m_measures.end() && kept->second.place.bPlaced) {
-        MarkChanged(topic->m_pParent);
-        if (topic->m_pParent != nullptr)
-            m_lostChildren.insert(topic->m_pParent);
-    }
-    m_measures.erase(pObject);
-    m_memoMeasures.erase(pObject);
+    m_layout.ForgetTopic(static_cast<const CMapTreeNode*>(pObject));
+}
+
+void CMapView::NoteTopicChanged(const CMapTreeNode* pTopic)
+{
+    m_layout.MarkChanged(pTopic);
+    if (!m_editMarks.empty())
+        m_editMarks.back().bNoted = true;
 }
 
 void CMapView::OnTooDeep()
@@ -405,8 +398,7 @@ void CMapView::OnTooDeep()
 void CMapView::OnMapReset()
 {
     DropPaintIndex();
-    DropKeptPlaces();
-    m_changedTopics.clear();
+    m_layout.Reset();
     if (m_pEdit)
         EndEdit(FALSE);
     m_pSelectedCurve = nullptr;

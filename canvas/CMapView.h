@@ -1,7 +1,7 @@
 // CMapView: the window that shows one map. It derives from the map itself
 // (CMapBase), so one object is the model and its window.
 //
-// Two passes. The layout (LayOutMap, CMapViewLayout.cpp) places both trees
+// Two passes. The layout (LayOutMap, CMapLayout) places both trees
 // and writes every box into the layout records, the memo bubbles, the
 // floating topics and pictures; hit tests, exports and the paint read them
 // from there. The paint (CMapViewPaint.cpp, CMapViewObjects.cpp) draws the
@@ -16,7 +16,7 @@
 // same client size and zoom. A layout recomputes only the topics an edit
 // noted and their ancestors (every shown topic after a change that named
 // none), places afresh the branches that changed and leaves the others a
-// pending move, applied when they are drawn or read (CMapViewRelayout.cpp).
+// pending move, applied when they are drawn or read.
 //
 // Coordinates: layout works in map coordinates; adding the origin (the
 // negated scroll positions) gives window coordinates.
@@ -27,6 +27,7 @@
 #include "canvas/CBlinkThread.h"
 #include "canvas/CMapEditRoad.h"
 #include "canvas/CMapFrameRequests.h"
+#include "canvas/CMapLayout.h"
 #include "canvas/CMapRender.h"
 #include "canvas/CMapScrollBars.h"
 #include "canvas/CMapViewServices.h"
@@ -357,7 +358,7 @@ public:
     // the editor, tests) settles first; what the window shows is settled
     // when it is laid out or scrolled, before it is painted, and the paint
     // reads the map without writing into it.
-    void SettlePlaces();
+    void SettlePlaces() { m_layout.SettlePlaces(); }
     // Lays the map out (RelayOutMap) and draws it as the window shows it (a
     // client area of cx x cy at the current origin) into pDC, a memory DC
     // whose selected 32-bit bottom-up section has the bits pBits, as the
@@ -405,46 +406,69 @@ public:
     bool IsCanvasAttached() const { return m_canvas.IsAttached(); }
 
     // Measuring (map coordinates, at the current zoom).
-    CSize MeasureTopic(CDC* pDC, const CMapNode* pTopic);
-    CSize MeasureText(CDC* pDC, const CString& strText, LPCSTR pszFace, int nSize);
-    CSize MeasureTextRaw(CDC* pDC, const CString& strText, LPCSTR pszFace, int nSize);
+    CSize MeasureTopic(CDC* pDC, const CMapNode* pTopic) { return m_layout.MeasureTopic(pDC, pTopic); }
+    CSize MeasureText(CDC* pDC, const CString& strText, LPCSTR pszFace, int nSize)
+    {
+        return m_layout.MeasureText(pDC, strText, pszFace, nSize);
+    }
+    CSize MeasureTextRaw(CDC* pDC, const CString& strText, LPCSTR pszFace, int nSize)
+    {
+        return m_layout.MeasureLines(pDC, strText, pszFace, nSize);
+    }
     int RootWidth(CDC* pDC) { return MeasureTopic(pDC, GetRightRoot()).cx; }
     int RootHeight(CDC* pDC) { return MeasureTopic(pDC, GetRightRoot()).cy; }
     // The widths of the lines into the array; returns the widest.
     int MeasureTextLines(CDC* pDC, const CString& strText, LPCSTR pszFace, int nSize,
                          std::vector<int>& widths);
-    CSize MeasureMemo(CDC* pDC, const CMapNode* pTopic);
+    CSize MeasureMemo(CDC* pDC, const CMapNode* pTopic) { return m_layout.MeasureMemo(pDC, pTopic); }
     // Widths of the first two lines; returns the height of the last line.
-    int MeasureLabel(CDC* pDC, const CString& strText, LPCSTR pszFace, int nSize, int& nWidth1, int& nWidth2);
+    int MeasureLabel(CDC* pDC, const CString& strText, LPCSTR pszFace, int nSize, int& nWidth1, int& nWidth2)
+    {
+        return m_layout.MeasureLabel(pDC, strText, pszFace, nSize, nWidth1, nWidth2);
+    }
 
-    // The y just below the subtree laid out from y (its height from 0).
-    int LayoutRightSubtree(CDC* pDC, CMapTreeNode* pTopic, int y, int nDepth);
-    int LayoutLeftSubtree(CDC* pDC, CMapTreeNode* pTopic, int y, int nDepth);
-    // How far right of the root's corner the topic's column starts (right
-    // tree), or how far its right edge ends left of it (left tree), beyond
-    // the 40 pixels per level.
-    int RightOffsetX(CDC* pDC, const CMapTreeNode* pTopic, const CMapTreeNode* pRoot);
-    int LeftOffsetX(CDC* pDC, const CMapTreeNode* pTopic, const CMapTreeNode* pRoot);
-    // Store every visible topic's position; return the next free y.
-    int PlaceTopicsRight(CDC* pDC, CMapTreeNode* pTopic, int y, int nDepth);
-    int PlaceTopicsLeft(CDC* pDC, CMapTreeNode* pTopic, int y, int nDepth);
-    // Apply the Vshift values, children before their parents.
-    void ApplyOffsetsRight(CMapTreeNode* pTopic);
-    void ApplyOffsetsLeft(CMapTreeNode* pTopic);
-    // The largest x a tree reaches from its root's corner.
-    int MeasureRightExtent(CDC* pDC, CMapTreeNode* pTopic, int nDepth);
-    int MeasureLeftExtent(CDC* pDC, CMapTreeNode* pTopic, int nDepth);
-    int GetRightExtent() const { return m_nRightExtent; }
-    int GetLeftExtent() const { return m_nLeftExtent; }
-
-    // Moving laid-out topics: a topic's visible subtree, the siblings below or
-    // above it with theirs; the uncles are the next and previous siblings of
-    // the nearest ancestor that has one (null at a root).
-    void ShiftSubtree(CMapTreeNode* pTopic, int dy);
-    void ShiftSiblingsBelow(CMapTreeNode* pTopic, int dy);
-    void ShiftSiblingsAbove(CMapTreeNode* pTopic, int dy);
-    CMapTreeNode* NextUncle(const CMapTreeNode* pTopic) const;
-    CMapTreeNode* PrevUncle(const CMapTreeNode* pTopic) const;
+    // The whole-tree passes of the layout (CMapLayout says what each does).
+    int LayoutRightSubtree(CDC* pDC, CMapTreeNode* pTopic, int y, int nDepth)
+    {
+        return m_layout.LayoutSubtree(pDC, pTopic, y, nDepth);
+    }
+    int LayoutLeftSubtree(CDC* pDC, CMapTreeNode* pTopic, int y, int nDepth)
+    {
+        return m_layout.LayoutSubtree(pDC, pTopic, y, nDepth);
+    }
+    int RightOffsetX(CDC* pDC, const CMapTreeNode* pTopic, const CMapTreeNode* pRoot)
+    {
+        return m_layout.RightOffsetX(pDC, pTopic, pRoot);
+    }
+    int LeftOffsetX(CDC* pDC, const CMapTreeNode* pTopic, const CMapTreeNode* pRoot)
+    {
+        return m_layout.LeftOffsetX(pDC, pTopic, pRoot);
+    }
+    int PlaceTopicsRight(CDC* pDC, CMapTreeNode* pTopic, int y, int nDepth)
+    {
+        return m_layout.PlaceTopics(pDC, pTopic, y, nDepth, true);
+    }
+    int PlaceTopicsLeft(CDC* pDC, CMapTreeNode* pTopic, int y, int nDepth)
+    {
+        return m_layout.PlaceTopics(pDC, pTopic, y, nDepth, false);
+    }
+    void ApplyOffsetsRight(CMapTreeNode* pTopic) { m_layout.ApplyOffsets(pTopic); }
+    void ApplyOffsetsLeft(CMapTreeNode* pTopic) { m_layout.ApplyOffsets(pTopic); }
+    int MeasureRightExtent(CDC* pDC, CMapTreeNode* pTopic, int nDepth)
+    {
+        return m_layout.MeasureExtent(pDC, pTopic, nDepth, true);
+    }
+    int MeasureLeftExtent(CDC* pDC, CMapTreeNode* pTopic, int nDepth)
+    {
+        return m_layout.MeasureExtent(pDC, pTopic, nDepth, false);
+    }
+    int GetRightExtent() const { return m_layout.GetRightExtent(); }
+    int GetLeftExtent() const { return m_layout.GetLeftExtent(); }
+    void ShiftSubtree(CMapTreeNode* pTopic, int dy) { m_layout.ShiftSubtree(pTopic, dy); }
+    void ShiftSiblingsBelow(CMapTreeNode* pTopic, int dy) { m_layout.ShiftSiblingsBelow(pTopic, dy); }
+    void ShiftSiblingsAbove(CMapTreeNode* pTopic, int dy) { m_layout.ShiftSiblingsAbove(pTopic, dy); }
+    CMapTreeNode* NextUncle(const CMapTreeNode* pTopic) const { return m_layout.NextUncle(pTopic); }
+    CMapTreeNode* PrevUncle(const CMapTreeNode* pTopic) const { return m_layout.PrevUncle(pTopic); }
 
     // n points of the cubic curve from p0 to p1 (controls c0, c1) at even
     // steps of 1 / (n + 1), the end points left out, each coordinate cut
@@ -457,7 +481,7 @@ public:
     static COLORREF GetRunColour(const CString& strRuns, int nLine, int nColumn);
 
     // Where the last paint put the central topic (map coordinates).
-    CPoint GetCentralPosition() const { return m_ptCentral; }
+    CPoint GetCentralPosition() const { return m_layout.GetCentralPosition(); }
 
     // View state that painting shows. Pointers name objects of this map;
     // the map clears them when it deletes the object.
@@ -478,10 +502,15 @@ protected:
     void OnTooDeep() override;
 
 private:
-    enum { VERTICAL_GAP = 10, HORIZONTAL_GAP = 40, SCROLL_MARGIN = 30, MEMO_GAP = 10 };
-    // How far painting reaches beyond a topic's box (knobs, handles, frames,
-    // the thick end of a branch): a topic further off screen is only laid out.
-    enum { DRAW_MARGIN = 30 };
+    enum {
+        VERTICAL_GAP = CMapLayout::VERTICAL_GAP,
+        HORIZONTAL_GAP = CMapLayout::HORIZONTAL_GAP,
+        SCROLL_MARGIN = 30,
+        MEMO_GAP = CMapLayout::MEMO_GAP
+    };
+    // How far painting reaches beyond a topic's box: a topic further off
+    // screen is only laid out.
+    enum { DRAW_MARGIN = CMapLayout::DRAW_MARGIN };
     // How far outside the window a paint cuts lines.
     enum { WINDOW_CUT_MARGIN = 2048 };
 
@@ -543,26 +572,12 @@ private:
     friend class CMapScrollBars;
     CMapScrollBars m_scrollBars{*this};
 
-    // Fonts of the topics, made once per face and size while the zoom
-    // stays; a text font of the size in per cent at the current zoom.
-    CFont* TopicFont(LPCSTR pszFace, int nSize);
-    int FontTenths(int nSize) const { return GetZoom() * 110 / 100 * nSize / 100; }
-    // The character height in pixels of that font.
-    int TextHeight(LPCSTR pszFace, int nSize);
-
-    // Layout (CMapViewLayout.cpp).
-    int LayoutSubtree(CDC* pDC, CMapTreeNode* pTopic, int y, int nDepth);
-    int MemoReserve(CDC* pDC, const CMapTreeNode* pTopic);
-    int PlaceTopics(CDC* pDC, CMapTreeNode* pTopic, int y, int nDepth, bool bRight);
-    void ApplyOffsets(CMapTreeNode* pTopic);
-    int MeasureExtent(CDC* pDC, CMapTreeNode* pTopic, int nDepth, bool bRight);
-    CSize MeasureLines(CDC* pDC, const CString& strText, LPCSTR pszFace, int nSize);
-    void ShiftUncles(CMapTreeNode* pTopic, int dy);
-    // Measures are kept while one paint lays out and draws, since the passes
-    // measure each topic several times. Begin returns whether this call
-    // started the keeping (and so must end it).
-    bool BeginMeasureCache();
-    void EndMeasureCache();
+    // Fonts of the topics and their measures (CMapLayout).
+    CFont* TopicFont(LPCSTR pszFace, int nSize) { return m_layout.TopicFont(pszFace, nSize); }
+    int FontTenths(int nSize) const { return m_layout.FontTenths(nSize); }
+    int TextHeight(LPCSTR pszFace, int nSize) { return m_layout.TextHeight(pszFace, nSize); }
+    bool BeginMeasureCache() { return m_layout.BeginMeasureCache(); }
+    void EndMeasureCache() { m_layout.EndMeasureCache(); }
 
     // The tree passes (CMapViewPaint.cpp). RenderMap draws into a section as
     // DrawMap does, laying out first only when asked.
@@ -570,21 +585,16 @@ private:
     // what the last drawing left there), and only what reaches into it is
     // drawn.
     void RenderMap(CDC* pDC, void* pBits, int cx, int cy, bool bLayOut, const CRect* pClip = nullptr);
-    bool IsLayoutCurrent(int cx, int cy) const
-    {
-        return m_layout.bCurrent && m_layout.size == CSize(cx, cy) && m_layout.nZoom == GetZoom();
-    }
+    bool IsLayoutCurrent(int cx, int cy) const { return m_layout.IsCurrent(CSize(cx, cy)); }
     // Whether the last layout still holds for the window as it is: nothing
     // changed since it was made, for this client size and zoom.
     bool DoesLayoutStand();
-    void ForgetLayout()
-    {
-        m_layout.bCurrent = false;
-        m_layout.bUnchanged = false;
-    }
-    void LayOutTopics(CDC* pDC, bool bWhole);
+    void ForgetLayout() { m_layout.Forget(); }
     void RecordBoxes(CDC* pDC, CMapTreeNode* pTopic);
-    void PlaceMemo(CDC* pDC, CMapTreeNode* pTopic, int x, int y, int w);
+    void PlaceMemo(CDC* pDC, CMapTreeNode* pTopic, int x, int y, int w)
+    {
+        m_layout.PlaceMemo(pDC, pTopic, x, y, w);
+    }
     void DrawTopicsRight(CDC* pDC, const CMapTreeNode* pTopic);
     void DrawTopicsLeft(CDC* pDC, const CMapTreeNode* pTopic);
     void DrawTopics(CDC* pDC, const CMapTreeNode* pTopic, bool bRight);
@@ -794,25 +804,11 @@ private:
 
     // Geometry of the last paint.
     CRect m_rcClient;
-    CPoint m_ptOrigin;   // map coordinates plus this are window coordinates
-    CRect m_rcContent;   // what the topics cover, never less than the client area
-    int m_nRightTop = 0; // the tops of the two trees
-    int m_nLeftTop = 0;
-    CPoint m_ptCentral; // the central topic's top-left corner
-    CSize m_sizeCentral;
-    int m_nRightExtent = 0; // how far each tree reaches from the centre
-    int m_nLeftExtent = 0;
-    // Whether the records hold a layout the next paint may draw from: made
-    // for this client size and zoom, with no change reported since. A paint
-    // uses it once. bUnchanged outlives the paint: no change was reported
-    // since the layout was made, so a key that only moves the selection
-    // may hand it to the next paint again.
-    struct LayoutState {
-        bool bCurrent = false;
-        bool bUnchanged = false;
-        CSize size;
-        int nZoom = 0;
-    } m_layout;
+    CPoint m_ptOrigin; // map coordinates plus this are window coordinates
+    CRect m_rcContent; // what the topics cover, never less than the client area
+    // Where the topics stand: the measures and places the layout keeps.
+    CMapLayout m_layout{*this};
+    const CPoint& m_ptCentral = m_layout.m_ptCentral; // the central topic's top-left corner
     unsigned m_nLayoutCount = 0;
     unsigned m_nWholeLayoutCount = 0;
 
@@ -889,173 +885,31 @@ private:
     UINT m_nPlaceLineFlags = 0; // the modifier the next press is taken with: MK_CONTROL or MK_SHIFT
     int m_nMarkerGroup = 1;
 
-    std::map<std::pair<std::string, int>, std::unique_ptr<CFont>> m_fonts;
-    // The font TopicFont gave last, for the run of topics in one font.
-    CFont* m_pLastTopicFont = nullptr;
-    std::string m_strLastFontFace;
-    int m_nLastFontTenths = 0;
-    // While a layout measures or a paint draws, each font it measures or
-    // writes with stays selected until another one is needed; the layout or
-    // the paint puts the DC's own font back at its end.
-    bool m_bHoldMeasureFont = false;
-    bool m_bCacheMeasures = false;
-    // Relayout (CMapViewRelayout.cpp). What the last layout found for each
-    // shown topic, relative to its subtree's start and its column (the left
-    // tree's columns are their right edges), and where it was placed.
-    struct TopicPlace {
-        // (Pointers, then the numbers, then the flags: one per shown topic,
-        // packed without gaps.)
-        const CTopicMemo* pMemo = nullptr;
-        const CMapTreeNode* pParent = nullptr;
-        const CMapTreeNode* pPrev = nullptr; // the sibling above
-        CSize size;                          // the topic's measure
-        CSize memo;                          // its memo's, or 0 x 0
-        int nTop = 0;                        // the topic's y below the subtree's start
-        int nHeight = 0;                     // the subtree's height with the gap below it
-        int nExtent = 0;                     // how far the subtree reaches outward from the column
-        CRect bounds;                        // the subtree's boxes (a root's own left out)
-        CRect reach;                         // what drawing the subtree may touch, from the same origin
-        int nChildren = 0;                   // shown children
-        int nHgap = 0;
-        int nShift = 0; // the topic's Vshift
-        int nDown = 0;  // the sums of the subtree's downward and upward shifts
-        int nUp = 0;
-        // Whether and where it was placed (nStart moved by the shifts
-        // outside the subtree).
-        int nStart = 0;
-        int nColumn = 0;
-        CPoint ptPlaced;
-        // A move of the whole branch not yet applied to its topics: every
-        // position kept in the branch (the topics' own, their records and
-        // memo bubbles, nStart, nColumn, ptPlaced) is off by the sum of the
-        // pending moves of the topic and its ancestors.
-        CPoint pending;
-        bool bBounds = false; // whether bounds holds any boxes
-        bool bRight = false;  // the tree it is in (a record of that tree's index)
-        bool bExpanded = false;
-        // The topic, or a topic below it, differs from what was placed.
-        bool bChanged = true;
-        bool bPlaced = false;
-    };
-    // Measured topic and memo sizes, kept across paints. An entry holds a
-    // 64-bit digest of what it was measured from (text, font and the other
-    // values the size depends on; a copy of the texts would double a large
-    // map's) and is used only while the topic's values still give that
-    // digest; a change of zoom or of the device's resolution drops them all.
-    struct Measured {
-        TopicPlace place; // a tree topic's, for relayout
-        std::uint64_t nDigest = 0;
-        CSize size;
-    };
-    struct MeasuredMemo {
-        std::uint64_t nDigest = 0;
-        CSize size;
-    };
-    // The digests of what a topic's and its memo's measures depend on.
-    static std::uint64_t MeasureDigest(const CMapNode* pTopic, bool bRoot);
-    static std::uint64_t MemoMeasureDigest(const CMapNode* pTopic);
-    std::unordered_map<const CMapNode*, Measured> m_measures;
-    std::unordered_map<const CMapNode*, MeasuredMemo> m_memoMeasures;
-    // The labels of relationship lines and decorations as MeasureLabel
-    // measured them, by text, face and font size: every layout places every
-    // line, and few labels differ.
-    struct MeasuredLabel {
-        int nHeight = 0;
-        int nWidth1 = 0;
-        int nWidth2 = 0;
-    };
-    std::map<std::tuple<std::string, std::string, int>, MeasuredLabel> m_labelMeasures;
-    int m_nMeasuredZoom = 0;
-    int m_nMeasuredDpi = 0;
+    // While a layout measures or a paint draws, the fonts stay selected.
+    bool& m_bHoldMeasureFont = m_layout.m_bHoldFont;
+    // What the last layout found for each shown topic (CMapLayout).
+    using TopicPlace = CMapLayout::TopicPlace;
     // Drops the kept measures and places when the zoom or the device's
     // resolution changed.
-    void CheckMeasures(CDC* pDC);
-    // The topic's kept measure, measured afresh when it changed.
-    Measured& KeptMeasure(CDC* pDC, const CMapNode* pTopic);
-
-    // bWhole: every shown topic of the branch is recomputed; otherwise only
-    // the children on the way to a noted topic, the others as they were.
-    TopicPlace& RefreshPlace(CDC* pDC, CMapTreeNode* pTopic, const CMapTreeNode* pPrev, bool bRight,
-                             bool bWhole);
-    // Whether a child has no kept place that still fits it: new, shown for
-    // the first time, or moved to another parent or side.
-    bool NeedsWholeRefresh(const CMapTreeNode* pChild, const CMapTreeNode* pParent, bool bRight) const;
-    // The kept place of a topic the last layout placed.
-    TopicPlace& KeptPlace(const CMapTreeNode* pTopic) { return m_measures[pTopic].place; }
-    // nStart: the subtree's start moved by the shifts outside it.
-    const TopicPlace& PlaceChanged(CDC* pDC, CMapTreeNode* pTopic, int nStart, int nColumn, bool bRight);
-    void MovePlaced(CMapTreeNode* pTopic, int dx, int dy);
-    // The two layouts' common body.
+    void CheckMeasures(CDC* pDC) { m_layout.CheckMeasures(pDC); }
+    // The layouts' common body.
     void LayOutAll(CDC* pDC, int cx, int cy, bool bWhole);
-    // Pending moves: a branch's move is added to its topic's; handed down, a
-    // topic's own values take it and its shown children's pending moves
-    // add it; settling a topic hands down every move above it.
-    void DeferMove(const CMapTreeNode* pTopic, TopicPlace& place, CPoint move);
-    void HandDown(CMapTreeNode* pTopic, TopicPlace& place);
-    void MoveOwnValues(CMapTreeNode* pTopic, TopicPlace& place, CPoint move);
-    void SettleTopic(const CMapTreeNode* pTopic);
-    // Hands down the pending moves of every branch whose reach meets the
-    // rectangle (map coordinates, edges included), down the branches a
-    // paint of it walks; a rectangle inside the last one so settled, with
-    // no layout since, has nothing left to settle.
-    void SettleShown(const CRect& rcShown);
-    void SettleShownBranch(CMapTreeNode* pTopic, const CRect& rcShown);
-    CRect m_rcSettled;
-    bool m_bShownSettled = false;
+    void SettleTopic(const CMapTreeNode* pTopic) { m_layout.SettleTopic(pTopic); }
+    void SettleShown(const CRect& rcShown) { m_layout.SettleShown(rcShown); }
     // The kept place of a topic for the paint, which only reads it: an
     // unplaced topic's is empty.
-    const TopicPlace& ShownPlace(const CMapTreeNode* pTopic) const;
-    // The topic joins those the next layout starts from.
-    void MarkChanged(const CMapTreeNode* pTopic);
-    // Forgets the kept places and measures: the next layout places all.
-    void DropKeptPlaces();
-    // The topics noted since the last layout, and whether a change came that
-    // named none (the next layout then recomputes every shown topic).
-    std::unordered_set<const CMapTreeNode*> m_changedTopics;
-    bool m_bWholeMapChanged = true;
-    // The noted topics and their ancestors, while a layout runs.
-    std::unordered_set<const CMapTreeNode*> m_changedPath;
-    // Topics that may hold a pending move.
-    std::unordered_set<const CMapTreeNode*> m_pendingTopics;
+    const TopicPlace& ShownPlace(const CMapTreeNode* pTopic) const { return m_layout.ShownPlace(pTopic); }
     // The road every edit takes, with what the edit changed on screen
-    // (CMapEditRoad.cpp). The layout notes into it what it changed: the
-    // running edits' marks and the damage it collects.
+    // (CMapEditRoad.cpp). The layout reports into it what it changed.
     friend class CMapEditRoad;
     CMapEditRoad m_editRoad{*this};
     std::vector<CMapEditRoad::EditMarks>& m_editMarks = m_editRoad.m_editMarks;
-    CMapEditRoad::Damage& m_damage = m_editRoad.m_damage;
-    // Topics whose branch the layout replaces as a whole on screen (a child
-    // went, the branch folded, its frame or memo changed): their branches'
-    // reach as it was, from the subtree's start.
-    std::unordered_map<const CMapTreeNode*, CRect> m_oldBranchReach;
-    // Topics that lost a shown child since the last layout.
-    std::unordered_set<const CMapTreeNode*> m_lostChildren;
-    // The topics noted for the running layout, kept for their damage.
-    std::vector<const CMapTreeNode*> m_notedTopics;
-    void AddDamage(const CRect& rect) { m_editRoad.AddDamage(rect); }
-    // A changed topic, before and after it is placed: its area and the
-    // branches to its children where they differ.
-    void DamageBefore(const CMapTreeNode* pTopic, const TopicPlace& place, CRect& box,
-                      std::vector<CRect>& children)
-    {
-        m_editRoad.DamageBefore(pTopic, place.bPlaced, CPoint(place.nColumn, place.nStart), box, children);
-    }
-    void DamageAfter(const CMapTreeNode* pTopic, const TopicPlace& place, const CRect& oldBox,
-                     const std::vector<CRect>& oldChildren)
-    {
-        m_editRoad.DamageAfter(pTopic, place.bBounds ? &place.reach : nullptr,
-                               CPoint(place.nColumn, place.nStart), oldBox, oldChildren);
-    }
-    // A noted topic after the layout: its area and its branches.
-    void DamageNoted(const CMapTreeNode* pTopic) { m_editRoad.DamageNoted(pTopic); }
     // Paints at once what waits when the window moved what it shows: the
     // moved pixels are on the screen already, and the rest of the picture
     // must reach it with them, not a frame later.
     void PaintAroundMovedPixels();
     bool m_bShownMoved = false; // moved pixels wait for the rest of the picture
-    static int ChildColumnOffset(const CMapTreeNode* pChild, int nParentWidth, bool bRight);
-    static CRect UnionOf(const CRect& a, const CRect& b);
-    static CRect OwnReach(const CMapTreeNode* pTopic, const CRect& box, CSize memo);
+    static CRect UnionOf(const CRect& a, const CRect& b) { return CMapLayout::UnionOf(a, b); }
 
     DECLARE_MESSAGE_MAP()
 };

@@ -163,7 +163,7 @@ void CMapView::MoveSelection(const std::function<bool()>& move)
         return;
     // the selection's look takes no room: what the last layout placed stands
     if (DoesLayoutStand())
-        m_layout.bCurrent = true;
+        m_layout.SetCurrent(true);
     else
         LayOutWindow();
     if (objectSelected || before == nullptr) {

@@ -13,6 +13,7 @@
 #include "canvas/CMapFrameRequests.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -725,4 +726,41 @@ void CMapView::SetMapCursor(int nCursor)
         break;
     }
     ::SetCursor(::LoadCursorA(nullptr, id));
+}
+
+// Forward differencing: the cubic's value and its first three differences
+// at the step are summed up point by point.
+std::vector<CPoint> CMapView::BezierPoints(CPoint p0, CPoint c0, CPoint c1, CPoint p1, int n)
+{
+    std::vector<CPoint> points;
+    if (n <= 0)
+        return points;
+    points.reserve(static_cast<size_t>(n));
+    const double h = 1.0 / (n + 1);
+    struct Axis {
+        double f, d1, d2, d3;
+    };
+    auto start = [h](double a0, double a1, double a2, double a3) {
+        const double c = 3 * (a1 - a0);
+        const double b = 3 * (a2 - 2 * a1 + a0);
+        const double a = a3 - 3 * a2 + 3 * a1 - a0;
+        return Axis{a0, a * h * h * h + b * h * h + c * h, 6 * a * h * h * h + 2 * b * h * h,
+                    6 * a * h * h * h};
+    };
+    Axis x = start(p0.x, c0.x, c1.x, p1.x);
+    Axis y = start(p0.y, c0.y, c1.y, p1.y);
+    for (int i = 0; i < n; ++i) {
+        for (Axis* axis : {&x, &y}) {
+            axis->f += axis->d1;
+            axis->d1 += axis->d2;
+            axis->d2 += axis->d3;
+        }
+        points.emplace_back(static_cast<int>(x.f), static_cast<int>(y.f));
+    }
+    return points;
+}
+
+double CMapView::PointDistance(CPoint a, CPoint b)
+{
+    return std::hypot(static_cast<double>(a.x - b.x), static_cast<double>(a.y - b.y));
 }

@@ -23,9 +23,6 @@ const SIZE FLOAT_MARGIN = {20, 10};
 // Pictures are shown at most this large, keeping their aspect.
 const int PICTURE_LIMIT = 200;
 
-// Past this many kept label measures they are dropped and measured afresh.
-const size_t MOST_LABEL_MEASURES = 1024;
-
 // The label measures a line or decoration keeps: the heights of its first
 // two lines that are not empty, summed, and the wider of the two.
 void StoreLabelMeasures(const CString& strText, int nLineHeight, int nWidth1, int nWidth2, int& nHeight,
@@ -272,44 +269,6 @@ void CMapView::DrawDashedPolyline(const CPoint (&pts)[4], COLORREF color)
                                    Component(GetBValue(color)), 1.0);
 }
 
-int CMapView::MeasureLabel(CDC* pDC, const CString& strText, LPCSTR pszFace, int nSize, int& nWidth1,
-                           int& nWidth2)
-{
-    nWidth1 = nWidth2 = 0;
-    if (strText.IsEmpty())
-        return 0;
-    auto key = std::make_tuple(std::string(strText.GetString(), static_cast<size_t>(strText.GetLength())),
-                               std::string(pszFace), FontTenths(nSize));
-    const auto kept = m_labelMeasures.find(key);
-    if (kept != m_labelMeasures.end()) {
-        nWidth1 = kept->second.nWidth1;
-        nWidth2 = kept->second.nWidth2;
-        return kept->second.nHeight;
-    }
-    CFont* pOldFont = pDC->SelectObject(TopicFont(pszFace, nSize));
-    int height = 0;
-    LPCSTR p = strText;
-    const LPCSTR end = p + strText.GetLength();
-    for (int line = 0;; ++line) {
-        LPCSTR lineEnd = std::find(p, end, '\n');
-        const CSize size = pDC->GetTextExtent(p, static_cast<int>(lineEnd - p));
-        height = size.cy;
-        if (line == 0)
-            nWidth1 = size.cx;
-        else if (line == 1)
-            nWidth2 = size.cx;
-        if (lineEnd == end)
-            break;
-        p = lineEnd + 1;
-    }
-    pDC->SelectObject(pOldFont);
-    // (labels edited over and over leave old entries behind)
-    if (m_labelMeasures.size() >= MOST_LABEL_MEASURES)
-        m_labelMeasures.clear();
-    m_labelMeasures[std::move(key)] = {height, nWidth1, nWidth2};
-    return height;
-}
-
 void CMapView::DrawPictures(CDC* pDC)
 {
     GetPictureIndex().ForEachEntry([&](CMapNode* object, CLayoutRecord* /*record*/) {
@@ -409,10 +368,10 @@ void CMapView::DrawBoundary(const CMapTreeNode* pTopic)
 // layout kept the boxes' union; the topic has handed its move down.
 CRect CMapView::BoundaryFrame(const CMapTreeNode* pTopic) const
 {
-    const auto kept = m_measures.find(pTopic);
-    if (kept == m_measures.end())
+    const TopicPlace* kept = m_layout.FindPlace(pTopic);
+    if (kept == nullptr)
         return CRect(0, 0, 0, 0);
-    const TopicPlace& place = kept->second.place;
+    const TopicPlace& place = *kept;
     const CRect branch = place.bounds + CPoint(place.nColumn, place.nStart);
     return CRect(branch.left - 5, branch.top - 5, branch.right + 5, branch.bottom + 10);
 }

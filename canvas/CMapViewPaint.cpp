@@ -127,17 +127,13 @@ void CMapView::RelayOutMap(CDC* pDC, int cx, int cy)
 
 void CMapView::LayOutAll(CDC* pDC, int cx, int cy, bool bWhole)
 {
-    // (a change of zoom or resolution drops the kept places: all are placed)
-    CheckMeasures(pDC);
-    bWhole = bWhole || m_bWholeMapChanged;
-    m_bWholeMapChanged = false;
     const bool keepMeasures = BeginMeasureCache();
     const HGDIOBJ hFont = ::GetCurrentObject(pDC->m_hDC, OBJ_FONT);
     const bool holdFont = !m_bHoldMeasureFont;
     m_bHoldMeasureFont = true;
     m_rcClient.SetRect(0, 0, cx, cy);
     m_rcContent.SetRect(0, 0, cx, cy);
-    LayOutTopics(pDC, bWhole);
+    bWhole = m_layout.LayOutTopics(pDC, CSize(cx, cy), bWhole, m_rcContent);
     PlaceMapObjects(pDC);
     BuildPaintIndex(pDC);
     if (holdFont) {
@@ -147,15 +143,11 @@ void CMapView::LayOutAll(CDC* pDC, int cx, int cy, bool bWhole)
     if (keepMeasures)
         EndMeasureCache();
     // what the window shows stands where it is shown before it is painted
-    m_bShownSettled = false;
     SettleShown(m_rcClient - m_ptOrigin);
     ++m_nLayoutCount;
     if (bWhole)
         ++m_nWholeLayoutCount;
-    m_layout.bCurrent = true;
-    m_layout.bUnchanged = true;
-    m_layout.size = CSize(cx, cy);
-    m_layout.nZoom = GetZoom();
+    m_layout.MarkMade(CSize(cx, cy));
 }
 
 void CMapView::DrawTopicsRight(CDC* pDC, const CMapTreeNode* pTopic)
@@ -467,21 +459,6 @@ void CMapView::RecordBoxes(CDC* pDC, CMapTreeNode* pTopic)
     RecordTopicBox(pTopic, left, top, size.cx, size.cy);
 }
 
-// The memo's bubble is centred over the topic, 10 pixels above it; on the
-// right side it does not start left of the topic.
-void CMapView::PlaceMemo(CDC* pDC, CMapTreeNode* pTopic, int x, int y, int w)
-{
-    CTopicMemo& memo = *pTopic->m_pMemo;
-    const CSize size = MeasureMemo(pDC, pTopic);
-    int bx = x + w / 2 - size.cx / 2;
-    if (pTopic->m_nSide == CMapNode::SIDE_RIGHT && bx < x)
-        bx = x;
-    memo.m_nBubbleX = bx;
-    memo.m_nBubbleY = y - size.cy - MEMO_GAP;
-    memo.m_nBubbleWidth = size.cx;
-    memo.m_nBubbleHeight = size.cy;
-}
-
 void CMapView::RecordTopicBox(const CMapTreeNode* pTopic, int x, int y, int w, int h)
 {
     CLayoutRecord* record = FindTopicEntry(pTopic);
@@ -649,19 +626,6 @@ int CMapView::MeasureTextLines(CDC* pDC, const CString& strText, LPCSTR pszFace,
     if (select && !m_bHoldMeasureFont)
         pDC->SelectObject(pOldFont);
     return widest;
-}
-
-CSize CMapView::MeasureMemo(CDC* pDC, const CMapNode* pTopic)
-{
-    if (!pTopic->m_pMemo)
-        return CSize(0, 0);
-    MeasuredMemo& kept = m_memoMeasures[pTopic];
-    const std::uint64_t digest = MemoMeasureDigest(pTopic);
-    if (kept.nDigest == digest && kept.nDigest != 0)
-        return kept.size;
-    kept.size = MeasureLines(pDC, pTopic->m_pMemo->GetTextRef(), pTopic->m_strFont, pTopic->m_nSize);
-    kept.nDigest = digest;
-    return kept.size;
 }
 
 void CMapView::DrawMarkerIcon(CDC* pDC, int x, int y, const CMapNode* pTopic)

@@ -1,0 +1,323 @@
+// CMapLayout: where the topics of a map stand. It measures topics and memos
+// in the map's fonts at the map's zoom, keeps what it measured and placed,
+// and lays the two trees out for a client size: every shown topic's
+// position, its layout record's box and its memo bubble. The map view owns
+// one and keeps its layout entry points as calls into it; the layout knows
+// nothing of the window, so it also works on a map without one.
+//
+// The whole-tree passes (LayoutSubtree, PlaceTopics, ApplyOffsets,
+// MeasureExtent) give the places by definition. LayOutTopics gives the same
+// places from what it kept: it recomputes the topics noted since the last
+// layout and their ancestors (every shown topic after a change that named
+// none), places afresh the branches that changed, and leaves a branch that
+// only moves a pending move, handed down when it is drawn or read.
+//
+// Coordinates are map coordinates throughout.
+#pragma once
+
+#include "canvas/CLayoutDamage.h"
+#include "document/CMapBase.h"
+#include "framework/CDC.h"
+#include "framework/CFont.h"
+#include "framework/CPoint.h"
+#include "framework/CRect.h"
+#include "framework/CSize.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+class CMapLayout {
+public:
+    enum { VERTICAL_GAP = 10, HORIZONTAL_GAP = 40, MEMO_GAP = 10 };
+    // How far painting reaches beyond a topic's box (knobs, handles, frames,
+    // the thick end of a branch).
+    enum { DRAW_MARGIN = 30 };
+
+    explicit CMapLayout(CMapBase& map) : m_map(map) {}
+    CMapLayout(const CMapLayout&) = delete;
+    CMapLayout& operator=(const CMapLayout&) = delete;
+
+    // Where an edit's layout reports what it changed; null: nowhere.
+    void SetDamage(CLayoutDamage* pDamage) { m_pDamage = pDamage; }
+
+    // ---- Fonts and measures (at the map's zoom) ----
+    // Fonts of the topics, made once per face and size while the zoom
+    // stays; a text font of the size in per cent at the current zoom.
+    CFont* TopicFont(LPCSTR pszFace, int nSize);
+    int FontTenths(int nSize) const { return m_map.GetZoom() * 110 / 100 * nSize / 100; }
+    // The character height in pixels of that font.
+    int TextHeight(LPCSTR pszFace, int nSize);
+    // The lines of the text in the topic font: as wide as the widest, each
+    // as tall as it measures (an empty one as tall as "A").
+    CSize MeasureLines(CDC* pDC, const CString& strText, LPCSTR pszFace, int nSize);
+    CSize MeasureTopic(CDC* pDC, const CMapNode* pTopic);
+    CSize MeasureText(CDC* pDC, const CString& strText, LPCSTR pszFace, int nSize);
+    CSize MeasureMemo(CDC* pDC, const CMapNode* pTopic);
+    // Widths of the first two lines; returns the height of the last line.
+    int MeasureLabel(CDC* pDC, const CString& strText, LPCSTR pszFace, int nSize, int& nWidth1, int& nWidth2);
+    // While a layout measures or a paint draws, each font it measures or
+    // writes with stays selected until another one is needed; the layout or
+    // the paint puts the DC's own font back at its end.
+    bool m_bHoldFont = false;
+    // Measures are kept while one paint lays out and draws. Begin returns
+    // whether this call started the keeping (and so must end it).
+    bool BeginMeasureCache();
+    void EndMeasureCache() { m_bCacheMeasures = false; }
+    // Drops the kept measures and places when the zoom or the device's
+    // resolution changed.
+    void CheckMeasures(CDC* pDC);
+
+    // ---- The whole-tree passes ----
+    // The y just below the subtree laid out from y (its height from 0).
+    int LayoutSubtree(CDC* pDC, CMapTreeNode* pTopic, int y, int nDepth);
+    // How far right of the root's corner the topic's column starts (right
+    // tree), or how far its right edge ends left of it (left tree), beyond
+    // the 40 pixels per level.
+    int RightOffsetX(CDC* pDC, const CMapTreeNode* pTopic, const CMapTreeNode* pRoot);
+    int LeftOffsetX(CDC* pDC, const CMapTreeNode* pTopic, const CMapTreeNode* pRoot);
+    // Stores every visible topic's position; returns the next free y.
+    int PlaceTopics(CDC* pDC, CMapTreeNode* pTopic, int y, int nDepth, bool bRight);
+    // Applies the Vshift values, children before their parents.
+    void ApplyOffsets(CMapTreeNode* pTopic);
+    // The largest x a tree reaches from its root's corner.
+    int MeasureExtent(CDC* pDC, CMapTreeNode* pTopic, int nDepth, bool bRight);
+    // Moving laid-out topics: a topic's visible subtree, the siblings below or
+    // above it with theirs; the uncles are the next and previous siblings of
+    // the nearest ancestor that has one (null at a root).
+    void ShiftSubtree(CMapTreeNode* pTopic, int dy);
+    void ShiftSiblingsBelow(CMapTreeNode* pTopic, int dy);
+    void ShiftSiblingsAbove(CMapTreeNode* pTopic, int dy);
+    CMapTreeNode* NextUncle(const CMapTreeNode* pTopic) const;
+    CMapTreeNode* PrevUncle(const CMapTreeNode* pTopic) const;
+    // The memo's bubble over the topic at (x, y), w wide.
+    void PlaceMemo(CDC* pDC, CMapTreeNode* pTopic, int x, int y, int w);
+
+    // ---- The layout from what was kept ----
+    // Both trees for a client area of `client`: the central topic in its
+    // middle, each tree's height centring it vertically. rcContent grows by
+    // what the trees cover. Returns whether every shown topic was
+    // recomputed (asked, or after a change that named none).
+    bool LayOutTopics(CDC* pDC, CSize client, bool bWhole, CRect& rcContent);
+    // The topic joins those the next layout starts from (the central topic
+    // is both roots).
+    void MarkChanged(const CMapTreeNode* pTopic);
+    // A change that named no topics: the next layout recomputes every one.
+    void MarkWholeMapChanged() { m_bWholeMapChanged = true; }
+    // Whether a change was noted since the last layout.
+    bool HasChanges() const { return m_bWholeMapChanged || !m_changedTopics.empty(); }
+    // Whether the records hold a layout the next paint may draw from: made
+    // for this client size and zoom, with no change reported since. A paint
+    // uses it once. Whether the layout stands outlives the paint: no change
+    // was reported since it was made, so a key that only moves the
+    // selection may hand it to the next paint again.
+    bool IsCurrent(CSize client) const
+    {
+        return m_made.bCurrent && m_made.size == client && m_made.nZoom == m_map.GetZoom();
+    }
+    bool Stands(CSize client) const
+    {
+        return m_made.bUnchanged && m_made.size == client && m_made.nZoom == m_map.GetZoom() && !HasChanges();
+    }
+    void SetCurrent(bool bCurrent) { m_made.bCurrent = bCurrent; }
+    // A change was reported: the layout holds no more.
+    void Forget()
+    {
+        m_made.bCurrent = false;
+        m_made.bUnchanged = false;
+    }
+    // A layout for the client size was made just now.
+    void MarkMade(CSize client)
+    {
+        m_made.bCurrent = true;
+        m_made.bUnchanged = true;
+        m_made.size = client;
+        m_made.nZoom = m_map.GetZoom();
+    }
+    // A topic leaves the map: forgotten, its parent's row noted.
+    void ForgetTopic(const CMapTreeNode* pTopic);
+    // A new map: nothing kept, nothing noted.
+    void Reset();
+
+    // Where the last layout put the central topic, its size, the tops of
+    // the trees and how far each reaches from the centre.
+    CPoint GetCentralPosition() const { return m_ptCentral; }
+    int GetRightExtent() const { return m_nRightExtent; }
+    int GetLeftExtent() const { return m_nLeftExtent; }
+    CPoint m_ptCentral; // the central topic's top-left corner
+
+    // ---- Pending moves ----
+    // Applies every pending move, so that each topic's position, box and
+    // memo bubble is the layout's.
+    void SettlePlaces();
+    // The topic and every ancestor hand their moves down.
+    void SettleTopic(const CMapTreeNode* pTopic);
+    // Hands down the pending moves of every branch whose reach meets the
+    // rectangle (edges included), down the branches a paint of it walks; a
+    // rectangle inside the last one so settled, with no layout since, has
+    // nothing left to settle.
+    void SettleShown(const CRect& rcShown);
+    // Whether a topic may still hold a pending move.
+    bool HasPendingMoves() const { return !m_pendingTopics.empty(); }
+
+    // What the last layout found for each shown topic, relative to its
+    // subtree's start and its column (the left tree's columns are their
+    // right edges), and where it was placed.
+    struct TopicPlace {
+        // (Pointers, then the numbers, then the flags: one per shown topic,
+        // packed without gaps.)
+        const CTopicMemo* pMemo = nullptr;
+        const CMapTreeNode* pParent = nullptr;
+        const CMapTreeNode* pPrev = nullptr; // the sibling above
+        CSize size;                          // the topic's measure
+        CSize memo;                          // its memo's, or 0 x 0
+        int nTop = 0;                        // the topic's y below the subtree's start
+        int nHeight = 0;                     // the subtree's height with the gap below it
+        int nExtent = 0;                     // how far the subtree reaches outward from the column
+        CRect bounds;                        // the subtree's boxes (a root's own left out)
+        CRect reach;                         // what drawing the subtree may touch, from the same origin
+        int nChildren = 0;                   // shown children
+        int nHgap = 0;
+        int nShift = 0; // the topic's Vshift
+        int nDown = 0;  // the sums of the subtree's downward and upward shifts
+        int nUp = 0;
+        // Whether and where it was placed (nStart moved by the shifts
+        // outside the subtree).
+        int nStart = 0;
+        int nColumn = 0;
+        CPoint ptPlaced;
+        // A move of the whole branch not yet applied to its topics: every
+        // position kept in the branch (the topics' own, their records and
+        // memo bubbles, nStart, nColumn, ptPlaced) is off by the sum of the
+        // pending moves of the topic and its ancestors.
+        CPoint pending;
+        bool bBounds = false; // whether bounds holds any boxes
+        bool bRight = false;  // the tree it is in (a record of that tree's index)
+        bool bExpanded = false;
+        // The topic, or a topic below it, differs from what was placed.
+        bool bChanged = true;
+        bool bPlaced = false;
+    };
+    // The kept place of a topic, which the caller only reads: an unplaced
+    // topic's is empty.
+    const TopicPlace& ShownPlace(const CMapTreeNode* pTopic) const;
+    // The kept place, or null for a topic never measured.
+    const TopicPlace* FindPlace(const CMapNode* pTopic) const;
+
+    // The rectangle that holds both.
+    static CRect UnionOf(const CRect& a, const CRect& b);
+
+private:
+    // Measured topic and memo sizes, kept across paints. An entry holds a
+    // 64-bit digest of what it was measured from (text, font and the other
+    // values the size depends on; a copy of the texts would double a large
+    // map's) and is used only while the topic's values still give that
+    // digest; a change of zoom or of the device's resolution drops them all.
+    struct Measured {
+        TopicPlace place; // a tree topic's, for relayout
+        std::uint64_t nDigest = 0;
+        CSize size;
+    };
+    struct MeasuredMemo {
+        std::uint64_t nDigest = 0;
+        CSize size;
+    };
+    // The digests of what a topic's and its memo's measures depend on.
+    static std::uint64_t MeasureDigest(const CMapNode* pTopic, bool bRoot);
+    static std::uint64_t MemoMeasureDigest(const CMapNode* pTopic);
+    // The topic's kept measure, measured afresh when it changed.
+    Measured& KeptMeasure(CDC* pDC, const CMapNode* pTopic);
+    int MemoReserve(CDC* pDC, const CMapTreeNode* pTopic);
+    void ShiftUncles(CMapTreeNode* pTopic, int dy);
+
+    // bWhole: every shown topic of the branch is recomputed; otherwise only
+    // the children on the way to a noted topic, the others as they were.
+    TopicPlace& RefreshPlace(CDC* pDC, CMapTreeNode* pTopic, const CMapTreeNode* pPrev, bool bRight,
+                             bool bWhole);
+    // Whether a child has no kept place that still fits it: new, shown for
+    // the first time, or moved to another parent or side.
+    bool NeedsWholeRefresh(const CMapTreeNode* pChild, const CMapTreeNode* pParent, bool bRight) const;
+    // The kept place of a topic the last layout placed.
+    TopicPlace& KeptPlace(const CMapTreeNode* pTopic) { return m_measures[pTopic].place; }
+    // nStart: the subtree's start moved by the shifts outside it.
+    const TopicPlace& PlaceChanged(CDC* pDC, CMapTreeNode* pTopic, int nStart, int nColumn, bool bRight);
+    void MovePlaced(CMapTreeNode* pTopic, int dx, int dy);
+    // Pending moves: a branch's move is added to its topic's; handed down, a
+    // topic's own values take it and its shown children's pending moves
+    // add it; settling a topic hands down every move above it.
+    void DeferMove(const CMapTreeNode* pTopic, TopicPlace& place, CPoint move);
+    void HandDown(CMapTreeNode* pTopic, TopicPlace& place);
+    void MoveOwnValues(CMapTreeNode* pTopic, TopicPlace& place, CPoint move);
+    void SettleShownBranch(CMapTreeNode* pTopic, const CRect& rcShown);
+    // Forgets the kept places and measures: the next layout places all.
+    void DropKeptPlaces();
+    bool IsCollectingDamage() const { return m_pDamage != nullptr && m_pDamage->IsCollecting(); }
+    void AddDamage(const CRect& rect)
+    {
+        if (IsCollectingDamage())
+            m_pDamage->AddDamage(rect);
+    }
+    const CRect* OldBranchReach(const CMapTreeNode* pTopic) const;
+    static int ChildColumnOffset(const CMapTreeNode* pChild, int nParentWidth, bool bRight);
+    static CRect OwnReach(const CMapTreeNode* pTopic, const CRect& box, CSize memo);
+
+    CMapBase& m_map;
+    CLayoutDamage* m_pDamage = nullptr;
+
+    std::map<std::pair<std::string, int>, std::unique_ptr<CFont>> m_fonts;
+    // The font TopicFont gave last, for the run of topics in one font.
+    CFont* m_pLastTopicFont = nullptr;
+    std::string m_strLastFontFace;
+    int m_nLastFontTenths = 0;
+    bool m_bCacheMeasures = false;
+
+    std::unordered_map<const CMapNode*, Measured> m_measures;
+    std::unordered_map<const CMapNode*, MeasuredMemo> m_memoMeasures;
+    // The labels of relationship lines and decorations as MeasureLabel
+    // measured them, by text, face and font size: every layout places every
+    // line, and few labels differ.
+    struct MeasuredLabel {
+        int nHeight = 0;
+        int nWidth1 = 0;
+        int nWidth2 = 0;
+    };
+    std::map<std::tuple<std::string, std::string, int>, MeasuredLabel> m_labelMeasures;
+    int m_nMeasuredZoom = 0;
+    int m_nMeasuredDpi = 0;
+
+    struct LayoutState {
+        bool bCurrent = false;
+        bool bUnchanged = false;
+        CSize size;
+        int nZoom = 0;
+    } m_made;
+    CSize m_sizeCentral;
+    int m_nRightTop = 0; // the tops of the two trees
+    int m_nLeftTop = 0;
+    int m_nRightExtent = 0; // how far each tree reaches from the centre
+    int m_nLeftExtent = 0;
+
+    // The topics noted since the last layout, and whether a change came that
+    // named none (the next layout then recomputes every shown topic).
+    std::unordered_set<const CMapTreeNode*> m_changedTopics;
+    bool m_bWholeMapChanged = true;
+    // The noted topics and their ancestors, while a layout runs.
+    std::unordered_set<const CMapTreeNode*> m_changedPath;
+    // Topics that may hold a pending move.
+    std::unordered_set<const CMapTreeNode*> m_pendingTopics;
+    CRect m_rcSettled;
+    bool m_bShownSettled = false;
+    // Topics whose branch the layout replaces as a whole on screen (a child
+    // went, the branch folded, its frame or memo changed): their branches'
+    // reach as it was, from the subtree's start.
+    std::unordered_map<const CMapTreeNode*, CRect> m_oldBranchReach;
+    // Topics that lost a shown child since the last layout.
+    std::unordered_set<const CMapTreeNode*> m_lostChildren;
+    // The topics noted for the running layout, kept for their damage.
+    std::vector<const CMapTreeNode*> m_notedTopics;
+};
