@@ -913,19 +913,20 @@ const CMapLayout::TopicPlace* CMapLayout::FindPlace(const CMapNode* pTopic) cons
 
 // A tree topic the layout placed changes its parent's row. (That alone
 // does not make an edit's notes complete: an undo deletes topics too.)
-void CMapLayout::ForgetTopic(const CMapTreeNode* pTopic)
+void CMapLayout::ForgetTopic(const CMapNode* pObject)
 {
-    m_changedTopics.erase(pTopic);
-    m_pendingTopics.erase(pTopic);
-    m_lostChildren.erase(pTopic);
-    const auto kept = m_measures.find(pTopic);
+    const auto* topic = static_cast<const CMapTreeNode*>(pObject);
+    m_changedTopics.erase(topic);
+    m_pendingTopics.erase(topic);
+    m_lostChildren.erase(topic);
+    const auto kept = m_measures.find(pObject);
     if (kept != m_measures.end() && kept->second.place.bPlaced) {
-        MarkChanged(pTopic->m_pParent);
-        if (pTopic->m_pParent != nullptr)
-            m_lostChildren.insert(pTopic->m_pParent);
+        MarkChanged(topic->m_pParent);
+        if (topic->m_pParent != nullptr)
+            m_lostChildren.insert(topic->m_pParent);
     }
-    m_measures.erase(pTopic);
-    m_memoMeasures.erase(pTopic);
+    m_measures.erase(pObject);
+    m_memoMeasures.erase(pObject);
 }
 
 void CMapLayout::Reset()

@@ -139,8 +139,9 @@ public:
         m_made.size = client;
         m_made.nZoom = m_map.GetZoom();
     }
-    // A topic leaves the map: forgotten, its parent's row noted.
-    void ForgetTopic(const CMapTreeNode* pTopic);
+    // An object leaves the map: forgotten, and a tree topic that was placed
+    // has its parent's row noted.
+    void ForgetTopic(const CMapNode* pObject);
     // A new map: nothing kept, nothing noted.
     void Reset();
 

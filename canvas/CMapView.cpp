@@ -378,7 +378,7 @@ void CMapView::OnObjectDeleted(const CMapNode* pObject)
         m_pDropTarget = nullptr;
     if (m_pHandleTopic == pObject)
         m_pHandleTopic = nullptr;
-    m_layout.ForgetTopic(static_cast<const CMapTreeNode*>(pObject));
+    m_layout.ForgetTopic(pObject);
 }
 
 void CMapView::NoteTopicChanged(const CMapTreeNode* pTopic)

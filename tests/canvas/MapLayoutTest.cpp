@@ -1,9 +1,14 @@
 // Layout of the two trees, headless: topic sizes measured in the real font
 // and the positions that follow from them on both sides, with collapsed
-// branches, multi-line text, markers and the user's offsets.
+// branches, multi-line text, markers and the user's offsets; then the
+// layout on its own, on a map without a view: relayouts after edits and
+// what settling a rectangle leaves pending.
 #include "MapViewFixture.h"
 
+#include "canvas/CMapLayout.h"
+
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -378,4 +383,301 @@ TEST_F(MapLayoutTest, ALayoutMeasuresEachTopicInItsOwnFontAndGivesTheDCItsFontBa
             << topic->m_strFont.GetString() << " " << topic->m_nSize;
     }
     ::SelectObject(pDC->m_hDC, before);
+}
+
+// ---- The layout on its own, on a map without a window
+
+namespace {
+
+// A map with a layout of its own, told of what the map's operations do as
+// the map view tells its layout: a deleted topic is forgotten, and a
+// change reported while no edit notes its topics has every topic checked.
+class LaidOutMap : public CMapBase {
+public:
+    CMapLayout layout{*this};
+    bool bNoting = false;
+
+protected:
+    void OnObjectDeleted(const CMapNode* pObject) override { layout.ForgetTopic(pObject); }
+    void OnMapReset() override { layout.Reset(); }
+    void OnMapChanged() override
+    {
+        if (!bNoting)
+            layout.MarkWholeMapChanged();
+    }
+};
+
+// Both trees of branches, topics of two lines, leaves, memos and a folded
+// branch.
+void BuildMap(CMapBase& map)
+{
+    int n = 0;
+    CString text;
+    for (CMapTreeNode* root : {map.GetRightRoot(), map.GetLeftRoot()}) {
+        for (int i = 0; i < 4; ++i) {
+            text.Format("分支 %d", n++);
+            CMapTreeNode* branch = map.AppendChild(root, text, 0, FALSE);
+            for (int j = 0; j < 3; ++j) {
+                text.Format("主题 %d\n第二行", n++);
+                CMapTreeNode* topic = map.AppendChild(branch, text, 0, FALSE);
+                for (int k = 0; k < 2; ++k) {
+                    text.Format("leaf %d", n++);
+                    CMapTreeNode* leaf = map.AppendChild(topic, text, 0, FALSE);
+                    if (n % 7 == 0)
+                        leaf->m_pMemo.reset(new CTopicMemo("备注\n两行"));
+                }
+            }
+        }
+    }
+    map.GetRightRoot()->m_pFirstChild->m_pFirstChild->m_bExpanded = FALSE;
+}
+
+// The topic at a path of child indices from a root (0 right, 1 left).
+CMapTreeNode* At(CMapBase& map, std::initializer_list<int> path)
+{
+    auto step = path.begin();
+    CMapTreeNode* topic = *step++ == 0 ? map.GetRightRoot() : map.GetLeftRoot();
+    for (; step != path.end(); ++step) {
+        topic = topic->m_pFirstChild;
+        for (int i = 0; i < *step; ++i)
+            topic = topic->m_pNextSibling;
+    }
+    return topic;
+}
+
+// What a layout left for a shown topic, and for the map.
+struct Spot {
+    CRect box;
+    CPoint at;
+    CRect bubble;
+    bool operator==(const Spot& o) const { return box == o.box && at == o.at && bubble == o.bubble; }
+};
+
+Spot SpotOf(const CMapBase& map, const CMapTreeNode* pTopic)
+{
+    Spot spot;
+    const CLayoutRecord* record = map.FindTopicEntry(pTopic);
+    spot.box = record != nullptr ? record->GetBox() : CRect(-1, -1, -1, -1);
+    spot.at = CPoint(pTopic->m_x, pTopic->m_y);
+    if (pTopic->m_pMemo) {
+        const CTopicMemo& memo = *pTopic->m_pMemo;
+        spot.bubble = CRect(memo.m_nBubbleX, memo.m_nBubbleY, memo.m_nBubbleX + memo.m_nBubbleWidth,
+                            memo.m_nBubbleY + memo.m_nBubbleHeight);
+    }
+    return spot;
+}
+
+// The shown topics of both trees in pre-order.
+void ShownTopics(const CMapTreeNode* pTopic, std::vector<const CMapTreeNode*>& topics)
+{
+    topics.push_back(pTopic);
+    if (!pTopic->m_bExpanded)
+        return;
+    for (const CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr; child = child->m_pNextSibling)
+        ShownTopics(child, topics);
+}
+
+std::vector<const CMapTreeNode*> ShownTopics(const CMapBase& map)
+{
+    std::vector<const CMapTreeNode*> topics;
+    ShownTopics(map.GetRightRoot(), topics);
+    ShownTopics(map.GetLeftRoot(), topics);
+    return topics;
+}
+
+class LayoutOfMapTest : public ::testing::Test {
+protected:
+    CSectionBitmap dc{nullptr, 1, 1};
+
+    // A layout of every topic, as a fresh map gets; the content it covers.
+    CRect LayOutWhole(LaidOutMap& map, CSize client)
+    {
+        CRect content(CPoint(0, 0), client);
+        map.layout.LayOutTopics(dc.GetDC(), client, true, content);
+        map.layout.SettlePlaces();
+        return content;
+    }
+
+    // Both maps' shown topics stand alike, and the central topic and extents.
+    void ExpectSameLayout(LaidOutMap& kept, LaidOutMap& fresh)
+    {
+        const std::vector<const CMapTreeNode*> mine = ShownTopics(kept);
+        const std::vector<const CMapTreeNode*> theirs = ShownTopics(fresh);
+        ASSERT_EQ(mine.size(), theirs.size());
+        for (size_t i = 0; i < mine.size(); ++i)
+            EXPECT_TRUE(SpotOf(kept, mine[i]) == SpotOf(fresh, theirs[i]))
+                << "topic " << i << " \"" << static_cast<LPCSTR>(mine[i]->m_text.m_strText) << "\"";
+        EXPECT_EQ(kept.layout.GetCentralPosition(), fresh.layout.GetCentralPosition());
+        EXPECT_EQ(kept.layout.GetRightExtent(), fresh.layout.GetRightExtent());
+        EXPECT_EQ(kept.layout.GetLeftExtent(), fresh.layout.GetLeftExtent());
+    }
+};
+
+} // namespace
+
+// After each edit, a layout from what the last one kept (the edit's topics
+// noted, or every topic checked after a change that named none) places
+// every shown topic, record and memo bubble where a layout of a map that
+// was never laid out places them.
+TEST_F(LayoutOfMapTest, RelayoutAfterAnEditGivesTheWholeLayout)
+{
+    struct Edit {
+        const char* name;
+        bool noted; // the edit notes its topics; otherwise the map reports a change
+        CSize client;
+        std::function<void(LaidOutMap&)> apply;
+    };
+    const CSize normal(900, 700);
+    const Edit edits[] = {
+        {"longer text", true, normal,
+         [](LaidOutMap& m) {
+             CMapTreeNode* t = At(m, {0, 1, 2});
+             m.SetTopicText(t, "a much longer text\nof two lines\nor three", "");
+             m.layout.MarkChanged(t);
+         }},
+        {"new child", true, normal,
+         [](LaidOutMap& m) {
+             CMapTreeNode* p = At(m, {0, 2, 0});
+             m.layout.MarkChanged(m.AppendChild(p, "新主题", 0, FALSE));
+             m.layout.MarkChanged(p);
+         }},
+        {"branch deleted", true, normal,
+         [](LaidOutMap& m) {
+             CMapTreeNode* t = At(m, {1, 1});
+             CMapTreeNode* parent = t->m_pParent;
+             m.DeleteBranch(t, FALSE);
+             m.layout.MarkChanged(parent);
+         }},
+        {"branch folded", true, normal,
+         [](LaidOutMap& m) {
+             CMapTreeNode* t = At(m, {0, 3});
+             t->m_bExpanded = FALSE;
+             m.layout.MarkChanged(t);
+         }},
+        {"folded branch unfolded", true, normal,
+         [](LaidOutMap& m) {
+             CMapTreeNode* t = At(m, {0, 0, 0});
+             t->m_bExpanded = TRUE;
+             m.layout.MarkChanged(t);
+         }},
+        {"shifted down", true, normal,
+         [](LaidOutMap& m) {
+             CMapTreeNode* t = At(m, {0, 1, 1});
+             t->m_nVshift = 25;
+             m.layout.MarkChanged(t);
+         }},
+        {"shifted up", true, normal,
+         [](LaidOutMap& m) {
+             CMapTreeNode* t = At(m, {1, 2, 0, 1});
+             t->m_nVshift = -30;
+             m.layout.MarkChanged(t);
+         }},
+        {"wider gap", true, normal,
+         [](LaidOutMap& m) {
+             CMapTreeNode* t = At(m, {1, 0});
+             t->m_nHgap = 35;
+             m.layout.MarkChanged(t);
+         }},
+        {"memo added", true, normal,
+         [](LaidOutMap& m) {
+             CMapTreeNode* t = At(m, {0, 2, 1});
+             t->m_pMemo.reset(new CTopicMemo("新备注"));
+             m.layout.MarkChanged(t);
+         }},
+        {"central text", true, normal,
+         [](LaidOutMap& m) {
+             m.SetCentralText("中心主题\n两行");
+             m.layout.MarkChanged(m.GetRightRoot());
+         }},
+        {"branch moved to the other side", false, normal,
+         [](LaidOutMap& m) {
+             m.MoveTopic(At(m, {0, 2}), m.GetLeftRoot(), FALSE);
+         }},
+        {"bigger font, not noted", false, normal,
+         [](LaidOutMap& m) {
+             At(m, {0, 1})->m_nSize = 160;
+             m.layout.MarkWholeMapChanged();
+         }},
+        {"smaller client", true, CSize(500, 300), [](LaidOutMap&) {}},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        LaidOutMap kept;
+        BuildMap(kept);
+        LayOutWhole(kept, normal);
+        kept.bNoting = edit.noted;
+        edit.apply(kept);
+        kept.bNoting = false;
+        CRect content(CPoint(0, 0), edit.client);
+        kept.layout.LayOutTopics(dc.GetDC(), edit.client, false, content);
+        kept.layout.SettlePlaces();
+
+        LaidOutMap fresh;
+        BuildMap(fresh);
+        edit.apply(fresh);
+        EXPECT_EQ(content, LayOutWhole(fresh, edit.client));
+        ExpectSameLayout(kept, fresh);
+    }
+}
+
+// Settling a rectangle after a relayout that moved most branches leaves
+// every topic that shows in it where the whole layout puts it, with
+// nothing pending on it or above it, however much else still waits.
+TEST_F(LayoutOfMapTest, SettlingARectangleLeavesNothingPendingInIt)
+{
+    const CSize client(900, 700);
+    struct Shown {
+        const char* name;
+        CRect rect;     // map coordinates
+        bool bMeetsMap; // topics show in it
+    };
+    const Shown shown[] = {
+        {"the window", CRect(CPoint(0, 0), client), true},
+        {"the top left", CRect(0, 0, 300, 200), true},
+        {"a strip across the middle", CRect(-2000, 330, 3000, 360), true},
+        {"below the window", CRect(0, 700, 900, 1400), true},
+        {"far off the map", CRect(5000, 5000, 5100, 5100), false},
+    };
+    for (const Shown& s : shown) {
+        SCOPED_TRACE(s.name);
+        // a child at the top of each tree moves every branch below it
+        auto edit = [](LaidOutMap& m) {
+            for (CMapTreeNode* root : {m.GetRightRoot(), m.GetLeftRoot()}) {
+                CMapTreeNode* t = m.InsertFirstChild(root->m_pFirstChild, "新的第一个\n两行\n三行", 0, FALSE);
+                m.layout.MarkChanged(t);
+                m.layout.MarkChanged(root->m_pFirstChild);
+            }
+        };
+        LaidOutMap kept;
+        BuildMap(kept);
+        LayOutWhole(kept, client);
+        kept.bNoting = true;
+        edit(kept);
+        kept.bNoting = false;
+        CRect content(CPoint(0, 0), client);
+        kept.layout.LayOutTopics(dc.GetDC(), client, false, content);
+        kept.layout.SettleShown(s.rect);
+
+        LaidOutMap fresh;
+        BuildMap(fresh);
+        edit(fresh);
+        LayOutWhole(fresh, client);
+
+        const std::vector<const CMapTreeNode*> mine = ShownTopics(kept);
+        const std::vector<const CMapTreeNode*> theirs = ShownTopics(fresh);
+        ASSERT_EQ(mine.size(), theirs.size());
+        int inside = 0;
+        for (size_t i = 0; i < mine.size(); ++i) {
+            const Spot final = SpotOf(fresh, theirs[i]);
+            if (final.box.right < s.rect.left || final.box.left > s.rect.right ||
+                final.box.bottom < s.rect.top || final.box.top > s.rect.bottom)
+                continue;
+            ++inside;
+            EXPECT_TRUE(SpotOf(kept, mine[i]) == final)
+                << "topic " << i << " \"" << static_cast<LPCSTR>(mine[i]->m_text.m_strText) << "\"";
+            for (const CMapTreeNode* t = mine[i]; t != nullptr; t = t->m_pParent)
+                EXPECT_EQ(kept.layout.ShownPlace(t).pending, CPoint(0, 0)) << "topic " << i;
+        }
+        EXPECT_EQ(inside > 0, s.bMeetsMap);
+    }
 }
