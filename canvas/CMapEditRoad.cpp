@@ -36,12 +36,7 @@ CRect CMapEditRoad::TopicArea(const CMapTreeNode* pTopic, const CRect& box) cons
 
 bool CMapEditRoad::ShownBox(const CMapTreeNode* pTopic, CRect& box) const
 {
-    const CMapLayout::TopicPlace* place = m_view.m_layout.FindPlace(pTopic);
-    const CLayoutRecord* record = m_view.FindTopicEntry(pTopic);
-    if (place == nullptr || !place->bPlaced || record == nullptr)
-        return false;
-    box = record->GetBox() + place->pending;
-    return true;
+    return m_site.PlacedTopicBox(pTopic, box);
 }
 
 void CMapEditRoad::ChildBoxes(const CMapTreeNode* pTopic, std::vector<CRect>& boxes) const
@@ -115,7 +110,7 @@ void CMapEditRoad::DamageNoted(const CMapTreeNode* pTopic)
 {
     if (!m_damage.bCollecting || m_damage.bWhole)
         return;
-    m_view.SettleTopic(pTopic);
+    m_site.SettleTopicPlace(pTopic);
     CRect box;
     if (!ShownBox(pTopic, box))
         return;
@@ -160,7 +155,7 @@ bool CMapEditRoad::FinishEdit(const EditResult& result)
     // a change with no topic noted, or one reported and then denied, is
     // checked whole
     if ((result.bChanged && !marks.bNoted) || (!result.bChanged && marks.bReported))
-        m_view.m_layout.MarkWholeMapChanged();
+        m_site.MarkWholeMapChanged();
     const bool outermost = m_editMarks.empty();
     if (!result.bChanged) {
         if (outermost)
@@ -188,8 +183,7 @@ bool CMapEditRoad::FinishEdit(const EditResult& result)
             break;
         }
     }
-    m_view.ForgetLayout();
-    m_view.DropPaintIndex();
+    m_site.DropLayout();
     if (m_view.m_hWnd == nullptr) {
         m_damage.bCollecting = false;
         return true;
@@ -204,9 +198,9 @@ bool CMapEditRoad::FinishEdit(const EditResult& result)
     if (outermost)
         DamageEditStart();
     m_damage.bCollecting = false;
-    const CPoint origin = m_view.m_ptOrigin;
+    const CPoint origin = m_view.GetOrigin();
     const CPoint move(origin.x - m_editStart.ptOrigin.x, origin.y - m_editStart.ptOrigin.y);
-    bool whole = m_bNestedEdit || !outermost || m_view.m_rcClient != m_editStart.rcClient;
+    bool whole = m_bNestedEdit || !outermost || m_site.GetClientArea() != m_editStart.rcClient;
     if (!whole && !m_damage.bWhole && move != CPoint(0, 0)) {
         if (IsScrollWorthIt(move))
             ScrollShown(move);
@@ -216,7 +210,7 @@ bool CMapEditRoad::FinishEdit(const EditResult& result)
     if (result.pShow != nullptr)
         m_view.EnsureVisible(result.pShow);
     EndDamage(whole, true);
-    m_view.PaintAroundMovedPixels();
+    m_site.PaintWithMovedPixels();
     return true;
 }
 
@@ -258,25 +252,14 @@ bool CMapEditRoad::RunInParentBranch(const std::function<bool()>& change)
     });
 }
 
-// The state before a drop holds the selection of its own time, which may be
-// any topic: undone, a drop selects the topic it moved, where it was.
+// An undone drop selects the topic it moved, where it was.
 bool CMapEditRoad::RunUndo(bool bRedo)
 {
     return Run([&]() {
         const unsigned long long serial = m_view.GetHistory().GetCurrentSerial();
         if (!(bRedo ? m_view.Redo() : m_view.Undo()))
             return EditResult::Unchanged();
-        CMapTreeNode* moved = nullptr;
-        if (!bRedo) {
-            for (const CMapView::DropStep& drop : m_view.m_dropSteps)
-                if (drop.nSerial == serial)
-                    moved = m_view.TopicAtAddress(drop.from);
-        }
-        if (moved == nullptr)
-            return EditResult::Restored(nullptr);
-        m_view.SelectOnly(moved, nullptr, nullptr, nullptr);
-        m_view.SetState(moved->m_nSide == CMapNode::SIDE_LEFT ? 0 : 1);
-        return EditResult::Restored(moved);
+        return EditResult::Restored(bRedo ? nullptr : m_site.SelectUndoneDrop(serial));
     });
 }
 
@@ -309,23 +292,23 @@ void CMapEditRoad::NoteEditStart()
     EditStart& start = m_editStart;
     start = EditStart();
     m_view.UpdateOrigin();
-    start.ptOrigin = m_view.m_ptOrigin;
-    start.rcClient = m_view.m_rcClient;
+    start.ptOrigin = m_view.GetOrigin();
+    start.rcClient = m_site.GetClientArea();
     start.pSelected = m_view.GetSelectedTopic();
-    start.bObjectSelected = m_view.GetSelectedLink() != nullptr || m_view.m_pSelectedFloat != nullptr ||
-                            m_view.m_pSelectedPicture != nullptr;
+    start.bObjectSelected = IsObjectSelected();
     if (start.pSelected != nullptr) {
-        m_view.SettleTopic(start.pSelected);
+        m_site.SettleTopicPlace(start.pSelected);
         const CLayoutRecord* record = m_view.FindTopicEntry(start.pSelected);
         if (record != nullptr)
             start.selectedBox = record->GetBox();
     }
-    start.bIndexed = m_view.IsPaintIndexReady();
-    if (start.bIndexed) {
-        start.items.reserve(m_view.m_paintItems.size());
-        for (unsigned id = 0; id < m_view.m_paintItems.size(); ++id)
-            start.items.emplace_back(m_view.m_paintItems[id].pObject, m_view.m_paintIndex.GetBounds(id));
-    }
+    start.bIndexed = m_site.ListPaintBounds(start.items);
+}
+
+bool CMapEditRoad::IsObjectSelected() const
+{
+    return m_view.GetSelectedLink() != nullptr || m_view.m_pSelectedFloat != nullptr ||
+           m_view.m_pSelectedPicture != nullptr;
 }
 
 void CMapEditRoad::BeginDamage()
@@ -340,9 +323,8 @@ void CMapEditRoad::BeginDamage()
 void CMapEditRoad::DamageEditStart()
 {
     const EditStart& start = m_editStart;
-    const bool objectSelected = m_view.GetSelectedLink() != nullptr || m_view.m_pSelectedFloat != nullptr ||
-                                m_view.m_pSelectedPicture != nullptr;
-    if (start.bObjectSelected || objectSelected || !start.bIndexed || !m_view.IsPaintIndexReady()) {
+    std::vector<std::pair<const void*, CRect>> items;
+    if (start.bObjectSelected || IsObjectSelected() || !start.bIndexed || !m_site.ListPaintBounds(items)) {
         m_damage.bWhole = true;
         return;
     }
@@ -354,7 +336,7 @@ void CMapEditRoad::DamageEditStart()
         for (const CMapTreeNode* topic : shown) {
             if (topic == nullptr)
                 continue;
-            m_view.SettleTopic(topic);
+            m_site.SettleTopicPlace(topic);
             CRect box;
             if (ShownBox(topic, box)) {
                 box.InflateRect(1, 1);
@@ -363,9 +345,9 @@ void CMapEditRoad::DamageEditStart()
         }
     }
     std::unordered_map<const void*, CRect> before(start.items.begin(), start.items.end());
-    for (unsigned id = 0; id < m_view.m_paintItems.size(); ++id) {
-        const CRect& bounds = m_view.m_paintIndex.GetBounds(id);
-        const auto it = before.find(m_view.m_paintItems[id].pObject);
+    for (const auto& item : items) {
+        const CRect& bounds = item.second;
+        const auto it = before.find(item.first);
         if (it != before.end() && it->second == bounds) {
             before.erase(it);
             continue;
@@ -393,12 +375,12 @@ void CMapEditRoad::EndDamage(bool bWhole, bool bInvalidate)
         return;
     }
     m_view.UpdateOrigin();
-    const CRect client = m_view.m_rcClient;
+    const CRect client = m_site.GetClientArea();
     std::vector<CRect> shown;
     CRect bounds;
     for (const CRect& rect : m_damage.rects) {
         CRect part;
-        if (part.IntersectRect(rect + m_view.m_ptOrigin, &client)) {
+        if (part.IntersectRect(rect + m_view.GetOrigin(), &client)) {
             shown.push_back(part);
             bounds = shown.size() == 1 ? part : CMapView::UnionOf(bounds, part);
         }
@@ -435,12 +417,12 @@ void CMapEditRoad::EndDamage(bool bWhole, bool bInvalidate)
 // does; the edit's places count as the box round them.
 bool CMapEditRoad::IsScrollWorthIt(CPoint move) const
 {
-    const CRect client = m_view.m_rcClient;
+    const CRect client = m_site.GetClientArea();
     const long long all = static_cast<long long>(client.Width()) * client.Height();
     CRect bounds;
     for (const CRect& rect : m_damage.rects) {
         CRect part;
-        if (part.IntersectRect(rect + m_view.m_ptOrigin, &client))
+        if (part.IntersectRect(rect + m_view.GetOrigin(), &client))
             bounds = bounds.IsRectEmpty() ? part : CMapView::UnionOf(bounds, part);
     }
     const long long painted = static_cast<long long>(std::abs(move.x)) * client.Height() +
@@ -468,16 +450,16 @@ void CMapEditRoad::ScrollShown(CPoint move)
         return;
     }
     CRect editor;
-    const bool editorShown =
-        m_view.m_pEdit && m_view.m_pEdit->m_hWnd != nullptr && m_view.m_pEdit->IsWindowVisible();
+    const CBasicEdit* pEditor = m_view.GetEditor();
+    const bool editorShown = pEditor != nullptr && pEditor->m_hWnd != nullptr && pEditor->IsWindowVisible();
     if (editorShown) {
-        m_view.m_pEdit->GetWindowRect(&editor);
+        pEditor->GetWindowRect(&editor);
         m_view.ScreenToClient(&editor);
     }
     HRGN hWaiting = ::CreateRectRgn(0, 0, 0, 0);
     const int waiting = hWaiting != nullptr ? ::GetUpdateRgn(m_view.m_hWnd, hWaiting, FALSE) : ERROR;
     ::ScrollWindowEx(m_view.m_hWnd, move.x, move.y, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE);
-    m_view.m_bShownMoved = true;
+    m_site.NoteShownMoved();
     if (waiting == ERROR) {
         m_view.Invalidate(FALSE);
     } else if (waiting != NULLREGION) {

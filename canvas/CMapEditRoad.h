@@ -24,7 +24,36 @@ class CMapView;
 
 class CMapEditRoad : public CLayoutDamage {
 public:
-    explicit CMapEditRoad(CMapView& view) : m_view(view) {}
+    // What the road asks of the view beyond its public members: the state
+    // of the layout and the paint index, and what the window shows.
+    class Site {
+    public:
+        virtual ~Site() = default;
+        // The topic's position, box and memo bubble made the layout's.
+        virtual void SettleTopicPlace(const CMapTreeNode* pTopic) = 0;
+        // The box of a topic the last layout placed, where the screen shows
+        // it (its record moved by its own pending move: its ancestors have
+        // handed theirs down); false for a topic not placed.
+        virtual bool PlacedTopicBox(const CMapTreeNode* pTopic, CRect& box) const = 0;
+        // The next layout checks every shown topic.
+        virtual void MarkWholeMapChanged() = 0;
+        // The layout and the paint index no longer hold for the map.
+        virtual void DropLayout() = 0;
+        // The client rectangle as the origin was last taken with it.
+        virtual CRect GetClientArea() const = 0;
+        // The window's pixels moved; the rest of the picture must reach
+        // the screen with them, painted now.
+        virtual void NoteShownMoved() = 0;
+        virtual void PaintWithMovedPixels() = 0;
+        // After the undo of the step with this serial: when that step was a
+        // drop of a topic, the topic moved back is selected and returned.
+        virtual CMapTreeNode* SelectUndoneDrop(unsigned long long nSerial) = 0;
+        // The paint index's objects with their bounds, in its order; false
+        // (and none) while the index is out of date.
+        virtual bool ListPaintBounds(std::vector<std::pair<const void*, CRect>>& items) const = 0;
+    };
+
+    CMapEditRoad(CMapView& view, Site& site) : m_view(view), m_site(site) {}
     CMapEditRoad(const CMapEditRoad&) = delete;
     CMapEditRoad& operator=(const CMapEditRoad&) = delete;
 
@@ -152,12 +181,15 @@ private:
     void EndDamage(bool bWhole, bool bInvalidate);
     void NoteEditStart();
     void DamageEditStart();
+    // A relationship line, floating topic or picture is selected.
+    bool IsObjectSelected() const;
     // Whether moving the window's pixels by `move` keeps most of them: what
     // comes into view and the edit's places leave over a quarter of the
     // window.
     bool IsScrollWorthIt(CPoint move) const;
 
-    CMapView& m_view;
+    CMapView& m_view;           // the view that owns the road
+    Site& m_site;               // the same view
     bool m_bNestedEdit = false; // an edit ran inside the outermost one
     // What the window showed when the outermost edit began: the selection
     // and the paint index's objects with their bounds.

@@ -197,7 +197,7 @@ LRESULT CMapView::OnIdleUpdateCmdUI(WPARAM /*wParam*/, LPARAM /*lParam*/)
         [] { return HIWORD(::GetQueueStatus(QS_INPUT | QS_POSTMESSAGE | QS_SENDMESSAGE | QS_HOTKEY)) != 0; });
     PrepareRecoveryCheckpoint();
     PrepareEditRoom();
-    PrepareSpareEditor();
+    m_editorHost.PrepareSpareEditor();
     return 0;
 }
 
@@ -321,8 +321,7 @@ void CMapView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* /*pScrollBar*/)
 // map moves.
 BOOL CMapView::OnMouseWheel(UINT /*nFlags*/, short zDelta, CPoint /*pt*/)
 {
-    if (m_pEdit)
-        EndEdit(TRUE);
+    EndEdit(TRUE);
     m_scrollBars.Scroll(SB_VERT, SB_THUMBTRACK, static_cast<UINT>(GetScrollPos(SB_VERT) - zDelta));
     return TRUE;
 }
@@ -368,7 +367,7 @@ void CMapView::OnObjectDeleted(const CMapNode* pObject)
 {
     DropPaintIndex();
     // An edit of a topic that goes ends first, unstored.
-    if (m_pEdit && (pObject == m_pEditTopic || pObject == m_pEditFloat))
+    if (m_editorHost.IsEditing(pObject))
         EndEdit(FALSE);
     if (m_pSelectedFloat == pObject)
         m_pSelectedFloat = nullptr;
@@ -399,8 +398,7 @@ void CMapView::OnMapReset()
 {
     DropPaintIndex();
     m_layout.Reset();
-    if (m_pEdit)
-        EndEdit(FALSE);
+    EndEdit(FALSE);
     m_pSelectedCurve = nullptr;
     ForgetLayout();
     m_pSelectedFloat = nullptr;

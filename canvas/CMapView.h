@@ -33,6 +33,7 @@
 #include "canvas/CMapViewServices.h"
 #include "canvas/CPaintIndex.h"
 #include "canvas/CSectionBitmap.h"
+#include "canvas/CTopicEditorHost.h"
 #include "document/CMapBase.h"
 #include "framework/CDC.h"
 #include "framework/CFont.h"
@@ -54,7 +55,7 @@
 #include <utility>
 #include <vector>
 
-class CMapView : public CMapBase {
+class CMapView : public CMapBase, private CMapEditRoad::Site, private CTopicEditorHost::Site {
 public:
     CMapView();
     ~CMapView() override;
@@ -70,7 +71,7 @@ public:
     // keeps its clips to itself.
     void SetFrameRequests(CMapFrameRequests* pRequests) { m_pRequests = pRequests; }
 
-    // ---- In-place editing (CMapViewEdit.cpp) ----
+    // ---- In-place editing (CTopicEditorHost) ----
     // The text of a floating topic placed with the mouse.
     static const char s_szFloatingText[];
     // Edit kinds; none set is a topic edit.
@@ -89,8 +90,8 @@ public:
     // Ends the open edit; stored, with one undo step when the text changed,
     // or dropped. The editor is destroyed either way.
     void EndEdit(BOOL bStore);
-    CBasicEdit* GetEditor() const { return m_pEdit.get(); }
-    int GetEditKind() const { return m_nEditKind; }
+    CBasicEdit* GetEditor() const { return m_editorHost.GetEditor(); }
+    int GetEditKind() const { return m_editorHost.GetEditKind(); }
     CMapCurve* m_pSelectedCurve = nullptr; // one of GetCurves()
 
     // ---- Clipboard commands (CMapViewClip.cpp), on the selected topic ----
@@ -492,6 +493,12 @@ public:
     BOOL m_bLeftRootKnobHovered = FALSE;    // the outer knob of each root shows while hovered
     BOOL m_bRightRootKnobHovered = FALSE;
 
+    // How far painting reaches beyond a topic's box (knobs, handles, frames,
+    // the thick end of a branch): a topic further off screen is only laid out.
+    enum { DRAW_MARGIN = CMapLayout::DRAW_MARGIN };
+    // The smallest rectangle holding both (an empty one's corners count).
+    static CRect UnionOf(const CRect& a, const CRect& b) { return CMapLayout::UnionOf(a, b); }
+
 protected:
     void OnObjectDeleted(const CMapNode* pObject) override;
     void OnMapReset() override;
@@ -508,34 +515,10 @@ private:
         SCROLL_MARGIN = 30,
         MEMO_GAP = CMapLayout::MEMO_GAP
     };
-    // How far painting reaches beyond a topic's box: a topic further off
-    // screen is only laid out.
-    enum { DRAW_MARGIN = CMapLayout::DRAW_MARGIN };
     // How far outside the window a paint cuts lines.
     enum { WINDOW_CUT_MARGIN = 2048 };
 
     // In-place editing (CMapViewEdit.cpp).
-    void CreateTopicEditor(CMapTreeNode* pTopic, bool bTyping);
-    void CreateNoteEditor(CMapTreeNode* pTopic);
-    void CreateFloatingTopicEditor(CMapFloatNode* pTopic, bool bTyping);
-    void OpenTypingEditor();
-    void CreateRelationLabelEditor(CMapLink* pLink);
-    void CreateObjectEditor(CMapCurve* pCurve);
-    // The editor over the window rectangle (inflated by 2), filled and with
-    // the whole text selected or the caret at its end.
-    void OpenEditor(CRect rect, const CString& strText, LPCSTR pszRuns, bool bSelectAll, int nRoomCut);
-    // Each stores the editor's text into its object; false when nothing changed.
-    bool CommitTopicEdit();
-    bool CommitNoteEdit();
-    bool CommitFloatingTopicEdit();
-    bool CommitRelationLabelEdit();
-    bool CommitObjectEdit();
-    // The editor's text and runs; whether they differ from the old ones.
-    bool ReadEditor(const CString& strOldText, const CString& strOldRuns, CString& strText,
-                    CString& strRuns) const;
-    // A label takes the editor's text; false when it stays the same.
-    bool CommitLabel(CString& strLabel);
-    void CloseEditor();
     afx_msg LRESULT OnEditEnd(WPARAM wParam, LPARAM lParam);
     afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
     afx_msg LRESULT OnImeChar(WPARAM wParam, LPARAM lParam);
@@ -788,19 +771,22 @@ private:
     CWnd* m_pFrame = nullptr;                 // the main frame; it outlives its views
     CMapFrameRequests* m_pRequests = nullptr; // the frame's requests; it outlives its views
 
-    // The running edit: the view owns its editor. The object edited is
-    // remembered at opening; the map clears it when it deletes the object.
-    std::unique_ptr<CBasicEdit> m_pEdit;
-    // The editor window between edits, hidden: an edit opens it again
-    // instead of making a window (made at idle before the first one).
-    std::unique_ptr<CBasicEdit> m_pSpareEdit;
-    // Makes the hidden editor when there is none for the zoom.
-    void PrepareSpareEditor();
-    int m_nEditKind = 0;
-    CMapTreeNode* m_pEditTopic = nullptr;
-    CMapFloatNode* m_pEditFloat = nullptr;
-    CMapLink* m_pEditLink = nullptr;
-    CMapCurve* m_pEditCurve = nullptr;
+    // The in-place editor and the running edit.
+    CTopicEditorHost m_editorHost{*this, *this};
+    // What the editor host and the edit road ask of the view
+    // (CMapViewEdit.cpp).
+    bool ShownTopicBox(const CMapTreeNode* pTopic, CRect& box) override;
+    void SettleTopicPlace(const CMapTreeNode* pTopic) override;
+    bool ShownRelationCurve(const CMapLink& link, CPoint (&pts)[4]) const override;
+    bool ShownDecorationCurve(const CMapCurve& curve, CPoint (&pts)[4]) const override;
+    bool PlacedTopicBox(const CMapTreeNode* pTopic, CRect& box) const override;
+    void MarkWholeMapChanged() override;
+    void DropLayout() override;
+    CRect GetClientArea() const override;
+    void NoteShownMoved() override;
+    void PaintWithMovedPixels() override;
+    CMapTreeNode* SelectUndoneDrop(unsigned long long nSerial) override;
+    bool ListPaintBounds(std::vector<std::pair<const void*, CRect>>& items) const override;
 
     // Geometry of the last paint.
     CRect m_rcClient;
@@ -901,15 +887,13 @@ private:
     const TopicPlace& ShownPlace(const CMapTreeNode* pTopic) const { return m_layout.ShownPlace(pTopic); }
     // The road every edit takes, with what the edit changed on screen
     // (CMapEditRoad.cpp). The layout reports into it what it changed.
-    friend class CMapEditRoad;
-    CMapEditRoad m_editRoad{*this};
+    CMapEditRoad m_editRoad{*this, *this};
     std::vector<CMapEditRoad::EditMarks>& m_editMarks = m_editRoad.m_editMarks;
     // Paints at once what waits when the window moved what it shows: the
     // moved pixels are on the screen already, and the rest of the picture
     // must reach it with them, not a frame later.
     void PaintAroundMovedPixels();
     bool m_bShownMoved = false; // moved pixels wait for the rest of the picture
-    static CRect UnionOf(const CRect& a, const CRect& b) { return CMapLayout::UnionOf(a, b); }
 
     DECLARE_MESSAGE_MAP()
 };

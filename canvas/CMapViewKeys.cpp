@@ -22,7 +22,7 @@ bool IsDown(int vk)
 // as a system key and redoes.
 void CMapView::OnKeyDown(UINT nChar, UINT /*nRepCnt*/, UINT /*nFlags*/)
 {
-    if (m_pEdit)
+    if (GetEditor() != nullptr)
         return;
     const bool ctrl = IsDown(VK_CONTROL);
     const bool shift = IsDown(VK_SHIFT);
@@ -94,7 +94,7 @@ void CMapView::OnKeyDown(UINT nChar, UINT /*nRepCnt*/, UINT /*nFlags*/)
 
 void CMapView::OnSysKeyDown(UINT nChar, UINT /*nRepCnt*/, UINT /*nFlags*/)
 {
-    if (nChar == VK_F10 && !m_pEdit)
+    if (nChar == VK_F10 && GetEditor() == nullptr)
         RequestFrameCommand(CMapFrameRequests::COMMAND_REDO);
     else
         Default();

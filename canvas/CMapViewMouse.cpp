@@ -344,7 +344,7 @@ bool CMapView::PressOnTopic(CPoint ptMap, bool bRight)
 
 void CMapView::OnMouseMove(UINT /*nFlags*/, CPoint point)
 {
-    if (m_pEdit)
+    if (GetEditor() != nullptr)
         return;
     SettlePlaces();
     UpdateOrigin();

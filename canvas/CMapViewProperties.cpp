@@ -118,9 +118,10 @@ bool CMapView::RemoveLinkMarker()
 // edit is stored.
 bool CMapView::SetTextColor(COLORREF color, BOOL bWholeBranch)
 {
-    if (m_pEdit && (GetSelectedTopic() != nullptr || m_pSelectedFloat != nullptr)) {
-        m_pEdit->SetSelectionColor(color);
-        m_pEdit->SetFocus();
+    CBasicEdit* editor = GetEditor();
+    if (editor != nullptr && (GetSelectedTopic() != nullptr || m_pSelectedFloat != nullptr)) {
+        editor->SetSelectionColor(color);
+        editor->SetFocus();
         Invalidate();
         return false;
     }
@@ -277,7 +278,7 @@ bool CMapView::DeleteNote()
     CMapTreeNode* topic = GetSelectedTopic();
     if (topic == nullptr || !topic->m_pMemo)
         return false;
-    if (m_pEdit && m_nEditKind == EDIT_MEMO && m_pEditTopic == topic)
+    if (m_editorHost.IsEditingMemoOf(topic))
         EndEdit(FALSE);
     return RunEdit(
         [&]() {
@@ -354,7 +355,7 @@ bool CMapView::ResetSelectedLine()
     CMapLink* link = GetSelectedLink();
     if (link == nullptr || !link->m_bInUse)
         return false;
-    if (m_pEdit && m_pEditLink == link)
+    if (m_editorHost.IsEditingLabelOf(link))
         EndEdit(FALSE);
     link->Free();
     SelectLink(nullptr);
