@@ -113,14 +113,14 @@ void CMapPainter::DrawTopics(const CMapTreeNode* pTopic, bool bRight)
         }
     }
     DrawTopicKnob(pTopic, branch.knob, bRight);
-    DrawTopic(pTopic, pTopic->m_text.m_strText, pTopic->m_x, pTopic->m_y, branch.size.cx,
-              branch.size.cy);
+    DrawTopic(pTopic, pTopic->m_text.m_strText, pTopic->m_x, pTopic->m_y, branch.size.cx, branch.size.cy);
 }
 
 // The connectors and the knob sit at the middle of the box's outer side, or
 // on the underline of an underlined topic; the central topic's branches
 // start at its middle.
-CMapPainter::BranchStart CMapPainter::GetBranchStart(const CMapTreeNode* pTopic, CSize size, bool bRight) const
+CMapPainter::BranchStart CMapPainter::GetBranchStart(const CMapTreeNode* pTopic, CSize size,
+                                                     bool bRight) const
 {
     BranchStart branch;
     branch.size = size;
@@ -150,8 +150,8 @@ void CMapPainter::DrawTopicKnob(const CMapTreeNode* pTopic, CPoint knob, bool bR
 // child's facing side, with a frame round the child, or to the end of an
 // underlined child's underline, with the underline; from the central topic
 // an underlined child's branch is a tapered body, thick at the centre.
-bool CMapPainter::ConnectorPoints(const CMapTreeNode* pChild, const CRect& childBox, CPoint start, bool bRight,
-                               CPoint (&pts)[4], bool bRoot) const
+bool CMapPainter::ConnectorPoints(const CMapTreeNode* pChild, const CRect& childBox, CPoint start,
+                                  bool bRight, CPoint (&pts)[4], bool bRoot) const
 {
     const CRect box = childBox + m_ptOrigin;
     const bool underlined = pChild->m_nBranchStyle == 1;
@@ -167,13 +167,13 @@ bool CMapPainter::ConnectorPoints(const CMapTreeNode* pChild, const CRect& child
     pts[3] = CPoint(endX, endY);
     // a straight branch's own rectangle is empty, which UnionRect would drop
     const CRect bounds = CMapView::UnionOf(CRect(std::min<int>(p1.x, endX), std::min<int>(p1.y, endY),
-                                       std::max<int>(p1.x, endX), std::max<int>(p1.y, endY)),
-                                 box);
+                                                 std::max<int>(p1.x, endX), std::max<int>(p1.y, endY)),
+                                           box);
     return IsOnScreen(bounds.left, bounds.top, bounds.right, bounds.bottom) != 0;
 }
 
 void CMapPainter::DrawConnector(const CMapTreeNode* pTopic, const CMapTreeNode* pChild, const CRect& childBox,
-                             CPoint start, bool bRight)
+                                CPoint start, bool bRight)
 {
     const bool root = m_view.IsRootTopic(pTopic) != 0;
     CPoint pts[4];
@@ -193,8 +193,8 @@ void CMapPainter::DrawConnector(const CMapTreeNode* pTopic, const CMapTreeNode* 
 }
 
 // Rasterised ahead as DrawConnector draws the branch's curves.
-void CMapPainter::PrepareConnector(const CMapTreeNode* pTopic, const CMapTreeNode* pChild, const CRect& childBox,
-                                CPoint start, bool bRight)
+void CMapPainter::PrepareConnector(const CMapTreeNode* pTopic, const CMapTreeNode* pChild,
+                                   const CRect& childBox, CPoint start, bool bRight)
 {
     const bool root = m_view.IsRootTopic(pTopic) != 0;
     CPoint pts[4];
@@ -220,8 +220,7 @@ void CMapPainter::DrawKnob(const CMapTreeNode* pTopic, int x, int cy)
         FillDot(CPoint((2 * bx + KNOB_WIDTH) / 2, (2 * by + 1) / 2), pTopic->m_crBranch);
 }
 
-void CMapPainter::DrawTopic(const CMapTreeNode* pTopic, const CString& strText, int x, int y, int w,
-                         int h)
+void CMapPainter::DrawTopic(const CMapTreeNode* pTopic, const CString& strText, int x, int y, int w, int h)
 {
     const bool root = m_view.IsRootTopic(pTopic) != 0;
     const int left = root ? m_view.m_ptCentral.x : x;
@@ -229,7 +228,8 @@ void CMapPainter::DrawTopic(const CMapTreeNode* pTopic, const CString& strText, 
     if (pTopic->m_pMemo)
         DrawMemo(pTopic);
     if (IsOnScreen(m_ptOrigin.x + left - CMapView::DRAW_MARGIN, m_ptOrigin.y + top - CMapView::DRAW_MARGIN,
-                   m_ptOrigin.x + left + w + CMapView::DRAW_MARGIN, m_ptOrigin.y + top + h + CMapView::DRAW_MARGIN)) {
+                   m_ptOrigin.x + left + w + CMapView::DRAW_MARGIN,
+                   m_ptOrigin.y + top + h + CMapView::DRAW_MARGIN)) {
         if (root) {
             DrawCentralBackground(pTopic, w, h);
         } else {
@@ -257,8 +257,8 @@ void CMapPainter::DrawMemo(const CMapTreeNode* pTopic)
     if (!IsOnScreen(reach.left, reach.top, reach.right, reach.bottom))
         return;
     Canvas().DrawCurvedBox(wx, wy, size.cx, size.cy, tail, 1.0, MEMO_BUBBLE_COLOR, 1.0);
-    DrawTopicText(wx, wy, memo.GetText(), memo.GetEncodedText(), pTopic->m_strFont, pTopic->m_nSize,
-                  FALSE, 1);
+    DrawTopicText(wx, wy, memo.GetText(), memo.GetEncodedText(), pTopic->m_strFont, pTopic->m_nSize, FALSE,
+                  1);
 }
 
 void CMapPainter::DrawTopicBackground(const CMapTreeNode* pTopic, int x, int y, int w, int h)
@@ -312,8 +312,8 @@ void CMapPainter::DrawCentralBackground(const CMapTreeNode* pRoot, int w, int h)
 
 // The shade is the same wherever the ellipse stands: it is made once at the
 // kept bitmap's corner and copied through the ellipse at the topic's place.
-void CMapPainter::FillCentralShade(CMapViewServices& services, int x, int y, int w, int h,
-                                COLORREF first, COLORREF second)
+void CMapPainter::FillCentralShade(CMapViewServices& services, int x, int y, int w, int h, COLORREF first,
+                                   COLORREF second)
 {
     CMapView::CentralShade& kept = m_view.m_centralShade;
     const CSize size(w + 1, h + 1);
@@ -348,8 +348,7 @@ void CMapPainter::FillCentralShade(CMapViewServices& services, int x, int y, int
 
 // Marker, text and attachment sign; the central topic's text is centred
 // and never masked.
-void CMapPainter::DrawTopicSigns(const CMapTreeNode* pTopic, const CString& strText, int x, int y,
-                              int w)
+void CMapPainter::DrawTopicSigns(const CMapTreeNode* pTopic, const CString& strText, int x, int y, int w)
 {
     const bool root = m_view.IsRootTopic(pTopic) != 0;
     const POINT inset = root ? ROOT_TEXT_INSET : TEXT_INSET;
@@ -372,14 +371,14 @@ bool CMapPainter::IsOnScreen(int left, int top, int right, int bottom) const
            top <= m_rcDrawn.bottom;
 }
 
-void CMapPainter::DrawTopicText(int x, int y, const CString& strText, const CString& strRuns,
-                             LPCSTR pszFace, int nSize, BOOL bMasked, int nAlign)
+void CMapPainter::DrawTopicText(int x, int y, const CString& strText, const CString& strRuns, LPCSTR pszFace,
+                                int nSize, BOOL bMasked, int nAlign)
 {
     DrawTextLines(x, y, strText, &strRuns, 0, pszFace, nSize, bMasked, nAlign);
 }
 
 void CMapPainter::DrawPlainText(int x, int y, const CString& strText, COLORREF color, LPCSTR pszFace,
-                             int nSize, BOOL bMasked, int nAlign)
+                                int nSize, BOOL bMasked, int nAlign)
 {
     DrawTextLines(x, y, strText, nullptr, color, pszFace, nSize, bMasked, nAlign);
 }
@@ -389,8 +388,8 @@ void CMapPainter::DrawPlainText(int x, int y, const CString& strText, COLORREF c
 // columns and takes the colour of its second; masked text shows one star
 // per byte at the real text's spacing. Neighbouring characters of one
 // colour go out in one call that is given each character's place.
-void CMapPainter::DrawTextLines(int x, int y, const CString& strText, const CString* pRuns,
-                             COLORREF color, LPCSTR pszFace, int nSize, BOOL bMasked, int nAlign)
+void CMapPainter::DrawTextLines(int x, int y, const CString& strText, const CString* pRuns, COLORREF color,
+                                LPCSTR pszFace, int nSize, BOOL bMasked, int nAlign)
 {
     // only centred lines need their widths
     std::vector<int> widths;

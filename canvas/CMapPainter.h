@@ -71,8 +71,8 @@ public:
     void DrawTopicsLeft(const CMapTreeNode* pTopic);
     void DrawTopic(const CMapTreeNode* pTopic, const CString& strText, int x, int y, int w, int h);
     // Alignment 1 left, 2 centred.
-    void DrawTopicText(int x, int y, const CString& strText, const CString& strRuns, LPCSTR pszFace, int nSize,
-                       BOOL bMasked, int nAlign);
+    void DrawTopicText(int x, int y, const CString& strText, const CString& strRuns, LPCSTR pszFace,
+                       int nSize, BOOL bMasked, int nAlign);
     void DrawPlainText(int x, int y, const CString& strText, COLORREF color, LPCSTR pszFace, int nSize,
                        BOOL bMasked, int nAlign);
     void DrawRelationHandles();

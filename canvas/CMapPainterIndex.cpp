@@ -57,7 +57,8 @@ void CMapPainter::IndexMapObjects(CMapView& view, CDC* pDC, CPoint origin)
         if (!view.RelationCurve(link, origin, pts))
             continue;
         if (link.m_nStyle != 1) {
-            AddPaintItem(view, CurveLabelBounds(view, pts, link.m_strLabel, link.m_strFont, link.m_nSize) - origin,
+            AddPaintItem(view,
+                         CurveLabelBounds(view, pts, link.m_strLabel, link.m_strFont, link.m_nSize) - origin,
                          CMapView::PAINT_LINK, &link);
             continue;
         }
@@ -87,7 +88,8 @@ void CMapPainter::IndexMapObjects(CMapView& view, CDC* pDC, CPoint origin)
         if (!view.DecorationCurve(curve, origin, pts))
             continue;
         const CMapTreeNode* topic = curve.m_pTopic;
-        AddPaintItem(view, CurveLabelBounds(view, pts, curve.m_strLabel, topic->m_strFont, topic->m_nSize) - origin,
+        AddPaintItem(view,
+                     CurveLabelBounds(view, pts, curve.m_strLabel, topic->m_strFont, topic->m_nSize) - origin,
                      CMapView::PAINT_DECORATION, &curve);
     }
 }
@@ -164,7 +166,7 @@ void CMapPainter::CollectShownBranch(const CMapTreeNode* pTopic, bool bRight,
             // child's reach and the start
             const CMapView::TopicPlace& kid = m_view.ShownPlace(child);
             const CRect span = CMapView::UnionOf(kid.reach + CPoint(kid.nColumn, kid.nStart) + kid.pending,
-                                       CRect(branch.start, branch.start));
+                                                 CRect(branch.start, branch.start));
             if (!kid.bBounds || !MeetsSurface(span))
                 continue;
             const CLayoutRecord* record = m_view.FindTopicEntry(child);

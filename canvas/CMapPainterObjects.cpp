@@ -35,7 +35,8 @@ void CMapPainter::DrawMapObjects()
 void CMapPainter::DrawRelationHandles()
 {
     CPoint start, end;
-    if (m_view.GetSelectedLink() == nullptr || !m_view.LinkAnchors(*m_view.GetSelectedLink(), m_ptOrigin, start, end))
+    if (m_view.GetSelectedLink() == nullptr ||
+        !m_view.LinkAnchors(*m_view.GetSelectedLink(), m_ptOrigin, start, end))
         return;
     const CMapLink& link = *m_view.GetSelectedLink();
     const CPoint c1(start.x + link.m_nStartGap, start.y + link.m_nStartShift);
@@ -89,8 +90,8 @@ void CMapPainter::DrawElbowLine(const CMapLink& link, CPoint start, CPoint end)
     const CSize label = m_view.MeasureText(m_pDC, link.m_strLabel, link.m_strFont, link.m_nSize);
     const int ly = (start.y + end.y) / 2 - label.cy / 2;
     if (ly > 0)
-        DrawPlainText(right ? x + 2 : x - label.cx - 2, ly, link.m_strLabel, link.m_crColor,
-                      link.m_strFont, link.m_nSize, FALSE, 1);
+        DrawPlainText(right ? x + 2 : x - label.cx - 2, ly, link.m_strLabel, link.m_crColor, link.m_strFont,
+                      link.m_nSize, FALSE, 1);
 }
 
 bool CMapPainter::ElbowPoints(const CMapLink& link, CPoint start, CPoint end, CPoint (&pts)[4])
@@ -110,7 +111,7 @@ bool CMapPainter::ElbowPoints(const CMapLink& link, CPoint start, CPoint end, CP
 // The dashed curve with its arrowhead at the end; the label reads left to
 // right along it whichever way the line runs.
 void CMapPainter::DrawRelationCurve(const CPoint (&pts)[4], COLORREF color, const CString& strText,
-                                 LPCSTR pszFace, int nSize, const int (&widths)[2])
+                                    LPCSTR pszFace, int nSize, const int (&widths)[2])
 {
     Canvas().DrawDashedBezierArrow(pts[0].x, pts[0].y, pts[1].x, pts[1].y, pts[2].x, pts[2].y, pts[3].x,
                                    pts[3].y, RELATION_LINE_WIDTH, Component(GetRValue(color)),
@@ -119,7 +120,7 @@ void CMapPainter::DrawRelationCurve(const CPoint (&pts)[4], COLORREF color, cons
 }
 
 void CMapPainter::DrawTextOnCurve(const CPoint (&pts)[4], COLORREF color, const CString& strText,
-                               LPCSTR pszFace, int nSize, const int (&widths)[2])
+                                  LPCSTR pszFace, int nSize, const int (&widths)[2])
 {
     if (strText.IsEmpty())
         return;
@@ -190,7 +191,7 @@ void CMapPainter::DrawFloatingTopic(const CMapFloatNode* pTopic)
     if (!IsOnScreen(frame.left, frame.top, frame.right, frame.bottom))
         return;
     m_pDC->FillSolidRect(frame.left, frame.top, frame.Width(), frame.Height(),
-                       pTopic == m_view.m_pSelectedFloat ? SELECTED_BACKGROUND : FLOAT_BACKGROUND);
+                         pTopic == m_view.m_pSelectedFloat ? SELECTED_BACKGROUND : FLOAT_BACKGROUND);
     if (pTopic->m_nVisiblePhase == 1)
         DrawTopicText(m_ptOrigin.x + pTopic->m_x, m_ptOrigin.y + pTopic->m_y, pTopic->m_text.m_strText,
                       pTopic->m_text.m_strExtra, pTopic->m_strFont, pTopic->m_nSize, FALSE, 1);
@@ -247,4 +248,3 @@ void CMapPainter::DrawDecoration(const CMapCurve& curve)
     m_view.MeasureLabel(m_pDC, curve.m_strLabel, topic->m_strFont, topic->m_nSize, widths[0], widths[1]);
     DrawTextOnCurve(pts, 0, curve.m_strLabel, topic->m_strFont, topic->m_nSize, widths);
 }
-

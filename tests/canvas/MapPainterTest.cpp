@@ -21,7 +21,8 @@ protected:
         testing_support::TakeMessageBoxes();
         sample = std::make_unique<SampleMap>(view);
         for (int i = 0; i < 6; ++i) {
-            CMapTreeNode* right = Child(view, view.GetRightRoot(), ("右边的主题 " + std::to_string(i)).c_str());
+            CMapTreeNode* right =
+                Child(view, view.GetRightRoot(), ("右边的主题 " + std::to_string(i)).c_str());
             Child(view, right, "细节 detail");
             Child(view, view.GetLeftRoot(), ("左边的主题 " + std::to_string(i)).c_str());
         }
@@ -34,25 +35,30 @@ protected:
     }
     void TearDown() override { testing_support::TakeMessageBoxes(); }
 
+    // The section shows the picture's rows from top on.
+    CMapPainter::Surface SurfaceOf(CSectionBitmap& section, CAggCanvas& canvas, int top) const
+    {
+        CMapPainter::Surface surface;
+        surface.pDC = section.GetDC();
+        surface.pCanvas = &canvas;
+        surface.pBits = section.GetBits();
+        surface.size = CSize(section.GetWidth(), section.GetHeight());
+        surface.nTop = top;
+        surface.ptOrigin = origin;
+        surface.nZoom = view.GetZoom();
+        return surface;
+    }
+
     // Rows top .. top + rows - 1 of the picture, drawn by a painter of its
     // own on a canvas of its own; top-down rows.
     std::vector<DWORD> PaintRows(int top, int rows)
     {
         CSectionBitmap section(nullptr, width, rows);
         CAggCanvas canvas;
-        CDC* dc = section.GetDC();
-        ::SetViewportOrgEx(dc->m_hDC, 0, -top, nullptr);
+        ::SetViewportOrgEx(section.GetDC()->m_hDC, 0, -top, nullptr);
         if (top != 0 || rows != height)
             canvas.SetStrip(top, static_cast<unsigned>(height));
-        CMapPainter::Surface surface;
-        surface.pDC = dc;
-        surface.pCanvas = &canvas;
-        surface.pBits = section.GetBits();
-        surface.size = CSize(width, rows);
-        surface.nTop = top;
-        surface.ptOrigin = origin;
-        surface.nZoom = view.GetZoom();
-        CMapPainter(view, surface).Draw();
+        CMapPainter(view, SurfaceOf(section, canvas, top)).Draw();
         EXPECT_FALSE(canvas.IsAttached());
         std::vector<DWORD> pixels(static_cast<size_t>(width) * rows);
         const auto* bits = static_cast<const DWORD*>(section.GetBits());
@@ -137,8 +143,9 @@ TEST_F(MapPainterTest, BandsOfPaintersOfTheirOwnMakeTheWholePicture)
         {"through a topic", {throughTopic}},
         {"through a branch", {throughBranch}},
         {"through a relationship line", {throughLine}},
-        {"round each", {throughTopic - 1, throughTopic + 1, throughBranch, throughBranch + 2, throughLine,
-                        throughLine + 1}},
+        {"round each",
+         {throughTopic - 1, throughTopic + 1, throughBranch, throughBranch + 2, throughLine,
+          throughLine + 1}},
     };
     for (const Case& c : cases) {
         std::vector<int> cuts = c.cuts;
@@ -160,13 +167,7 @@ TEST_F(MapPainterTest, APainterChangesOnlyItsClip)
     std::fill(bits, bits + static_cast<size_t>(width) * height, kept);
     CAggCanvas canvas;
     const CRect clip(width / 4, height / 3, width * 3 / 4, height * 2 / 3);
-    CMapPainter::Surface surface;
-    surface.pDC = section.GetDC();
-    surface.pCanvas = &canvas;
-    surface.pBits = bits;
-    surface.size = CSize(width, height);
-    surface.ptOrigin = origin;
-    surface.nZoom = view.GetZoom();
+    CMapPainter::Surface surface = SurfaceOf(section, canvas, 0);
     surface.pClip = &clip;
     CMapPainter(view, surface).Draw();
     ::GdiFlush();
