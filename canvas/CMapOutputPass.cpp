@@ -71,7 +71,8 @@ CMapOutputPass::CMapOutputPass(CMapView& view)
         if (!probe.IsValid())
             return;
         view.m_ptOrigin = CPoint(INT_MIN / 4, INT_MIN / 4);
-        view.DrawMapSurface(probe.GetDC(), probe.GetBits(), m_sizeLayout, CSize(1, 1));
+        view.DrawMapSurface(view.PaintSurface(probe.GetDC(), probe.GetBits(), CSize(1, 1), 0, nullptr),
+                            m_sizeLayout);
     }
     // the whole map is drawn: every move applied at once
     view.SettlePlaces();
@@ -106,14 +107,15 @@ void CMapOutputPass::DrawBand(CSectionBitmap& band, int nTop)
     // The band is drawn in the whole picture's coordinates, moved up by the
     // DC's viewport and the canvas's strip: every position, and every
     // rounding of one, is the one the whole picture has.
-    m_view.m_ptOrigin = CPoint(-m_rcExtent.left, -m_rcExtent.top);
     CDC* dc = band.GetDC();
     POINT savedViewport = {0, 0};
     ::SetViewportOrgEx(dc->m_hDC, 0, -nTop, &savedViewport);
     if (nTop != 0 || band.GetHeight() != m_nHeight)
         m_view.m_canvas.SetStrip(nTop, static_cast<unsigned>(m_nHeight));
-    m_view.DrawMapSurface(dc, band.GetBits(), m_sizeLayout, CSize(band.GetWidth(), band.GetHeight()), false,
-                          nTop);
+    CMapPainter::Surface surface =
+        m_view.PaintSurface(dc, band.GetBits(), CSize(band.GetWidth(), band.GetHeight()), nTop, nullptr);
+    surface.ptOrigin = CPoint(-m_rcExtent.left, -m_rcExtent.top);
+    m_view.DrawMapSurface(surface, m_sizeLayout, false);
     m_view.m_canvas.SetStrip(0, 0);
     ::SetViewportOrgEx(dc->m_hDC, savedViewport.x, savedViewport.y, nullptr);
     if (m_bOpaque)

@@ -4,11 +4,11 @@
 // Two passes. The layout (LayOutMap, CMapLayout) places both trees
 // and writes every box into the layout records, the memo bubbles, the
 // floating topics and pictures; hit tests, exports and the paint read them
-// from there. The paint (CMapViewPaint.cpp, CMapViewObjects.cpp) draws the
-// trees, then the relationship lines, pictures, floating topics, boundaries
-// and decorations into an off-screen 32-bit bitmap through the AGG canvas
-// and GDI text, and copies it to the window in one transfer; it writes
-// nothing into the map.
+// from there. The paint (CMapPainter, one per paint) draws the trees, then
+// the relationship lines, pictures, floating topics, boundaries and
+// decorations into an off-screen 32-bit bitmap through the AGG canvas and
+// GDI text, and the window copies it in one transfer; it writes nothing
+// into the map.
 //
 // The map's operations only report a change (OnMapChanged): the window is
 // invalidated and paints once, however many changes came before. A paint
@@ -28,6 +28,7 @@
 #include "canvas/CMapEditRoad.h"
 #include "canvas/CMapFrameRequests.h"
 #include "canvas/CMapLayout.h"
+#include "canvas/CMapPainter.h"
 #include "canvas/CMapRender.h"
 #include "canvas/CMapScrollBars.h"
 #include "canvas/CMapViewServices.h"
@@ -562,8 +563,8 @@ private:
     bool BeginMeasureCache() { return m_layout.BeginMeasureCache(); }
     void EndMeasureCache() { m_layout.EndMeasureCache(); }
 
-    // The tree passes (CMapViewPaint.cpp). RenderMap draws into a section as
-    // DrawMap does, laying out first only when asked.
+    // The paint (CMapViewPaint.cpp), drawn by a CMapPainter. RenderMap
+    // draws into a section as DrawMap does, laying out first only when asked.
     // With pClip, only that part of the surface changes (the rest keeps
     // what the last drawing left there), and only what reaches into it is
     // drawn.
@@ -578,44 +579,21 @@ private:
     {
         m_layout.PlaceMemo(pDC, pTopic, x, y, w);
     }
+    // The painter's passes on the window's surface, during a paint.
     void DrawTopicsRight(CDC* pDC, const CMapTreeNode* pTopic);
     void DrawTopicsLeft(CDC* pDC, const CMapTreeNode* pTopic);
-    void DrawTopics(CDC* pDC, const CMapTreeNode* pTopic, bool bRight);
-    // The child's box is passed: a child the paint passes over may still
-    // have a move pending.
-    void DrawConnector(const CMapTreeNode* pTopic, const CMapTreeNode* pChild, const CRect& childBox,
-                       CPoint start, bool bRight);
-    void PrepareConnector(const CMapTreeNode* pTopic, const CMapTreeNode* pChild, const CRect& childBox,
-                          CPoint start, bool bRight);
-    // The branch's curve, in the window's pixels; false when it stays off the surface.
-    bool ConnectorPoints(const CMapTreeNode* pChild, const CRect& childBox, CPoint start, bool bRight,
-                         CPoint (&pts)[4], bool bRoot) const;
-    void DrawKnob(const CMapTreeNode* pTopic, int x, int cy);
     void DrawTopic(CDC* pDC, const CMapTreeNode* pTopic, const CString& strText, int x, int y, int w, int h);
-    void DrawMemo(CDC* pDC, const CMapTreeNode* pTopic);
+    // A paint's surface: the section of pBits in pDC, its rows from nTop on,
+    // at the current origin and zoom.
+    CMapPainter::Surface PaintSurface(CDC* pDC, void* pBits, CSize size, int nTop, const CRect* pClip);
+    // A painter of the window's surface, for the passes above.
+    CMapPainter WindowPainter(CDC* pDC);
     // What the memo's bubble, its outline and its tail cover (map coordinates).
     static CRect MemoBubbleReach(const CTopicMemo& memo);
-    void DrawTopicBackground(CDC* pDC, const CMapTreeNode* pTopic, int x, int y, int w, int h);
-    void DrawCentralBackground(CDC* pDC, const CMapTreeNode* pRoot, int w, int h);
-    // Fills the ellipse of w x h at (x, y) with the shade from `first` to
-    // `second`, from the kept copy when it is of the same size and colours.
-    void FillCentralShade(CDC* pDC, CMapViewServices& services, int x, int y, int w, int h, COLORREF first,
-                          COLORREF second);
-    void DrawTopicSigns(CDC* pDC, const CMapTreeNode* pTopic, const CString& strText, int x, int y, int w);
     void RecordTopicBox(const CMapTreeNode* pTopic, int x, int y, int w, int h);
-    bool IsOnScreen(int left, int top, int right, int bottom) const;
-    // Where a topic's branches start and its knob sits (map coordinates),
-    // from its measured size.
-    struct BranchStart {
-        CSize size;
-        CPoint start;
-        CPoint knob;
-    };
-    BranchStart GetBranchStart(const CMapTreeNode* pTopic, CSize size, bool bRight);
-    void DrawTopicKnob(const CMapTreeNode* pTopic, CPoint knob, bool bRight);
 
-    // What a paint draws (CMapViewIndex.cpp), with the same members as the
-    // whole walk, so the pixels are the same. The trees are walked from
+    // What a paint draws (CMapPainterIndex.cpp), with the same members as
+    // the whole walk, so the pixels are the same. The trees are walked from
     // their roots, passing over every branch whose reach stays off the
     // surface. The objects round them (lines, pictures, floating topics,
     // decorations) are in the paint index: each with the bounds it may
@@ -633,47 +611,15 @@ private:
         PaintKind nKind;
     };
     void BuildPaintIndex(CDC* pDC);
-    void IndexMapObjects(CDC* pDC);
-    void AddPaintItem(const CRect& bounds, PaintKind nKind, void* pObject);
     void DropPaintIndex();
     bool IsPaintIndexReady() const;
-    void DrawIndexedPieces(CDC* pDC);
-    void DrawPaintItem(CDC* pDC, const PaintItem& item);
-    // One piece of a tree the paint draws: the branch from pTopic to
-    // pChild, ending at the child's box, or (no child) the topic with its
-    // knob.
-    struct ShownPiece {
-        const CMapTreeNode* pTopic;
-        const CMapTreeNode* pChild;
-        CRect childBox;
-        BranchStart branch;
-        bool bRight;
-    };
-    // The branch's pieces that meet the surface, in DrawTopics' order; the
-    // topics that carry a boundary are gathered in the order DrawBoundaries
-    // draws them. SettleShown has handed down the moves of the topic and of
-    // its ancestors. The branches' curves are handed to the canvas's thread
-    // from the same list they are drawn from.
-    void CollectShownBranch(CDC* pDC, const CMapTreeNode* pTopic, bool bRight,
-                            std::vector<const CMapTreeNode*>& boundaries);
-    std::vector<ShownPiece> m_shownPieces;
-    bool MeetsSurface(const CRect& rect) const
-    {
-        return IsOnScreen(rect.left + m_ptOrigin.x, rect.top + m_ptOrigin.y, rect.right + m_ptOrigin.x,
-                          rect.bottom + m_ptOrigin.y);
-    }
-    // The rectangle a label laid along the curve may reach.
-    CRect CurveLabelBounds(const CPoint (&pts)[4], const CString& strText, LPCSTR pszFace, int nSize);
     CPaintIndex m_paintIndex;
     std::vector<PaintItem> m_paintItems;
-    std::vector<unsigned> m_paintHits;
 
-    // Draws the map laid out for a client area of layout.cx x layout.cy on a
-    // surface of surface.cx x surface.cy at the current origin. A surface
-    // that shows the drawing's rows from nSurfaceTop on has the DC's
-    // viewport and the canvas's strip set by the caller to put them there.
-    void DrawMapSurface(CDC* pDC, void* pBits, CSize layout, CSize surface, bool bLayOut = true,
-                        int nSurfaceTop = 0, const CRect* pClip = nullptr);
+    // Draws the map laid out for a client area of layout.cx x layout.cy on
+    // the surface, laying it out first when asked (at the view's origin,
+    // which the surface's must then be), and settles what it draws first.
+    void DrawMapSurface(const CMapPainter::Surface& surface, CSize layout, bool bLayOut = true);
     CRect OutputExtent() const;
     // Widens the extent by the memo bubbles and boundaries of the shown
     // topics of the tree, which the layout's boxes leave out.
@@ -682,76 +628,44 @@ private:
     void ShowOutputFailure(MapOutputStatus status, const CString& strPath, const CString& strDetail);
     void PrintRender(CMapRender& render, PRINTDLGA& pd);
     friend class CMapOutputPass;
+    friend class CMapPainter;
 
-    // Text (CMapViewPaint.cpp). Alignment 1 left, 2 centred.
+    // Text, on the window's surface during a paint. Alignment 1 left, 2 centred.
     void DrawTopicText(CDC* pDC, int x, int y, const CString& strText, const CString& strRuns, LPCSTR pszFace,
                        int nSize, BOOL bMasked, int nAlign);
-    void DrawPlainText(CDC* pDC, int x, int y, const CString& strText, COLORREF color, LPCSTR pszFace,
-                       int nSize, BOOL bMasked, int nAlign);
-    void DrawTextLines(CDC* pDC, int x, int y, const CString& strText, const CString* pRuns, COLORREF color,
-                       LPCSTR pszFace, int nSize, BOOL bMasked, int nAlign);
-    void DrawMarkerIcon(CDC* pDC, int x, int y, const CMapNode* pTopic);
-    void DrawMarkerImage(CDC* pDC, int x, int y, int nMarker);
-    void DrawAttachmentIcon(CDC* pDC, int x, int y, HICON hIcon);
-
-    // Integer wrappers over the canvas, opaque unless an opacity is given.
-    CAggCanvas& Canvas();
-    // A colour component on the canvas's 0..256 scale, where full is 256.
-    static int Component(int c) { return c == 255 ? 256 : c; }
-    void DrawBranchBezier(const CPoint (&pts)[4], COLORREF color);
-    void DrawBranchCurve(const CPoint (&pts)[4], COLORREF color);
-    void DrawLine(int x1, int y1, int x2, int y2, COLORREF color);
-    void DrawDashedLine(int x1, int y1, int x2, int y2, COLORREF color);
-    void DrawEllipse(const CRect& rect, COLORREF color, int nWidth);
-    void FillDot(CPoint pt, COLORREF color);
-    void DrawRoundFrame(int x1, int y1, int x2, int y2, COLORREF color, double opacity);
-    void DrawRectFrame(int x1, int y1, int x2, int y2, COLORREF color, double opacity);
 
     // Relationship lines and the objects around the trees (CMapViewObjects.cpp).
     void PlaceMapObjects(CDC* pDC);
-    void DrawMapObjects(CDC* pDC);
-    bool LinkAnchors(const CMapLink& link, CPoint& start, CPoint& end) const;
-    // The curve of a relationship line or a decoration (window coordinates);
-    // false when it is not shown.
-    bool RelationCurve(const CMapLink& link, CPoint (&pts)[4]) const;
-    bool DecorationCurve(const CMapCurve& curve, CPoint (&pts)[4]) const;
-    CPoint TopicAnchor(const CMapNode* pTopic) const;
+    // Their places in the drawing's coordinates, map coordinates plus the
+    // origin (the window's when none is given).
+    bool LinkAnchors(const CMapLink& link, CPoint& start, CPoint& end) const
+    {
+        return LinkAnchors(link, m_ptOrigin, start, end);
+    }
+    bool LinkAnchors(const CMapLink& link, CPoint origin, CPoint& start, CPoint& end) const;
+    // The curve of a relationship line or a decoration; false when it is not shown.
+    bool RelationCurve(const CMapLink& link, CPoint (&pts)[4]) const
+    {
+        return RelationCurve(link, m_ptOrigin, pts);
+    }
+    bool RelationCurve(const CMapLink& link, CPoint origin, CPoint (&pts)[4]) const;
+    bool DecorationCurve(const CMapCurve& curve, CPoint (&pts)[4]) const
+    {
+        return DecorationCurve(curve, m_ptOrigin, pts);
+    }
+    bool DecorationCurve(const CMapCurve& curve, CPoint origin, CPoint (&pts)[4]) const;
+    CPoint TopicAnchor(const CMapNode* pTopic) const { return TopicAnchor(pTopic, m_ptOrigin); }
+    CPoint TopicAnchor(const CMapNode* pTopic, CPoint origin) const;
     CRect LinkEndBox(const CMapNode* pTopic) const;
-    void DrawRelationHandles(CDC* pDC);
-    void DrawRelationLines(CDC* pDC);
-    void DrawRelationLine(CDC* pDC, CMapLink& link);
-    void PrepareRelationLine(const CMapLink& link);
-    void PrepareRelationLines();
-    void DrawRelationCurve(CDC* pDC, const CPoint (&pts)[4], COLORREF color, const CString& strText,
-                           LPCSTR pszFace, int nSize, const int (&widths)[2]);
-    void DrawElbowLine(CDC* pDC, CMapLink& link, CPoint start, CPoint end);
-    // Labels along curves are as high as the map's text of their face and size.
-    void DrawTextOnCurve(CDC* pDC, const CPoint (&pts)[4], COLORREF color, const CString& strText,
-                         LPCSTR pszFace, int nSize, const int (&widths)[2]);
-    void DrawDashedPolyline(const CPoint (&pts)[4], COLORREF color);
-    void DrawPictures(CDC* pDC);
-    void DrawPictureSelection(int x, int y, int w, int h);
-    void DrawFloatingTopics(CDC* pDC);
-    void DrawPicture(CDC* pDC, CMapPicture* pPicture);
-    void DrawFloatingTopic(CDC* pDC, CMapFloatNode* pTopic);
-    void DrawBoundary(const CMapTreeNode* pTopic);
-    void DrawDecoration(CDC* pDC, CMapCurve& curve);
     // The rectangle of the boundary round the branch (map coordinates).
     CRect BoundaryFrame(const CMapTreeNode* pTopic) const;
-    static CRect PictureFrame(const CMapPicture& picture);
     static CRect FloatFrame(const CMapFloatNode& topic);
-    // An elbow line's corners; false when its topics are on different sides.
-    static bool ElbowPoints(const CMapLink& link, CPoint start, CPoint end, CPoint (&pts)[4]);
-    void DrawBoundariesRight(CDC* pDC, CMapTreeNode* pRoot);
-    void DrawBoundariesLeft(CDC* pDC, CMapTreeNode* pRoot);
-    void DrawBoundaries(CMapTreeNode* pRoot, CMapTreeNode* pTopic);
-    void DrawDecorations(CDC* pDC);
     void GrowContent(int x, int y);
     // Widens the content extent to hold the rectangle (map coordinates).
     void IncludeInContent(const CRect& rect);
 
     HICON m_hEmptyIcon = nullptr; // the attachment sign
-    CAggCanvas m_canvas;          // attached afresh to every paint's bitmap
+    CAggCanvas m_canvas;          // the window's, attached afresh to every paint's bitmap
     // What the window shows, kept between paints: a paint redraws and copies
     // only what was invalidated. Made again when the client size changes.
     std::unique_ptr<CSectionBitmap> m_pBackBuffer;
