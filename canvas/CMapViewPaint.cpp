@@ -232,4 +232,3 @@ int CMapView::MeasureTextLines(CDC* pDC, const CString& strText, LPCSTR pszFace,
         pDC->SelectObject(pOldFont);
     return widest;
 }
-
