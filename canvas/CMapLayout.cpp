@@ -852,7 +852,8 @@ bool CMapLayout::LayOutTopics(CDC* pDC, CSize client, bool bWhole, CRect& rcCont
                 t = t->m_pParent;
         }
     }
-    const bool collecting = IsCollectingDamage();
+    m_bCollecting = m_pDamage != nullptr && m_pDamage->IsCollecting();
+    const bool collecting = m_bCollecting;
     // (a root made anew, as by a restored map, has no place to compare with)
     bool whole = bWhole;
     for (const CMapTreeNode* root : {m_map.GetRightRoot(), m_map.GetLeftRoot()}) {
@@ -892,6 +893,7 @@ bool CMapLayout::LayOutTopics(CDC* pDC, CSize client, bool bWhole, CRect& rcCont
             m_pDamage->DamageNoted(topic);
     }
     m_notedTopics.clear();
+    m_bCollecting = false;
     if (keepMeasures)
         EndMeasureCache();
     // what is shown must be settled again

@@ -257,7 +257,8 @@ private:
     void SettleShownBranch(CMapTreeNode* pTopic, const CRect& rcShown);
     // Forgets the kept places and measures: the next layout places all.
     void DropKeptPlaces();
-    bool IsCollectingDamage() const { return m_pDamage != nullptr && m_pDamage->IsCollecting(); }
+    // Whether the running layout reports its damage (asked once per layout).
+    bool IsCollectingDamage() const { return m_bCollecting; }
     void AddDamage(const CRect& rect)
     {
         if (IsCollectingDamage())
@@ -269,6 +270,7 @@ private:
 
     CMapBase& m_map;
     CLayoutDamage* m_pDamage = nullptr;
+    bool m_bCollecting = false;
 
     std::map<std::pair<std::string, int>, std::unique_ptr<CFont>> m_fonts;
     // The font TopicFont gave last, for the run of topics in one font.
