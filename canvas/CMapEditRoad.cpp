@@ -141,6 +141,8 @@ void CMapEditRoad::BeginEdit()
         if (m_view.m_hWnd != nullptr) {
             NoteEditStart();
             BeginDamage();
+            // the bars change on the screen with the map's paint
+            m_view.m_scrollBars.Hold();
         }
     } else {
         m_bNestedEdit = true;
@@ -162,8 +164,10 @@ bool CMapEditRoad::FinishEdit(const EditResult& result)
         m_view.m_bWholeMapChanged = true;
     const bool outermost = m_editMarks.empty();
     if (!result.bChanged) {
-        if (outermost)
+        if (outermost) {
             EndDamage(marks.bReported, false);
+            m_view.m_scrollBars.ReleaseHold();
+        }
         return false;
     }
     if (result.bUndoStep) {
@@ -191,18 +195,23 @@ bool CMapEditRoad::FinishEdit(const EditResult& result)
     m_view.DropPaintIndex();
     if (m_view.m_hWnd == nullptr) {
         m_damage.bCollecting = false;
+        m_view.m_scrollBars.ReleaseHold();
         return true;
     }
     // An edit inside another, or one after which the bars take or give
     // back room, has the whole window painted. A bar's range that moved its
-    // position moves the map under the window: what the edit left as it was
-    // moves with it on the screen, and the edit's places, kept on the map,
-    // are painted where the map now stands (unless those leave little of
-    // the window as it was: then it is all painted).
+    // position, and the scroll that brings the named topic into view, move
+    // the map under the window: what the edit left as it was moves with it
+    // on the screen, once, by both moves together, and the edit's places,
+    // kept on the map, are painted where the map now stands (unless those
+    // leave little of the window as it was: then it is all painted).
     m_view.LayOutWindow();
     if (outermost)
         DamageEditStart();
     m_damage.bCollecting = false;
+    if (result.pShow != nullptr)
+        m_view.m_scrollBars.BringIntoView(result.pShow);
+    m_view.UpdateOrigin();
     const CPoint origin = m_view.m_ptOrigin;
     const CPoint move(origin.x - m_editStart.ptOrigin.x, origin.y - m_editStart.ptOrigin.y);
     bool whole = m_bNestedEdit || !outermost || m_view.m_rcClient != m_editStart.rcClient;
@@ -212,10 +221,10 @@ bool CMapEditRoad::FinishEdit(const EditResult& result)
         else
             whole = true;
     }
-    if (result.pShow != nullptr)
-        m_view.EnsureVisible(result.pShow);
     EndDamage(whole, true);
     m_view.PaintAroundMovedPixels();
+    if (outermost)
+        m_view.m_scrollBars.ReleaseHold();
     return true;
 }
 

@@ -133,7 +133,7 @@ BOOL CMapView::OnEraseBkgnd(CDC* /*pDC*/)
 // edit has just made is drawn as it is, once; any other paint lays out.
 // Only the invalid part is drawn and copied (an edit invalidates what it
 // changed, a scroll what came into view). The paint is ended before the
-// scroll bars are fitted to the map.
+// scroll bars are fitted to the map; bars a key changed are drawn then.
 void CMapView::OnPaint()
 {
     QUILLMERE_PHASE("map paint");
@@ -151,6 +151,7 @@ void CMapView::OnPaint()
     PaintWindow();
     m_layout.bCurrent = false;
     UpdateScrollBars();
+    m_scrollBars.DrawHeld();
 }
 
 void CMapView::PaintWindow()
