@@ -53,7 +53,7 @@ void CMapScrollBars::UpdateScrollBar(int nBar, int nClient, int nMin, int nMax)
             now.nMax == info.nMax && now.nPage == info.nPage)
             return;
         if (shown)
-            SetShownBar(nBar, [&](BOOL bRedraw) { m_view.SetScrollInfo(nBar, &info, bRedraw); });
+            SetShownBar(nBar, [&]() { m_view.SetScrollInfo(nBar, &info, FALSE); });
         else
             m_view.SetScrollInfo(nBar, &info, TRUE);
         ::EnableScrollBar(m_view.m_hWnd, nBar, ESB_ENABLE_BOTH);
@@ -64,7 +64,7 @@ void CMapScrollBars::UpdateScrollBar(int nBar, int nClient, int nMin, int nMax)
     }
 }
 
-void CMapScrollBars::SetShownBar(int nBar, const std::function<void(BOOL)>& set)
+void CMapScrollBars::SetShownBar(int nBar, const std::function<void()>& set)
 {
     Held& held = m_held[nBar == SB_VERT ? 1 : 0];
     if (!held.bWaiting) {
@@ -73,7 +73,7 @@ void CMapScrollBars::SetShownBar(int nBar, const std::function<void(BOOL)>& set)
         held.bKnown = ::GetScrollBarInfo(m_view.m_hWnd, nBar == SB_VERT ? OBJID_VSCROLL : OBJID_HSCROLL,
                                          &held.before) != FALSE;
     }
-    set(FALSE);
+    set();
     if (m_bHolding) {
         held.bWaiting = true;
         return;
@@ -211,7 +211,7 @@ void CMapScrollBars::SetScrollPosition(int nBar, int nPos)
 void CMapScrollBars::SetBarPosition(int nBar, int nPos)
 {
     if (m_view.GetStyle() & (nBar == SB_VERT ? WS_VSCROLL : WS_HSCROLL))
-        SetShownBar(nBar, [&](BOOL bRedraw) { m_view.SetScrollPos(nBar, nPos, bRedraw); });
+        SetShownBar(nBar, [&]() { m_view.SetScrollPos(nBar, nPos, FALSE); });
     else
         m_view.SetScrollPos(nBar, nPos, TRUE);
 }

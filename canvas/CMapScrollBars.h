@@ -59,9 +59,9 @@ private:
     // map a range or position that changes by a few pixels leaves the thumb
     // where it was, and drawing a bar costs milliseconds. A thumb that
     // only moved has the shaft drawn, not the arrows (CScrollBarShaft),
-    // where the system's style allows. `set` sets the values, drawing the
-    // whole bar when told to.
-    void SetShownBar(int nBar, const std::function<void(BOOL)>& set);
+    // where the system's style allows; while held, the bar is drawn so when
+    // the hold ends. `set` sets the values without drawing.
+    void SetShownBar(int nBar, const std::function<void()>& set);
     // Draws the bar as it now is, after it looked as `pBefore` says (null:
     // unknown): whole, or the shaft alone when only the thumb moved, or not
     // at all when nothing that shows changed.

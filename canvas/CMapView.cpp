@@ -133,7 +133,7 @@ BOOL CMapView::OnEraseBkgnd(CDC* /*pDC*/)
 // edit has just made is drawn as it is, once; any other paint lays out.
 // Only the invalid part is drawn and copied (an edit invalidates what it
 // changed, a scroll what came into view). The paint is ended before the
-// scroll bars are fitted to the map; bars a key changed are drawn then.
+// scroll bars are fitted to the map; bars a key changed are drawn with it.
 void CMapView::OnPaint()
 {
     QUILLMERE_PHASE("map paint");
@@ -151,7 +151,6 @@ void CMapView::OnPaint()
     PaintWindow();
     m_layout.bCurrent = false;
     UpdateScrollBars();
-    m_scrollBars.DrawHeld();
 }
 
 void CMapView::PaintWindow()
@@ -186,6 +185,8 @@ void CMapView::PaintWindow()
     } else {
         m_pBackBuffer.reset();
     }
+    // (before the paint ends: the screen takes the bars with the map)
+    m_scrollBars.DrawHeld();
 }
 
 LRESULT CMapView::OnIdleUpdateCmdUI(WPARAM /*wParam*/, LPARAM /*lParam*/)

@@ -25,10 +25,7 @@ protected:
         CMapTreeNode* tall = View().GetRightRoot()->m_pFirstChild;
         for (int i = 0; i < 40; ++i)
             View().AppendChild(tall, ("长列 " + std::to_string(i)).c_str(), 0x000080, FALSE);
-        View().NoteTopicChanged(tall);
-        View().PushSnapshot();
-        View().Invalidate(FALSE);
-        testing_support::PumpMessages();
+        KeepTopicsAddedUnder(tall);
         WholeWindowRepaint();
     }
     void TearDown() override
@@ -45,7 +42,8 @@ protected:
         View().GetClientRect(&client);
         for (CMapTreeNode* branch = View().GetRightRoot()->m_pFirstChild; branch != nullptr;
              branch = branch->m_pNextSibling)
-            for (CMapTreeNode* topic = branch->m_pFirstChild; topic != nullptr; topic = topic->m_pNextSibling) {
+            for (CMapTreeNode* topic = branch->m_pFirstChild; topic != nullptr;
+                 topic = topic->m_pNextSibling) {
                 if (topic->m_pNextSibling == nullptr)
                     continue;
                 const CRect box = View().FindTopicEntry(topic)->GetBox();
@@ -157,16 +155,10 @@ TEST_F(KeyScrollRepaintTest, AKeyThatScrollsShowsTheMapAndItsBarsTogether)
         {"Delete the topmost topic", VK_DELETE,
          [&]() {
              CMapTreeNode* top = View().InsertFirstChild(View().GetRightRoot(), "最上", 0, FALSE);
-             View().NoteTopicChanged(View().GetRightRoot());
-             View().PushSnapshot();
-             View().Invalidate(FALSE);
-             testing_support::PumpMessages();
-             SCROLLINFO info = {};
-             info.cbSize = sizeof(info);
-             info.fMask = SIF_RANGE;
-             ASSERT_TRUE(::GetScrollInfo(View().m_hWnd, SB_VERT, &info));
-             View().SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(info.nMin)));
-             ASSERT_EQ(View().GetScrollPos(SB_VERT), info.nMin);
+             KeepTopicsAddedUnder(View().GetRightRoot());
+             const int least = BarMinimum(SB_VERT);
+             View().SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(least)));
+             ASSERT_EQ(View().GetScrollPos(SB_VERT), least);
              View().SelectTopic(top);
          }},
     };
