@@ -137,6 +137,8 @@ void CMapEditRoad::BeginEdit()
         if (m_view.m_hWnd != nullptr) {
             NoteEditStart();
             BeginDamage();
+            // the bars change on the screen with the map's paint
+            m_site.GetScrollBars().Hold();
         }
     } else {
         m_bNestedEdit = true;
@@ -158,8 +160,10 @@ bool CMapEditRoad::FinishEdit(const EditResult& result)
         m_site.MarkWholeMapChanged();
     const bool outermost = m_editMarks.empty();
     if (!result.bChanged) {
-        if (outermost)
+        if (outermost) {
             EndDamage(marks.bReported, false);
+            m_site.GetScrollBars().ReleaseHold();
+        }
         return false;
     }
     if (result.bUndoStep) {
@@ -186,18 +190,23 @@ bool CMapEditRoad::FinishEdit(const EditResult& result)
     m_site.DropLayout();
     if (m_view.m_hWnd == nullptr) {
         m_damage.bCollecting = false;
+        m_site.GetScrollBars().ReleaseHold();
         return true;
     }
     // An edit inside another, or one after which the bars take or give
     // back room, has the whole window painted. A bar's range that moved its
-    // position moves the map under the window: what the edit left as it was
-    // moves with it on the screen, and the edit's places, kept on the map,
-    // are painted where the map now stands (unless those leave little of
-    // the window as it was: then it is all painted).
+    // position, and the scroll that brings the named topic into view, move
+    // the map under the window: what the edit left as it was moves with it
+    // on the screen, once, by both moves together, and the edit's places,
+    // kept on the map, are painted where the map now stands (unless those
+    // leave little of the window as it was: then it is all painted).
     m_view.LayOutWindow();
     if (outermost)
         DamageEditStart();
     m_damage.bCollecting = false;
+    if (result.pShow != nullptr)
+        m_site.GetScrollBars().BringIntoView(result.pShow);
+    m_view.UpdateOrigin();
     const CPoint origin = m_view.GetOrigin();
     const CPoint move(origin.x - m_editStart.ptOrigin.x, origin.y - m_editStart.ptOrigin.y);
     bool whole = m_bNestedEdit || !outermost || m_site.GetClientArea() != m_editStart.rcClient;
@@ -207,10 +216,10 @@ bool CMapEditRoad::FinishEdit(const EditResult& result)
         else
             whole = true;
     }
-    if (result.pShow != nullptr)
-        m_view.EnsureVisible(result.pShow);
     EndDamage(whole, true);
     m_site.PaintWithMovedPixels();
+    if (outermost)
+        m_site.GetScrollBars().ReleaseHold();
     return true;
 }
 

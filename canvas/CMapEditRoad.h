@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+class CMapScrollBars;
 class CMapView;
 
 class CMapEditRoad : public CLayoutDamage {
@@ -51,6 +52,9 @@ public:
         // The paint index's objects with their bounds, in its order; false
         // (and none) while the index is out of date.
         virtual bool ListPaintBounds(std::vector<std::pair<const void*, CRect>>& items) const = 0;
+        // The window's scroll bars: what an edit brings into view, and the
+        // hold on their drawing while the edit's paint is coming.
+        virtual CMapScrollBars& GetScrollBars() = 0;
     };
 
     CMapEditRoad(CMapView& view, Site& site) : m_view(view), m_site(site) {}

@@ -53,7 +53,7 @@ void CMapScrollBars::UpdateScrollBar(int nBar, int nClient, int nMin, int nMax)
             now.nMax == info.nMax && now.nPage == info.nPage)
             return;
         if (shown)
-            SetShownBar(nBar, [&](BOOL bRedraw) { m_view.SetScrollInfo(nBar, &info, bRedraw); });
+            SetShownBar(nBar, [&]() { m_view.SetScrollInfo(nBar, &info, FALSE); });
         else
             m_view.SetScrollInfo(nBar, &info, TRUE);
         ::EnableScrollBar(m_view.m_hWnd, nBar, ESB_ENABLE_BOTH);
@@ -64,17 +64,41 @@ void CMapScrollBars::UpdateScrollBar(int nBar, int nClient, int nMin, int nMax)
     }
 }
 
-void CMapScrollBars::SetShownBar(int nBar, const std::function<void(BOOL)>& set)
+void CMapScrollBars::SetShownBar(int nBar, const std::function<void()>& set)
 {
-    const LONG object = nBar == SB_VERT ? OBJID_VSCROLL : OBJID_HSCROLL;
-    SCROLLBARINFO before = {};
-    before.cbSize = sizeof(before);
-    SCROLLBARINFO after = before;
-    if (!::GetScrollBarInfo(m_view.m_hWnd, object, &before)) {
-        set(TRUE);
+    Held& held = m_held[nBar == SB_VERT ? 1 : 0];
+    if (!held.bWaiting) {
+        held.before = {};
+        held.before.cbSize = sizeof(held.before);
+        held.bKnown = ::GetScrollBarInfo(m_view.m_hWnd, nBar == SB_VERT ? OBJID_VSCROLL : OBJID_HSCROLL,
+                                         &held.before) != FALSE;
+    }
+    set();
+    if (m_bHolding) {
+        held.bWaiting = true;
         return;
     }
-    set(FALSE);
+    DrawChanged(nBar, held.bKnown ? &held.before : nullptr);
+}
+
+void CMapScrollBars::DrawChanged(int nBar, const SCROLLBARINFO* pBefore)
+{
+    // (the bar's own values set again with drawing on draw it whole)
+    const auto drawWhole = [&]() {
+        SCROLLINFO values = {};
+        values.cbSize = sizeof(values);
+        values.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+        if (::GetScrollInfo(m_view.m_hWnd, nBar, &values))
+            ::SetScrollInfo(m_view.m_hWnd, nBar, &values, TRUE);
+    };
+    SCROLLBARINFO after = {};
+    after.cbSize = sizeof(after);
+    if (pBefore == nullptr ||
+        !::GetScrollBarInfo(m_view.m_hWnd, nBar == SB_VERT ? OBJID_VSCROLL : OBJID_HSCROLL, &after)) {
+        drawWhole();
+        return;
+    }
+    const SCROLLBARINFO& before = *pBefore;
     // (the states of the bar and of its two arrows; the others are the
     // parts of the shaft, which a thumb at an end leaves without a track)
     const auto barOrArrowsChanged = [&]() {
@@ -83,9 +107,8 @@ void CMapScrollBars::SetShownBar(int nBar, const std::function<void(BOOL)>& set)
                 return true;
         return false;
     };
-    if (!::GetScrollBarInfo(m_view.m_hWnd, object, &after) ||
-        !::EqualRect(&before.rcScrollBar, &after.rcScrollBar) || barOrArrowsChanged()) {
-        set(TRUE);
+    if (!::EqualRect(&before.rcScrollBar, &after.rcScrollBar) || barOrArrowsChanged()) {
+        drawWhole();
         return;
     }
     // A thumb that moved, in a bar whose arrows stayed as they were, is
@@ -94,7 +117,28 @@ void CMapScrollBars::SetShownBar(int nBar, const std::function<void(BOOL)>& set)
          before.xyThumbBottom != after.xyThumbBottom ||
          std::memcmp(before.rgstate, after.rgstate, sizeof(before.rgstate)) != 0) &&
         !CScrollBarShaft::Draw(m_view.m_hWnd, nBar, after))
-        set(TRUE);
+        drawWhole();
+}
+
+void CMapScrollBars::DrawHeld()
+{
+    m_bHolding = false;
+    for (int nBar : {SB_HORZ, SB_VERT}) {
+        Held& held = m_held[nBar == SB_VERT ? 1 : 0];
+        if (!held.bWaiting)
+            continue;
+        held.bWaiting = false;
+        if (m_view.m_hWnd != nullptr && (m_view.GetStyle() & (nBar == SB_VERT ? WS_VSCROLL : WS_HSCROLL)))
+            DrawChanged(nBar, held.bKnown ? &held.before : nullptr);
+    }
+}
+
+void CMapScrollBars::ReleaseHold()
+{
+    if (!m_bHolding)
+        return;
+    if (m_view.m_hWnd == nullptr || !::GetUpdateRect(m_view.m_hWnd, nullptr, FALSE))
+        DrawHeld();
 }
 
 // A thumb message carries only 16 bits of the place, and a large map's bar
@@ -167,16 +211,26 @@ void CMapScrollBars::SetScrollPosition(int nBar, int nPos)
 void CMapScrollBars::SetBarPosition(int nBar, int nPos)
 {
     if (m_view.GetStyle() & (nBar == SB_VERT ? WS_VSCROLL : WS_HSCROLL))
-        SetShownBar(nBar, [&](BOOL bRedraw) { m_view.SetScrollPos(nBar, nPos, bRedraw); });
+        SetShownBar(nBar, [&]() { m_view.SetScrollPos(nBar, nPos, FALSE); });
     else
         m_view.SetScrollPos(nBar, nPos, TRUE);
 }
 
-// Each side of the topic's box that lies outside the client area is
-// brought 30 pixels inside it: left before right, top before bottom. The
-// bars are set first and the window's pixels moved once, on both axes
+// The bars are set first and the window's pixels moved once, on both axes
 // together: each move of them is a transfer of the whole window.
 void CMapScrollBars::EnsureVisible(const CMapTreeNode* pTopic)
+{
+    if (m_view.m_hWnd == nullptr)
+        return;
+    m_view.UpdateOrigin();
+    const CPoint before = m_view.m_ptOrigin;
+    BringIntoView(pTopic);
+    m_view.m_editRoad.ScrollShown(CPoint(m_view.m_ptOrigin.x - before.x, m_view.m_ptOrigin.y - before.y));
+}
+
+// Each side of the topic's box that lies outside the client area is
+// brought 30 pixels inside it: left before right, top before bottom.
+void CMapScrollBars::BringIntoView(const CMapTreeNode* pTopic)
 {
     const CLayoutRecord* record = pTopic != nullptr ? m_view.FindTopicEntry(pTopic) : nullptr;
     if (record == nullptr || m_view.m_hWnd == nullptr)
@@ -184,7 +238,6 @@ void CMapScrollBars::EnsureVisible(const CMapTreeNode* pTopic)
     QUILLMERE_PHASE("scroll into view");
     m_view.SettleTopic(pTopic);
     m_view.UpdateOrigin();
-    const CPoint before = m_view.m_ptOrigin;
     struct Axis {
         int bar;
         LONG CRect::*low;
@@ -205,5 +258,4 @@ void CMapScrollBars::EnsureVisible(const CMapTreeNode* pTopic)
             m_view.UpdateOrigin();
         }
     }
-    m_view.m_editRoad.ScrollShown(CPoint(m_view.m_ptOrigin.x - before.x, m_view.m_ptOrigin.y - before.y));
 }

@@ -33,6 +33,19 @@ public:
     void ScrollToCentre();
     // Scrolls so that the topic's box lies 30 pixels inside the window.
     void EnsureVisible(const CMapTreeNode* pTopic);
+    // The same with the bars alone: the window's pixels stay where they
+    // are, for the caller to move once with its own moves.
+    void BringIntoView(const CMapTreeNode* pTopic);
+
+    // While held, a shown bar takes its new values without being drawn;
+    // DrawHeld draws each bar whose thumb or looks changed since the hold
+    // began and ends the hold. A key that moves the map holds the bars
+    // until the map's paint, so that they change on the screen with it.
+    void Hold() { m_bHolding = true; }
+    void DrawHeld();
+    // Ends a hold: the held bars are drawn by the paint that waits, or now
+    // when the window waits for none.
+    void ReleaseHold();
 
 private:
     UINT ThumbPosition(int nBar, UINT nSBCode, UINT nPos) const;
@@ -46,9 +59,21 @@ private:
     // map a range or position that changes by a few pixels leaves the thumb
     // where it was, and drawing a bar costs milliseconds. A thumb that
     // only moved has the shaft drawn, not the arrows (CScrollBarShaft),
-    // where the system's style allows. `set` sets the values, drawing the
-    // whole bar when told to.
-    void SetShownBar(int nBar, const std::function<void(BOOL)>& set);
+    // where the system's style allows; while held, the bar is drawn so when
+    // the hold ends. `set` sets the values without drawing.
+    void SetShownBar(int nBar, const std::function<void()>& set);
+    // Draws the bar as it now is, after it looked as `pBefore` says (null:
+    // unknown): whole, or the shaft alone when only the thumb moved, or not
+    // at all when nothing that shows changed.
+    void DrawChanged(int nBar, const SCROLLBARINFO* pBefore);
 
     CMapView& m_view;
+    // A bar held since its first change, and how it looked then.
+    struct Held {
+        bool bWaiting = false;
+        bool bKnown = false; // the system told how it looked
+        SCROLLBARINFO before = {};
+    };
+    bool m_bHolding = false;
+    Held m_held[2]; // horizontal, vertical
 };

@@ -134,7 +134,7 @@ BOOL CMapView::OnEraseBkgnd(CDC* /*pDC*/)
 // edit has just made is drawn as it is, once; any other paint lays out.
 // Only the invalid part is drawn and copied (an edit invalidates what it
 // changed, a scroll what came into view). The paint is ended before the
-// scroll bars are fitted to the map.
+// scroll bars are fitted to the map; bars a key changed are drawn with it.
 void CMapView::OnPaint()
 {
     QUILLMERE_PHASE("map paint");
@@ -186,6 +186,8 @@ void CMapView::PaintWindow()
     } else {
         m_pBackBuffer.reset();
     }
+    // (before the paint ends: the screen takes the bars with the map)
+    m_scrollBars.DrawHeld();
 }
 
 LRESULT CMapView::OnIdleUpdateCmdUI(WPARAM /*wParam*/, LPARAM /*lParam*/)

@@ -701,6 +701,7 @@ private:
     void PaintWithMovedPixels() override;
     CMapTreeNode* SelectUndoneDrop(unsigned long long nSerial) override;
     bool ListPaintBounds(std::vector<std::pair<const void*, CRect>>& items) const override;
+    CMapScrollBars& GetScrollBars() override { return m_scrollBars; }
 
     // Geometry of the last paint.
     CRect m_rcClient;

@@ -161,6 +161,7 @@ void CMapView::MoveSelection(const std::function<bool()>& move)
         GetSelectedLink() != nullptr || m_pSelectedFloat != nullptr || m_pSelectedPicture != nullptr;
     if (!move())
         return;
+    m_scrollBars.Hold();
     // the selection's look takes no room: what the last layout placed stands
     if (DoesLayoutStand())
         m_layout.SetCurrent(true);
@@ -172,7 +173,11 @@ void CMapView::MoveSelection(const std::function<bool()>& move)
         for (const CMapTreeNode* topic : {before, GetSelectedTopic(), GetRightRoot()})
             InvalidateTopicBox(topic);
     }
+    // a scroll into view moves the pixels that stay; the rest of the
+    // picture and the bars follow before the key's handler returns
     EnsureVisible(GetSelectedTopic());
+    PaintAroundMovedPixels();
+    m_scrollBars.ReleaseHold();
 }
 
 void CMapView::InvalidateTopicBox(const CMapTreeNode* pTopic)

@@ -276,10 +276,7 @@ protected:
         CMapTreeNode* list = View().GetRightRoot()->m_pFirstChild;
         for (int i = 0; i < 400; ++i)
             View().AppendChild(list, ("列表 " + std::to_string(i)).c_str(), 0x000080, FALSE);
-        View().NoteTopicChanged(list);
-        View().PushSnapshot();
-        View().Invalidate(FALSE);
-        testing_support::PumpMessages();
+        KeepTopicsAddedUnder(list);
         WholeWindowRepaint();
     }
 

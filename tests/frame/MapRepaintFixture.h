@@ -95,6 +95,25 @@ protected:
         WholeRepaint();
     }
 
+    // Topics added under the parent kept as an edit keeps them: one undo
+    // step, the window painted.
+    void KeepTopicsAddedUnder(CMapTreeNode* pParent)
+    {
+        View().NoteTopicChanged(pParent);
+        View().PushSnapshot();
+        View().Invalidate(FALSE);
+        testing_support::PumpMessages();
+    }
+    // The least position of the bar (the map needs the bar).
+    int BarMinimum(int nBar)
+    {
+        SCROLLINFO info = {};
+        info.cbSize = sizeof(info);
+        info.fMask = SIF_RANGE;
+        EXPECT_TRUE(::GetScrollInfo(View().m_hWnd, nBar, &info)) << "the map needs the bar";
+        return info.nMin;
+    }
+
     // With the map scrolled to its left end, a topic added that reaches
     // furthest left is selected (by the middle of the left side, in view at
     // the window's height), the window drawn whole.
@@ -105,17 +124,12 @@ protected:
                 .GetLeftRoot()
                 ->m_pFirstChild->m_pNextSibling->m_pNextSibling->m_pNextSibling->m_pFirstChild;
         CMapTreeNode* outermost = View().AppendChild(parent, "最左", 0x000080, FALSE);
-        View().NoteTopicChanged(parent);
-        View().PushSnapshot();
-        View().Invalidate(FALSE);
-        testing_support::PumpMessages();
-        SCROLLINFO info = {};
-        info.cbSize = sizeof(info);
-        info.fMask = SIF_RANGE;
-        ASSERT_TRUE(::GetScrollInfo(View().m_hWnd, SB_HORZ, &info)) << "the map needs a horizontal bar";
-        for (int page = 0; page < 20 && View().GetScrollPos(SB_HORZ) > info.nMin; ++page)
+        KeepTopicsAddedUnder(parent);
+        const int least = BarMinimum(SB_HORZ);
+        ASSERT_FALSE(HasFailure());
+        for (int page = 0; page < 20 && View().GetScrollPos(SB_HORZ) > least; ++page)
             View().SendMessage(WM_HSCROLL, SB_PAGELEFT, 0);
-        ASSERT_EQ(View().GetScrollPos(SB_HORZ), info.nMin);
+        ASSERT_EQ(View().GetScrollPos(SB_HORZ), least);
         View().SelectTopic(outermost);
         WholeWindowRepaint();
     }

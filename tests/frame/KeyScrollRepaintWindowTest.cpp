@@ -1,0 +1,201 @@
+// Keys that bring the selection into view on a map bigger than the window,
+// typed on the keyboard: when the key's own messages are handled, nothing
+// the window moved waits for the rest of its picture, and once painted the
+// window, its scroll bars included, is what a repaint of the whole window
+// shows; the bars are not drawn before the map's paint, so that both change
+// on the screen together.
+#include "MapRepaintFixture.h"
+#include "RealInput.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+using namespace frame_test;
+
+namespace {
+
+// The map of MapEditRepaintTest with a first branch on the right of many
+// topics: its box stands far below the top of its column.
+class KeyScrollRepaintTest : public MapEditRepaintTest {
+protected:
+    void SetUp() override
+    {
+        MapEditRepaintTest::SetUp();
+        CMapTreeNode* tall = View().GetRightRoot()->m_pFirstChild;
+        for (int i = 0; i < 40; ++i)
+            View().AppendChild(tall, ("长列 " + std::to_string(i)).c_str(), 0x000080, FALSE);
+        KeepTopicsAddedUnder(tall);
+        WholeWindowRepaint();
+    }
+    void TearDown() override
+    {
+        Unhook();
+        MapEditRepaintTest::TearDown();
+    }
+
+    // The topic with the window scrolled so that it stands in view and its
+    // next sibling just below the window's bottom edge.
+    CMapTreeNode* TopicAboveTheBottomEdge()
+    {
+        CRect client;
+        View().GetClientRect(&client);
+        for (CMapTreeNode* branch = View().GetRightRoot()->m_pFirstChild; branch != nullptr;
+             branch = branch->m_pNextSibling)
+            for (CMapTreeNode* topic = branch->m_pFirstChild; topic != nullptr;
+                 topic = topic->m_pNextSibling) {
+                if (topic->m_pNextSibling == nullptr)
+                    continue;
+                const CRect box = View().FindTopicEntry(topic)->GetBox();
+                const CRect next = View().FindTopicEntry(topic->m_pNextSibling)->GetBox();
+                // the window's bottom edge a few pixels below the topic
+                const int place = box.bottom + 10 - client.Height();
+                View().SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(place)));
+                const CRect shown = next + View().GetOrigin();
+                const CRect own = box + View().GetOrigin();
+                if (own.top >= client.top && own.bottom <= client.bottom && shown.bottom > client.bottom &&
+                    shown.top < client.bottom + client.Height() / 2)
+                    return topic;
+            }
+        return nullptr;
+    }
+
+    // The window's picture the moment the map view's first paint after
+    // Hook() begins, before it draws anything.
+    void Hook()
+    {
+        s_test = this;
+        m_atPaint.reset();
+        m_oldProc = reinterpret_cast<WNDPROC>(::SetWindowLongPtrA(
+            View().m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&KeyScrollRepaintTest::HookProc)));
+    }
+    void Unhook()
+    {
+        if (m_oldProc != nullptr && frame != nullptr && ::IsWindow(View().m_hWnd))
+            ::SetWindowLongPtrA(View().m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_oldProc));
+        m_oldProc = nullptr;
+        s_test = nullptr;
+    }
+    static LRESULT CALLBACK HookProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        KeyScrollRepaintTest* test = s_test;
+        if (message == WM_PAINT && test != nullptr && !test->m_atPaint)
+            test->m_atPaint = test->WindowShot();
+        return ::CallWindowProcA(test != nullptr ? test->m_oldProc : ::DefWindowProcA, hWnd, message, wParam,
+                                 lParam);
+    }
+
+    // The key pressed and let go on the keyboard, and its messages alone
+    // taken as the program's loop takes them, until the release came.
+    bool PressAndTakeTheKeyOnly(WORD vk)
+    {
+        user_input::SendKey(vk, false);
+        user_input::SendKey(vk, true);
+        bool released = false;
+        for (const DWORD start = ::GetTickCount(); !released && ::GetTickCount() - start < 5000;) {
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_INPUT);
+            MSG msg;
+            while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE | PM_QS_INPUT)) {
+                released = released || (msg.message == WM_KEYUP && msg.wParam == vk);
+                if (AfxGetThread()->PreTranslateMessage(&msg))
+                    continue;
+                ::TranslateMessage(&msg);
+                ::DispatchMessageA(&msg);
+            }
+        }
+        return released;
+    }
+
+    // The two bars' places in the window.
+    std::vector<CRect> Bars()
+    {
+        CRect window;
+        View().GetWindowRect(&window);
+        std::vector<CRect> bars;
+        for (LONG object : {OBJID_VSCROLL, OBJID_HSCROLL}) {
+            SCROLLBARINFO info = {};
+            info.cbSize = sizeof(info);
+            ::GetScrollBarInfo(View().m_hWnd, object, &info);
+            bars.push_back(CRect(info.rcScrollBar) - window.TopLeft());
+        }
+        return bars;
+    }
+
+    std::unique_ptr<testing_support::PixelCanvas> m_atPaint;
+    WNDPROC m_oldProc = nullptr;
+    static KeyScrollRepaintTest* s_test;
+};
+
+KeyScrollRepaintTest* KeyScrollRepaintTest::s_test = nullptr;
+
+} // namespace
+
+// Each key moves the map under the window to bring the new selection into
+// view: Down to a sibling just below the window, and Delete on the topmost
+// topic of the map, whose going shrinks the bar's range and whose next
+// sibling stands far below. When the key's messages are handled the window
+// waits for no paint of a part (only for a whole one), and is then what a
+// repaint of the whole window shows; until the map's paint began, the bars
+// showed what they showed before the key.
+TEST_F(KeyScrollRepaintTest, AKeyThatScrollsShowsTheMapAndItsBarsTogether)
+{
+    frame->SetForegroundWindow();
+    View().SetFocus();
+    const struct {
+        const char* what;
+        WORD vk;
+        std::function<void()> prepare;
+    } cases[] = {
+        {"Down to a sibling below the window", VK_DOWN,
+         [&]() {
+             CMapTreeNode* topic = TopicAboveTheBottomEdge();
+             ASSERT_NE(topic, nullptr) << "no topic stands above the window's bottom edge";
+             View().SelectTopic(topic);
+         }},
+        {"Delete the topmost topic", VK_DELETE,
+         [&]() {
+             CMapTreeNode* top = View().InsertFirstChild(View().GetRightRoot(), "最上", 0, FALSE);
+             KeepTopicsAddedUnder(View().GetRightRoot());
+             const int least = BarMinimum(SB_VERT);
+             View().SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(least)));
+             ASSERT_EQ(View().GetScrollPos(SB_VERT), least);
+             View().SelectTopic(top);
+         }},
+    };
+    for (const auto& key : cases) {
+        SCOPED_TRACE(key.what);
+        key.prepare();
+        if (HasFatalFailure())
+            return;
+        const auto before = WholeWindowRepaint();
+        const CPoint origin = View().GetOrigin();
+        const CMapTreeNode* selected = View().GetSelectedTopic();
+        Hook();
+        ASSERT_TRUE(PressAndTakeTheKeyOnly(key.vk));
+        ASSERT_NE(View().GetSelectedTopic(), selected) << "the key moved the selection";
+        ASSERT_NE(View().GetOrigin(), origin) << "the map did not move under the window";
+        // (a map moved further than the window is all painted, by the paint
+        // that comes next: nothing of it was moved on the screen)
+        EXPECT_TRUE(!::GetUpdateRect(View().m_hWnd, nullptr, FALSE) || TheWholeWindowWaits())
+            << "part of the window waits to be painted";
+        testing_support::PumpMessages();
+        ASSERT_TRUE(m_atPaint != nullptr) << "the map was not painted";
+        Unhook();
+        const auto shot = WindowShot();
+        const auto whole = WholeWindowRepaint();
+        CRect window;
+        View().GetWindowRect(&window);
+        EXPECT_EQ(Differences(*shot, *whole, CRect(0, 0, window.Width(), window.Height())), 0);
+        for (const CRect& bar : Bars()) {
+            SCOPED_TRACE(bar.Width() > bar.Height() ? "horizontal bar" : "vertical bar");
+            EXPECT_EQ(Differences(*m_atPaint, *before, bar), 0) << "the bar was drawn before the map's paint";
+        }
+        if (HasFailure()) {
+            Save(*before, "key-scroll-before.bmp");
+            Save(*m_atPaint, "key-scroll-at-paint.bmp");
+            Save(*shot, "key-scroll.bmp");
+            Save(*whole, "key-scroll-whole.bmp");
+            return;
+        }
+    }
+}
