@@ -17,7 +17,8 @@ set(quillmere_slow_cases
   document.MapLimitsTest.FiftyThousandSiblingsLoadAndUndo 90
   notes.NoteDocumentTest.ElementsBeyondTheLimitKeepTheirText 90
   frame.EveryControlTest.EveryMenuItemDoesWhatItNames 90
-  frame.ExcerptDialog.HandsBackTheEditedTextHoweverItEnds 90)
+  frame.ExcerptDialog.HandsBackTheEditedTextHoweverItEnds 90
+  frame.FrameTest.AMapOfManyHugePicturesShowsTheFirstAndSaysSoOnce 90)
 list(LENGTH quillmere_slow_cases n)
 math(EXPR last "${n} - 1")
 foreach(i RANGE 0 ${last} 2)

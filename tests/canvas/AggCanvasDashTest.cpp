@@ -29,8 +29,8 @@ namespace {
 
 using Bits = std::vector<uint32_t>;
 
-const int W = 160;
-const int H = 120;
+const int kDashWidth = 160;
+const int kDashHeight = 120;
 
 // A shape in map coordinates, drawn with the map moved by (-dx, -dy).
 struct Shape {
@@ -149,16 +149,16 @@ const Shape kShapes[] = {
 
 Bits OnCanvas(const Shape& shape, double dx, double dy)
 {
-    Bits bits(static_cast<size_t>(W) * H);
+    Bits bits(static_cast<size_t>(kDashWidth) * kDashHeight);
     CAggCanvas canvas;
-    canvas.Attach(bits.data(), W, H);
+    canvas.Attach(bits.data(), kDashWidth, kDashHeight);
     shape.draw(canvas, dx, dy);
     return bits;
 }
 
 Bits InReference(const Shape& shape, double dx, double dy)
 {
-    AggReference ref(W, H);
+    AggReference ref(kDashWidth, kDashHeight);
     shape.reference(ref, dx, dy);
     return ref.Render();
 }
@@ -244,7 +244,7 @@ TEST(AggCanvasDashTest, LongPathsOnASmallSurfaceMatchTheWholePathDrawn)
             const Bits expected = InReference(shape, o.dx, o.dy);
             const Bits actual = OnCanvas(shape, o.dx, o.dy);
             EXPECT_EQ(CountInk(expected) > 0, o.ink);
-            EXPECT_EQ(Compare(expected, actual, W), "");
+            EXPECT_EQ(Compare(expected, actual, kDashWidth), "");
         }
     }
 }
@@ -262,29 +262,30 @@ TEST(AggCanvasDashTest, BandsOfALongPathMakeThePictureDrawnWhole)
             if (!o.ink)
                 continue;
             SCOPED_TRACE(std::string(shape.name) + ", " + o.where);
-            Bits whole(static_cast<size_t>(W) * height);
+            Bits whole(static_cast<size_t>(kDashWidth) * height);
             CAggCanvas canvas;
-            canvas.Attach(whole.data(), W, height);
+            canvas.Attach(whole.data(), kDashWidth, height);
             shape.draw(canvas, o.dx, o.dy - 90);
-            AggReference ref(W, height);
+            AggReference ref(kDashWidth, height);
             shape.reference(ref, o.dx, o.dy - 90);
-            ASSERT_EQ(Compare(ref.Render(), whole, W), "");
+            ASSERT_EQ(Compare(ref.Render(), whole, kDashWidth), "");
             ASSERT_GT(CountInk(whole), 0);
 
             for (int rows : {1, 7, 37, 64}) {
                 Bits bands(whole.size());
                 for (int top = 0; top < height; top += rows) {
                     const int n = std::min(rows, height - top);
-                    Bits band(static_cast<size_t>(W) * n);
+                    Bits band(static_cast<size_t>(kDashWidth) * n);
                     canvas.SetStrip(top, height);
-                    canvas.Attach(band.data(), W, static_cast<unsigned>(n));
+                    canvas.Attach(band.data(), kDashWidth, static_cast<unsigned>(n));
                     shape.draw(canvas, o.dx, o.dy - 90);
                     for (int r = 0; r < n; ++r)
-                        std::copy_n(band.begin() + static_cast<ptrdiff_t>(n - 1 - r) * W, W,
-                                    bands.begin() + static_cast<ptrdiff_t>(height - 1 - top - r) * W);
+                        std::copy_n(band.begin() + static_cast<ptrdiff_t>(n - 1 - r) * kDashWidth, kDashWidth,
+                                    bands.begin() +
+                                        static_cast<ptrdiff_t>(height - 1 - top - r) * kDashWidth);
                 }
                 canvas.SetStrip(0, 0);
-                EXPECT_EQ(Compare(whole, bands, W), "") << "bands of " << rows << " rows";
+                EXPECT_EQ(Compare(whole, bands, kDashWidth), "") << "bands of " << rows << " rows";
             }
         }
     }

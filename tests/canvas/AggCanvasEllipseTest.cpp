@@ -17,8 +17,8 @@
 
 namespace {
 
-const int W = 200;
-const int H = 120;
+const int kEllipseWidth = 200;
+const int kEllipseHeight = 120;
 
 struct EllipseCase {
     std::string name;
@@ -59,9 +59,9 @@ TEST(AggCanvasEllipseTest, EllipsesAreAggEllipses)
     CAggCanvas canvas; // one canvas throughout, as a paint draws every knob
     for (const EllipseCase& c : Cases()) {
         SCOPED_TRACE(c.name);
-        std::vector<uint32_t> bits(static_cast<size_t>(W) * H);
-        canvas.Attach(bits.data(), W, H);
-        AggReference ref(W, H);
+        std::vector<uint32_t> bits(static_cast<size_t>(kEllipseWidth) * kEllipseHeight);
+        canvas.Attach(bits.data(), kEllipseWidth, kEllipseHeight);
+        AggReference ref(kEllipseWidth, kEllipseHeight);
         agg::ellipse shape(c.cx, c.cy, c.rx, c.ry, c.steps);
         agg::conv_stroke<agg::ellipse> stroke(shape);
         stroke.width(c.width);

@@ -11,8 +11,8 @@
 
 namespace {
 
-const int W = 160;
-const int H = 240;
+const int kStripWidth = 160;
+const int kStripHeight = 240;
 
 // Shapes that cross many rows, with slopes whose cuts would be rounded:
 // curves, a tapered body, an ellipse, dashes, a round frame, a curved box,
@@ -33,9 +33,9 @@ void DrawScene(CAggCanvas& c, double dy)
 
 std::vector<uint32_t> Whole()
 {
-    std::vector<uint32_t> bits(static_cast<size_t>(W) * H);
+    std::vector<uint32_t> bits(static_cast<size_t>(kStripWidth) * kStripHeight);
     CAggCanvas canvas;
-    canvas.Attach(bits.data(), W, H);
+    canvas.Attach(bits.data(), kStripWidth, kStripHeight);
     DrawScene(canvas, 0);
     return bits;
 }
@@ -44,18 +44,18 @@ std::vector<uint32_t> Whole()
 // the whole buffer keeps them.
 std::vector<uint32_t> InStrips(int rows)
 {
-    std::vector<uint32_t> bits(static_cast<size_t>(W) * H);
+    std::vector<uint32_t> bits(static_cast<size_t>(kStripWidth) * kStripHeight);
     CAggCanvas canvas;
-    for (int top = 0; top < H; top += rows) {
-        const int n = std::min(rows, H - top);
-        std::vector<uint32_t> strip(static_cast<size_t>(W) * n);
-        canvas.SetStrip(top, H);
-        canvas.Attach(strip.data(), W, static_cast<unsigned>(n));
+    for (int top = 0; top < kStripHeight; top += rows) {
+        const int n = std::min(rows, kStripHeight - top);
+        std::vector<uint32_t> strip(static_cast<size_t>(kStripWidth) * n);
+        canvas.SetStrip(top, kStripHeight);
+        canvas.Attach(strip.data(), kStripWidth, static_cast<unsigned>(n));
         DrawScene(canvas, 0);
         // strip row r (from the top) is picture row top + r
         for (int r = 0; r < n; ++r)
-            std::copy_n(strip.begin() + static_cast<ptrdiff_t>(n - 1 - r) * W, W,
-                        bits.begin() + static_cast<ptrdiff_t>(H - 1 - top - r) * W);
+            std::copy_n(strip.begin() + static_cast<ptrdiff_t>(n - 1 - r) * kStripWidth, kStripWidth,
+                        bits.begin() + static_cast<ptrdiff_t>(kStripHeight - 1 - top - r) * kStripWidth);
     }
     canvas.SetStrip(0, 0);
     return bits;
@@ -72,8 +72,8 @@ TEST(AggCanvasStripTest, StripsMakeThePictureDrawnWhole)
         std::string first;
         for (size_t i = 0; i < whole.size(); ++i)
             if (whole[i] != strips[i] && differing++ == 0)
-                first = "(" + std::to_string(i % W) + ", " + std::to_string(H - 1 - static_cast<int>(i / W)) +
-                        ")";
+                first = "(" + std::to_string(i % kStripWidth) + ", " +
+                        std::to_string(kStripHeight - 1 - static_cast<int>(i / kStripWidth)) + ")";
         EXPECT_EQ(differing, 0) << "strips of " << rows << " rows, first at " << first;
     }
 }
@@ -82,12 +82,12 @@ TEST(AggCanvasStripTest, StripsMakeThePictureDrawnWhole)
 TEST(AggCanvasStripTest, EndingTheStripsCutsAtTheBufferAgain)
 {
     CAggCanvas canvas;
-    std::vector<uint32_t> strip(static_cast<size_t>(W) * 10);
-    canvas.SetStrip(100, H);
-    canvas.Attach(strip.data(), W, 10);
+    std::vector<uint32_t> strip(static_cast<size_t>(kStripWidth) * 10);
+    canvas.SetStrip(100, kStripHeight);
+    canvas.Attach(strip.data(), kStripWidth, 10);
     canvas.SetStrip(0, 0);
-    std::vector<uint32_t> bits(static_cast<size_t>(W) * H);
-    canvas.Attach(bits.data(), W, H);
+    std::vector<uint32_t> bits(static_cast<size_t>(kStripWidth) * kStripHeight);
+    canvas.Attach(bits.data(), kStripWidth, kStripHeight);
     DrawScene(canvas, 0);
     EXPECT_EQ(bits, Whole());
 }

@@ -8,9 +8,9 @@
 
 namespace {
 
-const COLORREF kRed = RGB(255, 0, 0);
-const COLORREF kBlue = RGB(0, 0, 255);
-const COLORREF kGreen = RGB(0, 160, 0);
+const COLORREF kRunRed = RGB(255, 0, 0);
+const COLORREF kRunBlue = RGB(0, 0, 255);
+const COLORREF kRunGreen = RGB(0, 160, 0);
 const COLORREF kNavy = CColorRuns::DefaultColor;
 
 // One record as the editor writes it.
@@ -53,22 +53,22 @@ TEST(ColorRunsTest, ReadingRecordsAndDefaults)
     EXPECT_EQ(S(CColorRuns::DefaultRecord(3)), "000002#000080");
     EXPECT_EQ(S(CColorRuns::DefaultRecord(0)), "000-01#000080");
     EXPECT_EQ(CColorRuns::GetColor("", 1), kNavy);
-    const std::string runs = Rec(0, 1, kRed) + Rec(2, 5, kBlue);
-    EXPECT_EQ(CColorRuns::GetColor(runs.c_str(), 0), kRed);
-    EXPECT_EQ(CColorRuns::GetColor(runs.c_str(), 2), kBlue);
+    const std::string runs = Rec(0, 1, kRunRed) + Rec(2, 5, kRunBlue);
+    EXPECT_EQ(CColorRuns::GetColor(runs.c_str(), 0), kRunRed);
+    EXPECT_EQ(CColorRuns::GetColor(runs.c_str(), 2), kRunBlue);
     EXPECT_EQ(CColorRuns::GetColor(runs.c_str(), 6), kNavy);
     // the empty line's record matches no column
     EXPECT_EQ(CColorRuns::GetColor("000-01#FF0000", 0), kNavy);
     // a trailing partial record is not read
-    EXPECT_EQ(CColorRuns::GetColor((Rec(0, 3, kRed) + "000").c_str(), 1), kRed);
+    EXPECT_EQ(CColorRuns::GetColor((Rec(0, 3, kRunRed) + "000").c_str(), 1), kRunRed);
 }
 
 // The cases the editor meets every day, each with the run text it must give.
 TEST(ColorRunsTest, EditsFollowTheText)
 {
-    const std::string red3 = Rec(0, 2, kRed);
-    const std::string redBlue = Rec(0, 1, kRed) + Rec(2, 5, kBlue);
-    CString broken(Rec(0, 3, kRed) + Rec(4, 6, kBlue));
+    const std::string red3 = Rec(0, 2, kRunRed);
+    const std::string redBlue = Rec(0, 1, kRunRed) + Rec(2, 5, kRunBlue);
+    CString broken(Rec(0, 3, kRunRed) + Rec(4, 6, kRunBlue));
     CString tail = CColorRuns::Split(broken, 7, 3);
     struct {
         const char* what;
@@ -76,39 +76,40 @@ TEST(ColorRunsTest, EditsFollowTheText)
         std::string want;
     } cases[] = {
         {"two bytes at column 0 go in front in the default colour",
-         CColorRuns::Insert(red3.c_str(), 3, 0, 2, -1), Rec(0, 1, kNavy) + Rec(2, 4, kRed)},
+         CColorRuns::Insert(red3.c_str(), 3, 0, 2, -1), Rec(0, 1, kNavy) + Rec(2, 4, kRunRed)},
         {"a letter typed after a red character is red", CColorRuns::Insert(red3.c_str(), 3, 1, 1, 0),
-         Rec(0, 3, kRed)},
+         Rec(0, 3, kRunRed)},
         {"a letter typed at a run's end takes that run's colour, later runs move",
-         CColorRuns::Insert(redBlue.c_str(), 6, 2, 1, 1), Rec(0, 2, kRed) + Rec(3, 6, kBlue)},
+         CColorRuns::Insert(redBlue.c_str(), 6, 2, 1, 1), Rec(0, 2, kRunRed) + Rec(3, 6, kRunBlue)},
         {"pasted text before a run takes the colour after it",
-         CColorRuns::Insert(redBlue.c_str(), 6, 2, 2, 2), Rec(0, 1, kRed) + Rec(2, 7, kBlue)},
+         CColorRuns::Insert(redBlue.c_str(), 6, 2, 2, 2), Rec(0, 1, kRunRed) + Rec(2, 7, kRunBlue)},
         {"pasting at the end colours like the last character",
-         CColorRuns::Insert(redBlue.c_str(), 6, 6, 2, 5), Rec(0, 1, kRed) + Rec(2, 7, kBlue)},
+         CColorRuns::Insert(redBlue.c_str(), 6, 6, 2, 5), Rec(0, 1, kRunRed) + Rec(2, 7, kRunBlue)},
         {"a line without runs stays without runs", CColorRuns::Insert("", 3, 0, 2, -1), ""},
         {"deleting column 1", CColorRuns::Delete(redBlue.c_str(), 6, 1, 2),
-         Rec(0, 0, kRed) + Rec(1, 4, kBlue)},
+         Rec(0, 0, kRunRed) + Rec(1, 4, kRunBlue)},
         {"deleting columns 1 and 2",
-         CColorRuns::Delete((Rec(0, 3, kRed) + Rec(4, 5, kBlue)).c_str(), 6, 1, 3),
-         Rec(0, 1, kRed) + Rec(2, 3, kBlue)},
+         CColorRuns::Delete((Rec(0, 3, kRunRed) + Rec(4, 5, kRunBlue)).c_str(), 6, 1, 3),
+         Rec(0, 1, kRunRed) + Rec(2, 3, kRunBlue)},
         {"a run left without bytes disappears", CColorRuns::Delete(redBlue.c_str(), 6, 0, 2),
-         Rec(0, 3, kBlue)},
+         Rec(0, 3, kRunBlue)},
         {"an empty deletion changes nothing", CColorRuns::Delete(redBlue.c_str(), 6, 3, 3), redBlue},
-        {"split: the old line keeps what lies before", broken, Rec(0, 2, kRed)},
+        {"split: the old line keeps what lies before", broken, Rec(0, 2, kRunRed)},
         {"split: the new line starts with the run that held the column", tail,
-         Rec(0, 0, kRed) + Rec(1, 3, kBlue)},
+         Rec(0, 0, kRunRed) + Rec(1, 3, kRunBlue)},
         {"a joined line takes the colour of the upper line's last byte",
-         CColorRuns::Join(redBlue.c_str(), 6, 3), Rec(0, 1, kRed) + Rec(2, 8, kBlue)},
+         CColorRuns::Join(redBlue.c_str(), 6, 3), Rec(0, 1, kRunRed) + Rec(2, 8, kRunBlue)},
         {"a line joined to an empty line is in the default colour",
          CColorRuns::Join(CColorRuns::DefaultRecord(0), 0, 3), ""},
         {"colouring inside a run cuts it in three",
-         CColorRuns::SetColor(Rec(0, 5, kRed).c_str(), 6, 2, 3, kBlue),
-         Rec(0, 1, kRed) + Rec(2, 3, kBlue) + Rec(4, 5, kRed)},
-        {"colouring across runs", CColorRuns::SetColor(redBlue.c_str(), 6, 1, 3, kGreen),
-         Rec(0, 0, kRed) + Rec(1, 3, kGreen) + Rec(4, 5, kBlue)},
+         CColorRuns::SetColor(Rec(0, 5, kRunRed).c_str(), 6, 2, 3, kRunBlue),
+         Rec(0, 1, kRunRed) + Rec(2, 3, kRunBlue) + Rec(4, 5, kRunRed)},
+        {"colouring across runs", CColorRuns::SetColor(redBlue.c_str(), 6, 1, 3, kRunGreen),
+         Rec(0, 0, kRunRed) + Rec(1, 3, kRunGreen) + Rec(4, 5, kRunBlue)},
         {"colouring a line without runs keeps the rest in the default colour",
-         CColorRuns::SetColor("", 6, 2, 3, kBlue), Rec(0, 1, kNavy) + Rec(2, 3, kBlue) + Rec(4, 5, kNavy)},
-        {"an empty selection colours nothing", CColorRuns::SetColor(redBlue.c_str(), 6, 3, 2, kGreen),
+         CColorRuns::SetColor("", 6, 2, 3, kRunBlue),
+         Rec(0, 1, kNavy) + Rec(2, 3, kRunBlue) + Rec(4, 5, kNavy)},
+        {"an empty selection colours nothing", CColorRuns::SetColor(redBlue.c_str(), 6, 3, 2, kRunGreen),
          redBlue},
     };
     for (const auto& c : cases)
@@ -122,8 +123,8 @@ TEST(ColorRunsTest, WholeTextJoinsLinesWithDefaults)
         lines.Add(line);
     runs.Add("");
     runs.Add("");
-    runs.Add(Rec(0, 1, kRed).c_str());
-    EXPECT_EQ(S(CColorRuns::JoinLines(lines, runs)), "000002#000080\n000-01#000080\n" + Rec(0, 1, kRed));
+    runs.Add(Rec(0, 1, kRunRed).c_str());
+    EXPECT_EQ(S(CColorRuns::JoinLines(lines, runs)), "000002#000080\n000-01#000080\n" + Rec(0, 1, kRunRed));
     runs.SetSize(1); // lines without an element read as having no runs
     EXPECT_EQ(S(CColorRuns::JoinLines(lines, runs)), "000002#000080\n000-01#000080\n000001#000080");
     const CStringArray pieces = CColorRuns::SplitLines("000002#000080\n\n000001#FF0000");
@@ -137,27 +138,27 @@ TEST(ColorRunsTest, WholeTextJoinsLinesWithDefaults)
 // wider, and typing, deleting and colouring there keep the line's colours.
 TEST(ColorRunsTest, LongLinesKeepEveryRecordWellFormed)
 {
-    const std::string red = Rec(0, 999, kRed);
+    const std::string red = Rec(0, 999, kRunRed);
     CString grown = CColorRuns::Insert(red.c_str(), 1000, 0, 200, -1);
-    EXPECT_EQ(S(grown), Rec(0, 199, kNavy) + Rec(200, 999, kRed));
+    EXPECT_EQ(S(grown), Rec(0, 199, kNavy) + Rec(200, 999, kRunRed));
 
     // typing at column 1150 of a 1200-byte line leaves the colours alone
     CString typed = CColorRuns::Insert(grown, 1200, 1150, 1, 1149);
     EXPECT_EQ(S(typed), S(grown));
-    EXPECT_EQ(CColorRuns::GetColor(typed, 1150), kRed);
+    EXPECT_EQ(CColorRuns::GetColor(typed, 1150), kRunRed);
 
     // bytes past column 999 carry the colour of column 999 when they move in
     CString shortened = CColorRuns::Delete(typed, 1201, 0, 300);
-    EXPECT_EQ(S(shortened), Rec(0, 900, kRed));
-    EXPECT_EQ(S(CColorRuns::Delete(typed, 1201, 0, 100)), Rec(0, 99, kNavy) + Rec(100, 999, kRed));
+    EXPECT_EQ(S(shortened), Rec(0, 900, kRunRed));
+    EXPECT_EQ(S(CColorRuns::Delete(typed, 1201, 0, 100)), Rec(0, 99, kNavy) + Rec(100, 999, kRunRed));
 
-    CString coloured = CColorRuns::SetColor(grown, 1200, 990, 1100, kBlue);
-    EXPECT_EQ(S(coloured), Rec(0, 199, kNavy) + Rec(200, 989, kRed) + Rec(990, 999, kBlue));
-    EXPECT_EQ(S(CColorRuns::SetColor(grown, 1200, 1050, 1100, kBlue)), S(grown));
+    CString coloured = CColorRuns::SetColor(grown, 1200, 990, 1100, kRunBlue);
+    EXPECT_EQ(S(coloured), Rec(0, 199, kNavy) + Rec(200, 989, kRunRed) + Rec(990, 999, kRunBlue));
+    EXPECT_EQ(S(CColorRuns::SetColor(grown, 1200, 1050, 1100, kRunBlue)), S(grown));
 
     CString head = grown;
     CString tail = CColorRuns::Split(head, 1200, 1100);
-    EXPECT_EQ(S(tail), Rec(0, 99, kRed));
+    EXPECT_EQ(S(tail), Rec(0, 99, kRunRed));
     EXPECT_EQ(S(CColorRuns::DefaultRecord(1500)), "000999#000080");
     for (const CString* s : {&grown, &typed, &shortened, &coloured, &head, &tail})
         EXPECT_TRUE(WellFormed(S(*s))) << S(*s);

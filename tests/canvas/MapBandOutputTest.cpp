@@ -24,7 +24,7 @@ std::vector<DWORD> PixelsOf(const BYTE* bits, int width, int height)
 }
 
 // The pixel data of a BMP file of a 32-bit bottom-up picture, and its size.
-std::vector<DWORD> BmpPixels(const std::string& path, int& width, int& height)
+std::vector<DWORD> ReadBmpPixels(const std::string& path, int& width, int& height)
 {
     const std::vector<unsigned char> file = testing_support::ReadFileBytes(path);
     width = height = 0;
@@ -95,7 +95,7 @@ TEST_F(MapBandOutputTest, BandsMakeThePictureOfOneRender)
         const std::string bmp = dir.File(("bands-" + std::to_string(rows) + ".bmp").c_str());
         ASSERT_TRUE(view.ExportBmp(bmp.c_str()));
         int width = 0, height = 0;
-        const std::vector<DWORD> banded = BmpPixels(bmp, width, height);
+        const std::vector<DWORD> banded = ReadBmpPixels(bmp, width, height);
         ASSERT_EQ(width, render.Width());
         ASSERT_EQ(height, render.Height());
         size_t differing = 0, first = 0;

@@ -21,9 +21,9 @@ namespace {
 
 const CRect SMALL_VIEW(0, 0, 400, 300);
 
-class HostWindow : public CWnd {
+class OutputHost : public CWnd {
 public:
-    HostWindow()
+    OutputHost()
     {
         CreateEx(0, AfxRegisterWndClass(0), "host", WS_POPUP | WS_VISIBLE, 30, 30, 420, 320, nullptr,
                  nullptr);
@@ -214,7 +214,7 @@ protected:
         view.UpdateWindow();
     }
 
-    HostWindow host;
+    OutputHost host;
     TestView view;
     std::unique_ptr<SampleMap> sample;
     TempDir dir;

@@ -5,8 +5,8 @@
 
 namespace {
 
-const int CX = 900;
-const int CY = 600;
+const int kPaintCx = 900;
+const int kPaintCy = 600;
 
 // The central topic's tint is yellow: blue well below red and green.
 bool IsTinted(COLORREF c)
@@ -30,7 +30,7 @@ TEST(MapPaintTest, SampleMapShowsEveryKindOfObject)
     TestView view;
     SampleMap sample(view);
     view.m_pSelectedPicture = sample.picture;
-    RenderedMap image(view, CX, CY);
+    RenderedMap image(view, kPaintCx, kPaintCy);
     image.Save("map-sample");
 
     // every tree topic, the picture and the floating topic got their boxes
@@ -49,11 +49,11 @@ TEST(MapPaintTest, APaintPutsTheDCsOwnFontBack)
 {
     TestView view;
     SampleMap sample(view);
-    CSectionBitmap section(nullptr, CX, CY);
+    CSectionBitmap section(nullptr, kPaintCx, kPaintCy);
     const HGDIOBJ own = ::GetStockObject(ANSI_FIXED_FONT);
     ::SelectObject(section.GetDC()->m_hDC, own);
     for (int paint = 0; paint < 2; ++paint) {
-        view.DrawMap(section.GetDC(), section.GetBits(), CX, CY);
+        view.DrawMap(section.GetDC(), section.GetBits(), kPaintCx, kPaintCy);
         EXPECT_EQ(::GetCurrentObject(section.GetDC()->m_hDC, OBJ_FONT), own) << "paint " << paint;
     }
 }
@@ -63,11 +63,11 @@ TEST(MapPaintTest, CentralTopicIsShadedTowardsTheSelectionSide)
     TestView view;
     CMapTreeNode* const sides[] = {Child(view, view.GetLeftRoot(), "left"),
                                    Child(view, view.GetRightRoot(), "right")};
-    const CPoint c(CX / 2, CY / 2);
+    const CPoint c(kPaintCx / 2, kPaintCy / 2);
     for (int state : {1, 0}) {
         view.SetState(state);
         view.SelectTopic(sides[state]);
-        RenderedMap image(view, CX, CY);
+        RenderedMap image(view, kPaintCx, kPaintCy);
         const CRect box = Box(view, view.GetRightRoot());
         const COLORREF left = image.Pixel(box.left + 6, c.y);
         const COLORREF right = image.Pixel(box.right - 6, c.y);
@@ -76,7 +76,7 @@ TEST(MapPaintTest, CentralTopicIsShadedTowardsTheSelectionSide)
         EXPECT_EQ(IsTinted(left), state == 0);
     }
     view.SelectLink(&view.GetLinks()[0]);
-    RenderedMap plain(view, CX, CY);
+    RenderedMap plain(view, kPaintCx, kPaintCy);
     const CRect box = Box(view, view.GetRightRoot());
     EXPECT_FALSE(IsTinted(plain.Pixel(box.right - 6, c.y)));
     EXPECT_FALSE(IsTinted(plain.Pixel(box.left + 6, c.y)));
@@ -90,7 +90,7 @@ TEST(MapPaintTest, SelectedCentralTopicTakesTheSelectionColour)
     for (CMapTreeNode* root : {view.GetLeftRoot(), view.GetRightRoot()}) {
         view.SelectTopic(root);
         view.SetState(root == view.GetRightRoot() ? 1 : 0);
-        RenderedMap image(view, CX, CY);
+        RenderedMap image(view, kPaintCx, kPaintCy);
         const CRect box = Box(view, view.GetRightRoot());
         const CPoint c = box.CenterPoint();
         for (const CPoint& pt : {CPoint(box.left + 6, c.y), CPoint(box.right - 6, c.y),
@@ -107,7 +107,7 @@ TEST(MapPaintTest, BoxesTakeTheSelectionAndDropTargetColours)
     CMapTreeNode* plain = Child(view, view.GetLeftRoot(), "plain");
     view.SelectTopic(selected);
     view.m_pDropTarget = target;
-    RenderedMap image(view, CX, CY);
+    RenderedMap image(view, kPaintCx, kPaintCy);
     auto inside = [&](CMapTreeNode* t) { return Box(view, t).TopLeft() + CPoint(3, 3); };
     EXPECT_EQ(image.Pixel(inside(selected).x, inside(selected).y), 0xC8FFFFu);
     EXPECT_EQ(image.Pixel(inside(target).x, inside(target).y), 0xDEFFFFu);
@@ -122,7 +122,7 @@ TEST(MapPaintTest, FramedBranchesAndUnderlinesTakeTheBranchColour)
     framed->m_crBranch = RGB(0, 160, 0);
     CMapTreeNode* underlined = Child(view, view.GetLeftRoot(), "underlined");
     underlined->m_crBranch = RGB(200, 0, 0);
-    RenderedMap image(view, CX, CY);
+    RenderedMap image(view, kPaintCx, kPaintCy);
     const CRect f = Box(view, framed);
     // 160 is 159 on the canvas
     EXPECT_EQ(image.Pixel(f.left + f.Width() / 2, f.top), RGB(0, 159, 0));
@@ -142,7 +142,7 @@ TEST(MapPaintTest, KnobsShowWhetherABranchIsOpen)
     Child(view, closed, "hidden");
     closed->m_bExpanded = 0;
     open->m_crBranch = closed->m_crBranch = RGB(0, 0, 200);
-    RenderedMap image(view, CX, CY);
+    RenderedMap image(view, kPaintCx, kPaintCy);
     auto knobCentre = [&](CMapTreeNode* t) {
         const CRect b = Box(view, t);
         return CPoint(b.right + 5, b.bottom); // underlined: the knob sits on the underline's end
@@ -161,7 +161,7 @@ TEST(MapPaintTest, TextTakesItsRunColoursAndMasking)
     red->m_text.m_strExtra = "000001#FF0000";
     CMapTreeNode* masked = Child(view, view.GetRightRoot(), "MMMM");
     masked->m_nPassword = 1;
-    RenderedMap image(view, CX, CY);
+    RenderedMap image(view, kPaintCx, kPaintCy);
     TopicFontMeasure font;
     const int half = font.Extent("MM").cx;
     const CRect r = Box(view, red);
@@ -191,7 +191,7 @@ TEST(MapPaintTest, ElbowLinesAreDashedAndJoinOneSideOnly)
     elbow->m_strLabel = "";
     AddTestLink(view, a, left, 1); // across the centre: nothing
     (void)b;
-    RenderedMap image(view, CX, CY);
+    RenderedMap image(view, kPaintCx, kPaintCy);
     const int x = std::max(Box(view, a).right, Box(view, c).right) + 30;
     const std::vector<bool> column = InkColumn(image, x, Box(view, a).bottom + 2, Box(view, c).bottom - 2);
     int changes = 0;
@@ -200,7 +200,7 @@ TEST(MapPaintTest, ElbowLinesAreDashedAndJoinOneSideOnly)
     EXPECT_GE(changes, 4) << "a dashed vertical run";
     // nothing left of the left topic, where an elbow across sides would run
     const CRect l = Box(view, left);
-    EXPECT_EQ(image.CountInk(l.left - 40, 0, l.left - 12, CY), 0);
+    EXPECT_EQ(image.CountInk(l.left - 40, 0, l.left - 12, kPaintCy), 0);
 }
 
 TEST(MapPaintTest, PicturesFitTwoHundredPixels)
@@ -216,7 +216,7 @@ TEST(MapPaintTest, PicturesFitTwoHundredPixels)
         pictures.push_back(AddTestPicture(view, slot, slot * 10, 0, c.w, c.h, RGB(255, 0, 0)));
         ++slot;
     }
-    RenderedMap image(view, CX, CY);
+    RenderedMap image(view, kPaintCx, kPaintCy);
     for (size_t i = 0; i < pictures.size(); ++i) {
         EXPECT_EQ(pictures[i]->m_nWidth, cases[i].fw) << i;
         EXPECT_EQ(pictures[i]->m_nHeight, cases[i].fh) << i;
@@ -231,7 +231,7 @@ TEST(MapPaintTest, MemoBubbleStaysOverARightTopic)
     right->m_pMemo = std::make_unique<CTopicMemo>("a memo much wider than its topic");
     CMapTreeNode* left = Child(view, view.GetLeftRoot(), "l");
     left->m_pMemo = std::make_unique<CTopicMemo>("a memo much wider than its topic");
-    RenderedMap image(view, CX, CY);
+    RenderedMap image(view, kPaintCx, kPaintCy);
     const CRect r = Box(view, right);
     EXPECT_EQ(right->m_pMemo->m_nBubbleX, r.left);
     EXPECT_EQ(right->m_pMemo->m_nBubbleY + right->m_pMemo->m_nBubbleHeight + 10, r.top);
@@ -251,7 +251,7 @@ TEST(MapPaintTest, BoundaryFramesItsBranch)
     CMapTreeNode* wide = Child(view, branch, "a rather wide child");
     Child(view, branch, "second");
     branch->m_nBoundary = 1;
-    RenderedMap image(view, CX, CY);
+    RenderedMap image(view, kPaintCx, kPaintCy);
     const int right = Box(view, wide).right + 5;
     const int top = Box(view, wide).top - 5;
     // the dashed frame runs down the right side, half transparent grey
@@ -275,7 +275,7 @@ TEST(MapPaintTest, CurvedLinesCrossTheCentreWithAnArrowhead)
     curve->m_crColor = RGB(0, 0, 255);
     curve->m_strLabel = "";
     curve->m_nStartShift = curve->m_nEndShift = 100;
-    RenderedMap image(view, CX, CY);
+    RenderedMap image(view, kPaintCx, kPaintCy);
     image.Save("map-curve-across");
     const CPoint end(Box(view, left).left, Box(view, left).bottom);
     EXPECT_EQ(image.Pixel(end.x, end.y + 6), RGB(0, 0, 255));
@@ -283,7 +283,7 @@ TEST(MapPaintTest, CurvedLinesCrossTheCentreWithAnArrowhead)
     // the lowest stretch of the curve, in the middle between the two sides
     const int bottom = Box(view, right).bottom + 75;
     std::vector<bool> ink;
-    for (int x = CX / 2 - 40; x < CX / 2 + 40; ++x)
+    for (int x = kPaintCx / 2 - 40; x < kPaintCx / 2 + 40; ++x)
         ink.push_back(image.CountInk(x, bottom - 2, x + 1, bottom + 3) > 0);
     int changes = 0;
     for (size_t i = 1; i < ink.size(); ++i)
@@ -302,7 +302,7 @@ TEST(MapPaintTest, CurveLabelsKeepTheMeasuresOfTheirFirstTwoLines)
     CMapLink* link = AddTestLink(view, a, b, 0);
     link->m_strLabel = label;
     CMapCurve* decoration = AddTestDecoration(view, b, label);
-    RenderedMap image(view, CX, CY);
+    RenderedMap image(view, kPaintCx, kPaintCy);
     TopicFontMeasure font;
     const CSize second = font.Extent("二二");
     EXPECT_EQ(link->m_nLabelWidth, second.cx);
@@ -325,9 +325,9 @@ TEST(MapPaintTest, ElbowLabelAboveTheWindowIsLeftOut)
     CMapTreeNode* b = Child(view, view.GetRightRoot(), "b");
     CMapLink* elbow = AddTestLink(view, a, b, 1);
     elbow->m_crColor = RGB(0, 0, 255);
-    RenderedMap centred(view, CX, CY);
+    RenderedMap centred(view, kPaintCx, kPaintCy);
     const int x = std::max(Box(view, a).right, Box(view, b).right) + 30;
-    EXPECT_GT(centred.CountInk(x + 3, 0, CX, CY), 20) << "the label";
+    EXPECT_GT(centred.CountInk(x + 3, 0, kPaintCx, kPaintCy), 20) << "the label";
 
     // both moved up until the label's top would be at the window's top: a's
     // anchor above it, b's below it
@@ -335,14 +335,14 @@ TEST(MapPaintTest, ElbowLabelAboveTheWindowIsLeftOut)
     const int bottom = (labelHeight + Box(view, b).Height() + 10) / 2;
     b->m_nVshift = bottom - Box(view, b).bottom;
     view.NoteTopicChanged(b);
-    RenderedMap high(view, CX, CY);
+    RenderedMap high(view, kPaintCx, kPaintCy);
     high.Save("map-elbow-at-top");
     const int labelTop = (Box(view, a).bottom + Box(view, b).bottom) / 2 - labelHeight / 2;
     ASSERT_LE(labelTop, 0);
     ASSERT_GE(labelTop, -1);
     ASSERT_LT(Box(view, a).bottom, 0);
     EXPECT_GT(high.CountInk(x - 1, 0, x + 2, Box(view, b).bottom), 4) << "the vertical run";
-    EXPECT_EQ(high.CountInk(x + 3, 0, CX, CY), 0) << "the label";
+    EXPECT_EQ(high.CountInk(x + 3, 0, kPaintCx, kPaintCy), 0) << "the label";
 }
 
 // A masked topic shows "**" for a double-byte character and "*" for a single
@@ -352,7 +352,7 @@ TEST(MapPaintTest, MaskedTextKeepsTheRealSpacing)
     TestView view;
     CMapTreeNode* masked = Child(view, view.GetRightRoot(), "中a中");
     masked->m_nPassword = 1;
-    RenderedMap image(view, CX, CY);
+    RenderedMap image(view, kPaintCx, kPaintCy);
 
     TopicFontMeasure font;
     const int wide = font.Extent("中").cx;
@@ -409,7 +409,7 @@ TEST(MapPaintTest, TextMatchesCharactersDrawnOneByOne)
         CMapTreeNode* topic = Child(view, view.GetRightRoot(), c.text);
         topic->m_text.m_strExtra = c.runs;
         topic->m_nPassword = c.masked;
-        RenderedMap image(view, CX, CY);
+        RenderedMap image(view, kPaintCx, kPaintCy);
 
         // the box less its insets is the text's place
         const CRect box = Box(view, topic);
@@ -472,7 +472,7 @@ TEST(MapPaintTest, CurveLabelsTakeTheMapsTextHeight)
         if (zoom == 200)
             view.Zoom(1), view.Zoom(1), view.Zoom(1), view.Zoom(1), view.Zoom(1);
         ASSERT_EQ(view.GetZoom(), zoom);
-        RenderedMap image(view, 2 * CX, CY);
+        RenderedMap image(view, 2 * kPaintCx, kPaintCy);
         image.Save(zoom == 100 ? "map-curve-label" : "map-curve-label-200");
         ASSERT_EQ(Box(view, right).bottom, Box(view, left).bottom);
         const int lineY = Box(view, right).bottom;
@@ -519,7 +519,7 @@ TEST(MapPaintTest, LinesReachFloatingTopics)
     between->m_crColor = RGB(255, 0, 0);
     between->m_strLabel = "";
     between->m_nStartShift = between->m_nEndShift = 80;
-    RenderedMap image(view, CX, CY);
+    RenderedMap image(view, kPaintCx, kPaintCy);
     image.Save("map-lines-to-floating-topics");
 
     // the arrowhead just outside the bottom right corner of first's background

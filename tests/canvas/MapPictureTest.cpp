@@ -10,8 +10,8 @@
 
 namespace {
 
-const int CX = 900;
-const int CY = 600;
+const int kPictureCx = 900;
+const int kPictureCy = 600;
 const COLORREF RED = RGB(220, 30, 30);
 const COLORREF BLUE = RGB(30, 60, 200);
 
@@ -105,7 +105,7 @@ TEST(MapPictureTest, PicturesOfEveryFormatAreSavedLoadedAndDrawn)
     }
     TestView view;
     ASSERT_TRUE(view.LoadMapFile(path.c_str()));
-    RenderedMap image(view, CX, CY);
+    RenderedMap image(view, kPictureCx, kPictureCy);
     image.Save("map-pictures");
 
     std::vector<CMapPicture*> pictures;
@@ -167,9 +167,9 @@ TEST(MapPictureTest, MarkersFromIconsDrawWithTransparentCorners)
         view.GetRightRoot()->m_icon.m_nFlag = 1;
         view.GetRightRoot()->m_icon.m_nValue = marker;
         view.GetLeftRoot()->m_icon = view.GetRightRoot()->m_icon;
-        RenderedMap image(view, CX, CY);
+        RenderedMap image(view, kPictureCx, kPictureCy);
         image.Save(marker == 100 ? "map-marker-icon" : "map-marker-ico");
-        const CPoint red = FirstOf(image, RGB(0xE0, 0x30, 0x30), CRect(0, 0, CX, CY));
+        const CPoint red = FirstOf(image, RGB(0xE0, 0x30, 0x30), CRect(0, 0, kPictureCx, kPictureCy));
         ASSERT_GE(red.x, 0) << "the marker is not drawn";
         // the marker's top-left 4 x 4 corner shows the central topic's tint
         const COLORREF corner = image.Pixel(red.x + 1, red.y + 1);

@@ -9,8 +9,8 @@
 
 namespace {
 
-const int CX = 900;
-const int CY = 700;
+const int kRelayoutCx = 900;
+const int kRelayoutCy = 700;
 
 class RelayoutView : public TestView {
 public:
@@ -294,8 +294,8 @@ TEST(MapRelayoutTest, EveryEditLaysOutAsTheWholeMapDoes)
         RelayoutView view;
         Populate(view);
         CSectionBitmap section(nullptr, 16, 16);
-        int cx = CX;
-        int cy = CY;
+        int cx = kRelayoutCx;
+        int cy = kRelayoutCy;
         LayOut(view, section.GetDC(), cx, cy);
         std::mt19937 random(seed);
         for (int step = 0; step < 600 && !HasFailure(); ++step) {
@@ -326,8 +326,8 @@ TEST(MapRelayoutTest, NotedEditsLayOutAndPaintAsTheWholeMapDoes)
         AddTestLink(view, topics[9], topics[topics.size() / 2], 1);
         AddTestDecoration(view, topics[topics.size() - 7], "修饰");
         CSectionBitmap section(nullptr, 16, 16);
-        int cx = CX;
-        int cy = CY;
+        int cx = kRelayoutCx;
+        int cy = kRelayoutCy;
         std::mt19937 random(seed);
         for (int step = 0; step < 250 && !HasFailure(); ++step) {
             std::vector<const CMapTreeNode*> changed;
@@ -414,11 +414,11 @@ TEST(MapRelayoutTest, AnEditThatNamesNoTopicIsCheckedWhole)
         Populate(view);
         std::vector<CMapTreeNode*> topics;
         AllTopics(view, topics);
-        CSectionBitmap section(nullptr, CX, CY);
-        view.DrawMap(section.GetDC(), section.GetBits(), CX, CY);
+        CSectionBitmap section(nullptr, kRelayoutCx, kRelayoutCy);
+        view.DrawMap(section.GetDC(), section.GetBits(), kRelayoutCx, kRelayoutCy);
         ASSERT_TRUE(c.edit(view, topics[6], topics[topics.size() - 3])) << c.name;
-        view.DrawMap(section.GetDC(), section.GetBits(), CX, CY);
-        ExpectFullLayout(view, section.GetDC(), Collected(view), CX, CY, c.name);
+        view.DrawMap(section.GetDC(), section.GetBits(), kRelayoutCx, kRelayoutCy);
+        ExpectFullLayout(view, section.GetDC(), Collected(view), kRelayoutCx, kRelayoutCy, c.name);
     }
 }
 
@@ -433,8 +433,8 @@ TEST(MapRelayoutTest, UndosAndRedosLayOutAsTheWholeMapDoes)
         view.ClearHistory();
         view.PushSnapshot();
         CSectionBitmap section(nullptr, 16, 16);
-        int cx = CX;
-        int cy = CY;
+        int cx = kRelayoutCx;
+        int cy = kRelayoutCy;
         LayOut(view, section.GetDC(), cx, cy);
         std::mt19937 random(seed);
         for (int step = 0; step < 300 && !HasFailure(); ++step) {
@@ -469,8 +469,8 @@ TEST(MapRelayoutTest, AnUndoLaysOutFromWhatItRestored)
     AllTopics(view, topics);
     view.ClearHistory();
     view.PushSnapshot();
-    CSectionBitmap section(nullptr, CX, CY);
-    view.DrawMap(section.GetDC(), section.GetBits(), CX, CY);
+    CSectionBitmap section(nullptr, kRelayoutCx, kRelayoutCy);
+    view.DrawMap(section.GetDC(), section.GetBits(), kRelayoutCx, kRelayoutCy);
     CMapTreeNode* edited = topics[4];
     CMapTreeNode* grown = topics[topics.size() - 3];
     view.EditMap([&]() {
@@ -478,15 +478,15 @@ TEST(MapRelayoutTest, AnUndoLaysOutFromWhatItRestored)
         view.NoteTopicChanged(edited);
         return CMapView::EditResult::ValuesChanged(edited, nullptr);
     });
-    view.DrawMap(section.GetDC(), section.GetBits(), CX, CY);
+    view.DrawMap(section.GetDC(), section.GetBits(), kRelayoutCx, kRelayoutCy);
     const CRect before = view.FindTopicEntry(grown)->GetBox();
     ASSERT_TRUE(view.Undo());
     grown->m_nSize = 300;
-    view.DrawMap(section.GetDC(), section.GetBits(), CX, CY);
+    view.DrawMap(section.GetDC(), section.GetBits(), kRelayoutCx, kRelayoutCy);
     view.SettlePlaces();
     EXPECT_EQ(view.FindTopicEntry(grown)->GetBox(), before);
     view.NoteTopicChanged(grown);
-    view.DrawMap(section.GetDC(), section.GetBits(), CX, CY);
+    view.DrawMap(section.GetDC(), section.GetBits(), kRelayoutCx, kRelayoutCy);
     view.SettlePlaces();
     EXPECT_NE(view.FindTopicEntry(grown)->GetBox(), before);
 }

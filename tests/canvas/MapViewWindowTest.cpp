@@ -10,9 +10,9 @@ namespace {
 const CRect VIEW_RECT(0, 0, 800, 560);
 
 // A plain top-level window that holds the view.
-class HostWindow : public CWnd {
+class ViewHost : public CWnd {
 public:
-    HostWindow()
+    ViewHost()
     {
         CreateEx(0, AfxRegisterWndClass(0), "host", WS_POPUP | WS_VISIBLE, 40, 40, 820, 600, nullptr,
                  nullptr);
@@ -73,7 +73,7 @@ protected:
         return info;
     }
 
-    HostWindow host;
+    ViewHost host;
     TestView view;
 };
 
@@ -230,7 +230,7 @@ TEST_F(MapViewWindowTest, FullScreenAndBack)
 TEST(MapViewRecoveryWindowTest, RecoveryFileGoesWithTheWindow)
 {
     testing_support::TempDir dir;
-    HostWindow host;
+    ViewHost host;
     CString path;
     {
         TestView view;

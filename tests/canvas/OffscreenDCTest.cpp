@@ -10,8 +10,8 @@ using testing_support::PixelCanvas;
 namespace {
 
 const COLORREF kWhite = RGB(255, 255, 255);
-const COLORREF kGreen = RGB(0, 160, 0);
-const COLORREF kRed = RGB(255, 0, 0);
+const COLORREF kOffscreenGreen = RGB(0, 160, 0);
+const COLORREF kOffscreenRed = RGB(255, 0, 0);
 
 // The test picture's DC, lent to a CDC for the length of a test.
 class BorrowedDC : public CDC {
@@ -30,17 +30,17 @@ protected:
 
 TEST_F(OffscreenDCTest, NothingReachesTheTargetBeforeTheEnd)
 {
-    target.SetBkColor(kGreen);
+    target.SetBkColor(kOffscreenGreen);
     {
         COffscreenDC dc(&target);
-        EXPECT_EQ(dc.GetPixel(50, 40), kGreen); // filled with the target's background
-        dc.FillSolidRect(10, 10, 30, 20, kRed);
-        EXPECT_EQ(dc.GetPixel(15, 15), kRed);
+        EXPECT_EQ(dc.GetPixel(50, 40), kOffscreenGreen); // filled with the target's background
+        dc.FillSolidRect(10, 10, 30, 20, kOffscreenRed);
+        EXPECT_EQ(dc.GetPixel(15, 15), kOffscreenRed);
         EXPECT_EQ(picture.CountNot(kWhite), 0);
     }
-    EXPECT_EQ(picture.Pixel(15, 15), kRed);
-    EXPECT_EQ(picture.Pixel(50, 40), kGreen);
-    EXPECT_EQ(picture.CountNot(kGreen), 30 * 20);
+    EXPECT_EQ(picture.Pixel(15, 15), kOffscreenRed);
+    EXPECT_EQ(picture.Pixel(50, 40), kOffscreenGreen);
+    EXPECT_EQ(picture.CountNot(kOffscreenGreen), 30 * 20);
 }
 
 // Only the clip box is covered, in the target's own coordinates.
@@ -50,13 +50,13 @@ TEST_F(OffscreenDCTest, CoversTheClipBox)
     {
         COffscreenDC dc(&target);
         EXPECT_EQ(dc.GetWindowOrg(), CPoint(20, 10));
-        dc.FillSolidRect(0, 0, 100, 80, kRed);
-        dc.SetPixel(25, 15, kGreen);
+        dc.FillSolidRect(0, 0, 100, 80, kOffscreenRed);
+        dc.SetPixel(25, 15, kOffscreenGreen);
     }
-    EXPECT_EQ(picture.Pixel(25, 15), kGreen);
-    EXPECT_EQ(picture.Pixel(59, 49), kRed);
+    EXPECT_EQ(picture.Pixel(25, 15), kOffscreenGreen);
+    EXPECT_EQ(picture.Pixel(59, 49), kOffscreenRed);
     const RECT inside = {20, 10, 60, 50};
-    EXPECT_EQ(picture.CountNot(kRed, inside), 1);
+    EXPECT_EQ(picture.CountNot(kOffscreenRed, inside), 1);
     EXPECT_EQ(picture.CountNot(kWhite), 40 * 40);
 }
 
@@ -69,10 +69,10 @@ TEST_F(OffscreenDCTest, KeepsTheTargetsMapping)
     target.SetViewportExt(100, 80);
     {
         COffscreenDC dc(&target);
-        dc.FillSolidRect(0, 0, 100, 80, kRed);
+        dc.FillSolidRect(0, 0, 100, 80, kOffscreenRed);
     }
     target.SetMapMode(MM_TEXT);
-    EXPECT_EQ(picture.Pixel(49, 39), kRed);
+    EXPECT_EQ(picture.Pixel(49, 39), kOffscreenRed);
     EXPECT_EQ(picture.Pixel(50, 40), kWhite);
     EXPECT_EQ(picture.CountNot(kWhite), 50 * 40);
 }
@@ -81,15 +81,15 @@ TEST_F(OffscreenDCTest, KeepsTheTargetsMapping)
 TEST_F(OffscreenDCTest, PrinterTargetsAreDrawnDirectly)
 {
     target.m_bPrinting = TRUE;
-    target.SetBkColor(kGreen);
+    target.SetBkColor(kOffscreenGreen);
     {
         COffscreenDC dc(&target);
         EXPECT_EQ(dc.GetSafeHdc(), target.GetSafeHdc());
         EXPECT_TRUE(dc.IsPrinting());
-        EXPECT_EQ(picture.Pixel(50, 40), kGreen);
-        dc.FillSolidRect(10, 10, 30, 20, kRed);
-        EXPECT_EQ(picture.Pixel(15, 15), kRed);
+        EXPECT_EQ(picture.Pixel(50, 40), kOffscreenGreen);
+        dc.FillSolidRect(10, 10, 30, 20, kOffscreenRed);
+        EXPECT_EQ(picture.Pixel(15, 15), kOffscreenRed);
     }
     EXPECT_EQ(GetObjectType(target.GetSafeHdc()), static_cast<DWORD>(OBJ_MEMDC));
-    EXPECT_EQ(target.GetPixel(15, 15), kRed);
+    EXPECT_EQ(target.GetPixel(15, 15), kOffscreenRed);
 }

@@ -12,10 +12,10 @@ namespace {
 
 using testing_support::PixelCanvas;
 
-std::vector<std::string> g_opened;
-BOOL RecordOpen(LPCSTR lpszTarget)
+std::vector<std::string> g_linkOpened;
+BOOL RecordLinkOpen(LPCSTR lpszTarget)
 {
-    g_opened.push_back(lpszTarget);
+    g_linkOpened.push_back(lpszTarget);
     return TRUE;
 }
 
@@ -40,8 +40,8 @@ protected:
         ASSERT_TRUE(controls_test::MakeParentWindow(m_parent, 300, 100));
         ASSERT_TRUE(
             m_label.Create("www.example.com", WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 30), &m_parent, 5));
-        g_opened.clear();
-        SetButtonLinkShell(&RecordOpen);
+        g_linkOpened.clear();
+        SetButtonLinkShell(&RecordLinkOpen);
     }
     void TearDown() override
     {
@@ -77,16 +77,16 @@ TEST_F(LinkLabelWindowTest, ClicksOpenTheAddressTheMailOrTellTheParent)
         {CLinkLabel::LINK_WEB, "http://a/", true, nullptr},
     };
     for (const auto& c : cases) {
-        g_opened.clear();
+        g_linkOpened.clear();
         m_parent.m_codes.clear();
         m_label.SetLink(c.type, c.address);
         m_label.SetNotify(c.notify);
         m_label.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
         if (c.opened != nullptr) {
-            ASSERT_EQ(g_opened.size(), 1u) << c.type;
-            EXPECT_EQ(g_opened[0], c.opened);
+            ASSERT_EQ(g_linkOpened.size(), 1u) << c.type;
+            EXPECT_EQ(g_linkOpened[0], c.opened);
         } else {
-            EXPECT_TRUE(g_opened.empty()) << c.type;
+            EXPECT_TRUE(g_linkOpened.empty()) << c.type;
         }
         EXPECT_EQ(m_parent.m_codes.size(), c.notify ? 1u : 0u);
         if (c.notify) {

@@ -28,9 +28,9 @@ int ChildCount(const CMapBase& map)
 }
 
 // A map whose recovery file goes into a temporary folder.
-class RecoveringMap : public PaneMap {
+class HistoryRecoveringMap : public PaneMap {
 public:
-    explicit RecoveringMap(const TempDir& dir)
+    explicit HistoryRecoveringMap(const TempDir& dir)
     {
         CMapBase::SetRecoveryFolder(dir.path().c_str());
         SetRecoveryName("\\f1234567890.qxx");
@@ -184,7 +184,7 @@ TEST(HistoryTest, ClearingAfterASaveStartsAnUnmodifiedHistory)
 TEST(HistoryTest, RecoveryFileHoldsTheNewestState)
 {
     TempDir dir;
-    RecoveringMap map(dir);
+    HistoryRecoveringMap map(dir);
     EXPECT_TRUE(ReadFileBytes(map.GetRecoveryPath().GetString()).empty()) << "a new map writes none";
 
     std::string newest;
@@ -208,7 +208,7 @@ TEST(HistoryTest, RecoveryFileHoldsTheNewestState)
 TEST(HistoryTest, AFirstStateWritesNoCheckpointUntilTheFirstEdit)
 {
     TempDir dir;
-    RecoveringMap map(dir);
+    HistoryRecoveringMap map(dir);
     Edit(map);
     ASSERT_FALSE(ReadFileBytes(map.GetRecoveryPath().GetString()).empty());
     map.ClearHistory();
@@ -237,7 +237,7 @@ TEST(HistoryTest, AFirstStateWritesNoCheckpointUntilTheFirstEdit)
 TEST(HistoryTest, ACheckpointWrittenAheadLeavesTheFirstEditItsRecordAlone)
 {
     TempDir dir;
-    RecoveringMap map(dir);
+    HistoryRecoveringMap map(dir);
     for (int i = 0; i < 200; ++i)
         map.AppendChild(map.GetRightRoot(), "一个相当长的主题文字", 0, FALSE);
     map.ClearHistory();
@@ -281,7 +281,7 @@ TEST(HistoryTest, ACheckpointWrittenAheadLeavesTheFirstEditItsRecordAlone)
 TEST(HistoryTest, ACheckpointThatFailsAheadIsWrittenByTheFirstEdit)
 {
     TempDir dir;
-    RecoveringMap map(dir);
+    HistoryRecoveringMap map(dir);
     Edit(map);
     map.ClearHistory();
     map.PushSnapshot();
@@ -305,7 +305,7 @@ TEST(HistoryTest, ACheckpointThatFailsAheadIsWrittenByTheFirstEdit)
 TEST(HistoryTest, TheRecoveryFileNamesTheMapsFile)
 {
     TempDir dir;
-    RecoveringMap map(dir);
+    HistoryRecoveringMap map(dir);
     const auto savedAs = [&map] {
         PaneMap recovered;
         recovered.ResetMap();
@@ -345,7 +345,7 @@ TEST(HistoryTest, RecoveryFileRestoresEverythingInAnotherProcess)
 {
     TempDir dir;
     FakeMarkerStore store({{1801, {0x42, 0x43}}});
-    RecoveringMap map(dir);
+    HistoryRecoveringMap map(dir);
     BuildRichMap(map);
     map.PushSnapshot();
     // A fresh map stands for the next start: it knows nothing of this map's
@@ -358,14 +358,14 @@ TEST(HistoryTest, RecoveryFileRestoresEverythingInAnotherProcess)
 }
 
 // A map that counts what the note page is told.
-class NotePaneMap : public RecoveringMap {
+class NotePaneMap : public HistoryRecoveringMap {
 public:
-    using RecoveringMap::RecoveringMap;
+    using HistoryRecoveringMap::HistoryRecoveringMap;
     void SetPaneText(int nKind, const CString& strText) override
     {
         if (nKind == 2)
             told.push_back(strText.GetString());
-        RecoveringMap::SetPaneText(nKind, strText);
+        HistoryRecoveringMap::SetPaneText(nKind, strText);
     }
     std::vector<std::string> told;
 };

@@ -49,7 +49,7 @@ std::string FileWith(const std::string& node, const std::string& sets)
            sets + "</Map>";
 }
 
-const CMapPicture* OnlyPicture(const CMapBase& map)
+const CMapPicture* OnlySavedPicture(const CMapBase& map)
 {
     POSITION pos = map.GetPictureIndex().GetStartPosition();
     CMapNode* object = nullptr;
@@ -360,7 +360,7 @@ TEST(NativeFileTest, PicturesReadFromTheirHex)
                              FileWith("", "\r\n<LinkSet/>\r\n<CurvSet/>\r\n<FloatSet/>\r\n<ImageSet>\r\n"
                                           "<Image Type=\"BMP\" XRef=\"5\" YRef=\"6\" XBin=\"" +
                                               c.hex + "\" />\r\n</ImageSet>\r\n")));
-        const CMapPicture* picture = OnlyPicture(map);
+        const CMapPicture* picture = OnlySavedPicture(map);
         ASSERT_NE(picture, nullptr);
         EXPECT_EQ(picture->m_fileBytes.Get(), c.bytes);
         EXPECT_EQ(picture->m_image->GetWidth(), c.width);

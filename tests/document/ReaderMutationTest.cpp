@@ -68,9 +68,9 @@ void WriteMindManagerArchive(const std::string& path, const std::string& documen
 }
 
 // Damage of the kinds real files suffer and hostile files are made of.
-class Mutator {
+class ByteMutator {
 public:
-    explicit Mutator(std::uint32_t seed) : m_random(seed) {}
+    explicit ByteMutator(std::uint32_t seed) : m_random(seed) {}
 
     std::string Mutate(std::string text)
     {
@@ -216,7 +216,7 @@ TEST(ReaderMutationTest, DamagedInputNeverCrashesOrHangs)
     const int mutantsPerSeed = 160;
     int mutants = 0;
     for (const Reader& reader : readers) {
-        Mutator mutator(20261213u + static_cast<std::uint32_t>(mutants));
+        ByteMutator mutator(20261213u + static_cast<std::uint32_t>(mutants));
         for (const std::string& seed : reader.seeds) {
             ASSERT_FALSE(seed.empty()) << reader.name;
             for (int i = 0; i < mutantsPerSeed; ++i, ++mutants) {

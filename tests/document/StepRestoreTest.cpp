@@ -13,7 +13,7 @@
 namespace {
 
 // The snapshot a fresh serialisation gives, with no topic's cached text used.
-std::string FreshSnapshot(PaneMap& map)
+std::string UncachedSnapshot(PaneMap& map)
 {
     for (CMapTreeNode* t : AllTopics(map))
         t->m_pTextChunk.reset();
@@ -106,23 +106,23 @@ TEST(StepRestoreTest, EachKindOfEditUndoesAndRedoesPieceByPiece)
         BuildMap(map);
         map.ClearHistory();
         map.PushSnapshot();
-        const std::string before = FreshSnapshot(map);
+        const std::string before = UncachedSnapshot(map);
         const std::string describedBefore = DescribeMap(map);
         CMapTreeNode* witness = Find(map, "见证二");
         c.edit(map);
         map.PushSnapshot();
-        const std::string after = FreshSnapshot(map);
+        const std::string after = UncachedSnapshot(map);
         ASSERT_NE(after, before);
 
         ASSERT_TRUE(map.Undo());
-        EXPECT_EQ(FreshSnapshot(map), before);
+        EXPECT_EQ(UncachedSnapshot(map), before);
         EXPECT_EQ(DescribeMap(map), describedBefore);
         EXPECT_EQ(Find(map, "见证二"), witness) << "an untouched topic is kept, not rebuilt";
         ASSERT_TRUE(map.Redo());
-        EXPECT_EQ(FreshSnapshot(map), after);
+        EXPECT_EQ(UncachedSnapshot(map), after);
         EXPECT_EQ(Find(map, "见证二"), witness);
         ASSERT_TRUE(map.Undo());
-        EXPECT_EQ(FreshSnapshot(map), before);
+        EXPECT_EQ(UncachedSnapshot(map), before);
         EXPECT_EQ(DescribeMap(map), describedBefore);
     }
 }
@@ -138,16 +138,16 @@ TEST(StepRestoreTest, TopicsThatTradePlacesKeepTheirLinesAndDecorations)
     AddCurve(map, Find(map, "甲二"));
     map.ClearHistory();
     map.PushSnapshot();
-    const std::string before = FreshSnapshot(map);
+    const std::string before = UncachedSnapshot(map);
     const std::string describedBefore = DescribeMap(map);
     map.MoveTopicAfter(Find(map, "甲一"), Find(map, "甲二"));
     map.PushSnapshot();
-    const std::string after = FreshSnapshot(map);
+    const std::string after = UncachedSnapshot(map);
     ASSERT_TRUE(map.Undo());
-    EXPECT_EQ(FreshSnapshot(map), before);
+    EXPECT_EQ(UncachedSnapshot(map), before);
     EXPECT_EQ(DescribeMap(map), describedBefore);
     ASSERT_TRUE(map.Redo());
-    EXPECT_EQ(FreshSnapshot(map), after);
+    EXPECT_EQ(UncachedSnapshot(map), after);
 }
 
 // A change made without an undo step that breaks the shape the step expects
@@ -158,10 +158,10 @@ TEST(StepRestoreTest, AnUnrecordedChangeInTheWayFallsBackToTheWholeSnapshot)
     BuildMap(map);
     map.ClearHistory();
     map.PushSnapshot();
-    const std::string before = FreshSnapshot(map);
+    const std::string before = UncachedSnapshot(map);
     map.AppendChild(Find(map, "甲三"), "新的", 0, FALSE);
     map.PushSnapshot();
     map.DeleteBranch(Find(map, "甲"), FALSE);
     ASSERT_TRUE(map.Undo());
-    EXPECT_EQ(FreshSnapshot(map), before);
+    EXPECT_EQ(UncachedSnapshot(map), before);
 }

@@ -422,7 +422,7 @@ protected:
 };
 
 // A chain of topics below the parent, n deep; returns the deepest.
-CMapTreeNode* Chain(CMapBase& map, CMapTreeNode* pParent, int n)
+CMapTreeNode* ChainUnder(CMapBase& map, CMapTreeNode* pParent, int n)
 {
     for (int i = 0; i < n; ++i)
         pParent = map.AppendChild(pParent, "c", 0, FALSE);
@@ -437,7 +437,7 @@ TEST(TreeOperationsTest, NothingGoesDeeperThanTheLimit)
 {
     DepthMap map;
     CMapTreeNode* top = map.AppendChild(map.GetRightRoot(), "top", 0, FALSE);
-    CMapTreeNode* deepest = Chain(map, top, MAX_TOPIC_DEPTH - 1);
+    CMapTreeNode* deepest = ChainUnder(map, top, MAX_TOPIC_DEPTH - 1);
     ASSERT_NE(deepest, nullptr);
     ASSERT_EQ(map.GetDepth(deepest, nullptr), MAX_TOPIC_DEPTH);
     const int topics = CountBelow(map.GetRightRoot());
@@ -478,9 +478,9 @@ TEST(TreeOperationsTest, NothingGoesDeeperThanTheLimit)
 TEST(TreeOperationsTest, MapAtTheLimitRoundTripsThroughEveryFormat)
 {
     TestMap map;
-    CMapTreeNode* deepest = Chain(map, map.GetRightRoot(), MAX_TOPIC_DEPTH);
+    CMapTreeNode* deepest = ChainUnder(map, map.GetRightRoot(), MAX_TOPIC_DEPTH);
     map.AppendChild(deepest->m_pParent, "beside", 0, FALSE);
-    Chain(map, map.GetLeftRoot(), 3);
+    ChainUnder(map, map.GetLeftRoot(), 3);
     const std::string whole = WholeShape(map);
     testing_support::TempDir dir;
     const struct {

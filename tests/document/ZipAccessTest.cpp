@@ -32,11 +32,11 @@ std::string DataFile(const char* name)
 struct ReaderCloser {
     void operator()(ZipHandleData* handle) const { CloseZipReader(handle); }
 };
-typedef std::unique_ptr<ZipHandleData, ReaderCloser> Reader;
+typedef std::unique_ptr<ZipHandleData, ReaderCloser> OpenedZip;
 
-Reader OpenData(const char* name, LPCSTR password = nullptr)
+OpenedZip OpenData(const char* name, LPCSTR password = nullptr)
 {
-    return Reader(OpenZip(DataFile(name).c_str(), password));
+    return OpenedZip(OpenZip(DataFile(name).c_str(), password));
 }
 
 std::string Text(const std::vector<unsigned char>& bytes)
@@ -108,7 +108,7 @@ unsigned Le16(const std::vector<unsigned char>& b, size_t at)
 
 TEST(ZipReading, ArchiveOfPythonFindsIgnoringCaseAndUnzips)
 {
-    Reader zip = OpenData("python-mixed.zip");
+    OpenedZip zip = OpenData("python-mixed.zip");
     ASSERT_TRUE(zip);
     EXPECT_FALSE(IsZipWriterHandle(zip.get()));
 
@@ -147,7 +147,7 @@ TEST(ZipReading, ArchiveOfPythonFindsIgnoringCaseAndUnzips)
 
 TEST(ZipReading, LargeEntryComesInPiecesAndResumes)
 {
-    Reader zip = OpenData("python-mixed.zip");
+    OpenedZip zip = OpenData("python-mixed.zip");
     ASSERT_TRUE(zip);
     int index = -1;
     ASSERT_EQ(ZRC_OK, FindZipItem(zip.get(), "big.txt", false, &index, nullptr));
@@ -171,7 +171,7 @@ TEST(ZipReading, LargeEntryComesInPiecesAndResumes)
 
 TEST(ZipReading, ArchiveOfInfoZipGivesAttributesAndTimes)
 {
-    Reader zip = OpenData("infozip.zip");
+    OpenedZip zip = OpenData("infozip.zip");
     ASSERT_TRUE(zip);
     const struct {
         const char* name;
@@ -202,7 +202,7 @@ TEST(ZipReading, EncryptedArchiveNeedsTheRightPassword)
         secret += "top secret text\n";
     // secret.txt is deflated, secret.bin stored.
     {
-        Reader zip = OpenData("infozip-encrypted.zip", "secret");
+        OpenedZip zip = OpenData("infozip-encrypted.zip", "secret");
         ASSERT_TRUE(zip);
         DWORD rc;
         EXPECT_EQ(secret, Text(UnzipByName(zip.get(), "secret.txt", &rc)));
@@ -213,7 +213,7 @@ TEST(ZipReading, EncryptedArchiveNeedsTheRightPassword)
         EXPECT_EQ(199, bin[199]);
     }
     for (LPCSTR password : {"wrong", static_cast<LPCSTR>(nullptr)}) {
-        Reader zip = OpenData("infozip-encrypted.zip", password);
+        OpenedZip zip = OpenData("infozip-encrypted.zip", password);
         ASSERT_TRUE(zip);
         for (const char* name : {"secret.txt", "secret.bin"}) {
             SCOPED_TRACE(name);
@@ -226,7 +226,7 @@ TEST(ZipReading, EncryptedArchiveNeedsTheRightPassword)
 
 TEST(ZipReading, EntryNamesAreCleanedOfDrivesRootsAndParentSteps)
 {
-    Reader zip = OpenData("crafted-names.zip");
+    OpenedZip zip = OpenData("crafted-names.zip");
     ASSERT_TRUE(zip);
     const char* expected[] = {
         "evil.txt",          // C:\..\x/../evil.txt
@@ -267,7 +267,7 @@ TEST(ZipReading, NameCleaningTable)
 
 TEST(ZipReading, AttributesOfDosHostsAndTimestampBlocks)
 {
-    Reader zip = OpenData("crafted-names.zip");
+    OpenedZip zip = OpenData("crafted-names.zip");
     ASSERT_TRUE(zip);
     ZipEntryInfo info;
     ASSERT_EQ(ZRC_OK, FindZipItem(zip.get(), "dos-readonly.txt", false, nullptr, &info));
@@ -319,7 +319,7 @@ TEST(ZipReading, DamagedAndHostileArchivesFailCleanly)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        Reader zip = OpenData(c.file);
+        OpenedZip zip = OpenData(c.file);
         EXPECT_EQ(c.open, GetLastZipReadResult());
         if (c.open != ZRC_OK) {
             EXPECT_FALSE(zip);
@@ -338,7 +338,7 @@ TEST(ZipReading, DamagedAndHostileArchivesFailCleanly)
 
 TEST(ZipReading, HugeDeclaredSizeIsReportedAsIs)
 {
-    Reader zip = OpenData("huge-declared-size.zip");
+    OpenedZip zip = OpenData("huge-declared-size.zip");
     ASSERT_TRUE(zip);
     ZipEntryInfo info;
     ASSERT_EQ(ZRC_OK, GetZipItem(zip.get(), 0, &info));
@@ -370,7 +370,7 @@ TEST(ZipHandles, NullAndWrongKindsAreRefused)
     EXPECT_EQ(ZRC_WRONG_HANDLE, CloseZipReader(writer));
     EXPECT_EQ(ZRC_OK, CloseZipWriter(writer));
 
-    Reader zip = OpenData("python-mixed.zip");
+    OpenedZip zip = OpenData("python-mixed.zip");
     ASSERT_TRUE(zip);
     EXPECT_EQ(ZRC_WRONG_HANDLE, ZipAdd(zip.get(), "x", buffer, 1));
     EXPECT_EQ(ZRC_WRONG_HANDLE, CloseZipWriter(zip.get()));
@@ -419,7 +419,7 @@ std::string WriteArchive(const char* fileName, LPCSTR password)
 
 void ExpectReadsBack(const std::string& path, LPCSTR password)
 {
-    Reader zip(OpenZip(path.c_str(), password));
+    OpenedZip zip(OpenZip(path.c_str(), password));
     ASSERT_TRUE(zip);
     ZipEntryInfo info;
     ASSERT_EQ(ZRC_OK, GetZipItem(zip.get(), -1, &info));
@@ -465,7 +465,7 @@ TEST(ZipWriting, EncryptedArchiveReadsBackWithItsPasswordOnly)
 {
     const std::string path = WriteArchive("zip-written-password.zip", "secret");
     ExpectReadsBack(path, "secret");
-    Reader zip(OpenZip(path.c_str(), "wrong"));
+    OpenedZip zip(OpenZip(path.c_str(), "wrong"));
     ASSERT_TRUE(zip);
     DWORD rc;
     UnzipByName(zip.get(), "Document.xml", &rc);
@@ -601,7 +601,7 @@ TEST(ZipWriting, BadAddsAreRefusedWithoutSpoilingTheArchive)
     EXPECT_EQ(ZRC_BAD_ARGUMENT, GetLastZipWriteResult());
     EXPECT_EQ(ZRC_OK, ZipAdd(zip, "x", "abc", 3));
     ASSERT_EQ(ZRC_OK, CloseZipWriter(zip));
-    Reader reader(OpenZip(path.c_str(), nullptr));
+    OpenedZip reader(OpenZip(path.c_str(), nullptr));
     ASSERT_TRUE(reader);
     DWORD rc;
     EXPECT_EQ("abc", Text(UnzipByName(reader.get(), "x", &rc)));
@@ -648,7 +648,7 @@ TEST(ZipWriting, ReplacesAnExistingFileWhenFinished)
     EXPECT_EQ("old contents", Text(ReadFileBytes(path)));
     EXPECT_EQ(ZRC_OK, ZipAdd(zip, "Document.xml", "<x/>", 4));
     ASSERT_EQ(ZRC_OK, CloseZipWriter(zip));
-    Reader reader(OpenZip(path.c_str(), nullptr));
+    OpenedZip reader(OpenZip(path.c_str(), nullptr));
     ASSERT_TRUE(reader);
     DWORD rc;
     EXPECT_EQ("<x/>", Text(UnzipByName(reader.get(), "Document.xml", &rc)));
@@ -668,11 +668,11 @@ std::vector<unsigned char> ArchiveBytes(const TempDir& dir,
     return ReadFileBytes(path);
 }
 
-Reader OpenBytes(const TempDir& dir, const std::vector<unsigned char>& bytes)
+OpenedZip OpenBytes(const TempDir& dir, const std::vector<unsigned char>& bytes)
 {
     const std::string path = dir.File("changed.zip");
     WriteFileBytes(path, bytes.data(), bytes.size());
-    return Reader(OpenZip(path.c_str(), nullptr));
+    return OpenedZip(OpenZip(path.c_str(), nullptr));
 }
 
 // Offsets of every record with the signature.
@@ -715,7 +715,7 @@ TEST(ZipReading, LocalNameMustMatchByteForByte)
     const size_t local = Records(bytes, kLocalSignature).at(1);
     ASSERT_EQ('b', bytes[local + 30]);
     bytes[local + 30] = 'c';
-    Reader zip = OpenBytes(dir, bytes);
+    OpenedZip zip = OpenBytes(dir, bytes);
     ASSERT_TRUE(zip);
     DWORD rc;
     EXPECT_EQ("first", Text(UnzipByName(zip.get(), "a.txt", &rc)));
@@ -735,7 +735,7 @@ TEST(ZipReading, PatchedAndStronglyEncryptedEntriesAreRefused)
         std::vector<unsigned char> bytes = ArchiveBytes(dir, {{"a.txt", "plain text"}});
         bytes[Records(bytes, kLocalSignature).at(0) + 6] |= static_cast<unsigned char>(flag);
         bytes[Records(bytes, kCentralSignature).at(0) + 8] |= static_cast<unsigned char>(flag);
-        Reader zip = OpenBytes(dir, bytes);
+        OpenedZip zip = OpenBytes(dir, bytes);
         ASSERT_TRUE(zip) << flag;
         DWORD rc;
         EXPECT_TRUE(UnzipByName(zip.get(), "a.txt", &rc).empty()) << flag;
@@ -796,7 +796,7 @@ TEST(ZipReading, ClaimedSizesAreCheckedAgainstTheArchiveAndTheLocalHeader)
         DWORD find = 0, unzip = 0;
         std::vector<unsigned char> data;
         const size_t rise = crafted_zip::MemoryRiseDuring([&] {
-            Reader zip(OpenZip(path.c_str(), nullptr));
+            OpenedZip zip(OpenZip(path.c_str(), nullptr));
             ASSERT_TRUE(zip);
             int index = -1;
             ZipEntryInfo info;

@@ -18,9 +18,9 @@ const UINT WM_TEST_ACTION = WM_APP + 1;
 
 // A top-level window that holds the strip, records its notifications,
 // answers TSN_LABELUPDATE with m_nLabelReply and runs posted test actions.
-class HostWindow : public CWnd {
+class TabHost : public CWnd {
 public:
-    HostWindow()
+    TabHost()
     {
         CreateEx(0, AfxRegisterWndClass(CS_DBLCLKS), "host", WS_POPUP | WS_VISIBLE, 40, 40, 640, 200, nullptr,
                  nullptr);
@@ -108,7 +108,7 @@ protected:
         strip->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
     }
 
-    HostWindow host;
+    TabHost host;
     std::unique_ptr<CDocTabCtrl> strip;
 };
 } // namespace
@@ -335,7 +335,7 @@ TEST_F(DocTabWindowTest, ToolTipsFollowTheirTabs)
 
 TEST(DocTabStyleTest, TooltipsNeedTheirStyle)
 {
-    HostWindow host;
+    TabHost host;
     CDocTabCtrl strip;
     ASSERT_TRUE(strip.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 20), &host, 1));
     EXPECT_EQ(strip.SetItemTooltipText(TSHT_ONPREVBUTTON, "x"), TSE_NOTOOLTIPSTYLE);

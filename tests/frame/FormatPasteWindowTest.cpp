@@ -10,7 +10,7 @@ using namespace user_input;
 
 namespace {
 
-CPoint CentreOf(CMapView& view, const CMapTreeNode* pTopic)
+CPoint TopicCentre(CMapView& view, const CMapTreeNode* pTopic)
 {
     view.SettlePlaces();
     return (view.FindTopicEntry(pTopic)->GetBox() + view.GetOrigin()).CenterPoint();
@@ -57,7 +57,7 @@ TEST_F(FrameTest, APastedFormatDrawsTheTextAsTheCopiedTopicShowsIt)
     View().RedrawWindow();
     testing_support::PumpMessages();
 
-    ClickAt(View(), CentreOf(View(), plain));
+    ClickAt(View(), TopicCentre(View(), plain));
     ASSERT_EQ(View().GetSelectedTopic(), plain);
     CCommandBar& bar = frame->GetCommandBar();
     OpenBarPage(frame->GetCaptionBar(), bar, PAGE_EDIT);
@@ -66,7 +66,7 @@ TEST_F(FrameTest, APastedFormatDrawsTheTextAsTheCopiedTopicShowsIt)
         ClickAt(bar, BarItemCentre(PAGE_EDIT, 5, bar)); // 拷贝's arrow
         ASSERT_TRUE(WaitUntil([&] { return View().HasCopiedFormat(); }));
     }
-    ClickAt(View(), CentreOf(View(), red));
+    ClickAt(View(), TopicCentre(View(), red));
     ASSERT_EQ(View().GetSelectedTopic(), red);
     const size_t steps = View().GetHistory().GetSize();
     {

@@ -41,7 +41,7 @@ BOOL CALLBACK FindFrame(HWND hWnd, LPARAM lParam)
     return TRUE;
 }
 
-std::string WindowText(HWND hWnd)
+std::string CaptionOf(HWND hWnd)
 {
     char text[256] = {};
     ::SendMessageA(hWnd, WM_GETTEXT, sizeof(text), reinterpret_cast<LPARAM>(text));
@@ -103,7 +103,7 @@ TEST(Program, OpensTheMapOnItsCommandLineAndDrawsIt)
             ::EnumWindows(FindFrame, reinterpret_cast<LPARAM>(&window));
         if (window.hFrame == nullptr)
             continue;
-        label = WindowText(::FindWindowExA(window.hFrame, nullptr, "CDocTabCtrl", nullptr));
+        label = CaptionOf(::FindWindowExA(window.hFrame, nullptr, "CDocTabCtrl", nullptr));
         ink = InkRightOfMiddle(window.hFrame, "program-command-line.bmp");
     }
     ASSERT_NE(window.hFrame, nullptr) << "no main window";
@@ -111,7 +111,7 @@ TEST(Program, OpensTheMapOnItsCommandLineAndDrawsIt)
     // The first tab cannot be closed: with the map in it, closing the
     // current tab leaves the map on screen.
     ::SendMessageA(window.hFrame, WM_COMMAND, ID_TAB_CLOSE, 0);
-    EXPECT_EQ(WindowText(::FindWindowExA(window.hFrame, nullptr, "CDocTabCtrl", nullptr)),
+    EXPECT_EQ(CaptionOf(::FindWindowExA(window.hFrame, nullptr, "CDocTabCtrl", nullptr)),
               "双击 打开的 导图.qlmr")
         << "one tab: the file took the untouched first map's place";
     EXPECT_GT(ink, 300) << "the three branches are drawn right of the centre";
@@ -181,7 +181,7 @@ TEST_F(ProgramRecoveryTest, AMapOpenedByItsUnixPathComesBackUnderItsNameAfterACr
         if (window.hFrame == nullptr)
             ::EnumWindows(FindFrame, reinterpret_cast<LPARAM>(&window));
         if (window.hFrame != nullptr)
-            label = WindowText(::FindWindowExA(window.hFrame, nullptr, "CDocTabCtrl", nullptr));
+            label = CaptionOf(::FindWindowExA(window.hFrame, nullptr, "CDocTabCtrl", nullptr));
         return !label.empty();
     });
     ASSERT_NE(window.hFrame, nullptr) << "no main window";

@@ -14,7 +14,7 @@ namespace {
 
 const UINT ID_CHILD = 40;
 
-std::vector<std::string> g_log;
+std::vector<std::string> g_reflectionLog;
 
 // A child that reflects clicks and the click notification, and paints itself red.
 class CReflectingChild : public CWnd {
@@ -24,17 +24,17 @@ public:
 protected:
     afx_msg BOOL OnReflectedClick()
     {
-        g_log.push_back("child command");
+        g_reflectionLog.push_back("child command");
         return m_bReflect;
     }
     afx_msg void OnReflectedNotify(NMHDR* pNMHDR, LRESULT* pResult)
     {
-        g_log.push_back("child notify " + std::to_string(static_cast<int>(pNMHDR->code)));
+        g_reflectionLog.push_back("child notify " + std::to_string(static_cast<int>(pNMHDR->code)));
         *pResult = 5;
     }
     afx_msg HBRUSH CtlColor(CDC* pDC, UINT nCtlColor)
     {
-        g_log.push_back("child colour " + std::to_string(nCtlColor));
+        g_reflectionLog.push_back("child colour " + std::to_string(nCtlColor));
         pDC->SetTextColor(RGB(255, 0, 0));
         return static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     }
@@ -49,8 +49,8 @@ END_MESSAGE_MAP()
 
 class CParent : public CWnd {
 protected:
-    afx_msg void OnChildClicked() { g_log.push_back("parent command"); }
-    afx_msg void OnChildNotify(NMHDR*, LRESULT*) { g_log.push_back("parent notify"); }
+    afx_msg void OnChildClicked() { g_reflectionLog.push_back("parent command"); }
+    afx_msg void OnChildNotify(NMHDR*, LRESULT*) { g_reflectionLog.push_back("parent notify"); }
     DECLARE_MESSAGE_MAP()
 };
 
@@ -64,7 +64,7 @@ class ReflectionWindowTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        g_log.clear();
+        g_reflectionLog.clear();
         ASSERT_TRUE(parent.CreateEx(0, nullptr, "", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr));
         ASSERT_TRUE(child.Create(nullptr, nullptr, WS_CHILD, CRect(0, 0, 10, 10), &parent, ID_CHILD));
     }
@@ -84,21 +84,22 @@ TEST_F(ReflectionWindowTest, CommandsReflectToTheChildUnlessItDeclines)
 {
     SendMessageA(parent, WM_COMMAND, MAKEWPARAM(ID_CHILD, BN_CLICKED),
                  reinterpret_cast<LPARAM>(child.m_hWnd));
-    EXPECT_EQ(g_log, std::vector<std::string>{"child command"});
-    g_log.clear();
+    EXPECT_EQ(g_reflectionLog, std::vector<std::string>{"child command"});
+    g_reflectionLog.clear();
     child.m_bReflect = false;
     SendMessageA(parent, WM_COMMAND, MAKEWPARAM(ID_CHILD, BN_CLICKED),
                  reinterpret_cast<LPARAM>(child.m_hWnd));
-    EXPECT_EQ(g_log, (std::vector<std::string>{"child command", "parent command"}));
+    EXPECT_EQ(g_reflectionLog, (std::vector<std::string>{"child command", "parent command"}));
 }
 
 TEST_F(ReflectionWindowTest, NotificationsReflectToTheChildAndOthersReachTheParent)
 {
     EXPECT_EQ(Notify(NM_RCLICK), 5);
-    EXPECT_EQ(g_log, std::vector<std::string>{"child notify " + std::to_string(static_cast<int>(NM_RCLICK))});
-    g_log.clear();
+    EXPECT_EQ(g_reflectionLog,
+              std::vector<std::string>{"child notify " + std::to_string(static_cast<int>(NM_RCLICK))});
+    g_reflectionLog.clear();
     Notify(NM_CLICK);
-    EXPECT_EQ(g_log, std::vector<std::string>{"parent notify"});
+    EXPECT_EQ(g_reflectionLog, std::vector<std::string>{"parent notify"});
 }
 
 TEST_F(ReflectionWindowTest, ControlColoursComeFromTheChild)
@@ -108,7 +109,7 @@ TEST_F(ReflectionWindowTest, ControlColoursComeFromTheChild)
                                  reinterpret_cast<LPARAM>(child.m_hWnd));
     EXPECT_EQ(brush, reinterpret_cast<LRESULT>(GetStockObject(BLACK_BRUSH)));
     EXPECT_EQ(GetTextColor(hdc), RGB(255, 0, 0));
-    EXPECT_EQ(g_log, std::vector<std::string>{"child colour " + std::to_string(CTLCOLOR_STATIC)});
+    EXPECT_EQ(g_reflectionLog, std::vector<std::string>{"child colour " + std::to_string(CTLCOLOR_STATIC)});
     ReleaseDC(child, hdc);
 }
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-std::vector<std::string> g_log;
+std::vector<std::string> g_appLog;
 
 class CKeyView : public CWnd {
 public:
@@ -21,7 +21,7 @@ public:
     {
         if (pMsg->message != WM_KEYDOWN)
             return FALSE;
-        g_log.push_back("view pre " + std::to_string(pMsg->wParam));
+        g_appLog.push_back("view pre " + std::to_string(pMsg->wParam));
         if (pMsg->wParam == VK_F2) {
             pMsg->wParam = VK_F3; // rewritten, then dispatched as rewritten
             return FALSE;
@@ -32,7 +32,7 @@ public:
 protected:
     afx_msg void OnKeyDown(UINT nChar, UINT, UINT)
     {
-        g_log.push_back("view key " + std::to_string(nChar));
+        g_appLog.push_back("view key " + std::to_string(nChar));
         CWnd::FromHandle(::GetDesktopWindow()); // a temporary wrapper for idle time to delete
     }
     DECLARE_MESSAGE_MAP()
@@ -48,7 +48,7 @@ public:
     BOOL PreTranslateMessage(MSG* pMsg) override
     {
         if (pMsg->message == WM_KEYDOWN)
-            g_log.push_back("frame pre " + std::to_string(pMsg->wParam));
+            g_appLog.push_back("frame pre " + std::to_string(pMsg->wParam));
         return pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_F6;
     }
 };
@@ -73,7 +73,7 @@ public:
 
 TEST(WinAppWindowTest, PreTranslateMessageSeesKeysFromTheTargetUpToTheMainWindow)
 {
-    g_log.clear();
+    g_appLog.clear();
     CLoopApp app;
     auto* frame = new CKeyFrame;
     ASSERT_TRUE(frame->Create(nullptr, "loop", WS_OVERLAPPEDWINDOW, CRect(0, 0, 200, 200)));
@@ -90,7 +90,7 @@ TEST(WinAppWindowTest, PreTranslateMessageSeesKeysFromTheTargetUpToTheMainWindow
         "view pre 115",                                  // F4: consumed by the view
         "view pre 117", "frame pre 117",                 // F6: consumed by the frame
     };
-    EXPECT_EQ(g_log, expected);
+    EXPECT_EQ(g_appLog, expected);
     EXPECT_EQ(app.m_pMainWnd, nullptr);
     EXPECT_GT(app.m_nTempsBeforeIdle, 0u);
     EXPECT_EQ(app.m_nTempsAfterIdle, 0u);

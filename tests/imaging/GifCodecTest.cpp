@@ -14,7 +14,7 @@ using namespace codec_test;
 
 namespace {
 
-bool DecodeBytes(CRasterImage& image, std::vector<BYTE>& bytes, DWORD type = RASTER_FORMAT_GIF)
+bool DecodeGifBytes(CRasterImage& image, std::vector<BYTE>& bytes, DWORD type = RASTER_FORMAT_GIF)
 {
     return image.Decode(bytes.data(), static_cast<DWORD>(bytes.size()), type);
 }
@@ -109,7 +109,7 @@ TEST(GifCodecTest, EveryCodeWriterRoundTripsExactly)
                 WriteForOutsideCheck(image, bytes, names[option]);
             }
             CRasterImage back;
-            ASSERT_TRUE(DecodeBytes(back, bytes)) << back.GetLastError();
+            ASSERT_TRUE(DecodeGifBytes(back, bytes)) << back.GetLastError();
             EXPECT_TRUE(SamePixels(image, back));
         }
     }
@@ -123,7 +123,7 @@ TEST(GifCodecTest, EveryCodeWriterRoundTripsExactly)
         big.SetCodecOption(option, RASTER_FORMAT_GIF);
         std::vector<BYTE> bytes = EncodeToBytes(big, RASTER_FORMAT_GIF);
         CRasterImage back;
-        ASSERT_TRUE(DecodeBytes(back, bytes)) << back.GetLastError();
+        ASSERT_TRUE(DecodeGifBytes(back, bytes)) << back.GetLastError();
         EXPECT_TRUE(SamePixels(big, back)) << option;
         // the sub-blocks of plain and LZW codes hold at most 254 bytes
         if (option == 2)
@@ -145,7 +145,7 @@ TEST(GifCodecTest, TransparencyAndDelayTravelWithTheFrame)
     image.SetFrameDelay(40);
     std::vector<BYTE> bytes = EncodeToBytes(image, RASTER_FORMAT_GIF);
     CRasterImage back;
-    ASSERT_TRUE(DecodeBytes(back, bytes)) << back.GetLastError();
+    ASSERT_TRUE(DecodeGifBytes(back, bytes)) << back.GetLastError();
     EXPECT_EQ(back.GetTransIndex(), 5);
     EXPECT_EQ(back.GetFrameDelay(), 40u);
     EXPECT_TRUE(SamePixels(image, back));
@@ -187,7 +187,7 @@ TEST(GifCodecTest, TrueColourPicturesAreWrittenInCells)
     ASSERT_FALSE(bytes.empty()) << image.GetLastError();
     WriteForOutsideCheck(image, bytes, "codec-gif-rgb.gif");
     CRasterImage back;
-    ASSERT_TRUE(DecodeBytes(back, bytes)) << back.GetLastError();
+    ASSERT_TRUE(DecodeGifBytes(back, bytes)) << back.GetLastError();
     EXPECT_EQ(back.GetNumFrames(), 6); // 3 x 2 cells of 17 x 15
     EXPECT_EQ(back.GetBpp(), 24);
     EXPECT_TRUE(SamePixels(image, back));
@@ -216,7 +216,7 @@ TEST(GifCodecTest, FramesAreLaidOverEachOther)
     // frame 1 over frame 0: blue rectangle in the red picture, rows counted from the top
     CRasterImage image;
     image.SetFrame(1);
-    ASSERT_TRUE(DecodeBytes(image, bytes)) << image.GetLastError();
+    ASSERT_TRUE(DecodeGifBytes(image, bytes)) << image.GetLastError();
     EXPECT_EQ(image.GetNumFrames(), 3);
     long ox, oy;
     image.GetOffset(&ox, &oy);
@@ -230,14 +230,14 @@ TEST(GifCodecTest, FramesAreLaidOverEachOther)
     // before frame 2 is drawn; frame 0's pixels elsewhere stay.
     bytes[controls[1] + 3] = static_cast<BYTE>(2 << 2);
     image.SetFrame(2);
-    ASSERT_TRUE(DecodeBytes(image, bytes)) << image.GetLastError();
+    ASSERT_TRUE(DecodeGifBytes(image, bytes)) << image.GetLastError();
     EXPECT_EQ(image.GetPixelIndex(0, 4), 3);         // frame 2
     EXPECT_EQ(image.GetPixelIndex(3, 5 - 1 - 1), 0); // frame 1's rectangle, cleared
     EXPECT_EQ(image.GetPixelIndex(5, 2), 1);         // frame 0
     EXPECT_EQ(image.GetPixelIndex(1, 0), 1);
 
     image.SetFrame(3);
-    EXPECT_FALSE(DecodeBytes(image, bytes));
+    EXPECT_FALSE(DecodeGifBytes(image, bytes));
     EXPECT_STRNE(image.GetLastError(), "");
 }
 
@@ -284,7 +284,7 @@ TEST(GifCodecTest, HostileFilesAreRefusedWithAMessage)
     std::vector<BYTE> bytes = good;
     bytes[6] = bytes[7] = bytes[8] = bytes[9] = 0xFF; // 65535 x 65535 screen
     CRasterImage image;
-    ASSERT_TRUE(DecodeBytes(image, bytes)) << image.GetLastError();
+    ASSERT_TRUE(DecodeGifBytes(image, bytes)) << image.GetLastError();
     EXPECT_EQ(image.GetWidth(), 3u); // the screen the frames cover
     EXPECT_EQ(image.GetHeight(), 2u);
 
@@ -295,7 +295,7 @@ TEST(GifCodecTest, HostileFilesAreRefusedWithAMessage)
     for (size_t i : {size_t(6), size_t(7), size_t(8), size_t(9), descriptor + 5, descriptor + 6,
                      descriptor + 7, descriptor + 8})
         bytes[i] = 0xFF;
-    EXPECT_FALSE(DecodeBytes(image, bytes));
+    EXPECT_FALSE(DecodeGifBytes(image, bytes));
     EXPECT_STREQ(image.GetLastError(), "GIF data is truncated");
 
     struct Case {
@@ -312,7 +312,7 @@ TEST(GifCodecTest, HostileFilesAreRefusedWithAMessage)
         bytes = good;
         bytes[c.at] = c.value;
         CRasterImage damaged(1, 1, 8);
-        EXPECT_FALSE(DecodeBytes(damaged, bytes)) << c.what;
+        EXPECT_FALSE(DecodeGifBytes(damaged, bytes)) << c.what;
         EXPECT_STRNE(damaged.GetLastError(), "") << c.what;
         EXPECT_EQ(damaged.GetWidth(), 1u);
     }
@@ -323,7 +323,7 @@ TEST(GifCodecTest, HostileFilesAreRefusedWithAMessage)
     for (size_t cut = 0; cut + 2 < good.size(); cut += (cut < 20 ? 1 : 37)) {
         std::vector<BYTE> shorter(good.begin(), good.begin() + cut);
         CRasterImage damaged;
-        EXPECT_FALSE(DecodeBytes(damaged, shorter)) << cut;
+        EXPECT_FALSE(DecodeGifBytes(damaged, shorter)) << cut;
         EXPECT_STRNE(damaged.GetLastError(), "") << cut;
     }
 }

@@ -11,7 +11,7 @@ using namespace codec_test;
 
 namespace {
 
-bool DecodeBytes(CRasterImage& image, std::vector<BYTE>& bytes, DWORD type = RASTER_FORMAT_ICO)
+bool DecodeIcoBytes(CRasterImage& image, std::vector<BYTE>& bytes, DWORD type = RASTER_FORMAT_ICO)
 {
     return image.Decode(bytes.data(), static_cast<DWORD>(bytes.size()), type);
 }
@@ -95,7 +95,7 @@ TEST(IcoCodecTest, RoundTripsWithTransparency)
         if (bpp == 8)
             WriteForOutsideCheck(image, bytes, "codec-ico-8.ico");
         CRasterImage back;
-        ASSERT_TRUE(DecodeBytes(back, bytes)) << back.GetLastError();
+        ASSERT_TRUE(DecodeIcoBytes(back, bytes)) << back.GetLastError();
         EXPECT_TRUE(SamePixels(image, back));
         EXPECT_EQ(back.GetTransIndex(), -1);
     }
@@ -108,7 +108,7 @@ TEST(IcoCodecTest, RoundTripsWithTransparency)
     std::vector<BYTE> bytes = EncodeToBytes(alpha, RASTER_FORMAT_ICO);
     WriteForOutsideCheck(alpha, bytes, "codec-ico-32.ico");
     CRasterImage back;
-    ASSERT_TRUE(DecodeBytes(back, bytes)) << back.GetLastError();
+    ASSERT_TRUE(DecodeIcoBytes(back, bytes)) << back.GetLastError();
     EXPECT_TRUE(SamePixels(alpha, back));
 
     // a transparent index: the same picture, the masked pixels transparent
@@ -116,7 +116,7 @@ TEST(IcoCodecTest, RoundTripsWithTransparency)
     FillTestPicture(indexed, 6, 6, 8);
     indexed.SetTransIndex(indexed.GetPixelIndex(2, 2));
     bytes = EncodeToBytes(indexed, RASTER_FORMAT_ICO);
-    ASSERT_TRUE(DecodeBytes(back, bytes)) << back.GetLastError();
+    ASSERT_TRUE(DecodeIcoBytes(back, bytes)) << back.GetLastError();
     EXPECT_FALSE(back.AlphaIsValid());
     for (long y = 0; y < 6; ++y)
         for (long x = 0; x < 6; ++x) {
@@ -149,7 +149,7 @@ TEST(IcoCodecTest, MaskedPixelsAreWrittenBlack)
 
     // decoded, the one colour under the mask becomes the transparent colour
     CRasterImage back;
-    ASSERT_TRUE(DecodeBytes(back, bytes));
+    ASSERT_TRUE(DecodeIcoBytes(back, bytes));
     EXPECT_EQ(back.GetTransIndex(), 0);
     EXPECT_TRUE(back.IsTransparent(1, 0));
     EXPECT_FALSE(back.IsTransparent(0, 0));
@@ -160,7 +160,7 @@ TEST(IcoCodecTest, MasksBecomeTransparency)
     // the mask marks the pixels of index 3: they take index 0, the lowest unused
     std::vector<BYTE> bytes = MakeIco({FourBit({0, 0, 0, 0, 0x80, 0, 0, 0})});
     CRasterImage image;
-    ASSERT_TRUE(DecodeBytes(image, bytes)) << image.GetLastError();
+    ASSERT_TRUE(DecodeIcoBytes(image, bytes)) << image.GetLastError();
     EXPECT_EQ(image.GetTransIndex(), 0);
     EXPECT_EQ(image.GetPixelIndex(0, 1), 0);
     EXPECT_EQ(image.GetPixelIndex(1, 1), 1);
@@ -168,14 +168,14 @@ TEST(IcoCodecTest, MasksBecomeTransparency)
 
     // a mask of all ones: inverted, transparent index 0
     bytes = MakeIco({FourBit(std::vector<BYTE>(8, 0xFF))});
-    ASSERT_TRUE(DecodeBytes(image, bytes));
+    ASSERT_TRUE(DecodeIcoBytes(image, bytes));
     EXPECT_EQ(image.GetTransIndex(), 0);
     EXPECT_EQ(image.GetPaletteColor(1).rgbRed, 255 - 16);
 
     // no mask at all: the picture as it is
     IcoImage noMask = FourBit({});
     bytes = MakeIco({noMask});
-    ASSERT_TRUE(DecodeBytes(image, bytes));
+    ASSERT_TRUE(DecodeIcoBytes(image, bytes));
     EXPECT_EQ(image.GetTransIndex(), -1);
 }
 
@@ -187,16 +187,16 @@ TEST(IcoCodecTest, FramesAndCursors)
     std::vector<BYTE> bytes = MakeIco({FourBit(), FourBit(), second});
     CRasterImage image;
     image.SetFrame(2);
-    ASSERT_TRUE(DecodeBytes(image, bytes)) << image.GetLastError();
+    ASSERT_TRUE(DecodeIcoBytes(image, bytes)) << image.GetLastError();
     EXPECT_EQ(image.GetNumFrames(), 3);
     EXPECT_EQ(image.GetWidth(), 1u);
     image.SetFrame(3);
-    EXPECT_FALSE(DecodeBytes(image, bytes));
+    EXPECT_FALSE(DecodeIcoBytes(image, bytes));
     EXPECT_STRNE(image.GetLastError(), "");
 
     bytes = MakeIco({FourBit()}, 2);
     CRasterImage cursor;
-    EXPECT_TRUE(DecodeBytes(cursor, bytes)) << cursor.GetLastError();
+    EXPECT_TRUE(DecodeIcoBytes(cursor, bytes)) << cursor.GetLastError();
 
     // a PNG file asked for as an icon is still found
     CRasterImage png;
@@ -212,7 +212,7 @@ TEST(IcoCodecTest, OversizedPaletteAndDamagedEntriesAreRefusedSafely)
     big.palette.resize(4000, 0x33);
     std::vector<BYTE> bytes = MakeIco({big});
     CRasterImage image;
-    ASSERT_TRUE(DecodeBytes(image, bytes)) << image.GetLastError();
+    ASSERT_TRUE(DecodeIcoBytes(image, bytes)) << image.GetLastError();
     EXPECT_EQ(image.GetNumColors(), 16u);
     EXPECT_EQ(image.GetPixelIndex(0, 0), 1);
 
@@ -228,28 +228,28 @@ TEST(IcoCodecTest, OversizedPaletteAndDamagedEntriesAreRefusedSafely)
         {"entry cut", {0, 0, 1, 0, 1, 0, 2, 2, 0}},
     };
     for (Case& c : cases) {
-        EXPECT_FALSE(DecodeBytes(image, c.bytes)) << c.what;
+        EXPECT_FALSE(DecodeIcoBytes(image, c.bytes)) << c.what;
         EXPECT_STRNE(image.GetLastError(), "") << c.what;
     }
     const std::vector<BYTE> good = MakeIco({FourBit()});
     for (size_t cut = 6; cut + 1 < good.size(); cut += 3) {
         std::vector<BYTE> bytes2(good.begin(), good.begin() + cut);
         CRasterImage cutImage;
-        EXPECT_FALSE(DecodeBytes(cutImage, bytes2)) << cut;
+        EXPECT_FALSE(DecodeIcoBytes(cutImage, bytes2)) << cut;
         EXPECT_STRNE(cutImage.GetLastError(), "") << cut;
     }
     // width 0 (256 pixels) in a bitmap entry, a PNG entry that is damaged, an offset far outside
     bytes = MakeIco({FourBit()});
     bytes[6] = 0;
-    EXPECT_FALSE(DecodeBytes(image, bytes));
+    EXPECT_FALSE(DecodeIcoBytes(image, bytes));
     EXPECT_STREQ(image.GetLastError(), "CRasterImage::Create : width and height must be greater than zero");
     std::vector<BYTE> png = DataBytes("pil-png.ico");
     png.resize(png.size() - 20);
-    EXPECT_FALSE(DecodeBytes(image, png));
+    EXPECT_FALSE(DecodeIcoBytes(image, png));
     EXPECT_STRNE(image.GetLastError(), "");
     bytes = MakeIco({FourBit()});
     bytes[6 + 14] = 0x7F;
-    EXPECT_FALSE(DecodeBytes(image, bytes));
+    EXPECT_FALSE(DecodeIcoBytes(image, bytes));
     EXPECT_STREQ(image.GetLastError(), "Icon data is truncated");
 }
 

@@ -64,16 +64,16 @@ std::vector<BYTE> MakeTiff(const std::vector<PageSpec>& pages)
     return out;
 }
 
-struct Conversion {
+struct TiffConversion {
     std::string pdf;
     std::string message;
     int error = 0;
     uint64_t written = 0;
 };
 
-Conversion Convert(std::vector<BYTE> tiffBytes)
+TiffConversion ConvertTiff(std::vector<BYTE> tiffBytes)
 {
-    Conversion result;
+    TiffConversion result;
     CRasterMemFile input(tiffBytes.data(), static_cast<DWORD>(tiffBytes.size()));
     TIFF* tiff = _TIFFOpenEx(&input, "r");
     if (!tiff)
@@ -121,7 +121,7 @@ TEST(PdfConvTest, MapPictureGoldenBytes)
     ASSERT_EQ(WriteDibAsTiff(&tiff, 100, 50, 100, 32, 4, pixels.data()), 5000u);
     const long tiffSize = tiff.Size();
     BYTE* tiffBytes = tiff.GetBuffer(true);
-    const Conversion c = Convert(std::vector<BYTE>(tiffBytes, tiffBytes + tiffSize));
+    const TiffConversion c = ConvertTiff(std::vector<BYTE>(tiffBytes, tiffBytes + tiffSize));
     free(tiffBytes);
     ASSERT_EQ(c.error, 0) << c.message;
 
@@ -176,8 +176,8 @@ TEST(PdfConvTest, MapPictureGoldenBytes)
 TEST(PdfConvTest, EachPdfGetsItsOwnIdentifier)
 {
     const std::vector<BYTE> tiff = MakeTiff({PageSpec()});
-    const std::string a = Between(Convert(tiff).pdf, "/ID[<", ">");
-    const std::string b = Between(Convert(tiff).pdf, "/ID[<", ">");
+    const std::string a = Between(ConvertTiff(tiff).pdf, "/ID[<", ">");
+    const std::string b = Between(ConvertTiff(tiff).pdf, "/ID[<", ">");
     EXPECT_EQ(a.size(), 32u);
     EXPECT_NE(a, b);
 }
@@ -217,7 +217,7 @@ TEST(PdfConvTest, PageSizeFollowsTheResolution)
         page.height = 200;
         page.xres = page.yres = c.res;
         page.unit = c.unit;
-        const Conversion conversion = Convert(MakeTiff({page}));
+        const TiffConversion conversion = ConvertTiff(MakeTiff({page}));
         EXPECT_EQ(MediaBox(conversion.pdf), c.box) << c.res;
     }
 }
@@ -229,13 +229,13 @@ TEST(PdfConvTest, PagesAreSortedByTheirNumbersAndListedEightALine)
     second.pageNumber = 2;
     first.width = 10;
     first.pageNumber = 1;
-    const Conversion two = Convert(MakeTiff({second, first}));
+    const TiffConversion two = ConvertTiff(MakeTiff({second, first}));
     ASSERT_EQ(two.error, 0) << two.message;
     EXPECT_NE(two.pdf.find("/Kids [ 4 0 R 9 0 R ] \r/Count 2 \r"), std::string::npos);
     EXPECT_EQ(Between(two.pdf, "/Name /Im1\r/Width ", "\r"), "10");
     EXPECT_EQ(Between(two.pdf, "/Name /Im2\r/Width ", "\r"), "20");
 
-    const Conversion nine = Convert(MakeTiff(std::vector<PageSpec>(9)));
+    const TiffConversion nine = ConvertTiff(MakeTiff(std::vector<PageSpec>(9)));
     ASSERT_EQ(nine.error, 0) << nine.message;
     EXPECT_NE(nine.pdf.find("39 0 R \r44 0 R ] \r/Count 9 \r"), std::string::npos);
 }
@@ -245,7 +245,7 @@ TEST(PdfConvTest, GreyPagesUseTheGreyProcedureSet)
     PageSpec grey;
     grey.samples = 1;
     grey.photometric = PHOTOMETRIC_MINISWHITE;
-    const Conversion c = Convert(MakeTiff({grey}));
+    const TiffConversion c = ConvertTiff(MakeTiff({grey}));
     ASSERT_EQ(c.error, 0) << c.message;
     EXPECT_NE(c.pdf.find("/ProcSet [ /ImageB ]"), std::string::npos);
     EXPECT_NE(c.pdf.find("/ColorSpace /DeviceGray \r/Decode [ 1 0 ] \r"), std::string::npos);
@@ -271,7 +271,7 @@ TEST(PdfConvTest, UnsupportedPicturesFailWithTheirReason)
                  {logl, "No support for TIFF IMAGE with photometric interpretation LogL/LogLuv"},
                  {rgb2, "No support for RGB image TIFF IMAGE with 2 samples per pixel"}};
     for (const auto& c : cases) {
-        const Conversion conversion = Convert(MakeTiff({c.page}));
+        const TiffConversion conversion = ConvertTiff(MakeTiff({c.page}));
         EXPECT_EQ(conversion.error, 1);
         EXPECT_EQ(conversion.written, 0u);
         EXPECT_EQ(conversion.message, c.message);
@@ -283,7 +283,7 @@ TEST(PdfConvTest, LongTiffTextsAreCutAndTerminated)
 {
     PageSpec page;
     page.software = std::string(600, 'w');
-    const Conversion c = Convert(MakeTiff({page}));
+    const TiffConversion c = ConvertTiff(MakeTiff({page}));
     ASSERT_EQ(c.error, 0) << c.message;
     EXPECT_NE(c.pdf.find("/Creator (" + std::string(511, 'w') + ")\r"), std::string::npos);
 }
@@ -389,8 +389,8 @@ TEST(PdfConvTest, RowsMakeThePdfOfTheirTiff)
         tiff.Open();
         CTiffRowWriter tiffRows;
         ASSERT_TRUE(WriteRows(tiffRows, &tiff, pixels, c.width, c.height, c.height));
-        const Conversion converted =
-            Convert(std::vector<BYTE>(tiff.GetBuffer(false), tiff.GetBuffer(false) + tiff.Size()));
+        const TiffConversion converted =
+            ConvertTiff(std::vector<BYTE>(tiff.GetBuffer(false), tiff.GetBuffer(false) + tiff.Size()));
         ASSERT_EQ(converted.error, 0) << converted.message;
 
         CRasterMemFile direct;

@@ -11,7 +11,7 @@ using namespace codec_test;
 
 namespace {
 
-bool DecodeBytes(CRasterImage& image, std::vector<BYTE>& bytes, DWORD type = RASTER_FORMAT_PNG)
+bool DecodePngBytes(CRasterImage& image, std::vector<BYTE>& bytes, DWORD type = RASTER_FORMAT_PNG)
 {
     return image.Decode(bytes.data(), static_cast<DWORD>(bytes.size()), type);
 }
@@ -110,7 +110,7 @@ TEST(PngCodecTest, RoundTripsEveryDepthExactly)
         ASSERT_FALSE(bytes.empty()) << image.GetLastError();
         WriteForOutsideCheck(image, bytes, c.outside);
         CRasterImage back;
-        ASSERT_TRUE(DecodeBytes(back, bytes)) << back.GetLastError();
+        ASSERT_TRUE(DecodePngBytes(back, bytes)) << back.GetLastError();
         EXPECT_TRUE(SamePixels(image, back));
         EXPECT_EQ(back.GetCodecOption(RASTER_FORMAT_PNG), c.interlaced ? 1u : 0u);
         EXPECT_EQ(back.GetXDPI(), 150);
@@ -132,7 +132,7 @@ TEST(PngCodecTest, EncodingATransparentIndexLeavesTheImageAlone)
     EXPECT_EQ(0, memcmp(before.data(), image.GetDIB(), before.size()));
 
     CRasterImage back;
-    ASSERT_TRUE(DecodeBytes(back, bytes));
+    ASSERT_TRUE(DecodePngBytes(back, bytes));
     EXPECT_EQ(back.GetTransIndex(), 0);
     EXPECT_TRUE(back.GetPaletteColor(0) == image.GetPaletteColor(5));
     for (long y = 0; y < 4; ++y)
@@ -148,7 +148,7 @@ TEST(PngCodecTest, EncodingATransparentIndexLeavesTheImageAlone)
     rgb.SetTransColor(rgb.GetPixelColor(2, 2));
     bytes = EncodeToBytes(rgb, RASTER_FORMAT_PNG);
     EXPECT_FALSE(rgb.AlphaIsValid());
-    ASSERT_TRUE(DecodeBytes(back, bytes));
+    ASSERT_TRUE(DecodePngBytes(back, bytes));
     ASSERT_TRUE(back.AlphaIsValid());
     EXPECT_EQ(back.AlphaGet(2, 2), 0);
     EXPECT_EQ(back.AlphaGet(1, 2), 255);
@@ -161,7 +161,7 @@ TEST(PngCodecTest, DamagedFilesAreRefusedWithAMessage)
     for (size_t cut = 0; cut < good.size(); cut += (cut < 40 ? 1 : 7)) {
         std::vector<BYTE> bytes(good.begin(), good.begin() + cut);
         CRasterImage image(2, 2, 8);
-        EXPECT_FALSE(DecodeBytes(image, bytes)) << cut;
+        EXPECT_FALSE(DecodePngBytes(image, bytes)) << cut;
         EXPECT_STRNE(image.GetLastError(), "") << cut;
         EXPECT_EQ(image.GetWidth(), 2u);
     }
@@ -169,7 +169,7 @@ TEST(PngCodecTest, DamagedFilesAreRefusedWithAMessage)
     std::vector<BYTE> bytes = good;
     bytes[20] ^= 1;
     CRasterImage image;
-    EXPECT_FALSE(DecodeBytes(image, bytes));
+    EXPECT_FALSE(DecodePngBytes(image, bytes));
     EXPECT_STRNE(image.GetLastError(), "");
 }
 
@@ -195,13 +195,13 @@ TEST(PngCodecTest, HugeAndEmptyHeadersAreRefused)
     };
     std::vector<BYTE> huge = withSize(65535, 65535);
     CRasterImage image;
-    EXPECT_FALSE(DecodeBytes(image, huge));
+    EXPECT_FALSE(DecodePngBytes(image, huge));
     EXPECT_STREQ(image.GetLastError(), "RASTER_MAX_MEMORY exceeded");
     std::vector<BYTE> empty = withSize(0, 5);
-    EXPECT_FALSE(DecodeBytes(image, empty));
+    EXPECT_FALSE(DecodePngBytes(image, empty));
     EXPECT_STRNE(image.GetLastError(), "");
     std::vector<BYTE> same = withSize(7, 5);
-    EXPECT_TRUE(DecodeBytes(image, same)) << image.GetLastError();
+    EXPECT_TRUE(DecodePngBytes(image, same)) << image.GetLastError();
 }
 
 TEST(PngCodecTest, SeededMutantsNeverCrash)

@@ -24,8 +24,8 @@ HGLOBAL MakeBlock(const std::vector<BYTE>& bytes)
     return block;
 }
 
-std::vector<BYTE> PackedDib(long width, long height, WORD bpp, DWORD compression,
-                            const std::vector<BYTE>& tail)
+std::vector<BYTE> MakePackedDib(long width, long height, WORD bpp, DWORD compression,
+                                const std::vector<BYTE>& tail)
 {
     BITMAPINFOHEADER h = {};
     h.biSize = sizeof(h);
@@ -48,7 +48,7 @@ std::vector<BYTE> PackedDib(long width, long height, WORD bpp, DWORD compression
 TEST(RasterGlueTest, PackedDibsConvertAsBitmapFilesDo)
 {
     // 2 x 1 at 16 bits, 5-5-5: pure red and pure blue
-    std::vector<BYTE> bytes = PackedDib(2, 1, 16, BI_RGB, {0x00, 0x7C, 0x1F, 0x00});
+    std::vector<BYTE> bytes = MakePackedDib(2, 1, 16, BI_RGB, {0x00, 0x7C, 0x1F, 0x00});
     HGLOBAL block = MakeBlock(bytes);
     CRasterImage image;
     ASSERT_TRUE(image.CreateFromHANDLE(block)) << image.GetLastError();
@@ -60,20 +60,20 @@ TEST(RasterGlueTest, PackedDibsConvertAsBitmapFilesDo)
     GlobalFree(block);
 
     // 5-6-5 bit fields behind the header
-    bytes = PackedDib(1, 1, 16, BI_BITFIELDS,
-                      {0x00, 0xF8, 0, 0, 0xE0, 0x07, 0, 0, 0x1F, 0, 0, 0, 0xE0, 0x07, 0, 0});
+    bytes = MakePackedDib(1, 1, 16, BI_BITFIELDS,
+                          {0x00, 0xF8, 0, 0, 0xE0, 0x07, 0, 0, 0x1F, 0, 0, 0, 0xE0, 0x07, 0, 0});
     block = MakeBlock(bytes);
     ASSERT_TRUE(image.CreateFromHANDLE(block)) << image.GetLastError();
     EXPECT_TRUE(Opaque(image.GetPixelColor(0, 0)) == Rgb(0, 252, 0));
     GlobalFree(block);
 
     // a block that ends before its rows, and one with a colour count past the block
-    bytes = PackedDib(64, 64, 24, BI_RGB, std::vector<BYTE>(100));
+    bytes = MakePackedDib(64, 64, 24, BI_RGB, std::vector<BYTE>(100));
     block = MakeBlock(bytes);
     EXPECT_FALSE(image.CreateFromHANDLE(block));
     EXPECT_FALSE(image.IsValid());
     GlobalFree(block);
-    bytes = PackedDib(1, 1, 8, BI_RGB, std::vector<BYTE>(16));
+    bytes = MakePackedDib(1, 1, 8, BI_RGB, std::vector<BYTE>(16));
     const DWORD many = 100000;
     memcpy(&bytes[32], &many, 4);
     block = MakeBlock(bytes);

@@ -16,7 +16,7 @@ std::string Table(const std::string& rows)
 }
 
 // The text node that reads text exactly.
-CNoteNode* TextNode(const NoteFixture& f, const wchar_t* text)
+CNoteNode* TableTextNode(const NoteFixture& f, const wchar_t* text)
 {
     CNoteNode* root = f.note->GetRoot();
     for (CNoteNode* n = root; n != nullptr; n = n->NextInTree(root)) {
@@ -117,7 +117,7 @@ TEST(NoteTableTest, TableCommandsOnFixtureTables)
     for (const TableCase& c : cases) {
         MessageBoxCatcher boxes;
         NoteFixture f(("<TABLE>" + c.rows + "</TABLE>").c_str());
-        CNoteNode* at = TextNode(f, c.at);
+        CNoteNode* at = TableTextNode(f, c.at);
         ASSERT_NE(at, nullptr) << c.rows;
         f.note->SetCaret(at, 0);
         RunCommand(f, c.op);
@@ -129,9 +129,9 @@ TEST(NoteTableTest, TableCommandsOnFixtureTables)
 TEST(NoteTableTest, MergingBothRowsRemovesTheColumnNoCellBeginsIn)
 {
     NoteFixture f(("<TABLE>" + k2x2 + "</TABLE>").c_str());
-    f.note->SetCaret(TextNode(f, L"a"));
+    f.note->SetCaret(TableTextNode(f, L"a"));
     EXPECT_TRUE(f.doc.GetCaretCell().MergeRight());
-    f.note->SetCaret(TextNode(f, L"c"));
+    f.note->SetCaret(TableTextNode(f, L"c"));
     EXPECT_TRUE(f.doc.GetCaretCell().MergeRight());
     EXPECT_EQ(f.Body(), Table("<TR><TD><DIV>a&nbsp;b</DIV></TD></TR><TR><TD><DIV>c&nbsp;d</DIV></TD></TR>"));
 }
@@ -162,7 +162,7 @@ TEST(NoteTableTest, SpanGridAndItsRefusals)
     for (const Refusal& r : refusals) {
         MessageBoxCatcher boxes;
         NoteFixture t(("<TABLE>" + r.rows + "</TABLE>").c_str());
-        t.note->SetCaret(TextNode(t, L"b"));
+        t.note->SetCaret(TableTextNode(t, L"b"));
         // the merge is made, then the clean-up of the grid refuses
         EXPECT_TRUE(t.doc.GetCaretCell().MergeRight());
         EXPECT_NE(t.Body().find("<DIV>b&nbsp;x</DIV>"), std::string::npos);
@@ -178,7 +178,7 @@ TEST(NoteTableTest, InsertingATableAndFindingTheCaretCell)
     MessageBoxCatcher boxes;
     NoteFixture f("<DIV>x</DIV>");
     f.doc.FilterTags();
-    f.note->SetCaret(TextNode(f, L"x"), 1);
+    f.note->SetCaret(TableTextNode(f, L"x"), 1);
     EXPECT_FALSE(f.doc.InsertTable(0, 2));
     EXPECT_FALSE(f.doc.InsertTable(2, 0));
     EXPECT_TRUE(f.doc.InsertTable(2, 2));
@@ -187,7 +187,7 @@ TEST(NoteTableTest, InsertingATableAndFindingTheCaretCell)
 
     // caret outside any table
     std::string before = f.Body();
-    f.note->SetCaret(TextNode(f, L"x"), 0);
+    f.note->SetCaret(TableTextNode(f, L"x"), 0);
     EXPECT_FALSE(f.doc.GetCaretCell().IsValid());
     f.doc.InsertRow(TRUE);
     // the whole table selected as a control
@@ -293,7 +293,7 @@ TEST(NoteTableTest, MergingCellsAtTheSpanCap)
         MessageBoxCatcher boxes;
         NoteFixture f(("<TABLE>" + c.rows + "</TABLE>").c_str());
         const std::string before = f.Body();
-        f.note->SetCaret(TextNode(f, L"a"));
+        f.note->SetCaret(TableTextNode(f, L"a"));
         EXPECT_EQ(f.doc.GetCaretCell().MergeRight(), c.message == nullptr ? TRUE : FALSE);
         EXPECT_EQ(f.Body(), c.message == nullptr ? c.result : before);
         ASSERT_EQ(boxes.boxes.size(), c.message == nullptr ? 0u : 1u);
