@@ -7,6 +7,7 @@
 #include "document/CRecoveryJournal.h"
 #include "document/ImportLimits.h"
 #include "document/SafeFile.h"
+#include "document/formats/CTopicStock.h"
 
 #include <algorithm>
 #include <cstring>
@@ -25,6 +26,11 @@ bool BeginsMap(const char* pText, size_t nSize)
            std::string_view(pText, nSize).find("</Map>") == std::string_view::npos;
 }
 
+// A topic's start tag as the program writes it takes more bytes than this
+// (its attributes alone do): the stock never makes many more topics than
+// the file holds.
+const size_t BYTES_PER_MADE_TOPIC = 128;
+
 } // namespace
 
 bool CMapBase::SaveMapFile(const CString& strPath)
@@ -41,16 +47,18 @@ std::string CMapBase::PrintMapFile()
 bool CMapBase::LoadMapFile(const CString& strPath, CString* pSavedAs)
 {
     CMapXmlTree tree;
-    const CMapXmlTree::Element* map = ReadMapFile(strPath, tree);
+    CTopicStock stock;
+    const CMapXmlTree::Element* map = ReadMapFile(strPath, tree, &stock);
     if (map == nullptr)
         return false;
     if (pSavedAs != nullptr)
         *pSavedAs = CRecoveryJournal::SavedAsOf(*map);
-    BuildMapFrom(map);
+    BuildMapFrom(map, &stock);
     return true;
 }
 
-const CMapXmlTree::Element* CMapBase::ReadMapFile(const CString& strPath, CMapXmlTree& tree)
+const CMapXmlTree::Element* CMapBase::ReadMapFile(const CString& strPath, CMapXmlTree& tree,
+                                                  CTopicStock* pStock)
 {
     bool parsed = false;
     bool started = false; // the text begins a map
@@ -70,8 +78,15 @@ const CMapXmlTree::Element* CMapBase::ReadMapFile(const CString& strPath, CMapXm
         // edits made after it.
         if (memchr(text, '\0', size) != nullptr)
             parsed = tree.Parse(CRecoveryJournal::Restore(std::string(text, size)));
-        else
+        else {
+            // The topics are made beside the parse, which ends the making
+            // before the file closes.
+            if (pStock != nullptr)
+                pStock->Start(text, size, "<Node", size / BYTES_PER_MADE_TOPIC);
             parsed = CMapNativeFile::ParseFile(text, size, tree);
+            if (pStock != nullptr)
+                pStock->Finish();
+        }
         started = !parsed && BeginsMap(text, size);
     }
     const CMapXmlTree::Element* map = parsed ? tree.FindMapElement() : nullptr;
@@ -93,9 +108,9 @@ const CMapXmlTree::Element* CMapBase::ReadMapFile(const CString& strPath, CMapXm
     return map;
 }
 
-void CMapBase::BuildMapFrom(const CMapXmlTree::Element* pMap)
+void CMapBase::BuildMapFrom(const CMapXmlTree::Element* pMap, CTopicStock* pStock)
 {
-    CMapNativeFile::Build(*this, pMap);
+    CMapNativeFile::Build(*this, pMap, pStock);
     if (m_pictureBudget.TakeRefused())
         Report(FileStatus::PicturesOverBudget);
     InvalidateMap();

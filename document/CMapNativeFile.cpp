@@ -1,6 +1,7 @@
 #include "document/CMapNativeFile.h"
 
 #include "document/CMapXmlReader.h"
+#include "document/formats/CTopicStock.h"
 
 const CMapXmlTree::Element* CMapNativeFile::Parse(std::string text, CMapXmlTree& tree)
 {
@@ -15,11 +16,23 @@ bool CMapNativeFile::ParseFile(const char* pText, size_t nLength, CMapXmlTree& t
     return tree.ParseCopy(pText, nLength, {"XBin", "ImageBin"});
 }
 
-void CMapNativeFile::Build(CMapBase& map, const CMapXmlTree::Element* pMap)
+void CMapNativeFile::Build(CMapBase& map, const CMapXmlTree::Element* pMap, CTopicStock* pStock)
 {
     CMapXmlReader reader(map, true);
     reader.ReadMapTexts(pMap);
-    if (!reader.ReadRoots(pMap))
+    if (pStock != nullptr) {
+        const size_t topics = CMapXmlReader::CountTreeTopics(pMap);
+        pStock->Continue(topics > pStock->GetCount() ? topics - pStock->GetCount() : 0);
+        reader.SetTopicStock(pStock);
+    }
+    const bool roots = reader.ReadRoots(pMap);
+    // The floating topics and pictures are made after the trees' topics,
+    // in the file's order, and the stock's ahead of them.
+    if (pStock != nullptr) {
+        pStock->Finish();
+        reader.SetTopicStock(nullptr);
+    }
+    if (!roots)
         return;
     if (reader.ReadLinkSet(pMap) && reader.ReadCurvSet(pMap) && reader.ReadFloatSet(pMap) &&
         reader.ReadFileImageSet(pMap))

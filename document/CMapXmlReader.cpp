@@ -4,6 +4,7 @@
 #include "document/CMarkerImageStore.h"
 #include "document/CTopicCodeTable.h"
 #include "document/ImportLimits.h"
+#include "document/formats/CTopicStock.h"
 
 #include <algorithm>
 #include <cstring>
@@ -44,16 +45,20 @@ const CTopicCodeTable& CMapXmlReader::Codes()
     return *m_pCodes;
 }
 
-int CMapXmlReader::NodeDepth(const CMapXmlTree::Element* pElement)
+int CMapXmlReader::NodeDepth(const CMapXmlTree::Element* pElement, size_t* pCount)
 {
     // Walks the elements in pre-order, stepping down into first children and
     // back up through parents.
     int depth = 0, deepest = 0;
+    size_t below = 0;
     const CMapXmlTree::Element* e = pElement->FirstChildElement("Node");
+    if (pCount != nullptr)
+        *pCount = 0;
     if (e == nullptr)
         return 0;
     while (e != nullptr) {
         deepest = std::max(deepest, depth);
+        below += depth > 0 ? 1 : 0;
         if (const CMapXmlTree::Element* child = e->FirstChildElement("Node")) {
             e = child;
             ++depth;
@@ -66,6 +71,8 @@ int CMapXmlReader::NodeDepth(const CMapXmlTree::Element* pElement)
         if (e != nullptr)
             e = e->NextSiblingElement("Node");
     }
+    if (pCount != nullptr)
+        *pCount = below;
     return deepest;
 }
 
@@ -73,6 +80,15 @@ bool CMapXmlReader::WithinDepthLimit(const CMapXmlTree::Element* pMap)
 {
     const CMapXmlTree::Element* nodes = pMap->FirstChildElement("NodeSet");
     return nodes == nullptr || NodeDepth(nodes) <= MAX_TOPIC_DEPTH;
+}
+
+size_t CMapXmlReader::CountTreeTopics(const CMapXmlTree::Element* pMap)
+{
+    const CMapXmlTree::Element* nodes = pMap->FirstChildElement("NodeSet");
+    size_t count = 0;
+    if (nodes != nullptr)
+        NodeDepth(nodes, &count);
+    return count;
 }
 
 void CMapXmlReader::ReadMapTexts(const CMapXmlTree::Element* pMap)
@@ -132,7 +148,13 @@ void CMapXmlReader::ReadChildren(const CMapXmlTree::Element* pNode, CMapTreeNode
         pending.pop_back();
         CMapTreeNode* previous = nullptr;
         ForEachChild(element, "Node", [&](const CMapXmlTree::Element* e) {
-            previous = m_map.AppendReadTopic(parent, previous, e->Text("Name"));
+            CMapTreeNode* made = m_pStock != nullptr ? m_pStock->Take() : nullptr;
+            CMapTreeNode* topic = m_map.AdoptReadTopic(parent, previous, e->Text("Name"), made);
+            if (topic == nullptr) {
+                delete made;
+                return;
+            }
+            previous = topic;
             ReadNodeAttributes(e, previous);
             if (e->FirstChildElement("Node") != nullptr)
                 pending.emplace_back(e, previous);
