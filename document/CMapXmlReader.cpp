@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -38,10 +40,28 @@ CMapXmlReader::CMapXmlReader(CMapBase& map, bool bMarkerImages) : m_map(map), m_
 
 CMapXmlReader::~CMapXmlReader() = default;
 
-const CTopicCodeTable& CMapXmlReader::Codes()
+const CTopicCodeTable& CMapXmlReader::Codes(const CMapXmlTree::Element* pMap)
 {
-    if (!m_pCodes)
-        m_pCodes = std::make_unique<CTopicCodeTable>(m_map);
+    if (!m_pCodes || m_pCodesOf != pMap) {
+        m_pCodesOf = pMap;
+        // A map of many topics names few of them in its sets: a table of
+        // every topic would cost an entry each.
+        std::unordered_set<std::string_view> wanted;
+        const auto want = [&wanted](const CMapXmlTree::Element* pSet, const char* pszName,
+                                    std::initializer_list<const char*> attributes) {
+            if (pSet != nullptr)
+                ForEachChild(pSet, pszName, [&](const CMapXmlTree::Element* e) {
+                    for (const char* attribute : attributes) {
+                        size_t length = 0;
+                        if (const char* code = e->Attribute(attribute, &length))
+                            wanted.emplace(code, strnlen(code, length));
+                    }
+                });
+        };
+        want(pMap->FirstChildElement("LinkSet"), "Link", {"Start", "End"});
+        want(pMap->FirstChildElement("CurvSet"), "Curv", {"CvTo"});
+        m_pCodes = std::make_unique<CTopicCodeTable>(m_map, wanted);
+    }
     return *m_pCodes;
 }
 
@@ -229,7 +249,7 @@ bool CMapXmlReader::ReadLinkSet(const CMapXmlTree::Element* pMap)
         return false;
     if (set->FirstChildElement("Link") == nullptr)
         return true;
-    const CTopicCodeTable& topics = Codes();
+    const CTopicCodeTable& topics = Codes(pMap);
     // The codes of the floating topics the document lists: a line to one
     // waits for it; a line to a code that nothing bears takes no slot.
     std::unordered_set<std::string> floating;
@@ -294,7 +314,7 @@ bool CMapXmlReader::ReadCurvSet(const CMapXmlTree::Element* pMap)
         return false;
     if (set->FirstChildElement("Curv") == nullptr)
         return true;
-    const CTopicCodeTable& topics = Codes();
+    const CTopicCodeTable& topics = Codes(pMap);
     ForEachChild(set, "Curv", [this, &topics](const CMapXmlTree::Element* e) {
         CMapTreeNode* topic = topics.Find(e->Text("CvTo"));
         CMapCurve* curve = std::find_if(std::begin(m_map.GetCurves()), std::end(m_map.GetCurves()),

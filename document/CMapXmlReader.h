@@ -88,12 +88,14 @@ private:
     };
 
     // The tree topics by code, made when a set first names a topic: lines
-    // and decorations change no tree, so one table serves them all.
-    const CTopicCodeTable& Codes();
+    // and decorations change no tree, so one table serves them all. It
+    // knows only the codes the map element's lines and decorations name.
+    const CTopicCodeTable& Codes(const CMapXmlTree::Element* pMap);
 
     CMapBase& m_map;
     bool m_bMarkerImages;
     std::unique_ptr<CTopicCodeTable> m_pCodes;
+    const CMapXmlTree::Element* m_pCodesOf = nullptr; // the element whose sets it knows
     std::vector<PendingLink> m_pendingLinks;
     CTopicStock* m_pStock = nullptr;
 };
