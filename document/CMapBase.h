@@ -38,7 +38,6 @@
 #include <vector>
 
 class CMapFormat;
-class CTopicStock;
 
 class CMapBase : public CWnd {
 public:
@@ -512,14 +511,11 @@ public:
     // The first step of LoadMapFile, which leaves the map as it is: the
     // file's "Map" element in the tree, or null with the last file status
     // saying why (unreadable, empty, too large, no map, cut short, nested
-    // too deep). No message is shown. With pStock, the map's empty topics
-    // are made on another thread while the file is parsed.
-    const CMapXmlTree::Element* ReadMapFile(const CString& strPath, CMapXmlTree& tree,
-                                            CTopicStock* pStock = nullptr);
-    // The second: fills a map that ResetMap has just emptied, with the
-    // topics of the stock that the read was given. The last file status
-    // becomes PicturesOverBudget when pictures were left unshown.
-    void BuildMapFrom(const CMapXmlTree::Element* pMap, CTopicStock* pStock = nullptr);
+    // too deep). No message is shown.
+    const CMapXmlTree::Element* ReadMapFile(const CString& strPath, CMapXmlTree& tree);
+    // The second: fills a map that ResetMap has just emptied. The last file
+    // status becomes PicturesOverBudget when pictures were left unshown.
+    void BuildMapFrom(const CMapXmlTree::Element* pMap);
 
     // Rebuilds the map from a snapshot after ResetMap; false when the text
     // does not parse or has no "Map".

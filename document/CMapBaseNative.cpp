@@ -7,7 +7,6 @@
 #include "document/CRecoveryJournal.h"
 #include "document/ImportLimits.h"
 #include "document/SafeFile.h"
-#include "document/formats/CTopicStock.h"
 
 #include <algorithm>
 #include <cstring>
@@ -26,11 +25,6 @@ bool BeginsMap(const char* pText, size_t nSize)
            std::string_view(pText, nSize).find("</Map>") == std::string_view::npos;
 }
 
-// A topic's start tag as the program writes it takes more bytes than this
-// (its attributes alone do): the stock never makes many more topics than
-// the file holds.
-const size_t BYTES_PER_MADE_TOPIC = 128;
-
 } // namespace
 
 bool CMapBase::SaveMapFile(const CString& strPath)
@@ -47,18 +41,16 @@ std::string CMapBase::PrintMapFile()
 bool CMapBase::LoadMapFile(const CString& strPath, CString* pSavedAs)
 {
     CMapXmlTree tree;
-    CTopicStock stock;
-    const CMapXmlTree::Element* map = ReadMapFile(strPath, tree, &stock);
+    const CMapXmlTree::Element* map = ReadMapFile(strPath, tree);
     if (map == nullptr)
         return false;
     if (pSavedAs != nullptr)
         *pSavedAs = CRecoveryJournal::SavedAsOf(*map);
-    BuildMapFrom(map, &stock);
+    BuildMapFrom(map);
     return true;
 }
 
-const CMapXmlTree::Element* CMapBase::ReadMapFile(const CString& strPath, CMapXmlTree& tree,
-                                                  CTopicStock* pStock)
+const CMapXmlTree::Element* CMapBase::ReadMapFile(const CString& strPath, CMapXmlTree& tree)
 {
     bool parsed = false;
     bool started = false; // the text begins a map
@@ -78,15 +70,8 @@ const CMapXmlTree::Element* CMapBase::ReadMapFile(const CString& strPath, CMapXm
         // edits made after it.
         if (memchr(text, '\0', size) != nullptr)
             parsed = tree.Parse(CRecoveryJournal::Restore(std::string(text, size)));
-        else {
-            // The topics are made beside the parse, which ends the making
-            // before the file closes.
-            if (pStock != nullptr)
-                pStock->Start(text, size, "<Node", size / BYTES_PER_MADE_TOPIC);
+        else
             parsed = CMapNativeFile::ParseFile(text, size, tree);
-            if (pStock != nullptr)
-                pStock->Finish();
-        }
         started = !parsed && BeginsMap(text, size);
     }
     const CMapXmlTree::Element* map = parsed ? tree.FindMapElement() : nullptr;
@@ -108,9 +93,9 @@ const CMapXmlTree::Element* CMapBase::ReadMapFile(const CString& strPath, CMapXm
     return map;
 }
 
-void CMapBase::BuildMapFrom(const CMapXmlTree::Element* pMap, CTopicStock* pStock)
+void CMapBase::BuildMapFrom(const CMapXmlTree::Element* pMap)
 {
-    CMapNativeFile::Build(*this, pMap, pStock);
+    CMapNativeFile::Build(*this, pMap);
     if (m_pictureBudget.TakeRefused())
         Report(FileStatus::PicturesOverBudget);
     InvalidateMap();

@@ -16,22 +16,20 @@ bool CMapNativeFile::ParseFile(const char* pText, size_t nLength, CMapXmlTree& t
     return tree.ParseCopy(pText, nLength, {"XBin", "ImageBin"});
 }
 
-void CMapNativeFile::Build(CMapBase& map, const CMapXmlTree::Element* pMap, CTopicStock* pStock)
+void CMapNativeFile::Build(CMapBase& map, const CMapXmlTree::Element* pMap)
 {
     CMapXmlReader reader(map, true);
     reader.ReadMapTexts(pMap);
-    if (pStock != nullptr) {
-        const size_t topics = CMapXmlReader::CountTreeTopics(pMap);
-        pStock->Continue(topics > pStock->GetCount() ? topics - pStock->GetCount() : 0);
-        reader.SetTopicStock(pStock);
-    }
+    // Made once the parse has given its room back, so that the topics do
+    // not stand beside the whole parse.
+    CTopicStock stock;
+    stock.Start(CMapXmlReader::CountTreeTopics(pMap));
+    reader.SetTopicStock(&stock);
     const bool roots = reader.ReadRoots(pMap);
     // The floating topics and pictures are made after the trees' topics,
     // in the file's order, and the stock's ahead of them.
-    if (pStock != nullptr) {
-        pStock->Finish();
-        reader.SetTopicStock(nullptr);
-    }
+    stock.Finish();
+    reader.SetTopicStock(nullptr);
     if (!roots)
         return;
     if (reader.ReadLinkSet(pMap) && reader.ReadCurvSet(pMap) && reader.ReadFloatSet(pMap) &&

@@ -12,7 +12,6 @@
 
 class CMapBase;
 class CMapXmlTree;
-class CTopicStock;
 
 class CMapNativeFile {
 public:
@@ -26,8 +25,7 @@ public:
     // pictures' and marker images' hex is decoded straight from it into
     // their buffers, never copied as text. False when it does not parse.
     static bool ParseFile(const char* pText, size_t nLength, CMapXmlTree& tree);
-    // Fills a map that ResetMap has just emptied; the tree topics come from
-    // the stock, when given, which makes those it has not made yet beside
-    // the building.
-    static void Build(CMapBase& map, const CMapXmlTree::Element* pMap, CTopicStock* pStock = nullptr);
+    // Fills a map that ResetMap has just emptied. The empty tree topics are
+    // made on a second thread while their values are read.
+    static void Build(CMapBase& map, const CMapXmlTree::Element* pMap);
 };

@@ -8,7 +8,6 @@
 #include "document/formats/CMindManagerFormat.h"
 #include "document/formats/CMpxFormat.h"
 #include "document/formats/CTabTextFormat.h"
-#include "document/formats/CTopicStock.h"
 
 #include "frame/ProcessLaunch.h"
 #include "framework/AfxHostPath.h"
@@ -306,11 +305,10 @@ bool CMainFrame::ReadNativeFile(const CString& strPath, bool bTitled)
         return ImportUntitled(*format, strPath);
     CMapView* pView = m_pActiveView;
     CMapXmlTree tree;
-    CTopicStock stock;
     const CMapXmlTree::Element* map = nullptr;
     {
         QUILLMERE_PHASE("open: read");
-        map = pView->ReadMapFile(strPath, tree, &stock);
+        map = pView->ReadMapFile(strPath, tree);
     }
     if (map == nullptr) {
         const FileStatus status = pView->GetLastFileStatus();
@@ -322,7 +320,7 @@ bool CMainFrame::ReadNativeFile(const CString& strPath, bool bTitled)
     ResetActiveMap();
     {
         QUILLMERE_PHASE("open: build");
-        pView->BuildMapFrom(map, &stock);
+        pView->BuildMapFrom(map);
         // The parse is done with: freed before the snapshot and the first
         // layout take their memory.
         tree.Clear();
