@@ -1,6 +1,7 @@
 #include "document/CMapNativeFile.h"
 
 #include "document/CMapXmlReader.h"
+#include "document/formats/CTopicStock.h"
 
 const CMapXmlTree::Element* CMapNativeFile::Parse(std::string text, CMapXmlTree& tree)
 {
@@ -19,7 +20,17 @@ void CMapNativeFile::Build(CMapBase& map, const CMapXmlTree::Element* pMap)
 {
     CMapXmlReader reader(map, true);
     reader.ReadMapTexts(pMap);
-    if (!reader.ReadRoots(pMap))
+    // Made once the parse has given its room back, so that the topics do
+    // not stand beside the whole parse.
+    CTopicStock stock;
+    stock.Start(CMapXmlReader::CountTreeTopics(pMap));
+    reader.SetTopicStock(&stock);
+    const bool roots = reader.ReadRoots(pMap);
+    // The floating topics and pictures are made after the trees' topics,
+    // in the file's order, and the stock's ahead of them.
+    stock.Finish();
+    reader.SetTopicStock(nullptr);
+    if (!roots)
         return;
     if (reader.ReadLinkSet(pMap) && reader.ReadCurvSet(pMap) && reader.ReadFloatSet(pMap) &&
         reader.ReadFileImageSet(pMap))

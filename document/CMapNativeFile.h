@@ -25,6 +25,7 @@ public:
     // pictures' and marker images' hex is decoded straight from it into
     // their buffers, never copied as text. False when it does not parse.
     static bool ParseFile(const char* pText, size_t nLength, CMapXmlTree& tree);
-    // Fills a map that ResetMap has just emptied.
+    // Fills a map that ResetMap has just emptied. The empty tree topics are
+    // made on a second thread while their values are read.
     static void Build(CMapBase& map, const CMapXmlTree::Element* pMap);
 };

@@ -4,11 +4,14 @@
 #include "document/CMarkerImageStore.h"
 #include "document/CTopicCodeTable.h"
 #include "document/ImportLimits.h"
+#include "document/formats/CTopicStock.h"
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -37,23 +40,45 @@ CMapXmlReader::CMapXmlReader(CMapBase& map, bool bMarkerImages) : m_map(map), m_
 
 CMapXmlReader::~CMapXmlReader() = default;
 
-const CTopicCodeTable& CMapXmlReader::Codes()
+const CTopicCodeTable& CMapXmlReader::Codes(const CMapXmlTree::Element* pMap)
 {
-    if (!m_pCodes)
-        m_pCodes = std::make_unique<CTopicCodeTable>(m_map);
+    if (!m_pCodes || m_pCodesOf != pMap) {
+        m_pCodesOf = pMap;
+        // A map of many topics names few of them in its sets: a table of
+        // every topic would cost an entry each.
+        std::unordered_set<std::string_view> wanted;
+        const auto want = [&wanted](const CMapXmlTree::Element* pSet, const char* pszName,
+                                    std::initializer_list<const char*> attributes) {
+            if (pSet != nullptr)
+                ForEachChild(pSet, pszName, [&](const CMapXmlTree::Element* e) {
+                    for (const char* attribute : attributes) {
+                        size_t length = 0;
+                        if (const char* code = e->Attribute(attribute, &length))
+                            wanted.emplace(code, strnlen(code, length));
+                    }
+                });
+        };
+        want(pMap->FirstChildElement("LinkSet"), "Link", {"Start", "End"});
+        want(pMap->FirstChildElement("CurvSet"), "Curv", {"CvTo"});
+        m_pCodes = std::make_unique<CTopicCodeTable>(m_map, wanted);
+    }
     return *m_pCodes;
 }
 
-int CMapXmlReader::NodeDepth(const CMapXmlTree::Element* pElement)
+int CMapXmlReader::NodeDepth(const CMapXmlTree::Element* pElement, size_t* pCount)
 {
     // Walks the elements in pre-order, stepping down into first children and
     // back up through parents.
     int depth = 0, deepest = 0;
+    size_t below = 0;
     const CMapXmlTree::Element* e = pElement->FirstChildElement("Node");
+    if (pCount != nullptr)
+        *pCount = 0;
     if (e == nullptr)
         return 0;
     while (e != nullptr) {
         deepest = std::max(deepest, depth);
+        below += depth > 0 ? 1 : 0;
         if (const CMapXmlTree::Element* child = e->FirstChildElement("Node")) {
             e = child;
             ++depth;
@@ -66,6 +91,8 @@ int CMapXmlReader::NodeDepth(const CMapXmlTree::Element* pElement)
         if (e != nullptr)
             e = e->NextSiblingElement("Node");
     }
+    if (pCount != nullptr)
+        *pCount = below;
     return deepest;
 }
 
@@ -73,6 +100,15 @@ bool CMapXmlReader::WithinDepthLimit(const CMapXmlTree::Element* pMap)
 {
     const CMapXmlTree::Element* nodes = pMap->FirstChildElement("NodeSet");
     return nodes == nullptr || NodeDepth(nodes) <= MAX_TOPIC_DEPTH;
+}
+
+size_t CMapXmlReader::CountTreeTopics(const CMapXmlTree::Element* pMap)
+{
+    const CMapXmlTree::Element* nodes = pMap->FirstChildElement("NodeSet");
+    size_t count = 0;
+    if (nodes != nullptr)
+        NodeDepth(nodes, &count);
+    return count;
 }
 
 void CMapXmlReader::ReadMapTexts(const CMapXmlTree::Element* pMap)
@@ -132,7 +168,13 @@ void CMapXmlReader::ReadChildren(const CMapXmlTree::Element* pNode, CMapTreeNode
         pending.pop_back();
         CMapTreeNode* previous = nullptr;
         ForEachChild(element, "Node", [&](const CMapXmlTree::Element* e) {
-            previous = m_map.AppendReadTopic(parent, previous, e->Text("Name"));
+            CMapTreeNode* made = m_pStock != nullptr ? m_pStock->Take() : nullptr;
+            CMapTreeNode* topic = m_map.AdoptReadTopic(parent, previous, e->Text("Name"), made);
+            if (topic == nullptr) {
+                delete made;
+                return;
+            }
+            previous = topic;
             ReadNodeAttributes(e, previous);
             if (e->FirstChildElement("Node") != nullptr)
                 pending.emplace_back(e, previous);
@@ -207,7 +249,7 @@ bool CMapXmlReader::ReadLinkSet(const CMapXmlTree::Element* pMap)
         return false;
     if (set->FirstChildElement("Link") == nullptr)
         return true;
-    const CTopicCodeTable& topics = Codes();
+    const CTopicCodeTable& topics = Codes(pMap);
     // The codes of the floating topics the document lists: a line to one
     // waits for it; a line to a code that nothing bears takes no slot.
     std::unordered_set<std::string> floating;
@@ -272,7 +314,7 @@ bool CMapXmlReader::ReadCurvSet(const CMapXmlTree::Element* pMap)
         return false;
     if (set->FirstChildElement("Curv") == nullptr)
         return true;
-    const CTopicCodeTable& topics = Codes();
+    const CTopicCodeTable& topics = Codes(pMap);
     ForEachChild(set, "Curv", [this, &topics](const CMapXmlTree::Element* e) {
         CMapTreeNode* topic = topics.Find(e->Text("CvTo"));
         CMapCurve* curve = std::find_if(std::begin(m_map.GetCurves()), std::end(m_map.GetCurves()),

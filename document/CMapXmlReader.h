@@ -18,6 +18,7 @@ class CMapNode;
 class CMapPicture;
 class CMapTreeNode;
 class CTopicCodeTable;
+class CTopicStock;
 
 class CMapXmlReader {
 public:
@@ -29,11 +30,18 @@ public:
     CMapXmlReader& operator=(const CMapXmlReader&) = delete;
 
     // Parent steps of the deepest "Node" below the element's "Node" children
-    // (0 when they have none), counted without recursion.
-    static int NodeDepth(const CMapXmlTree::Element* pElement);
+    // (0 when they have none), counted without recursion; pCount, when
+    // given, receives how many "Node" elements lie below the children.
+    static int NodeDepth(const CMapXmlTree::Element* pElement, size_t* pCount = nullptr);
     // Whether every "Node" of the "NodeSet" of the map element lies within
     // the depth limit (a top-level Node being depth 0).
     static bool WithinDepthLimit(const CMapXmlTree::Element* pMap);
+    // The topics below the roots that ReadRoots makes.
+    static size_t CountTreeTopics(const CMapXmlTree::Element* pMap);
+
+    // The empty topics ReadRoots takes in turn instead of making its own,
+    // made ahead on another thread (the caller's; it deletes those left).
+    void SetTopicStock(CTopicStock* pStock) { m_pStock = pStock; }
 
     void ReadMapTexts(const CMapXmlTree::Element* pMap);
     // Fills the roots from the top-level Nodes of the "NodeSet" and builds
@@ -80,11 +88,14 @@ private:
     };
 
     // The tree topics by code, made when a set first names a topic: lines
-    // and decorations change no tree, so one table serves them all.
-    const CTopicCodeTable& Codes();
+    // and decorations change no tree, so one table serves them all. It
+    // knows only the codes the map element's lines and decorations name.
+    const CTopicCodeTable& Codes(const CMapXmlTree::Element* pMap);
 
     CMapBase& m_map;
     bool m_bMarkerImages;
     std::unique_ptr<CTopicCodeTable> m_pCodes;
+    const CMapXmlTree::Element* m_pCodesOf = nullptr; // the element whose sets it knows
     std::vector<PendingLink> m_pendingLinks;
+    CTopicStock* m_pStock = nullptr;
 };

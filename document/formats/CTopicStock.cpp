@@ -38,6 +38,12 @@ void CTopicStock::Start(const char* pText, size_t nLength, const char* pszMark, 
     }
 }
 
+void CTopicStock::Start(size_t nCount)
+{
+    Start("", 0, "<", nCount);
+    Continue(nCount);
+}
+
 void CTopicStock::Continue(size_t nMore)
 {
     Finish();

@@ -29,6 +29,9 @@ public:
     // Starts making a topic for each occurrence of pszMark in the text, at
     // most nMost of them. The text must stay until Finish.
     void Start(const char* pText, size_t nLength, const char* pszMark, size_t nMost);
+    // Starts making nCount topics while the caller takes them, as Continue
+    // does after a Start that found no marks.
+    void Start(size_t nCount);
     // Stops the making and waits for the thread; the topics made so far stay.
     void Finish();
     // Once Finish has run: starts making nMore topics after the ones not

@@ -13,6 +13,7 @@
 #include <tinyxml.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -317,6 +318,66 @@ TEST(NativeFileTest, MissingAttributesTakeTheirDefaults)
     EXPECT_EQ(map.GetLinks()[0].m_nStyle, 0);
     EXPECT_EQ(map.GetFloatIndex().GetCount(), 1);
     EXPECT_EQ(map.GetPictureIndex().GetCount(), 1);
+}
+
+// Files as terse as a hand-written one (a topic in a few bytes) and as
+// roomy as the program's own, which the reader takes alike: every topic in
+// its place, and the floating topics still in the file's order after a save
+// and a load.
+TEST(NativeFileTest, EveryTopicIsReadWhateverTheFileSpendsOnEach)
+{
+    struct Case {
+        const char* name;
+        const char* child; // a child's tag, %d its number
+        int nTopics;
+    } cases[] = {
+        {"terse", "<Node Name=\"%d\"/>", 3000},
+        {"roomy",
+         "<Node Name=\"%d\" Code=\"C%d\" Hgap=\"0\" Vshift=\"0\" Type=\"1\" Color=\"#800080\" "
+         "Edge=\"#C0C0C0\" Border=\"#C0C0C0\" Open=\"1\" Conn=\"0\" Round=\"0\" Size=\"100\" "
+         "Password=\"0\" Blink=\"0\" Font=\"新宋体\" Direct=\"1\" Unit=\"0\"/>",
+         300},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        // Each topic of the first level holds one child, and the floating
+        // topics follow the trees.
+        std::string nodes;
+        char tag[512];
+        for (int i = 0; i < c.nTopics; i += 2) {
+            std::snprintf(tag, sizeof(tag), c.child, i, i);
+            std::string parent = tag;
+            parent.replace(parent.size() - 2, 2, ">");
+            std::snprintf(tag, sizeof(tag), c.child, i + 1, i + 1);
+            nodes += parent + tag + "</Node>";
+        }
+        std::string floats = "<LinkSet/><CurvSet/><FloatSet>";
+        for (int i = 0; i < 5; ++i)
+            floats += "<Float XRef=\"" + std::to_string(i * 10) + "\" YRef=\"0\" Text=\"F" +
+                      std::to_string(i) + "\" Code=\"F" + std::to_string(i) + "\"/>";
+        floats += "</FloatSet><ImageSet/>";
+        PaneMap map;
+        ASSERT_TRUE(LoadText(map, dir, FileWith(nodes, floats))) << c.name;
+        std::vector<CMapTreeNode*> topics = AllTopics(map);
+        ASSERT_EQ(topics.size(), static_cast<size_t>(c.nTopics) + 2) << c.name; // and the two roots
+        CMapTreeNode* first = map.GetRightRoot()->m_pFirstChild;
+        int index = 0;
+        for (CMapTreeNode* t = first; t != nullptr; t = t->m_pNextSibling, index += 2) {
+            EXPECT_EQ(t->m_text.m_strText, CString(std::to_string(index).c_str())) << c.name;
+            ASSERT_NE(t->m_pFirstChild, nullptr) << c.name;
+            EXPECT_EQ(t->m_pFirstChild->m_text.m_strText, CString(std::to_string(index + 1).c_str()))
+                << c.name;
+            EXPECT_EQ(t->m_pFirstChild->m_pNextSibling, nullptr) << c.name;
+        }
+        EXPECT_EQ(index, c.nTopics) << c.name;
+        // Saved, loaded and saved again, the file stays the same.
+        const std::string saved = SavedText(map, dir);
+        EXPECT_NE(saved.find("Text=\"F0\""), std::string::npos) << c.name;
+        EXPECT_LT(saved.find("Text=\"F0\""), saved.find("Text=\"F4\"")) << c.name;
+        PaneMap copy;
+        ASSERT_TRUE(LoadText(copy, dir, saved)) << c.name;
+        EXPECT_EQ(SavedText(copy, dir), saved) << c.name;
+    }
 }
 
 TEST(NativeFileTest, AMissingSetEndsTheReading)

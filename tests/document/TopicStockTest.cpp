@@ -40,6 +40,22 @@ TEST(TopicStockTest, TheTopicsMadeAheadAndTheRestAreEachTakenOnce)
     }
 }
 
+// Topics made by count, with no text to find them in: each is taken once,
+// and then the caller makes its own.
+TEST(TopicStockTest, TopicsMadeByCountAreEachTakenOnce)
+{
+    for (size_t count : {size_t(0), size_t(1), size_t(3000)}) {
+        CTopicStock stock;
+        stock.Start(count);
+        std::set<CMapTreeNode*> taken;
+        while (CMapTreeNode* topic = stock.Take())
+            EXPECT_TRUE(taken.insert(topic).second) << count;
+        EXPECT_EQ(taken.size(), count);
+        for (CMapTreeNode* topic : taken)
+            delete topic;
+    }
+}
+
 // The reader's own topics made while the stock makes its: each topic still
 // gets a serial number of its own.
 TEST(TopicStockTest, TopicsMadeOnBothThreadsAtOnceHaveSerialsOfTheirOwn)
