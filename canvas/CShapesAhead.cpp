@@ -52,6 +52,7 @@ void CShapesAhead::Start()
     if (m_bStarted || m_jobs.empty())
         return;
     m_bStarted = true;
+    unsigned batch = 0;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_handed.clear();
@@ -59,9 +60,10 @@ void CShapesAhead::Start()
             m_handed.push_back(job.get());
         m_handedSetting = m_setting;
         m_bHanded = true;
+        batch = ++m_nHandedBatch;
     }
     m_wake.notify_one();
-    m_pHooks->Handed();
+    m_pHooks->Handed(batch);
 }
 
 const CShapesAhead::Job* CShapesAhead::Take(Shape shape, const double (&p)[8], double width,
@@ -97,7 +99,7 @@ void CShapesAhead::Drop()
         int state = Waiting;
         job->state.compare_exchange_strong(state, TakenOver);
     }
-    m_pHooks->Dropping();
+    m_pHooks->Dropping(m_nHandedBatch);
     m_bHanded = false;
     m_idle.wait(lock, [&] { return !m_bBusy; });
     m_handed.clear();
@@ -115,10 +117,11 @@ void CShapesAhead::Run()
             return;
         m_bHanded = false;
         const std::vector<Job*> jobs = m_handed;
+        const unsigned batch = m_nHandedBatch;
         m_pRaster->Apply(m_handedSetting);
         m_bBusy = true;
         lock.unlock();
-        m_pHooks->BeforeBatch();
+        m_pHooks->BeforeBatch(batch);
         for (size_t i = jobs.size(); i-- > 0;) {
             Job& job = *jobs[i];
             int state = Waiting;
@@ -128,7 +131,7 @@ void CShapesAhead::Run()
             job.bDrawn = Rasterise(job);
             job.state.store(Done, std::memory_order_release);
         }
-        m_pHooks->AfterBatch();
+        m_pHooks->AfterBatch(batch);
         lock.lock();
         m_bBusy = false;
         m_idle.notify_all();

@@ -56,15 +56,17 @@ public:
         virtual ~Hooks() = default;
         // Throws std::system_error when no thread can be started.
         virtual std::thread StartThread(std::function<void()> run) { return std::thread(std::move(run)); }
+        // Batches are numbered from 1 in the order they are handed over; a
+        // batch dropped before the thread woke for it is never begun.
         // On the canvas's thread, once a batch is handed to the thread.
-        virtual void Handed() {}
+        virtual void Handed(unsigned nBatch) { (void)nBatch; }
         // On the thread, before it takes the first job of a batch.
-        virtual void BeforeBatch() {}
+        virtual void BeforeBatch(unsigned nBatch) { (void)nBatch; }
         // On the thread, once it is off the batch's jobs.
-        virtual void AfterBatch() {}
-        // On the canvas's thread, once it has claimed every job left, before
-        // it waits for the thread.
-        virtual void Dropping() {}
+        virtual void AfterBatch(unsigned nBatch) { (void)nBatch; }
+        // On the canvas's thread, once it has claimed every job left of the
+        // batches up to nBatch, before it waits for the thread.
+        virtual void Dropping(unsigned nBatch) { (void)nBatch; }
         // As the thread claims a job to rasterise it, or the canvas one to
         // draw the shape itself.
         virtual void Claimed(bool bByThread) { (void)bByThread; }
@@ -110,6 +112,7 @@ private:
     std::condition_variable m_wake; // jobs were handed over, or the end
     std::condition_variable m_idle; // the thread is off the jobs
     std::vector<Job*> m_handed;
+    unsigned m_nHandedBatch = 0; // the number of the batch last handed over
     CRasterSetting m_handedSetting;
     bool m_bHanded = false;
     bool m_bBusy = false;

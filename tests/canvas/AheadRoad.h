@@ -52,32 +52,30 @@ public:
             throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
         return std::thread(std::move(run));
     }
-    void Handed() override
+    // A batch is known by its number: the thread may wake for a batch only
+    // after the canvas has handed over and dropped a later one.
+    void Handed(unsigned nBatch) override
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_bDropped = false;
-        m_bHanded = true;
         if (m_road == ThreadDrawsAll)
-            Wait(lock, [&] { return m_bFinished; });
+            Wait(lock, [&] { return m_nFinished >= nBatch; });
     }
-    void BeforeBatch() override
+    void BeforeBatch(unsigned nBatch) override
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         if (m_road == CanvasDrawsAll)
-            Wait(lock, [&] { return m_bHanded && m_bDropped; });
+            Wait(lock, [&] { return m_nDropped >= nBatch; });
     }
-    void AfterBatch() override
+    void AfterBatch(unsigned nBatch) override
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_bFinished = true;
-        m_bHanded = false;
+        m_nFinished = nBatch;
         m_changed.notify_all();
     }
-    void Dropping() override
+    void Dropping(unsigned nBatch) override
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_bDropped = true;
-        m_bFinished = false;
+        m_nDropped = nBatch;
         m_changed.notify_all();
     }
 
@@ -97,9 +95,8 @@ private:
     const Road m_road;
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
-    bool m_bHanded = false;   // a batch was handed over that the thread is not done with
-    bool m_bDropped = false;  // the canvas dropped the jobs since the last hand-over
-    bool m_bFinished = false; // the thread was done with a batch since the last drop
+    unsigned m_nDropped = 0;  // the canvas dropped the batches up to this one
+    unsigned m_nFinished = 0; // the last batch the thread was done with
     bool m_bThreadDrew = false;
     bool m_bCanvasDrew = false;
     int m_nGaveUp = 0;
