@@ -407,31 +407,6 @@ protected:
     }
 };
 
-// Both trees of branches, topics of two lines, leaves, memos and a folded
-// branch.
-void BuildMap(CMapBase& map)
-{
-    int n = 0;
-    CString text;
-    for (CMapTreeNode* root : {map.GetRightRoot(), map.GetLeftRoot()}) {
-        for (int i = 0; i < 4; ++i) {
-            text.Format("分支 %d", n++);
-            CMapTreeNode* branch = map.AppendChild(root, text, 0, FALSE);
-            for (int j = 0; j < 3; ++j) {
-                text.Format("主题 %d\n第二行", n++);
-                CMapTreeNode* topic = map.AppendChild(branch, text, 0, FALSE);
-                for (int k = 0; k < 2; ++k) {
-                    text.Format("leaf %d", n++);
-                    CMapTreeNode* leaf = map.AppendChild(topic, text, 0, FALSE);
-                    if (n % 7 == 0)
-                        leaf->m_pMemo.reset(new CTopicMemo("备注\n两行"));
-                }
-            }
-        }
-    }
-    map.GetRightRoot()->m_pFirstChild->m_pFirstChild->m_bExpanded = FALSE;
-}
-
 // The topic at a path of child indices from a root (0 right, 1 left).
 CMapTreeNode* At(CMapBase& map, std::initializer_list<int> path)
 {
@@ -603,7 +578,7 @@ TEST_F(LayoutOfMapTest, RelayoutAfterAnEditGivesTheWholeLayout)
     for (const Edit& edit : edits) {
         SCOPED_TRACE(edit.name);
         LaidOutMap kept;
-        BuildMap(kept);
+        Populate(kept);
         LayOutWhole(kept, normal);
         kept.bNoting = edit.noted;
         edit.apply(kept);
@@ -613,7 +588,7 @@ TEST_F(LayoutOfMapTest, RelayoutAfterAnEditGivesTheWholeLayout)
         kept.layout.SettlePlaces();
 
         LaidOutMap fresh;
-        BuildMap(fresh);
+        Populate(fresh);
         edit.apply(fresh);
         EXPECT_EQ(content, LayOutWhole(fresh, edit.client));
         ExpectSameLayout(kept, fresh);
@@ -649,7 +624,7 @@ TEST_F(LayoutOfMapTest, SettlingARectangleLeavesNothingPendingInIt)
             }
         };
         LaidOutMap kept;
-        BuildMap(kept);
+        Populate(kept);
         LayOutWhole(kept, client);
         kept.bNoting = true;
         edit(kept);
@@ -659,7 +634,7 @@ TEST_F(LayoutOfMapTest, SettlingARectangleLeavesNothingPendingInIt)
         kept.layout.SettleShown(s.rect);
 
         LaidOutMap fresh;
-        BuildMap(fresh);
+        Populate(fresh);
         edit(fresh);
         LayOutWhole(fresh, client);
 

@@ -142,31 +142,6 @@ void ExpectFullLayout(RelayoutView& view, CDC* pDC, const Layout& kept, int cx, 
     }
 }
 
-// Two trees three levels deep, a memo on every seventh topic, one branch
-// collapsed.
-void Populate(CMapView& view)
-{
-    int n = 0;
-    CString text;
-    for (CMapTreeNode* root : {view.GetRightRoot(), view.GetLeftRoot()}) {
-        for (int i = 0; i < 4; ++i) {
-            text.Format("分支 %d", n++);
-            CMapTreeNode* branch = view.AppendChild(root, text, 0, FALSE);
-            for (int j = 0; j < 3; ++j) {
-                text.Format("主题 %d\n第二行", n++);
-                CMapTreeNode* topic = view.AppendChild(branch, text, 0, FALSE);
-                for (int k = 0; k < 2; ++k) {
-                    text.Format("leaf %d", n++);
-                    CMapTreeNode* leaf = view.AppendChild(topic, text, 0, FALSE);
-                    if (n % 7 == 0)
-                        leaf->m_pMemo.reset(new CTopicMemo("备注\n两行"));
-                }
-            }
-        }
-    }
-    view.GetRightRoot()->m_pFirstChild->m_pFirstChild->m_bExpanded = FALSE;
-}
-
 // One random edit of the kinds a user makes; returns what it did, with
 // the topics it changed (or whose row of children it changed) in `changed`.
 std::string RandomEdit(RelayoutView& view, std::mt19937& random, int& cx, int& cy,

@@ -206,3 +206,28 @@ struct SampleMap {
         floating = view.AddFloatingTopic(-250, -120, "浮动主题", 0x008000);
     }
 };
+
+// Two trees three levels deep, a memo on every seventh topic, one branch
+// collapsed.
+inline void Populate(CMapBase& view)
+{
+    int n = 0;
+    CString text;
+    for (CMapTreeNode* root : {view.GetRightRoot(), view.GetLeftRoot()}) {
+        for (int i = 0; i < 4; ++i) {
+            text.Format("分支 %d", n++);
+            CMapTreeNode* branch = view.AppendChild(root, text, 0, FALSE);
+            for (int j = 0; j < 3; ++j) {
+                text.Format("主题 %d\n第二行", n++);
+                CMapTreeNode* topic = view.AppendChild(branch, text, 0, FALSE);
+                for (int k = 0; k < 2; ++k) {
+                    text.Format("leaf %d", n++);
+                    CMapTreeNode* leaf = view.AppendChild(topic, text, 0, FALSE);
+                    if (n % 7 == 0)
+                        leaf->m_pMemo.reset(new CTopicMemo("备注\n两行"));
+                }
+            }
+        }
+    }
+    view.GetRightRoot()->m_pFirstChild->m_pFirstChild->m_bExpanded = FALSE;
+}
