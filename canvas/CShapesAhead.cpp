@@ -12,6 +12,8 @@ std::atomic<CShapesAhead::Hooks*> g_pHooks{&g_plainHooks};
 
 } // namespace
 
+std::atomic<unsigned> CShapesAhead::s_nBatches{0};
+
 void CShapesAhead::SetHooks(Hooks* pHooks)
 {
     g_pHooks.store(pHooks != nullptr ? pHooks : &g_plainHooks);
@@ -60,7 +62,7 @@ void CShapesAhead::Start()
             m_handed.push_back(job.get());
         m_handedSetting = m_setting;
         m_bHanded = true;
-        batch = ++m_nHandedBatch;
+        batch = m_nHandedBatch = ++s_nBatches;
     }
     m_wake.notify_one();
     m_pHooks->Handed(batch);

@@ -56,8 +56,9 @@ public:
         virtual ~Hooks() = default;
         // Throws std::system_error when no thread can be started.
         virtual std::thread StartThread(std::function<void()> run) { return std::thread(std::move(run)); }
-        // Batches are numbered from 1 in the order they are handed over; a
-        // batch dropped before the thread woke for it is never begun.
+        // Batches are numbered from 1 in the order they are handed over, by
+        // every canvas together; a batch dropped before the thread woke for
+        // it is never begun.
         // On the canvas's thread, once a batch is handed to the thread.
         virtual void Handed(unsigned nBatch) { (void)nBatch; }
         // On the thread, before it takes the first job of a batch.
@@ -113,6 +114,7 @@ private:
     std::condition_variable m_idle; // the thread is off the jobs
     std::vector<Job*> m_handed;
     unsigned m_nHandedBatch = 0; // the number of the batch last handed over
+    static std::atomic<unsigned> s_nBatches;
     CRasterSetting m_handedSetting;
     bool m_bHanded = false;
     bool m_bBusy = false;

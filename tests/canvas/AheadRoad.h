@@ -14,6 +14,7 @@
 
 #include "canvas/CShapesAhead.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -69,13 +70,13 @@ public:
     void AfterBatch(unsigned nBatch) override
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_nFinished = nBatch;
+        m_nFinished = std::max(m_nFinished, nBatch);
         m_changed.notify_all();
     }
     void Dropping(unsigned nBatch) override
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_nDropped = nBatch;
+        m_nDropped = std::max(m_nDropped, nBatch);
         m_changed.notify_all();
     }
 
