@@ -331,7 +331,8 @@ TEST(NativeFileTest, EveryTopicIsReadWhateverTheFileSpendsOnEach)
         const char* child; // a child's tag, %d its number
         int nTopics;
     } cases[] = {
-        {"terse", "<Node Name=\"%d\"/>", 3000},
+        // (enough topics for the reader to make them on a second thread)
+        {"terse", "<Node Name=\"%d\"/>", 6000},
         {"roomy",
          "<Node Name=\"%d\" Code=\"C%d\" Hgap=\"0\" Vshift=\"0\" Type=\"1\" Color=\"#800080\" "
          "Edge=\"#C0C0C0\" Border=\"#C0C0C0\" Open=\"1\" Conn=\"0\" Round=\"0\" Size=\"100\" "
