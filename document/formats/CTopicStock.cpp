@@ -21,13 +21,18 @@ void CTopicStock::Clear()
     m_nTaken = 0;
 }
 
-void CTopicStock::Start(const char* pText, size_t nLength, const char* pszMark, size_t nMost)
+bool CTopicStock::Reserve(size_t nMost)
 {
     Clear();
     m_topics.reset(nMost > 0 ? new (std::nothrow) CMapTreeNode*[nMost] : nullptr);
     m_nMost = m_topics != nullptr ? nMost : 0;
-    if (m_topics == nullptr)
-        return; // the reader makes every topic itself
+    return m_topics != nullptr; // or the reader makes every topic itself
+}
+
+void CTopicStock::Start(const char* pText, size_t nLength, const char* pszMark, size_t nMost)
+{
+    if (!Reserve(nMost))
+        return;
     m_bStop = false;
     m_bMaking = true;
     try {
@@ -40,7 +45,7 @@ void CTopicStock::Start(const char* pText, size_t nLength, const char* pszMark, 
 
 void CTopicStock::Start(size_t nCount)
 {
-    Start("", 0, "<", nCount);
+    Reserve(nCount);
     Continue(nCount);
 }
 

@@ -49,6 +49,9 @@ public:
 private:
     // Ends the making and deletes the topics never taken.
     void Clear();
+    // Clears the stock and makes room for nMost topics; false when there
+    // is none.
+    bool Reserve(size_t nMost);
     void Make(const char* pText, size_t nLength, const char* pszMark, size_t nMost);
     void MakeMore(size_t nMore);
     // Makes one topic and counts it; false when there is no memory for it.
