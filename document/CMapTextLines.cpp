@@ -1,6 +1,7 @@
 #include "document/CMapTextLines.h"
 
 #include "document/CMapBase.h"
+#include "document/CMapLinesWalk.h"
 #include "document/CMapNodeChunk.h"
 #include "document/CMapSnapshotIndex.h"
 #include "document/CMapXmlWriter.h"
@@ -106,41 +107,17 @@ CMapNodeChunk::Pieces NodeChunk(const CMapBase& map, const CMapTreeNode& topic, 
     return CMapNodeChunk::Of(topic, nDirect, bWithCode, nullptr);
 }
 
-// The branch of pTop as nested Node lines, pTop at nDepth. The walk keeps
-// the open ancestors in a list, not on the call stack. Returns whether a
-// topic shows a custom marker. With pTopics, each line's topic (null for an
-// end tag) is added there, and each topic learns its line: nFirstLine for
-// the first.
+// The branch of pTop as nested Node lines, pTop at nDepth. Returns whether
+// a topic shows a custom marker. With pTopics, each line's topic (null for
+// an end tag) is added there, and each topic learns its line: nFirstLine
+// for the first.
 bool AddBranch(Lines& lines, const CMapBase& map, CMapTreeNode* pTop, int nDirect, int nDepth,
                CMapTextLines::Form form, bool bWithCode, std::vector<CMapTreeNode*>* pTopics = nullptr,
                size_t nFirstLine = 0)
 {
-    bool customMarkers = false;
-    std::vector<const CMapTreeNode*> open;
-    const auto closeOne = [&]() {
-        open.pop_back();
-        AddLine(lines, EndTagOf("Node"), nDepth + static_cast<int>(open.size()));
-        if (pTopics != nullptr)
-            pTopics->push_back(nullptr);
-    };
-    for (CMapTreeNode* topic = pTop; topic != nullptr; topic = map.NextTopicPreorder(topic, pTop)) {
-        while (!open.empty() && open.back() != topic->m_pParent)
-            closeOne();
-        customMarkers = customMarkers || CMapTextLines::ShowsCustomMarker(*topic);
-        const bool bParent = topic->m_pFirstChild != nullptr;
-        CMapNodeChunk::Pieces tag = NodeChunk(map, *topic, nDirect, form, bWithCode);
-        AddLine(lines, std::move(tag.head), nDepth + static_cast<int>(open.size()),
-                bParent ? CMapTextLines::END_OPEN : CMapTextLines::END_EMPTY, tag.tail);
-        if (pTopics != nullptr) {
-            topic->m_nSnapshotLine = CMapTreeNode::SnapshotLine(nFirstLine + pTopics->size());
-            pTopics->push_back(topic);
-        }
-        if (bParent)
-            open.push_back(topic);
-    }
-    while (!open.empty())
-        closeOne();
-    return customMarkers;
+    CMapTextLines::BranchCursor cursor(pTop, nDirect, nDepth);
+    CMapTextLines::WriteBranch(map, cursor, form, bWithCode, lines, pTopics, nFirstLine, nullptr);
+    return cursor.bCustomMarkers;
 }
 
 std::vector<std::string> LinkItems(const CMapBase& map)
@@ -270,26 +247,52 @@ bool CMapTextLines::ShowsCustomMarker(const CMapTreeNode& topic)
     return (topic.GetUnitFlags() & CMapNode::UNIT_ICON) && topic.m_icon.m_nValue >= FIRST_CUSTOM_MARKER;
 }
 
+// The walk keeps the open ancestors in the cursor, not on the call stack.
+bool CMapTextLines::WriteBranch(const CMapBase& map, BranchCursor& cursor, Form form, bool bWithCode,
+                                Lines& lines, std::vector<CMapTreeNode*>* pTopics, size_t nFirstLine,
+                                const std::function<bool()>& stop)
+{
+    // Topics between two looks at whether to stop.
+    const size_t SLICE = 4096;
+    size_t slice = 0;
+    std::vector<const CMapTreeNode*>& open = cursor.open;
+    const auto closeOne = [&]() {
+        open.pop_back();
+        AddLine(lines, EndTagOf("Node"), cursor.nDepth + static_cast<int>(open.size()));
+        if (pTopics != nullptr)
+            pTopics->push_back(nullptr);
+    };
+    for (CMapTreeNode*& topic = cursor.pNext; topic != nullptr;
+         topic = map.NextTopicPreorder(topic, cursor.pTop)) {
+        if (stop && ++slice == SLICE) {
+            slice = 0;
+            if (stop())
+                return false;
+        }
+        while (!open.empty() && open.back() != topic->m_pParent)
+            closeOne();
+        cursor.bCustomMarkers = cursor.bCustomMarkers || ShowsCustomMarker(*topic);
+        const bool bParent = topic->m_pFirstChild != nullptr;
+        CMapNodeChunk::Pieces tag = NodeChunk(map, *topic, cursor.nDirect, form, bWithCode);
+        AddLine(lines, std::move(tag.head), cursor.nDepth + static_cast<int>(open.size()),
+                bParent ? END_OPEN : END_EMPTY, tag.tail);
+        if (pTopics != nullptr) {
+            topic->m_nSnapshotLine = CMapTreeNode::SnapshotLine(nFirstLine + pTopics->size());
+            pTopics->push_back(topic);
+        }
+        if (bParent)
+            open.push_back(topic);
+    }
+    while (!open.empty())
+        closeOne();
+    return true;
+}
+
 CMapTextLines CMapTextLines::OfMap(CMapBase& map, Form form, CMapSnapshotIndex* pIndex)
 {
-    CMapTextLines text = OutsideTrees(map, form);
-    std::vector<CMapTreeNode*> topics[2];
-    text.m_bCustomMarkers = AddBranch(text[RIGHT_TREE], map, map.GetRightRoot(), CMapNode::SIDE_RIGHT, 2,
-                                      form, true, pIndex != nullptr ? &topics[0] : nullptr);
-    text.m_bCustomMarkers |= AddBranch(text[LEFT_TREE], map, map.GetLeftRoot(), CMapNode::SIDE_LEFT, 2, form,
-                                       true, pIndex != nullptr ? &topics[1] : nullptr);
-    // Grown line by line, the lists would keep up to twice their room.
-    for (int section : {RIGHT_TREE, LEFT_TREE}) {
-        text[section].shrink_to_fit();
-        topics[section == RIGHT_TREE ? 0 : 1].shrink_to_fit();
-    }
-    if (pIndex != nullptr) {
-        pIndex->Start(map.GetShapeSerial());
-        pIndex->SetLines(RIGHT_TREE, std::move(topics[0]));
-        pIndex->SetLines(LEFT_TREE, std::move(topics[1]));
-        pIndex->NoteCustomMarkers(text.m_bCustomMarkers);
-    }
-    return text;
+    CMapLinesWalk walk(map, form, pIndex != nullptr);
+    walk.Go(nullptr);
+    return walk.Finish(pIndex);
 }
 
 bool CMapTextLines::BranchOf(const CMapBase& map, CMapTreeNode* pTopic, int nSection, int nDepth,

@@ -71,6 +71,28 @@ public:
     // Returns whether a topic of the branch shows a custom marker.
     static bool BranchOf(const CMapBase& map, CMapTreeNode* pTopic, int nSection, int nDepth, Lines& lines,
                          std::vector<CMapTreeNode*>& topics, size_t nFirstLine);
+    // Where the writing of a branch's lines stands between two slices of
+    // topics: the top written on side nDirect at nDepth, the next topic to
+    // write (null when all are written), the parents whose end tags are due.
+    struct BranchCursor {
+        BranchCursor(CMapTreeNode* pTopic, int nSide, int nTopDepth)
+            : pTop(pTopic), pNext(pTopic), nDirect(nSide), nDepth(nTopDepth)
+        {
+        }
+        CMapTreeNode* pTop;
+        CMapTreeNode* pNext;
+        int nDirect;
+        int nDepth;
+        std::vector<const CMapTreeNode*> open;
+        bool bCustomMarkers = false; // a topic written shows a custom marker
+    };
+    // Writes the cursor's branch on into `lines` (and, with pTopics, each
+    // line's topic as BranchOf does): true when it is all written; false
+    // when stop(), asked between slices of topics, said to stop. The map
+    // must not change until the branch is written.
+    static bool WriteBranch(const CMapBase& map, BranchCursor& cursor, Form form, bool bWithCode,
+                            Lines& lines, std::vector<CMapTreeNode*>* pTopics, size_t nFirstLine,
+                            const std::function<bool()>& stop);
     // The native file's form of the map whose snapshot this is: the trees
     // and sets are shared with the snapshot unless a topic shows a custom
     // marker (whose image the file carries).
