@@ -195,8 +195,16 @@ LRESULT CMapView::OnIdleUpdateCmdUI(WPARAM /*wParam*/, LPARAM /*lParam*/)
     QUILLMERE_PHASE("idle: map view");
     FlushRecoveryRecords();
     // (a key that waits stops the walk over a large map's trees)
-    PrepareSnapshotIndex(
-        [] { return HIWORD(::GetQueueStatus(QS_INPUT | QS_POSTMESSAGE | QS_SENDMESSAGE | QS_HOTKEY)) != 0; });
+    const auto userWaits = [] {
+        return HIWORD(::GetQueueStatus(QS_INPUT | QS_POSTMESSAGE | QS_SENDMESSAGE | QS_HOTKEY)) != 0;
+    };
+    PrepareSnapshotIndex(userWaits);
+    // An opened map's first undo state stops for a paint too: what the
+    // idle updates drew reaches the screen first. The loop comes back here
+    // for the rest only after a message that is not a paint, hence the
+    // empty one.
+    if (!PrepareFirstState([userWaits] { return userWaits() || HIWORD(::GetQueueStatus(QS_PAINT)) != 0; }))
+        PostMessage(WM_NULL);
     PrepareRecoveryCheckpoint();
     PrepareEditRoom();
     m_editorHost.PrepareSpareEditor();

@@ -525,6 +525,10 @@ public:
     // and redo go back to one. The steps made from named topics, a branch,
     // an inserted or a removed branch are described there.
     void PushSnapshot() { m_historyKeeper.PushSnapshot(); }
+    // The first snapshot of a map just read, made while the window is idle
+    // (PrepareFirstState) or before the map is next edited or the history
+    // asked (CMapHistoryKeeper::PushFirstStateLater).
+    void PushFirstStateLater() { m_historyKeeper.PushFirstStateLater(); }
     void PushSnapshot(const std::vector<const CMapTreeNode*>& changedTopics)
     {
         m_historyKeeper.PushSnapshot(changedTopics);
@@ -578,6 +582,12 @@ public:
         m_historyKeeper.PrepareSnapshotIndex(stop);
     }
     void PrepareEditRoom() { m_historyKeeper.PrepareEditRoom(); }
+    // The first state's lines, made on until `stop` says the user waits:
+    // false while some are due.
+    bool PrepareFirstState(const std::function<bool()>& stop)
+    {
+        return m_historyKeeper.PrepareFirstState(stop);
+    }
     // Lets go of the recovery file before it is deleted.
     void CloseRecoveryFile() { m_historyKeeper.CloseRecoveryFile(); }
     // Takes a walk of PrepareSnapshotIndex that stopped for the user on to

@@ -4,6 +4,8 @@
 
 bool CMapBase::StoreEditedNote(const CString& strHtml)
 {
+    // (an opened map's first state holds the note as it was read)
+    m_historyKeeper.FinishFirstState();
     m_strNoteHtml = strHtml;
     return m_historyKeeper.PushTailSnapshot();
 }

@@ -12,23 +12,57 @@
 
 void CMapHistoryKeeper::Begin()
 {
+    m_pFirstState.reset();
     m_history.RemoveAll();
     m_nHistoryPos = 0;
     m_history.Add(CMapSnapshot::Lines(m_map));
 }
 
+void CMapHistoryKeeper::PushFirstStateLater()
+{
+    if (!m_history.IsEmpty()) {
+        PushSnapshot();
+        return;
+    }
+    UpdateRecoveryFile(true, 0);
+    m_pFirstState = std::make_unique<CMapLinesWalk>(m_map, CMapTextLines::Form::Snapshot, true);
+}
+
+bool CMapHistoryKeeper::PrepareFirstState(const std::function<bool()>& stop)
+{
+    if (m_pFirstState == nullptr)
+        return true;
+    QUILLMERE_PHASE("first snapshot");
+    // (nothing moves topics before the state is made; were they moved, the
+    // walk starts over on the trees as they are)
+    if (m_pFirstState->GetShapeSerial() != m_map.GetShapeSerial())
+        m_pFirstState = std::make_unique<CMapLinesWalk>(m_map, CMapTextLines::Form::Snapshot, true);
+    if (!m_pFirstState->Go(stop))
+        return false;
+    const std::unique_ptr<CMapLinesWalk> walk = std::move(m_pFirstState);
+    CMapTextLines state = walk->Finish(&m_snapshotIndex);
+    KeepMapPictures();
+    m_history.Add(std::move(state));
+    m_nHistoryPos = 0;
+    return true;
+}
+
+void CMapHistoryKeeper::KeepMapPictures()
+{
+    std::set<int> keys;
+    m_map.GetPictureIndex().ForEachEntry([&](CMapNode* object, CLayoutRecord*) {
+        keys.insert(static_cast<CMapPicture*>(object)->m_nArchiveKey);
+    });
+    m_pictureArchive.Keep(keys);
+}
+
 void CMapHistoryKeeper::PushSnapshot()
 {
+    FinishFirstState();
     CMapTextLines snapshot = CMapSnapshot::Lines(m_map, &m_snapshotIndex);
     const bool bFirst = m_history.IsEmpty();
-    if (bFirst) {
-        // After a clear only the pictures on the map can still be named.
-        std::set<int> keys;
-        m_map.GetPictureIndex().ForEachEntry([&](CMapNode* object, CLayoutRecord*) {
-            keys.insert(static_cast<CMapPicture*>(object)->m_nArchiveKey);
-        });
-        m_pictureArchive.Keep(keys);
-    }
+    if (bFirst)
+        KeepMapPictures();
     const unsigned long long previous = m_history.GetCurrentSerial();
     m_history.Add(std::move(snapshot));
     m_nHistoryPos = 0;
@@ -37,6 +71,7 @@ void CMapHistoryKeeper::PushSnapshot()
 
 void CMapHistoryKeeper::PushSnapshot(const std::vector<const CMapTreeNode*>& changedTopics)
 {
+    FinishFirstState();
     CMapHistory::Delta delta;
     bool customMarkers = false;
     if (m_history.IsEmpty() || !CMapSnapshot::StepOf(m_map, m_history.Current(), m_snapshotIndex,
@@ -48,6 +83,7 @@ void CMapHistoryKeeper::PushSnapshot(const std::vector<const CMapTreeNode*>& cha
 
 void CMapHistoryKeeper::PushBranchSnapshot(CMapTreeNode* pBranch, unsigned long long nShapeSerialBefore)
 {
+    FinishFirstState();
     CMapHistory::Delta delta;
     bool customMarkers = false;
     if (m_history.IsEmpty() || !CMapSnapshot::BranchStepOf(m_map, m_history.Current(), m_snapshotIndex,
@@ -59,6 +95,7 @@ void CMapHistoryKeeper::PushBranchSnapshot(CMapTreeNode* pBranch, unsigned long 
 
 void CMapHistoryKeeper::PushInsertedSnapshot(CMapTreeNode* pTopic, unsigned long long nShapeSerialBefore)
 {
+    FinishFirstState();
     CMapHistory::Delta delta;
     bool customMarkers = false;
     if (!m_history.IsEmpty() &&
@@ -72,6 +109,7 @@ void CMapHistoryKeeper::PushInsertedSnapshot(CMapTreeNode* pTopic, unsigned long
 
 CMapHistoryKeeper::BranchLines CMapHistoryKeeper::FindBranchLines(const CMapTreeNode* pTopic)
 {
+    FinishFirstState();
     BranchLines lines;
     if (!m_history.IsEmpty() && IsSnapshotIndexCurrent())
         lines.bFound = CMapSnapshot::FindBranch(m_history.Current(), m_snapshotIndex, pTopic, lines.nSection,
@@ -94,6 +132,7 @@ void CMapHistoryKeeper::PushRemovedSnapshot(CMapTreeNode* pParent, const BranchL
 
 bool CMapHistoryKeeper::PushTailSnapshot()
 {
+    FinishFirstState();
     if (m_history.IsEmpty()) {
         PushSnapshot();
         return true;
@@ -206,6 +245,7 @@ void CMapHistoryKeeper::PrepareSnapshotIndex(const std::function<bool()>& stop)
 
 void CMapHistoryKeeper::FinishIndexWalk()
 {
+    FinishFirstState();
     if (m_indexWalk.nSerial != 0 && m_nIndexDueSerial == 0)
         PrepareSnapshotIndex();
 }
@@ -265,6 +305,7 @@ void CMapHistoryKeeper::PrepareEditRoom()
 
 void CMapHistoryKeeper::ClearHistory()
 {
+    m_pFirstState.reset();
     m_history.RemoveAll();
     m_snapshotIndex.Clear();
     m_nHistoryPos = 0;

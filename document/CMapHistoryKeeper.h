@@ -13,12 +13,14 @@
 #pragma once
 
 #include "document/CMapHistory.h"
+#include "document/CMapLinesWalk.h"
 #include "document/CMapSnapshotIndex.h"
 #include "document/CPictureArchive.h"
 #include "document/CRecoveryJournal.h"
 #include "framework/CString.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,21 @@ public:
     // The first state of a new map, taken as it stands; the recovery file
     // and the picture archive are left alone.
     void Begin();
+
+    // The first state of a map just read, after ClearHistory: the recovery
+    // file is emptied at once (there is nothing to recover until the first
+    // edit), and the state's lines are made later, by PrepareFirstState
+    // while the window is idle or by FinishFirstState, which everything
+    // that edits the map or asks the history calls first. Until then the
+    // map itself is that state: it must not change, and the history is
+    // empty.
+    void PushFirstStateLater();
+    // Makes the first state's lines on, from the map: true when none are
+    // due (any more); false when `stop`, asked between slices of topics,
+    // said the user waits (the next call goes on).
+    bool PrepareFirstState(const std::function<bool()>& stop);
+    // Takes the first state to its end, now.
+    void FinishFirstState() { PrepareFirstState(nullptr); }
 
     // A snapshot after every edit; undo and redo go back to one.
     void PushSnapshot();
@@ -121,7 +138,13 @@ public:
     // the map's own recovery file. Forgotten at the next first state.
     void SetReplacedRecoveryFile(const CString& strPath) { m_strReplacedRecovery = strPath; }
 
-    const CMapHistory& GetHistory() const { return m_history; }
+    // (a first state still due is made first: made or due, it is the same
+    // state of the same map, so asking stays a const call)
+    const CMapHistory& GetHistory() const
+    {
+        const_cast<CMapHistoryKeeper*>(this)->FinishFirstState();
+        return m_history;
+    }
     // Steps back from the newest state.
     int GetHistoryPos() const { return m_nHistoryPos; }
     CPictureArchive& GetPictureArchive() { return m_pictureArchive; }
@@ -138,6 +161,9 @@ private:
     // The recovery file after a new state of the history, which came from
     // the state of that serial.
     void UpdateRecoveryFile(bool bFirstState, unsigned long long nPreviousSerial);
+    // The pictures the map shows stay in the archive, the others go: after
+    // a clear only those can still be named.
+    void KeepMapPictures();
     // After an undo or redo: the index walk is due when the index no
     // longer holds for the trees.
     void NoteIndexDue();
@@ -170,4 +196,7 @@ private:
         std::vector<const CMapTreeNode*> open;
     };
     IndexWalk m_indexWalk;
+    // The first state's lines while PrepareFirstState makes them; null
+    // when none are due.
+    std::unique_ptr<CMapLinesWalk> m_pFirstState;
 };

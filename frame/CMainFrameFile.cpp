@@ -340,9 +340,10 @@ bool CMainFrame::ReadNativeFile(const CString& strPath, bool bTitled)
 
 // The last steps of every read into the emptied active map. The panels
 // first take the read texts: every snapshot stores what the panels hold
-// back into the map. The map and its tab are drawn before the first
-// snapshot, which the paint does not need: nothing can change the map
-// between the two, and the window shows the map that much sooner.
+// back into the map. The map's first snapshot is made once the window is
+// idle, after the map and its tab are drawn and have reached the screen
+// (under Wine that waits for the message loop), or before the first edit
+// if that comes sooner.
 void CMainFrame::ShowReadMap(const CString& strPath)
 {
     m_customMarkers.AdvancePastIdsIn(*m_pActiveView);
@@ -353,8 +354,7 @@ void CMainFrame::ShowReadMap(const CString& strPath)
         m_wndTabCtrl.UpdateWindow();
         RedrawView();
     }
-    QUILLMERE_PHASE("open: first snapshot");
-    m_pActiveView->PushSnapshot();
+    m_pActiveView->PushFirstStateLater();
 }
 
 void CMainFrame::OnFileClose()

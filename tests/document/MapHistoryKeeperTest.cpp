@@ -47,7 +47,9 @@ public:
 // Steps: T a topic's text edited, M a leaf moved to another branch, I a
 // sibling inserted, D a branch deleted (each with the step the edit road
 // makes for it), U undo, R redo, w the idle walk with the user waiting, F the
-// idle walk to its end.
+// idle walk to its end; L the map taken as just read (its first state made
+// later), p the first state's idle walk with the user waiting, P that walk
+// to its end.
 struct KeeperCase {
     const char* steps;
 };
@@ -106,6 +108,21 @@ void RunSteps(const KeeperCase& c)
             map.PrepareSnapshotIndex();
             EXPECT_TRUE(map.IsSnapshotIndexCurrent());
             break;
+        case 'L':
+            map.ClearHistory();
+            map.PushFirstStateLater();
+            states.assign(1, DescribeMap(map));
+            shown = 0;
+            EXPECT_TRUE(ReadFileBytes(map.GetRecoveryPath().GetString()).empty()) << "nothing to recover yet";
+            break;
+        case 'p':
+            EXPECT_FALSE(map.PrepareFirstState([] { return true; }))
+                << "the walk went on while the user waited";
+            break;
+        case 'P':
+            EXPECT_TRUE(map.PrepareFirstState([] { return false; }));
+            EXPECT_FALSE(map.CanUndo());
+            break;
         default:
             FAIL() << "unknown step " << *step;
         }
@@ -131,11 +148,15 @@ TEST_P(MapHistoryKeeperTest, ShowsTheHistorysStateAndRecoversIt)
 }
 
 // Across an index made again while idle; a walk the user interrupted, taken
-// on by the next edit, undo or redo, or dropped when the trees change under it.
+// on by the next edit, undo or redo, or dropped when the trees change under
+// it; a map just read whose first state is still due, partly made or made
+// while idle when it is edited.
 INSTANTIATE_TEST_SUITE_P(Steps, MapHistoryKeeperTest,
                          ::testing::Values(KeeperCase{"MUFTUR"}, KeeperCase{"TMTUUFRR"}, KeeperCase{"MUwTUR"},
                                            KeeperCase{"MUwIUR"}, KeeperCase{"MUwDUR"}, KeeperCase{"MUwR"},
-                                           KeeperCase{"MMUwUwRR"}, KeeperCase{"MUwMUR"}),
+                                           KeeperCase{"MMUwUwRR"}, KeeperCase{"MUwMUR"}, KeeperCase{"LTUR"},
+                                           KeeperCase{"LpTUR"}, KeeperCase{"LpMUR"}, KeeperCase{"LpIUR"},
+                                           KeeperCase{"LpDUR"}, KeeperCase{"LPTU"}, KeeperCase{"TULpPMU"}),
                          [](const ::testing::TestParamInfo<KeeperCase>& info) {
                              return std::string(info.param.steps);
                          });

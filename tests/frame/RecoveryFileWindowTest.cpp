@@ -256,6 +256,99 @@ TEST_F(StartupTest, AnUndoAndTheEditAfterItReachTheRecoveryFileInOneWrite)
     EXPECT_EQ(Outline(recovered), Outline(View()));
 }
 
+namespace {
+
+// A click on the middle of the map, where a map just opened shows its
+// central topic, and Insert's key going down, as the mouse and the
+// keyboard give them.
+std::vector<INPUT> ClickCentreAndInsert(CMainFrame& frame)
+{
+    frame.SetForegroundWindow();
+    CMapView& view = *frame.GetActiveMapView();
+    CRect client;
+    view.GetClientRect(&client);
+    CPoint centre = client.CenterPoint();
+    view.ClientToScreen(&centre);
+    return {user_input::MouseEvent(centre, 0), user_input::MouseEvent(centre, MOUSEEVENTF_LEFTDOWN),
+            user_input::MouseEvent(centre, MOUSEEVENTF_LEFTUP), user_input::KeyEvent(VK_INSERT, false)};
+}
+
+} // namespace
+
+// An opened map's first undo state is made once the window is idle, in
+// slices that stop when the user waits. The first key after the open,
+// typed before the loop was idle, while it stood between two slices or
+// after it was done, adds its topic in one step; Ctrl+Z brings back the
+// map as it was opened, and the recovery file holds nothing before the key
+// and the edited map after it.
+TEST_F(StartupTest, TheFirstEditAfterAnOpenUndoesToTheOpenedMap)
+{
+    const std::string path = dir.File("大图.qlmr");
+    ASSERT_NO_FATAL_FAILURE(WriteLargeMap(path, 200));
+    enum class Idle { None, StoppedByTheKey, Done };
+    for (Idle idle : {Idle::None, Idle::StoppedByTheKey, Idle::Done}) {
+        SCOPED_TRACE(static_cast<int>(idle));
+        StartProgram(("\"" + path + "\"").c_str());
+        const std::string opened = SnapshotNow(View());
+        const std::vector<std::string> outline = Outline(View());
+        const std::string recovery = View().GetRecoveryPath().GetString();
+        EXPECT_TRUE(testing_support::ReadFileBytes(recovery).empty()) << "nothing to recover after the open";
+        if (idle == Idle::Done)
+            app->OnIdle(0);
+        std::vector<INPUT> first = ClickCentreAndInsert(*frame);
+        ASSERT_EQ(::SendInput(static_cast<UINT>(first.size()), first.data(), sizeof(INPUT)), first.size());
+        if (idle == Idle::StoppedByTheKey) {
+            // the loop goes idle with the input waiting, not yet taken
+            bool waiting = false;
+            for (int i = 0; i < 250 && !waiting; ++i) {
+                ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_INPUT);
+                waiting = HIWORD(::GetQueueStatus(QS_INPUT)) != 0;
+            }
+            ASSERT_TRUE(waiting);
+            app->OnIdle(0);
+        }
+        ASSERT_TRUE(user_input::SendAndRun(*app, {user_input::KeyEvent(VK_INSERT, true)}));
+        ASSERT_EQ(Outline(View()).size(), outline.size() + 1) << "the key added a topic";
+        EXPECT_EQ(View().GetHistory().GetSize(), 2);
+        EXPECT_EQ(UndoStateText(View()), SnapshotNow(View()));
+        CMapView recovered;
+        ASSERT_TRUE(LoadRecoveryCopy(recovered, recovery));
+        EXPECT_EQ(Outline(recovered), Outline(View()));
+        ASSERT_TRUE(user_input::Key(*app, 'Z', true));
+        EXPECT_EQ(SnapshotNow(View()), opened);
+        EXPECT_EQ(Outline(View()), outline);
+        StopProgram();
+    }
+}
+
+// Saved and closed right after the open, before the loop was ever idle.
+TEST_F(StartupTest, AMapSavedOrClosedRightAfterItsOpenIsTheOpenedMap)
+{
+    const std::string path = dir.File("大图.qlmr");
+    ASSERT_NO_FATAL_FAILURE(WriteLargeMap(path, 200));
+    StartProgram(("\"" + path + "\"").c_str());
+    const std::string opened = SnapshotNow(View());
+    frame->SetForegroundWindow();
+    View().SetFocus();
+    ASSERT_TRUE(user_input::Key(*app, 'S', true));
+    EXPECT_TRUE(dialogs.asked.empty()) << "an unchanged map saves without a question";
+    EXPECT_FALSE(View().IsModified());
+    EXPECT_EQ(UndoStateText(View()), opened);
+    CMapView saved;
+    saved.ResetMap();
+    ASSERT_TRUE(saved.LoadMapFile(path.c_str()));
+    EXPECT_EQ(Outline(saved), Outline(View()));
+    StopProgram();
+
+    StartProgram(("\"" + path + "\"").c_str());
+    const std::string recovery = View().GetRecoveryPath().GetString();
+    Command(ID_FILE_CLOSE_MAP);
+    EXPECT_TRUE(dialogs.asked.empty()) << "an unchanged map closes without a question";
+    EXPECT_EQ(Topics().size(), 1u) << "a new map";
+    EXPECT_FALSE(View().CanUndo());
+    EXPECT_TRUE(testing_support::ReadFileBytes(recovery).empty());
+}
+
 // ---- A real process that is killed with unsaved edits.
 
 // Run by the test below in a process of its own: two maps with edits.
@@ -318,6 +411,61 @@ TEST(RecoveryChild, DISABLED_UndoesEditsAndWaits)
         outline << line << "\n";
     outline.close();
     child.ReadyAndWait();
+}
+
+// Run by the tests below: the large map of the recovery folder opened, and,
+// with QUILLMERE_TEST_KEY set, a topic added with the keyboard before the
+// loop was ever idle; the map's outline goes beside it. Killed before any
+// idle work.
+TEST(RecoveryChild, DISABLED_OpensAMapAndHangs)
+{
+    ChildProgram child;
+    CMainFrame* pFrame = child.Start();
+    ASSERT_NE(pFrame, nullptr);
+    ASSERT_TRUE(pFrame->OpenMapFile((child.Folder() + "\\大图.qlmr").c_str()));
+    CMapView& view = *pFrame->GetActiveMapView();
+    if (::GetEnvironmentVariableA("QUILLMERE_TEST_KEY", nullptr, 0) != 0) {
+        std::vector<INPUT> first = ClickCentreAndInsert(*pFrame);
+        first.push_back(user_input::KeyEvent(VK_INSERT, true));
+        ASSERT_TRUE(user_input::SendAndRun(child.App(), first));
+    }
+    std::ofstream outline(child.Folder() + "\\outline.txt");
+    for (const std::string& line : Outline(view))
+        outline << line << "\n";
+    outline.close();
+    child.ReadyAndHang();
+}
+
+// Killed right after it opened a map, and right after the first key on it:
+// the next start offers nothing, or the map with the key's topic.
+TEST_F(StartupTest, AProcessKilledRightAfterAnOpenOrItsFirstKeyLeavesWhatItShowed)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteLargeMap(RecoveryFolder() + "\\大图.qlmr", 200));
+    for (bool key : {false, true}) {
+        SCOPED_TRACE(key ? "after the first key" : "after the open");
+        ::SetEnvironmentVariableA("QUILLMERE_TEST_KEY", key ? "1" : nullptr);
+        ASSERT_NO_FATAL_FAILURE(
+            RunAndKillChild(RecoveryFolder(), "RecoveryChild.DISABLED_OpensAMapAndHangs"));
+        ::SetEnvironmentVariableA("QUILLMERE_TEST_KEY", nullptr);
+        std::vector<std::string> expected;
+        std::ifstream outline(RecoveryFolder() + "\\outline.txt");
+        for (std::string line; std::getline(outline, line);)
+            expected.push_back(line);
+        outline.close();
+        ::DeleteFileA((RecoveryFolder() + "\\outline.txt").c_str());
+        ASSERT_EQ(expected.size(), key ? 10203u : 10202u) << "the child's map";
+        dialogs.asked.clear();
+        dialogs.answers = {IDYES};
+        StartProgram("");
+        if (!key) {
+            EXPECT_TRUE(dialogs.asked.empty()) << "an unchanged map leaves nothing to offer";
+            EXPECT_EQ(Topics().size(), 1u) << "a new map";
+        } else {
+            ASSERT_EQ(dialogs.asked.size(), 1u) << "the leftover is offered";
+            EXPECT_EQ(Outline(View()), expected);
+        }
+        StopProgram();
+    }
 }
 
 TEST_F(StartupTest, ANoteTypedBeforeTheProcessWasKilledComesBack)
