@@ -52,18 +52,30 @@ const size_t MOST_LABEL_MEASURES = 1024;
 
 CFont* CMapLayout::TopicFont(LPCSTR pszFace, int nSize)
 {
+    return FontEntry(pszFace, nSize).pFont.get();
+}
+
+CMapLayout::TopicFontEntry& CMapLayout::FontEntry(LPCSTR pszFace, int nSize)
+{
     const int tenths = FontTenths(nSize);
     if (m_pLastTopicFont != nullptr && tenths == m_nLastFontTenths && m_strLastFontFace == pszFace)
-        return m_pLastTopicFont;
-    std::unique_ptr<CFont>& font = m_fonts[std::make_pair(std::string(pszFace), tenths)];
-    if (!font) {
-        font = std::make_unique<CFont>();
-        font->CreatePointFont(tenths, pszFace);
+        return *m_pLastTopicFont;
+    TopicFontEntry& font = m_fonts[std::make_pair(std::string(pszFace), tenths)];
+    if (!font.pFont) {
+        font.pFont = std::make_unique<CFont>();
+        font.pFont->CreatePointFont(tenths, pszFace);
     }
-    m_pLastTopicFont = font.get();
+    m_pLastTopicFont = &font;
     m_strLastFontFace = pszFace;
     m_nLastFontTenths = tenths;
-    return font.get();
+    return font;
+}
+
+CSize CMapLayout::LineExtent(CDC* pDC, TopicFontEntry& font, const char* pText, int nCount)
+{
+    if (!font.pWidths)
+        font.pWidths = std::make_unique<CTextWidths>();
+    return font.pWidths->Extent(pDC->m_hAttribDC, pText, nCount);
 }
 
 int CMapLayout::TextHeight(LPCSTR pszFace, int nSize)
@@ -82,15 +94,16 @@ CSize CMapLayout::MeasureLines(CDC* pDC, const CString& strText, LPCSTR pszFace,
     if (strText.IsEmpty())
         return total;
     // The font is selected only when the DC does not have it already.
-    CFont* font = TopicFont(pszFace, nSize);
+    TopicFontEntry& entry = FontEntry(pszFace, nSize);
+    CFont* font = entry.pFont.get();
     const bool select = ::GetCurrentObject(pDC->m_hDC, OBJ_FONT) != font->m_hObject;
     CFont* pOldFont = select ? pDC->SelectObject(font) : nullptr;
     LPCSTR p = strText;
     const LPCSTR end = p + strText.GetLength();
     while (p < end) {
         LPCSTR lineEnd = std::find(p, end, '\n');
-        const CSize line =
-            lineEnd == p ? pDC->GetTextExtent("A", 1) : pDC->GetTextExtent(p, static_cast<int>(lineEnd - p));
+        const CSize line = lineEnd == p ? LineExtent(pDC, entry, "A", 1)
+                                        : LineExtent(pDC, entry, p, static_cast<int>(lineEnd - p));
         total.cx = std::max(total.cx, line.cx);
         total.cy += line.cy;
         p = lineEnd + 1;
@@ -812,6 +825,9 @@ void CMapLayout::SettlePlaces()
 
 void CMapLayout::DropKeptPlaces()
 {
+    // (the widths were measured in a DC of the resolution that changed)
+    for (auto& font : m_fonts)
+        font.second.pWidths.reset();
     m_measures.clear();
     m_memoMeasures.clear();
     m_labelMeasures.clear();

@@ -16,6 +16,7 @@
 #pragma once
 
 #include "canvas/CLayoutDamage.h"
+#include "canvas/CTextWidths.h"
 #include "document/CMapBase.h"
 #include "framework/CDC.h"
 #include "framework/CFont.h"
@@ -272,9 +273,18 @@ private:
     CLayoutDamage* m_pDamage = nullptr;
     bool m_bCollecting = false;
 
-    std::map<std::pair<std::string, int>, std::unique_ptr<CFont>> m_fonts;
+    // A topic font and the widths of its characters as measured in the
+    // layout's DC (dropped with the kept measures).
+    struct TopicFontEntry {
+        std::unique_ptr<CFont> pFont;
+        std::unique_ptr<CTextWidths> pWidths;
+    };
+    TopicFontEntry& FontEntry(LPCSTR pszFace, int nSize);
+    // The extent of one line in the topic font, which the DC has selected.
+    CSize LineExtent(CDC* pDC, TopicFontEntry& font, const char* pText, int nCount);
+    std::map<std::pair<std::string, int>, TopicFontEntry> m_fonts;
     // The font TopicFont gave last, for the run of topics in one font.
-    CFont* m_pLastTopicFont = nullptr;
+    TopicFontEntry* m_pLastTopicFont = nullptr;
     std::string m_strLastFontFace;
     int m_nLastFontTenths = 0;
     bool m_bCacheMeasures = false;
