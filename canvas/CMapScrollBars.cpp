@@ -120,6 +120,20 @@ void CMapScrollBars::DrawChanged(int nBar, const SCROLLBARINFO* pBefore)
         drawWhole();
 }
 
+void CMapScrollBars::Hold()
+{
+    // (once per change: its bars are drawn with the DC that this readies)
+    if (!m_bHolding && m_view.m_hWnd != nullptr)
+        CScrollBarShaft::Ready(m_view.m_hWnd);
+    m_bHolding = true;
+}
+
+void CMapScrollBars::ReadyHeld()
+{
+    if (m_view.m_hWnd != nullptr && (m_held[0].bWaiting || m_held[1].bWaiting))
+        CScrollBarShaft::Ready(m_view.m_hWnd);
+}
+
 void CMapScrollBars::DrawHeld()
 {
     m_bHolding = false;

@@ -41,8 +41,13 @@ public:
     // DrawHeld draws each bar whose thumb or looks changed since the hold
     // began and ends the hold. A key that moves the map holds the bars
     // until the map's paint, so that they change on the screen with it.
-    void Hold() { m_bHolding = true; }
+    void Hold();
     void DrawHeld();
+    // Readies the held bars' drawing to reach the screen with what the
+    // paint copies to the window next (CScrollBarShaft::Ready): for the
+    // map's paint, before its copy. Hold readies it too, for a key whose
+    // window moves its pixels before the paint.
+    void ReadyHeld();
     // Ends a hold: the held bars are drawn by the paint that waits, or now
     // when the window waits for none.
     void ReleaseHold();

@@ -181,6 +181,8 @@ void CMapView::PaintWindow()
         RenderMap(back.GetDC(), back.GetBits(), cx, cy, layOut, drawn == whole ? nullptr : &drawn);
         m_canvas.SetCutMargin(0);
         back.GetDC()->RestoreDC(saved);
+        // (the bars drawn below reach the screen with this copy)
+        m_scrollBars.ReadyHeld();
         dc.BitBlt(drawn.left, drawn.top, drawn.Width(), drawn.Height(), back.GetDC(), drawn.left, drawn.top,
                   SRCCOPY);
     } else {

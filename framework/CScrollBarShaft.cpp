@@ -55,6 +55,19 @@ const DWORD NOT_SHOWN = STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_OFFSCREEN | STATE_
 
 } // namespace
 
+void CScrollBarShaft::Ready(HWND hWnd)
+{
+    if (hWnd == nullptr)
+        return;
+    // (the same kind of DC as Draw's and as the system's own drawing of the
+    // bars, which the system hands out again for this window)
+    HDC hdc = ::GetDCEx(hWnd, nullptr, DCX_WINDOW | DCX_CACHE);
+    if (hdc == nullptr)
+        return;
+    ::GetPixel(hdc, 0, 0);
+    ::ReleaseDC(hWnd, hdc);
+}
+
 bool CScrollBarShaft::Draw(HWND hWnd, int nBar, const SCROLLBARINFO& info)
 {
     const StyleFunctions& style = Style();

@@ -22,4 +22,17 @@ public:
     // pressed or hidden, the pointer on the bar or held by a window, or a
     // bar too short for its arrows and a thumb.
     static bool Draw(HWND hWnd, int nBar, const SCROLLBARINFO& info);
+
+    // Readies the window's own DC for a drawing of its bars later in the
+    // same change of the window, so that it reaches the screen with the
+    // client area's. Under Wine a window's pixels go to the screen when the
+    // thread goes idle, or at once when a DC draws while the window holds
+    // pixels not yet shown and that DC's last drawing began over 50 ms
+    // before: the window DC the bars are drawn with was last used at an
+    // earlier change, and its first drawing after a paint of the client
+    // area sent that paint to the screen alone, the bars a few ms after it.
+    // A pixel read through the DC while nothing waits to be shown starts
+    // its period anew and changes nothing. Call it before anything of the
+    // change is drawn.
+    static void Ready(HWND hWnd);
 };

@@ -66,6 +66,7 @@ protected:
     {
         s_test = this;
         m_atPaint.reset();
+        m_onScreenAfterPaint.reset();
         m_oldProc = reinterpret_cast<WNDPROC>(::SetWindowLongPtrA(
             View().m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&KeyScrollRepaintTest::HookProc)));
     }
@@ -79,10 +80,43 @@ protected:
     static LRESULT CALLBACK HookProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
     {
         KeyScrollRepaintTest* test = s_test;
-        if (message == WM_PAINT && test != nullptr && !test->m_atPaint)
+        if (message == WM_PAINT && test != nullptr && test->m_bWindowAtPaint && !test->m_atPaint)
             test->m_atPaint = test->WindowShot();
-        return ::CallWindowProcA(test != nullptr ? test->m_oldProc : ::DefWindowProcA, hWnd, message, wParam,
-                                 lParam);
+        const LRESULT result = ::CallWindowProcA(test != nullptr ? test->m_oldProc : ::DefWindowProcA, hWnd,
+                                                 message, wParam, lParam);
+        if (message == WM_PAINT && test != nullptr && !test->m_onScreenAfterPaint)
+            test->m_onScreenAfterPaint = test->ScreenShot();
+        return result;
+    }
+
+    // The window, bars and edge included, as the screen shows it (what the
+    // program drew reaches the screen when the system sends it there).
+    std::unique_ptr<testing_support::PixelCanvas> ScreenShot()
+    {
+        CRect window;
+        View().GetWindowRect(&window);
+        auto shot = std::make_unique<testing_support::PixelCanvas>(window.Width(), window.Height());
+        HDC hScreen = ::GetDC(nullptr);
+        ::BitBlt(shot->dc(), 0, 0, window.Width(), window.Height(), hScreen, window.left, window.top,
+                 SRCCOPY);
+        ::ReleaseDC(nullptr, hScreen);
+        return shot;
+    }
+    // The messages taken until the screen shows the window as it is drawn
+    // (for at most about five seconds).
+    std::unique_ptr<testing_support::PixelCanvas> SettledScreenShot()
+    {
+        CRect window;
+        View().GetWindowRect(&window);
+        const CRect all(0, 0, window.Width(), window.Height());
+        for (int i = 0; i < 500; ++i) {
+            testing_support::PumpMessages();
+            auto screen = ScreenShot();
+            if (Differences(*screen, *WindowShot(), all) == 0)
+                return screen;
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        }
+        return ScreenShot();
     }
 
     // The key pressed and let go on the keyboard, and its messages alone
@@ -122,6 +156,10 @@ protected:
     }
 
     std::unique_ptr<testing_support::PixelCanvas> m_atPaint;
+    std::unique_ptr<testing_support::PixelCanvas> m_onScreenAfterPaint;
+    // whether the hook reads the window at the paint's start (a read of the
+    // window is a use of its DC)
+    bool m_bWindowAtPaint = true;
     WNDPROC m_oldProc = nullptr;
     static KeyScrollRepaintTest* s_test;
 };
@@ -197,5 +235,62 @@ TEST_F(KeyScrollRepaintTest, AKeyThatScrollsShowsTheMapAndItsBarsTogether)
             Save(*whole, "key-scroll-whole.bmp");
             return;
         }
+    }
+}
+
+// A person pauses between keys. Down from the first topic of the long
+// column, with the window at the bar's other end, moves the map far under
+// the window and the vertical bar's thumb with it. The screen takes the
+// window's pixels when the system sends them there: until the key's paint
+// has ended, it shows the map and its bars as they were before the key, or
+// both as they are after it, never the new map beside the old thumb.
+TEST_F(KeyScrollRepaintTest, AfterAPauseTheScreenShowsTheMapAndItsBarsChangeTogether)
+{
+    frame->SetForegroundWindow();
+    View().SetFocus();
+    CMapTreeNode* first = View().GetRightRoot()->m_pFirstChild->m_pFirstChild;
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->m_pNextSibling, nullptr);
+    View().SelectTopic(first);
+    SCROLLINFO bar = {};
+    bar.cbSize = sizeof(bar);
+    bar.fMask = SIF_RANGE | SIF_PAGE;
+    ASSERT_TRUE(::GetScrollInfo(View().m_hWnd, SB_VERT, &bar)) << "the map needs the vertical bar";
+    const int bottom = bar.nMax - static_cast<int>(bar.nPage) + 1;
+    View().SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(bottom)));
+    WholeWindowRepaint();
+    const auto before = SettledScreenShot();
+    // (the pause: a fifth of a second in which the program only idles and
+    // nothing reads or draws the window)
+    for (int i = 0; i < 10; ++i) {
+        ::Sleep(20);
+        testing_support::PumpMessages();
+    }
+    const int position = View().GetScrollPos(SB_VERT);
+    m_bWindowAtPaint = false;
+    Hook();
+    ASSERT_TRUE(PressAndTakeTheKeyOnly(VK_DOWN));
+    testing_support::PumpMessages();
+    Unhook();
+    ASSERT_EQ(View().GetSelectedTopic(), first->m_pNextSibling);
+    ASSERT_NE(View().GetScrollPos(SB_VERT), position) << "the map did not move under the window";
+    ASSERT_TRUE(m_onScreenAfterPaint != nullptr) << "the map was not painted";
+    const auto after = SettledScreenShot();
+    CRect window, client;
+    View().GetWindowRect(&window);
+    View().GetClientRect(&client);
+    View().ClientToScreen(&client);
+    client -= window.TopLeft();
+    const CRect vertical = Bars()[0];
+    ASSERT_GT(Differences(*before, *after, client), 0) << "the key changed no pixel of the map";
+    ASSERT_GT(Differences(*before, *after, vertical), 0) << "the key did not move the thumb";
+    const bool mapShown = Differences(*before, *m_onScreenAfterPaint, client) != 0;
+    const bool barShown = Differences(*before, *m_onScreenAfterPaint, vertical) != 0;
+    EXPECT_EQ(mapShown, barShown) << (mapShown ? "the screen showed the new map beside the old bar"
+                                               : "the screen showed the new bar beside the old map");
+    if (HasFailure()) {
+        Save(*before, "key-screen-before.bmp");
+        Save(*m_onScreenAfterPaint, "key-screen-after-paint.bmp");
+        Save(*after, "key-screen-after.bmp");
     }
 }
