@@ -5,6 +5,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <condition_variable>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -20,6 +24,9 @@ const long long kBandPixels = 1ll << 21;
 const long long kMostBandPixels = 1ll << 24;
 const long long kBandsBeforeGrowing = 256;
 int s_bandRows = 0;
+// Each thread that draws bands holds a section or two of a band's size.
+const unsigned kMostDrawThreads = 8;
+unsigned s_drawThreads = 0;
 
 const int MARGIN_X = 12;
 const int MARGIN_Y = 40;
@@ -33,7 +40,26 @@ void MakeOpaque(DWORD* pixels, size_t count)
         pixels[i] |= 0xFF000000u;
 }
 
+// While bands are drawn, the topics' fonts stay selected from one topic to
+// the next (each band's DC gets its own font back at its end).
+class HeldFonts {
+public:
+    explicit HeldFonts(bool& bHeld) : m_bHeld(bHeld), m_bWas(bHeld) { m_bHeld = true; }
+    ~HeldFonts() { m_bHeld = m_bWas; }
+    HeldFonts(const HeldFonts&) = delete;
+    HeldFonts& operator=(const HeldFonts&) = delete;
+
+private:
+    bool& m_bHeld;
+    const bool m_bWas;
+};
+
 } // namespace
+
+void CMapOutputPass::SetDrawThreads(unsigned nThreads)
+{
+    s_drawThreads = nThreads;
+}
 
 void CMapOutputPass::SetPixelLimit(long long nPixels)
 {
@@ -53,8 +79,10 @@ void CMapOutputPass::SetBandRows(int nRows)
 CMapOutputPass::CMapOutputPass(CMapView& view)
     : m_view(view), m_ptSavedOrigin(view.m_ptOrigin), m_rcSavedClient(view.m_rcClient)
 {
-    if (view.GetSafeHwnd() != nullptr)
+    if (view.GetSafeHwnd() != nullptr) {
         m_pReference = std::make_unique<CClientDC>(&view);
+        m_hWindowFont = reinterpret_cast<HFONT>(::SendMessageA(view.m_hWnd, WM_GETFONT, 0, 0));
+    }
     m_sizeLayout = view.m_rcClient.Size();
     if (view.GetSafeHwnd() != nullptr) {
         CRect client;
@@ -104,20 +132,33 @@ CDC* CMapOutputPass::ReferenceDC() const
 
 void CMapOutputPass::DrawBand(CSectionBitmap& band, int nTop)
 {
+    HeldFonts held(m_view.m_bHoldMeasureFont);
+    DrawBandWith(band, nTop, m_view.m_canvas, nullptr);
+}
+
+// The map was settled and measured all through when the pass was made: a
+// band only reads it, so that bands can be drawn at once.
+void CMapOutputPass::DrawBandWith(CSectionBitmap& band, int nTop, CAggCanvas& canvas, std::mutex* pShared)
+{
     // The band is drawn in the whole picture's coordinates, moved up by the
     // DC's viewport and the canvas's strip: every position, and every
-    // rounding of one, is the one the whole picture has.
+    // rounding of one, is the one the whole picture has. Each band starts
+    // from the DC's first state, whatever the band before it left there.
     CDC* dc = band.GetDC();
-    POINT savedViewport = {0, 0};
-    ::SetViewportOrgEx(dc->m_hDC, 0, -nTop, &savedViewport);
+    const int saved = dc->SaveDC();
+    ::SetViewportOrgEx(dc->m_hDC, 0, -nTop, nullptr);
+    if (m_hWindowFont != nullptr)
+        ::SelectObject(dc->m_hDC, m_hWindowFont);
     if (nTop != 0 || band.GetHeight() != m_nHeight)
-        m_view.m_canvas.SetStrip(nTop, static_cast<unsigned>(m_nHeight));
+        canvas.SetStrip(nTop, static_cast<unsigned>(m_nHeight));
     CMapPainter::Surface surface =
         m_view.PaintSurface(dc, band.GetBits(), CSize(band.GetWidth(), band.GetHeight()), nTop, nullptr);
+    surface.pCanvas = &canvas;
+    surface.pShared = pShared;
     surface.ptOrigin = CPoint(-m_rcExtent.left, -m_rcExtent.top);
-    m_view.DrawMapSurface(surface, m_sizeLayout, false);
-    m_view.m_canvas.SetStrip(0, 0);
-    ::SetViewportOrgEx(dc->m_hDC, savedViewport.x, savedViewport.y, nullptr);
+    CMapPainter(m_view, surface).Draw();
+    canvas.SetStrip(0, 0);
+    dc->RestoreDC(saved);
     if (m_bOpaque)
         MakeOpaque(static_cast<DWORD*>(band.GetBits()),
                    static_cast<size_t>(band.GetWidth()) * static_cast<size_t>(band.GetHeight()));
@@ -143,13 +184,24 @@ MapOutputStatus CMapOutputPass::DrawBands(int nBandRows, bool bBottomFirst, cons
     nBandRows = std::clamp(nBandRows, 1, m_nHeight);
     if (static_cast<long long>(m_nWidth) * nBandRows > s_pixelLimit)
         return MAP_OUTPUT_TOO_LARGE;
-    const int bands = (m_nHeight + nBandRows - 1) / nBandRows;
+    const BandPlan plan = {(m_nHeight + nBandRows - 1) / nBandRows, nBandRows, bBottomFirst};
+    HeldFonts held(m_view.m_bHoldMeasureFont);
+    const unsigned threads =
+        s_drawThreads != 0 ? s_drawThreads : std::min(std::thread::hardware_concurrency(), kMostDrawThreads);
+    if (threads > 1 && plan.nBands > 1 &&
+        DrawBandsAtOnce(plan, std::min(threads, static_cast<unsigned>(plan.nBands)), sink, release))
+        return MAP_OUTPUT_OK;
+    return DrawBandsInTurn(plan, sink, release);
+}
+
+MapOutputStatus CMapOutputPass::DrawBandsInTurn(const BandPlan& plan, const BandSink& sink,
+                                                const std::function<void()>& release)
+{
     std::unique_ptr<CSectionBitmap> sections[2];
     MapOutputStatus status = MAP_OUTPUT_OK;
-    for (int i = 0; i < bands; ++i) {
-        const int index = bBottomFirst ? bands - 1 - i : i;
-        const int top = index * nBandRows;
-        const int rows = std::min(nBandRows, m_nHeight - top);
+    for (int i = 0; i < plan.nBands; ++i) {
+        const int top = plan.Top(i);
+        const int rows = std::min(plan.nBandRows, m_nHeight - top);
         std::unique_ptr<CSectionBitmap>& section = sections[release ? i % 2 : 0];
         if (!section || section->GetHeight() != rows) {
             // the sink may still read the section this one replaces
@@ -168,4 +220,108 @@ MapOutputStatus CMapOutputPass::DrawBands(int nBandRows, bool bBottomFirst, cons
     if (release)
         release();
     return status;
+}
+
+// Every thread takes the next band to draw, on the section of the band as
+// many places before it as there are sections, once the sink is done with
+// that one; the caller's thread hands the bands to the sink in order as
+// they are drawn.
+bool CMapOutputPass::DrawBandsAtOnce(const BandPlan& plan, unsigned nThreads, const BandSink& sink,
+                                     const std::function<void()>& release)
+{
+    // the sink holds one band (two with a release) while the threads draw
+    const int slots = static_cast<int>(nThreads) + (release ? 2 : 1);
+    std::vector<std::unique_ptr<CSectionBitmap>> sections;
+    const int lastRows = m_nHeight - (plan.nBands - 1) * plan.nBandRows;
+    for (int i = 0; i <= slots; ++i) {
+        // the last section is the bottom band's when it is shorter
+        const int rows = i < slots ? plan.nBandRows : lastRows;
+        if (i == slots && rows == plan.nBandRows)
+            break;
+        sections.push_back(std::make_unique<CSectionBitmap>(ReferenceDC(), m_nWidth, rows));
+        if (!sections.back()->IsValid())
+            return false;
+    }
+    auto sectionOf = [&](int order) -> CSectionBitmap& {
+        const bool bottom = plan.Top(order) == (plan.nBands - 1) * plan.nBandRows;
+        return bottom && lastRows != plan.nBandRows ? *sections.back() : *sections[order % slots];
+    };
+
+    std::mutex mutex;
+    std::condition_variable drawn, freed;
+    std::vector<char> done(static_cast<size_t>(plan.nBands), 0);
+    int next = 0;       // the next band to be drawn
+    int freeBefore = 0; // the sections of the bands before this one may be drawn over
+    bool stop = false;
+    std::mutex shared;
+    auto draw = [&] {
+        CAggCanvas canvas;
+        for (;;) {
+            int order = 0;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                if (stop || next >= plan.nBands)
+                    return;
+                order = next++;
+                freed.wait(lock, [&] { return stop || order < freeBefore + slots; });
+                if (stop)
+                    return;
+            }
+            DrawBandWith(sectionOf(order), plan.Top(order), canvas, &shared);
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                done[static_cast<size_t>(order)] = 1;
+            }
+            drawn.notify_all();
+        }
+    };
+    // the threads stop and are joined however the caller's loop ends
+    struct Threads {
+        std::mutex& mutex;
+        std::condition_variable& freed;
+        bool& stop;
+        std::vector<std::thread> threads;
+        void Join()
+        {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                stop = true;
+            }
+            freed.notify_all();
+            for (std::thread& thread : threads)
+                if (thread.joinable())
+                    thread.join();
+        }
+        ~Threads() { Join(); }
+    } pool{mutex, freed, stop, {}};
+    try {
+        for (unsigned i = 0; i < nThreads; ++i)
+            pool.threads.emplace_back(draw);
+    } catch (const std::system_error&) {
+        // the threads started draw them all
+        if (pool.threads.empty())
+            return false;
+    }
+
+    for (int order = 0; order < plan.nBands; ++order) {
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            drawn.wait(lock, [&] { return done[static_cast<size_t>(order)] != 0; });
+        }
+        const bool go = sink(sectionOf(order), plan.Top(order));
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            // with a release the sink may still read this band until it gets the next
+            freeBefore = release ? order : order + 1;
+            stop = !go;
+        }
+        freed.notify_all();
+        if (!go)
+            break;
+    }
+    // (the threads are done before the sink lets go)
+    pool.Join();
+    if (release)
+        release();
+    return true;
 }

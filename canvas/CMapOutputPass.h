@@ -13,7 +13,9 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 
+class CAggCanvas;
 class CMapView;
 class CClientDC;
 class CDC;
@@ -44,10 +46,14 @@ public:
     // stopped (it knows why).
     //
     // Without a release the sink must be done with a band when it returns.
-    // With one, bands are drawn on two sections by turns, so that the sink
-    // may go on reading a band (on another thread) while the next is drawn:
-    // a band stays as it is until the sink gets the band after the next, or
-    // until release is called, which comes before the sections go.
+    // With one, the sink may go on reading a band (on another thread) while
+    // the next are drawn: a band stays as it is until the sink gets the
+    // band after the next, or until release is called, which comes before
+    // the sections go.
+    //
+    // The bands are drawn on threads of their own, as many as the cores (no
+    // more than eight), while the sink takes them in order on the caller's
+    // thread; each comes out as one thread draws it.
     using BandSink = std::function<bool(CSectionBitmap& band, int nTop)>;
     MapOutputStatus DrawBands(int nBandRows, bool bBottomFirst, const BandSink& sink,
                               const std::function<void()>& release = nullptr);
@@ -66,10 +72,29 @@ public:
     static void SetPixelLimit(long long nPixels);
     static long long PixelLimit();
     static void SetBandRows(int nRows);
+    // Test hook: how many threads draw the bands (0 restores the cores).
+    static void SetDrawThreads(unsigned nThreads);
 
 private:
+    // What DrawBands hands the sink: the band drawn nth (0 first).
+    struct BandPlan {
+        int nBands;
+        int nBandRows;
+        bool bBottomFirst;
+        int Top(int nOrder) const { return (bBottomFirst ? nBands - 1 - nOrder : nOrder) * nBandRows; }
+    };
+    // The band drawn with the painter's own canvas; lock: shared with the
+    // painters of the bands drawn at the same time (null: none).
+    void DrawBandWith(CSectionBitmap& band, int nTop, CAggCanvas& canvas, std::mutex* pShared);
+    MapOutputStatus DrawBandsInTurn(const BandPlan& plan, const BandSink& sink,
+                                    const std::function<void()>& release);
+    // False when no section or thread could be had for them (nothing drawn).
+    bool DrawBandsAtOnce(const BandPlan& plan, unsigned nThreads, const BandSink& sink,
+                         const std::function<void()>& release);
+
     CMapView& m_view;
     std::unique_ptr<CClientDC> m_pReference;
+    HFONT m_hWindowFont = nullptr;
     CPoint m_ptSavedOrigin;
     CRect m_rcSavedClient;
     CRect m_rcExtent;

@@ -83,6 +83,18 @@ CAggCanvas& CMapPainter::Canvas()
     return m_canvas;
 }
 
+std::unique_lock<std::mutex> CMapPainter::LockShared() const
+{
+    return m_surface.pShared != nullptr ? std::unique_lock<std::mutex>(*m_surface.pShared)
+                                        : std::unique_lock<std::mutex>();
+}
+
+CSize CMapPainter::TopicSize(const CMapTreeNode* pTopic)
+{
+    const auto lock = LockShared();
+    return m_view.MeasureTopic(m_pDC, pTopic);
+}
+
 void CMapPainter::DrawTopicsRight(const CMapTreeNode* pTopic)
 {
     DrawTopics(pTopic, true);
@@ -103,7 +115,7 @@ void CMapPainter::DrawTopics(const CMapTreeNode* pTopic, bool bRight)
              child = child->m_pNextSibling)
             DrawTopics(child, bRight);
     }
-    const BranchStart branch = GetBranchStart(pTopic, m_view.MeasureTopic(m_pDC, pTopic), bRight);
+    const BranchStart branch = GetBranchStart(pTopic, TopicSize(pTopic), bRight);
     if (expanded) {
         for (const CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr;
              child = child->m_pNextSibling) {
@@ -247,7 +259,7 @@ void CMapPainter::DrawMemo(const CMapTreeNode* pTopic)
     const CTopicMemo& memo = *pTopic->m_pMemo;
     const CSize size(memo.m_nBubbleWidth, memo.m_nBubbleHeight);
     const int bx = memo.m_nBubbleX;
-    const int w = m_view.MeasureTopic(m_pDC, pTopic).cx;
+    const int w = TopicSize(pTopic).cx;
     int tail = size.cx / 2;
     if (pTopic->m_nSide == CMapNode::SIDE_RIGHT && pTopic->m_x + w / 2 - size.cx / 2 < pTopic->m_x)
         tail = w / 2;
@@ -315,6 +327,8 @@ void CMapPainter::DrawCentralBackground(const CMapTreeNode* pRoot, int w, int h)
 void CMapPainter::FillCentralShade(CMapViewServices& services, int x, int y, int w, int h, COLORREF first,
                                    COLORREF second)
 {
+    // (the kept bitmap's DC serves one paint at a time)
+    const auto lock = LockShared();
     CMapView::CentralShade& kept = m_view.m_centralShade;
     const CSize size(w + 1, h + 1);
     if (!kept.pBitmap || kept.size != size || kept.first != first || kept.second != second) {
@@ -393,9 +407,12 @@ void CMapPainter::DrawTextLines(int x, int y, const CString& strText, const CStr
 {
     // only centred lines need their widths
     std::vector<int> widths;
+    auto lock = LockShared();
     const int widest = nAlign == 2 ? m_view.MeasureTextLines(m_pDC, strText, pszFace, nSize, widths) : 0;
     // the font is selected only when the DC does not have it already
     CFont* font = m_view.TopicFont(pszFace, nSize);
+    if (lock.owns_lock())
+        lock.unlock();
     const bool select = ::GetCurrentObject(m_pDC->m_hDC, OBJ_FONT) != font->m_hObject;
     CFont* pOldFont = select ? m_pDC->SelectObject(font) : nullptr;
     m_pDC->SetBkMode(TRANSPARENT);
@@ -487,7 +504,12 @@ void CMapPainter::DrawMarkerIcon(int x, int y, const CMapNode* pTopic)
 void CMapPainter::DrawMarkerImage(int x, int y, int nMarker)
 {
     CMapViewServices* services = CMapViewServices::Installed();
-    const CRasterImage* image = services != nullptr ? services->GetMarkerImage(nMarker) : nullptr;
+    const CRasterImage* image = nullptr;
+    if (services != nullptr) {
+        // (an image is made the first time it is asked for)
+        const auto lock = LockShared();
+        image = services->GetMarkerImage(nMarker);
+    }
     if (image != nullptr)
         image->Draw(m_pDC->m_hDC, x, y, MARKER_SIZE, MARKER_SIZE, nullptr, false);
 }

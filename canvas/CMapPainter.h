@@ -22,6 +22,7 @@
 #include "framework/CRect.h"
 #include "framework/CSize.h"
 
+#include <mutex>
 #include <vector>
 
 class CMapView;
@@ -51,6 +52,11 @@ public:
         // section held) and only what reaches into it is drawn; null: all
         // of the section.
         const CRect* pClip = nullptr;
+        // Painters drawing at once on threads of their own share this lock:
+        // what a paint reads from the view that its first reader makes (the
+        // measures and fonts, the marker images, the kept central shade) is
+        // read under it. Null: the paint is alone.
+        std::mutex* pShared = nullptr;
         // The part of the drawing the paint changes.
         CRect Drawn() const;
     };
@@ -121,6 +127,9 @@ private:
     std::vector<unsigned> m_paintHits;
 
     CAggCanvas& Canvas();
+    // Held while the paint reads what it shares with others drawn at once.
+    std::unique_lock<std::mutex> LockShared() const;
+    CSize TopicSize(const CMapTreeNode* pTopic);
     bool IsOnScreen(int left, int top, int right, int bottom) const;
     bool MeetsSurface(const CRect& rect) const
     {
@@ -177,6 +186,8 @@ private:
     void DrawRelationCurve(const CPoint (&pts)[4], COLORREF color, const CString& strText, LPCSTR pszFace,
                            int nSize, const int (&widths)[2]);
     void DrawElbowLine(const CMapLink& link, CPoint start, CPoint end);
+    // The widths of a label's first two lines.
+    void LabelWidths(const CString& strText, LPCSTR pszFace, int nSize, int (&widths)[2]);
     // Labels along curves are as high as the map's text of their face and size.
     void DrawTextOnCurve(const CPoint (&pts)[4], COLORREF color, const CString& strText, LPCSTR pszFace,
                          int nSize, const int (&widths)[2]);

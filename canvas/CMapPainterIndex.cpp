@@ -158,7 +158,7 @@ void CMapPainter::CollectShownBranch(const CMapTreeNode* pTopic, bool bRight,
                 CollectShownBranch(child, bRight, boundaries);
         }
     }
-    const BranchStart branch = GetBranchStart(pTopic, m_view.MeasureTopic(m_pDC, pTopic), bRight);
+    const BranchStart branch = GetBranchStart(pTopic, TopicSize(pTopic), bRight);
     if (expanded) {
         for (const CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr;
              child = child->m_pNextSibling) {

@@ -73,7 +73,7 @@ void CMapPainter::DrawRelationLine(const CMapLink& link)
         return;
     }
     int widths[2] = {0, 0};
-    m_view.MeasureLabel(m_pDC, link.m_strLabel, link.m_strFont, link.m_nSize, widths[0], widths[1]);
+    LabelWidths(link.m_strLabel, link.m_strFont, link.m_nSize, widths);
     DrawRelationCurve(pts, link.m_crColor, link.m_strLabel, link.m_strFont, link.m_nSize, widths);
 }
 
@@ -87,7 +87,11 @@ void CMapPainter::DrawElbowLine(const CMapLink& link, CPoint start, CPoint end)
     const bool right = link.m_pStart->m_nSide == CMapNode::SIDE_RIGHT;
     const int x = pts[1].x;
     DrawDashedPolyline(pts, link.m_crColor);
-    const CSize label = m_view.MeasureText(m_pDC, link.m_strLabel, link.m_strFont, link.m_nSize);
+    CSize label;
+    {
+        const auto lock = LockShared();
+        label = m_view.MeasureText(m_pDC, link.m_strLabel, link.m_strFont, link.m_nSize);
+    }
     const int ly = (start.y + end.y) / 2 - label.cy / 2;
     if (ly > 0)
         DrawPlainText(right ? x + 2 : x - label.cx - 2, ly, link.m_strLabel, link.m_crColor, link.m_strFont,
@@ -119,6 +123,12 @@ void CMapPainter::DrawRelationCurve(const CPoint (&pts)[4], COLORREF color, cons
     DrawTextOnCurve(pts, color, strText, pszFace, nSize, widths);
 }
 
+void CMapPainter::LabelWidths(const CString& strText, LPCSTR pszFace, int nSize, int (&widths)[2])
+{
+    const auto lock = LockShared();
+    m_view.MeasureLabel(m_pDC, strText, pszFace, nSize, widths[0], widths[1]);
+}
+
 void CMapPainter::DrawTextOnCurve(const CPoint (&pts)[4], COLORREF color, const CString& strText,
                                   LPCSTR pszFace, int nSize, const int (&widths)[2])
 {
@@ -129,9 +139,14 @@ void CMapPainter::DrawTextOnCurve(const CPoint (&pts)[4], COLORREF color, const 
     const CPoint& p2 = pts[reversed ? 2 : 1];
     const CPoint& p3 = pts[reversed ? 1 : 2];
     const CPoint& p4 = pts[reversed ? 0 : 3];
+    int height = 0;
+    {
+        const auto lock = LockShared();
+        height = m_view.TextHeight(pszFace, nSize);
+    }
     Canvas().DrawTextOnBezier(p1.x, p1.y, p2.x, p2.y, p3.x, p3.y, p4.x, p4.y, Component(GetRValue(color)),
                               Component(GetGValue(color)), Component(GetBValue(color)), 1.0, strText, widths,
-                              2, m_pDC->m_hDC, pszFace, m_view.TextHeight(pszFace, nSize));
+                              2, m_pDC->m_hDC, pszFace, height);
 }
 
 void CMapPainter::DrawDashedPolyline(const CPoint (&pts)[4], COLORREF color)
@@ -245,6 +260,6 @@ void CMapPainter::DrawDecoration(const CMapCurve& curve)
         return;
     const CMapTreeNode* topic = curve.m_pTopic;
     int widths[2] = {0, 0};
-    m_view.MeasureLabel(m_pDC, curve.m_strLabel, topic->m_strFont, topic->m_nSize, widths[0], widths[1]);
+    LabelWidths(curve.m_strLabel, topic->m_strFont, topic->m_nSize, widths);
     DrawTextOnCurve(pts, 0, curve.m_strLabel, topic->m_strFont, topic->m_nSize, widths);
 }

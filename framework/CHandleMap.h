@@ -89,24 +89,32 @@ private:
 // The calling thread's map of one kind, made on first use and deleted when the
 // thread ends. An object destroyed later than that (a static one, at exit)
 // gets a fresh map, which is left to the process's end.
+//
+// The map hangs in a fiber-local slot whose callback deletes it at the
+// thread's end: MinGW's thread_local storage may already be freed when the
+// destructors of thread_local objects run, and a worker thread that had
+// wrapped a handle then crashed as it ended.
+template <class T, class H> void WINAPI AfxDeleteThreadHandleMap(void* pMap)
+{
+    delete static_cast<CHandleMap<T, H>*>(pMap);
+}
+
 template <class T, class H>
 CHandleMap<T, H>& AfxThreadHandleMap(typename CHandleMap<T, H>::Factory make,
                                      typename CHandleMap<T, H>::Release release)
 {
-    struct Cleanup {
-        CHandleMap<T, H>*& pMap;
-        ~Cleanup()
-        {
-            delete pMap;
-            pMap = nullptr;
-        }
-    };
-    thread_local CHandleMap<T, H>* t_pMap = nullptr;
-    if (t_pMap == nullptr) {
-        t_pMap = new CHandleMap<T, H>(make, release);
-        thread_local Cleanup cleanup{t_pMap};
+    static const DWORD slot = ::FlsAlloc(&AfxDeleteThreadHandleMap<T, H>);
+    // (no slot to be had: the thread's map is left to the process's end)
+    thread_local CHandleMap<T, H>* t_pUnslotted = nullptr;
+    CHandleMap<T, H>* map = t_pUnslotted;
+    if (map == nullptr && slot != FLS_OUT_OF_INDEXES)
+        map = static_cast<CHandleMap<T, H>*>(::FlsGetValue(slot));
+    if (map == nullptr) {
+        map = new CHandleMap<T, H>(make, release);
+        if (slot == FLS_OUT_OF_INDEXES || !::FlsSetValue(slot, map))
+            t_pUnslotted = map;
     }
-    return *t_pMap;
+    return *map;
 }
 
 // Deletes this thread's temporary window, DC and GDI object wrappers. The

@@ -71,6 +71,7 @@ protected:
     void TearDown() override
     {
         CMapOutputPass::SetBandRows(0);
+        CMapOutputPass::SetDrawThreads(0);
         CMapView::SetRenderPixelLimit(-1);
         testing_support::TakeMessageBoxes();
     }
@@ -121,6 +122,60 @@ TEST_F(MapBandOutputTest, BandsMakeThePictureOfOneRender)
             differing += rgb != (whole[static_cast<size_t>(y) * render.Width() + x] & 0xFFFFFF) ? 1 : 0;
         }
     EXPECT_EQ(differing, 0u);
+    EXPECT_TRUE(testing_support::TakeMessageBoxes().empty());
+}
+
+// A band starts from its DC's first state whatever the band before it drew:
+// the selected floating topic's fill leaves its colour as the DC's
+// background, and the band below it must still be white.
+TEST_F(MapBandOutputTest, ABandAfterASelectedFillHasTheBackgroundOfOneRender)
+{
+    view.m_pSelectedFloat = sample->floating;
+    CMapOutputPass::SetDrawThreads(1);
+    CMapRender render;
+    ASSERT_EQ(view.RenderMapBitmap(render), MAP_OUTPUT_OK);
+    const std::vector<DWORD> whole = PixelsOf(render.Bits(), render.Width(), render.Height());
+    for (int rows : {13, 64}) {
+        CMapOutputPass::SetBandRows(rows);
+        const std::string bmp = dir.File(("selected-" + std::to_string(rows) + ".bmp").c_str());
+        ASSERT_TRUE(view.ExportBmp(bmp.c_str()));
+        int width = 0, height = 0;
+        const std::vector<DWORD> banded = ReadBmpPixels(bmp, width, height);
+        ASSERT_EQ(banded.size(), whole.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < whole.size(); ++i)
+            differing += whole[i] != banded[i] ? 1 : 0;
+        EXPECT_EQ(differing, 0u) << "bands of " << rows << " rows";
+    }
+}
+
+// Bands drawn on several threads at once make the files of one thread, byte
+// for byte: the sample's relationship lines and their labels, its picture,
+// marker, memo and attachment signs, Chinese text, central shade, folded
+// branch and selected topic.
+TEST_F(MapBandOutputTest, BandsDrawnAtOnceMakeTheFilesOfOneThread)
+{
+    view.SelectTopic(sample->goals);
+    CMapOutputPass::SetBandRows(17);
+    const unsigned threads[] = {1, 2, 3, 8};
+    std::vector<unsigned char> png[4], bmp[4];
+    for (int i = 0; i < 4; ++i) {
+        CMapOutputPass::SetDrawThreads(threads[i]);
+        const std::string name = "threads-" + std::to_string(threads[i]);
+        ASSERT_EQ(view.ExportMap(dir.File((name + ".png").c_str()).c_str(), RASTER_FORMAT_PNG),
+                  MAP_OUTPUT_OK);
+        ASSERT_EQ(view.ExportMap(dir.File((name + ".bmp").c_str()).c_str(), RASTER_FORMAT_BMP),
+                  MAP_OUTPUT_OK);
+        png[i] = testing_support::ReadFileBytes(dir.File((name + ".png").c_str()));
+        bmp[i] = testing_support::ReadFileBytes(dir.File((name + ".bmp").c_str()));
+    }
+    ASSERT_GT(png[0].size(), 1000u);
+    ASSERT_GT(bmp[0].size(), 1000u);
+    for (int i = 1; i < 4; ++i) {
+        EXPECT_TRUE(png[i] == png[0]) << threads[i] << " threads";
+        EXPECT_TRUE(bmp[i] == bmp[0]) << threads[i] << " threads";
+    }
+    EXPECT_FALSE(view.IsCanvasAttached());
     EXPECT_TRUE(testing_support::TakeMessageBoxes().empty());
 }
 

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 using testing_support::PixelCanvas;
 
 namespace {
@@ -104,6 +107,36 @@ TEST_F(CDCTest, DcHandleMapKnowsOwnersAndMakesTemporaries)
     EXPECT_EQ(CDC::TempMapCount(), 0u);
     EXPECT_EQ(GetObjectType(other), static_cast<DWORD>(OBJ_MEMDC)) << "a temporary does not delete its DC";
     DeleteDC(other);
+}
+
+// A thread of its own that wraps handles has maps of its own, and ends
+// cleanly with its temporaries and permanent objects in them; the caller's
+// maps stay as they were.
+TEST_F(CDCTest, ThreadsThatWrapHandlesEndCleanly)
+{
+    const size_t tempsBefore = CGdiObject::TempMapCount();
+    for (int round = 0; round < 4; ++round) {
+        std::vector<std::thread> threads;
+        std::vector<int> wrapped(3, 0);
+        for (size_t i = 0; i < wrapped.size(); ++i)
+            threads.emplace_back([&wrapped, i] {
+                CDC memory;
+                if (!memory.CreateCompatibleDC(nullptr))
+                    return;
+                CFont font;
+                font.CreatePointFont(90, "Tahoma");
+                CGdiObject* old = memory.SelectObject(&font);
+                CRgn region;
+                region.CreateRectRgn(0, 0, 4, 4);
+                wrapped[i] = old != nullptr && CGdiObject::TempMapCount() == 1 && region.m_hObject != nullptr;
+                memory.SelectObject(old);
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+        for (size_t i = 0; i < wrapped.size(); ++i)
+            EXPECT_EQ(wrapped[i], 1) << "round " << round << ", thread " << i;
+    }
+    EXPECT_EQ(CGdiObject::TempMapCount(), tempsBefore);
 }
 
 TEST_F(CDCTest, FillSolidRectFillsAndLeavesItsColourAsBackground)
