@@ -8,6 +8,9 @@
 // encoded one after the other on the caller's thread (the encoder's own
 // deflate threads as in an export), the time of each side summed apart,
 // and the encoder fed with blank rows alone.
+//
+// QUILLMERE_BENCH_DRAW_THREADS=N in the environment draws the bands on N
+// threads instead of as many as the cores.
 #include "BenchMaps.h"
 #include "canvas/CMapOutputPass.h"
 #include "canvas/CMapView.h"
@@ -219,6 +222,8 @@ std::string RunChild(const char* format, int count)
 int main(int argc, char** argv)
 {
     const char* drawing = ApplyPaintWalkSetting();
+    if (const char* threads = std::getenv("QUILLMERE_BENCH_DRAW_THREADS"))
+        CMapOutputPass::SetDrawThreads(static_cast<unsigned>(std::atoi(threads)));
     if (argc == 3 && std::string(argv[1]) == "png-split")
         return RunSplit(std::atoi(argv[2]));
     if (argc == 3)

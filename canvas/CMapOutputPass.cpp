@@ -24,8 +24,10 @@ const long long kBandPixels = 1ll << 21;
 const long long kMostBandPixels = 1ll << 24;
 const long long kBandsBeforeGrowing = 256;
 int s_bandRows = 0;
-// Each thread that draws bands holds a section or two of a band's size.
-const unsigned kMostDrawThreads = 8;
+// Each thread that draws bands holds a band's section, and draws beside the
+// encoder's deflate threads: past four, more threads took more processor
+// time and memory and drew no sooner.
+const unsigned kMostDrawThreads = 4;
 unsigned s_drawThreads = 0;
 
 const int MARGIN_X = 12;

@@ -52,7 +52,7 @@ public:
     // the sections go.
     //
     // The bands are drawn on threads of their own, as many as the cores (no
-    // more than eight), while the sink takes them in order on the caller's
+    // more than four), while the sink takes them in order on the caller's
     // thread; each comes out as one thread draws it.
     using BandSink = std::function<bool(CSectionBitmap& band, int nTop)>;
     MapOutputStatus DrawBands(int nBandRows, bool bBottomFirst, const BandSink& sink,
