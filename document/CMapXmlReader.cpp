@@ -187,43 +187,45 @@ void CMapXmlReader::ReadChildren(const CMapXmlTree::Element* pNode, CMapTreeNode
 // map had before.
 void CMapXmlReader::ReadNodeAttributes(const CMapXmlTree::Element* pNode, CMapNode* pTopic)
 {
-    const CString memo = pNode->Text("Memo");
+    // (asked in the order the file writes them)
+    CMapXmlTree::Values values(*pNode);
+    const CString memo = values.Text("Memo");
     pTopic->m_pMemo.reset(memo.IsEmpty() ? nullptr : new CTopicMemo(memo));
     if (pTopic->m_pMemo)
-        pTopic->m_pMemo->TakeReadRuns(pNode->Attribute("MemoRuns"));
-    const CString code = pNode->Text("Code");
+        pTopic->m_pMemo->TakeReadRuns(values.Attribute("MemoRuns"));
+    const CString code = values.Text("Code");
     if (!code.IsEmpty())
         pTopic->m_strCode = code;
-    pTopic->m_nHgap = pNode->Int("Hgap", 0);
-    pTopic->m_nVshift = pNode->Int("Vshift", 0);
-    pTopic->m_nBranchStyle = pNode->Int("Type", 1);
-    pTopic->m_crText = pNode->Color("Color");
-    pTopic->m_crEdge = pNode->Color("Edge");
-    pTopic->m_crBranch = pNode->Color("Border");
+    pTopic->m_nHgap = values.Int("Hgap", 0);
+    pTopic->m_nVshift = values.Int("Vshift", 0);
+    pTopic->m_nBranchStyle = values.Int("Type", 1);
+    pTopic->m_crText = values.Color("Color");
+    pTopic->m_crEdge = values.Color("Edge");
+    pTopic->m_crBranch = values.Color("Border");
     // Expanded only when "Open" says 1: a clip written by hand without it
     // pastes collapsed.
-    pTopic->m_bExpanded = pNode->Flag("Open", 0);
-    pTopic->m_nConn = pNode->Flag("Conn", 0);
-    pTopic->m_nBoundary = pNode->Flag("Round", 0);
-    pTopic->SetBlink(pNode->Flag("Blink", 0) != 0);
-    pTopic->m_nPassword = pNode->Flag("Password", 0);
-    pTopic->m_nSize = pNode->Int("Size", 100);
-    pTopic->m_strFont = pNode->Text("Font", DEFAULT_FONT);
+    pTopic->m_bExpanded = values.Flag("Open", 0);
+    pTopic->m_nConn = values.Flag("Conn", 0);
+    pTopic->m_nBoundary = values.Flag("Round", 0);
+    pTopic->m_nSize = values.Int("Size", 100);
+    pTopic->m_nPassword = values.Flag("Password", 0);
+    pTopic->SetBlink(values.Flag("Blink", 0) != 0);
+    pTopic->m_strFont = values.Text("Font", DEFAULT_FONT);
 
-    const int unit = pNode->Int("Unit", 0);
-    pTopic->m_icon.m_nFlag = (unit & CMapNode::UNIT_ICON) && pNode->HasAttribute("Icon");
+    const int unit = values.Int("Unit", 0);
+    pTopic->m_icon.m_nFlag = (unit & CMapNode::UNIT_ICON) && values.HasAttribute("Icon");
     if (pTopic->m_icon.m_nFlag) {
-        pTopic->m_icon.m_nValue = pNode->Int("Icon", 0);
+        pTopic->m_icon.m_nValue = values.Int("Icon", 0);
         if (m_bMarkerImages && pTopic->m_icon.m_nValue >= FIRST_CUSTOM_MARKER)
             ReadMarkerImage(pNode, pTopic->m_icon.m_nValue);
     }
     pTopic->m_attachment.m_nFlag = (unit & CMapNode::UNIT_ATTACHMENT) != 0;
     if (pTopic->m_attachment.m_nFlag) {
         pTopic->m_attachment.m_nValue = ATTACHMENT_MARK;
-        pTopic->m_attachment.SetText(pNode->Text("Tach"));
+        pTopic->m_attachment.SetText(values.Text("Tach"));
     }
     // Last, as the text and its colour are in place by now.
-    pTopic->TakeReadRuns(pNode->Attribute("Runs"));
+    pTopic->TakeReadRuns(values.Attribute("Runs"));
 }
 
 // The map's custom marker images replace the frame's images of those ids.

@@ -880,12 +880,22 @@ const CMapXmlTree::Element* CMapXmlTree::Element::Parent() const
 
 const char* CMapXmlTree::Element::Attribute(const char* pszName, size_t* pLength) const
 {
+    return FindAttribute(pszName, pLength, 0, nullptr);
+}
+
+const char* CMapXmlTree::Element::FindAttribute(const char* pszName, size_t* pLength, std::uint32_t nFrom,
+                                                std::uint32_t* pIndex) const
+{
     const auto length = static_cast<std::uint32_t>(strlen(pszName));
-    for (std::uint32_t i = 0; i < m_nAttributes; ++i) {
+    if (nFrom >= m_nAttributes)
+        nFrom = 0;
+    for (std::uint32_t n = 0, i = nFrom; n < m_nAttributes; ++n, i = i + 1 < m_nAttributes ? i + 1 : 0) {
         const Attr& attr = m_pTree->m_attributes[m_nFirstAttribute + i];
         if (m_pTree->SameName(attr, pszName, length)) {
             if (pLength != nullptr)
                 *pLength = m_pTree->ValueLength(attr);
+            if (pIndex != nullptr)
+                *pIndex = i;
             return m_pTree->ValueOf(attr);
         }
     }
@@ -900,38 +910,87 @@ void CMapXmlTree::Element::AttributeAt(std::uint32_t nIndex, std::string& strNam
     strValue.assign(m_pTree->ValueOf(attr), m_pTree->ValueLength(attr));
 }
 
-CString CMapXmlTree::Element::Text(const char* pszName, const char* pszDefault) const
+CString CMapXmlTree::TextOf(const char* pValue, size_t nLength, const char* pszDefault)
 {
-    size_t length = 0;
-    const char* value = Attribute(pszName, &length);
-    return value != nullptr ? CString(value, static_cast<int>(length)) : CString(pszDefault);
+    return pValue != nullptr ? CString(pValue, static_cast<int>(nLength)) : CString(pszDefault);
 }
 
-int CMapXmlTree::Element::Int(const char* pszName, int nDefault) const
+int CMapXmlTree::IntOf(const char* pValue, int nDefault)
 {
-    const char* value = Attribute(pszName);
-    if (value == nullptr)
+    if (pValue == nullptr)
         return nDefault;
     // A few plain digits, the common case, read without the C library.
-    const char* p = value + (*value == '-' ? 1 : 0);
+    const char* p = pValue + (*pValue == '-' ? 1 : 0);
     int n9 = 0, digits = 0;
     for (; digits < 10 && p[digits] >= '0' && p[digits] <= '9'; ++digits)
         n9 = n9 * 10 + (p[digits] - '0');
     if (digits > 0 && digits < 10 && (p[digits] < '0' || p[digits] > '9'))
-        return *value == '-' ? -n9 : n9;
-    const long long n = strtoll(value, nullptr, 10);
+        return *pValue == '-' ? -n9 : n9;
+    const long long n = strtoll(pValue, nullptr, 10);
     return n < INT_MIN ? INT_MIN : n > INT_MAX ? INT_MAX : static_cast<int>(n);
+}
+
+int CMapXmlTree::FlagOf(const char* pValue, int nDefault)
+{
+    return pValue != nullptr ? IntOf(pValue, 0) == 1 : nDefault;
+}
+
+COLORREF CMapXmlTree::ColorOf(const char* pValue)
+{
+    return ParseColorHex(pValue != nullptr ? pValue : "");
+}
+
+CString CMapXmlTree::Element::Text(const char* pszName, const char* pszDefault) const
+{
+    size_t length = 0;
+    const char* value = Attribute(pszName, &length);
+    return TextOf(value, length, pszDefault);
+}
+
+int CMapXmlTree::Element::Int(const char* pszName, int nDefault) const
+{
+    return IntOf(Attribute(pszName), nDefault);
 }
 
 int CMapXmlTree::Element::Flag(const char* pszName, int nDefault) const
 {
-    return HasAttribute(pszName) ? Int(pszName, 0) == 1 : nDefault;
+    return FlagOf(Attribute(pszName), nDefault);
 }
 
 COLORREF CMapXmlTree::Element::Color(const char* pszName) const
 {
-    const char* value = Attribute(pszName);
-    return ParseColorHex(value != nullptr ? value : "");
+    return ColorOf(Attribute(pszName));
+}
+
+const char* CMapXmlTree::Values::Attribute(const char* pszName, size_t* pLength)
+{
+    std::uint32_t found = 0;
+    const char* value = m_element.FindAttribute(pszName, pLength, m_nNext, &found);
+    if (value != nullptr)
+        m_nNext = found + 1;
+    return value;
+}
+
+CString CMapXmlTree::Values::Text(const char* pszName, const char* pszDefault)
+{
+    size_t length = 0;
+    const char* value = Attribute(pszName, &length);
+    return TextOf(value, length, pszDefault);
+}
+
+int CMapXmlTree::Values::Int(const char* pszName, int nDefault)
+{
+    return IntOf(Attribute(pszName), nDefault);
+}
+
+int CMapXmlTree::Values::Flag(const char* pszName, int nDefault)
+{
+    return FlagOf(Attribute(pszName), nDefault);
+}
+
+COLORREF CMapXmlTree::Values::Color(const char* pszName)
+{
+    return ColorOf(Attribute(pszName));
 }
 
 size_t CMapXmlTree::Element::DecodeHex(const char* pszName, BYTE*& pData) const

@@ -109,6 +109,11 @@ public:
         // The name and value of the attribute at the index, in document order.
         void AttributeAt(std::uint32_t nIndex, std::string& strName, std::string& strValue) const;
 
+        // Attribute, searching from the index nFrom on and then from the
+        // first; pIndex receives the index of the one found.
+        const char* FindAttribute(const char* pszName, size_t* pLength, std::uint32_t nFrom,
+                                  std::uint32_t* pIndex) const;
+
     private:
         friend class CMapXmlTree;
 
@@ -122,7 +127,32 @@ public:
         std::int32_t m_nNextSibling = -1;
     };
 
+    // An element's values read as the element's own readers read them, each
+    // search starting after the attribute found last: a reader that asks for
+    // them in the order the element holds them finds each at the first try.
+    // (An element holds no name twice, so the order never changes a value.)
+    class Values {
+    public:
+        explicit Values(const Element& element) : m_element(element) {}
+        const char* Attribute(const char* pszName, size_t* pLength = nullptr);
+        bool HasAttribute(const char* pszName) { return Attribute(pszName) != nullptr; }
+        CString Text(const char* pszName, const char* pszDefault = "");
+        int Int(const char* pszName, int nDefault);
+        int Flag(const char* pszName, int nDefault);
+        COLORREF Color(const char* pszName);
+
+    private:
+        const Element& m_element;
+        std::uint32_t m_nNext = 0;
+    };
+
 private:
+    // What Text, Int, Flag and Color make of a value, null when absent.
+    static CString TextOf(const char* pValue, size_t nLength, const char* pszDefault);
+    static int IntOf(const char* pValue, int nDefault);
+    static int FlagOf(const char* pValue, int nDefault);
+    static COLORREF ColorOf(const char* pValue);
+
     // An attribute by the places of its name and value: offsets into the
     // text (a text holds one of these per attribute), or, for an unquoted
     // value, RAW_VALUE and its index among m_rawValues. The name's length is

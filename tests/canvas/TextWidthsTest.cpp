@@ -65,8 +65,8 @@ protected:
     void ExpectGdiExtents(HDC hDC)
     {
         for (const WidthFontCase& f : WIDTH_FONTS) {
-            HFONT font = ::CreateFontA(f.height, 0, 0, 0, f.weight, f.italic, FALSE, FALSE, DEFAULT_CHARSET, 0,
-                                       0, 0, 0, f.face);
+            HFONT font = ::CreateFontA(f.height, 0, 0, 0, f.weight, f.italic, FALSE, FALSE, DEFAULT_CHARSET,
+                                       0, 0, 0, 0, f.face);
             HGDIOBJ old = ::SelectObject(hDC, font);
             CTextWidths widths;
             for (int pass = 0; pass < 2; ++pass) {
@@ -97,10 +97,7 @@ TEST_F(TextWidthsTest, DcsThatDoNotAddWidthsMeasureAsGdiMeasures)
         void (*apply)(HDC);
     };
     const State states[] = {
-        {"character extra",
-         [](HDC hDC) {
-             ::SetTextCharacterExtra(hDC, 3);
-         }},
+        {"character extra", [](HDC hDC) { ::SetTextCharacterExtra(hDC, 3); }},
         {"anisotropic mapping",
          [](HDC hDC) {
              ::SetMapMode(hDC, MM_ANISOTROPIC);
@@ -157,7 +154,8 @@ TEST_F(TextWidthsTest, TopicBoxesMeasureAsTheirLinesDo)
                 size_t end = text.find('\n', at);
                 if (end == std::string::npos)
                     end = text.size();
-                const CSize line = Gdi(plain.GetDC()->m_hAttribDC, end == at ? "A" : text.substr(at, end - at));
+                const CSize line =
+                    Gdi(plain.GetDC()->m_hAttribDC, end == at ? "A" : text.substr(at, end - at));
                 expected.cx = std::max(expected.cx, line.cx);
                 expected.cy += line.cy;
                 at = end + 1;

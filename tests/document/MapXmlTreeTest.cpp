@@ -523,3 +523,52 @@ TEST(MapXmlTreeTest, NumbersAndColoursReadAsTheLibraryReadsThem)
         EXPECT_EQ(tree.FindMapElement()->Color("C"), c.expected) << c.pszValue;
     }
 }
+
+// An element's values read in turn, whatever the order they are asked in
+// (the element's own, backwards, names asked twice or absent), are what the
+// element's readers give for each name.
+TEST(MapXmlTreeTest, ValuesReadInTurnAreTheElementsValues)
+{
+    const char* const text =
+        "<Map A=\"1\" AB=\"-2\" Name=\"新主题\" C=\"#0A0B0C\" Open=\"1\" E=\"\" Z=\"x&#0;y\" />";
+    const std::vector<std::vector<const char*>> orders = {
+        {"A", "AB", "Name", "C", "Open", "E", "Z"},
+        {"Z", "E", "Open", "C", "Name", "AB", "A"},
+        {"Open", "Missing", "A", "Open", "Z", "B", "Name", "Name", "C"},
+        {"Missing", "Other"},
+    };
+    for (const int road : {0, 1}) {
+        CMapXmlTree tree;
+        ASSERT_TRUE(tree.Parse(text));
+        if (road == 1)
+            tree.Compact();
+        const CMapXmlTree::Element& map = *tree.FindMapElement();
+        for (const std::vector<const char*>& order : orders) {
+            CMapXmlTree::Values values(map);
+            for (const char* name : order) {
+                SCOPED_TRACE(std::string(name) + " on road " + std::to_string(road));
+                switch (name[0] % 4) {
+                case 0:
+                    EXPECT_EQ(values.Int(name, -99), map.Int(name, -99));
+                    break;
+                case 1:
+                    EXPECT_EQ(values.Flag(name, 7), map.Flag(name, 7));
+                    break;
+                case 2:
+                    EXPECT_EQ(values.Color(name), map.Color(name));
+                    break;
+                default:
+                    EXPECT_EQ(values.Text(name, "none").str(), map.Text(name, "none").str());
+                    break;
+                }
+                size_t mine = 99, theirs = 98;
+                const char* value = values.Attribute(name, &mine);
+                const char* expected = map.Attribute(name, &theirs);
+                EXPECT_EQ(value, expected);
+                if (expected != nullptr) {
+                    EXPECT_EQ(mine, theirs);
+                }
+            }
+        }
+    }
+}
