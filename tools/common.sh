@@ -5,6 +5,14 @@
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${QUILLMERE_BUILD:-$top/build}
 
+# Whether Linux lets a program turn address randomisation off, which
+# tools/wine-run wants for Wine: asked once here instead of by each program.
+if [ -z "${QUILLMERE_NO_RANDOMIZE:-}" ]; then
+  QUILLMERE_NO_RANDOMIZE=0
+  setarch -R true 2>/dev/null && QUILLMERE_NO_RANDOMIZE=1
+  export QUILLMERE_NO_RANDOMIZE
+fi
+
 # quillmere_build [target ...]: the named targets (and what they need), or
 # everything.
 quillmere_build() {
