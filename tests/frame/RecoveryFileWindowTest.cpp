@@ -84,6 +84,28 @@ std::vector<std::string> Outline(CMapView& map)
     return lines;
 }
 
+// A child's map outline, left beside the recovery file for the test that
+// kills it.
+void WriteOutline(const std::string& folder, CMapView& map)
+{
+    std::ofstream outline(folder + "\\outline.txt");
+    for (const std::string& line : Outline(map))
+        outline << line << "\n";
+}
+
+// The outline a killed child left, taken away.
+std::vector<std::string> TakeOutline(const std::string& folder)
+{
+    std::vector<std::string> lines;
+    {
+        std::ifstream outline(folder + "\\outline.txt");
+        for (std::string line; std::getline(outline, line);)
+            lines.push_back(line);
+    }
+    ::DeleteFileA((folder + "\\outline.txt").c_str());
+    return lines;
+}
+
 // A map of a few thousand topics, saved at the path.
 void WriteLargeMap(const std::string& path, int nBranches = 40)
 {
@@ -406,10 +428,7 @@ TEST(RecoveryChild, DISABLED_UndoesEditsAndWaits)
     for (const auto& key : {std::make_pair(UINT(VK_INSERT), false), std::make_pair(UINT(VK_INSERT), false),
                             std::make_pair(UINT('Z'), true), std::make_pair(UINT(VK_INSERT), false)})
         PressOn(view, key.first, key.second);
-    std::ofstream outline(child.Folder() + "\\outline.txt");
-    for (const std::string& line : Outline(view))
-        outline << line << "\n";
-    outline.close();
+    WriteOutline(child.Folder(), view);
     child.ReadyAndWait();
 }
 
@@ -429,10 +448,7 @@ TEST(RecoveryChild, DISABLED_OpensAMapAndHangs)
         first.push_back(user_input::KeyEvent(VK_INSERT, true));
         ASSERT_TRUE(user_input::SendAndRun(child.App(), first));
     }
-    std::ofstream outline(child.Folder() + "\\outline.txt");
-    for (const std::string& line : Outline(view))
-        outline << line << "\n";
-    outline.close();
+    WriteOutline(child.Folder(), view);
     child.ReadyAndHang();
 }
 
@@ -447,12 +463,7 @@ TEST_F(StartupTest, AProcessKilledRightAfterAnOpenOrItsFirstKeyLeavesWhatItShowe
         ASSERT_NO_FATAL_FAILURE(
             RunAndKillChild(RecoveryFolder(), "RecoveryChild.DISABLED_OpensAMapAndHangs"));
         ::SetEnvironmentVariableA("QUILLMERE_TEST_KEY", nullptr);
-        std::vector<std::string> expected;
-        std::ifstream outline(RecoveryFolder() + "\\outline.txt");
-        for (std::string line; std::getline(outline, line);)
-            expected.push_back(line);
-        outline.close();
-        ::DeleteFileA((RecoveryFolder() + "\\outline.txt").c_str());
+        const std::vector<std::string> expected = TakeOutline(RecoveryFolder());
         ASSERT_EQ(expected.size(), key ? 10203u : 10202u) << "the child's map";
         dialogs.asked.clear();
         dialogs.answers = {IDYES};
@@ -499,12 +510,7 @@ TEST_F(StartupTest, EditsOfAKilledProcessComeBackAtTheNextStart)
 TEST_F(StartupTest, AnEditAfterAnUndoComesBackAfterTheProcessWasKilled)
 {
     ASSERT_NO_FATAL_FAILURE(RunAndKillChild(RecoveryFolder(), "RecoveryChild.DISABLED_UndoesEditsAndWaits"));
-    std::vector<std::string> expected;
-    std::ifstream outline(RecoveryFolder() + "\\outline.txt");
-    for (std::string line; std::getline(outline, line);)
-        expected.push_back(line);
-    outline.close();
-    ::DeleteFileA((RecoveryFolder() + "\\outline.txt").c_str());
+    const std::vector<std::string> expected = TakeOutline(RecoveryFolder());
     ASSERT_EQ(expected.size(), 4u) << "the centre twice, a topic and the one added after the undo";
     dialogs.answers = {IDYES};
     StartProgram("");
