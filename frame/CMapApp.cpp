@@ -112,7 +112,9 @@ BOOL CMapApp::InitInstance()
         leftovers = CollectRecoveryFiles(m_strRecoveryFolder);
     pFrame->SetRecoveryDir(m_strRecoveryFolder);
     if (!leftovers.empty()) {
-        if (AfxShowMessageBox(nullptr, kRecoveryQuestion, "Quillmere", MB_YESNO) == IDYES)
+        // Owned by the frame: the frame cannot be closed under the question,
+        // and the question stands over it.
+        if (AfxShowMessageBox(pFrame->m_hWnd, kRecoveryQuestion, "Quillmere", MB_YESNO) == IDYES)
             pFrame->RestoreRecoveryFiles(leftovers);
         else
             for (const CString& strFile : leftovers)

@@ -515,6 +515,7 @@ TEST_F(StartupTest, AnEditAfterAnUndoComesBackAfterTheProcessWasKilled)
     dialogs.answers = {IDYES};
     StartProgram("");
     ASSERT_EQ(dialogs.asked.size(), 1u) << "the leftover is offered";
+    EXPECT_EQ(dialogs.asked[0].owner, frame->m_hWnd) << "the question holds the frame until it is answered";
     ASSERT_EQ(frame->GetViewCount(), 1);
     EXPECT_EQ(Outline(View()), expected);
 }
