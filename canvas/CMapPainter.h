@@ -98,6 +98,8 @@ public:
     static bool IsIndexUsed();
 
 private:
+    // The window colour of a selected topic's or floating topic's box.
+    static constexpr COLORREF SELECTED_BACKGROUND = 0xC8FFFF;
     // Where a topic's branches start and its knob sits (map coordinates),
     // from its measured size.
     struct BranchStart {

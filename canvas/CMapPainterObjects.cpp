@@ -12,7 +12,6 @@
 namespace {
 
 const COLORREF FLOAT_BACKGROUND = 0xFFFFFF;
-const COLORREF SELECTED_BACKGROUND = 0xC8FFFF;
 const COLORREF BOUNDARY_COLOR = 0xC0C0C0;
 const COLORREF PICTURE_SELECTION_COLOR = 0xFF0000;
 // An elbow line's vertical runs this far outside the outer of its topics.
