@@ -35,13 +35,11 @@ inline void PopulateBenchMap(CMapView& view, int count, int fanOut = 8)
     }
 }
 
-// The map of the editing and loading benchmarks saved as a native file: the
-// map above with a memo on every ninth topic, 100 relationship lines and 50
-// floating topics.
-inline void SaveRichBenchMap(int nTopics, const char* pszPath)
+// The map of the editing and loading benchmarks: the map above with a memo
+// on every ninth topic, 100 relationship lines and 50 floating topics; and
+// the same saved as a native file.
+inline void PopulateRichBenchMap(CMapView& view, int nTopics)
 {
-    class SavingView : public CMapView {};
-    SavingView view;
     PopulateBenchMap(view, nTopics);
     std::vector<CMapTreeNode*> topics;
     for (CMapTreeNode* root : {view.GetRightRoot(), view.GetLeftRoot()})
@@ -57,5 +55,12 @@ inline void SaveRichBenchMap(int nTopics, const char* pszPath)
     }
     for (int i = 0; i < 50; ++i)
         view.AddFloatingTopic(i * 40, -300, "浮动节点", 0);
+}
+
+inline void SaveRichBenchMap(int nTopics, const char* pszPath)
+{
+    class SavingView : public CMapView {};
+    SavingView view;
+    PopulateRichBenchMap(view, nTopics);
     view.SaveMapFile(pszPath);
 }
