@@ -16,9 +16,9 @@
 #include "framework/AfxMsgMap.h"
 
 #include <algorithm>
-#include <functional>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 namespace {

@@ -71,11 +71,16 @@ CMapLayout::TopicFontEntry& CMapLayout::FontEntry(LPCSTR pszFace, int nSize)
     return font;
 }
 
-CSize CMapLayout::LineExtent(CDC* pDC, TopicFontEntry& font, const char* pText, int nCount)
+CTextWidths& CMapLayout::WidthsOf(TopicFontEntry& font)
 {
     if (!font.pWidths)
         font.pWidths = std::make_unique<CTextWidths>();
-    return font.pWidths->Extent(pDC->m_hAttribDC, pText, nCount);
+    return *font.pWidths;
+}
+
+CSize CMapLayout::LineExtent(CDC* pDC, TopicFontEntry& font, const char* pText, int nCount)
+{
+    return WidthsOf(font).Extent(pDC->m_hAttribDC, pText, nCount);
 }
 
 int CMapLayout::TextHeight(LPCSTR pszFace, int nSize)

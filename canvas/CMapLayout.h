@@ -51,6 +51,8 @@ public:
     // Fonts of the topics, made once per face and size while the zoom
     // stays; a text font of the size in per cent at the current zoom.
     CFont* TopicFont(LPCSTR pszFace, int nSize);
+    // The kept widths of that font's characters.
+    CTextWidths& TopicWidths(LPCSTR pszFace, int nSize) { return WidthsOf(FontEntry(pszFace, nSize)); }
     int FontTenths(int nSize) const { return m_map.GetZoom() * 110 / 100 * nSize / 100; }
     // The character height in pixels of that font.
     int TextHeight(LPCSTR pszFace, int nSize);
@@ -280,6 +282,7 @@ private:
         std::unique_ptr<CTextWidths> pWidths;
     };
     TopicFontEntry& FontEntry(LPCSTR pszFace, int nSize);
+    static CTextWidths& WidthsOf(TopicFontEntry& font);
     // The extent of one line in the topic font, which the DC has selected.
     CSize LineExtent(CDC* pDC, TopicFontEntry& font, const char* pText, int nCount);
     std::map<std::pair<std::string, int>, TopicFontEntry> m_fonts;

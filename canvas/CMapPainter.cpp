@@ -410,17 +410,20 @@ void CMapPainter::DrawTextLines(int x, int y, const CString& strText, const CStr
     const int widest = nAlign == 2 ? m_view.MeasureTextLines(m_pDC, strText, pszFace, nSize, widths) : 0;
     // the font is selected only when the DC does not have it already
     CFont* font = m_view.TopicFont(pszFace, nSize);
-    if (lock.owns_lock())
-        lock.unlock();
     const bool select = ::GetCurrentObject(m_pDC->m_hDC, OBJ_FONT) != font->m_hObject;
     CFont* pOldFont = select ? m_pDC->SelectObject(font) : nullptr;
+    LPCSTR text = strText;
+    const int length = strText.GetLength();
+    // (the kept widths grow as they measure: read under the lock)
+    MeasureCharacters(text, length, m_view.TopicWidths(pszFace, nSize));
+    if (lock.owns_lock())
+        lock.unlock();
     m_pDC->SetBkMode(TRANSPARENT);
     auto lineStart = [&](int line) {
         return nAlign == 2 && line < static_cast<int>(widths.size()) ? x + (widest - widths[line]) / 2 : x;
     };
-    LPCSTR text = strText;
-    const int length = strText.GetLength();
-    const int star = bMasked ? m_pDC->GetTextExtent("*", 1).cx : 0;
+    const int star = bMasked ? m_textMeasures.star.cx : 0;
+    auto extent = m_textMeasures.extents.cbegin();
     int line = 0;
     int column = 0;
     int tallest = 0;
@@ -445,7 +448,7 @@ void CMapPainter::DrawTextLines(int x, int y, const CString& strText, const CStr
         if (text[i] == '\n') {
             flush();
             // a leading empty line has met no character yet: it is as tall as "A"
-            cy += tallest != 0 ? tallest : m_pDC->GetTextExtent("A", 1).cy;
+            cy += tallest != 0 ? tallest : m_textMeasures.letter.cy;
             column = 0;
             cx = lineStart(++line);
             if (pRuns != nullptr)
@@ -453,9 +456,9 @@ void CMapPainter::DrawTextLines(int x, int y, const CString& strText, const CStr
             ++i;
             continue;
         }
-        const int bytes = static_cast<BYTE>(text[i]) >= 0x80 && i + 1 < length ? 2 : 1;
+        const int bytes = CharacterBytes(text, i, length);
         column += bytes - 1;
-        const CSize size = m_pDC->GetTextExtent(text + i, bytes);
+        const CSize size = *extent++;
         tallest = std::max<int>(tallest, size.cy);
         COLORREF runColor = 0;
         const COLORREF charColor =
@@ -493,6 +496,40 @@ void CMapPainter::DrawTextLines(int x, int y, const CString& strText, const CStr
     flush();
     if (select && !m_view.m_bHoldMeasureFont)
         m_pDC->SelectObject(pOldFont);
+}
+
+int CMapPainter::CharacterBytes(LPCSTR pszText, int i, int nLength)
+{
+    return static_cast<BYTE>(pszText[i]) >= 0x80 && i + 1 < nLength ? 2 : 1;
+}
+
+// What DrawTextLines places by, each as the DC measures it alone. The
+// font's kept widths are GDI's own figures, measured once per character in
+// DCs that measure as this one does; a DC that maps or spaces text is
+// asked itself.
+void CMapPainter::MeasureCharacters(LPCSTR pszText, int nLength, CTextWidths& kept)
+{
+    HDC hDC = m_pDC->m_hAttribDC;
+    const bool keptAnswer = CTextWidths::MeasuresBySum(hDC);
+    const auto measure = [&](const char* p, int bytes) {
+        if (keptAnswer)
+            return kept.CharExtent(hDC, p, bytes);
+        SIZE size = {};
+        ::GetTextExtentPoint32A(hDC, p, bytes, &size);
+        return CSize(size);
+    };
+    m_textMeasures.extents.clear();
+    for (int i = 0; i < nLength;) {
+        if (pszText[i] == '\n') {
+            ++i;
+            continue;
+        }
+        const int bytes = CharacterBytes(pszText, i, nLength);
+        m_textMeasures.extents.push_back(measure(pszText + i, bytes));
+        i += bytes;
+    }
+    m_textMeasures.star = measure("*", 1);
+    m_textMeasures.letter = measure("A", 1);
 }
 
 void CMapPainter::DrawMarkerIcon(int x, int y, const CMapNode* pTopic)

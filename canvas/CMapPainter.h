@@ -33,6 +33,7 @@ class CMapPicture;
 class CMapLink;
 class CMapCurve;
 class CMapViewServices;
+class CTextWidths;
 
 class CMapPainter {
 public:
@@ -127,6 +128,13 @@ private:
     const CRect m_rcDrawn;
     std::vector<ShownPiece> m_shownPieces;
     std::vector<unsigned> m_paintHits;
+    // The text being drawn: each character's extent but the line feeds',
+    // a star's (masked text) and an "A"'s (a line with no character).
+    struct TextMeasures {
+        std::vector<CSize> extents;
+        CSize star;
+        CSize letter;
+    } m_textMeasures;
 
     CAggCanvas& Canvas();
     // Held while the paint reads what it shares with others drawn at once.
@@ -164,6 +172,11 @@ private:
     void DrawTopicSigns(const CMapTreeNode* pTopic, const CString& strText, int x, int y, int w);
     void DrawTextLines(int x, int y, const CString& strText, const CString* pRuns, COLORREF color,
                        LPCSTR pszFace, int nSize, BOOL bMasked, int nAlign);
+    // The bytes of the character at i as DrawTextLines takes them: a byte
+    // of 0x80 or more with the next one, any other alone.
+    static int CharacterBytes(LPCSTR pszText, int i, int nLength);
+    // Measures into m_textMeasures, in the font the DC has selected.
+    void MeasureCharacters(LPCSTR pszText, int nLength, CTextWidths& kept);
     void DrawMarkerIcon(int x, int y, const CMapNode* pTopic);
     void DrawMarkerImage(int x, int y, int nMarker);
     void DrawAttachmentIcon(int x, int y, HICON hIcon);

@@ -558,6 +558,7 @@ private:
 
     // Fonts of the topics and their measures (CMapLayout).
     CFont* TopicFont(LPCSTR pszFace, int nSize) { return m_layout.TopicFont(pszFace, nSize); }
+    CTextWidths& TopicWidths(LPCSTR pszFace, int nSize) { return m_layout.TopicWidths(pszFace, nSize); }
     int FontTenths(int nSize) const { return m_layout.FontTenths(nSize); }
     int TextHeight(LPCSTR pszFace, int nSize) { return m_layout.TextHeight(pszFace, nSize); }
     bool BeginMeasureCache() { return m_layout.BeginMeasureCache(); }

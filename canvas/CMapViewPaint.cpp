@@ -215,6 +215,7 @@ int CMapView::MeasureTextLines(CDC* pDC, const CString& strText, LPCSTR pszFace,
     if (strText.IsEmpty())
         return 0;
     CFont* font = TopicFont(pszFace, nSize);
+    CTextWidths& kept = TopicWidths(pszFace, nSize);
     const bool select = ::GetCurrentObject(pDC->m_hDC, OBJ_FONT) != font->m_hObject;
     CFont* pOldFont = select ? pDC->SelectObject(font) : nullptr;
     int widest = 0;
@@ -222,7 +223,7 @@ int CMapView::MeasureTextLines(CDC* pDC, const CString& strText, LPCSTR pszFace,
     const LPCSTR end = p + strText.GetLength();
     for (;;) {
         LPCSTR lineEnd = std::find(p, end, '\n');
-        widths.push_back(pDC->GetTextExtent(p, static_cast<int>(lineEnd - p)).cx);
+        widths.push_back(kept.Extent(pDC->m_hAttribDC, p, static_cast<int>(lineEnd - p)).cx);
         widest = std::max(widest, widths.back());
         if (lineEnd == end)
             break;

@@ -26,14 +26,26 @@ public:
     // GetTextExtentPoint32A measures it in the DC, whose selected font must
     // be this table's font every time the table is asked.
     CSize Extent(HDC hDC, const char* pText, int nCount);
+    // Whether the DC measures as the sum of the characters' widths, as the
+    // DCs the kept widths were measured in did: only then do they answer
+    // for it.
+    static bool MeasuresBySum(HDC hDC);
+    // The extent of one character as GetTextExtentPoint32A measures it
+    // alone in the DC: nBytes is 1, or 2 for a byte of 0x80 or more and the
+    // byte after it (any pair, whether the code page makes one character of
+    // it or not). The DC must measure by sum and have this table's font
+    // selected.
+    CSize CharExtent(HDC hDC, const char* p, int nBytes)
+    {
+        const std::int32_t width = Width(hDC, p, nBytes);
+        return CSize(width, m_nHeight);
+    }
 
 private:
     enum class Split { Unknown, SingleBytes, Gbk, None };
     static const std::int32_t UNKNOWN = -1;
     using Row = std::array<std::int32_t, 256>;
 
-    // Whether the DC measures as the sum of the characters' widths.
-    static bool MeasuresBySum(HDC hDC);
     // How the font's code page splits a text into characters.
     static Split SplitOf(HDC hDC);
     // The kept width of the character of nBytes bytes at p, measured now

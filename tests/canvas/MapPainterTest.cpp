@@ -26,6 +26,10 @@ protected:
             Child(view, right, "细节 detail");
             Child(view, view.GetLeftRoot(), ("左边的主题 " + std::to_string(i)).c_str());
         }
+        LayOut();
+    }
+    void LayOut()
+    {
         RenderedMap laidOut(view, 400, 300);
         view.SettlePlaces();
         const CRect extent = view.GetContentExtent();
@@ -50,11 +54,18 @@ protected:
     }
 
     // Rows top .. top + rows - 1 of the picture, drawn by a painter of its
-    // own on a canvas of its own; top-down rows.
-    std::vector<DWORD> PaintRows(int top, int rows)
+    // own on a canvas of its own; top-down rows. Mapped: the DC maps its
+    // logical units to pixels one to one, but not in MM_TEXT.
+    std::vector<DWORD> PaintRows(int top, int rows, bool mapped = false)
     {
         CSectionBitmap section(nullptr, width, rows);
         CAggCanvas canvas;
+        if (mapped) {
+            HDC hDC = section.GetDC()->m_hDC;
+            ::SetMapMode(hDC, MM_ANISOTROPIC);
+            ::SetWindowExtEx(hDC, 1, 1, nullptr);
+            ::SetViewportExtEx(hDC, 1, 1, nullptr);
+        }
         ::SetViewportOrgEx(section.GetDC()->m_hDC, 0, -top, nullptr);
         if (top != 0 || rows != height)
             canvas.SetStrip(top, static_cast<unsigned>(height));
@@ -180,4 +191,28 @@ TEST_F(MapPainterTest, APainterChangesOnlyItsClip)
             wrong += pixel != expected ? 1 : 0;
         }
     EXPECT_EQ(wrong, 0u);
+}
+
+// The text's characters stand where GDI's own measures put them: the
+// picture is the one drawn on a DC that maps its units, which is asked for
+// every character's extent instead of the font's kept widths. Chinese and
+// Latin text, lines of their own, coloured runs, masked text, a memo, the
+// central topic's centred lines, a folded branch, a selection, labels on
+// relationship lines and a decoration.
+TEST_F(MapPainterTest, TextStandsWhereGdisMeasuresPutIt)
+{
+    sample->curve->m_strLabel = "关系 label\n第二行";
+    sample->elbow->m_strLabel = "肘 elbow";
+    sample->people->m_nPassword = 1;
+    view.GetRightRoot()->m_text.m_strText = "中心 Centre\n两行";
+    view.SelectTopic(sample->goals);
+    LayOut();
+    // twice: the second paint finds every width kept
+    PaintRows(0, height);
+    const std::vector<DWORD> kept = PaintRows(0, height);
+    const std::vector<DWORD> measured = PaintRows(0, height, true);
+    ASSERT_EQ(kept.size(), measured.size());
+    EXPECT_EQ(testing_support::ComparePixels(measured, kept, width).Describe(), "");
+    for (const CMapTreeNode* topic : {sample->plan, sample->goals, sample->archive, sample->people})
+        EXPECT_TRUE(RowHasInk(kept, Row(Box(view, topic).CenterPoint().y)));
 }

@@ -169,12 +169,11 @@ KeyScrollRepaintTest* KeyScrollRepaintTest::s_test = nullptr;
 } // namespace
 
 // Each key moves the map under the window to bring the new selection into
-// view: Down to a sibling just below the window, and Delete on the topmost
+// view: Down to a sibling just below the window, Delete on the topmost
 // topic of the map, whose going shrinks the bar's range and whose next
-// sibling stands far below. When the key's messages are handled the window
-// waits for no paint of a part (only for a whole one), and is then what a
-// repaint of the whole window shows; until the map's paint began, the bars
-// showed what they showed before the key.
+// sibling stands far below, and Left from there back to the central topic. When the key's messages are
+// handled the window waits for no paint of a part (only for a whole one), and is then what a repaint of the
+// whole window shows; until the map's paint began, the bars showed what they showed before the key.
 TEST_F(KeyScrollRepaintTest, AKeyThatScrollsShowsTheMapAndItsBarsTogether)
 {
     frame->SetForegroundWindow();
@@ -198,6 +197,15 @@ TEST_F(KeyScrollRepaintTest, AKeyThatScrollsShowsTheMapAndItsBarsTogether)
              View().SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(least)));
              ASSERT_EQ(View().GetScrollPos(SB_VERT), least);
              View().SelectTopic(top);
+         }},
+        {"Left back to the central topic from the top of the map", VK_LEFT,
+         [&]() {
+             CMapTreeNode* top = View().InsertFirstChild(View().GetRightRoot(), "最上 top", 0, FALSE);
+             KeepTopicsAddedUnder(View().GetRightRoot());
+             View().SendMessage(WM_VSCROLL,
+                                MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(BarMinimum(SB_VERT))));
+             View().SelectTopic(top);
+             View().EnsureVisible(top);
          }},
     };
     for (const auto& key : cases) {
