@@ -118,7 +118,7 @@ CSize CMapLayout::MeasureLines(CDC* pDC, const CString& strText, LPCSTR pszFace,
     return total;
 }
 
-CSize CMapLayout::MeasureTopic(CDC* pDC, const CMapNode* pTopic)
+CSize CMapLayout::MeasureTopic(CDC* pDC, const CMapTreeNode* pTopic)
 {
     if (pTopic == nullptr)
         return CSize(0, 0);
@@ -169,14 +169,14 @@ std::uint64_t CMapLayout::MemoMeasureDigest(const CMapNode* pTopic)
     return Mix(Mix(Mix(DIGEST_START, pTopic->m_pMemo->GetTextRef()), pTopic->m_strFont), pTopic->m_nSize);
 }
 
-CMapLayout::Measured& CMapLayout::KeptMeasure(CDC* pDC, const CMapNode* pTopic)
+CMapLayout::Measured& CMapLayout::KeptMeasure(CDC* pDC, const CMapTreeNode* pTopic)
 {
     if (m_map.GetZoom() != m_nMeasuredZoom) {
         DropKeptPlaces();
         m_nMeasuredZoom = m_map.GetZoom();
     }
     const bool root = m_map.IsRootTopic(pTopic) != 0;
-    Measured& kept = m_measures[pTopic];
+    Measured& kept = m_measures.Get(pTopic);
     const std::uint64_t digest = MeasureDigest(pTopic, root);
     if (kept.size.cx != 0 && kept.nDigest == digest)
         return kept;
@@ -596,10 +596,10 @@ CMapLayout::TopicPlace& CMapLayout::RefreshPlace(CDC* pDC, CMapTreeNode* pTopic,
 
 bool CMapLayout::NeedsWholeRefresh(const CMapTreeNode* pChild, const CMapTreeNode* pParent, bool bRight) const
 {
-    const auto it = m_measures.find(pChild);
-    if (it == m_measures.end())
+    const Measured* kept = m_measures.Find(pChild);
+    if (kept == nullptr)
         return true;
-    const TopicPlace& place = it->second.place;
+    const TopicPlace& place = kept->place;
     return !place.bPlaced || place.pParent != pParent || place.bRight != bRight;
 }
 
@@ -747,9 +747,8 @@ void CMapLayout::HandDown(CMapTreeNode* pTopic, TopicPlace& place)
     if (!pTopic->m_bExpanded)
         return;
     for (CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr; child = child->m_pNextSibling) {
-        const auto it = m_measures.find(child);
-        if (it != m_measures.end())
-            DeferMove(child, it->second.place, move);
+        if (Measured* kept = m_measures.Find(child))
+            DeferMove(child, kept->place, move);
     }
 }
 
@@ -762,9 +761,8 @@ void CMapLayout::SettleTopic(const CMapTreeNode* pTopic)
     for (const CMapTreeNode* t = pTopic; t != nullptr; t = t->m_pParent)
         chain.push_back(const_cast<CMapTreeNode*>(t));
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        const auto kept = m_measures.find(*it);
-        if (kept != m_measures.end())
-            HandDown(*it, kept->second.place);
+        if (Measured* kept = m_measures.Find(*it))
+            HandDown(*it, kept->place);
     }
 }
 
@@ -775,7 +773,7 @@ void CMapLayout::SettleShown(const CRect& rcShown)
         return;
     if (!m_pendingTopics.empty()) {
         for (CMapTreeNode* root : {m_map.GetRightRoot(), m_map.GetLeftRoot()}) {
-            if (root != nullptr && m_measures.count(root) != 0)
+            if (root != nullptr && m_measures.Find(root) != nullptr)
                 SettleShownBranch(root, rcShown);
         }
     }
@@ -791,10 +789,10 @@ void CMapLayout::SettleShownBranch(CMapTreeNode* pTopic, const CRect& rcShown)
     if (!pTopic->m_bExpanded)
         return;
     for (CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr; child = child->m_pNextSibling) {
-        const auto it = m_measures.find(child);
-        if (it == m_measures.end() || !it->second.place.bBounds)
+        const Measured* kept = m_measures.Find(child);
+        if (kept == nullptr || !kept->place.bBounds)
             continue;
-        const TopicPlace& kid = it->second.place;
+        const TopicPlace& kid = kept->place;
         const CRect reach = kid.reach + CPoint(kid.nColumn, kid.nStart) + kid.pending;
         if (reach.right >= rcShown.left && reach.left <= rcShown.right && reach.bottom >= rcShown.top &&
             reach.top <= rcShown.bottom)
@@ -805,8 +803,8 @@ void CMapLayout::SettleShownBranch(CMapTreeNode* pTopic, const CRect& rcShown)
 const CMapLayout::TopicPlace& CMapLayout::ShownPlace(const CMapTreeNode* pTopic) const
 {
     static const TopicPlace s_unplaced;
-    const auto it = m_measures.find(pTopic);
-    return it != m_measures.end() ? it->second.place : s_unplaced;
+    const Measured* kept = m_measures.Find(pTopic);
+    return kept != nullptr ? kept->place : s_unplaced;
 }
 
 // Each pending move applied to its whole branch at once. A branch inside
@@ -817,10 +815,10 @@ void CMapLayout::SettlePlaces()
     std::unordered_set<const CMapTreeNode*> pending;
     pending.swap(m_pendingTopics);
     for (const CMapTreeNode* topic : pending) {
-        const auto it = m_measures.find(topic);
-        if (it == m_measures.end())
+        Measured* kept = m_measures.Find(topic);
+        if (kept == nullptr)
             continue;
-        TopicPlace& place = it->second.place;
+        TopicPlace& place = kept->place;
         const CPoint move = place.pending;
         place.pending = CPoint(0, 0);
         if (move != CPoint(0, 0))
@@ -833,7 +831,7 @@ void CMapLayout::DropKeptPlaces()
     // (the widths were measured in a DC of the resolution that changed)
     for (auto& font : m_fonts)
         font.second.pWidths.reset();
-    m_measures.clear();
+    m_measures.Clear();
     m_memoMeasures.clear();
     m_labelMeasures.clear();
     m_pendingTopics.clear();
@@ -878,8 +876,8 @@ bool CMapLayout::LayOutTopics(CDC* pDC, CSize client, bool bWhole, CRect& rcCont
     // (a root made anew, as by a restored map, has no place to compare with)
     bool whole = bWhole;
     for (const CMapTreeNode* root : {m_map.GetRightRoot(), m_map.GetLeftRoot()}) {
-        const auto kept = m_measures.find(root);
-        if (kept == m_measures.end() || !kept->second.place.bPlaced)
+        const Measured* kept = m_measures.Find(root);
+        if (kept == nullptr || !kept->place.bPlaced)
             whole = true;
     }
     if (whole && m_pDamage != nullptr)
@@ -928,28 +926,31 @@ const CRect* CMapLayout::OldBranchReach(const CMapTreeNode* pTopic) const
     return old != m_oldBranchReach.end() ? &old->second : nullptr;
 }
 
-const CMapLayout::TopicPlace* CMapLayout::FindPlace(const CMapNode* pTopic) const
+const CMapLayout::TopicPlace* CMapLayout::FindPlace(const CMapTreeNode* pTopic) const
 {
-    const auto it = m_measures.find(pTopic);
-    return it != m_measures.end() ? &it->second.place : nullptr;
+    const Measured* kept = m_measures.Find(pTopic);
+    return kept != nullptr ? &kept->place : nullptr;
 }
 
 // A tree topic the layout placed changes its parent's row. (That alone
 // does not make an edit's notes complete: an undo deletes topics too.)
 void CMapLayout::ForgetTopic(const CMapNode* pObject)
 {
-    const auto* topic = static_cast<const CMapTreeNode*>(pObject);
+    m_memoMeasures.erase(pObject);
+    // (floating topics and pictures have no kept measures or places)
+    const auto* topic = dynamic_cast<const CMapTreeNode*>(pObject);
+    if (topic == nullptr)
+        return;
     m_changedTopics.erase(topic);
     m_pendingTopics.erase(topic);
     m_lostChildren.erase(topic);
-    const auto kept = m_measures.find(pObject);
-    if (kept != m_measures.end() && kept->second.place.bPlaced) {
+    const Measured* kept = m_measures.Find(topic);
+    if (kept != nullptr && kept->place.bPlaced) {
         MarkChanged(topic->m_pParent);
         if (topic->m_pParent != nullptr)
             m_lostChildren.insert(topic->m_pParent);
     }
-    m_measures.erase(pObject);
-    m_memoMeasures.erase(pObject);
+    m_measures.Erase(topic);
 }
 
 void CMapLayout::Reset()

@@ -17,6 +17,7 @@
 
 #include "canvas/CLayoutDamage.h"
 #include "canvas/CTextWidths.h"
+#include "canvas/CTopicSlots.h"
 #include "document/CMapBase.h"
 #include "framework/CDC.h"
 #include "framework/CFont.h"
@@ -59,7 +60,7 @@ public:
     // The lines of the text in the topic font: as wide as the widest, each
     // as tall as it measures (an empty one as tall as "A").
     CSize MeasureLines(CDC* pDC, const CString& strText, LPCSTR pszFace, int nSize);
-    CSize MeasureTopic(CDC* pDC, const CMapNode* pTopic);
+    CSize MeasureTopic(CDC* pDC, const CMapTreeNode* pTopic);
     CSize MeasureText(CDC* pDC, const CString& strText, LPCSTR pszFace, int nSize);
     CSize MeasureMemo(CDC* pDC, const CMapNode* pTopic);
     // Widths of the first two lines; returns the height of the last line.
@@ -211,7 +212,7 @@ public:
     // topic's is empty.
     const TopicPlace& ShownPlace(const CMapTreeNode* pTopic) const;
     // The kept place, or null for a topic never measured.
-    const TopicPlace* FindPlace(const CMapNode* pTopic) const;
+    const TopicPlace* FindPlace(const CMapTreeNode* pTopic) const;
 
     // The rectangle that holds both.
     static CRect UnionOf(const CRect& a, const CRect& b);
@@ -235,7 +236,7 @@ private:
     static std::uint64_t MeasureDigest(const CMapNode* pTopic, bool bRoot);
     static std::uint64_t MemoMeasureDigest(const CMapNode* pTopic);
     // The topic's kept measure, measured afresh when it changed.
-    Measured& KeptMeasure(CDC* pDC, const CMapNode* pTopic);
+    Measured& KeptMeasure(CDC* pDC, const CMapTreeNode* pTopic);
     int MemoReserve(CDC* pDC, const CMapTreeNode* pTopic);
     void ShiftUncles(CMapTreeNode* pTopic, int dy);
 
@@ -247,7 +248,7 @@ private:
     // the first time, or moved to another parent or side.
     bool NeedsWholeRefresh(const CMapTreeNode* pChild, const CMapTreeNode* pParent, bool bRight) const;
     // The kept place of a topic the last layout placed.
-    TopicPlace& KeptPlace(const CMapTreeNode* pTopic) { return m_measures[pTopic].place; }
+    TopicPlace& KeptPlace(const CMapTreeNode* pTopic) { return m_measures.Get(pTopic).place; }
     // nStart: the subtree's start moved by the shifts outside it.
     const TopicPlace& PlaceChanged(CDC* pDC, CMapTreeNode* pTopic, int nStart, int nColumn, bool bRight);
     void MovePlaced(CMapTreeNode* pTopic, int dx, int dy);
@@ -292,7 +293,7 @@ private:
     int m_nLastFontTenths = 0;
     bool m_bCacheMeasures = false;
 
-    std::unordered_map<const CMapNode*, Measured> m_measures;
+    CTopicSlots<Measured> m_measures;
     std::unordered_map<const CMapNode*, MeasuredMemo> m_memoMeasures;
     // The labels of relationship lines and decorations as MeasureLabel
     // measured them, by text, face and font size: every layout places every

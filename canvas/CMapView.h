@@ -408,7 +408,7 @@ public:
     bool IsCanvasAttached() const { return m_canvas.IsAttached(); }
 
     // Measuring (map coordinates, at the current zoom).
-    CSize MeasureTopic(CDC* pDC, const CMapNode* pTopic) { return m_layout.MeasureTopic(pDC, pTopic); }
+    CSize MeasureTopic(CDC* pDC, const CMapTreeNode* pTopic) { return m_layout.MeasureTopic(pDC, pTopic); }
     CSize MeasureText(CDC* pDC, const CString& strText, LPCSTR pszFace, int nSize)
     {
         return m_layout.MeasureText(pDC, strText, pszFace, nSize);

@@ -7,7 +7,7 @@
 // of every other topic. The tag is kept in two pieces: the head, "<Node"
 // with the topic's own texts (memo, name, code), and the tail, the
 // attributes after them, which most topics of a map write alike: tags with
-// the same tail share one text of it.
+// the same tail share one text of it, with the values it was written from.
 #pragma once
 
 #include "framework/CString.h"
@@ -33,30 +33,15 @@ public:
     static Pieces Of(const CMapNode& topic, int nDirect, bool bWithCode, const std::string* pMarkerHex);
 
 private:
-    // Where the value of a text attribute stands, escaped, in the head and
-    // tail taken as one text; a tag longer than MAX_CACHED is not kept.
+    // Where the value of a text attribute stands, escaped, in the head or in
+    // the tail; a tag longer than MAX_CACHED is not kept.
     struct Span {
         std::uint16_t nStart = 0;
         std::uint16_t nLength = 0;
     };
     static constexpr size_t MAX_CACHED = 0xFFFF;
 
-    // Whether the chunk was made from exactly these values.
-    bool Matches(const CMapNode& topic, int nDirect) const;
-    // Whether the value, escaped, is the text at the span.
-    bool Holds(Span span, const CString& strValue) const;
-    // Writes the start tag into m_strText and m_pTail and notes where its
-    // texts stand. bShare: the tail is shared with the tags that have the
-    // same one.
-    void Write(const CMapNode& topic, int nDirect, bool bWithCode, const std::string* pMarkerHex,
-               bool bShare);
-    Pieces GetPieces(const std::shared_ptr<const CMapNodeChunk>& self) const
-    {
-        return Pieces{std::shared_ptr<const std::string>(self, &m_strText), m_pTail.get()};
-    }
-
     enum : std::uint16_t {
-        HAS_MEMO = 1,
         DIRECT = 2,
         OPEN = 4,
         CONN = 8,
@@ -66,18 +51,51 @@ private:
         OWN_RUNS = 128,  // the tag carries "Runs"
         MEMO_RUNS = 256, // and "MemoRuns"
     };
-    // The flags of the values, as the tag writes them.
+    // The values the tail is written from: the texts among them (the runs
+    // only when the tail carries them) are those in the tail's text; runs
+    // it leaves out were the plain ones.
+    struct TailValues {
+        int nHgap = 0, nVshift = 0, nType = 0, nSize = 0;
+        int nIcon = 0; // 0 without a marker icon
+        COLORREF crText = 0, crEdge = 0, crBranch = 0;
+        std::uint16_t nFlags = 0;
+        std::uint8_t nUnit = 0;
+        Span font, tach, runs, memoRuns; // in the tail's text
+
+        bool operator==(const TailValues& other) const;
+    };
+    // The tail of a tag and its values: one for all the tags of the map
+    // that write it alike (which are most), so that a topic's chunk keeps
+    // only its own texts.
+    struct Tail {
+        std::string strText;
+        TailValues values;
+    };
+    // Every shared tail, by its text.
+    class TailTable;
+    static TailTable& Tails();
+
+    // Whether the chunk was made from exactly these values.
+    bool Matches(const CMapNode& topic, int nDirect) const;
+    // Whether the value, escaped, is the text at the span.
+    static bool Holds(const std::string& strText, Span span, const CString& strValue);
+    // Writes the start tag into m_strText and m_pTail and notes where its
+    // texts stand. bShare: the tail is shared with the tags that have the
+    // same one.
+    void Write(const CMapNode& topic, int nDirect, bool bWithCode, const std::string* pMarkerHex,
+               bool bShare);
+    Pieces GetPieces(const std::shared_ptr<const CMapNodeChunk>& self) const
+    {
+        return Pieces{std::shared_ptr<const std::string>(self, &m_strText), &m_pTail->strText};
+    }
+    // The flags of the values, as the tail writes them.
     static std::uint16_t FlagsOf(const CMapNode& topic, int nDirect);
 
     // The head, exactly as long as it is: a map keeps one per topic.
     std::string m_strText;
-    std::shared_ptr<const std::string> m_pTail;
-    // The values it was made from: the texts, the runs among them when the
-    // tag carries them, are those in m_strText (a topic's own copy would
-    // double a map's texts); runs the tag leaves out were the plain ones.
-    Span m_memo, m_name, m_code, m_font, m_tach, m_runs, m_memoRuns;
-    int m_nHgap = 0, m_nVshift = 0, m_nType = 0, m_nSize = 0, m_nIcon = 0;
-    COLORREF m_crText = 0, m_crEdge = 0, m_crBranch = 0;
-    std::uint8_t m_nUnit = 0;
-    std::uint16_t m_nFlags = 0;
+    std::shared_ptr<const Tail> m_pTail;
+    // The head's texts, as they stand in m_strText (a topic's own copy would
+    // double a map's texts).
+    Span m_memo, m_name, m_code;
+    bool m_bMemo = false; // the head carries "Memo"
 };

@@ -39,7 +39,7 @@ protected:
     TestView view;
     CSectionBitmap dc{nullptr, 1, 1};
 
-    CSize Measure(const CMapNode* topic) { return view.MeasureTopic(dc.GetDC(), topic); }
+    CSize Measure(const CMapTreeNode* topic) { return view.MeasureTopic(dc.GetDC(), topic); }
     void Render() { RenderedMap(view, CX, CY); }
 };
 

@@ -1,0 +1,83 @@
+// CTopicSlots: one record per tree topic, for the layout's kept measures and
+// places. The records stand in blocks that never move (a record's address
+// holds while others are added) and each topic carries the number of its
+// slot (CMapTreeNode::m_nLayoutSlot): no hash map's node and bucket per
+// topic, which for a map of a million topics were a fifth of its memory.
+//
+// A slot is trusted only where its record names the topic, so a slot left
+// behind (the records cleared, or the topic's record forgotten) finds
+// nothing. A map has one layout: two keeping slots in the same topics would
+// take them from each other and measure again each time.
+#pragma once
+
+#include "document/CMapTreeNode.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+template <class Record> class CTopicSlots {
+public:
+    // The topic's record, or null when it has none.
+    Record* Find(const CMapTreeNode* pTopic) const
+    {
+        if (pTopic == nullptr)
+            return nullptr;
+        const std::uint32_t slot = pTopic->m_nLayoutSlot;
+        if (slot >= m_nUsed)
+            return nullptr;
+        Entry& entry = At(slot);
+        return entry.pOwner == pTopic ? &entry.record : nullptr;
+    }
+    // The topic's record, a new one (as Record() makes it) when it had none.
+    Record& Get(const CMapTreeNode* pTopic)
+    {
+        if (Record* found = Find(pTopic))
+            return *found;
+        std::uint32_t slot = 0;
+        if (!m_free.empty()) {
+            slot = m_free.back();
+            m_free.pop_back();
+        } else {
+            if (m_nUsed == m_blocks.size() * BLOCK)
+                m_blocks.push_back(std::make_unique<Entry[]>(BLOCK));
+            slot = m_nUsed++;
+        }
+        Entry& entry = At(slot);
+        entry.pOwner = pTopic;
+        pTopic->m_nLayoutSlot = slot;
+        return entry.record;
+    }
+    // The topic's record goes; its slot serves the next new one.
+    void Erase(const CMapTreeNode* pTopic)
+    {
+        if (Record* found = Find(pTopic)) {
+            Entry& entry = At(pTopic->m_nLayoutSlot);
+            entry.pOwner = nullptr;
+            *found = Record();
+            m_free.push_back(pTopic->m_nLayoutSlot);
+            pTopic->m_nLayoutSlot = CMapTreeNode::NO_LAYOUT_SLOT;
+        }
+    }
+    // Every record goes, with its memory. (The topics' slots are left as
+    // they are: some of the topics may be gone.)
+    void Clear()
+    {
+        m_blocks.clear();
+        m_free.clear();
+        m_nUsed = 0;
+    }
+
+private:
+    // Slots per block: about 650 KB of the layout's records.
+    static constexpr std::uint32_t BLOCK = 4096;
+    struct Entry {
+        const CMapTreeNode* pOwner = nullptr;
+        Record record;
+    };
+    Entry& At(std::uint32_t nSlot) const { return m_blocks[nSlot / BLOCK][nSlot % BLOCK]; }
+
+    std::vector<std::unique_ptr<Entry[]>> m_blocks;
+    std::uint32_t m_nUsed = 0;         // slots handed out, free ones included
+    std::vector<std::uint32_t> m_free; // slots whose topics were forgotten
+};
