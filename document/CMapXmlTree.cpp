@@ -200,6 +200,73 @@ const NamedReference NAMED_REFERENCES[] = {
 
 } // namespace
 
+// The names of the attributes of the element being read, in a table by a
+// hash of each: a repeated name is found in about one comparison, however
+// many attributes the element has (comparing each with all the earlier ones
+// costs the square of their number). A slot filled for an earlier element
+// is told apart by its stamp, so the table is never emptied.
+class CMapXmlTree::AttributeNames {
+public:
+    // Enters the attribute, the next one of the element whose first
+    // attribute has the index nFirst; false when the element already has
+    // one of that name.
+    bool Add(const CMapXmlTree& tree, std::uint32_t nFirst, const Attr& attr, std::uint32_t nLength)
+    {
+        const auto index = static_cast<std::uint32_t>(tree.m_attributes.size());
+        if (index == nFirst && ++m_nStamp == 0) {
+            // a stamp seen before would stand for an element read long ago
+            m_slots.assign(m_slots.size(), Slot{});
+            m_nStamp = 1;
+        }
+        if (2 * static_cast<size_t>(index - nFirst + 1) > m_slots.size()) {
+            m_slots.assign(std::max<size_t>(MIN_SLOTS, 2 * m_slots.size()), Slot{});
+            for (std::uint32_t i = nFirst; i < index; ++i) {
+                const Attr& earlier = tree.m_attributes[i];
+                const std::uint32_t length = tree.NameLength(earlier);
+                Place(tree, tree.NameOf(earlier), length, Hash(tree.NameOf(earlier), length), i);
+            }
+        }
+        const char* name = tree.NameOf(attr);
+        return Place(tree, name, nLength, Hash(name, nLength), index);
+    }
+
+private:
+    struct Slot {
+        std::uint32_t nStamp;
+        std::uint32_t nHash;
+        std::uint32_t nAttribute;
+    };
+    static constexpr size_t MIN_SLOTS = 64;
+
+    static std::uint32_t Hash(const char* pName, std::uint32_t nLength)
+    {
+        std::uint32_t hash = 2166136261u;
+        for (std::uint32_t i = 0; i < nLength; ++i)
+            hash = (hash ^ static_cast<unsigned char>(pName[i])) * 16777619u;
+        return hash;
+    }
+
+    // Puts the name in the first free slot from its hash on; false when a
+    // slot on the way holds the same name.
+    bool Place(const CMapXmlTree& tree, const char* pName, std::uint32_t nLength, std::uint32_t nHash,
+               std::uint32_t nAttribute)
+    {
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = nHash & mask;; i = (i + 1) & mask) {
+            Slot& slot = m_slots[i];
+            if (slot.nStamp != m_nStamp) {
+                slot = Slot{m_nStamp, nHash, nAttribute};
+                return true;
+            }
+            if (slot.nHash == nHash && tree.SameName(tree.m_attributes[slot.nAttribute], pName, nLength))
+                return false;
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    std::uint32_t m_nStamp = 0;
+};
+
 // One pass over the text; elements are entered as their start tags are read,
 // the open ones kept on a stack instead of the call stack.
 class CMapXmlTree::Parser {
@@ -368,12 +435,12 @@ private:
     std::uint32_t Offset(const char* p) const { return static_cast<std::uint32_t>(p - m_tree.m_text.data()); }
 
     // An attribute from p on; null when it is malformed or the text ends
-    // right after it.
-    char* ReadAttribute(char* p, Attr& attr)
+    // right after it. nNameLength receives the length of its name.
+    char* ReadAttribute(char* p, Attr& attr, std::uint32_t& nNameLength)
     {
         p = SkipWhite(p);
         char* name = p;
-        std::uint32_t nameLength = 0;
+        std::uint32_t& nameLength = nNameLength;
         p = ReadName(p, nameLength);
         if (p == nullptr || *p == 0)
             return nullptr;
@@ -450,7 +517,8 @@ private:
             const bool named = StartsWithNoCase(p, "encoding");
             if (*p != 0 && (named || StartsWithNoCase(p, "version") || StartsWithNoCase(p, "standalone"))) {
                 Attr attr = {};
-                p = ReadAttribute(p, attr);
+                std::uint32_t nameLength = 0;
+                p = ReadAttribute(p, attr, nameLength);
                 if (named && p != nullptr)
                     encoding.assign(m_tree.ValueOf(attr), m_tree.ValueLength(attr));
             } else {
@@ -552,14 +620,13 @@ private:
                 break;
             }
             Attr attr = {};
-            p = ReadAttribute(p, attr);
+            std::uint32_t nameLength = 0;
+            p = ReadAttribute(p, attr, nameLength);
             if (p == nullptr || *p == 0)
                 return nullptr;
-            const std::uint32_t nameLength = m_tree.NameLength(attr);
-            for (size_t i = element.m_nFirstAttribute; i < m_tree.m_attributes.size(); ++i) {
-                if (m_tree.SameName(m_tree.m_attributes[i], m_tree.NameOf(attr), nameLength))
-                    return nullptr;
-            }
+            // A repeated attribute makes the text malformed.
+            if (!m_names.Add(m_tree, element.m_nFirstAttribute, attr, nameLength))
+                return nullptr;
             m_tree.m_attributes.push_back(attr);
         }
         // An element that closes itself adds no level.
@@ -622,6 +689,7 @@ private:
     }
 
     CMapXmlTree& m_tree;
+    AttributeNames m_names;
     std::initializer_list<const char*> m_hexNames;
     size_t m_nNextHex = 0; // the first value left out that no attribute has claimed yet
     bool m_bHexMissed = false;

@@ -184,6 +184,7 @@ private:
         size_t nOffset;
         std::vector<BYTE> bytes;
     };
+    class AttributeNames;
     class Parser;
 
     bool SameName(const Attr& attr, const char* pszName, std::uint32_t nLength) const;

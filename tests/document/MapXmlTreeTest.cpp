@@ -401,6 +401,53 @@ TEST(MapXmlTreeTest, AttributesAreFoundByWholeNameWithTheirWholeValue)
     }
 }
 
+// A name given twice in one element makes the text malformed, wherever the
+// two stand among the element's attributes and however many it has; names
+// that differ in case or length are no repeats. An element of a few hundred
+// thousand attributes is read as quickly as its text is long.
+TEST(MapXmlTreeTest, RepeatedAttributesAreRefusedAmongAnyNumber)
+{
+    struct Case {
+        int nAttributes;
+        int nRepeatOf; // the name given again at the end, -1 for none
+    } const cases[] = {
+        {1, -1},  {2, 0},     {3, -1},      {40, 39},    {40, 17},         {200, -1},
+        {200, 0}, {200, 150}, {300000, -1}, {300000, 0}, {300000, 299999},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.nAttributes) + " repeating " + std::to_string(c.nRepeatOf));
+        std::string text = "<Map";
+        for (int i = 0; i < c.nAttributes; ++i)
+            text += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+        if (c.nRepeatOf >= 0)
+            text += " a" + std::to_string(c.nRepeatOf) + "=\"again\"";
+        text += " />";
+        // TinyXML's own check compares every pair
+        if (c.nAttributes <= 200)
+            ExpectSameReading(text);
+        for (const bool copy : {false, true}) {
+            CMapXmlTree tree;
+            const bool parsed = copy ? tree.ParseCopy(text.data(), text.size(), {"XBin"}) : tree.Parse(text);
+            ASSERT_EQ(parsed, c.nRepeatOf < 0);
+            if (!parsed)
+                continue;
+            const CMapXmlTree::Element* map = tree.FindMapElement();
+            ASSERT_EQ(map->AttributeCount(), static_cast<std::uint32_t>(c.nAttributes));
+            for (const int i : {0, c.nAttributes / 2, c.nAttributes - 1}) {
+                EXPECT_EQ(map->Int(("a" + std::to_string(i)).c_str(), -1), i);
+            }
+        }
+    }
+    for (const char* text :
+         {"<Map A=\"1\" a=\"2\" AB=\"3\" A.B=\"4\" A-=\"5\" _A=\"6\" />",
+          "<Map A=\"1\" a=\"2\" AB=\"3\" A.B=\"4\" A-=\"5\" _A=\"6\" AB=\"7\" />",
+          "<Map><Node A=\"1\" B=\"2\"/><Node B=\"3\" A=\"4\"/><Node A='5' A='6'/></Map>"}) {
+        SCOPED_TRACE(text);
+        ExpectSameReading(text);
+        ExpectSameCopyReading(text);
+    }
+}
+
 // A value of nothing but hex digits after one of the names is left out of
 // the copy (its text reads empty) and handed over once; any other value, or
 // one whose name and quotes stand where no such attribute does, is read from

@@ -50,6 +50,12 @@ std::string FileWith(const std::string& node, const std::string& sets)
            sets + "</Map>";
 }
 
+// A child topic's tag as the program writes one; %d its number, twice.
+const char* const ROOMY_NODE =
+    "<Node Name=\"%d\" Code=\"C%d\" Hgap=\"0\" Vshift=\"0\" Type=\"1\" Color=\"#800080\" "
+    "Edge=\"#C0C0C0\" Border=\"#C0C0C0\" Open=\"1\" Conn=\"0\" Round=\"0\" Size=\"100\" "
+    "Password=\"0\" Blink=\"0\" Font=\"新宋体\" Direct=\"1\" Unit=\"0\"/>";
+
 const CMapPicture* OnlySavedPicture(const CMapBase& map)
 {
     POSITION pos = map.GetPictureIndex().GetStartPosition();
@@ -333,11 +339,11 @@ TEST(NativeFileTest, EveryTopicIsReadWhateverTheFileSpendsOnEach)
     } cases[] = {
         // (enough topics for the reader to make them on a second thread)
         {"terse", "<Node Name=\"%d\"/>", 6000},
-        {"roomy",
-         "<Node Name=\"%d\" Code=\"C%d\" Hgap=\"0\" Vshift=\"0\" Type=\"1\" Color=\"#800080\" "
-         "Edge=\"#C0C0C0\" Border=\"#C0C0C0\" Open=\"1\" Conn=\"0\" Round=\"0\" Size=\"100\" "
-         "Password=\"0\" Blink=\"0\" Font=\"新宋体\" Direct=\"1\" Unit=\"0\"/>",
-         300},
+        {"roomy", ROOMY_NODE, 300},
+        // (files large enough for the topics to be made while they parse,
+        // fewer than the topics of the terse one)
+        {"roomy, large", ROOMY_NODE, 6000},
+        {"terse, large", "<Node Name=\"%d\" Hgap=\"0\" Vshift=\"0\" Type=\"1\"/>", 24000},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -487,6 +493,46 @@ TEST(NativeFileTest, UnreadableFilesAreReported)
         EXPECT_FALSE(map.LoadMapFile(c.path.c_str())) << c.path;
         EXPECT_EQ(map.GetLastFileStatus(), c.status) << c.path;
         EXPECT_TRUE(TakeMessageBoxes().empty()) << c.path;
+    }
+}
+
+// A large file is read while its topics are made beside the parse: one cut
+// short, or nested too deep, is refused with its reason and the map keeps
+// what it holds; the next file reads whole.
+TEST(NativeFileTest, ALargeDamagedFileLeavesTheMapAndTheNextReadWhole)
+{
+    TempDir dir;
+    std::string nodes;
+    char tag[512];
+    for (int i = 0; i < 12000; ++i) {
+        std::snprintf(tag, sizeof(tag), ROOMY_NODE, i, i);
+        nodes += tag;
+    }
+    const std::string whole = FileWith(nodes, "<LinkSet/><CurvSet/><FloatSet/><ImageSet/>");
+    const std::string cut = dir.File("cut.qlmr");
+    WriteText(cut, whole.substr(0, whole.size() / 2));
+    std::string deepNodes = nodes;
+    for (int i = 0; i < 20000; ++i)
+        deepNodes += "<Node Direct=\"1\">";
+    const std::string deep = dir.File("deep.qlmr");
+    WriteText(deep, FileWith(deepNodes, ""));
+    const struct {
+        const std::string& path;
+        FileStatus status;
+    } cases[] = {{cut, FileStatus::CutShort}, {deep, FileStatus::TooDeep}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        PaneMap map;
+        map.AppendChild(map.GetRightRoot(), "kept", 0, FALSE);
+        CMapXmlTree tree;
+        EXPECT_EQ(map.ReadMapFile(c.path.c_str(), tree), nullptr);
+        EXPECT_EQ(map.GetLastFileStatus(), c.status);
+        ASSERT_EQ(AllTopics(map).size(), 3u);
+        EXPECT_EQ(map.GetRightRoot()->m_pFirstChild->m_text.m_strText, "kept");
+        ASSERT_TRUE(LoadText(map, dir, whole));
+        EXPECT_EQ(AllTopics(map).size(), 12002u);
+        EXPECT_EQ(map.GetRightRoot()->m_pFirstChild->m_text.m_strText, "0");
+        EXPECT_EQ(map.GetLastFileStatus(), FileStatus::Ok);
     }
 }
 
