@@ -12,6 +12,8 @@
 
 #include <zlib.h>
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <cstdint>
@@ -83,25 +85,84 @@ struct Block {
     bool failed = false;
 };
 
-// Four bytes at once, each less its fellow, without borrows across bytes.
-inline uint32_t SubtractBytes(uint32_t a, uint32_t b)
-{
-    return ((a | 0x80808080u) - (b & 0x7F7F7F7Fu)) ^ ((a ^ ~b) & 0x80808080u);
-}
+// Adler-32 of the filtered rows, summed as they are made: a map's rows
+// differ from the rows above in few places, and a run of zero bytes only
+// adds to the second sum.
+class RowAdler {
+public:
+    explicit RowAdler(uLong adler) : m_a(adler & 0xFFFF), m_b(adler >> 16) {}
+
+    // Before a run of at most RUN bytes.
+    void Room()
+    {
+        if (m_count > MOST_BYTES - RUN) {
+            m_a %= BASE;
+            m_b %= BASE;
+            m_count = 0;
+        }
+    }
+    void Zeros(unsigned n)
+    {
+        m_b += n * m_a;
+        m_count += n;
+    }
+    void Bytes(const BYTE* bytes, unsigned n)
+    {
+        for (unsigned i = 0; i < n; ++i) {
+            m_a += bytes[i];
+            m_b += m_a;
+        }
+        m_count += n;
+    }
+    uLong Value() const { return static_cast<uLong>(m_b % BASE) << 16 | (m_a % BASE); }
+
+    // the longest run summed at once
+    static const unsigned RUN = 16;
+
+private:
+    static const uint32_t BASE = 65521;
+    // the bytes that can be summed before the sums must be reduced (zlib's own bound)
+    static const unsigned MOST_BYTES = 5552;
+    uint32_t m_a, m_b;
+    unsigned m_count = 0;
+};
 
 // The row filtered: its filter type, then each pixel's red, green and blue
-// less those of the pixel above (both rows as they came). out has a byte to
-// spare at the end.
-void FilterRow(BYTE* out, const BYTE* pixels, const BYTE* above, int width)
+// less those of the pixel above (both rows as they came), four pixels at a
+// time. out has SPARE_BYTES to spare at the end.
+const size_t SPARE_BYTES = 16;
+
+void FilterRow(BYTE* out, const BYTE* pixels, const BYTE* above, int width, RowAdler& adler)
 {
-    *out++ = FILTER_UP;
-    for (int x = 0; x < width; ++x, pixels += 4, above += 4, out += 3) {
-        uint32_t pixel, up;
-        memcpy(&pixel, pixels, 4);
-        memcpy(&up, above, 4);
-        // blue, green, red, spare to red, green, blue, 0
-        const uint32_t difference = __builtin_bswap32(SubtractBytes(pixel, up)) >> 8;
-        memcpy(out, &difference, 4);
+    *out = FILTER_UP;
+    adler.Room();
+    adler.Bytes(out++, 1);
+    const __m128i zero = _mm_setzero_si128();
+    int x = 0;
+    for (; x + 4 <= width; x += 4, pixels += 16, above += 16, out += 12) {
+        const __m128i difference = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels)),
+                                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(above)));
+        adler.Room();
+        // the fourth bytes do not count
+        if ((_mm_movemask_epi8(_mm_cmpeq_epi8(difference, zero)) | 0x8888) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), zero);
+            adler.Zeros(12);
+            continue;
+        }
+        uint32_t lanes[4];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), difference);
+        for (int i = 0; i < 4; ++i) {
+            // blue, green, red, spare to red, green, blue, 0
+            const uint32_t rgb = __builtin_bswap32(lanes[i]) >> 8;
+            memcpy(out + 3 * i, &rgb, 4);
+        }
+        adler.Bytes(out, 12);
+    }
+    for (; x < width; ++x, pixels += 4, above += 4, out += 3) {
+        for (int i = 0; i < 3; ++i)
+            out[i] = static_cast<BYTE>(pixels[2 - i] - above[2 - i]);
+        adler.Room();
+        adler.Bytes(out, 3);
     }
 }
 
@@ -130,7 +191,6 @@ public:
     {
         if (!m_ready || deflateReset(&m_z) != Z_OK || !Filter(block, width))
             return false;
-        block.adler = adler32(adler32(0, nullptr, 0), m_filtered.data(), static_cast<uInt>(block.size));
         const size_t room = deflateBound(&m_z, static_cast<uLong>(block.size)) + FLUSH_ROOM;
         if (block.room < room) {
             block.deflated.reset(new (std::nothrow) BYTE[room]);
@@ -149,20 +209,21 @@ public:
     }
 
 private:
-    bool Filter(const Block& block, int width)
+    bool Filter(Block& block, int width)
     {
         const size_t rowBytes = 1 + static_cast<size_t>(width) * 3;
         const size_t pixelBytes = static_cast<size_t>(width) * 4;
         try {
-            // a byte to spare for the filter's last four-byte store
-            if (m_filtered.size() < block.size + 1)
-                m_filtered.resize(block.size + 1);
+            if (m_filtered.size() < block.size + SPARE_BYTES)
+                m_filtered.resize(block.size + SPARE_BYTES);
         } catch (const std::bad_alloc&) {
             return false;
         }
+        RowAdler adler(adler32(0, nullptr, 0));
         const BYTE* row = block.pixels.data();
         for (int r = 0; r < block.rows; ++r, row += pixelBytes)
-            FilterRow(m_filtered.data() + r * rowBytes, row + pixelBytes, row, width);
+            FilterRow(m_filtered.data() + r * rowBytes, row + pixelBytes, row, width, adler);
+        block.adler = adler.Value();
         return true;
     }
 
