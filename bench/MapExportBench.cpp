@@ -143,7 +143,8 @@ int RunSplit(int count)
             const BYTE* bits = static_cast<const BYTE*>(band.GetBits());
             const size_t stride = static_cast<size_t>(band.GetWidth()) * 4;
             for (int r = band.GetHeight() - 1; r >= 0 && encoded; --r)
-                encoded = rows.WriteRow(bits + static_cast<size_t>(r) * stride);
+                encoded = rows.LendRow(bits + static_cast<size_t>(r) * stride);
+            encoded = encoded && rows.ReturnRows();
             encodeMs += MillisecondsSince(encodeStart);
             encodeCpu += ThreadMilliseconds() - encodeCpuStart;
             return encoded;

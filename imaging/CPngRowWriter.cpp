@@ -69,19 +69,24 @@ void KeepMessage(png_structp png, png_const_charp message)
 
 void IgnoreWarning(png_structp, png_const_charp) {}
 
-// A run of rows as they came, and what deflate made of them filtered.
+// A run of rows, filtered, and what deflate made of them.
 struct Block {
-    // the row above the block's first (0 for the picture's first), then its rows
+    // Where each row is: the row above the block's first (0 for the
+    // picture's first; always a copy), then the block's rows, in place
+    // where lent, else copied to the same row of pixels.
+    std::vector<const BYTE*> at;
     std::vector<BYTE> pixels;
     size_t size = 0; // the bytes of the rows filtered
     int rows = 0;
     bool last = false; // the picture's last block ends the deflate stream
-    // the worker's, once done
+    // the worker's, once filtered (no row is read after) and once done
+    std::vector<BYTE> filtered;
     std::unique_ptr<BYTE[]> deflated;
     size_t room = 0; // of deflated
     size_t deflatedSize = 0;
-    uLong adler = 1;   // of the filtered rows
-    bool done = false; // under the encoder's lock
+    uLong adler = 1;       // of the filtered rows
+    bool rowsRead = false; // under the encoder's lock
+    bool done = false;     // under the encoder's lock
     bool failed = false;
 };
 
@@ -166,8 +171,24 @@ void FilterRow(BYTE* out, const BYTE* pixels, const BYTE* above, int width, RowA
     }
 }
 
-// One worker's filter and deflate state: a raw stream, begun afresh for
-// every block, and the block's rows filtered.
+// The rows of a block filtered into its own buffer, and their checksum.
+bool FilterBlock(Block& block, int width)
+{
+    const size_t rowBytes = 1 + static_cast<size_t>(width) * 3;
+    try {
+        if (block.filtered.size() < block.size + SPARE_BYTES)
+            block.filtered.resize(block.size + SPARE_BYTES);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    RowAdler adler(adler32(0, nullptr, 0));
+    for (int r = 0; r < block.rows; ++r)
+        FilterRow(block.filtered.data() + r * rowBytes, block.at[r + 1], block.at[r], width, adler);
+    block.adler = adler.Value();
+    return true;
+}
+
+// One worker's deflate state: a raw stream, begun afresh for every block.
 // A map is mostly paper: runs of white, and rows like the row above.
 // Run-length deflate of the difference to the row above packs it well at
 // several times the speed of the default settings.
@@ -182,14 +203,15 @@ public:
     BlockDeflater(const BlockDeflater&) = delete;
     BlockDeflater& operator=(const BlockDeflater&) = delete;
 
-    // Ends the block's deflate data on a byte boundary (or, for the last
-    // block, ends the stream), so that the next block's data can follow.
-    // The output has room for the worst case: a flush that fills it to the
-    // last byte would be followed by a second, empty one, and the file would
-    // depend on what the block's buffer held before.
-    bool Deflate(Block& block, int width)
+    // Deflates the block's filtered rows and ends the data on a byte
+    // boundary (or, for the last block, ends the stream), so that the next
+    // block's data can follow. The output has room for the worst case: a
+    // flush that fills it to the last byte would be followed by a second,
+    // empty one, and the file would depend on what the block's buffer held
+    // before.
+    bool Deflate(Block& block)
     {
-        if (!m_ready || deflateReset(&m_z) != Z_OK || !Filter(block, width))
+        if (!m_ready || deflateReset(&m_z) != Z_OK)
             return false;
         const size_t room = deflateBound(&m_z, static_cast<uLong>(block.size)) + FLUSH_ROOM;
         if (block.room < room) {
@@ -198,7 +220,7 @@ public:
             if (!block.deflated)
                 return false;
         }
-        m_z.next_in = m_filtered.data();
+        m_z.next_in = block.filtered.data();
         m_z.avail_in = static_cast<uInt>(block.size);
         m_z.next_out = block.deflated.get();
         m_z.avail_out = static_cast<uInt>(room);
@@ -209,27 +231,8 @@ public:
     }
 
 private:
-    bool Filter(Block& block, int width)
-    {
-        const size_t rowBytes = 1 + static_cast<size_t>(width) * 3;
-        const size_t pixelBytes = static_cast<size_t>(width) * 4;
-        try {
-            if (m_filtered.size() < block.size + SPARE_BYTES)
-                m_filtered.resize(block.size + SPARE_BYTES);
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
-        RowAdler adler(adler32(0, nullptr, 0));
-        const BYTE* row = block.pixels.data();
-        for (int r = 0; r < block.rows; ++r, row += pixelBytes)
-            FilterRow(m_filtered.data() + r * rowBytes, row + pixelBytes, row, width, adler);
-        block.adler = adler.Value();
-        return true;
-    }
-
     z_stream m_z = {};
     bool m_ready = false;
-    std::vector<BYTE> m_filtered;
 };
 
 } // namespace
@@ -276,7 +279,12 @@ struct CPngRowWriter::Encoder {
             Block* block = queue.front();
             queue.pop_front();
             lock.unlock();
-            const bool deflated = deflater.Deflate(*block, width);
+            const bool filtered = FilterBlock(*block, width);
+            lock.lock();
+            block->rowsRead = true;
+            lock.unlock();
+            finished.notify_all();
+            const bool deflated = filtered && deflater.Deflate(*block);
             lock.lock();
             block->failed = !deflated;
             block->done = true;
@@ -296,14 +304,17 @@ struct CPngRowWriter::Encoder {
                 block = std::make_unique<Block>();
             }
             block->pixels.resize(pixelBytes * (static_cast<size_t>(blockRows) + 1));
+            block->at.resize(static_cast<size_t>(blockRows) + 1);
             if (rowsIn == 0)
                 memset(block->pixels.data(), 0, pixelBytes);
             else
                 memcpy(block->pixels.data(), lastRow, pixelBytes);
+            block->at[0] = block->pixels.data();
+            lastRow = block->at[0];
             filling = std::move(block);
             filling->size = 0;
             filling->rows = 0;
-            filling->done = filling->failed = false;
+            filling->rowsRead = filling->done = filling->failed = false;
         }
         return *filling;
     }
@@ -317,8 +328,8 @@ struct CPngRowWriter::Encoder {
         if (threads.empty()) {
             if (!inHand)
                 inHand = std::make_unique<BlockDeflater>();
-            block->failed = !inHand->Deflate(*block, width);
-            block->done = true;
+            block->failed = !FilterBlock(*block, width) || !inHand->Deflate(*block);
+            block->rowsRead = block->done = true;
             return;
         }
         {
@@ -336,6 +347,27 @@ struct CPngRowWriter::Encoder {
         finished.wait(lock, [oldest] { return oldest->done; });
     }
 
+    // Copies the lent rows of the block being filled, and waits until the
+    // workers read no lent row of the blocks submitted.
+    void ReturnRows()
+    {
+        if (rowsIn < height) {
+            Block& block = Filling();
+            for (int r = 1; r <= block.rows; ++r) {
+                BYTE* row = block.pixels.data() + pixelBytes * static_cast<size_t>(r);
+                if (block.at[r] != row)
+                    memcpy(row, block.at[r], pixelBytes);
+                block.at[r] = row;
+            }
+            lastRow = block.at[block.rows];
+        }
+        std::unique_lock<std::mutex> lock(mutex);
+        finished.wait(lock, [this] {
+            return std::all_of(pending.begin(), pending.end(),
+                               [](const auto& block) { return block->rowsRead; });
+        });
+    }
+
     // Blocks in hand before the caller waits for the oldest.
     size_t MostPending() const { return threads.size() + 2; }
 
@@ -344,7 +376,7 @@ struct CPngRowWriter::Encoder {
     const size_t rowBytes; // filtered
     const size_t pixelBytes;
     const int blockRows;
-    const BYTE* lastRow = nullptr; // the last row given, in the block that holds it
+    const BYTE* lastRow = nullptr; // the last row given, where the block being filled has it
     int rowsIn = 0;
     bool started = false; // the zlib header is out
     uLong adler = 1;      // of every row written out so far
@@ -419,15 +451,39 @@ bool CPngRowWriter::Start(CRasterFile* pStream, int nWidth, int nHeight)
 
 bool CPngRowWriter::WriteRow(const BYTE* pPixels)
 {
+    return AddRow(pPixels, false);
+}
+
+bool CPngRowWriter::LendRow(const BYTE* pPixels)
+{
+    return AddRow(pPixels, true);
+}
+
+bool CPngRowWriter::ReturnRows()
+{
+    if (m_pEncoder == nullptr)
+        return false;
+    m_pEncoder->ReturnRows();
+    return true;
+}
+
+bool CPngRowWriter::AddRow(const BYTE* pPixels, bool bLent)
+{
     if (m_pEncoder == nullptr)
         return false;
     Encoder& encoder = *m_pEncoder;
     if (encoder.rowsIn == encoder.height)
         return Fail("Too many rows");
     Block& block = encoder.Filling();
-    BYTE* row = block.pixels.data() + encoder.pixelBytes * (static_cast<size_t>(block.rows) + 1);
-    memcpy(row, pPixels, encoder.pixelBytes);
-    encoder.lastRow = row;
+    const size_t r = static_cast<size_t>(block.rows) + 1;
+    if (bLent) {
+        block.at[r] = pPixels;
+    } else {
+        BYTE* row = block.pixels.data() + encoder.pixelBytes * r;
+        memcpy(row, pPixels, encoder.pixelBytes);
+        block.at[r] = row;
+    }
+    encoder.lastRow = block.at[r];
     block.size += encoder.rowBytes;
     ++block.rows;
     ++encoder.rowsIn;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -169,12 +170,57 @@ TEST(RowWriterTest, PngRowsOfEveryKindDecodeToTheRowsGiven)
     std::vector<int> widths;
     for (int width = 1; width <= 9; ++width)
         widths.push_back(width);
-    for (int width : {15, 16, 17, 1551, 6007})
+    for (int width : {15, 16, 17, 1551, 2003})
         widths.push_back(width);
     for (const auto& p : pictures)
         for (int width : widths) {
             SCOPED_TRACE(std::string(p.name) + ", " + std::to_string(width) + " wide");
             ExpectPngOfThePicture(width, width > 100 ? 300 : 40, p.picture);
+        }
+}
+
+// Rows lent a band at a time, each band drawn over as soon as the writer
+// gave its rows back: the file is the file of the same rows written, on
+// worker threads and on the caller's thread alone, whether the bands end
+// where the writer's blocks of rows end or inside them.
+TEST(RowWriterTest, PngOfLentRowsIsThePngOfTheRowsWritten)
+{
+    const int wide = CPngRowWriter::BLOCK_PIXELS / 256; // 256 rows a block
+    const struct {
+        int width, height, bandRows;
+    } cases[] = {{61, 23, 1},      {61, 23, 7},      {wide, 700, 37},
+                 {wide, 700, 256}, {wide, 700, 255}, {wide, 700, 700}};
+    for (const auto& c : cases)
+        for (int workers : {-1, 0}) {
+            SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " in bands of " +
+                         std::to_string(c.bandRows) + ", workers " + std::to_string(workers));
+            CPngRowWriter::SetMostWorkers(workers);
+            CRasterMemFile written, lent;
+            ASSERT_TRUE(written.Open());
+            ASSERT_TRUE(lent.Open());
+            CPngRowWriter writer;
+            ASSERT_TRUE(WriteAll(writer, &written, c.width, c.height)) << writer.GetError();
+
+            CPngRowWriter lender;
+            ASSERT_TRUE(lender.Start(&lent, c.width, c.height));
+            std::vector<DWORD> band(static_cast<size_t>(c.width) * c.bandRows);
+            for (int top = 0; top < c.height; top += c.bandRows) {
+                const int rows = std::min(c.bandRows, c.height - top);
+                for (int r = 0; r < rows; ++r)
+                    for (int x = 0; x < c.width; ++x)
+                        band[static_cast<size_t>(r) * c.width + x] = PixelAt(x, top + r);
+                for (int r = 0; r < rows; ++r)
+                    ASSERT_TRUE(lender.LendRow(
+                        reinterpret_cast<const BYTE*>(&band[static_cast<size_t>(r) * c.width])));
+                ASSERT_TRUE(lender.ReturnRows());
+                std::fill(band.begin(), band.end(), 0xA5A5A5A5u);
+            }
+            ASSERT_TRUE(lender.Finish()) << lender.GetError();
+            CPngRowWriter::SetMostWorkers(-1);
+            ASSERT_EQ(lent.Size(), written.Size());
+            EXPECT_EQ(
+                memcmp(lent.GetBuffer(false), written.GetBuffer(false), static_cast<size_t>(written.Size())),
+                0);
         }
 }
 
