@@ -10,7 +10,9 @@
 // and the encoder fed with blank rows alone.
 //
 // QUILLMERE_BENCH_DRAW_THREADS=N in the environment draws the bands on N
-// threads instead of as many as the cores.
+// threads instead of as many as the cores; QUILLMERE_BENCH_PNG_WORKERS=N
+// deflates the PNG on up to N threads (no more than the cores less one)
+// instead of the encoder's own number.
 #include "BenchMaps.h"
 #include "canvas/CMapOutputPass.h"
 #include "canvas/CMapView.h"
@@ -143,7 +145,8 @@ int RunSplit(int count)
             const BYTE* bits = static_cast<const BYTE*>(band.GetBits());
             const size_t stride = static_cast<size_t>(band.GetWidth()) * 4;
             for (int r = band.GetHeight() - 1; r >= 0 && encoded; --r)
-                encoded = rows.WriteRow(bits + static_cast<size_t>(r) * stride);
+                encoded = rows.LendRow(bits + static_cast<size_t>(r) * stride);
+            encoded = encoded && rows.ReturnRows();
             encodeMs += MillisecondsSince(encodeStart);
             encodeCpu += ThreadMilliseconds() - encodeCpuStart;
             return encoded;
@@ -224,6 +227,8 @@ int main(int argc, char** argv)
     const char* drawing = ApplyPaintWalkSetting();
     if (const char* threads = std::getenv("QUILLMERE_BENCH_DRAW_THREADS"))
         CMapOutputPass::SetDrawThreads(static_cast<unsigned>(std::atoi(threads)));
+    if (const char* workers = std::getenv("QUILLMERE_BENCH_PNG_WORKERS"))
+        CPngRowWriter::SetMostWorkers(std::atoi(workers));
     if (argc == 3 && std::string(argv[1]) == "png-split")
         return RunSplit(std::atoi(argv[2]));
     if (argc == 3)

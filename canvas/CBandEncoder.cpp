@@ -71,7 +71,8 @@ bool CBandEncoder::WriteBand(const CSectionBitmap& band)
     const BYTE* bits = static_cast<const BYTE*>(band.GetBits());
     const size_t stride = static_cast<size_t>(band.GetWidth()) * 4;
     for (int r = band.GetHeight() - 1; r >= 0; --r)
-        if (!m_rows.WriteRow(bits + static_cast<size_t>(r) * stride))
+        if (!m_rows.LendRow(bits + static_cast<size_t>(r) * stride))
             return false;
-    return true;
+    // the band may be drawn over once the caller's next Wait returns
+    return m_rows.ReturnRows();
 }

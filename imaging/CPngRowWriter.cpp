@@ -12,6 +12,8 @@
 
 #include <zlib.h>
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <cstdint>
@@ -67,46 +69,126 @@ void KeepMessage(png_structp png, png_const_charp message)
 
 void IgnoreWarning(png_structp, png_const_charp) {}
 
-// A run of rows as they came, and what deflate made of them filtered.
+// A run of rows, filtered, and what deflate made of them.
 struct Block {
-    // the row above the block's first (0 for the picture's first), then its rows
+    // Where each row is: the row above the block's first (0 for the
+    // picture's first; always a copy), then the block's rows, in place
+    // where lent, else copied to the same row of pixels.
+    std::vector<const BYTE*> at;
     std::vector<BYTE> pixels;
     size_t size = 0; // the bytes of the rows filtered
     int rows = 0;
     bool last = false; // the picture's last block ends the deflate stream
-    // the worker's, once done
+    // the worker's, once filtered (no row is read after) and once done
+    std::vector<BYTE> filtered;
     std::unique_ptr<BYTE[]> deflated;
     size_t room = 0; // of deflated
     size_t deflatedSize = 0;
-    uLong adler = 1;   // of the filtered rows
-    bool done = false; // under the encoder's lock
+    uLong adler = 1;       // of the filtered rows
+    bool rowsRead = false; // under the encoder's lock
+    bool done = false;     // under the encoder's lock
     bool failed = false;
 };
 
-// Four bytes at once, each less its fellow, without borrows across bytes.
-inline uint32_t SubtractBytes(uint32_t a, uint32_t b)
-{
-    return ((a | 0x80808080u) - (b & 0x7F7F7F7Fu)) ^ ((a ^ ~b) & 0x80808080u);
-}
+// Adler-32 of the filtered rows, summed as they are made: a map's rows
+// differ from the rows above in few places, and a run of zero bytes only
+// adds to the second sum.
+class RowAdler {
+public:
+    explicit RowAdler(uLong adler) : m_a(adler & 0xFFFF), m_b(adler >> 16) {}
+
+    // Before a run of at most RUN bytes.
+    void Room()
+    {
+        if (m_count > MOST_BYTES - RUN) {
+            m_a %= BASE;
+            m_b %= BASE;
+            m_count = 0;
+        }
+    }
+    void Zeros(unsigned n)
+    {
+        m_b += n * m_a;
+        m_count += n;
+    }
+    void Bytes(const BYTE* bytes, unsigned n)
+    {
+        for (unsigned i = 0; i < n; ++i) {
+            m_a += bytes[i];
+            m_b += m_a;
+        }
+        m_count += n;
+    }
+    uLong Value() const { return static_cast<uLong>(m_b % BASE) << 16 | (m_a % BASE); }
+
+    // the longest run summed at once
+    static const unsigned RUN = 16;
+
+private:
+    static const uint32_t BASE = 65521;
+    // the bytes that can be summed before the sums must be reduced (zlib's own bound)
+    static const unsigned MOST_BYTES = 5552;
+    uint32_t m_a, m_b;
+    unsigned m_count = 0;
+};
 
 // The row filtered: its filter type, then each pixel's red, green and blue
-// less those of the pixel above (both rows as they came). out has a byte to
-// spare at the end.
-void FilterRow(BYTE* out, const BYTE* pixels, const BYTE* above, int width)
+// less those of the pixel above (both rows as they came), four pixels at a
+// time. out has SPARE_BYTES to spare at the end.
+const size_t SPARE_BYTES = 16;
+
+void FilterRow(BYTE* out, const BYTE* pixels, const BYTE* above, int width, RowAdler& adler)
 {
-    *out++ = FILTER_UP;
-    for (int x = 0; x < width; ++x, pixels += 4, above += 4, out += 3) {
-        uint32_t pixel, up;
-        memcpy(&pixel, pixels, 4);
-        memcpy(&up, above, 4);
-        // blue, green, red, spare to red, green, blue, 0
-        const uint32_t difference = __builtin_bswap32(SubtractBytes(pixel, up)) >> 8;
-        memcpy(out, &difference, 4);
+    *out = FILTER_UP;
+    adler.Room();
+    adler.Bytes(out++, 1);
+    const __m128i zero = _mm_setzero_si128();
+    int x = 0;
+    for (; x + 4 <= width; x += 4, pixels += 16, above += 16, out += 12) {
+        const __m128i difference = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels)),
+                                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(above)));
+        adler.Room();
+        // the fourth bytes do not count
+        if ((_mm_movemask_epi8(_mm_cmpeq_epi8(difference, zero)) | 0x8888) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), zero);
+            adler.Zeros(12);
+            continue;
+        }
+        uint32_t lanes[4];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), difference);
+        for (int i = 0; i < 4; ++i) {
+            // blue, green, red, spare to red, green, blue, 0
+            const uint32_t rgb = __builtin_bswap32(lanes[i]) >> 8;
+            memcpy(out + 3 * i, &rgb, 4);
+        }
+        adler.Bytes(out, 12);
+    }
+    for (; x < width; ++x, pixels += 4, above += 4, out += 3) {
+        for (int i = 0; i < 3; ++i)
+            out[i] = static_cast<BYTE>(pixels[2 - i] - above[2 - i]);
+        adler.Room();
+        adler.Bytes(out, 3);
     }
 }
 
-// One worker's filter and deflate state: a raw stream, begun afresh for
-// every block, and the block's rows filtered.
+// The rows of a block filtered into its own buffer, and their checksum.
+bool FilterBlock(Block& block, int width)
+{
+    const size_t rowBytes = 1 + static_cast<size_t>(width) * 3;
+    try {
+        if (block.filtered.size() < block.size + SPARE_BYTES)
+            block.filtered.resize(block.size + SPARE_BYTES);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    RowAdler adler(adler32(0, nullptr, 0));
+    for (int r = 0; r < block.rows; ++r)
+        FilterRow(block.filtered.data() + r * rowBytes, block.at[r + 1], block.at[r], width, adler);
+    block.adler = adler.Value();
+    return true;
+}
+
+// One worker's deflate state: a raw stream, begun afresh for every block.
 // A map is mostly paper: runs of white, and rows like the row above.
 // Run-length deflate of the difference to the row above packs it well at
 // several times the speed of the default settings.
@@ -121,16 +203,16 @@ public:
     BlockDeflater(const BlockDeflater&) = delete;
     BlockDeflater& operator=(const BlockDeflater&) = delete;
 
-    // Ends the block's deflate data on a byte boundary (or, for the last
-    // block, ends the stream), so that the next block's data can follow.
-    // The output has room for the worst case: a flush that fills it to the
-    // last byte would be followed by a second, empty one, and the file would
-    // depend on what the block's buffer held before.
-    bool Deflate(Block& block, int width)
+    // Deflates the block's filtered rows and ends the data on a byte
+    // boundary (or, for the last block, ends the stream), so that the next
+    // block's data can follow. The output has room for the worst case: a
+    // flush that fills it to the last byte would be followed by a second,
+    // empty one, and the file would depend on what the block's buffer held
+    // before.
+    bool Deflate(Block& block)
     {
-        if (!m_ready || deflateReset(&m_z) != Z_OK || !Filter(block, width))
+        if (!m_ready || deflateReset(&m_z) != Z_OK)
             return false;
-        block.adler = adler32(adler32(0, nullptr, 0), m_filtered.data(), static_cast<uInt>(block.size));
         const size_t room = deflateBound(&m_z, static_cast<uLong>(block.size)) + FLUSH_ROOM;
         if (block.room < room) {
             block.deflated.reset(new (std::nothrow) BYTE[room]);
@@ -138,7 +220,7 @@ public:
             if (!block.deflated)
                 return false;
         }
-        m_z.next_in = m_filtered.data();
+        m_z.next_in = block.filtered.data();
         m_z.avail_in = static_cast<uInt>(block.size);
         m_z.next_out = block.deflated.get();
         m_z.avail_out = static_cast<uInt>(room);
@@ -149,26 +231,8 @@ public:
     }
 
 private:
-    bool Filter(const Block& block, int width)
-    {
-        const size_t rowBytes = 1 + static_cast<size_t>(width) * 3;
-        const size_t pixelBytes = static_cast<size_t>(width) * 4;
-        try {
-            // a byte to spare for the filter's last four-byte store
-            if (m_filtered.size() < block.size + 1)
-                m_filtered.resize(block.size + 1);
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
-        const BYTE* row = block.pixels.data();
-        for (int r = 0; r < block.rows; ++r, row += pixelBytes)
-            FilterRow(m_filtered.data() + r * rowBytes, row + pixelBytes, row, width);
-        return true;
-    }
-
     z_stream m_z = {};
     bool m_ready = false;
-    std::vector<BYTE> m_filtered;
 };
 
 } // namespace
@@ -215,7 +279,12 @@ struct CPngRowWriter::Encoder {
             Block* block = queue.front();
             queue.pop_front();
             lock.unlock();
-            const bool deflated = deflater.Deflate(*block, width);
+            const bool filtered = FilterBlock(*block, width);
+            lock.lock();
+            block->rowsRead = true;
+            lock.unlock();
+            finished.notify_all();
+            const bool deflated = filtered && deflater.Deflate(*block);
             lock.lock();
             block->failed = !deflated;
             block->done = true;
@@ -235,14 +304,17 @@ struct CPngRowWriter::Encoder {
                 block = std::make_unique<Block>();
             }
             block->pixels.resize(pixelBytes * (static_cast<size_t>(blockRows) + 1));
+            block->at.resize(static_cast<size_t>(blockRows) + 1);
             if (rowsIn == 0)
                 memset(block->pixels.data(), 0, pixelBytes);
             else
                 memcpy(block->pixels.data(), lastRow, pixelBytes);
+            block->at[0] = block->pixels.data();
+            lastRow = block->at[0];
             filling = std::move(block);
             filling->size = 0;
             filling->rows = 0;
-            filling->done = filling->failed = false;
+            filling->rowsRead = filling->done = filling->failed = false;
         }
         return *filling;
     }
@@ -256,8 +328,8 @@ struct CPngRowWriter::Encoder {
         if (threads.empty()) {
             if (!inHand)
                 inHand = std::make_unique<BlockDeflater>();
-            block->failed = !inHand->Deflate(*block, width);
-            block->done = true;
+            block->failed = !FilterBlock(*block, width) || !inHand->Deflate(*block);
+            block->rowsRead = block->done = true;
             return;
         }
         {
@@ -275,6 +347,27 @@ struct CPngRowWriter::Encoder {
         finished.wait(lock, [oldest] { return oldest->done; });
     }
 
+    // Copies the lent rows of the block being filled, and waits until the
+    // workers read no lent row of the blocks submitted.
+    void ReturnRows()
+    {
+        if (rowsIn < height) {
+            Block& block = Filling();
+            for (int r = 1; r <= block.rows; ++r) {
+                BYTE* row = block.pixels.data() + pixelBytes * static_cast<size_t>(r);
+                if (block.at[r] != row)
+                    memcpy(row, block.at[r], pixelBytes);
+                block.at[r] = row;
+            }
+            lastRow = block.at[block.rows];
+        }
+        std::unique_lock<std::mutex> lock(mutex);
+        finished.wait(lock, [this] {
+            return std::all_of(pending.begin(), pending.end(),
+                               [](const auto& block) { return block->rowsRead; });
+        });
+    }
+
     // Blocks in hand before the caller waits for the oldest.
     size_t MostPending() const { return threads.size() + 2; }
 
@@ -283,7 +376,7 @@ struct CPngRowWriter::Encoder {
     const size_t rowBytes; // filtered
     const size_t pixelBytes;
     const int blockRows;
-    const BYTE* lastRow = nullptr; // the last row given, in the block that holds it
+    const BYTE* lastRow = nullptr; // the last row given, where the block being filled has it
     int rowsIn = 0;
     bool started = false; // the zlib header is out
     uLong adler = 1;      // of every row written out so far
@@ -358,15 +451,39 @@ bool CPngRowWriter::Start(CRasterFile* pStream, int nWidth, int nHeight)
 
 bool CPngRowWriter::WriteRow(const BYTE* pPixels)
 {
+    return AddRow(pPixels, false);
+}
+
+bool CPngRowWriter::LendRow(const BYTE* pPixels)
+{
+    return AddRow(pPixels, true);
+}
+
+bool CPngRowWriter::ReturnRows()
+{
+    if (m_pEncoder == nullptr)
+        return false;
+    m_pEncoder->ReturnRows();
+    return true;
+}
+
+bool CPngRowWriter::AddRow(const BYTE* pPixels, bool bLent)
+{
     if (m_pEncoder == nullptr)
         return false;
     Encoder& encoder = *m_pEncoder;
     if (encoder.rowsIn == encoder.height)
         return Fail("Too many rows");
     Block& block = encoder.Filling();
-    BYTE* row = block.pixels.data() + encoder.pixelBytes * (static_cast<size_t>(block.rows) + 1);
-    memcpy(row, pPixels, encoder.pixelBytes);
-    encoder.lastRow = row;
+    const size_t r = static_cast<size_t>(block.rows) + 1;
+    if (bLent) {
+        block.at[r] = pPixels;
+    } else {
+        BYTE* row = block.pixels.data() + encoder.pixelBytes * r;
+        memcpy(row, pPixels, encoder.pixelBytes);
+        block.at[r] = row;
+    }
+    encoder.lastRow = block.at[r];
     block.size += encoder.rowBytes;
     ++block.rows;
     ++encoder.rowsIn;

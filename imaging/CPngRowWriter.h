@@ -1,8 +1,9 @@
 // CPngRowWriter: a PNG of 8-bit RGB rows, written as they come.
 //
-// The rows are gathered into blocks of about BLOCK_PIXELS pixels. Each
-// block is filtered and deflated on its own, on worker threads while the
-// caller goes on with the next rows, and the blocks' deflate streams follow
+// The rows are gathered into blocks of about BLOCK_PIXELS pixels (lent
+// rows where they are, without a copy). Each block is filtered and
+// deflated on its own, on worker threads while the caller goes on with the
+// next rows, and the blocks' deflate streams follow
 // one another in the IDAT chunks, in the rows' order, as one zlib stream.
 // Where a block starts depends on the width alone: the same rows make the
 // same file, whoever calls and however many threads there are.
@@ -33,11 +34,15 @@ public:
 
     bool Start(CRasterFile* pStream, int nWidth, int nHeight) override;
     bool WriteRow(const BYTE* pPixels) override;
+    // Lent rows are filtered where they are, on the worker threads.
+    bool LendRow(const BYTE* pPixels) override;
+    bool ReturnRows() override;
     // Fails unless every row of the picture came.
     bool Finish() override;
 
 private:
     struct Encoder; // the blocks in hand and the threads that deflate them
+    bool AddRow(const BYTE* pPixels, bool bLent);
     bool WriteBlocks(bool bAll);
     bool PutChunk(const char* pszName, const BYTE* pHead, size_t nHead, const BYTE* pData, size_t nData,
                   const BYTE* pTail, size_t nTail);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,14 +32,17 @@ DWORD PixelAt(int x, int y)
            static_cast<DWORD>((250 - bx * 25 - by * 15) & 255) << 16 | 0x5A000000u;
 }
 
-bool WriteAll(CPictureRowWriter& writer, CRasterFile* stream, int width, int height)
+using RowPicture = std::function<DWORD(int x, int y)>;
+
+bool WriteAll(CPictureRowWriter& writer, CRasterFile* stream, int width, int height,
+              const RowPicture& picture = PixelAt)
 {
     if (!writer.Start(stream, width, height))
         return false;
     std::vector<DWORD> row(static_cast<size_t>(width));
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x)
-            row[static_cast<size_t>(x)] = PixelAt(x, y);
+            row[static_cast<size_t>(x)] = picture(x, y);
         if (!writer.WriteRow(reinterpret_cast<const BYTE*>(row.data())))
             return false;
     }
@@ -59,13 +63,74 @@ std::vector<BYTE> ImageData(const BYTE* png, size_t size)
     return data;
 }
 
+// Writes the picture with worker threads and on the caller's thread alone:
+// the two files are the same, the image data is one zlib stream whose
+// checksum holds, its rows undo to the rows given, and the image library
+// decodes the file to them (up to the width it reads).
+void ExpectPngOfThePicture(int width, int height, const RowPicture& picture)
+{
+    std::vector<BYTE> files[2];
+    for (int workers : {-1, 0}) {
+        CPngRowWriter::SetMostWorkers(workers);
+        CRasterMemFile stream;
+        ASSERT_TRUE(stream.Open());
+        CPngRowWriter writer;
+        EXPECT_TRUE(WriteAll(writer, &stream, width, height, picture)) << writer.GetError();
+        BYTE* bytes = stream.GetBuffer(false);
+        files[workers == 0].assign(bytes, bytes + stream.Size());
+    }
+    CPngRowWriter::SetMostWorkers(-1);
+    EXPECT_TRUE(files[0] == files[1]);
+    const std::vector<BYTE>& file = files[1];
+    const BYTE* bytes = file.data();
+    const long size = static_cast<long>(file.size());
+
+    const std::vector<BYTE> deflated = ImageData(bytes, static_cast<size_t>(size));
+    const size_t rowBytes = 1 + 3 * static_cast<size_t>(width);
+    std::vector<BYTE> rows(rowBytes * height + 1);
+    uLongf inflated = static_cast<uLongf>(rows.size());
+    ASSERT_EQ(uncompress(rows.data(), &inflated, deflated.data(), static_cast<uLong>(deflated.size())), Z_OK);
+    ASSERT_EQ(inflated, rowBytes * height);
+    // undo each row's filter (none, or the difference to the row above)
+    std::vector<BYTE> above(rowBytes - 1, 0);
+    int differing = 0;
+    for (int y = 0; y < height; ++y) {
+        const BYTE* row = &rows[rowBytes * y];
+        ASSERT_TRUE(row[0] == 0 || row[0] == 2) << "filter " << int(row[0]) << " in row " << y;
+        for (size_t i = 0; i + 1 < rowBytes; ++i)
+            above[i] = static_cast<BYTE>(row[i + 1] + (row[0] == 2 ? above[i] : 0));
+        for (int x = 0; x < width; ++x) {
+            const DWORD q = picture(x, y);
+            differing += above[3 * x] != ((q >> 16) & 255) || above[3 * x + 1] != ((q >> 8) & 255) ||
+                         above[3 * x + 2] != (q & 255);
+        }
+    }
+    EXPECT_EQ(differing, 0);
+
+    if (width > 1000000) // past the widths the image library reads
+        return;
+    CRasterImage image(0);
+    ASSERT_TRUE(image.Decode(const_cast<BYTE*>(bytes), static_cast<DWORD>(size), RASTER_FORMAT_PNG))
+        << image.GetLastError();
+    ASSERT_EQ(image.GetWidth(), static_cast<DWORD>(width));
+    ASSERT_EQ(image.GetHeight(), static_cast<DWORD>(height));
+    EXPECT_FALSE(image.AlphaIsValid());
+    differing = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            // the image library counts rows from the bottom
+            const RGBQUAD p = image.GetPixelColor(x, height - 1 - y, false);
+            const DWORD q = picture(x, y);
+            differing +=
+                p.rgbBlue != (q & 255) || p.rgbGreen != ((q >> 8) & 255) || p.rgbRed != ((q >> 16) & 255);
+        }
+    EXPECT_EQ(differing, 0);
+}
+
 } // namespace
 
 // Pictures of one block of rows and of several, split just before, at and
-// just after a block's end, and a picture so wide that each row is a block:
-// the image data is one zlib stream whose checksum holds, its rows undo to
-// the rows given, and the image library decodes the file to them (up to the
-// width it reads).
+// just after a block's end, and a picture so wide that each row is a block.
 TEST(RowWriterTest, PngRowsDecodeToTheRowsGiven)
 {
     const int wide = CPngRowWriter::BLOCK_PIXELS / 256; // 256 rows a block
@@ -75,65 +140,88 @@ TEST(RowWriterTest, PngRowsDecodeToTheRowsGiven)
                  {wide, 257}, {wide, 3 * 256 + 9}, {CPngRowWriter::BLOCK_PIXELS + 3, 3}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
-        // the same file from worker threads and from the caller's thread alone
-        std::vector<BYTE> files[2];
-        for (int workers : {-1, 0}) {
-            CPngRowWriter::SetMostWorkers(workers);
-            CRasterMemFile stream;
-            ASSERT_TRUE(stream.Open());
-            CPngRowWriter writer;
-            EXPECT_TRUE(WriteAll(writer, &stream, c.width, c.height)) << writer.GetError();
-            BYTE* bytes = stream.GetBuffer(false);
-            files[workers == 0].assign(bytes, bytes + stream.Size());
-        }
-        CPngRowWriter::SetMostWorkers(-1);
-        EXPECT_TRUE(files[0] == files[1]);
-        const std::vector<BYTE>& file = files[1];
-        const BYTE* bytes = file.data();
-        const long size = static_cast<long>(file.size());
-
-        const std::vector<BYTE> deflated = ImageData(bytes, static_cast<size_t>(size));
-        const size_t rowBytes = 1 + 3 * static_cast<size_t>(c.width);
-        std::vector<BYTE> rows(rowBytes * c.height + 1);
-        uLongf inflated = static_cast<uLongf>(rows.size());
-        ASSERT_EQ(uncompress(rows.data(), &inflated, deflated.data(), static_cast<uLong>(deflated.size())),
-                  Z_OK);
-        ASSERT_EQ(inflated, rowBytes * c.height);
-        // undo each row's filter (none, or the difference to the row above)
-        std::vector<BYTE> above(rowBytes - 1, 0);
-        int differing = 0;
-        for (int y = 0; y < c.height; ++y) {
-            const BYTE* row = &rows[rowBytes * y];
-            ASSERT_TRUE(row[0] == 0 || row[0] == 2) << "filter " << int(row[0]) << " in row " << y;
-            for (size_t i = 0; i + 1 < rowBytes; ++i)
-                above[i] = static_cast<BYTE>(row[i + 1] + (row[0] == 2 ? above[i] : 0));
-            for (int x = 0; x < c.width; ++x) {
-                const DWORD q = PixelAt(x, y);
-                differing += above[3 * x] != ((q >> 16) & 255) || above[3 * x + 1] != ((q >> 8) & 255) ||
-                             above[3 * x + 2] != (q & 255);
-            }
-        }
-        EXPECT_EQ(differing, 0);
-
-        if (c.width > 1000000) // past the widths the image library reads
-            continue;
-        CRasterImage image(0);
-        ASSERT_TRUE(image.Decode(const_cast<BYTE*>(bytes), static_cast<DWORD>(size), RASTER_FORMAT_PNG))
-            << image.GetLastError();
-        ASSERT_EQ(image.GetWidth(), static_cast<DWORD>(c.width));
-        ASSERT_EQ(image.GetHeight(), static_cast<DWORD>(c.height));
-        EXPECT_FALSE(image.AlphaIsValid());
-        differing = 0;
-        for (int y = 0; y < c.height; ++y)
-            for (int x = 0; x < c.width; ++x) {
-                // the image library counts rows from the bottom
-                const RGBQUAD p = image.GetPixelColor(x, c.height - 1 - y, false);
-                const DWORD q = PixelAt(x, y);
-                differing +=
-                    p.rgbBlue != (q & 255) || p.rgbGreen != ((q >> 8) & 255) || p.rgbRed != ((q >> 16) & 255);
-            }
-        EXPECT_EQ(differing, 0);
+        ExpectPngOfThePicture(c.width, c.height, PixelAt);
     }
+}
+
+// The rows' differences are taken four pixels at a time: pictures of every
+// width up to past two such runs and some wide ones, each of rows like the
+// row above but for one pixel or a stray fourth byte, of rows that swing
+// between black and white (every difference 1 or 255, the largest sums of
+// the checksum), and of noise.
+TEST(RowWriterTest, PngRowsOfEveryKindDecodeToTheRowsGiven)
+{
+    const struct {
+        const char* name;
+        RowPicture picture;
+    } pictures[] = {
+        {"one pixel moves",
+         [](int x, int y) {
+             return x == y % 7 ? 0x00FF8040u : x == 3 ? 0x12000000u * (y & 1) : 0x00FFFFFFu;
+         }},
+        {"black and white", [](int x, int y) { return (x + y) % 2 ? 0x00FFFFFFu : 0xFF000000u; }},
+        {"noise",
+         [](int x, int y) {
+             uint32_t n = static_cast<uint32_t>(x) * 2654435761u ^ static_cast<uint32_t>(y) * 40503u;
+             n ^= n >> 13;
+             return n * 2246822519u;
+         }},
+    };
+    std::vector<int> widths;
+    for (int width = 1; width <= 9; ++width)
+        widths.push_back(width);
+    for (int width : {15, 16, 17, 1551, 2003})
+        widths.push_back(width);
+    for (const auto& p : pictures)
+        for (int width : widths) {
+            SCOPED_TRACE(std::string(p.name) + ", " + std::to_string(width) + " wide");
+            ExpectPngOfThePicture(width, width > 100 ? 300 : 40, p.picture);
+        }
+}
+
+// Rows lent a band at a time, each band drawn over as soon as the writer
+// gave its rows back: the file is the file of the same rows written, on
+// worker threads and on the caller's thread alone, whether the bands end
+// where the writer's blocks of rows end or inside them.
+TEST(RowWriterTest, PngOfLentRowsIsThePngOfTheRowsWritten)
+{
+    const int wide = CPngRowWriter::BLOCK_PIXELS / 256; // 256 rows a block
+    const struct {
+        int width, height, bandRows;
+    } cases[] = {{61, 23, 1},      {61, 23, 7},      {wide, 700, 37},
+                 {wide, 700, 256}, {wide, 700, 255}, {wide, 700, 700}};
+    for (const auto& c : cases)
+        for (int workers : {-1, 0}) {
+            SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " in bands of " +
+                         std::to_string(c.bandRows) + ", workers " + std::to_string(workers));
+            CPngRowWriter::SetMostWorkers(workers);
+            CRasterMemFile written, lent;
+            ASSERT_TRUE(written.Open());
+            ASSERT_TRUE(lent.Open());
+            CPngRowWriter writer;
+            ASSERT_TRUE(WriteAll(writer, &written, c.width, c.height)) << writer.GetError();
+
+            CPngRowWriter lender;
+            ASSERT_TRUE(lender.Start(&lent, c.width, c.height));
+            std::vector<DWORD> band(static_cast<size_t>(c.width) * c.bandRows);
+            for (int top = 0; top < c.height; top += c.bandRows) {
+                const int rows = std::min(c.bandRows, c.height - top);
+                for (int r = 0; r < rows; ++r)
+                    for (int x = 0; x < c.width; ++x)
+                        band[static_cast<size_t>(r) * c.width + x] = PixelAt(x, top + r);
+                for (int r = 0; r < rows; ++r)
+                    ASSERT_TRUE(lender.LendRow(
+                        reinterpret_cast<const BYTE*>(&band[static_cast<size_t>(r) * c.width])));
+                ASSERT_TRUE(lender.ReturnRows());
+                std::fill(band.begin(), band.end(), 0xA5A5A5A5u);
+            }
+            ASSERT_TRUE(lender.Finish()) << lender.GetError();
+            CPngRowWriter::SetMostWorkers(-1);
+            ASSERT_EQ(lent.Size(), written.Size());
+            EXPECT_EQ(
+                memcmp(lent.GetBuffer(false), written.GetBuffer(false), static_cast<size_t>(written.Size())),
+                0);
+        }
 }
 
 TEST(RowWriterTest, JpegRowsDecodeCloseToTheRowsGiven)
