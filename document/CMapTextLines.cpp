@@ -13,9 +13,6 @@
 
 namespace {
 
-// Custom marker images, which the native file carries, have ids from here on.
-const int FIRST_CUSTOM_MARKER = 1024;
-
 using Line = CMapTextLines::Line;
 using Lines = CMapTextLines::Lines;
 
@@ -100,7 +97,7 @@ CMapNodeChunk::Pieces NodeChunk(const CMapBase& map, const CMapTreeNode& topic, 
     CMarkerImageStore* store = CMarkerImageStore::Installed();
     std::vector<BYTE> icon;
     if (form == CMapTextLines::Form::File && (topic.GetUnitFlags() & CMapNode::UNIT_ICON) &&
-        id >= FIRST_CUSTOM_MARKER && store != nullptr && store->GetMarkerIcon(id, icon)) {
+        id >= CMarkerImageStore::FIRST_CUSTOM_MARKER && store != nullptr && store->GetMarkerIcon(id, icon)) {
         const std::string hex = HexOf(map, icon);
         return CMapNodeChunk::Of(topic, nDirect, bWithCode, &hex);
     }
@@ -244,7 +241,8 @@ std::vector<std::shared_ptr<const std::string>> ImageItems(CMapBase& map, CMapTe
 
 bool CMapTextLines::ShowsCustomMarker(const CMapTreeNode& topic)
 {
-    return (topic.GetUnitFlags() & CMapNode::UNIT_ICON) && topic.m_icon.m_nValue >= FIRST_CUSTOM_MARKER;
+    return (topic.GetUnitFlags() & CMapNode::UNIT_ICON) &&
+           topic.m_icon.m_nValue >= CMarkerImageStore::FIRST_CUSTOM_MARKER;
 }
 
 // The walk keeps the open ancestors in the cursor, not on the call stack.

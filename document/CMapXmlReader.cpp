@@ -18,8 +18,6 @@
 
 namespace {
 
-// Custom marker images, which the file carries, have ids from here on.
-const int FIRST_CUSTOM_MARKER = 1024;
 // What a reader gives an attachment: the attachment mark icon.
 const int ATTACHMENT_MARK = 158;
 const char* const DEFAULT_FONT = "新宋体";
@@ -216,7 +214,7 @@ void CMapXmlReader::ReadNodeAttributes(const CMapXmlTree::Element* pNode, CMapNo
     pTopic->m_icon.m_nFlag = (unit & CMapNode::UNIT_ICON) && values.HasAttribute("Icon");
     if (pTopic->m_icon.m_nFlag) {
         pTopic->m_icon.m_nValue = values.Int("Icon", 0);
-        if (m_bMarkerImages && pTopic->m_icon.m_nValue >= FIRST_CUSTOM_MARKER)
+        if (m_bMarkerImages && pTopic->m_icon.m_nValue >= CMarkerImageStore::FIRST_CUSTOM_MARKER)
             ReadMarkerImage(pNode, pTopic->m_icon.m_nValue);
     }
     pTopic->m_attachment.m_nFlag = (unit & CMapNode::UNIT_ATTACHMENT) != 0;

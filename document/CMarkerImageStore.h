@@ -11,6 +11,9 @@
 
 class CMarkerImageStore {
 public:
+    // Custom marker images, which the native file carries, have ids from here on.
+    static constexpr int FIRST_CUSTOM_MARKER = 1024;
+
     virtual ~CMarkerImageStore() = default;
 
     // True when the store has an image slot for the marker id.

@@ -11,6 +11,9 @@
 
 #include "framework/AfxTypes.h"
 
+// The extra field that carries an entry's times as Unix seconds ("UT").
+const WORD kZipExtendedTimestampId = 0x5455;
+
 enum ZipResult : DWORD {
     ZRC_OK = 0,
     ZRC_OPEN_FAILED = 0x200, // file not opened or created, or not a zip archive

@@ -10,8 +10,7 @@
 
 namespace {
 
-const unsigned short kExtendedTimestampId = 0x5455; // "UT"
-const DWORD kEndRecordSignature = 0x06054B50;       // "PK\5\6"
+const DWORD kEndRecordSignature = 0x06054B50; // "PK\5\6"
 const DWORD kEndRecordSize = 22;
 // General-purpose flags of data this reader cannot decode: patched data and
 // strong encryption.
@@ -90,7 +89,7 @@ void ApplyExtendedTimestamp(const std::string& extra, ZipEntryInfo* info)
         const unsigned char* data = p + at + 4;
         if (at + 4 + length > extra.size())
             return;
-        if (id == kExtendedTimestampId && length >= 1) {
+        if (id == kZipExtendedTimestampId && length >= 1) {
             FILETIME* targets[] = {&info->modificationTime, &info->accessTime, &info->creationTime};
             size_t field = 1;
             for (int bit = 0; bit < 3; ++bit) {

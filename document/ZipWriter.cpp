@@ -19,8 +19,7 @@ const WORD kFlagEncrypted = 1;
 const WORD kFlagDataDescriptor = 8;
 // A regular file (S_IFREG in the high word) with no DOS attribute bits.
 const DWORD kMemoryEntryAttributes = 0x80000000;
-const WORD kExtendedTimestampId = 0x5455; // "UT"
-const unsigned char kAllThreeTimes = 7;   // modification, access and creation
+const unsigned char kAllThreeTimes = 7; // modification, access and creation
 
 void PutLe16(std::vector<unsigned char>& out, unsigned value)
 {
@@ -168,7 +167,7 @@ DWORD ZipWriter::WriteLocalHeader(const Entry& entry)
     PutEntryFields(header, entry);
     PutLe16(header, 17);
     PutBytes(header, entry.name);
-    PutLe16(header, kExtendedTimestampId);
+    PutLe16(header, kZipExtendedTimestampId);
     PutLe16(header, 13);
     header.push_back(kAllThreeTimes);
     for (int i = 0; i < 3; ++i)
@@ -283,7 +282,7 @@ DWORD ZipWriter::WriteCentralDirectory()
         PutLe32(record, entry.offset);
         PutBytes(record, entry.name);
         // The central copy of "UT" carries the modification time only.
-        PutLe16(record, kExtendedTimestampId);
+        PutLe16(record, kZipExtendedTimestampId);
         PutLe16(record, 5);
         record.push_back(kAllThreeTimes);
         PutLe32(record, entry.unixTime);

@@ -17,13 +17,13 @@ END_MESSAGE_MAP()
 
 namespace {
 
-const COLORREF kWhite = RGB(255, 255, 255);
+const COLORREF kPanelBackground = RGB(255, 255, 255);
 
 } // namespace
 
 CMarkerPanel::CMarkerPanel()
 {
-    m_brBackground.CreateSolidBrush(kWhite);
+    m_brBackground.CreateSolidBrush(kPanelBackground);
     CString strProgram(ModulePath().c_str());
     m_strProgramDir = strProgram.Left(strProgram.ReverseFind('\\'));
 }
@@ -95,7 +95,7 @@ void CMarkerPanel::CreateButtons()
         }
         for (int nSlot : {CImageButton::COLOR_BK_OUT, CImageButton::COLOR_FG_OUT,
                           CImageButton::COLOR_BK_FOCUS, CImageButton::COLOR_FG_FOCUS})
-            button.SetColor(nSlot, kWhite);
+            button.SetColor(nSlot, kPanelBackground);
         button.SetIcon(m_hIcons[m_nButtons], nullptr);
     }
 }
@@ -152,7 +152,7 @@ BOOL CMarkerPanel::OnEraseBkgnd(CDC*)
 
 HBRUSH CMarkerPanel::CtlColor(CDC* pDC, UINT)
 {
-    pDC->SetBkColor(kWhite);
+    pDC->SetBkColor(kPanelBackground);
     return static_cast<HBRUSH>(m_brBackground.m_hObject);
 }
 

@@ -30,11 +30,6 @@ namespace {
 const char kCorrupted[] = "corrupted TGA";
 const size_t kHeaderSize = 18;
 
-WORD Le16(const BYTE* p)
-{
-    return static_cast<WORD>(p[0] | (p[1] << 8));
-}
-
 void PutLe16(BYTE* p, DWORD value)
 {
     p[0] = static_cast<BYTE>(value);
@@ -72,8 +67,15 @@ bool CRasterImageTGA::Decode(CRasterFile* stream)
     BYTE raw[kHeaderSize];
     if (!ReadAll(stream, raw, kHeaderSize))
         return Fail("Not a TGA");
-    const Header header = {raw[0],         raw[1],         raw[2],  Le16(raw + 5), raw[7],
-                           Le16(raw + 12), Le16(raw + 14), raw[16], raw[17]};
+    const Header header = {raw[0],
+                           raw[1],
+                           raw[2],
+                           raster_io::Word(raw + 5),
+                           raw[7],
+                           raster_io::Word(raw + 12),
+                           raster_io::Word(raw + 14),
+                           raw[16],
+                           raw[17]};
     const BYTE type = header.imageType;
     if (type != 1 && type != 2 && type != 3 && type != 9 && type != 10 && type != 11)
         return Fail("Unknown TGA image type");
@@ -121,7 +123,7 @@ bool CRasterImageTGA::ReadColourMap(CRasterFile* stream, const Header& header)
         return false;
     for (DWORD i = 0; i < header.mapLength; ++i) {
         const BYTE* e = &map[i * entryBytes];
-        RGBQUAD c = entryBytes == 2 ? FromWord(Le16(e)) : RGBQUAD{e[0], e[1], e[2], 0};
+        RGBQUAD c = entryBytes == 2 ? FromWord(raster_io::Word(e)) : RGBQUAD{e[0], e[1], e[2], 0};
         c.rgbReserved = 0;
         if (i < GetNumColors())
             SetPaletteColor(static_cast<BYTE>(i), c);
@@ -180,7 +182,7 @@ bool CRasterImageTGA::ReadRow(CRasterFile* stream, const Header& header, RunStat
             break;
         case 15:
         case 16: {
-            const RGBQUAD c = FromWord(Le16(pixel));
+            const RGBQUAD c = FromWord(raster_io::Word(pixel));
             row[3 * x] = c.rgbBlue;
             row[3 * x + 1] = c.rgbGreen;
             row[3 * x + 2] = c.rgbRed;

@@ -2,6 +2,7 @@
 
 #include "imaging/CRasterFile.h"
 #include "imaging/MetafileRecords.h"
+#include "imaging/RasterCodecIO.h"
 
 #include <climits>
 #include <cstddef>
@@ -15,28 +16,18 @@ const size_t kPlaceableSize = 22;
 const size_t kStandardSize = 18;
 const long kLargestSide = 4000;
 
-WORD Le16(const BYTE* p)
-{
-    return static_cast<WORD>(p[0] | (p[1] << 8));
-}
-
-DWORD Le32(const BYTE* p)
-{
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<DWORD>(p[3]) << 24);
-}
-
 CRasterImageWMF::PlaceableHeader ParsePlaceable(const BYTE* p)
 {
     CRasterImageWMF::PlaceableHeader h;
-    h.key = Le32(p);
-    h.handle = Le16(p + 4);
-    h.left = static_cast<SHORT>(Le16(p + 6));
-    h.top = static_cast<SHORT>(Le16(p + 8));
-    h.right = static_cast<SHORT>(Le16(p + 10));
-    h.bottom = static_cast<SHORT>(Le16(p + 12));
-    h.inch = Le16(p + 14);
-    h.reserved = Le32(p + 16);
-    h.checksum = Le16(p + 20);
+    h.key = raster_io::Dword(p);
+    h.handle = raster_io::Word(p + 4);
+    h.left = static_cast<SHORT>(raster_io::Word(p + 6));
+    h.top = static_cast<SHORT>(raster_io::Word(p + 8));
+    h.right = static_cast<SHORT>(raster_io::Word(p + 10));
+    h.bottom = static_cast<SHORT>(raster_io::Word(p + 12));
+    h.inch = raster_io::Word(p + 14);
+    h.reserved = raster_io::Dword(p + 16);
+    h.checksum = raster_io::Word(p + 20);
     return h;
 }
 
@@ -135,8 +126,8 @@ HENHMETAFILE CRasterImageWMF::ConvertWmfToEmf(CRasterFile* stream, PlaceableHead
     BYTE standard[kStandardSize];
     if (stream->Read(standard, 1, kStandardSize) != kStandardSize)
         return nullptr;
-    const WORD type = Le16(standard);
-    const unsigned long long bytes = 2ull * Le32(standard + 6);
+    const WORD type = raster_io::Word(standard);
+    const unsigned long long bytes = 2ull * raster_io::Dword(standard + 6);
     if ((type != 1 && type != 2) || bytes < kStandardSize || bytes > static_cast<unsigned long long>(size))
         return nullptr;
     std::vector<BYTE> original(static_cast<size_t>(bytes)), bits;

@@ -121,7 +121,7 @@ BOOL CHtmlTable::DeleteColumn(int column)
 
 namespace {
 
-bool IsCell(const CNoteNode* n)
+bool IsGridCell(const CNoteNode* n)
 {
     return n != nullptr && (n->IsElement(L"TD") || n->IsElement(L"TH"));
 }
@@ -137,10 +137,10 @@ CHtmlTable::GridStatus CHtmlTable::ReadSpans(SpanRows* rows, long long* cols, co
         rows->emplace_back();
         spansRows.push_back(false);
         CNoteNode* cell = r->GetFirstChild();
-        while (cell != nullptr && !IsCell(cell))
+        while (cell != nullptr && !IsGridCell(cell))
             cell = cell->GetNext();
         // a row's cells run up to the first element that is not one
-        for (; IsCell(cell); cell = cell->GetNextElement()) {
+        for (; IsGridCell(cell); cell = cell->GetNextElement()) {
             CHtmlTableCell wrapped(cell);
             if (wrapped.GetRowSpan() > 1)
                 spansRows.back() = true;

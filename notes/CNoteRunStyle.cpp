@@ -11,7 +11,7 @@ namespace {
 const int kFontSizes[] = {10, 13, 16, 18, 24, 32, 48}; // FONT size 1..7
 const COLORREF kLinkColour = RGB(0, 0, 255);
 
-std::wstring Lower(std::wstring s)
+std::wstring LowerCase(std::wstring s)
 {
     for (wchar_t& c : s)
         c = static_cast<wchar_t>(std::towlower(c));
@@ -30,7 +30,7 @@ std::wstring Trim(const std::wstring& s)
 // The pixel size of a CSS length ("12px", "9pt", "1.5em"); fallback when unreadable.
 int ParseLength(const std::wstring& text, int em, int fallback)
 {
-    std::wstring s = Lower(Trim(text));
+    std::wstring s = LowerCase(Trim(text));
     wchar_t* end = nullptr;
     double v = std::wcstod(s.c_str(), &end);
     if (end == s.c_str() || v <= 0)
@@ -58,7 +58,7 @@ int CNoteRunStyle::ToInt(const std::wstring& s, int fallback)
 
 COLORREF CNoteRunStyle::ParseColour(const std::wstring& text)
 {
-    std::wstring s = Lower(Trim(text));
+    std::wstring s = LowerCase(Trim(text));
     if (s.empty())
         return CLR_INVALID;
     if (s[0] == L'#' || std::iswxdigit(s[0])) {
@@ -109,7 +109,7 @@ void CNoteRunStyle::ApplyCss(const std::wstring& css)
         size_t colon = decl.find(L':');
         if (colon == std::wstring::npos)
             continue;
-        std::wstring name = Lower(Trim(decl.substr(0, colon)));
+        std::wstring name = LowerCase(Trim(decl.substr(0, colon)));
         std::wstring value = Trim(decl.substr(colon + 1));
         COLORREF c;
         if (name == L"color" && (c = ParseColour(value)) != CLR_INVALID)
@@ -120,11 +120,11 @@ void CNoteRunStyle::ApplyCss(const std::wstring& css)
         else if (name == L"font-size")
             px = ParseLength(value, px, px);
         else if (name == L"font-weight")
-            bold = Lower(value) == L"bold" || ToInt(value, 400) >= 600;
+            bold = LowerCase(value) == L"bold" || ToInt(value, 400) >= 600;
         else if (name == L"font-style")
-            italic = Lower(value) == L"italic" || Lower(value) == L"oblique";
+            italic = LowerCase(value) == L"italic" || LowerCase(value) == L"oblique";
         else if (name == L"text-decoration")
-            underline = Lower(value).find(L"underline") != std::wstring::npos;
+            underline = LowerCase(value).find(L"underline") != std::wstring::npos;
         else if (name == L"font-family" && !value.empty())
             face = Trim(value.substr(0, value.find(L',')));
     }
