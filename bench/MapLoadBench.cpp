@@ -131,13 +131,21 @@ int MeasureSteps(const char* pszLabel)
     start = Seconds();
     view->ClearHistory();
     view->ResetMap();
-    view->LoadMapFile(MAP_FILE);
+    // LoadMapFile's two steps, timed apart
+    CMapXmlTree fileTree;
+    const CMapXmlTree::Element* fileMap = view->ReadMapFile(MAP_FILE, fileTree);
+    const double fileRead = Seconds() - start;
+    const double buildStart = Seconds();
+    if (fileMap != nullptr)
+        view->BuildMapFrom(fileMap);
+    fileTree.Clear();
+    const double fileBuild = Seconds() - buildStart;
     view->PushSnapshot();
     view->DrawMap(section.GetDC(), section.GetBits(), CX, CY);
     const double whole = Seconds() - start;
 
-    std::printf("%-14s %8.3f %8.3f %8.3f %8.3f %8.3f %8.3f %8.3f %9.1f\n", pszLabel, read, parse, build,
-                snapshot, layout, paint, whole, peak);
+    std::printf("%-14s %8.3f %8.3f %8.3f %8.3f %8.3f %8.3f %8.3f %8.3f %8.3f %9.1f\n", pszLabel, read, parse,
+                build, snapshot, layout, paint, whole, fileRead, fileBuild, peak);
     std::fflush(stdout);
     delete view;
     return 0;
@@ -347,8 +355,8 @@ int main(int argc, char** argv)
 
     std::printf(
         "Opening native files (seconds per step; peak: MB the process's peak private bytes rose)\n\n");
-    std::printf("%-14s %8s %8s %8s %8s %8s %8s %8s %9s\n", "map", "read", "parse", "build", "snapshot",
-                "layout", "paint", "whole", "peak MB");
+    std::printf("%-14s %8s %8s %8s %8s %8s %8s %8s %8s %8s %9s\n", "map", "read", "parse", "build",
+                "snapshot", "layout", "paint", "whole", "f. read", "f. build", "peak MB");
     std::fflush(stdout);
     for (int topics : {1000, 10000, 100000}) {
         RunChild("tree " + std::to_string(topics));
@@ -369,7 +377,10 @@ int main(int argc, char** argv)
     MeasureFreeMindImports();
     std::printf("\nwhole: ClearHistory, ResetMap, LoadMapFile, PushSnapshot and one paint, as the frame\n"
                 "opens a file; the steps before it are the same work one by one (the paint after the\n"
-                "layout is the second one, which keeps the text measurements). The picture rows open a\n"
+                "layout is the second one, which keeps the text measurements); f. read and f. build:\n"
+                "the two steps of that LoadMapFile, ReadMapFile (the file's view, its parse beside the\n"
+                "making of the topics, the compaction) and BuildMapFrom with the parse freed. The picture "
+                "rows open a\n"
                 "map holding one 24-bit BMP of 4096 x 4096 or 9000 x 9000 pixels (the file of the\n"
                 "second is near the 512 MB a native file may have); held: what the open map still\n"
                 "holds, which is the picture's bytes and its one decoded image, both shared by the\n"
