@@ -219,3 +219,41 @@ INSTANTIATE_TEST_SUITE_P(Answers, RecoveryQuestionTest,
                          [](const ::testing::TestParamInfo<Answer>& info) {
                              return std::string(NameOf(info.param));
                          });
+
+// The message about a map on the command line that cannot be read is the
+// system's box too: painted, and a close of the frame under it ends the
+// program cleanly.
+TEST(ProgramMessage, AMapThatCannotBeReadIsToldOfAndTheFrameClosesUnderIt)
+{
+    for (const CString& strLeftover : CMapApp::CollectRecoveryFiles(CMapApp::DefaultRecoveryFolder()))
+        ::DeleteFileA(strLeftover);
+    testing_support::TempDir dir;
+    const std::string path = dir.File("坏了的图.qlmr");
+    const char damaged[] = "这不是导图";
+    ASSERT_TRUE(testing_support::WriteFileBytes(path, damaged, sizeof(damaged)));
+    PROCESS_INFORMATION pi = {};
+    ASSERT_TRUE(StartQuillmere("\"" + path + "\"", pi));
+    QuestionBox box{pi.dwProcessId};
+    EXPECT_TRUE(WaitFor([&] {
+        ::EnumWindows(FindQuestionBox, reinterpret_cast<LPARAM>(&box));
+        return box.hBox != nullptr;
+    })) << "no message came up";
+    if (box.hBox != nullptr) {
+        EXPECT_TRUE(WaitFor([&] { return LooksPainted(box.hBox); }));
+    }
+    ProgramWindow window{pi.dwProcessId};
+    ::EnumWindows(FindFrame, reinterpret_cast<LPARAM>(&window));
+    EXPECT_NE(window.hFrame, nullptr);
+    ::PostMessageA(window.hFrame, WM_CLOSE, 0, 0);
+    const bool bEnded = ::WaitForSingleObject(pi.hProcess, 10000) == WAIT_OBJECT_0;
+    EXPECT_TRUE(bEnded);
+    if (!bEnded)
+        ::TerminateProcess(pi.hProcess, 1);
+    DWORD exitCode = 1;
+    ::GetExitCodeProcess(pi.hProcess, &exitCode);
+    EXPECT_EQ(exitCode, 0u) << "the program ends cleanly";
+    ::CloseHandle(pi.hThread);
+    ::CloseHandle(pi.hProcess);
+    for (const CString& strLeftover : CMapApp::CollectRecoveryFiles(CMapApp::DefaultRecoveryFolder()))
+        ::DeleteFileA(strLeftover);
+}
