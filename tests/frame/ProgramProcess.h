@@ -26,6 +26,20 @@ inline bool StartQuillmere(const std::string& argument, PROCESS_INFORMATION& pi)
            FALSE;
 }
 
+// Waits (at most ten seconds) for the process to end and returns its exit
+// code; a process still running then is ended, and STILL_ACTIVE returned.
+inline DWORD ExitCodeOnceEnded(HANDLE hProcess)
+{
+    if (::WaitForSingleObject(hProcess, 10000) != WAIT_OBJECT_0) {
+        ::TerminateProcess(hProcess, 1);
+        ::WaitForSingleObject(hProcess, 10000);
+        return STILL_ACTIVE;
+    }
+    DWORD exitCode = 1;
+    ::GetExitCodeProcess(hProcess, &exitCode);
+    return exitCode;
+}
+
 struct ProgramWindow {
     DWORD processId;
     HWND hFrame = nullptr;

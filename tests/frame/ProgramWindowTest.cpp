@@ -49,13 +49,8 @@ TEST(Program, OpensTheMapOnItsCommandLineAndDrawsIt)
         << "one tab: the file took the untouched first map's place";
     EXPECT_GT(ink, 300) << "the three branches are drawn right of the centre";
     ::PostMessageA(window.hFrame, WM_CLOSE, 0, 0);
-    const bool bEnded = ::WaitForSingleObject(pi.hProcess, 10000) == WAIT_OBJECT_0;
-    EXPECT_TRUE(bEnded) << "the program did not end on WM_CLOSE";
-    if (!bEnded)
-        ::TerminateProcess(pi.hProcess, 1);
-    DWORD exitCode = 1;
-    ::GetExitCodeProcess(pi.hProcess, &exitCode);
-    EXPECT_EQ(exitCode, 0u) << "an unchanged map closes without a question";
+    EXPECT_EQ(ExitCodeOnceEnded(pi.hProcess), 0u)
+        << "the program ends on WM_CLOSE: an unchanged map closes without a question";
     ::CloseHandle(pi.hThread);
     ::CloseHandle(pi.hProcess);
     ::CloseHandle(hMutex);

@@ -94,6 +94,14 @@ std::string QuestionText(HWND hBox)
     return std::string();
 }
 
+// Maps left in this prefix's recovery folder by earlier runs, or by a
+// program a test ended.
+void DropLeftovers()
+{
+    for (const CString& strLeftover : CMapApp::CollectRecoveryFiles(CMapApp::DefaultRecoveryFolder()))
+        ::DeleteFileA(strLeftover);
+}
+
 enum class Answer { Yes, No, CloseEverything, CloseTheFrame };
 
 const char* NameOf(Answer answer)
@@ -135,12 +143,6 @@ protected:
         }
         DropLeftovers();
     }
-    void DropLeftovers()
-    {
-        for (const CString& strLeftover : CMapApp::CollectRecoveryFiles(m_folder.c_str()))
-            ::DeleteFileA(strLeftover);
-    }
-
     std::string m_folder;
     PROCESS_INFORMATION m_pi = {};
 };
@@ -181,10 +183,7 @@ TEST_P(RecoveryQuestionTest, IsPaintedAndAnsweredAsTheUserChose)
             ::PostMessageA(window.hFrame, WM_CLOSE, 0, 0);
         else
             ::EnumWindows(PostCloseToProcessWindow, static_cast<LPARAM>(m_pi.dwProcessId));
-        ASSERT_EQ(::WaitForSingleObject(m_pi.hProcess, 10000), WAIT_OBJECT_0) << "the program did not end";
-        DWORD exitCode = 1;
-        ::GetExitCodeProcess(m_pi.hProcess, &exitCode);
-        EXPECT_EQ(exitCode, 0u) << "the program ends cleanly";
+        EXPECT_EQ(ExitCodeOnceEnded(m_pi.hProcess), 0u) << "the program ends cleanly";
         EXPECT_TRUE(FileExists(leftover)) << "the map left from the crash is offered again at the next start";
         return;
     }
@@ -225,8 +224,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, RecoveryQuestionTest,
 // program cleanly.
 TEST(ProgramMessage, AMapThatCannotBeReadIsToldOfAndTheFrameClosesUnderIt)
 {
-    for (const CString& strLeftover : CMapApp::CollectRecoveryFiles(CMapApp::DefaultRecoveryFolder()))
-        ::DeleteFileA(strLeftover);
+    DropLeftovers();
     testing_support::TempDir dir;
     const std::string path = dir.File("坏了的图.qlmr");
     const char damaged[] = "这不是导图";
@@ -245,15 +243,8 @@ TEST(ProgramMessage, AMapThatCannotBeReadIsToldOfAndTheFrameClosesUnderIt)
     ::EnumWindows(FindFrame, reinterpret_cast<LPARAM>(&window));
     EXPECT_NE(window.hFrame, nullptr);
     ::PostMessageA(window.hFrame, WM_CLOSE, 0, 0);
-    const bool bEnded = ::WaitForSingleObject(pi.hProcess, 10000) == WAIT_OBJECT_0;
-    EXPECT_TRUE(bEnded);
-    if (!bEnded)
-        ::TerminateProcess(pi.hProcess, 1);
-    DWORD exitCode = 1;
-    ::GetExitCodeProcess(pi.hProcess, &exitCode);
-    EXPECT_EQ(exitCode, 0u) << "the program ends cleanly";
+    EXPECT_EQ(ExitCodeOnceEnded(pi.hProcess), 0u) << "the program ends cleanly";
     ::CloseHandle(pi.hThread);
     ::CloseHandle(pi.hProcess);
-    for (const CString& strLeftover : CMapApp::CollectRecoveryFiles(CMapApp::DefaultRecoveryFolder()))
-        ::DeleteFileA(strLeftover);
+    DropLeftovers();
 }
