@@ -112,11 +112,18 @@ BOOL CMapApp::InitInstance()
         leftovers = CollectRecoveryFiles(m_strRecoveryFolder);
     pFrame->SetRecoveryDir(m_strRecoveryFolder);
     if (!leftovers.empty()) {
-        // Owned by the frame: the frame cannot be closed under the question,
-        // and the question stands over it.
-        if (AfxShowMessageBox(pFrame->m_hWnd, kRecoveryQuestion, "Quillmere", MB_YESNO) == IDYES)
+        // Owned by the frame, the question stands over it.
+        const HWND hFrame = pFrame->m_hWnd;
+        const int nAnswer = AfxShowMessageBox(hFrame, kRecoveryQuestion, "Quillmere", MB_YESNO);
+        // A close of the program while the question was up (taskkill closes
+        // every window) took the frame, and this object, with it: the start
+        // ends here, and the leftovers wait for the next one.
+        if (!::IsWindow(hFrame))
+            return FALSE;
+        // Only a No gives them up; a box closed without an answer keeps them.
+        if (nAnswer == IDYES)
             pFrame->RestoreRecoveryFiles(leftovers);
-        else
+        else if (nAnswer == IDNO)
             for (const CString& strFile : leftovers)
                 ::DeleteFileA(strFile);
     }

@@ -38,7 +38,10 @@ if [ $shown = 0 ]; then
   exit 1
 fi
 sleep "${QUILLMERE_RUN_SECONDS:-3}"
-xwd -root -display "$DISPLAY" | convert xwd:- "$build/screenshot.png"
+# The screen as the X server has it (one GetImage of the root): xwd's
+# picture of the root showed a message box over the program's frame as a
+# black rectangle while the screen had it painted.
+import -display "$DISPLAY" -window root "$build/screenshot.png"
 
 # taskkill without /f sends the program's windows WM_CLOSE.
 "$build/wine-run" taskkill /im Quillmere.exe >/dev/null 2>&1 || true

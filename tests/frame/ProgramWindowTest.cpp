@@ -1,76 +1,9 @@
 // Quillmere.exe itself, started with a map on its command line the way a
 // double click on a file starts it, or a shell under Wine with its Unix path.
-#include "FrameFixture.h"
+#include "ProgramProcess.h"
 #include "UserInput.h"
 
-namespace {
-
-// Quillmere.exe, beside the folder of this test program.
-std::string ProgramPath()
-{
-    std::string program = frame_test::ThisProgram();
-    program = program.substr(0, program.rfind('\\'));
-    return program.substr(0, program.rfind('\\')) + "\\Quillmere.exe";
-}
-
-// Starts Quillmere.exe with the argument after its name on the command line.
-bool StartQuillmere(const std::string& argument, PROCESS_INFORMATION& pi)
-{
-    std::string command = "\"" + ProgramPath() + "\" " + argument;
-    STARTUPINFOA si = {};
-    si.cb = sizeof(si);
-    return ::CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi) !=
-           FALSE;
-}
-
-struct ProgramWindow {
-    DWORD processId;
-    HWND hFrame = nullptr;
-};
-
-BOOL CALLBACK FindFrame(HWND hWnd, LPARAM lParam)
-{
-    auto* found = reinterpret_cast<ProgramWindow*>(lParam);
-    DWORD pid = 0;
-    ::GetWindowThreadProcessId(hWnd, &pid);
-    if (pid == found->processId && ::IsWindowVisible(hWnd) && ::GetParent(hWnd) == nullptr &&
-        ::FindWindowExA(hWnd, nullptr, "CDocTabCtrl", nullptr) != nullptr) {
-        found->hFrame = hWnd;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-std::string CaptionOf(HWND hWnd)
-{
-    char text[256] = {};
-    ::SendMessageA(hWnd, WM_GETTEXT, sizeof(text), reinterpret_cast<LPARAM>(text));
-    return text;
-}
-
-// Pixels of the window's area of the screen right of the central topic
-// (where the branches go) that are neither the map's white nor the black of
-// a window that is not painted.
-int InkRightOfMiddle(HWND hWnd, const char* pictureName)
-{
-    RECT rc;
-    ::GetWindowRect(hWnd, &rc);
-    const int w = rc.right - rc.left, h = rc.bottom - rc.top;
-    testing_support::PixelCanvas canvas(w, h);
-    HDC hScreen = ::GetDC(nullptr);
-    ::BitBlt(canvas.dc(), 0, 0, w, h, hScreen, rc.left, rc.top, SRCCOPY);
-    ::ReleaseDC(nullptr, hScreen);
-    canvas.SaveBmp(testing_support::OutputPath(pictureName));
-    int ink = 0;
-    for (int y = 60; y < h - 20; ++y)
-        for (int x = w / 2 + 90; x < w - 20; ++x) {
-            const COLORREF c = canvas.Pixel(x, y);
-            ink += c != RGB(255, 255, 255) && c != RGB(0, 0, 0);
-        }
-    return ink;
-}
-
-} // namespace
+using namespace frame_test;
 
 TEST(Program, OpensTheMapOnItsCommandLineAndDrawsIt)
 {
@@ -116,13 +49,8 @@ TEST(Program, OpensTheMapOnItsCommandLineAndDrawsIt)
         << "one tab: the file took the untouched first map's place";
     EXPECT_GT(ink, 300) << "the three branches are drawn right of the centre";
     ::PostMessageA(window.hFrame, WM_CLOSE, 0, 0);
-    const bool bEnded = ::WaitForSingleObject(pi.hProcess, 10000) == WAIT_OBJECT_0;
-    EXPECT_TRUE(bEnded) << "the program did not end on WM_CLOSE";
-    if (!bEnded)
-        ::TerminateProcess(pi.hProcess, 1);
-    DWORD exitCode = 1;
-    ::GetExitCodeProcess(pi.hProcess, &exitCode);
-    EXPECT_EQ(exitCode, 0u) << "an unchanged map closes without a question";
+    EXPECT_EQ(ExitCodeOnceEnded(pi.hProcess), 0u)
+        << "the program ends on WM_CLOSE: an unchanged map closes without a question";
     ::CloseHandle(pi.hThread);
     ::CloseHandle(pi.hProcess);
     ::CloseHandle(hMutex);

@@ -11,21 +11,6 @@
 
 using namespace frame_test;
 
-namespace {
-
-// Writes a map with the given topics under the centre as a native file.
-void WriteMap(const std::string& path, std::initializer_list<const char*> topics)
-{
-    CMapView map;
-    for (const char* text : topics) {
-        CMapTreeNode* pTopic = map.InsertTopicByKind(map.GetRightRoot(), text, 9);
-        map.SetTopicText(pTopic, text, CMapBase::EncodeTopicText(text, pTopic->m_crText));
-    }
-    ASSERT_TRUE(map.SaveMapFile(path.c_str()));
-}
-
-} // namespace
-
 TEST_F(StartupTest, TwoLeftoverMapsComeBackInTabsOfTheirOwnUntitled)
 {
     WriteMap(Leftover("fA.qxx"), {"第一张图"});

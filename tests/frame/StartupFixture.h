@@ -4,11 +4,23 @@
 
 #include "FrameFixture.h"
 
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace frame_test {
+
+// Writes a map with the given topics under the centre as a native file.
+inline void WriteMap(const std::string& path, std::initializer_list<const char*> topics)
+{
+    CMapView map;
+    for (const char* text : topics) {
+        CMapTreeNode* pTopic = map.InsertTopicByKind(map.GetRightRoot(), text, 9);
+        map.SetTopicText(pTopic, text, CMapBase::EncodeTopicText(text, pTopic->m_crText));
+    }
+    ASSERT_TRUE(map.SaveMapFile(path.c_str()));
+}
 
 // The names of the recovery files in the folder.
 inline std::vector<std::string> QxxFiles(const std::string& folder)
