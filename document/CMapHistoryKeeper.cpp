@@ -195,7 +195,7 @@ void CMapHistoryKeeper::PrepareRecoveryCheckpoint()
         return;
     QUILLMERE_PHASE("recovery write");
     m_nStagedSerial = m_history.GetCurrentSerial();
-    m_recovery.Stage(path, m_history.Current().FileForm(m_map), m_nStagedSerial, m_map.GetFilePath());
+    m_recovery.Stage(path, m_map, m_history.Current(), m_nStagedSerial, m_map.GetFilePath());
 }
 
 void CMapHistoryKeeper::PrepareSnapshotIndex(const std::function<bool()>& stop)

@@ -314,14 +314,16 @@ CMapTextLines CMapTextLines::OutsideTrees(CMapBase& map, Form form)
     return text;
 }
 
-CMapTextLines CMapTextLines::FileForm(CMapBase& map) const
+CMapTextLines CMapTextLines::FileForm(CMapBase& map, bool bTrees) const
 {
-    if (m_form == Form::File || m_bCustomMarkers)
+    if (!SharesTreesWithFile())
         return m_form == Form::File ? *this : OfMap(map, Form::File);
     CMapTextLines text;
     text.m_form = Form::File;
-    for (int section : {HEAD, RIGHT_TREE, LEFT_TREE, SETS})
-        text[section] = m_sections[section];
+    for (int section : {HEAD, RIGHT_TREE, LEFT_TREE, SETS}) {
+        if (bTrees || (section != RIGHT_TREE && section != LEFT_TREE))
+            text[section] = m_sections[section];
+    }
     text.AddEnd(map, Form::File);
     return text;
 }
@@ -415,7 +417,8 @@ void CMapTextLines::AppendLine(std::string& text, const Line& line, const char* 
     text.append(pszLineBreak, nLineBreak);
 }
 
-size_t CMapTextLines::PutFileText(const std::function<void(const char*, size_t)>& put) const
+size_t CMapTextLines::PutFileText(const std::function<void(const char*, size_t)>& put,
+                                  const CMapTextLines* pTrees) const
 {
     const size_t PIECE = 1u << 20;
     std::string piece;
@@ -427,8 +430,9 @@ size_t CMapTextLines::PutFileText(const std::function<void(const char*, size_t)>
         size += piece.size();
         piece.clear();
     };
-    for (const Lines& lines : m_sections) {
-        for (const Line& line : lines) {
+    for (int section = 0; section < SECTION_COUNT; ++section) {
+        const bool tree = section == RIGHT_TREE || section == LEFT_TREE;
+        for (const Line& line : (tree && pTrees != nullptr ? *pTrees : *this)[section]) {
             AppendLine(piece, line, "    ", 4, "\r\n", 2);
             if (piece.size() >= PIECE)
                 flush();

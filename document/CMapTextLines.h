@@ -95,8 +95,11 @@ public:
                             const std::function<bool()>& stop);
     // The native file's form of the map whose snapshot this is: the trees
     // and sets are shared with the snapshot unless a topic shows a custom
-    // marker (whose image the file carries).
-    CMapTextLines FileForm(CMapBase& map) const;
+    // marker (whose image the file carries). Without bTrees, trees the file
+    // shares are left empty: the caller writes them from here.
+    CMapTextLines FileForm(CMapBase& map, bool bTrees = true) const;
+    // Whether the native file's form shares these lines' trees.
+    bool SharesTreesWithFile() const { return m_form == Form::Snapshot && !m_bCustomMarkers; }
     // The images and the tail of the map's text in the form, alone (the
     // other sections stay empty).
     static CMapTextLines EndOf(CMapBase& map, Form form);
@@ -118,7 +121,9 @@ public:
     // The file's text (FileText) handed over in pieces of about a megabyte,
     // so that no whole copy of it stands in memory beside the map; returns
     // its size.
-    size_t PutFileText(const std::function<void(const char*, size_t)>& put) const;
+    // With pTrees, the trees are those lines' instead of these.
+    size_t PutFileText(const std::function<void(const char*, size_t)>& put,
+                       const CMapTextLines* pTrees = nullptr) const;
 
     Lines& operator[](int nSection) { return m_sections[nSection]; }
     const Lines& operator[](int nSection) const { return m_sections[nSection]; }

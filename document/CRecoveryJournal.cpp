@@ -132,6 +132,7 @@ void CRecoveryJournal::Reset()
     m_strPath.Empty();
     m_bWritten = false;
     m_state = CMapTextLines();
+    m_bTreesCounted = false;
     m_nSerial = 0;
     m_moves.clear();
     m_nFileSize = m_nFlushedSize = m_nCheckpointSize = 0;
@@ -139,8 +140,8 @@ void CRecoveryJournal::Reset()
 
 void CRecoveryJournal::KeepRoom()
 {
-    m_state.KeepRoom();
-    m_stagedState.KeepRoom();
+    if (!m_bTreesCounted)
+        m_state.KeepRoom();
 }
 
 void CRecoveryJournal::NoteMove(unsigned long long nFrom, unsigned long long nTo,
@@ -171,20 +172,28 @@ bool CRecoveryJournal::NeedsCheckpoint(const CString& strPath) const
            m_nFileSize - m_nCheckpointSize > std::max(m_nCheckpointSize, MIN_JOURNAL_BYTES);
 }
 
-FileStatus CRecoveryJournal::Stage(const CString& strPath, CMapTextLines state, unsigned long long nSerial,
-                                   const CString& strSavedAs)
+FileStatus CRecoveryJournal::Stage(const CString& strPath, CMapBase& map, const CMapTextLines& snapshot,
+                                   unsigned long long nSerial, const CString& strSavedAs)
 {
     m_pStaged.reset();
+    // The trees the file shares with the snapshot are written from it.
+    const bool shared = snapshot.SharesTreesWithFile();
+    CMapTextLines state = snapshot.FileForm(map, !shared);
+    const CMapTextLines& trees = shared ? snapshot : state;
     NameSavedAs(state, strSavedAs);
     auto writer = std::make_unique<CSafeFileWriter>();
     writer->Open(strPath);
-    const size_t size = state.PutFileText([&](const char* p, size_t n) { writer->Write(p, n); });
+    const size_t size = state.PutFileText([&](const char* p, size_t n) { writer->Write(p, n); }, &trees);
     writer->Write("", 1);
     const FileStatus status = writer->Flush();
     if (status != FileStatus::Ok)
         return status;
     m_pStaged = std::move(writer);
     m_strStagedPath = strPath;
+    for (int tree : {CMapTextLines::RIGHT_TREE, CMapTextLines::LEFT_TREE}) {
+        m_stagedTreeSizes[tree] = trees[tree].size();
+        CMapTextLines::Lines().swap(state[tree]);
+    }
     m_stagedState = std::move(state);
     m_nStagedSerial = nSerial;
     m_nStagedSize = size + 1;
@@ -206,6 +215,8 @@ void CRecoveryJournal::CommitStaged(const CString& strPath, unsigned long long n
     m_bWritten = true;
     m_state = std::move(m_stagedState);
     m_stagedState = CMapTextLines();
+    m_bTreesCounted = true;
+    m_treeSizes = m_stagedTreeSizes;
     m_nSerial = nSerial;
     m_nFileSize = m_nFlushedSize = m_nCheckpointSize = m_nStagedSize;
 }
@@ -235,8 +246,8 @@ FileStatus CRecoveryJournal::WriteStep(const CString& strPath, CMapBase& map, co
     for (const CMapHistory::Delta& move : moves) {
         if (move.empty())
             continue;
-        records += Record(move, m_state);
-        CMapHistory::Apply(m_state, move, true);
+        records += Record(move, StateSizes());
+        ApplyToState(move);
     }
     // The file form shares the snapshot's trees and sets: the step's hunks
     // there are the file's. The head (which names the map's file here), the
@@ -259,8 +270,8 @@ FileStatus CRecoveryJournal::WriteStep(const CString& strPath, CMapBase& map, co
     for (; next != outsideDelta.end(); ++next)
         fileDelta.push_back(std::move(*next));
     if (!fileDelta.empty()) {
-        records += Record(fileDelta, m_state);
-        CMapHistory::Apply(m_state, fileDelta, true);
+        records += Record(fileDelta, StateSizes());
+        ApplyToState(fileDelta);
     }
     if (records.empty()) {
         m_nSerial = nSerial;
@@ -277,7 +288,8 @@ FileStatus CRecoveryJournal::Write(const CString& strPath, CMapTextLines state, 
     m_pStaged.reset();
     NameSavedAs(state, strSavedAs);
     m_moves.clear();
-    const bool bCheckpoint = NeedsCheckpoint(strPath);
+    // (trees only counted cannot be compared)
+    const bool bCheckpoint = NeedsCheckpoint(strPath) || m_bTreesCounted;
     m_nSerial = 0;
     FileStatus status;
     if (bCheckpoint) {
@@ -289,8 +301,10 @@ FileStatus CRecoveryJournal::Write(const CString& strPath, CMapTextLines state, 
         status = Append(Record(delta, m_state));
     }
     m_bWritten = status == FileStatus::Ok;
-    if (m_bWritten)
+    if (m_bWritten) {
         m_state = std::move(state);
+        m_bTreesCounted = false;
+    }
     return status;
 }
 
@@ -350,6 +364,42 @@ void CRecoveryJournal::FlushRecords()
 
 std::string CRecoveryJournal::Record(const CMapHistory::Delta& delta, const CMapTextLines& before)
 {
+    SectionSizes sizes;
+    for (int section = 0; section < CMapTextLines::SECTION_COUNT; ++section)
+        sizes[section] = before[section].size();
+    return Record(delta, sizes);
+}
+
+CRecoveryJournal::SectionSizes CRecoveryJournal::StateSizes() const
+{
+    SectionSizes sizes;
+    for (int section = 0; section < CMapTextLines::SECTION_COUNT; ++section)
+        sizes[section] = m_state[section].size();
+    if (m_bTreesCounted) {
+        for (int tree : {CMapTextLines::RIGHT_TREE, CMapTextLines::LEFT_TREE})
+            sizes[tree] = m_treeSizes[tree];
+    }
+    return sizes;
+}
+
+void CRecoveryJournal::ApplyToState(const CMapHistory::Delta& delta)
+{
+    if (!m_bTreesCounted) {
+        CMapHistory::Apply(m_state, delta, true);
+        return;
+    }
+    CMapHistory::Delta outside;
+    for (const CMapHistory::Hunk& hunk : delta) {
+        if (hunk.nSection == CMapTextLines::RIGHT_TREE || hunk.nSection == CMapTextLines::LEFT_TREE)
+            m_treeSizes[hunk.nSection] = m_treeSizes[hunk.nSection] - hunk.before.size() + hunk.after.size();
+        else
+            outside.push_back(hunk);
+    }
+    CMapHistory::Apply(m_state, outside, true);
+}
+
+std::string CRecoveryJournal::Record(const CMapHistory::Delta& delta, const SectionSizes& before)
+{
     std::string payload;
     PutWord(payload, delta.size());
     // Positions count lines of the whole file, in the state the hunks before
@@ -357,7 +407,7 @@ std::string CRecoveryJournal::Record(const CMapHistory::Delta& delta, const CMap
     size_t sectionStart = 0;
     int section = 0;
     const auto sizeAfter = [&](int s) {
-        size_t size = before[s].size();
+        size_t size = before[s];
         for (const CMapHistory::Hunk& hunk : delta)
             if (hunk.nSection == s)
                 size = size - hunk.before.size() + hunk.after.size();

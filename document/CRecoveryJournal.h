@@ -32,6 +32,7 @@
 #include "document/FileStatus.h"
 #include "framework/CString.h"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,12 +66,12 @@ public:
     // comparing the whole map with what the file holds.
     void NoteMove(unsigned long long nFrom, unsigned long long nTo, const CMapHistory::Delta& delta,
                   bool bForward);
-    // Writes the checkpoint of `state` (the history's state of serial
-    // nSerial in the file's form) ahead, as above; the next WriteStep from
+    // Writes the checkpoint of `snapshot` (the history's state of serial
+    // nSerial) in the file's form ahead, as above; the next WriteStep from
     // that serial puts it into place. Ok, or why it could not be written
     // (nothing is staged then, and the next step writes its checkpoint).
-    FileStatus Stage(const CString& strPath, CMapTextLines state, unsigned long long nSerial,
-                     const CString& strSavedAs);
+    FileStatus Stage(const CString& strPath, CMapBase& map, const CMapTextLines& snapshot,
+                     unsigned long long nSerial, const CString& strSavedAs);
     // Whether the file holds a state the journal knows, or one is staged:
     // then there is nothing to stage.
     bool IsWrittenOrStaged() const { return m_bWritten || m_pStaged != nullptr; }
@@ -101,6 +102,14 @@ public:
     static CString SavedAsOf(const CMapXmlTree::Element& map);
 
 private:
+    // How many lines each section of a state has: what a record counts its
+    // positions by.
+    using SectionSizes = std::array<size_t, CMapTextLines::SECTION_COUNT>;
+    static std::string Record(const CMapHistory::Delta& delta, const SectionSizes& before);
+    // m_state's sizes, its trees' as counted while only counted.
+    SectionSizes StateSizes() const;
+    // The delta applied to m_state (to its trees' counts while only counted).
+    void ApplyToState(const CMapHistory::Delta& delta);
     FileStatus WriteCheckpoint(const CString& strPath, const CMapTextLines& state);
     bool NeedsCheckpoint(const CString& strPath) const;
     FileStatus Append(const std::string& record);
@@ -114,7 +123,14 @@ private:
     CString m_strPath;
     HANDLE m_hFile = INVALID_HANDLE_VALUE; // m_strPath, open for records
     bool m_bWritten = false;               // the file holds m_state
+    // The state the file holds. After a checkpoint written ahead, which
+    // every open of a map makes, its trees are only counted: the history
+    // holds the same lines, and the records count positions by lines alone
+    // (a copy was a tenth of a big map's memory). A record that must compare
+    // the trees gives way to a checkpoint while they are counted.
     CMapTextLines m_state;
+    bool m_bTreesCounted = false;
+    SectionSizes m_treeSizes = {};    // the counts, at the trees' sections
     unsigned long long m_nSerial = 0; // of the history state m_state is, 0 when unknown
     // Undos and redos since m_state, each as the change it makes of the
     // trees (the images and tail are compared when written), and the
@@ -127,7 +143,8 @@ private:
     // A checkpoint written ahead, not yet in place, and what it holds.
     std::unique_ptr<CSafeFileWriter> m_pStaged;
     CString m_strStagedPath;
-    CMapTextLines m_stagedState;
+    CMapTextLines m_stagedState; // its trees only counted
+    SectionSizes m_stagedTreeSizes = {};
     unsigned long long m_nStagedSerial = 0;
     ULONGLONG m_nStagedSize = 0;
 };

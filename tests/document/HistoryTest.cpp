@@ -276,6 +276,46 @@ TEST(HistoryTest, ACheckpointWrittenAheadLeavesTheFirstEditItsRecordAlone)
     EXPECT_EQ(RecoveredDescription(map), DescribeMap(map));
 }
 
+// After a checkpoint written ahead, the file restores the map after every
+// edit, whatever undos and redos came between, also in a map with a marker
+// of its own, whose every step writes the map's file form.
+TEST(HistoryTest, TheFileRestoresEveryEditAfterACheckpointWrittenAhead)
+{
+    enum Step { EDIT, UNDO, REDO };
+    const std::vector<Step> sequences[] = {
+        {EDIT, EDIT},
+        {EDIT, UNDO, EDIT},
+        {EDIT, UNDO, REDO, EDIT},
+        {EDIT, EDIT, UNDO, UNDO, REDO, EDIT},
+    };
+    for (const bool customMarker : {false, true}) {
+        for (const std::vector<Step>& steps : sequences) {
+            SCOPED_TRACE(testing::Message()
+                         << (customMarker ? "custom marker, " : "") << steps.size() << " steps");
+            TempDir dir;
+            HistoryRecoveringMap map(dir);
+            for (int i = 0; i < 50; ++i)
+                map.AppendChild(map.GetRightRoot(), "一个相当长的主题文字", 0, FALSE);
+            if (customMarker) {
+                CMapTreeNode* marked = map.GetRightRoot()->m_pFirstChild;
+                marked->m_icon.m_nFlag = 1;
+                marked->m_icon.m_nValue = 1024;
+            }
+            map.ClearHistory();
+            map.PushSnapshot();
+            map.PrepareRecoveryCheckpoint();
+            for (size_t i = 0; i < steps.size(); ++i) {
+                if (steps[i] != EDIT) {
+                    ASSERT_TRUE(steps[i] == UNDO ? map.Undo() : map.Redo());
+                    continue;
+                }
+                Edit(map);
+                EXPECT_EQ(RecoveredDescription(map), DescribeMap(map)) << "after step " << i;
+            }
+        }
+    }
+}
+
 // A checkpoint that cannot be written ahead costs the first edit nothing in
 // safety: it writes the checkpoint itself, as without one.
 TEST(HistoryTest, ACheckpointThatFailsAheadIsWrittenByTheFirstEdit)
