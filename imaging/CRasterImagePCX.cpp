@@ -20,12 +20,6 @@ struct CRasterImagePCX::Header {
 
 namespace {
 
-void PutLe16(BYTE* p, DWORD value)
-{
-    p[0] = static_cast<BYTE>(value);
-    p[1] = static_cast<BYTE>(value >> 8);
-}
-
 // The pixel packer: runs of one value, the end of a plane row fed as -1, or
 // as -2 where one padding byte 0 follows.
 class PixelPacker {
@@ -288,10 +282,10 @@ bool CRasterImagePCX::Encode(CRasterFile* stream)
     header[1] = 5;
     header[2] = 1;
     header[3] = eight ? 8 : 1;
-    PutLe16(header + 8, GetWidth() - 1);
-    PutLe16(header + 10, GetHeight() - 1);
-    PutLe16(header + 12, static_cast<DWORD>(GetXDPI()));
-    PutLe16(header + 14, static_cast<DWORD>(GetYDPI()));
+    raster_io::PutWord(header + 8, static_cast<WORD>(GetWidth() - 1));
+    raster_io::PutWord(header + 10, static_cast<WORD>(GetHeight() - 1));
+    raster_io::PutWord(header + 12, static_cast<WORD>(GetXDPI()));
+    raster_io::PutWord(header + 14, static_cast<WORD>(GetYDPI()));
     if (bpp == 1) {
         memset(header + 16 + 3, 255, 3);
     } else if (bpp == 4) {
@@ -304,7 +298,7 @@ bool CRasterImagePCX::Encode(CRasterFile* stream)
     }
     header[65] = bpp == 24 ? (AlphaIsValid() ? 4 : 3) : (bpp == 4 ? 4 : 1);
     const DWORD bytesPerLine = EvenUp(eight ? GetWidth() : (GetWidth() + 7) / 8);
-    PutLe16(header + 66, bytesPerLine);
+    raster_io::PutWord(header + 66, static_cast<WORD>(bytesPerLine));
     header[68] = bpp == 24 ? 1 : 0;
     if (stream->Write(header, 1, sizeof(header)) != sizeof(header))
         return Fail("cannot write PCX header");

@@ -30,12 +30,6 @@ namespace {
 const char kCorrupted[] = "corrupted TGA";
 const size_t kHeaderSize = 18;
 
-void PutLe16(BYTE* p, DWORD value)
-{
-    p[0] = static_cast<BYTE>(value);
-    p[1] = static_cast<BYTE>(value >> 8);
-}
-
 // 15- and 16-bit pixels: five bits each of red, green and blue.
 RGBQUAD FromWord(WORD w)
 {
@@ -209,10 +203,10 @@ bool CRasterImageTGA::Encode(CRasterFile* stream)
     BYTE header[kHeaderSize] = {};
     header[1] = indexed ? 1 : 0;
     header[2] = indexed ? 1 : 2;
-    PutLe16(header + 5, indexed ? 256 : 0);
+    raster_io::PutWord(header + 5, static_cast<WORD>(indexed ? 256 : 0));
     header[7] = indexed ? 24 : 0;
-    PutLe16(header + 12, GetWidth());
-    PutLe16(header + 14, GetHeight());
+    raster_io::PutWord(header + 12, static_cast<WORD>(GetWidth()));
+    raster_io::PutWord(header + 14, static_cast<WORD>(GetHeight()));
     header[16] = indexed ? 8 : (alpha ? 32 : 24);
     bool ok = stream->Write(header, 1, kHeaderSize) == kHeaderSize;
     if (indexed) {

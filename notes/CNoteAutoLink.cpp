@@ -1,14 +1,11 @@
 #include "notes/CNoteAutoLink.h"
 
+#include "notes/HtmlDomHelpers.h"
+
 #include <cwchar>
 #include <cwctype>
 
 namespace {
-
-bool StartsWith(const std::wstring& s, const wchar_t* prefix)
-{
-    return s.compare(0, std::wcslen(prefix), prefix) == 0;
-}
 
 // "name@host.domain": one @, a name before it and a dotted host after it.
 bool IsMailAddress(const std::wstring& word)
@@ -52,13 +49,13 @@ std::wstring CNoteAutoLink::LinkTarget(const std::wstring& word)
     static const wchar_t* const kSchemes[] = {L"http://", L"https://", L"ftp://",
                                               L"file://", L"mailto:",  L"news:"};
     for (const wchar_t* scheme : kSchemes) {
-        if (StartsWith(lower, scheme))
+        if (WideStartsWith(lower, scheme))
             return lower.size() > std::wcslen(scheme) ? word : std::wstring();
     }
     // a host name that says what it is: something must follow its first label
-    if (StartsWith(lower, L"www.") && lower.size() > 4 && lower[4] != L'.')
+    if (WideStartsWith(lower, L"www.") && lower.size() > 4 && lower[4] != L'.')
         return L"http://" + word;
-    if (StartsWith(lower, L"ftp.") && lower.size() > 4 && lower[4] != L'.')
+    if (WideStartsWith(lower, L"ftp.") && lower.size() > 4 && lower[4] != L'.')
         return L"ftp://" + word;
     if (IsMailAddress(word))
         return L"mailto:" + word;

@@ -1,5 +1,7 @@
 #include "notes/CNoteClipboard.h"
 
+#include "notes/HtmlDomHelpers.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,26 +10,6 @@ namespace {
 
 const char kStartMark[] = "<!--StartFragment-->";
 const char kEndMark[] = "<!--EndFragment-->";
-
-std::string ToUtf8(const std::wstring& text)
-{
-    const int n = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                        nullptr, nullptr);
-    std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
-    if (n > 0)
-        ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &out[0], n, nullptr,
-                              nullptr);
-    return out;
-}
-
-std::wstring FromUtf8(const char* p, size_t size)
-{
-    const int n = ::MultiByteToWideChar(CP_UTF8, 0, p, static_cast<int>(size), nullptr, 0);
-    std::wstring out(static_cast<size_t>(n > 0 ? n : 0), L'\0');
-    if (n > 0)
-        ::MultiByteToWideChar(CP_UTF8, 0, p, static_cast<int>(size), &out[0], n);
-    return out;
-}
 
 // The number after "name:" in the header; -1 when there is none.
 long long HeaderValue(const std::string& data, const char* name, size_t headerEnd)
@@ -58,7 +40,7 @@ std::string CNoteClipboard::HtmlFormat(const std::wstring& fragment)
     char header[160];
     const int headerSize = std::snprintf(header, sizeof(header), kHeader, 0u, 0u, 0u, 0u);
     const std::string before = std::string("<HTML><BODY>\r\n") + kStartMark;
-    const std::string body = ToUtf8(fragment);
+    const std::string body = WideToUtf8(fragment);
     const std::string after = std::string(kEndMark) + "\r\n</BODY></HTML>";
     const auto startHtml = static_cast<unsigned>(headerSize);
     const auto startFragment = static_cast<unsigned>(startHtml + before.size());
@@ -79,5 +61,5 @@ std::wstring CNoteClipboard::FragmentOf(const std::string& data)
     const long long end = HeaderValue(text, "EndFragment:", headerEnd);
     if (start < 0 || end < start || static_cast<unsigned long long>(end) > text.size())
         return std::wstring();
-    return FromUtf8(text.data() + start, static_cast<size_t>(end - start));
+    return Utf8ToWide(text.data() + start, static_cast<size_t>(end - start));
 }

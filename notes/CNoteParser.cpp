@@ -1,5 +1,7 @@
 #include "notes/CNoteParser.h"
 
+#include "notes/HtmlDomHelpers.h"
+
 #include "notes/CNoteNestingGuard.h"
 #include "notes/CNoteNode.h"
 
@@ -13,38 +15,17 @@
 
 namespace {
 
-std::wstring FromUtf8(const xmlChar* s, int len)
+// The parser's text, UTF-8 with a length or up to its zero.
+std::wstring FromXmlText(const xmlChar* s, int len)
 {
-    std::wstring w;
-    if (s == nullptr || len <= 0)
-        return w;
-    const char* p = reinterpret_cast<const char*>(s);
-    int n = MultiByteToWideChar(CP_UTF8, 0, p, len, nullptr, 0);
-    if (n > 0) {
-        w.resize(static_cast<size_t>(n));
-        MultiByteToWideChar(CP_UTF8, 0, p, len, &w[0], n);
-    }
-    return w;
+    return len > 0 ? Utf8ToWide(reinterpret_cast<const char*>(s), static_cast<size_t>(len)) : std::wstring();
 }
 
-std::wstring FromUtf8(const xmlChar* s)
+std::wstring FromXmlText(const xmlChar* s)
 {
-    return s == nullptr ? std::wstring()
-                        : FromUtf8(s, static_cast<int>(std::strlen(reinterpret_cast<const char*>(s))));
-}
-
-std::string ToUtf8(const std::wstring& w)
-{
-    std::string s;
-    if (w.empty())
-        return s;
-    int n =
-        WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
-    if (n > 0) {
-        s.resize(static_cast<size_t>(n));
-        WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), &s[0], n, nullptr, nullptr);
-    }
-    return s;
+    return s == nullptr
+               ? std::wstring()
+               : Utf8ToWide(reinterpret_cast<const char*>(s), std::strlen(reinterpret_cast<const char*>(s)));
 }
 
 std::wstring Lower(std::wstring s)
@@ -52,11 +33,6 @@ std::wstring Lower(std::wstring s)
     for (wchar_t& c : s)
         c = static_cast<wchar_t>(std::towlower(c));
     return s;
-}
-
-bool StartsWith(const std::wstring& s, const wchar_t* prefix)
-{
-    return s.compare(0, std::wcslen(prefix), prefix) == 0;
 }
 
 // An address with blanks and control characters taken out, in lower case, as
@@ -74,7 +50,8 @@ std::wstring PlainAddress(const std::wstring& url)
 bool IsScriptAddress(const std::wstring& url)
 {
     std::wstring s = PlainAddress(url);
-    return StartsWith(s, L"javascript:") || StartsWith(s, L"vbscript:") || StartsWith(s, L"livescript:");
+    return WideStartsWith(s, L"javascript:") || WideStartsWith(s, L"vbscript:") ||
+           WideStartsWith(s, L"livescript:");
 }
 
 bool IsUrlAttribute(const std::wstring& name)
@@ -127,10 +104,10 @@ public:
 
     void StartElement(const xmlChar* name, const xmlChar** atts)
     {
-        std::wstring tag = FromUtf8(name);
+        std::wstring tag = FromXmlText(name);
         CNoteNodePtr element = CNoteNode::CreateElement(tag);
         for (const xmlChar** a = atts; a != nullptr && a[0] != nullptr; a += 2)
-            AddAttribute(*element, FromUtf8(a[0]), FromUtf8(a[1]));
+            AddAttribute(*element, FromXmlText(a[0]), FromXmlText(a[1]));
         if (IsUnsafe(*element)) {
             // A refresh goes silently, as the filter's would; so does what
             // lies inside an element already refused.
@@ -182,7 +159,7 @@ public:
         if (len <= 0)
             return;
         CNoteNode* parent = m_path.back();
-        std::wstring text = FromUtf8(ch, len);
+        std::wstring text = FromXmlText(ch, len);
         CNoteNode* last = parent->GetLastChild();
         if (last != nullptr && last->IsText()) {
             last->Text() += text;
@@ -199,7 +176,7 @@ public:
 
     void Comment(const xmlChar* value)
     {
-        CNoteNodePtr node = CNoteNode::CreateComment(FromUtf8(value));
+        CNoteNodePtr node = CNoteNode::CreateComment(FromXmlText(value));
         m_path.back()->AppendChild(node.get());
     }
 
@@ -426,15 +403,16 @@ bool CNoteParser::IsRemoteAddress(const std::wstring& url)
     std::wstring s = PlainAddress(url);
     // "file://host/share/..." names another machine as "\\host\share" does;
     // "file:///C:/..." and "file://localhost/..." are this one.
-    if (StartsWith(s, L"file:")) {
+    if (WideStartsWith(s, L"file:")) {
         std::wstring rest = s.substr(5);
         std::replace(rest.begin(), rest.end(), L'\\', L'/');
         const size_t slashes = rest.find_first_not_of(L'/');
         return slashes == std::wstring::npos || slashes >= 4 ||
-               (slashes == 2 && !StartsWith(rest, L"//localhost/"));
+               (slashes == 2 && !WideStartsWith(rest, L"//localhost/"));
     }
-    return StartsWith(s, L"http:") || StartsWith(s, L"https:") || StartsWith(s, L"ftp:") ||
-           StartsWith(s, L"//") || StartsWith(s, L"\\\\") || StartsWith(s, L"/\\") || StartsWith(s, L"\\/");
+    return WideStartsWith(s, L"http:") || WideStartsWith(s, L"https:") || WideStartsWith(s, L"ftp:") ||
+           WideStartsWith(s, L"//") || WideStartsWith(s, L"\\\\") || WideStartsWith(s, L"/\\") ||
+           WideStartsWith(s, L"\\/");
 }
 
 CNoteParser::Result CNoteParser::Parse(std::wstring html)
@@ -447,7 +425,7 @@ CNoteParser::Result CNoteParser::Parse(std::wstring html)
         html = JoinSurrogateReferences(html);
     bool dropped = false;
     html = CNoteNestingGuard::Apply(html, MAX_DEPTH, &dropped);
-    std::string utf8 = ToUtf8(html);
+    std::string utf8 = WideToUtf8(html);
     html.clear();
     html.shrink_to_fit();
     RunParser(utf8, builder);

@@ -1,5 +1,6 @@
 #include "notes/HtmlDomHelpers.h"
 
+#include <cwchar>
 #include <string>
 
 namespace {
@@ -113,6 +114,39 @@ std::wstring AnsiToWide(const char* text, int length)
     if (length < 0 && !w.empty())
         w.pop_back(); // the terminating zero
     return w;
+}
+
+std::wstring Utf8ToWide(const char* text, size_t length)
+{
+    std::wstring w;
+    if (text == nullptr || length == 0)
+        return w;
+    const int n = MultiByteToWideChar(CP_UTF8, 0, text, static_cast<int>(length), nullptr, 0);
+    if (n > 0) {
+        w.resize(static_cast<size_t>(n));
+        MultiByteToWideChar(CP_UTF8, 0, text, static_cast<int>(length), &w[0], n);
+    }
+    return w;
+}
+
+std::string WideToUtf8(const std::wstring& text)
+{
+    std::string s;
+    if (text.empty())
+        return s;
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                      nullptr, nullptr);
+    if (n > 0) {
+        s.resize(static_cast<size_t>(n));
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &s[0], n, nullptr,
+                            nullptr);
+    }
+    return s;
+}
+
+bool WideStartsWith(const std::wstring& s, const wchar_t* prefix)
+{
+    return s.compare(0, std::wcslen(prefix), prefix) == 0;
 }
 
 CString WideToAnsi(const std::wstring& text)

@@ -8,6 +8,8 @@
 #include <oleauto.h>
 #include <windows.h>
 
+#include <string>
+
 // Takes ownership of s and frees it; the result is 7-bit text in which every
 // character above 0x7E is a reference "&#x%04X;" (see WideToAsciiRefs).
 CString BstrToText(BSTR s);
@@ -34,6 +36,11 @@ void TextToVariant(VARIANT& v, const char* text);
 // Wide text and GBK text (the ANSI code page) at the document's edge.
 std::wstring AnsiToWide(const char* text, int length = -1);
 CString WideToAnsi(const std::wstring& text);
+// Wide text and UTF-8 (the parser's and the clipboard's HTML).
+std::wstring Utf8ToWide(const char* text, size_t length);
+std::string WideToUtf8(const std::wstring& text);
+// Whether s begins with prefix, compared as it stands.
+bool WideStartsWith(const std::wstring& s, const wchar_t* prefix);
 
 // Trims " \t\r\n" and removes one enclosing <tag ...>...</tag> pair (tag
 // compared without case); anything else is returned trimmed.
