@@ -2,8 +2,6 @@
 // the whole map. The tree operations are in CMapBaseTree.cpp.
 #include "document/CMapBase.h"
 
-#include "document/formats/CTopicStock.h"
-
 #include "document/ColorText.h"
 #include "document/SafeFile.h"
 #include "framework/CFileDialog.h"

@@ -34,12 +34,10 @@
 #include "imaging/CPixelBudget.h"
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
 class CMapFormat;
-class CTopicStock;
 
 class CMapBase : public CWnd {
 public:
@@ -437,9 +435,6 @@ private:
     // boxes for the rest. Given back only when the map is emptied, as the
     // history keeps the pictures of deleted ones.
     CPixelBudget m_pictureBudget{kPicturePixelBudget};
-    // The empty tree topics made beside ReadMapFile's parse, which
-    // BuildMapFrom takes; null when none were made.
-    std::unique_ptr<CTopicStock> m_pReadStock;
 
     void InitMap();
     // The lowest free picture slot, -1 when all are in use.
@@ -623,9 +618,6 @@ private:
 
     // The native file's whole text.
     std::string PrintMapFile();
-    // Parses a native file's text (ParseFile) while its empty topics are
-    // made beside it, into m_pReadStock.
-    bool ParseStocked(const char* pText, size_t nSize, CMapXmlTree& tree);
     // Empties the map and rebuilds it from the snapshot's text, which is
     // parsed and checked first; false, the map unchanged, when it fails.
     bool RestoreSnapshot(const std::string& text);

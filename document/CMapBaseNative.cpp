@@ -7,7 +7,6 @@
 #include "document/CRecoveryJournal.h"
 #include "document/ImportLimits.h"
 #include "document/SafeFile.h"
-#include "document/formats/CTopicStock.h"
 
 #include <algorithm>
 #include <cstring>
@@ -55,7 +54,6 @@ const CMapXmlTree::Element* CMapBase::ReadMapFile(const CString& strPath, CMapXm
 {
     bool parsed = false;
     bool started = false; // the text begins a map
-    m_pReadStock.reset();
     {
         // Read through a view of the file: its text is no memory of ours,
         // and the pictures' hex is decoded straight from it.
@@ -73,12 +71,11 @@ const CMapXmlTree::Element* CMapBase::ReadMapFile(const CString& strPath, CMapXm
         if (memchr(text, '\0', size) != nullptr)
             parsed = tree.Parse(CRecoveryJournal::Restore(std::string(text, size)));
         else
-            parsed = ParseStocked(text, size, tree);
+            parsed = CMapNativeFile::ParseFile(text, size, tree);
         started = !parsed && BeginsMap(text, size);
     }
     const CMapXmlTree::Element* map = parsed ? tree.FindMapElement() : nullptr;
     if (map == nullptr) {
-        m_pReadStock.reset();
         Report(tree.WasTooDeep() ? FileStatus::TooDeep
                : started         ? FileStatus::CutShort
                                  : FileStatus::NotAMap);
@@ -86,7 +83,6 @@ const CMapXmlTree::Element* CMapBase::ReadMapFile(const CString& strPath, CMapXm
     }
     // Topics nested deeper than any road of the program builds.
     if (!CMapXmlReader::WithinDepthLimit(map)) {
-        m_pReadStock.reset();
         Report(FileStatus::TooDeep);
         return nullptr;
     }
@@ -97,23 +93,9 @@ const CMapXmlTree::Element* CMapBase::ReadMapFile(const CString& strPath, CMapXm
     return map;
 }
 
-bool CMapBase::ParseStocked(const char* pText, size_t nSize, CMapXmlTree& tree)
-{
-    // The making stops with the parse, as it reads the file's view; the
-    // build has the rest made while it reads the values.
-    m_pReadStock = std::make_unique<CTopicStock>();
-    if (!CMapNativeFile::StartStock(*m_pReadStock, pText, nSize))
-        m_pReadStock.reset();
-    const bool parsed = CMapNativeFile::ParseFile(pText, nSize, tree);
-    if (m_pReadStock)
-        m_pReadStock->Finish();
-    return parsed;
-}
-
 void CMapBase::BuildMapFrom(const CMapXmlTree::Element* pMap)
 {
-    CMapNativeFile::Build(*this, pMap, m_pReadStock.get());
-    m_pReadStock.reset();
+    CMapNativeFile::Build(*this, pMap);
     if (m_pictureBudget.TakeRefused())
         Report(FileStatus::PicturesOverBudget);
     InvalidateMap();

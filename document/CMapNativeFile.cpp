@@ -18,38 +18,20 @@ bool CMapNativeFile::ParseFile(const char* pText, size_t nLength, CMapXmlTree& t
 
 namespace {
 
-// A small map's topics cost less than starting the thread.
 const size_t STOCKED_TOPICS_LEAST = 4096;
-// A topic as the program writes it takes about 250 bytes of the file, one
-// written by hand no fewer than this: the topics made ahead stay fewer than
-// the file's size over it, whatever the file holds.
-const size_t BYTES_PER_STOCKED_TOPIC = 64;
 
 } // namespace
 
-bool CMapNativeFile::StartStock(CTopicStock& stock, const char* pText, size_t nLength)
-{
-    // Most of a large open's time is the first writes to the memory its
-    // parse and its topics take: made beside the parse, the topics' writes
-    // are no longer waited for.
-    if (nLength < STOCKED_TOPICS_LEAST * 256)
-        return false;
-    stock.Start(pText, nLength, "<Node", nLength / BYTES_PER_STOCKED_TOPIC);
-    return true;
-}
-
-void CMapNativeFile::Build(CMapBase& map, const CMapXmlTree::Element* pMap, CTopicStock* pStock)
+void CMapNativeFile::Build(CMapBase& map, const CMapXmlTree::Element* pMap)
 {
     CMapXmlReader reader(map, true);
     reader.ReadMapTexts(pMap);
-    CTopicStock ownStock;
-    CTopicStock& stock = pStock != nullptr ? *pStock : ownStock;
+    // Made once the parse has given its room back, so that the topics do
+    // not stand beside the whole parse.
+    // A small map's topics cost less than starting the thread.
+    CTopicStock stock;
     const size_t count = CMapXmlReader::CountTreeTopics(pMap);
-    if (pStock != nullptr) {
-        // "<Node" stands in the "NodeSet" and the roots' tags as well
-        stock.Continue(count > stock.GetCount() ? count - stock.GetCount() : 0);
-        reader.SetTopicStock(&stock);
-    } else if (count >= STOCKED_TOPICS_LEAST) {
+    if (count >= STOCKED_TOPICS_LEAST) {
         stock.Start(count);
         reader.SetTopicStock(&stock);
     }

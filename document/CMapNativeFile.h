@@ -12,7 +12,6 @@
 
 class CMapBase;
 class CMapXmlTree;
-class CTopicStock;
 
 class CMapNativeFile {
 public:
@@ -26,13 +25,7 @@ public:
     // pictures' and marker images' hex is decoded straight from it into
     // their buffers, never copied as text. False when it does not parse.
     static bool ParseFile(const char* pText, size_t nLength, CMapXmlTree& tree);
-    // Starts making the empty tree topics of a file's text on a second
-    // thread, one for each "<Node" in it, while the text is parsed; false
-    // when the text is too small for the thread to pay. The stock must be
-    // finished before the text goes.
-    static bool StartStock(CTopicStock& stock, const char* pText, size_t nLength);
     // Fills a map that ResetMap has just emptied. The empty tree topics are
-    // made on a second thread while their values are read, after those the
-    // stock holds (StartStock) when one is given.
-    static void Build(CMapBase& map, const CMapXmlTree::Element* pMap, CTopicStock* pStock = nullptr);
+    // made on a second thread while their values are read.
+    static void Build(CMapBase& map, const CMapXmlTree::Element* pMap);
 };

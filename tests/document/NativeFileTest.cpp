@@ -340,8 +340,7 @@ TEST(NativeFileTest, EveryTopicIsReadWhateverTheFileSpendsOnEach)
         // (enough topics for the reader to make them on a second thread)
         {"terse", "<Node Name=\"%d\"/>", 6000},
         {"roomy", ROOMY_NODE, 300},
-        // (files large enough for the topics to be made while they parse,
-        // fewer than the topics of the terse one)
+        // (large files, fewer topics than the terse one)
         {"roomy, large", ROOMY_NODE, 6000},
         {"terse, large", "<Node Name=\"%d\" Hgap=\"0\" Vshift=\"0\" Type=\"1\"/>", 24000},
     };
@@ -496,9 +495,8 @@ TEST(NativeFileTest, UnreadableFilesAreReported)
     }
 }
 
-// A large file is read while its topics are made beside the parse: one cut
-// short, or nested too deep, is refused with its reason and the map keeps
-// what it holds; the next file reads whole.
+// A large file cut short, or nested too deep, is refused with its reason
+// and the map keeps what it holds; the next file reads whole.
 TEST(NativeFileTest, ALargeDamagedFileLeavesTheMapAndTheNextReadWhole)
 {
     TempDir dir;
