@@ -123,6 +123,17 @@ TEST_F(ProgramRecoveryTest, AMapOpenedByItsUnixPathComesBackUnderItsNameAfterACr
     user_input::ClickAt(hMap, CRect(client).CenterPoint());
     // the click activates the other process's window; the key goes there after
     ASSERT_TRUE(user_input::WaitUntil([&] { return ::GetForegroundWindow() == window.hFrame; }));
+    // A key goes to the window that has the keyboard when it is sent, and the
+    // frame can come forward before the program has taken the click.
+    const DWORD programThread = ::GetWindowThreadProcessId(window.hFrame, nullptr);
+    HWND hFocus = nullptr;
+    ASSERT_TRUE(user_input::WaitUntil([&] {
+        GUITHREADINFO info = {};
+        info.cbSize = sizeof(info);
+        hFocus = ::GetGUIThreadInfo(programThread, &info) ? info.hwndFocus : nullptr;
+        return hFocus == hMap;
+    })) << "the keyboard is not on the map but on window "
+        << hFocus;
     user_input::PressKey(VK_INSERT);
     EXPECT_TRUE(user_input::WaitUntil([&] {
         leftovers = CMapApp::CollectRecoveryFiles(defaultFolder);
