@@ -42,7 +42,7 @@ void CShapesAhead::Add(Shape shape, const double (&p)[8], double width, const CR
         Drop();
     if (m_jobs.empty())
         m_setting = setting;
-    auto job = std::make_unique<Job>();
+    auto job = std::make_shared<Job>();
     job->shape = shape;
     std::copy(std::begin(p), std::end(p), job->p);
     job->width = width;
@@ -57,9 +57,7 @@ void CShapesAhead::Start()
     unsigned batch = 0;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_handed.clear();
-        for (const auto& job : m_jobs)
-            m_handed.push_back(job.get());
+        m_handed = m_jobs;
         m_handedSetting = m_setting;
         m_bHanded = true;
         batch = m_nHandedBatch = ++s_nBatches;
@@ -82,30 +80,28 @@ const CShapesAhead::Job* CShapesAhead::Take(Shape shape, const double (&p)[8], d
             continue;
         job.bTaken = true;
         int state = Waiting;
-        if (job.state.compare_exchange_strong(state, TakenOver)) {
+        if (job.state.compare_exchange_strong(state, TakenOver) || state == Running) {
+            // (a thread on it may be held off its core for longer than the
+            // shape takes to draw here)
             m_pHooks->Claimed(false);
             return nullptr;
         }
-        // the thread is on it: a shape's rasterising is short
-        while (job.state.load(std::memory_order_acquire) != Done)
-            std::this_thread::yield();
-        return &job;
+        return &job; // Done: the acquire above sees its coverage
     }
     return nullptr;
 }
 
 void CShapesAhead::Drop()
 {
-    std::unique_lock<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     for (const auto& job : m_jobs) {
         int state = Waiting;
         job->state.compare_exchange_strong(state, TakenOver);
     }
-    m_pHooks->Dropping(m_nHandedBatch);
     m_bHanded = false;
-    m_idle.wait(lock, [&] { return !m_bBusy; });
     m_handed.clear();
     m_jobs.clear();
+    m_pHooks->Dropping(m_nHandedBatch);
     m_firstUntaken = 0;
     m_bStarted = false;
 }
@@ -118,10 +114,11 @@ void CShapesAhead::Run()
         if (m_bStop)
             return;
         m_bHanded = false;
-        const std::vector<Job*> jobs = m_handed;
+        // (shares of the jobs: the canvas may drop its own while one is made)
+        std::vector<std::shared_ptr<Job>> jobs;
+        jobs.swap(m_handed);
         const unsigned batch = m_nHandedBatch;
         m_pRaster->Apply(m_handedSetting);
-        m_bBusy = true;
         lock.unlock();
         m_pHooks->BeforeBatch(batch);
         for (size_t i = jobs.size(); i-- > 0;) {
@@ -134,9 +131,8 @@ void CShapesAhead::Run()
             job.state.store(Done, std::memory_order_release);
         }
         m_pHooks->AfterBatch(batch);
+        jobs.clear();
         lock.lock();
-        m_bBusy = false;
-        m_idle.notify_all();
     }
 }
 

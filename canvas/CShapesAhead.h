@@ -33,7 +33,8 @@ public:
     enum class Shape { DashedArrow, Stroke, Tapered };
 
     // A job waits until the thread or the canvas claims it: the thread to
-    // rasterise it, the canvas to draw the shape itself.
+    // rasterise it, the canvas to draw the shape itself. The canvas takes a
+    // job the thread is on as well, without changing its state.
     enum State : int { Waiting, Running, Done, TakenOver };
 
     struct Job {
@@ -66,7 +67,7 @@ public:
         // On the thread, once it is off the batch's jobs.
         virtual void AfterBatch(unsigned nBatch) { (void)nBatch; }
         // On the canvas's thread, once it has claimed every job left of the
-        // batches up to nBatch, before it waits for the thread.
+        // batches up to nBatch and let go of them.
         virtual void Dropping(unsigned nBatch) { (void)nBatch; }
         // As the thread claims a job to rasterise it, or the canvas one to
         // draw the shape itself.
@@ -87,11 +88,11 @@ public:
     // Hands the jobs queued to the thread: one wake for all of them.
     void Start();
     // The first job of the shape not taken yet, once rasterised; null when
-    // none was queued under the setting, or when the thread had not begun
-    // it (the caller draws the shape, and the thread stops there). What a
-    // job holds stays until Drop.
+    // none was queued under the setting, or when the thread had not
+    // finished it (the caller draws the shape, and the thread stops there).
+    // What a job holds stays until Drop.
     const Job* Take(Shape shape, const double (&p)[8], double width, const CRasterSetting& setting);
-    // Forgets every job, once the thread is off them.
+    // Forgets every job; the thread, if it is on one, finishes it alone.
     void Drop();
 
 private:
@@ -102,7 +103,7 @@ private:
 
     Hooks* m_pHooks; // the test's, or a plain one of this class's
     // the canvas's own
-    std::vector<std::unique_ptr<Job>> m_jobs;
+    std::vector<std::shared_ptr<Job>> m_jobs;
     CRasterSetting m_setting;  // the batch's
     size_t m_firstUntaken = 0; // the jobs before it are all taken
     bool m_bStarted = false;
@@ -111,13 +112,11 @@ private:
     // shared with the thread
     std::mutex m_mutex;
     std::condition_variable m_wake; // jobs were handed over, or the end
-    std::condition_variable m_idle; // the thread is off the jobs
-    std::vector<Job*> m_handed;
+    std::vector<std::shared_ptr<Job>> m_handed;
     unsigned m_nHandedBatch = 0; // the number of the batch last handed over
     static std::atomic<unsigned> s_nBatches;
     CRasterSetting m_handedSetting;
     bool m_bHanded = false;
-    bool m_bBusy = false;
     bool m_bStop = false;
     std::thread m_thread; // last: started once the rest is made
 };

@@ -122,8 +122,9 @@ Bits DrawnAtOnce(const Setting& setting)
     return bits;
 }
 
-// Under every setting, the lines prepared ahead come out as drawn at once.
-void ExpectPreparedAsDrawnAtOnce()
+// Under every setting, the lines prepared ahead come out as drawn at once;
+// `drawn` is called once they are drawn, before the canvas goes.
+void ExpectPreparedAsDrawnAtOnce(const std::function<void()>& drawn = [] {})
 {
     for (const Setting& setting : kSettings) {
         Bits bits(static_cast<size_t>(W) * H);
@@ -138,6 +139,7 @@ void ExpectPreparedAsDrawnAtOnce()
         const Bits expected = DrawnAtOnce(setting);
         EXPECT_EQ(Compare(expected, bits), "") << setting.name;
         EXPECT_NE(expected, Bits(expected.size(), 0xFFFFFFFFu)) << setting.name;
+        drawn();
     }
 }
 
@@ -166,6 +168,40 @@ TEST(AggCanvasAheadTest, LinesTheThreadRasterisedBlendAsLinesDrawnAtOnce)
 TEST(AggCanvasAheadTest, LinesThePaintTookOverBlendAsLinesDrawnAtOnce)
 {
     ExpectOneRoadDrawsAll(AheadRoad::CanvasDrawsAll, false);
+}
+
+// The thread kept inside a shape until the lines are dropped: the paint
+// draws that one too, and the lines after it, without waiting for it; a
+// canvas that leaves its lines undrawn lets them go at once as well.
+TEST(AggCanvasAheadTest, APaintDrawsOnWhileTheThreadIsHeldInsideAShape)
+{
+    AheadRoad road(AheadRoad::ThreadHeldInShape);
+    ExpectPreparedAsDrawnAtOnce([&] {
+        EXPECT_EQ(road.GaveUp(), 0) << "the paint waited for the thread";
+        road.LetGo();
+    });
+    EXPECT_TRUE(road.ThreadDrew());
+    EXPECT_TRUE(road.CanvasDrew());
+
+    Bits bits(static_cast<size_t>(W) * H);
+    Bits other(static_cast<size_t>(W) * H);
+    CAggCanvas canvas;
+    canvas.Attach(bits.data(), W, H);
+    for (const Line& line : kLines)
+        PrepareLine(canvas, line);
+    canvas.StartPrepared();
+    // the lines dropped, and drawing on elsewhere, with the thread still
+    // inside its shape
+    canvas.Attach(other.data(), W, H);
+    EXPECT_EQ(road.GaveUp(), 0) << "the drop waited for the thread";
+    DrawLine(canvas, kLines[1]);
+    road.LetGo();
+    Bits one(static_cast<size_t>(W) * H);
+    CAggCanvas single;
+    single.Attach(one.data(), W, H);
+    DrawLine(single, kLines[1]);
+    EXPECT_EQ(Compare(one, other), "");
+    EXPECT_EQ(bits, Bits(bits.size(), 0xFFFFFFFFu));
 }
 
 // No thread to be had: the paint draws every line itself, in its turn.

@@ -6,6 +6,10 @@
 //     canvas drops them: the canvas drew each itself.
 //   NoThread: the thread cannot be started, as when the system has no room
 //     for another.
+//   ThreadHeldInShape: the canvas waits, once it has handed the shapes
+//     over, until the thread is inside one; the thread stays inside it
+//     until the test lets it go (as a thread kept off its core would): the
+//     canvas must draw on, and drop the shapes, without it.
 // It also tells which roads drew shapes, so a test knows the thread did
 // the work it was held to do.
 // A wait that does not end within seconds gives up and is counted, so a
@@ -22,7 +26,7 @@
 
 class AheadRoad : public CShapesAhead::Hooks {
 public:
-    enum Road { ThreadDrawsAll, CanvasDrawsAll, NoThread };
+    enum Road { ThreadDrawsAll, CanvasDrawsAll, NoThread, ThreadHeldInShape };
 
     explicit AheadRoad(Road road) : m_road(road) { CShapesAhead::SetHooks(this); }
     ~AheadRoad() override { CShapesAhead::SetHooks(nullptr); }
@@ -34,6 +38,14 @@ public:
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_nGaveUp;
+    }
+
+    // Lets the thread out of the shape it is held inside.
+    void LetGo()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_nLetGo = m_nInShape;
+        m_changed.notify_all();
     }
 
     bool ThreadDrew() const
@@ -60,10 +72,13 @@ public:
         std::unique_lock<std::mutex> lock(m_mutex);
         if (m_road == ThreadDrawsAll)
             Wait(lock, [&] { return m_nFinished >= nBatch; });
+        if (m_road == ThreadHeldInShape)
+            Wait(lock, [&] { return m_nInShape >= nBatch; });
     }
     void BeforeBatch(unsigned nBatch) override
     {
         std::unique_lock<std::mutex> lock(m_mutex);
+        m_nRunning = nBatch;
         if (m_road == CanvasDrawsAll)
             Wait(lock, [&] { return m_nDropped >= nBatch; });
     }
@@ -82,8 +97,14 @@ public:
 
     void Claimed(bool bByThread) override
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::unique_lock<std::mutex> lock(m_mutex);
         (bByThread ? m_bThreadDrew : m_bCanvasDrew) = true;
+        if (m_road == ThreadHeldInShape && bByThread && m_nInShape < m_nRunning) {
+            const unsigned batch = m_nRunning;
+            m_nInShape = batch;
+            m_changed.notify_all();
+            Wait(lock, [&] { return m_nLetGo >= batch; });
+        }
     }
 
 private:
@@ -98,6 +119,9 @@ private:
     std::condition_variable m_changed;
     unsigned m_nDropped = 0;  // the canvas dropped the batches up to this one
     unsigned m_nFinished = 0; // the last batch the thread was done with
+    unsigned m_nRunning = 0;  // the batch the thread is on
+    unsigned m_nInShape = 0;  // the last batch the thread was held inside a shape of
+    unsigned m_nLetGo = 0;    // the thread let out of the shapes of the batches up to this one
     bool m_bThreadDrew = false;
     bool m_bCanvasDrew = false;
     int m_nGaveUp = 0;
