@@ -13,6 +13,7 @@
 #include "framework/CFrameWnd.h"
 #include "framework/CPaintDC.h"
 #include "framework/CPhaseClock.h"
+#include "framework/CScrollBarShaft.h"
 #include "framework/CWinThread.h"
 #include "resources/resource.h"
 
@@ -103,6 +104,7 @@ ON_WM_RBUTTONDOWN()
 ON_WM_MOUSEMOVE()
 ON_WM_SETCURSOR()
 ON_WM_DESTROY()
+ON_WM_THEMECHANGED()
 ON_MESSAGE(WM_BASICEDIT_END, OnEditEnd)
 ON_MESSAGE(WM_MAP_BLINK, OnBlinkTick)
 ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
@@ -211,6 +213,12 @@ LRESULT CMapView::OnIdleUpdateCmdUI(WPARAM /*wParam*/, LPARAM /*lParam*/)
     PrepareEditRoom();
     m_editorHost.PrepareSpareEditor();
     return 0;
+}
+
+LRESULT CMapView::OnThemeChanged()
+{
+    CScrollBarShaft::ForgetTheme();
+    return Default();
 }
 
 void CMapView::OnSize(UINT /*nType*/, int /*cx*/, int /*cy*/)

@@ -757,6 +757,7 @@ private:
 
     // Blinking (CMapViewBlink.cpp).
     afx_msg void OnDestroy();
+    afx_msg LRESULT OnThemeChanged();
     afx_msg LRESULT OnBlinkTick(WPARAM wParam, LPARAM lParam);
     void DrawBlinkPhase(int nVisible);
     std::unique_ptr<CBlinkThread> m_pBlinkThread;

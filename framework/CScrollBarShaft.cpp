@@ -46,6 +46,18 @@ const StyleFunctions& Style()
     return functions;
 }
 
+// The bars' theme data, opened once: an opening reads and sets the
+// window's properties, each a round trip to the server. Only the thread
+// that draws the windows uses it.
+HTHEME g_hTheme = nullptr;
+
+HTHEME KeptTheme(HWND hWnd)
+{
+    if (g_hTheme == nullptr)
+        g_hTheme = Style().open(hWnd, L"Scrollbar");
+    return g_hTheme;
+}
+
 // The places of SCROLLBARINFO::rgstate: the bar itself and its thumb.
 const int BAR_STATE = 0;
 const int THUMB_STATE = 3;
@@ -54,6 +66,13 @@ const int THUMB_STATE = 3;
 const DWORD NOT_SHOWN = STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_OFFSCREEN | STATE_SYSTEM_UNAVAILABLE;
 
 } // namespace
+
+void CScrollBarShaft::ForgetTheme()
+{
+    if (g_hTheme != nullptr)
+        Style().close(g_hTheme);
+    g_hTheme = nullptr;
+}
 
 void CScrollBarShaft::Ready(HWND hWnd)
 {
@@ -72,16 +91,23 @@ bool CScrollBarShaft::Draw(HWND hWnd, int nBar, const SCROLLBARINFO& info)
 {
     const StyleFunctions& style = Style();
     if (hWnd == nullptr || (nBar != SB_HORZ && nBar != SB_VERT) || !style.Complete() ||
-        !style.isThemeActive() || !::IsWindowEnabled(hWnd) || ::GetCapture() != nullptr)
+        !style.isThemeActive() || !::IsWindowEnabled(hWnd))
         return false;
     if ((info.rgstate[BAR_STATE] & NOT_SHOWN) || (info.rgstate[THUMB_STATE] & NOT_SHOWN))
         return false;
     for (DWORD state : info.rgstate)
         if (state & STATE_SYSTEM_PRESSED)
             return false;
-    // the pointer on the bar shows its parts hot
-    POINT pointer;
-    if (!::GetCursorPos(&pointer) || ::PtInRect(&info.rcScrollBar, pointer))
+    // The pointer on the bar shows its parts hot. A bar turns hot when its
+    // window takes a pointer message over it, so the pointer where the
+    // thread's last message found it is the one that counts; asking where
+    // it is now (as asking which window holds it) is a round trip to other
+    // processes, milliseconds each on a busy machine. (A bar whose own
+    // window holds the pointer is pressed; another window's hold leaves it
+    // as it is.)
+    const DWORD message = ::GetMessagePos();
+    const POINT pointer = {static_cast<SHORT>(LOWORD(message)), static_cast<SHORT>(HIWORD(message))};
+    if (::PtInRect(&info.rcScrollBar, pointer))
         return false;
     const bool vertical = nBar == SB_VERT;
     RECT window;
@@ -96,14 +122,12 @@ bool CScrollBarShaft::Draw(HWND hWnd, int nBar, const SCROLLBARINFO& info)
     if (arrow <= 0 || info.xyThumbTop < arrow || info.xyThumbBottom <= info.xyThumbTop ||
         info.xyThumbBottom > length - arrow)
         return false;
-    HTHEME hTheme = style.open(hWnd, L"Scrollbar");
+    HTHEME hTheme = KeptTheme(hWnd);
     if (hTheme == nullptr)
         return false;
     HDC hdc = ::GetDCEx(hWnd, nullptr, DCX_WINDOW | DCX_CACHE);
-    if (hdc == nullptr) {
-        style.close(hTheme);
+    if (hdc == nullptr)
         return false;
-    }
     // the rectangle from `from` to `to` along the bar, across all of it
     auto span = [&](int from, int to) {
         RECT part = bar;
@@ -148,6 +172,5 @@ bool CScrollBarShaft::Draw(HWND hWnd, int nBar, const SCROLLBARINFO& info)
                              &track, nullptr);
     }
     ::ReleaseDC(hWnd, hdc);
-    style.close(hTheme);
     return true;
 }

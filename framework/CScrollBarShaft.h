@@ -1,7 +1,8 @@
 // CScrollBarShaft: draws the shaft of a window's themed scroll bar, the
 // part between its two arrows (the track on either side of the thumb, the
 // thumb and its gripper), with the visual style's parts as the system draws
-// them while nothing presses or points at the bar. A thumb that moved needs
+// them while nothing presses or points at the bar. It runs on the thread
+// that made the windows. A thumb that moved needs
 // only that part drawn again: the system's own redraw of a bar draws its
 // arrows too, which with a visual style costs several times what the shaft
 // does.
@@ -22,6 +23,11 @@ public:
     // pressed or hidden, the pointer on the bar or held by a window, or a
     // bar too short for its arrows and a thumb.
     static bool Draw(HWND hWnd, int nBar, const SCROLLBARINFO& info);
+
+    // The style's data for the bars is opened on the first drawing and
+    // kept: a window told that the style changed (WM_THEMECHANGED) calls
+    // this, and the next drawing opens it anew.
+    static void ForgetTheme();
 
     // Readies the window's own DC for a drawing of its bars later in the
     // same change of the window, so that it reaches the screen with the
