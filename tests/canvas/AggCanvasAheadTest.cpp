@@ -72,6 +72,14 @@ void PrepareLine(CAggCanvas& c, const Line& line)
         c.PrepareTaperedBezier(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]);
 }
 
+// Every line handed to the canvas's thread.
+void PrepareAll(CAggCanvas& c)
+{
+    for (const Line& line : kLines)
+        PrepareLine(c, line);
+    c.StartPrepared();
+}
+
 // What lies under the lines, drawn between their preparing and drawing.
 void DrawUnder(CAggCanvas& c)
 {
@@ -130,9 +138,7 @@ void ExpectPreparedAsDrawnAtOnce(const std::function<void()>& drawn = [] {})
         Bits bits(static_cast<size_t>(W) * H);
         CAggCanvas canvas;
         setting.attach(canvas, bits);
-        for (const Line& line : kLines)
-            PrepareLine(canvas, line);
-        canvas.StartPrepared();
+        PrepareAll(canvas);
         DrawUnder(canvas);
         for (const Line& line : kLines)
             DrawLine(canvas, line);
@@ -141,6 +147,16 @@ void ExpectPreparedAsDrawnAtOnce(const std::function<void()>& drawn = [] {})
         EXPECT_NE(expected, Bits(expected.size(), 0xFFFFFFFFu)) << setting.name;
         drawn();
     }
+}
+
+// One line drawn alone on a buffer of its own.
+Bits DrawnAlone(const Line& line)
+{
+    Bits bits(static_cast<size_t>(W) * H);
+    CAggCanvas canvas;
+    canvas.Attach(bits.data(), W, H);
+    DrawLine(canvas, line);
+    return bits;
 }
 
 // The same with every line drawn by the one road: the thread, or the paint.
@@ -187,20 +203,14 @@ TEST(AggCanvasAheadTest, APaintDrawsOnWhileTheThreadIsHeldInsideAShape)
     Bits other(static_cast<size_t>(W) * H);
     CAggCanvas canvas;
     canvas.Attach(bits.data(), W, H);
-    for (const Line& line : kLines)
-        PrepareLine(canvas, line);
-    canvas.StartPrepared();
+    PrepareAll(canvas);
     // the lines dropped, and drawing on elsewhere, with the thread still
     // inside its shape
     canvas.Attach(other.data(), W, H);
     EXPECT_EQ(road.GaveUp(), 0) << "the drop waited for the thread";
     DrawLine(canvas, kLines[1]);
     road.LetGo();
-    Bits one(static_cast<size_t>(W) * H);
-    CAggCanvas single;
-    single.Attach(one.data(), W, H);
-    DrawLine(single, kLines[1]);
-    EXPECT_EQ(Compare(one, other), "");
+    EXPECT_EQ(Compare(DrawnAlone(kLines[1]), other), "");
     EXPECT_EQ(bits, Bits(bits.size(), 0xFFFFFFFFu));
 }
 
@@ -219,9 +229,7 @@ TEST(AggCanvasAheadTest, ALineDrawsAsTheSettingAtItsDrawingHasIt)
     Bits bits(static_cast<size_t>(W) * H);
     CAggCanvas canvas;
     canvas.Attach(bits.data(), W, H);
-    for (const Line& line : kLines)
-        PrepareLine(canvas, line);
-    canvas.StartPrepared();
+    PrepareAll(canvas);
     const RECT clip = {50, 40, 120, 90};
     canvas.SetClip(clip);
     DrawUnder(canvas);
@@ -240,15 +248,9 @@ TEST(AggCanvasAheadTest, ALineDrawsAsTheSettingAtItsDrawingHasIt)
     // prepared, then the canvas goes to another buffer: nothing of the lines
     // comes with it, and drawing one there draws it there
     Bits other(static_cast<size_t>(W) * H);
-    for (const Line& line : kLines)
-        PrepareLine(canvas, line);
-    canvas.StartPrepared();
+    PrepareAll(canvas);
     canvas.Attach(other.data(), W, H);
     EXPECT_EQ(other, Bits(other.size(), 0xFFFFFFFFu));
     DrawLine(canvas, kLines[1]);
-    Bits one(static_cast<size_t>(W) * H);
-    CAggCanvas single;
-    single.Attach(one.data(), W, H);
-    DrawLine(single, kLines[1]);
-    EXPECT_EQ(Compare(one, other), "");
+    EXPECT_EQ(Compare(DrawnAlone(kLines[1]), other), "");
 }
