@@ -72,8 +72,9 @@ public:
         std::unique_lock<std::mutex> lock(m_mutex);
         if (m_road == ThreadDrawsAll)
             Wait(lock, [&] { return m_nFinished >= nBatch; });
+        // (a thread held in an earlier batch's shape takes no other)
         if (m_road == ThreadHeldInShape)
-            Wait(lock, [&] { return m_nInShape >= nBatch; });
+            Wait(lock, [&] { return m_nInShape >= nBatch || m_nInShape > m_nLetGo; });
     }
     void BeforeBatch(unsigned nBatch) override
     {
