@@ -255,8 +255,8 @@ private:
 struct CPngRowWriter::Encoder {
     Encoder(int nWidth, int nHeight)
         : width(nWidth), height(nHeight), rowBytes(1 + static_cast<size_t>(nWidth) * 3),
-          pixelBytes(static_cast<size_t>(nWidth) * 4), segmentRows(SegmentRows(nWidth)),
-          segmentBytes(rowBytes * static_cast<size_t>(segmentRows)),
+          pixelBytes(static_cast<size_t>(nWidth) * 4),
+          segmentBytes(rowBytes * static_cast<size_t>(SegmentRows(nWidth))),
           blockRows(std::min(BlockRows(nWidth), nHeight))
     {
     }
@@ -391,8 +391,7 @@ struct CPngRowWriter::Encoder {
     const int height;
     const size_t rowBytes; // filtered
     const size_t pixelBytes;
-    const int segmentRows; // deflated from a fresh state; a block is a whole number of them
-    const size_t segmentBytes;
+    const size_t segmentBytes; // deflated from a fresh state; a block is a whole number of them
     const int blockRows;
     const BYTE* lastRow = nullptr; // the last row given, where the block being filled has it
     int rowsIn = 0;
