@@ -418,6 +418,7 @@ int CPngRowWriter::SegmentRows(int nWidth)
 
 int CPngRowWriter::BlockRows(int nWidth)
 {
+    nWidth = std::max(nWidth, 1);
     const int segmentRows = SegmentRows(nWidth);
     return segmentRows * std::max(BLOCK_PIXELS / nWidth / segmentRows, 1);
 }
