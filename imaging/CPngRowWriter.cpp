@@ -15,6 +15,7 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <climits>
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
@@ -37,6 +38,12 @@ const BYTE ZLIB_HEADER[2] = {0x78, 0x01};
 const int MOST_WORKERS = 4;
 // Past deflate's bound for the data: the empty block that ends a flush.
 const size_t FLUSH_ROOM = 64;
+// zlib's window (32K, twice over) less its lookahead: deflate slides the
+// window, and rebases its hash tables, every time its position reaches this
+// far into the stream since the last reset. A run of rows shorter than this,
+// deflated from a fresh state (a full flush), never pays for that slide; with
+// run-length matches nothing is lost by forgetting the rows before.
+const size_t SEGMENT_BYTES = 2 * 32768 - 262;
 int s_mostWorkers = MOST_WORKERS;
 
 struct Output {
@@ -203,31 +210,39 @@ public:
     BlockDeflater(const BlockDeflater&) = delete;
     BlockDeflater& operator=(const BlockDeflater&) = delete;
 
-    // Deflates the block's filtered rows and ends the data on a byte
-    // boundary (or, for the last block, ends the stream), so that the next
-    // block's data can follow. The output has room for the worst case: a
-    // flush that fills it to the last byte would be followed by a second,
-    // empty one, and the file would depend on what the block's buffer held
-    // before.
-    bool Deflate(Block& block)
+    // Deflates the block's filtered rows, segment by segment (each from a
+    // fresh state), and ends the data on a byte boundary (or, for the last
+    // block, ends the stream), so that the next block's data can follow. A
+    // block ends where a segment ends, and its end resets the state as a
+    // segment's does: the data depend on the segments alone, not on where
+    // the blocks are cut. The output has room for the worst case: a flush
+    // that fills it to the last byte would be followed by a second, empty
+    // one, and the file would depend on what the block's buffer held before.
+    bool Deflate(Block& block, size_t segmentBytes)
     {
         if (!m_ready || deflateReset(&m_z) != Z_OK)
             return false;
-        const size_t room = deflateBound(&m_z, static_cast<uLong>(block.size)) + FLUSH_ROOM;
+        const size_t segments = (block.size + segmentBytes - 1) / segmentBytes;
+        const size_t room = deflateBound(&m_z, static_cast<uLong>(block.size)) + FLUSH_ROOM * (segments + 1);
         if (block.room < room) {
             block.deflated.reset(new (std::nothrow) BYTE[room]);
             block.room = block.deflated ? room : 0;
             if (!block.deflated)
                 return false;
         }
-        m_z.next_in = block.filtered.data();
-        m_z.avail_in = static_cast<uInt>(block.size);
         m_z.next_out = block.deflated.get();
         m_z.avail_out = static_cast<uInt>(room);
-        const int flush = block.last ? Z_FINISH : Z_SYNC_FLUSH;
-        const int result = deflate(&m_z, flush);
+        int result = Z_OK;
+        for (size_t at = 0; at < block.size && result == Z_OK && m_z.avail_out > 0; at += segmentBytes) {
+            const bool end = at + segmentBytes >= block.size;
+            m_z.next_in = block.filtered.data() + at;
+            m_z.avail_in = static_cast<uInt>(std::min(segmentBytes, block.size - at));
+            result = deflate(&m_z, !end ? Z_FULL_FLUSH : block.last ? Z_FINISH : Z_SYNC_FLUSH);
+            if (m_z.avail_in != 0)
+                return false;
+        }
         block.deflatedSize = room - m_z.avail_out;
-        return m_z.avail_out > 0 && m_z.avail_in == 0 && result == (block.last ? Z_STREAM_END : Z_OK);
+        return m_z.avail_out > 0 && result == (block.last ? Z_STREAM_END : Z_OK);
     }
 
 private:
@@ -241,7 +256,8 @@ struct CPngRowWriter::Encoder {
     Encoder(int nWidth, int nHeight)
         : width(nWidth), height(nHeight), rowBytes(1 + static_cast<size_t>(nWidth) * 3),
           pixelBytes(static_cast<size_t>(nWidth) * 4),
-          blockRows(std::clamp(BLOCK_PIXELS / nWidth, 1, nHeight))
+          segmentBytes(rowBytes * static_cast<size_t>(SegmentRows(nWidth))),
+          blockRows(std::min(BlockRows(nWidth), nHeight))
     {
     }
     ~Encoder()
@@ -284,7 +300,7 @@ struct CPngRowWriter::Encoder {
             block->rowsRead = true;
             lock.unlock();
             finished.notify_all();
-            const bool deflated = filtered && deflater.Deflate(*block);
+            const bool deflated = filtered && deflater.Deflate(*block, segmentBytes);
             lock.lock();
             block->failed = !deflated;
             block->done = true;
@@ -328,7 +344,7 @@ struct CPngRowWriter::Encoder {
         if (threads.empty()) {
             if (!inHand)
                 inHand = std::make_unique<BlockDeflater>();
-            block->failed = !FilterBlock(*block, width) || !inHand->Deflate(*block);
+            block->failed = !FilterBlock(*block, width) || !inHand->Deflate(*block, segmentBytes);
             block->rowsRead = block->done = true;
             return;
         }
@@ -375,6 +391,7 @@ struct CPngRowWriter::Encoder {
     const int height;
     const size_t rowBytes; // filtered
     const size_t pixelBytes;
+    const size_t segmentBytes; // deflated from a fresh state; a block is a whole number of them
     const int blockRows;
     const BYTE* lastRow = nullptr; // the last row given, where the block being filled has it
     int rowsIn = 0;
@@ -391,6 +408,20 @@ struct CPngRowWriter::Encoder {
     std::vector<std::thread> threads;
     std::unique_ptr<BlockDeflater> inHand; // with no workers
 };
+
+// The rows of a segment: as many as stay short of SEGMENT_BYTES, at least one.
+int CPngRowWriter::SegmentRows(int nWidth)
+{
+    const size_t rowBytes = 1 + static_cast<size_t>(nWidth) * 3;
+    return static_cast<int>(std::clamp<size_t>((SEGMENT_BYTES - 1) / rowBytes, 1, INT_MAX));
+}
+
+int CPngRowWriter::BlockRows(int nWidth)
+{
+    nWidth = std::max(nWidth, 1);
+    const int segmentRows = SegmentRows(nWidth);
+    return segmentRows * std::max(BLOCK_PIXELS / nWidth / segmentRows, 1);
+}
 
 void CPngRowWriter::SetMostWorkers(int nWorkers)
 {

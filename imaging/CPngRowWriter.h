@@ -24,8 +24,11 @@ public:
 
     // The sides a PNG can have.
     static const int MAX_SIDE = 0x7FFFFFFF;
-    // The pixels of a block of rows; a block has at least one row.
+    // The pixels of a block of rows, about; a block has at least one row.
     static const int BLOCK_PIXELS = 1 << 19;
+    // The rows of every block but the last in a picture this wide: a whole
+    // number of the runs deflated from a fresh state, about BLOCK_PIXELS.
+    static int BlockRows(int nWidth);
 
     // Test hook: the most worker threads a writer starts (a negative value
     // restores as many as the cores allow, up to four; 0 deflates every
@@ -41,6 +44,7 @@ public:
     bool Finish() override;
 
 private:
+    static int SegmentRows(int nWidth);
     struct Encoder; // the blocks in hand and the threads that deflate them
     bool AddRow(const BYTE* pPixels, bool bLent);
     bool WriteBlocks(bool bAll);

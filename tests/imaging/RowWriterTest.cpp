@@ -133,11 +133,13 @@ void ExpectPngOfThePicture(int width, int height, const RowPicture& picture)
 // just after a block's end, and a picture so wide that each row is a block.
 TEST(RowWriterTest, PngRowsDecodeToTheRowsGiven)
 {
-    const int wide = CPngRowWriter::BLOCK_PIXELS / 256; // 256 rows a block
+    const int wide = CPngRowWriter::BLOCK_PIXELS / 256;
+    const int block = CPngRowWriter::BlockRows(wide);
+    ASSERT_GT(block, 100);
     const struct {
         int width, height;
-    } cases[] = {{61, 23},    {wide, 255},         {wide, 256},
-                 {wide, 257}, {wide, 3 * 256 + 9}, {CPngRowWriter::BLOCK_PIXELS + 3, 3}};
+    } cases[] = {{61, 23},          {wide, block - 1},     {wide, block},
+                 {wide, block + 1}, {wide, 3 * block + 9}, {CPngRowWriter::BLOCK_PIXELS + 3, 3}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
         ExpectPngOfThePicture(c.width, c.height, PixelAt);
@@ -185,11 +187,13 @@ TEST(RowWriterTest, PngRowsOfEveryKindDecodeToTheRowsGiven)
 // where the writer's blocks of rows end or inside them.
 TEST(RowWriterTest, PngOfLentRowsIsThePngOfTheRowsWritten)
 {
-    const int wide = CPngRowWriter::BLOCK_PIXELS / 256; // 256 rows a block
+    const int wide = CPngRowWriter::BLOCK_PIXELS / 256;
+    const int block = CPngRowWriter::BlockRows(wide);
+    ASSERT_LT(2 * block, 700);
     const struct {
         int width, height, bandRows;
-    } cases[] = {{61, 23, 1},      {61, 23, 7},      {wide, 700, 37},
-                 {wide, 700, 256}, {wide, 700, 255}, {wide, 700, 700}};
+    } cases[] = {{61, 23, 1},     {61, 23, 7}, {wide, 700, 37}, {wide, 700, block}, {wide, 700, block - 1},
+                 {wide, 700, 700}};
     for (const auto& c : cases)
         for (int workers : {-1, 0}) {
             SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " in bands of " +
