@@ -166,6 +166,21 @@ double Median(std::vector<double> values)
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
+// The counted runs' figures, column by column.
+struct Runs {
+    std::vector<double> shown, inked, settled, closed, peak, held;
+
+    void Add(const Run& run)
+    {
+        shown.push_back(run.shown);
+        inked.push_back(run.inked);
+        settled.push_back(run.lastChange);
+        closed.push_back(run.closed);
+        peak.push_back(run.peakMegabytes);
+        held.push_back(run.heldMegabytes);
+    }
+};
+
 void PrintRunHeader()
 {
     std::printf("  %-8s %7s %7s %8s %11s %8s %11s %8s %8s\n", "run", "shown", "drawn", "answers",
@@ -188,30 +203,24 @@ int MeasureProgram(const std::string& mapPath)
     std::printf("The program, watched on the screen (ms from the launch)%s%s:\n",
                 mapPath.empty() ? "" : ", opening ", mapPath.c_str());
     PrintRunHeader();
-    std::vector<double> shown, inked, settled, closed, peak, held;
+    Runs runs;
     for (int i = 0; i < RUNS; ++i) {
         const Run run = LaunchOnce(program, mapPath);
         PrintRun(i == 0 ? "warm-up" : std::to_string(i), run);
-        if (i == 0)
-            continue;
-        shown.push_back(run.shown);
-        inked.push_back(run.inked);
-        settled.push_back(run.lastChange);
-        closed.push_back(run.closed);
-        peak.push_back(run.peakMegabytes);
-        held.push_back(run.heldMegabytes);
+        if (i > 0)
+            runs.Add(run);
     }
     std::printf("  median of %d: window shown %.0f ms, central topic drawn %.0f ms\n", RUNS - 1,
-                Median(shown), Median(inked));
+                Median(runs.shown), Median(runs.inked));
     std::printf("  start to idle frame (last change on screen): median %.0f ms, best %.0f, worst %.0f "
                 "(goal < %.0f ms warm)\n",
-                Median(settled), *std::min_element(settled.begin(), settled.end()),
-                *std::max_element(settled.begin(), settled.end()), GOAL_MS);
-    std::printf("  WM_CLOSE to process exit: median %.0f ms, best %.0f, worst %.0f\n", Median(closed),
-                *std::min_element(closed.begin(), closed.end()),
-                *std::max_element(closed.begin(), closed.end()));
+                Median(runs.settled), *std::min_element(runs.settled.begin(), runs.settled.end()),
+                *std::max_element(runs.settled.begin(), runs.settled.end()), GOAL_MS);
+    std::printf("  WM_CLOSE to process exit: median %.0f ms, best %.0f, worst %.0f\n", Median(runs.closed),
+                *std::min_element(runs.closed.begin(), runs.closed.end()),
+                *std::max_element(runs.closed.begin(), runs.closed.end()));
     std::printf("  memory once settled (the working set): peak median %.0f MB, held median %.0f MB\n\n",
-                Median(peak), Median(held));
+                Median(runs.peak), Median(runs.held));
     std::fflush(stdout);
     ::CloseHandle(hMutex);
     return 0;
@@ -442,25 +451,22 @@ void MeasureFloor()
     HANDLE hMutex = ::CreateMutexA(nullptr, FALSE, "PreventSecondInstanceMutex");
     std::printf("The floor program and the empty frame, started in turn (ms from the launch):\n");
     PrintRunHeader();
-    std::vector<double> floorShown, floorDrawn, floorSettled, frameShown, frameDrawn, frameSettled;
+    Runs floorRuns, frameRuns;
     for (int i = 0; i < RUNS; ++i) {
         const Run bare = LaunchOnce(floor, std::string(), FindFloorWindow);
         PrintRun(i == 0 ? "floor w." : "floor " + std::to_string(i), bare);
         const Run frame = LaunchOnce(program, std::string());
         PrintRun(i == 0 ? "frame w." : "frame " + std::to_string(i), frame);
-        if (i == 0)
-            continue;
-        floorShown.push_back(bare.shown);
-        floorDrawn.push_back(bare.inked);
-        floorSettled.push_back(bare.lastChange);
-        frameShown.push_back(frame.shown);
-        frameDrawn.push_back(frame.inked);
-        frameSettled.push_back(frame.lastChange);
+        if (i > 0) {
+            floorRuns.Add(bare);
+            frameRuns.Add(frame);
+        }
     }
-    std::printf("  medians of %d: %-12s shown %4.0f, drawn %4.0f, last change %4.0f ms\n", RUNS - 1, "floor",
-                Median(floorShown), Median(floorDrawn), Median(floorSettled));
-    std::printf("  medians of %d: %-12s shown %4.0f, drawn %4.0f, last change %4.0f ms\n\n", RUNS - 1,
-                "empty frame", Median(frameShown), Median(frameDrawn), Median(frameSettled));
+    for (const Runs* runs : {&floorRuns, &frameRuns})
+        std::printf("  medians of %d: %-12s shown %4.0f, drawn %4.0f, last change %4.0f ms\n", RUNS - 1,
+                    runs == &floorRuns ? "floor" : "empty frame", Median(runs->shown), Median(runs->inked),
+                    Median(runs->settled));
+    std::printf("\n");
     std::fflush(stdout);
     ::CloseHandle(hMutex);
 }
