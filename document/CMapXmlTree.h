@@ -3,8 +3,10 @@
 // makes its line ends LF, decodes each quoted attribute value where it
 // stands and keeps the elements and attributes as small records pointing
 // into it: no node object per element or attribute, no copy of the text.
-// A text that is not the tree's to keep (a file's view) is copied once,
-// without the hex values of the pictures, which go straight to their bytes.
+// A text that is not the tree's to keep (a file's view) is read where it
+// stands, only its decoded values copied, when a zero follows it on its last
+// page; else it is copied once. Either way the hex values of the pictures go
+// straight to their bytes.
 //
 // It reads what TinyXML's parser reads from such a text, with the same
 // results: CR LF and a lone CR read as LF; the five named references and
@@ -216,12 +218,13 @@ private:
 
     std::string m_text;
     // The values alone, each ended by a zero, when ParseValuesOf read the
-    // text: a buffer as large as the text whose pages past m_nValues were
-    // never written.
+    // text: a buffer as large as the text, whose pages past m_nValues are
+    // written only when text between tags was checked there.
     std::unique_ptr<char[]> m_values;
     size_t m_nValues = 0;
-    // Once Compact has run: the names, each ended by a zero, which the
-    // elements and attributes then point into instead of the text.
+    // Once Compact or ParseValuesOf has run: the names, each ended by a
+    // zero, which the elements and attributes then point into instead of
+    // the text.
     std::string m_names;
     bool m_bNamesApart = false;
     // Unquoted values, which cannot be ended by a zero in the text.
