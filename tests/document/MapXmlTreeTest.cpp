@@ -160,11 +160,11 @@ void ExpectSameCopyReading(const std::string& text)
     const bool wholeOk = whole.Parse(text);
     const std::string wholeReading =
         wholeOk && whole.FindMapElement() != nullptr ? Describe(whole.FindMapElement(), true) : "";
-    for (const auto road : {PlacedText::PAGE_END, PlacedText::ZERO_AFTER})
+    for (const auto road : {PlacedText::PAGE_END, PlacedText::ZERO_AFTER}) {
+        const PlacedText placed(text, road);
         for (const bool compact : {false, true}) {
             SCOPED_TRACE(std::string(road == PlacedText::PAGE_END ? "copy" : "values") +
                          (compact ? " compacted" : ""));
-            const PlacedText placed(text, road);
             CMapXmlTree copy;
             ASSERT_EQ(copy.ParseCopy(placed.Data(), text.size(), HEX_NAMES), wholeOk) << "[" << text << "]";
             if (!wholeOk)
@@ -177,6 +177,7 @@ void ExpectSameCopyReading(const std::string& text)
                 EXPECT_EQ(wholeReading, Describe(copyMap, true)) << text;
             }
         }
+    }
 }
 
 class Mutator {
