@@ -38,6 +38,13 @@
 // first): launch to the window shown, the central topic drawn and the
 // pixels settled, then the start-up's phases with that map.
 //
+// With `floor`: the platform's floor beside the empty frame. FloorWindow.exe
+// (bench/floor), built as the program is but only registering a class and
+// showing and painting one window, is started in turn with the program (no
+// map) and both are watched the same way; both times to main are printed
+// first (this bench standing for the program, whose image and static
+// constructors it shares), and the empty frame's start-up phases after.
+//
 // Run it on a display: bench/cold-start.sh starts one when needed.
 #include "bench/BenchMaps.h"
 #include "bench/BenchMeasures.h"
@@ -78,7 +85,23 @@ double Since(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-Run LaunchOnce(const std::string& program, const std::string& mapPath)
+// The floor program's window (bench/floor/FloorWindow.cpp).
+BOOL CALLBACK FindFloorWindow(HWND hWnd, LPARAM lParam)
+{
+    auto* found = reinterpret_cast<Found*>(lParam);
+    DWORD pid = 0;
+    char name[64] = {};
+    ::GetWindowThreadProcessId(hWnd, &pid);
+    ::GetClassNameA(hWnd, name, sizeof(name));
+    if (pid == found->processId && ::IsWindowVisible(hWnd) &&
+        std::strcmp(name, "QuillmereFloorWindow") == 0) {
+        found->hWnd = hWnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+Run LaunchOnce(const std::string& program, const std::string& mapPath, WNDENUMPROC find = FindMainWindow)
 {
     Run run;
     std::string command = "\"" + program + "\"";
@@ -96,7 +119,7 @@ Run LaunchOnce(const std::string& program, const std::string& mapPath)
     ScreenPoll screen;
     while (Since(start) < 30000) {
         if (found.hWnd == nullptr) {
-            ::EnumWindows(FindMainWindow, reinterpret_cast<LPARAM>(&found));
+            ::EnumWindows(find, reinterpret_cast<LPARAM>(&found));
             if (found.hWnd != nullptr)
                 run.shown = Since(start);
         }
@@ -143,24 +166,12 @@ double Median(std::vector<double> values)
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
-int MeasureProgram(const std::string& mapPath)
-{
-    const std::string program = ProgramPath();
-    // A second instance offers no recovery, so no question stops the start.
-    HANDLE hMutex = ::CreateMutexA(nullptr, FALSE, "PreventSecondInstanceMutex");
-    std::printf("The program, watched on the screen (ms from the launch)%s%s:\n",
-                mapPath.empty() ? "" : ", opening ", mapPath.c_str());
-    std::printf("  %-8s %7s %7s %8s %11s %8s %11s %8s %8s\n", "run", "shown", "drawn", "answers",
-                "last change", "changes", "close->exit", "peak MB", "held MB");
+// The counted runs' figures, column by column.
+struct Runs {
     std::vector<double> shown, inked, settled, closed, peak, held;
-    for (int i = 0; i < RUNS; ++i) {
-        const Run run = LaunchOnce(program, mapPath);
-        std::printf("  %-8s %7.0f %7.0f %8.0f %11.0f %8d %11.0f %8.0f %8.0f\n",
-                    i == 0 ? "warm-up" : std::to_string(i).c_str(), run.shown, run.inked, run.answered,
-                    run.lastChange, run.changes, run.closed, run.peakMegabytes, run.heldMegabytes);
-        std::fflush(stdout);
-        if (i == 0)
-            continue;
+
+    void Add(const Run& run)
+    {
         shown.push_back(run.shown);
         inked.push_back(run.inked);
         settled.push_back(run.lastChange);
@@ -168,17 +179,48 @@ int MeasureProgram(const std::string& mapPath)
         peak.push_back(run.peakMegabytes);
         held.push_back(run.heldMegabytes);
     }
+};
+
+void PrintRunHeader()
+{
+    std::printf("  %-8s %7s %7s %8s %11s %8s %11s %8s %8s\n", "run", "shown", "drawn", "answers",
+                "last change", "changes", "close->exit", "peak MB", "held MB");
+}
+
+void PrintRun(const std::string& label, const Run& run)
+{
+    std::printf("  %-8s %7.0f %7.0f %8.0f %11.0f %8d %11.0f %8.0f %8.0f\n", label.c_str(), run.shown,
+                run.inked, run.answered, run.lastChange, run.changes, run.closed, run.peakMegabytes,
+                run.heldMegabytes);
+    std::fflush(stdout);
+}
+
+int MeasureProgram(const std::string& mapPath)
+{
+    const std::string program = ProgramPath();
+    // A second instance offers no recovery, so no question stops the start.
+    HANDLE hMutex = ::CreateMutexA(nullptr, FALSE, "PreventSecondInstanceMutex");
+    std::printf("The program, watched on the screen (ms from the launch)%s%s:\n",
+                mapPath.empty() ? "" : ", opening ", mapPath.c_str());
+    PrintRunHeader();
+    Runs runs;
+    for (int i = 0; i < RUNS; ++i) {
+        const Run run = LaunchOnce(program, mapPath);
+        PrintRun(i == 0 ? "warm-up" : std::to_string(i), run);
+        if (i > 0)
+            runs.Add(run);
+    }
     std::printf("  median of %d: window shown %.0f ms, central topic drawn %.0f ms\n", RUNS - 1,
-                Median(shown), Median(inked));
+                Median(runs.shown), Median(runs.inked));
     std::printf("  start to idle frame (last change on screen): median %.0f ms, best %.0f, worst %.0f "
                 "(goal < %.0f ms warm)\n",
-                Median(settled), *std::min_element(settled.begin(), settled.end()),
-                *std::max_element(settled.begin(), settled.end()), GOAL_MS);
-    std::printf("  WM_CLOSE to process exit: median %.0f ms, best %.0f, worst %.0f\n", Median(closed),
-                *std::min_element(closed.begin(), closed.end()),
-                *std::max_element(closed.begin(), closed.end()));
+                Median(runs.settled), *std::min_element(runs.settled.begin(), runs.settled.end()),
+                *std::max_element(runs.settled.begin(), runs.settled.end()), GOAL_MS);
+    std::printf("  WM_CLOSE to process exit: median %.0f ms, best %.0f, worst %.0f\n", Median(runs.closed),
+                *std::min_element(runs.closed.begin(), runs.closed.end()),
+                *std::max_element(runs.closed.begin(), runs.closed.end()));
     std::printf("  memory once settled (the working set): peak median %.0f MB, held median %.0f MB\n\n",
-                Median(peak), Median(held));
+                Median(runs.peak), Median(runs.held));
     std::fflush(stdout);
     ::CloseHandle(hMutex);
     return 0;
@@ -358,16 +400,30 @@ int ReportMain(double launched, double processStart, double main)
     return static_cast<int>((main - launched) * 1e6);
 }
 
-void MeasureMain()
+std::string BenchPath()
 {
-    const int runs = 11; // the first one warms up
-    std::printf("CreateProcess to main, this program started %d times (the first not counted):\n", runs);
-    std::fflush(stdout);
     char self[MAX_PATH];
     ::GetModuleFileNameA(nullptr, self, MAX_PATH);
+    return self;
+}
+
+// The floor program, beside this bench.
+std::string FloorPath()
+{
+    const std::string self = BenchPath();
+    return self.substr(0, self.rfind('\\')) + "\\FloorWindow.exe";
+}
+
+// `self` answers `main TICKS` with its exit code: this bench, or the floor
+// program.
+void MeasureMain(const std::string& self = BenchPath(), const char* what = "this program")
+{
+    const int runs = 11; // the first one warms up
+    std::printf("CreateProcess to main, %s started %d times (the first not counted):\n", what, runs);
+    std::fflush(stdout);
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
-        std::string command = std::string("\"") + self + "\" main " + std::to_string(SystemTicks());
+        std::string command = "\"" + self + "\" main " + std::to_string(SystemTicks());
         STARTUPINFOA si = {};
         si.cb = sizeof(si);
         PROCESS_INFORMATION pi = {};
@@ -384,6 +440,35 @@ void MeasureMain()
     std::printf("  median %.1f ms, best %.1f, worst %.1f\n\n", Median(times),
                 *std::min_element(times.begin(), times.end()), *std::max_element(times.begin(), times.end()));
     std::fflush(stdout);
+}
+
+// The floor program and the program with no map, started in turn the same
+// way: what the platform takes to show and paint a window of ours, against
+// what the empty frame takes.
+void MeasureFloor()
+{
+    const std::string program = ProgramPath(), floor = FloorPath();
+    HANDLE hMutex = ::CreateMutexA(nullptr, FALSE, "PreventSecondInstanceMutex");
+    std::printf("The floor program and the empty frame, started in turn (ms from the launch):\n");
+    PrintRunHeader();
+    Runs floorRuns, frameRuns;
+    for (int i = 0; i < RUNS; ++i) {
+        const Run bare = LaunchOnce(floor, std::string(), FindFloorWindow);
+        PrintRun(i == 0 ? "floor w." : "floor " + std::to_string(i), bare);
+        const Run frame = LaunchOnce(program, std::string());
+        PrintRun(i == 0 ? "frame w." : "frame " + std::to_string(i), frame);
+        if (i > 0) {
+            floorRuns.Add(bare);
+            frameRuns.Add(frame);
+        }
+    }
+    for (const Runs* runs : {&floorRuns, &frameRuns})
+        std::printf("  medians of %d: %-12s shown %4.0f, drawn %4.0f, last change %4.0f ms\n", RUNS - 1,
+                    runs == &floorRuns ? "floor" : "empty frame", Median(runs->shown), Median(runs->inked),
+                    Median(runs->settled));
+    std::printf("\n");
+    std::fflush(stdout);
+    ::CloseHandle(hMutex);
 }
 
 int MeasurePhases(double processStart, double winMain, const std::string& folder, std::string mapPath)
@@ -539,6 +624,15 @@ int main(int argc, char** argv)
     if (argc == 3 && std::string(argv[1]) == "main")
         return ReportMain(OnBenchClock(std::stoull(argv[2])), ProcessStartSeconds(), winMain);
     ::CreateDirectoryA(folder.c_str(), nullptr);
+    if (argc == 2 && std::string(argv[1]) == "floor") {
+        MeasureMain(FloorPath(), "the floor program");
+        MeasureMain();
+        MeasureFloor();
+        RunChild("phases " + std::to_string(SystemTicks()));
+        RunChild("phases " + std::to_string(SystemTicks()));
+        ::RemoveDirectoryA(folder.c_str());
+        return 0;
+    }
     if (argc == 3 && std::string(argv[1]) == "map") {
         const std::vector<std::string> maps = WriteMaps(folder, std::stoi(argv[2]));
         for (const std::string& map : maps)

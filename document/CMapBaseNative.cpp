@@ -87,7 +87,7 @@ const CMapXmlTree::Element* CMapBase::ReadMapFile(const CString& strPath, CMapXm
         return nullptr;
     }
     // The tree stays while the topics are built: only its values stay
-    // with it.
+    // with it (a tree read from the view without a copy holds no more).
     tree.Compact();
     Report(FileStatus::Ok);
     return map;

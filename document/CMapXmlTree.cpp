@@ -267,13 +267,76 @@ private:
     std::uint32_t m_nStamp = 0;
 };
 
+// Each name of an element or attribute once, each ended by a zero, in the
+// tree's m_names. Consecutive elements mostly repeat the names of the one
+// before at the same places: the caller keeps a hint per place, which is
+// tried first.
+class CMapXmlTree::NameTable {
+public:
+    explicit NameTable(std::string& names) : m_names(names) {}
+
+    // Where the name stands in the table; its characters must stay where
+    // they are while the table is used.
+    std::uint32_t Intern(const char* pName, std::uint32_t nLength, std::uint32_t& nHint)
+    {
+        if (nHint < m_names.size() && m_names.compare(nHint, nLength, pName, nLength) == 0 &&
+            m_names[nHint + nLength] == 0)
+            return nHint;
+        const auto added =
+            m_known.emplace(std::string_view(pName, nLength), static_cast<std::uint32_t>(m_names.size()));
+        if (added.second) {
+            m_names.append(pName, nLength);
+            m_names.push_back(0);
+        }
+        nHint = added.first->second;
+        return nHint;
+    }
+
+    // A hint for the attribute at that place of its element.
+    std::uint32_t& AttributeHint(size_t nPlace) { return m_attributeHints[std::min(nPlace, HINTS - 1)]; }
+    std::uint32_t& ElementHint() { return m_elementHint; }
+
+private:
+    static constexpr size_t HINTS = 64;
+    std::string& m_names;
+    std::unordered_map<std::string_view, std::uint32_t> m_known;
+    std::vector<std::uint32_t> m_attributeHints = std::vector<std::uint32_t>(HINTS, UINT32_MAX);
+    std::uint32_t m_elementHint = UINT32_MAX;
+};
+
 // One pass over the text; elements are entered as their start tags are read,
 // the open ones kept on a stack instead of the call stack.
 class CMapXmlTree::Parser {
 public:
     Parser(CMapXmlTree& tree, std::initializer_list<const char*> hexNames)
-        : m_tree(tree), m_hexNames(hexNames)
+        : m_tree(tree), m_hexNames(hexNames), m_pBase(tree.Text())
     {
+    }
+
+    // A parse that leaves the text as it is (it may be read-only): the
+    // decoded values are written from pValues on, the names entered in the
+    // table. Values written there never outgrow the text they come from.
+    Parser(CMapXmlTree& tree, std::initializer_list<const char*> hexNames, char* pValues, NameTable& names)
+        : m_tree(tree), m_hexNames(hexNames), m_pBase(pValues), m_pValues(pValues), m_pNames(&names)
+    {
+    }
+
+    // Whether the hex values taken from the text at pText are all that
+    // stand there after one of the names: none was inside a comment, another
+    // value, a declaration or after the document. (When none was taken, the
+    // tree reads as that of the whole text whatever stands there.)
+    bool HexValuesTakenAll(const char* pText, size_t nLength) const
+    {
+        if (m_takenHex.empty())
+            return true;
+        const std::vector<HexSpan> spans = FindHexValues(pText, nLength, m_hexNames);
+        if (spans.size() != m_takenHex.size())
+            return false;
+        for (size_t i = 0; i < spans.size(); ++i) {
+            if (pText + spans[i].nStart != m_takenHex[i])
+                return false;
+        }
+        return true;
     }
 
     // Whether a value left out of the text stood where the reading found no
@@ -281,7 +344,17 @@ public:
     // the document's end when bComplete).
     bool HexValueMisplaced(bool bComplete) const
     {
-        return m_bHexMissed || (bComplete && m_nNextHex != m_tree.m_hexValues.size());
+        return m_pNames == nullptr &&
+               (m_bHexMissed || (bComplete && m_nNextHex != m_tree.m_hexValues.size()));
+    }
+
+    // Once a parse that left the text as it was has run: the bytes its
+    // values take, and the elements' names pointed into the table.
+    size_t FinishValues()
+    {
+        for (size_t i = 0; i < m_elementNames.size(); ++i)
+            m_tree.m_elements[i].m_pszName = m_tree.m_names.data() + m_elementNames[i];
+        return static_cast<size_t>(m_pValues - m_pBase);
     }
 
     bool Run(char* p)
@@ -401,9 +474,21 @@ private:
         return p + 1;
     }
 
+    // One character at p to out, CR LF and a lone CR as LF (a text parsed
+    // in place has had its line ends made LF before); returns past it.
+    static char* CopyChar(char* p, char*& out)
+    {
+        if (*p != '\r') {
+            *out++ = *p;
+            return p + 1;
+        }
+        *out++ = '\n';
+        return p[1] == '\n' ? p + 2 : p + 1;
+    }
+
     // Decodes the characters from p up to the end character (or the end of
-    // the text) over themselves, from out on. Returns where it stopped, null
-    // for a malformed reference.
+    // the text) from out on, which is p itself or behind it, or the values'
+    // buffer. Returns where it stopped, null for a malformed reference.
     char* Decode(char* p, char end, char*& out) const
     {
         while (*p != 0 && *p != end) {
@@ -414,29 +499,29 @@ private:
                     if (p == nullptr)
                         return nullptr;
                 } else {
-                    *out++ = *p++;
+                    p = CopyChar(p, out);
                 }
                 continue;
             }
             // A sequence is taken whole, whatever its bytes are; one cut
             // short by the end of the text ends it.
             for (int i = 0; i < length; ++i) {
-                if (p[i] == 0)
-                    return p + i;
-                out[i] = p[i];
+                if (*p == 0)
+                    return p;
+                p = CopyChar(p, out);
             }
-            out += length;
-            p += length;
         }
         return p;
     }
 
-    // Where p stands in the text (which ParseText keeps within MAX_TEXT).
-    std::uint32_t Offset(const char* p) const { return static_cast<std::uint32_t>(p - m_tree.m_text.data()); }
+    // Where p stands among the values (the text itself when parsed in
+    // place; ParseText and ParseValuesOf keep it within MAX_TEXT).
+    std::uint32_t Offset(const char* p) const { return static_cast<std::uint32_t>(p - m_pBase); }
 
-    // An attribute from p on; null when it is malformed or the text ends
-    // right after it. nNameLength receives the length of its name.
-    char* ReadAttribute(char* p, Attr& attr, std::uint32_t& nNameLength)
+    // An attribute from p on, the nPlace-th of its element; null when it is
+    // malformed or the text ends right after it. nNameLength receives the
+    // length of its name.
+    char* ReadAttribute(char* p, size_t nPlace, Attr& attr, std::uint32_t& nNameLength)
     {
         p = SkipWhite(p);
         char* name = p;
@@ -444,7 +529,8 @@ private:
         p = ReadName(p, nameLength);
         if (p == nullptr || *p == 0)
             return nullptr;
-        attr.nName = Offset(name);
+        attr.nName = m_pNames != nullptr ? m_pNames->Intern(name, nameLength, m_pNames->AttributeHint(nPlace))
+                                         : Offset(name);
         p = SkipWhite(p);
         if (*p != '=')
             return nullptr;
@@ -453,10 +539,13 @@ private:
             return nullptr;
         if (*p == '"' || *p == '\'') {
             const char quote = *p++;
-            ClaimHexValue(p, attr);
-            char* out = p;
-            char* const value = p;
+            char* out = m_pValues != nullptr ? m_pValues : p;
+            char* const value = out;
             attr.nValue = Offset(value);
+            if (m_pValues == nullptr)
+                ClaimHexValue(p, attr);
+            else if (IsOneOf(name, nameLength, m_hexNames))
+                p = TakeHexValue(p, quote, attr.nValue);
             p = Decode(p, quote, out);
             if (p == nullptr || *p == 0 || p[1] == 0)
                 return nullptr;
@@ -466,6 +555,8 @@ private:
                 m_tree.m_zeroLengths.emplace_back(attr.nValue, length);
             }
             *out = 0;
+            if (m_pValues != nullptr)
+                m_pValues = out + 1;
             return p + 1;
         }
         // Unquoted: taken as it stands, up to a blank or the tag's end.
@@ -478,6 +569,22 @@ private:
         attr.nValue = static_cast<std::uint32_t>(m_tree.m_rawValues.size()) | RAW_VALUE;
         m_tree.m_rawValues.emplace_back(start, p);
         return p;
+    }
+
+    // A quoted value at p of nothing but hex digits, read for one of the hex
+    // names when the text is left as it is: its bytes go to a buffer of
+    // their own and the value reads as empty text. Returns the quote that
+    // ends it, or p for any other value.
+    char* TakeHexValue(char* p, char quote, std::uint32_t nValue)
+    {
+        char* end = p;
+        while (IsHexDigit(*end))
+            ++end;
+        if (*end != quote || end == p)
+            return p;
+        m_tree.m_hexValues.push_back({nValue, DecodeHexDigits(p, static_cast<size_t>(end - p))});
+        m_takenHex.push_back(p);
+        return end;
     }
 
     // A value left out of the text is claimed by the quoted value that
@@ -518,7 +625,7 @@ private:
             if (*p != 0 && (named || StartsWithNoCase(p, "version") || StartsWithNoCase(p, "standalone"))) {
                 Attr attr = {};
                 std::uint32_t nameLength = 0;
-                p = ReadAttribute(p, attr, nameLength);
+                p = ReadAttribute(p, 0, attr, nameLength);
                 if (named && p != nullptr)
                     encoding.assign(m_tree.ValueOf(attr), m_tree.ValueLength(attr));
             } else {
@@ -577,10 +684,12 @@ private:
     }
 
     // Text between tags, checked for malformed references; returns the '<'
-    // that ends it, null when none does.
+    // that ends it, null when none does. It is decoded over itself, or, in
+    // a text left as it is, where the next value will go (it cannot outgrow
+    // what the text has left).
     char* SkipText(char* p) const
     {
-        char* out = p;
+        char* out = m_pValues != nullptr ? m_pValues : p;
         p = Decode(p, '<', out);
         return p != nullptr && *p == '<' && p[1] != 0 ? p : nullptr;
     }
@@ -602,6 +711,9 @@ private:
         p = ReadName(p, element.m_nNameLength);
         if (p == nullptr || *p == 0)
             return nullptr;
+        if (m_pNames != nullptr)
+            m_elementNames.push_back(
+                m_pNames->Intern(element.m_pszName, element.m_nNameLength, m_pNames->ElementHint()));
         element.m_nFirstAttribute = static_cast<std::uint32_t>(m_tree.m_attributes.size());
         for (;;) {
             p = SkipWhite(p);
@@ -621,7 +733,7 @@ private:
             }
             Attr attr = {};
             std::uint32_t nameLength = 0;
-            p = ReadAttribute(p, attr, nameLength);
+            p = ReadAttribute(p, m_tree.m_attributes.size() - element.m_nFirstAttribute, attr, nameLength);
             if (p == nullptr || *p == 0)
                 return nullptr;
             // A repeated attribute makes the text malformed.
@@ -691,7 +803,12 @@ private:
     CMapXmlTree& m_tree;
     AttributeNames m_names;
     std::initializer_list<const char*> m_hexNames;
-    size_t m_nNextHex = 0; // the first value left out that no attribute has claimed yet
+    char* const m_pBase;                       // where the values' offsets count from
+    char* m_pValues = nullptr;                 // where the next value goes, in a text left as it is
+    NameTable* m_pNames = nullptr;             // the names of a text left as it is
+    std::vector<std::uint32_t> m_elementNames; // each element's name in the table
+    std::vector<const char*> m_takenHex;       // where the hex values taken stood in the text
+    size_t m_nNextHex = 0;                     // the first value left out that no attribute has claimed yet
     bool m_bHexMissed = false;
     bool m_bUtf8 = false;
     bool m_bEncodingKnown = false;
@@ -722,7 +839,7 @@ size_t CMapXmlTree::ValueLength(const Attr& attr) const
     if (attr.nValue & RAW_VALUE)
         return m_rawValues[attr.nValue & ~RAW_VALUE].size();
     if ((attr.nName & ZERO_INSIDE) == 0)
-        return strlen(m_text.data() + attr.nValue);
+        return strlen(Text() + attr.nValue);
     const auto found = std::lower_bound(m_zeroLengths.begin(), m_zeroLengths.end(), attr.nValue,
                                         [](const std::pair<std::uint32_t, std::uint32_t>& entry,
                                            std::uint32_t n) { return entry.first < n; });
@@ -743,6 +860,11 @@ bool CMapXmlTree::ParseCopy(const char* pText, size_t nLength, std::initializer_
 {
     Clear();
     m_bTooDeep = false;
+    // The byte after the text can be read when it is on the same page as
+    // the text's last one (pages are 4 KB or a multiple of it).
+    const std::uintptr_t PAGE = 4096;
+    if (nLength > 0 && reinterpret_cast<std::uintptr_t>(pText + nLength) % PAGE != 0 && pText[nLength] == 0)
+        return ParseValuesOf(pText, nLength, hexNames);
     bool placed = true;
     if (CopyLeavingHexOut(pText, nLength, hexNames) && ParseText(hexNames, placed))
         return true;
@@ -776,24 +898,60 @@ bool CMapXmlTree::CopyLeavingHexOut(const char* pText, size_t nLength,
     }
 }
 
-bool CMapXmlTree::ParseText(std::initializer_list<const char*> hexNames, bool& bHexPlaced)
+bool CMapXmlTree::ReserveRecords(const char* pText, size_t nLength)
 {
+    // A text too large for its records is refused like a malformed one.
+    if (nLength > MAX_TEXT)
+        return false;
     // Room for every element and attribute there can be, counted by their
     // marks, so that the records are not moved while they grow.
     size_t tags = 0, equals = 0;
-    for (const char c : m_text) {
-        tags += c == '<';
-        equals += c == '=';
+    for (const char* p = pText; p < pText + nLength; ++p) {
+        tags += *p == '<';
+        equals += *p == '=';
     }
-    // A text too large for its records is refused like a malformed one.
-    if (m_text.size() > MAX_TEXT) {
+    try {
+        // A tag takes 3 bytes at least, an attribute 4.
+        m_elements.reserve(std::min(tags, nLength / 3));
+        m_attributes.reserve(std::min(equals, nLength / 4));
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+bool CMapXmlTree::ParseValuesOf(const char* pText, size_t nLength,
+                                std::initializer_list<const char*> hexNames)
+{
+    if (!ReserveRecords(pText, nLength))
+        return false;
+    try {
+        // As large as the text, of which only the values' pages are written.
+        m_values.reset(new char[nLength + 1]);
+        m_bNamesApart = true;
+        NameTable names(m_names);
+        Parser parser(*this, hexNames, m_values.get(), names);
+        // The parser writes nothing into the text it reads here.
+        if (parser.Run(const_cast<char*>(pText))) {
+            m_nValues = parser.FinishValues();
+            if (parser.HexValuesTakenAll(pText, nLength))
+                return true;
+            Clear();
+            return Parse(std::string(pText, nLength));
+        }
+    } catch (const std::bad_alloc&) {
+    }
+    Clear();
+    return false;
+}
+
+bool CMapXmlTree::ParseText(std::initializer_list<const char*> hexNames, bool& bHexPlaced)
+{
+    if (!ReserveRecords(m_text.data(), m_text.size())) {
         Clear();
         return false;
     }
     try {
-        // A tag takes 3 bytes at least, an attribute 4.
-        m_elements.reserve(std::min(tags, m_text.size() / 3));
-        m_attributes.reserve(std::min(equals, m_text.size() / 4));
         Parser parser(*this, hexNames);
         const bool parsed = !m_text.empty() && parser.Run(&m_text[0]);
         bHexPlaced = !parser.HexValueMisplaced(parsed);
@@ -818,35 +976,15 @@ void CMapXmlTree::Compact()
 {
     if (m_bNamesApart || m_text.empty())
         return;
-    // Each name once, each ended by a zero. Consecutive elements mostly
-    // repeat the names of the one before at the same places, which are
-    // tried first.
     std::string names;
-    std::unordered_map<std::string_view, std::uint32_t> known;
-    const auto intern = [&](const char* pName, std::uint32_t nLength, std::uint32_t& nHint) {
-        if (nHint < names.size() && names.compare(nHint, nLength, pName, nLength) == 0 &&
-            names[nHint + nLength] == 0)
-            return nHint;
-        const auto added =
-            known.emplace(std::string_view(pName, nLength), static_cast<std::uint32_t>(names.size()));
-        if (added.second) {
-            names.append(pName, nLength);
-            names.push_back(0);
-        }
-        nHint = added.first->second;
-        return nHint;
-    };
-    const size_t HINTS = 64;
-    std::vector<std::uint32_t> attributeHints(HINTS, UINT32_MAX);
+    NameTable table(names);
     std::vector<std::uint32_t> elementNames(m_elements.size());
-    std::uint32_t elementHint = UINT32_MAX;
     for (size_t i = 0; i < m_elements.size(); ++i) {
         const Element& element = m_elements[i];
-        elementNames[i] = intern(element.m_pszName, element.m_nNameLength, elementHint);
+        elementNames[i] = table.Intern(element.m_pszName, element.m_nNameLength, table.ElementHint());
         for (std::uint32_t a = 0; a < element.m_nAttributes; ++a) {
             Attr& attr = m_attributes[element.m_nFirstAttribute + a];
-            const std::uint32_t at =
-                intern(NameOf(attr), NameLength(attr), attributeHints[std::min<size_t>(a, HINTS - 1)]);
+            const std::uint32_t at = table.Intern(NameOf(attr), NameLength(attr), table.AttributeHint(a));
             attr.nName = at | (attr.nName & ZERO_INSIDE);
         }
     }
@@ -905,6 +1043,8 @@ void CMapXmlTree::Compact()
 void CMapXmlTree::Clear()
 {
     std::string().swap(m_text);
+    m_values.reset();
+    m_nValues = 0;
     std::string().swap(m_names);
     m_bNamesApart = false;
     m_rawValues.clear();
@@ -917,7 +1057,7 @@ void CMapXmlTree::Clear()
 
 size_t CMapXmlTree::Element::TextOffset() const
 {
-    return static_cast<size_t>(m_pszName - m_pTree->m_text.data());
+    return static_cast<size_t>(m_pszName - m_pTree->Text());
 }
 
 bool CMapXmlTree::Element::NameIs(const char* pszName) const
@@ -1089,8 +1229,8 @@ std::vector<BYTE> CMapXmlTree::Element::TakeHex(const char* pszName) const
         return {};
     std::vector<HexValue>& values = m_pTree->m_hexValues;
     const auto at =
-        reinterpret_cast<std::uintptr_t>(value) - reinterpret_cast<std::uintptr_t>(m_pTree->m_text.data());
-    if (length == 0 && at < m_pTree->m_text.size()) {
+        reinterpret_cast<std::uintptr_t>(value) - reinterpret_cast<std::uintptr_t>(m_pTree->Text());
+    if (length == 0 && at < m_pTree->TextSize()) {
         const auto found =
             std::lower_bound(values.begin(), values.end(), at,
                              [](const HexValue& v, std::uintptr_t n) { return v.nOffset < n; });

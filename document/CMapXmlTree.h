@@ -3,8 +3,10 @@
 // makes its line ends LF, decodes each quoted attribute value where it
 // stands and keeps the elements and attributes as small records pointing
 // into it: no node object per element or attribute, no copy of the text.
-// A text that is not the tree's to keep (a file's view) is copied once,
-// without the hex values of the pictures, which go straight to their bytes.
+// A text that is not the tree's to keep (a file's view) is read where it
+// stands, only its decoded values copied, when a zero follows it on its last
+// page; else it is copied once. Either way the hex values of the pictures go
+// straight to their bytes.
 //
 // It reads what TinyXML's parser reads from such a text, with the same
 // results: CR LF and a lone CR read as LF; the five named references and
@@ -25,6 +27,7 @@
 #include <cstdint>
 #include <deque>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,14 +43,18 @@ public:
     // Takes the text over and parses it; false when it is refused (the tree
     // is then empty).
     bool Parse(std::string text);
-    // Parses a copy of the text, which stays the caller's, as Parse parses
-    // the text itself, but leaves out of the copy each quoted value of an
-    // attribute of one of the names that holds nothing but hex digits: its
-    // bytes are decoded straight from the caller's text into a buffer of
-    // their own, which TakeHex hands over, and the value reads as empty
-    // text. A file's pictures thus never stand in memory as hex. When such a
-    // name and value turn out not to be an attribute (inside a comment or
-    // another value), the whole text is copied and parsed as Parse does.
+    // Parses the text, which stays the caller's, as Parse parses it, but
+    // each quoted value of an attribute of one of the names that holds
+    // nothing but hex digits is decoded straight from the caller's text into
+    // a buffer of its own, which TakeHex hands over, and the value reads as
+    // empty text. A file's pictures thus never stand in memory as hex.
+    // When a zero follows the text on the same page (a file's view that
+    // does not fill its last page), only the decoded values are copied, the
+    // names are kept once each and the tree reads as a compacted one; else
+    // the text is copied without those values and parsed in place (and when
+    // such a name and value turn out not to be an attribute, inside a
+    // comment or another value, the whole text is copied and parsed as
+    // Parse does).
     bool ParseCopy(const char* pText, size_t nLength, std::initializer_list<const char*> hexNames);
     // Whether the last parse was refused because elements nested deeper
     // than MAX_XML_NESTING.
@@ -169,13 +176,12 @@ private:
     static constexpr size_t MAX_TEXT = RAW_VALUE - 1;
     const char* NameOf(const Attr& attr) const
     {
-        return (m_bNamesApart ? m_names.data() : m_text.data()) + (attr.nName & ~ZERO_INSIDE);
+        return (m_bNamesApart ? m_names.data() : Text()) + (attr.nName & ~ZERO_INSIDE);
     }
     std::uint32_t NameLength(const Attr& attr) const;
     char* ValueOf(const Attr& attr) const
     {
-        return (attr.nValue & RAW_VALUE) ? &m_rawValues[attr.nValue & ~RAW_VALUE][0]
-                                         : const_cast<char*>(m_text.data()) + attr.nValue;
+        return (attr.nValue & RAW_VALUE) ? &m_rawValues[attr.nValue & ~RAW_VALUE][0] : Text() + attr.nValue;
     }
     size_t ValueLength(const Attr& attr) const;
     // A hex value that ParseCopy left out of the text: where its (empty)
@@ -185,6 +191,7 @@ private:
         std::vector<BYTE> bytes;
     };
     class AttributeNames;
+    class NameTable;
     class Parser;
 
     bool SameName(const Attr& attr, const char* pszName, std::uint32_t nLength) const;
@@ -195,12 +202,29 @@ private:
     // Copies the text into m_text, leaving the hex values out; false when
     // there is no room for the copy or the buffers.
     bool CopyLeavingHexOut(const char* pText, size_t nLength, std::initializer_list<const char*> hexNames);
+    // Parses the caller's text, which a zero ends at nLength, without
+    // writing to it: the decoded values go to m_values, the names to
+    // m_names. False (and the tree is cleared) when it is refused.
+    bool ParseValuesOf(const char* pText, size_t nLength, std::initializer_list<const char*> hexNames);
+    // Room for the elements and attributes a text can hold, by its marks;
+    // false when it is too large for the records.
+    bool ReserveRecords(const char* pText, size_t nLength);
+    // Where the values are: the text itself, or the values alone that
+    // ParseValuesOf decoded.
+    char* Text() const { return m_values ? m_values.get() : const_cast<char*>(m_text.data()); }
+    size_t TextSize() const { return m_values ? m_nValues : m_text.size(); }
 
     const Element* At(std::int32_t nIndex) const { return nIndex >= 0 ? &m_elements[nIndex] : nullptr; }
 
     std::string m_text;
-    // Once Compact has run: the names, each ended by a zero, which the
-    // elements and attributes then point into instead of the text.
+    // The values alone, each ended by a zero, when ParseValuesOf read the
+    // text: a buffer as large as the text, whose pages past m_nValues are
+    // written only when text between tags was checked there.
+    std::unique_ptr<char[]> m_values;
+    size_t m_nValues = 0;
+    // Once Compact or ParseValuesOf has run: the names, each ended by a
+    // zero, which the elements and attributes then point into instead of
+    // the text.
     std::string m_names;
     bool m_bNamesApart = false;
     // Unquoted values, which cannot be ended by a zero in the text.

@@ -117,27 +117,65 @@ void ExpectSameReading(const std::string& text)
     EXPECT_EQ(Describe(tinyMap), Describe(treeMap)) << text;
 }
 
-// A copy that leaves the hex values out against the tree of the whole text:
-// same verdict, same elements, same bytes of every hex value; and the same
-// once the copy is compacted.
+// A text in read-only pages of its own, as a file's view gives it: ending
+// where a page that cannot be read begins (a file of whole pages), or
+// followed by zeros on its last page. ParseCopy copies the first without the
+// hex values and parses the copy; of the second it copies the values alone.
+class PlacedText {
+public:
+    enum Road { PAGE_END, ZERO_AFTER };
+
+    PlacedText(const std::string& text, Road road)
+    {
+        SYSTEM_INFO system;
+        GetSystemInfo(&system);
+        const size_t page = system.dwPageSize;
+        const size_t room = (text.size() / page + 1) * page;
+        m_pPages =
+            static_cast<char*>(VirtualAlloc(nullptr, room + page, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+        const size_t start = road == PAGE_END ? room - text.size() : 0;
+        memcpy(m_pPages + start, text.data(), text.size());
+        DWORD old = 0;
+        VirtualProtect(m_pPages, room, PAGE_READONLY, &old);
+        VirtualProtect(m_pPages + room, page, PAGE_NOACCESS, &old);
+        m_pText = m_pPages + start;
+    }
+    ~PlacedText() { VirtualFree(m_pPages, 0, MEM_RELEASE); }
+    PlacedText(const PlacedText&) = delete;
+    PlacedText& operator=(const PlacedText&) = delete;
+
+    const char* Data() const { return m_pText; }
+
+private:
+    char* m_pPages = nullptr;
+    const char* m_pText = nullptr;
+};
+
+// A copy that leaves the hex values out, and the values copied alone,
+// against the tree of the whole text: same verdict, same elements, same
+// bytes of every hex value; and the same once the tree is compacted.
 void ExpectSameCopyReading(const std::string& text)
 {
     CMapXmlTree whole;
     const bool wholeOk = whole.Parse(text);
     const std::string wholeReading =
         wholeOk && whole.FindMapElement() != nullptr ? Describe(whole.FindMapElement(), true) : "";
-    for (const bool compact : {false, true}) {
-        SCOPED_TRACE(compact ? "compacted" : "copy");
-        CMapXmlTree copy;
-        ASSERT_EQ(copy.ParseCopy(text.data(), text.size(), HEX_NAMES), wholeOk) << "[" << text << "]";
-        if (!wholeOk)
-            return;
-        if (compact)
-            copy.Compact();
-        const CMapXmlTree::Element* copyMap = copy.FindMapElement();
-        ASSERT_EQ(wholeReading.empty(), copyMap == nullptr) << text;
-        if (copyMap != nullptr) {
-            EXPECT_EQ(wholeReading, Describe(copyMap, true)) << text;
+    for (const auto road : {PlacedText::PAGE_END, PlacedText::ZERO_AFTER}) {
+        const PlacedText placed(text, road);
+        for (const bool compact : {false, true}) {
+            SCOPED_TRACE(std::string(road == PlacedText::PAGE_END ? "copy" : "values") +
+                         (compact ? " compacted" : ""));
+            CMapXmlTree copy;
+            ASSERT_EQ(copy.ParseCopy(placed.Data(), text.size(), HEX_NAMES), wholeOk) << "[" << text << "]";
+            if (!wholeOk)
+                return;
+            if (compact)
+                copy.Compact();
+            const CMapXmlTree::Element* copyMap = copy.FindMapElement();
+            ASSERT_EQ(wholeReading.empty(), copyMap == nullptr) << text;
+            if (copyMap != nullptr) {
+                EXPECT_EQ(wholeReading, Describe(copyMap, true)) << text;
+            }
         }
     }
 }
@@ -385,11 +423,12 @@ TEST(MapXmlTreeTest, AttributesAreFoundByWholeNameWithTheirWholeValue)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.pszText) + " " + c.pszName);
-        for (const int road : {0, 1, 2}) {
+        for (const int road : {0, 1, 2, 3}) {
             CMapXmlTree tree;
-            ASSERT_TRUE(road > 0 ? tree.ParseCopy(c.pszText, strlen(c.pszText), {"XBin"})
+            const PlacedText placed(c.pszText, road == 3 ? PlacedText::PAGE_END : PlacedText::ZERO_AFTER);
+            ASSERT_TRUE(road > 0 ? tree.ParseCopy(placed.Data(), strlen(c.pszText), {"XBin"})
                                  : tree.Parse(c.pszText));
-            if (road == 2)
+            if (road >= 2)
                 tree.Compact();
             size_t length = 99;
             const char* value = tree.FindMapElement()->Attribute(c.pszName, &length);
@@ -482,19 +521,21 @@ TEST(MapXmlTreeTest, CopyLeavesHexValuesOutOfItsText)
         {"<?xml version=\"1.0\" X=\"AB\" ?><Map X=\"01\" />", "X", "01", {0x01}},
         {"<Map X=\"01\" /> X=\"AB\"", "X", "01", {0x01}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.pszText);
-        const std::string text = c.pszText;
-        CMapXmlTree tree;
-        ASSERT_TRUE(tree.ParseCopy(text.data(), text.size(), {"X"}));
-        const CMapXmlTree::Element* map = tree.FindMapElement();
-        ASSERT_TRUE(map->HasAttribute(c.pszName));
-        EXPECT_STREQ(map->Attribute(c.pszName), c.pszValue);
-        EXPECT_EQ(map->TakeHex(c.pszName), c.bytes);
-        if (*c.pszValue == 0) {
-            EXPECT_TRUE(map->TakeHex(c.pszName).empty()) << "taken twice";
+    for (const Case& c : cases)
+        for (const auto road : {PlacedText::PAGE_END, PlacedText::ZERO_AFTER}) {
+            SCOPED_TRACE(std::string(c.pszText) + (road == PlacedText::PAGE_END ? " (copy)" : " (values)"));
+            const std::string text = c.pszText;
+            const PlacedText placed(text, road);
+            CMapXmlTree tree;
+            ASSERT_TRUE(tree.ParseCopy(placed.Data(), text.size(), {"X"}));
+            const CMapXmlTree::Element* map = tree.FindMapElement();
+            ASSERT_TRUE(map->HasAttribute(c.pszName));
+            EXPECT_STREQ(map->Attribute(c.pszName), c.pszValue);
+            EXPECT_EQ(map->TakeHex(c.pszName), c.bytes);
+            if (*c.pszValue == 0) {
+                EXPECT_TRUE(map->TakeHex(c.pszName).empty()) << "taken twice";
+            }
         }
-    }
 }
 
 // A text cut anywhere inside or around a hex value is refused, as the whole

@@ -1,0 +1,87 @@
+// The platform's floor for a start-up: the least a Win32 program of ours
+// does to show a window. It is built as the program is (static, the same
+// compiler, options and image layout) and does nothing else: it registers a
+// class, creates, shows and paints one window like the frame (an overlapped
+// window of the default size, centred, with a grey block in the middle where
+// the central topic would be drawn) and runs its loop. ColdStartBench starts
+// it the way it starts the program and times it from outside.
+//
+// With `main TICKS` as its arguments it ends at once in WinMain with the
+// microseconds from the caller's CreateProcess (TICKS, on the system clock)
+// as its exit code, for the time to the first line of a static image that
+// pulls in nothing of the program.
+#include <windows.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+const char CLASS_NAME[] = "QuillmereFloorWindow";
+
+LRESULT CALLBACK FloorProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC hDC = ::BeginPaint(hWnd, &ps);
+        RECT rc;
+        ::GetClientRect(hWnd, &rc);
+        ::FillRect(hDC, &rc, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+        const int cx = rc.right / 2, cy = rc.bottom / 2;
+        RECT block = {cx - 80, cy - 20, cx + 80, cy + 40};
+        ::FillRect(hDC, &block, static_cast<HBRUSH>(::GetStockObject(GRAY_BRUSH)));
+        ::EndPaint(hWnd, &ps);
+        return 0;
+    }
+    case WM_DESTROY:
+        ::PostQuitMessage(0);
+        return 0;
+    default:
+        return ::DefWindowProcA(hWnd, message, wParam, lParam);
+    }
+}
+
+unsigned long long SystemTicks()
+{
+    FILETIME now;
+    ::GetSystemTimePreciseAsFileTime(&now);
+    return (static_cast<unsigned long long>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+}
+
+} // namespace
+
+int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int nCmdShow)
+{
+    if (std::strncmp(lpCmdLine, "main ", 5) == 0) {
+        const unsigned long long launched = std::strtoull(lpCmdLine + 5, nullptr, 10);
+        return static_cast<int>((SystemTicks() - launched) / 10);
+    }
+    WNDCLASSEXA wc = {};
+    wc.cbSize = sizeof(wc);
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = FloorProc;
+    wc.hInstance = hInstance;
+    wc.hCursor = ::LoadCursorA(nullptr, IDC_ARROW);
+    wc.lpszClassName = CLASS_NAME;
+    if (!::RegisterClassExA(&wc))
+        return 1;
+    HWND hWnd = ::CreateWindowExA(0, CLASS_NAME, "Quillmere floor", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, 0,
+                                  CW_USEDEFAULT, 0, nullptr, nullptr, hInstance, nullptr);
+    if (hWnd == nullptr)
+        return 1;
+    RECT rc, work;
+    ::GetWindowRect(hWnd, &rc);
+    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    ::SetWindowPos(hWnd, nullptr, (work.left + work.right - (rc.right - rc.left)) / 2,
+                   (work.top + work.bottom - (rc.bottom - rc.top)) / 2, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ::ShowWindow(hWnd, nCmdShow);
+    ::UpdateWindow(hWnd);
+    MSG msg;
+    while (::GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+    }
+    return static_cast<int>(msg.wParam);
+}
