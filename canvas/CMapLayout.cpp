@@ -549,10 +549,12 @@ CMapLayout::TopicPlace& CMapLayout::RefreshPlace(CDC* pDC, CMapTreeNode* pTopic,
         bounds.OffsetRect(0, shift + up - std::min(shift, 0));
         reach.OffsetRect(0, shift + up - std::min(shift, 0));
     }
+    const PlacedMemo placedMemo = LastPlacedMemo(pTopic);
+    const bool memoChanged = placedMemo.size != memo || placedMemo.pMemo != pTopic->m_pMemo.get();
     // a branch that shows otherwise as a whole is repainted where it reached
     if (IsCollectingDamage() && place.bPlaced && place.bBounds &&
-        (pTopic->m_nBoundary || place.bExpanded != (pTopic->m_bExpanded != 0) || place.memo != memo ||
-         place.pMemo != pTopic->m_pMemo.get() || m_lostChildren.count(pTopic) != 0)) {
+        (pTopic->m_nBoundary || place.bExpanded != (pTopic->m_bExpanded != 0) || memoChanged ||
+         m_lostChildren.count(pTopic) != 0)) {
         m_oldBranchReach[pTopic] = place.reach;
         changed = true;
     }
@@ -566,15 +568,14 @@ CMapLayout::TopicPlace& CMapLayout::RefreshPlace(CDC* pDC, CMapTreeNode* pTopic,
     }
 
     // A root is placed by the centre, which moves otherwise than its tree.
-    changed = changed || root || !place.bPlaced || place.size != size || place.memo != memo ||
-              place.pMemo != pTopic->m_pMemo.get() || place.nTop != top || place.nHeight != height ||
-              place.pParent != pTopic->m_pParent || place.pPrev != pPrev || place.bRight != bRight ||
-              place.nChildren != children || place.nShift != shift || place.nHgap != pTopic->m_nHgap ||
-              place.bExpanded != (pTopic->m_bExpanded != 0) ||
-              place.ptPlaced != CPoint(pTopic->m_x, pTopic->m_y);
+    changed = changed || root || !place.bPlaced || place.size != size || memoChanged || place.nTop != top ||
+              place.nHeight != height || place.pParent != pTopic->m_pParent || place.pPrev != pPrev ||
+              place.bRight != bRight || place.nChildren != children || place.nShift != shift ||
+              place.nHgap != pTopic->m_nHgap || place.bExpanded != (pTopic->m_bExpanded != 0) ||
+              PlacedAt(place) != CPoint(pTopic->m_x, pTopic->m_y);
+    if (memoChanged)
+        KeepPlacedMemo(pTopic, pTopic->m_pMemo.get(), memo);
     place.size = size;
-    place.memo = memo;
-    place.pMemo = pTopic->m_pMemo.get();
     place.nTop = top;
     place.nHeight = height;
     place.nExtent = extent;
@@ -690,7 +691,6 @@ const CMapLayout::TopicPlace& CMapLayout::PlaceChanged(CDC* pDC, CMapTreeNode* p
     }
     place.nStart = nStart;
     place.nColumn = nColumn;
-    place.ptPlaced = CPoint(pTopic->m_x, pTopic->m_y);
     place.bPlaced = true;
     place.bChanged = false;
     if (IsCollectingDamage())
@@ -724,7 +724,32 @@ void CMapLayout::MoveOwnValues(CMapTreeNode* pTopic, TopicPlace& place, CPoint m
         record->SetBox(pTopic->m_x, pTopic->m_y, place.size.cx, place.size.cy);
     place.nStart += move.y;
     place.nColumn += move.x;
-    place.ptPlaced = CPoint(pTopic->m_x, pTopic->m_y);
+}
+
+CPoint CMapLayout::PlacedAt(const TopicPlace& place)
+{
+    return CPoint(place.bRight ? place.nColumn : place.nColumn - place.size.cx,
+                  place.nStart + place.nTop + place.nShift);
+}
+
+CMapLayout::PlacedMemo CMapLayout::LastPlacedMemo(const CMapTreeNode* pTopic) const
+{
+    const auto kept = m_memoMeasures.find(pTopic);
+    if (kept == m_memoMeasures.end())
+        return PlacedMemo();
+    return PlacedMemo{kept->second.pPlaced, kept->second.placed};
+}
+
+void CMapLayout::KeepPlacedMemo(const CMapTreeNode* pTopic, const CTopicMemo* pMemo, CSize size)
+{
+    // (a topic without a memo keeps no entry: its measure is of no more use)
+    if (pMemo == nullptr && size == CSize(0, 0)) {
+        m_memoMeasures.erase(pTopic);
+        return;
+    }
+    MeasuredMemo& kept = m_memoMeasures[pTopic];
+    kept.pPlaced = pMemo;
+    kept.placed = size;
 }
 
 void CMapLayout::DeferMove(const CMapTreeNode* pTopic, TopicPlace& place, CPoint move)

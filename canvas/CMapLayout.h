@@ -175,12 +175,11 @@ public:
     // right edges), and where it was placed.
     struct TopicPlace {
         // (Pointers, then the numbers, then the flags: one per shown topic,
-        // packed without gaps.)
-        const CTopicMemo* pMemo = nullptr;
+        // packed without gaps. The memo it was placed with is kept aside,
+        // as few topics have one: PlacedMemo.)
         const CMapTreeNode* pParent = nullptr;
         const CMapTreeNode* pPrev = nullptr; // the sibling above
         CSize size;                          // the topic's measure
-        CSize memo;                          // its memo's, or 0 x 0
         int nTop = 0;                        // the topic's y below the subtree's start
         int nHeight = 0;                     // the subtree's height with the gap below it
         int nExtent = 0;                     // how far the subtree reaches outward from the column
@@ -192,14 +191,14 @@ public:
         int nDown = 0;  // the sums of the subtree's downward and upward shifts
         int nUp = 0;
         // Whether and where it was placed (nStart moved by the shifts
-        // outside the subtree).
+        // outside the subtree). Where the topic itself was put follows from
+        // these (PlacedAt).
         int nStart = 0;
         int nColumn = 0;
-        CPoint ptPlaced;
         // A move of the whole branch not yet applied to its topics: every
         // position kept in the branch (the topics' own, their records and
-        // memo bubbles, nStart, nColumn, ptPlaced) is off by the sum of the
-        // pending moves of the topic and its ancestors.
+        // memo bubbles, nStart, nColumn) is off by the sum of the pending
+        // moves of the topic and its ancestors.
         CPoint pending;
         bool bBounds = false; // whether bounds holds any boxes
         bool bRight = false;  // the tree it is in (a record of that tree's index)
@@ -228,9 +227,14 @@ private:
         std::uint64_t nDigest = 0;
         CSize size;
     };
+    // A memo's measure; for a tree topic also the memo and its size as the
+    // last layout placed the topic with them (they may differ from the
+    // measure and the topic's memo by now).
     struct MeasuredMemo {
         std::uint64_t nDigest = 0;
         CSize size;
+        const CTopicMemo* pPlaced = nullptr;
+        CSize placed;
     };
     // The digests of what a topic's and its memo's measures depend on.
     static std::uint64_t MeasureDigest(const CMapNode* pTopic, bool bRoot);
@@ -247,6 +251,18 @@ private:
     // Whether a child has no kept place that still fits it: new, shown for
     // the first time, or moved to another parent or side.
     bool NeedsWholeRefresh(const CMapTreeNode* pChild, const CMapTreeNode* pParent, bool bRight) const;
+    // The memo (null for none) and its size that the topic was last placed
+    // with, and their change.
+    struct PlacedMemo {
+        const CTopicMemo* pMemo = nullptr;
+        CSize size;
+    };
+    PlacedMemo LastPlacedMemo(const CMapTreeNode* pTopic) const;
+    void KeepPlacedMemo(const CMapTreeNode* pTopic, const CTopicMemo* pMemo, CSize size);
+    // Where PlaceChanged put a topic that is not a root with children (which
+    // stands at the centre and is placed afresh by every layout): the
+    // place's column and start as they move with the topic.
+    static CPoint PlacedAt(const TopicPlace& place);
     // The kept place of a topic the last layout placed.
     TopicPlace& KeptPlace(const CMapTreeNode* pTopic) { return m_measures.Get(pTopic).place; }
     // nStart: the subtree's start moved by the shifts outside it.
