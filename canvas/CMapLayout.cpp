@@ -48,6 +48,14 @@ const int ICON_GAP = 10;
 // (labels edited over and over leave old entries behind).
 const size_t MOST_LABEL_MEASURES = 1024;
 
+// What drawing a box may touch round it (OwnReach without a memo).
+CRect MarginRound(const CRect& box)
+{
+    CRect reach = box;
+    reach.InflateRect(CMapLayout::DRAW_MARGIN + 1, CMapLayout::DRAW_MARGIN + 1);
+    return reach;
+}
+
 } // namespace
 
 CFont* CMapLayout::TopicFont(LPCSTR pszFace, int nSize)
@@ -523,7 +531,8 @@ CMapLayout::TopicPlace& CMapLayout::RefreshPlace(CDC* pDC, CMapTreeNode* pTopic,
             if (kid.bBounds) {
                 // the upward shifts of all the children are added below
                 const CPoint offset(dx, sum + shifted - kid.nUp);
-                bounds = hasBounds ? UnionOf(bounds, kid.bounds + offset) : kid.bounds + offset;
+                const CRect kidBounds = BoundsOf(child, kid) + offset;
+                bounds = hasBounds ? UnionOf(bounds, kidBounds) : kidBounds;
                 reach = hasBounds ? UnionOf(reach, kid.reach + offset) : kid.reach + offset;
                 hasBounds = true;
             }
@@ -582,9 +591,9 @@ CMapLayout::TopicPlace& CMapLayout::RefreshPlace(CDC* pDC, CMapTreeNode* pTopic,
     place.nShift = shift;
     place.nDown = down;
     place.nUp = up;
-    place.bounds = bounds;
     place.reach = reach;
     place.bBounds = hasBounds;
+    KeepBounds(pTopic, place, bounds);
     place.pParent = pTopic->m_pParent;
     place.pPrev = pPrev;
     place.bRight = bRight;
@@ -608,8 +617,7 @@ bool CMapLayout::NeedsWholeRefresh(const CMapTreeNode* pChild, const CMapTreeNod
 // frame within the margin, and its memo bubble where PlaceMemo puts it.
 CRect CMapLayout::OwnReach(const CMapTreeNode* pTopic, const CRect& box, CSize memo)
 {
-    CRect reach = box;
-    reach.InflateRect(DRAW_MARGIN + 1, DRAW_MARGIN + 1);
+    CRect reach = MarginRound(box);
     if (pTopic->m_pMemo) {
         int left = box.left + box.Width() / 2 - memo.cx / 2;
         if (pTopic->m_nSide == CMapNode::SIDE_RIGHT && left < box.left)
@@ -730,6 +738,29 @@ CPoint CMapLayout::PlacedAt(const TopicPlace& place)
 {
     return CPoint(place.bRight ? place.nColumn : place.nColumn - place.size.cx,
                   place.nStart + place.nTop + place.nShift);
+}
+
+CRect CMapLayout::BoundsOf(const CMapTreeNode* pTopic, const TopicPlace& place) const
+{
+    if (!place.bBounds)
+        return CRect();
+    if (!place.bBoundsAside) {
+        CRect bounds = place.reach;
+        bounds.DeflateRect(DRAW_MARGIN + 1, DRAW_MARGIN + 1);
+        return bounds;
+    }
+    const auto kept = m_asideBounds.find(pTopic);
+    return kept != m_asideBounds.end() ? kept->second : CRect();
+}
+
+void CMapLayout::KeepBounds(const CMapTreeNode* pTopic, TopicPlace& place, const CRect& bounds)
+{
+    const bool aside = place.bBounds && MarginRound(bounds) != place.reach;
+    if (aside)
+        m_asideBounds[pTopic] = bounds;
+    else if (place.bBoundsAside)
+        m_asideBounds.erase(pTopic);
+    place.bBoundsAside = aside;
 }
 
 CMapLayout::PlacedMemo CMapLayout::LastPlacedMemo(const CMapTreeNode* pTopic) const
@@ -861,6 +892,7 @@ void CMapLayout::DropKeptPlaces()
     m_labelMeasures.clear();
     m_pendingTopics.clear();
     m_lostChildren.clear();
+    m_asideBounds.clear();
     m_oldBranchReach.clear();
     m_bWholeMapChanged = true;
 }
@@ -926,7 +958,9 @@ bool CMapLayout::LayOutTopics(CDC* pDC, CSize client, bool bWhole, CRect& rcCont
     const TopicPlace* sides[2] = {&right, &left};
     for (int i = 0; i < 2; ++i) {
         if (sides[i]->bBounds)
-            rcContent = UnionOf(rcContent, sides[i]->bounds + corners[i]);
+            rcContent =
+                UnionOf(rcContent, BoundsOf(i == 0 ? m_map.GetRightRoot() : m_map.GetLeftRoot(), *sides[i]) +
+                                       corners[i]);
         rcContent.right = std::max<LONG>(rcContent.right, m_ptCentral.x + sides[i]->size.cx);
         rcContent.bottom = std::max<LONG>(rcContent.bottom, m_ptCentral.y + sides[i]->size.cy);
     }
@@ -969,6 +1003,7 @@ void CMapLayout::ForgetTopic(const CMapNode* pObject)
     m_changedTopics.erase(topic);
     m_pendingTopics.erase(topic);
     m_lostChildren.erase(topic);
+    m_asideBounds.erase(topic);
     const Measured* kept = m_measures.Find(topic);
     if (kept != nullptr && kept->place.bPlaced) {
         MarkChanged(topic->m_pParent);

@@ -183,9 +183,12 @@ public:
         int nTop = 0;                        // the topic's y below the subtree's start
         int nHeight = 0;                     // the subtree's height with the gap below it
         int nExtent = 0;                     // how far the subtree reaches outward from the column
-        CRect bounds;                        // the subtree's boxes (a root's own left out)
-        CRect reach;                         // what drawing the subtree may touch, from the same origin
-        int nChildren = 0;                   // shown children
+        // What drawing the subtree may touch, from the same origin. The
+        // subtree's boxes (a root's own left out) are most often this
+        // drawn in by the margin round a box; where not (a memo's bubble
+        // reaches further), they are kept aside: BoundsOf.
+        CRect reach;
+        int nChildren = 0; // shown children
         int nHgap = 0;
         int nShift = 0; // the topic's Vshift
         int nDown = 0;  // the sums of the subtree's downward and upward shifts
@@ -200,13 +203,16 @@ public:
         // memo bubbles, nStart, nColumn) is off by the sum of the pending
         // moves of the topic and its ancestors.
         CPoint pending;
-        bool bBounds = false; // whether bounds holds any boxes
-        bool bRight = false;  // the tree it is in (a record of that tree's index)
+        bool bBounds = false; // whether the subtree has any boxes
+        bool bBoundsAside = false;
+        bool bRight = false; // the tree it is in (a record of that tree's index)
         bool bExpanded = false;
         // The topic, or a topic below it, differs from what was placed.
         bool bChanged = true;
         bool bPlaced = false;
     };
+    // The subtree's boxes of a topic's kept place (empty without any).
+    CRect BoundsOf(const CMapTreeNode* pTopic, const TopicPlace& place) const;
     // The kept place of a topic, which the caller only reads: an unplaced
     // topic's is empty.
     const TopicPlace& ShownPlace(const CMapTreeNode* pTopic) const;
@@ -259,6 +265,9 @@ private:
     };
     PlacedMemo LastPlacedMemo(const CMapTreeNode* pTopic) const;
     void KeepPlacedMemo(const CMapTreeNode* pTopic, const CTopicMemo* pMemo, CSize size);
+    // The place takes the subtree's boxes, kept aside when its reach does
+    // not give them.
+    void KeepBounds(const CMapTreeNode* pTopic, TopicPlace& place, const CRect& bounds);
     // Where PlaceChanged put a topic that is not a root with children (which
     // stands at the centre and is placed afresh by every layout): the
     // place's column and start as they move with the topic.
@@ -349,6 +358,8 @@ private:
     // went, the branch folded, its frame or memo changed): their branches'
     // reach as it was, from the subtree's start.
     std::unordered_map<const CMapTreeNode*, CRect> m_oldBranchReach;
+    // The subtree's boxes of the places whose reach does not give them.
+    std::unordered_map<const CMapTreeNode*, CRect> m_asideBounds;
     // Topics that lost a shown child since the last layout.
     std::unordered_set<const CMapTreeNode*> m_lostChildren;
     // The topics noted for the running layout, kept for their damage.

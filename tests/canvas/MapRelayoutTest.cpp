@@ -515,3 +515,46 @@ TEST(MapRelayoutTest, AWholeLayoutPlacesAgainWhatChangedBehindIt)
         }
     }
 }
+
+// The content reaches as far as the shown topics' boxes and no further,
+// whether the memos' bubbles reach beyond the boxes of their branches or
+// not, as memos come and go.
+TEST(MapRelayoutTest, TheContentIsTheBoxesWhereverMemosReach)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CMapTreeNode*)> change;
+    };
+    const Case cases[] = {
+        {"memos as made", [](CMapTreeNode*) {}},
+        {"no memos", [](CMapTreeNode* topic) { topic->m_pMemo.reset(); }},
+        {"a wide memo each",
+         [](CMapTreeNode* topic) { topic->m_pMemo.reset(new CTopicMemo(CString('m', 60) + "\n\n\n行")); }},
+        {"memos gone again", [](CMapTreeNode* topic) { topic->m_pMemo.reset(); }},
+    };
+    RelayoutView view;
+    Populate(view);
+    std::vector<CMapTreeNode*> topics;
+    AllTopics(view, topics);
+    // a client smaller than the trees, so that they set the content
+    const int cx = 200;
+    const int cy = 150;
+    CSectionBitmap section(nullptr, cx, cy);
+    LayOut(view, section.GetDC(), cx, cy);
+    for (const Case& c : cases) {
+        for (CMapTreeNode* topic : topics) {
+            if (!view.IsRootTopic(topic)) {
+                c.change(topic);
+                view.NoteTopicChanged(topic);
+            }
+        }
+        view.RelayOutMap(section.GetDC(), cx, cy);
+        const Layout kept = Collected(view);
+        CRect boxes(0, 0, cx, cy);
+        for (const Placed& placed : kept.topics)
+            boxes = CMapView::UnionOf(boxes, placed.box);
+        EXPECT_EQ(kept.content, boxes) << c.name;
+        EXPECT_LT(kept.content.top, 0) << c.name;
+        EXPECT_GT(kept.content.right, cx) << c.name;
+    }
+}
