@@ -652,13 +652,14 @@ const CMapLayout::TopicPlace& CMapLayout::PlaceChanged(CDC* pDC, CMapTreeNode* p
 {
     TopicPlace& place = KeptPlace(pTopic);
     if (!place.bChanged) {
-        const CPoint at(place.nColumn + place.pending.x, place.nStart + place.pending.y);
+        const CPoint pending = PendingMove(pTopic);
+        const CPoint at(place.nColumn + pending.x, place.nStart + pending.y);
         if (at != CPoint(nColumn, nStart)) {
             if (place.bBounds) {
                 AddDamage(place.reach + at);
                 AddDamage(place.reach + CPoint(nColumn, nStart));
             }
-            DeferMove(pTopic, place, CPoint(nColumn - at.x, nStart - at.y));
+            DeferMove(pTopic, CPoint(nColumn - at.x, nStart - at.y));
         }
         return place;
     }
@@ -783,11 +784,17 @@ void CMapLayout::KeepPlacedMemo(const CMapTreeNode* pTopic, const CTopicMemo* pM
     kept.placed = size;
 }
 
-void CMapLayout::DeferMove(const CMapTreeNode* pTopic, TopicPlace& place, CPoint move)
+void CMapLayout::DeferMove(const CMapTreeNode* pTopic, CPoint move)
 {
-    if (place.pending == CPoint(0, 0))
-        m_pendingTopics.insert(pTopic);
-    place.pending += move;
+    m_pendingMoves[pTopic] += move;
+}
+
+CPoint CMapLayout::PendingMove(const CMapTreeNode* pTopic) const
+{
+    if (m_pendingMoves.empty())
+        return CPoint(0, 0);
+    const auto found = m_pendingMoves.find(pTopic);
+    return found != m_pendingMoves.end() ? found->second : CPoint(0, 0);
 }
 
 // The topic's pending move goes into its own values and on to its shown
@@ -795,23 +802,26 @@ void CMapLayout::DeferMove(const CMapTreeNode* pTopic, TopicPlace& place, CPoint
 // parent's layout compares them afresh and moves them by what it finds.
 void CMapLayout::HandDown(CMapTreeNode* pTopic, TopicPlace& place)
 {
-    const CPoint move = place.pending;
+    const auto found = m_pendingMoves.find(pTopic);
+    if (found == m_pendingMoves.end())
+        return;
+    const CPoint move = found->second;
+    m_pendingMoves.erase(found);
     if (move == CPoint(0, 0))
         return;
-    place.pending = CPoint(0, 0);
     MoveOwnValues(pTopic, place, move);
     if (!pTopic->m_bExpanded)
         return;
     for (CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr; child = child->m_pNextSibling) {
-        if (Measured* kept = m_measures.Find(child))
-            DeferMove(child, kept->place, move);
+        if (m_measures.Find(child) != nullptr)
+            DeferMove(child, move);
     }
 }
 
 // Down from the root, each ancestor hands its move down, and the topic too.
 void CMapLayout::SettleTopic(const CMapTreeNode* pTopic)
 {
-    if (m_pendingTopics.empty() || pTopic == nullptr)
+    if (m_pendingMoves.empty() || pTopic == nullptr)
         return;
     std::vector<CMapTreeNode*> chain;
     for (const CMapTreeNode* t = pTopic; t != nullptr; t = t->m_pParent)
@@ -827,7 +837,7 @@ void CMapLayout::SettleShown(const CRect& rcShown)
     if (m_bShownSettled && m_rcSettled.left <= rcShown.left && m_rcSettled.top <= rcShown.top &&
         m_rcSettled.right >= rcShown.right && m_rcSettled.bottom >= rcShown.bottom)
         return;
-    if (!m_pendingTopics.empty()) {
+    if (!m_pendingMoves.empty()) {
         for (CMapTreeNode* root : {m_map.GetRightRoot(), m_map.GetLeftRoot()}) {
             if (root != nullptr && m_measures.Find(root) != nullptr)
                 SettleShownBranch(root, rcShown);
@@ -849,7 +859,7 @@ void CMapLayout::SettleShownBranch(CMapTreeNode* pTopic, const CRect& rcShown)
         if (kept == nullptr || !kept->place.bBounds)
             continue;
         const TopicPlace& kid = kept->place;
-        const CRect reach = kid.reach + CPoint(kid.nColumn, kid.nStart) + kid.pending;
+        const CRect reach = kid.reach + CPoint(kid.nColumn, kid.nStart) + PendingMove(child);
         if (reach.right >= rcShown.left && reach.left <= rcShown.right && reach.bottom >= rcShown.top &&
             reach.top <= rcShown.bottom)
             SettleShownBranch(child, rcShown);
@@ -868,17 +878,12 @@ const CMapLayout::TopicPlace& CMapLayout::ShownPlace(const CMapTreeNode* pTopic)
 // moved by both: the moves add up.
 void CMapLayout::SettlePlaces()
 {
-    std::unordered_set<const CMapTreeNode*> pending;
-    pending.swap(m_pendingTopics);
-    for (const CMapTreeNode* topic : pending) {
-        Measured* kept = m_measures.Find(topic);
-        if (kept == nullptr)
-            continue;
-        TopicPlace& place = kept->place;
-        const CPoint move = place.pending;
-        place.pending = CPoint(0, 0);
-        if (move != CPoint(0, 0))
-            MovePlaced(const_cast<CMapTreeNode*>(topic), move.x, move.y);
+    std::unordered_map<const CMapTreeNode*, CPoint> pending;
+    pending.swap(m_pendingMoves);
+    for (const auto& entry : pending) {
+        const CPoint move = entry.second;
+        if (m_measures.Find(entry.first) != nullptr && move != CPoint(0, 0))
+            MovePlaced(const_cast<CMapTreeNode*>(entry.first), move.x, move.y);
     }
 }
 
@@ -890,7 +895,7 @@ void CMapLayout::DropKeptPlaces()
     m_measures.Clear();
     m_memoMeasures.clear();
     m_labelMeasures.clear();
-    m_pendingTopics.clear();
+    m_pendingMoves.clear();
     m_lostChildren.clear();
     m_asideBounds.clear();
     m_oldBranchReach.clear();
@@ -1001,7 +1006,7 @@ void CMapLayout::ForgetTopic(const CMapNode* pObject)
     if (topic == nullptr)
         return;
     m_changedTopics.erase(topic);
-    m_pendingTopics.erase(topic);
+    m_pendingMoves.erase(topic);
     m_lostChildren.erase(topic);
     m_asideBounds.erase(topic);
     const Measured* kept = m_measures.Find(topic);

@@ -168,7 +168,13 @@ public:
     // nothing left to settle.
     void SettleShown(const CRect& rcShown);
     // Whether a topic may still hold a pending move.
-    bool HasPendingMoves() const { return !m_pendingTopics.empty(); }
+    bool HasPendingMoves() const { return !m_pendingMoves.empty(); }
+    // The move of the topic's whole branch not yet applied to its topics:
+    // every position kept in the branch (the topics' own, their records
+    // and memo bubbles, their places' nStart and nColumn) is off by the sum
+    // of the pending moves of the topic and its ancestors. (Kept aside:
+    // few topics hold one at a time.)
+    CPoint PendingMove(const CMapTreeNode* pTopic) const;
 
     // What the last layout found for each shown topic, relative to its
     // subtree's start and its column (the left tree's columns are their
@@ -198,11 +204,6 @@ public:
         // these (PlacedAt).
         int nStart = 0;
         int nColumn = 0;
-        // A move of the whole branch not yet applied to its topics: every
-        // position kept in the branch (the topics' own, their records and
-        // memo bubbles, nStart, nColumn) is off by the sum of the pending
-        // moves of the topic and its ancestors.
-        CPoint pending;
         bool bBounds = false; // whether the subtree has any boxes
         bool bBoundsAside = false;
         bool bRight = false; // the tree it is in (a record of that tree's index)
@@ -280,7 +281,7 @@ private:
     // Pending moves: a branch's move is added to its topic's; handed down, a
     // topic's own values take it and its shown children's pending moves
     // add it; settling a topic hands down every move above it.
-    void DeferMove(const CMapTreeNode* pTopic, TopicPlace& place, CPoint move);
+    void DeferMove(const CMapTreeNode* pTopic, CPoint move);
     void HandDown(CMapTreeNode* pTopic, TopicPlace& place);
     void MoveOwnValues(CMapTreeNode* pTopic, TopicPlace& place, CPoint move);
     void SettleShownBranch(CMapTreeNode* pTopic, const CRect& rcShown);
@@ -350,8 +351,8 @@ private:
     bool m_bWholeMapChanged = true;
     // The noted topics and their ancestors, while a layout runs.
     std::unordered_set<const CMapTreeNode*> m_changedPath;
-    // Topics that may hold a pending move.
-    std::unordered_set<const CMapTreeNode*> m_pendingTopics;
+    // Topics that may hold a pending move, with it.
+    std::unordered_map<const CMapTreeNode*, CPoint> m_pendingMoves;
     CRect m_rcSettled;
     bool m_bShownSettled = false;
     // Topics whose branch the layout replaces as a whole on screen (a child

@@ -651,7 +651,7 @@ TEST_F(LayoutOfMapTest, SettlingARectangleLeavesNothingPendingInIt)
             EXPECT_TRUE(SpotOf(kept, mine[i]) == final)
                 << "topic " << i << " \"" << static_cast<LPCSTR>(mine[i]->m_text.m_strText) << "\"";
             for (const CMapTreeNode* t = mine[i]; t != nullptr; t = t->m_pParent)
-                EXPECT_EQ(kept.layout.ShownPlace(t).pending, CPoint(0, 0)) << "topic " << i;
+                EXPECT_EQ(kept.layout.PendingMove(t), CPoint(0, 0)) << "topic " << i;
         }
         EXPECT_EQ(inside > 0, s.bMeetsMap);
     }
