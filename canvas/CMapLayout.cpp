@@ -48,6 +48,14 @@ const int ICON_GAP = 10;
 // (labels edited over and over leave old entries behind).
 const size_t MOST_LABEL_MEASURES = 1024;
 
+// What drawing a box may touch round it (OwnReach without a memo).
+CRect MarginRound(const CRect& box)
+{
+    CRect reach = box;
+    reach.InflateRect(CMapLayout::DRAW_MARGIN + 1, CMapLayout::DRAW_MARGIN + 1);
+    return reach;
+}
+
 } // namespace
 
 CFont* CMapLayout::TopicFont(LPCSTR pszFace, int nSize)
@@ -523,7 +531,8 @@ CMapLayout::TopicPlace& CMapLayout::RefreshPlace(CDC* pDC, CMapTreeNode* pTopic,
             if (kid.bBounds) {
                 // the upward shifts of all the children are added below
                 const CPoint offset(dx, sum + shifted - kid.nUp);
-                bounds = hasBounds ? UnionOf(bounds, kid.bounds + offset) : kid.bounds + offset;
+                const CRect kidBounds = BoundsOf(child, kid) + offset;
+                bounds = hasBounds ? UnionOf(bounds, kidBounds) : kidBounds;
                 reach = hasBounds ? UnionOf(reach, kid.reach + offset) : kid.reach + offset;
                 hasBounds = true;
             }
@@ -549,10 +558,12 @@ CMapLayout::TopicPlace& CMapLayout::RefreshPlace(CDC* pDC, CMapTreeNode* pTopic,
         bounds.OffsetRect(0, shift + up - std::min(shift, 0));
         reach.OffsetRect(0, shift + up - std::min(shift, 0));
     }
+    const PlacedMemo placedMemo = LastPlacedMemo(pTopic);
+    const bool memoChanged = placedMemo.size != memo || placedMemo.pMemo != pTopic->m_pMemo.get();
     // a branch that shows otherwise as a whole is repainted where it reached
     if (IsCollectingDamage() && place.bPlaced && place.bBounds &&
-        (pTopic->m_nBoundary || place.bExpanded != (pTopic->m_bExpanded != 0) || place.memo != memo ||
-         place.pMemo != pTopic->m_pMemo.get() || m_lostChildren.count(pTopic) != 0)) {
+        (pTopic->m_nBoundary || place.bExpanded != (pTopic->m_bExpanded != 0) || memoChanged ||
+         m_lostChildren.count(pTopic) != 0)) {
         m_oldBranchReach[pTopic] = place.reach;
         changed = true;
     }
@@ -566,24 +577,23 @@ CMapLayout::TopicPlace& CMapLayout::RefreshPlace(CDC* pDC, CMapTreeNode* pTopic,
     }
 
     // A root is placed by the centre, which moves otherwise than its tree.
-    changed = changed || root || !place.bPlaced || place.size != size || place.memo != memo ||
-              place.pMemo != pTopic->m_pMemo.get() || place.nTop != top || place.nHeight != height ||
-              place.pParent != pTopic->m_pParent || place.pPrev != pPrev || place.bRight != bRight ||
-              place.nChildren != children || place.nShift != shift || place.nHgap != pTopic->m_nHgap ||
-              place.bExpanded != (pTopic->m_bExpanded != 0) ||
-              place.ptPlaced != CPoint(pTopic->m_x, pTopic->m_y);
+    changed = changed || root || !place.bPlaced || place.size != size || memoChanged || place.nTop != top ||
+              place.nHeight != height || place.pParent != pTopic->m_pParent || place.pPrev != pPrev ||
+              place.bRight != bRight || place.nChildren != children || place.nShift != shift ||
+              place.nHgap != pTopic->m_nHgap || place.bExpanded != (pTopic->m_bExpanded != 0) ||
+              PlacedAt(place) != CPoint(pTopic->m_x, pTopic->m_y);
+    if (memoChanged)
+        KeepPlacedMemo(pTopic, pTopic->m_pMemo.get(), memo);
     place.size = size;
-    place.memo = memo;
-    place.pMemo = pTopic->m_pMemo.get();
     place.nTop = top;
     place.nHeight = height;
     place.nExtent = extent;
     place.nShift = shift;
     place.nDown = down;
     place.nUp = up;
-    place.bounds = bounds;
     place.reach = reach;
     place.bBounds = hasBounds;
+    KeepBounds(pTopic, place, bounds);
     place.pParent = pTopic->m_pParent;
     place.pPrev = pPrev;
     place.bRight = bRight;
@@ -607,8 +617,7 @@ bool CMapLayout::NeedsWholeRefresh(const CMapTreeNode* pChild, const CMapTreeNod
 // frame within the margin, and its memo bubble where PlaceMemo puts it.
 CRect CMapLayout::OwnReach(const CMapTreeNode* pTopic, const CRect& box, CSize memo)
 {
-    CRect reach = box;
-    reach.InflateRect(DRAW_MARGIN + 1, DRAW_MARGIN + 1);
+    CRect reach = MarginRound(box);
     if (pTopic->m_pMemo) {
         int left = box.left + box.Width() / 2 - memo.cx / 2;
         if (pTopic->m_nSide == CMapNode::SIDE_RIGHT && left < box.left)
@@ -643,13 +652,14 @@ const CMapLayout::TopicPlace& CMapLayout::PlaceChanged(CDC* pDC, CMapTreeNode* p
 {
     TopicPlace& place = KeptPlace(pTopic);
     if (!place.bChanged) {
-        const CPoint at(place.nColumn + place.pending.x, place.nStart + place.pending.y);
+        const CPoint pending = PendingMove(pTopic);
+        const CPoint at(place.nColumn + pending.x, place.nStart + pending.y);
         if (at != CPoint(nColumn, nStart)) {
             if (place.bBounds) {
                 AddDamage(place.reach + at);
                 AddDamage(place.reach + CPoint(nColumn, nStart));
             }
-            DeferMove(pTopic, place, CPoint(nColumn - at.x, nStart - at.y));
+            DeferMove(pTopic, CPoint(nColumn - at.x, nStart - at.y));
         }
         return place;
     }
@@ -690,7 +700,6 @@ const CMapLayout::TopicPlace& CMapLayout::PlaceChanged(CDC* pDC, CMapTreeNode* p
     }
     place.nStart = nStart;
     place.nColumn = nColumn;
-    place.ptPlaced = CPoint(pTopic->m_x, pTopic->m_y);
     place.bPlaced = true;
     place.bChanged = false;
     if (IsCollectingDamage())
@@ -724,14 +733,68 @@ void CMapLayout::MoveOwnValues(CMapTreeNode* pTopic, TopicPlace& place, CPoint m
         record->SetBox(pTopic->m_x, pTopic->m_y, place.size.cx, place.size.cy);
     place.nStart += move.y;
     place.nColumn += move.x;
-    place.ptPlaced = CPoint(pTopic->m_x, pTopic->m_y);
 }
 
-void CMapLayout::DeferMove(const CMapTreeNode* pTopic, TopicPlace& place, CPoint move)
+CPoint CMapLayout::PlacedAt(const TopicPlace& place)
 {
-    if (place.pending == CPoint(0, 0))
-        m_pendingTopics.insert(pTopic);
-    place.pending += move;
+    return CPoint(place.bRight ? place.nColumn : place.nColumn - place.size.cx,
+                  place.nStart + place.nTop + place.nShift);
+}
+
+CRect CMapLayout::BoundsOf(const CMapTreeNode* pTopic, const TopicPlace& place) const
+{
+    if (!place.bBounds)
+        return CRect();
+    if (!place.bBoundsAside) {
+        CRect bounds = place.reach;
+        bounds.DeflateRect(DRAW_MARGIN + 1, DRAW_MARGIN + 1);
+        return bounds;
+    }
+    const auto kept = m_asideBounds.find(pTopic);
+    return kept != m_asideBounds.end() ? kept->second : CRect();
+}
+
+void CMapLayout::KeepBounds(const CMapTreeNode* pTopic, TopicPlace& place, const CRect& bounds)
+{
+    const bool aside = place.bBounds && MarginRound(bounds) != place.reach;
+    if (aside)
+        m_asideBounds[pTopic] = bounds;
+    else if (place.bBoundsAside)
+        m_asideBounds.erase(pTopic);
+    place.bBoundsAside = aside;
+}
+
+CMapLayout::PlacedMemo CMapLayout::LastPlacedMemo(const CMapTreeNode* pTopic) const
+{
+    const auto kept = m_memoMeasures.find(pTopic);
+    if (kept == m_memoMeasures.end())
+        return PlacedMemo();
+    return PlacedMemo{kept->second.pPlaced, kept->second.placed};
+}
+
+void CMapLayout::KeepPlacedMemo(const CMapTreeNode* pTopic, const CTopicMemo* pMemo, CSize size)
+{
+    // (a topic without a memo keeps no entry: its measure is of no more use)
+    if (pMemo == nullptr && size == CSize(0, 0)) {
+        m_memoMeasures.erase(pTopic);
+        return;
+    }
+    MeasuredMemo& kept = m_memoMeasures[pTopic];
+    kept.pPlaced = pMemo;
+    kept.placed = size;
+}
+
+void CMapLayout::DeferMove(const CMapTreeNode* pTopic, CPoint move)
+{
+    m_pendingMoves[pTopic] += move;
+}
+
+CPoint CMapLayout::PendingMove(const CMapTreeNode* pTopic) const
+{
+    if (m_pendingMoves.empty())
+        return CPoint(0, 0);
+    const auto found = m_pendingMoves.find(pTopic);
+    return found != m_pendingMoves.end() ? found->second : CPoint(0, 0);
 }
 
 // The topic's pending move goes into its own values and on to its shown
@@ -739,23 +802,26 @@ void CMapLayout::DeferMove(const CMapTreeNode* pTopic, TopicPlace& place, CPoint
 // parent's layout compares them afresh and moves them by what it finds.
 void CMapLayout::HandDown(CMapTreeNode* pTopic, TopicPlace& place)
 {
-    const CPoint move = place.pending;
+    const auto found = m_pendingMoves.find(pTopic);
+    if (found == m_pendingMoves.end())
+        return;
+    const CPoint move = found->second;
+    m_pendingMoves.erase(found);
     if (move == CPoint(0, 0))
         return;
-    place.pending = CPoint(0, 0);
     MoveOwnValues(pTopic, place, move);
     if (!pTopic->m_bExpanded)
         return;
     for (CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr; child = child->m_pNextSibling) {
-        if (Measured* kept = m_measures.Find(child))
-            DeferMove(child, kept->place, move);
+        if (m_measures.Find(child) != nullptr)
+            DeferMove(child, move);
     }
 }
 
 // Down from the root, each ancestor hands its move down, and the topic too.
 void CMapLayout::SettleTopic(const CMapTreeNode* pTopic)
 {
-    if (m_pendingTopics.empty() || pTopic == nullptr)
+    if (m_pendingMoves.empty() || pTopic == nullptr)
         return;
     std::vector<CMapTreeNode*> chain;
     for (const CMapTreeNode* t = pTopic; t != nullptr; t = t->m_pParent)
@@ -771,7 +837,7 @@ void CMapLayout::SettleShown(const CRect& rcShown)
     if (m_bShownSettled && m_rcSettled.left <= rcShown.left && m_rcSettled.top <= rcShown.top &&
         m_rcSettled.right >= rcShown.right && m_rcSettled.bottom >= rcShown.bottom)
         return;
-    if (!m_pendingTopics.empty()) {
+    if (!m_pendingMoves.empty()) {
         for (CMapTreeNode* root : {m_map.GetRightRoot(), m_map.GetLeftRoot()}) {
             if (root != nullptr && m_measures.Find(root) != nullptr)
                 SettleShownBranch(root, rcShown);
@@ -793,7 +859,7 @@ void CMapLayout::SettleShownBranch(CMapTreeNode* pTopic, const CRect& rcShown)
         if (kept == nullptr || !kept->place.bBounds)
             continue;
         const TopicPlace& kid = kept->place;
-        const CRect reach = kid.reach + CPoint(kid.nColumn, kid.nStart) + kid.pending;
+        const CRect reach = kid.reach + CPoint(kid.nColumn, kid.nStart) + PendingMove(child);
         if (reach.right >= rcShown.left && reach.left <= rcShown.right && reach.bottom >= rcShown.top &&
             reach.top <= rcShown.bottom)
             SettleShownBranch(child, rcShown);
@@ -812,17 +878,12 @@ const CMapLayout::TopicPlace& CMapLayout::ShownPlace(const CMapTreeNode* pTopic)
 // moved by both: the moves add up.
 void CMapLayout::SettlePlaces()
 {
-    std::unordered_set<const CMapTreeNode*> pending;
-    pending.swap(m_pendingTopics);
-    for (const CMapTreeNode* topic : pending) {
-        Measured* kept = m_measures.Find(topic);
-        if (kept == nullptr)
-            continue;
-        TopicPlace& place = kept->place;
-        const CPoint move = place.pending;
-        place.pending = CPoint(0, 0);
-        if (move != CPoint(0, 0))
-            MovePlaced(const_cast<CMapTreeNode*>(topic), move.x, move.y);
+    std::unordered_map<const CMapTreeNode*, CPoint> pending;
+    pending.swap(m_pendingMoves);
+    for (const auto& entry : pending) {
+        const CPoint move = entry.second;
+        if (m_measures.Find(entry.first) != nullptr && move != CPoint(0, 0))
+            MovePlaced(const_cast<CMapTreeNode*>(entry.first), move.x, move.y);
     }
 }
 
@@ -834,8 +895,9 @@ void CMapLayout::DropKeptPlaces()
     m_measures.Clear();
     m_memoMeasures.clear();
     m_labelMeasures.clear();
-    m_pendingTopics.clear();
+    m_pendingMoves.clear();
     m_lostChildren.clear();
+    m_asideBounds.clear();
     m_oldBranchReach.clear();
     m_bWholeMapChanged = true;
 }
@@ -901,7 +963,9 @@ bool CMapLayout::LayOutTopics(CDC* pDC, CSize client, bool bWhole, CRect& rcCont
     const TopicPlace* sides[2] = {&right, &left};
     for (int i = 0; i < 2; ++i) {
         if (sides[i]->bBounds)
-            rcContent = UnionOf(rcContent, sides[i]->bounds + corners[i]);
+            rcContent =
+                UnionOf(rcContent, BoundsOf(i == 0 ? m_map.GetRightRoot() : m_map.GetLeftRoot(), *sides[i]) +
+                                       corners[i]);
         rcContent.right = std::max<LONG>(rcContent.right, m_ptCentral.x + sides[i]->size.cx);
         rcContent.bottom = std::max<LONG>(rcContent.bottom, m_ptCentral.y + sides[i]->size.cy);
     }
@@ -942,8 +1006,9 @@ void CMapLayout::ForgetTopic(const CMapNode* pObject)
     if (topic == nullptr)
         return;
     m_changedTopics.erase(topic);
-    m_pendingTopics.erase(topic);
+    m_pendingMoves.erase(topic);
     m_lostChildren.erase(topic);
+    m_asideBounds.erase(topic);
     const Measured* kept = m_measures.Find(topic);
     if (kept != nullptr && kept->place.bPlaced) {
         MarkChanged(topic->m_pParent);

@@ -168,46 +168,52 @@ public:
     // nothing left to settle.
     void SettleShown(const CRect& rcShown);
     // Whether a topic may still hold a pending move.
-    bool HasPendingMoves() const { return !m_pendingTopics.empty(); }
+    bool HasPendingMoves() const { return !m_pendingMoves.empty(); }
+    // The move of the topic's whole branch not yet applied to its topics:
+    // every position kept in the branch (the topics' own, their records
+    // and memo bubbles, their places' nStart and nColumn) is off by the sum
+    // of the pending moves of the topic and its ancestors. (Kept aside:
+    // few topics hold one at a time.)
+    CPoint PendingMove(const CMapTreeNode* pTopic) const;
 
     // What the last layout found for each shown topic, relative to its
     // subtree's start and its column (the left tree's columns are their
     // right edges), and where it was placed.
     struct TopicPlace {
         // (Pointers, then the numbers, then the flags: one per shown topic,
-        // packed without gaps.)
-        const CTopicMemo* pMemo = nullptr;
+        // packed without gaps. The memo it was placed with is kept aside,
+        // as few topics have one: PlacedMemo.)
         const CMapTreeNode* pParent = nullptr;
         const CMapTreeNode* pPrev = nullptr; // the sibling above
         CSize size;                          // the topic's measure
-        CSize memo;                          // its memo's, or 0 x 0
         int nTop = 0;                        // the topic's y below the subtree's start
         int nHeight = 0;                     // the subtree's height with the gap below it
         int nExtent = 0;                     // how far the subtree reaches outward from the column
-        CRect bounds;                        // the subtree's boxes (a root's own left out)
-        CRect reach;                         // what drawing the subtree may touch, from the same origin
-        int nChildren = 0;                   // shown children
+        // What drawing the subtree may touch, from the same origin. The
+        // subtree's boxes (a root's own left out) are most often this
+        // drawn in by the margin round a box; where not (a memo's bubble
+        // reaches further), they are kept aside: BoundsOf.
+        CRect reach;
+        int nChildren = 0; // shown children
         int nHgap = 0;
         int nShift = 0; // the topic's Vshift
         int nDown = 0;  // the sums of the subtree's downward and upward shifts
         int nUp = 0;
         // Whether and where it was placed (nStart moved by the shifts
-        // outside the subtree).
+        // outside the subtree). Where the topic itself was put follows from
+        // these (PlacedAt).
         int nStart = 0;
         int nColumn = 0;
-        CPoint ptPlaced;
-        // A move of the whole branch not yet applied to its topics: every
-        // position kept in the branch (the topics' own, their records and
-        // memo bubbles, nStart, nColumn, ptPlaced) is off by the sum of the
-        // pending moves of the topic and its ancestors.
-        CPoint pending;
-        bool bBounds = false; // whether bounds holds any boxes
-        bool bRight = false;  // the tree it is in (a record of that tree's index)
+        bool bBounds = false; // whether the subtree has any boxes
+        bool bBoundsAside = false;
+        bool bRight = false; // the tree it is in (a record of that tree's index)
         bool bExpanded = false;
         // The topic, or a topic below it, differs from what was placed.
         bool bChanged = true;
         bool bPlaced = false;
     };
+    // The subtree's boxes of a topic's kept place (empty without any).
+    CRect BoundsOf(const CMapTreeNode* pTopic, const TopicPlace& place) const;
     // The kept place of a topic, which the caller only reads: an unplaced
     // topic's is empty.
     const TopicPlace& ShownPlace(const CMapTreeNode* pTopic) const;
@@ -228,9 +234,14 @@ private:
         std::uint64_t nDigest = 0;
         CSize size;
     };
+    // A memo's measure; for a tree topic also the memo and its size as the
+    // last layout placed the topic with them (they may differ from the
+    // measure and the topic's memo by now).
     struct MeasuredMemo {
         std::uint64_t nDigest = 0;
         CSize size;
+        const CTopicMemo* pPlaced = nullptr;
+        CSize placed;
     };
     // The digests of what a topic's and its memo's measures depend on.
     static std::uint64_t MeasureDigest(const CMapNode* pTopic, bool bRoot);
@@ -247,6 +258,21 @@ private:
     // Whether a child has no kept place that still fits it: new, shown for
     // the first time, or moved to another parent or side.
     bool NeedsWholeRefresh(const CMapTreeNode* pChild, const CMapTreeNode* pParent, bool bRight) const;
+    // The memo (null for none) and its size that the topic was last placed
+    // with, and their change.
+    struct PlacedMemo {
+        const CTopicMemo* pMemo = nullptr;
+        CSize size;
+    };
+    PlacedMemo LastPlacedMemo(const CMapTreeNode* pTopic) const;
+    void KeepPlacedMemo(const CMapTreeNode* pTopic, const CTopicMemo* pMemo, CSize size);
+    // The place takes the subtree's boxes, kept aside when its reach does
+    // not give them.
+    void KeepBounds(const CMapTreeNode* pTopic, TopicPlace& place, const CRect& bounds);
+    // Where PlaceChanged put a topic that is not a root with children (which
+    // stands at the centre and is placed afresh by every layout): the
+    // place's column and start as they move with the topic.
+    static CPoint PlacedAt(const TopicPlace& place);
     // The kept place of a topic the last layout placed.
     TopicPlace& KeptPlace(const CMapTreeNode* pTopic) { return m_measures.Get(pTopic).place; }
     // nStart: the subtree's start moved by the shifts outside it.
@@ -255,7 +281,7 @@ private:
     // Pending moves: a branch's move is added to its topic's; handed down, a
     // topic's own values take it and its shown children's pending moves
     // add it; settling a topic hands down every move above it.
-    void DeferMove(const CMapTreeNode* pTopic, TopicPlace& place, CPoint move);
+    void DeferMove(const CMapTreeNode* pTopic, CPoint move);
     void HandDown(CMapTreeNode* pTopic, TopicPlace& place);
     void MoveOwnValues(CMapTreeNode* pTopic, TopicPlace& place, CPoint move);
     void SettleShownBranch(CMapTreeNode* pTopic, const CRect& rcShown);
@@ -325,14 +351,16 @@ private:
     bool m_bWholeMapChanged = true;
     // The noted topics and their ancestors, while a layout runs.
     std::unordered_set<const CMapTreeNode*> m_changedPath;
-    // Topics that may hold a pending move.
-    std::unordered_set<const CMapTreeNode*> m_pendingTopics;
+    // Topics that may hold a pending move, with it.
+    std::unordered_map<const CMapTreeNode*, CPoint> m_pendingMoves;
     CRect m_rcSettled;
     bool m_bShownSettled = false;
     // Topics whose branch the layout replaces as a whole on screen (a child
     // went, the branch folded, its frame or memo changed): their branches'
     // reach as it was, from the subtree's start.
     std::unordered_map<const CMapTreeNode*, CRect> m_oldBranchReach;
+    // The subtree's boxes of the places whose reach does not give them.
+    std::unordered_map<const CMapTreeNode*, CRect> m_asideBounds;
     // Topics that lost a shown child since the last layout.
     std::unordered_set<const CMapTreeNode*> m_lostChildren;
     // The topics noted for the running layout, kept for their damage.

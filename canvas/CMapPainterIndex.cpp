@@ -154,7 +154,8 @@ void CMapPainter::CollectShownBranch(const CMapTreeNode* pTopic, bool bRight,
         for (const CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr;
              child = child->m_pNextSibling) {
             const CMapView::TopicPlace& kid = m_view.ShownPlace(child);
-            if (kid.bBounds && MeetsSurface(kid.reach + CPoint(kid.nColumn, kid.nStart) + kid.pending))
+            if (kid.bBounds &&
+                MeetsSurface(kid.reach + CPoint(kid.nColumn, kid.nStart) + m_view.PendingMove(child)))
                 CollectShownBranch(child, bRight, boundaries);
         }
     }
@@ -165,13 +166,14 @@ void CMapPainter::CollectShownBranch(const CMapTreeNode* pTopic, bool bRight,
             // the branch runs from the start to the child's box: within the
             // child's reach and the start
             const CMapView::TopicPlace& kid = m_view.ShownPlace(child);
-            const CRect span = CMapView::UnionOf(kid.reach + CPoint(kid.nColumn, kid.nStart) + kid.pending,
+            const CPoint move = m_view.PendingMove(child);
+            const CRect span = CMapView::UnionOf(kid.reach + CPoint(kid.nColumn, kid.nStart) + move,
                                                  CRect(branch.start, branch.start));
             if (!kid.bBounds || !MeetsSurface(span))
                 continue;
             const CLayoutRecord* record = m_view.FindTopicEntry(child);
             if (record != nullptr)
-                m_shownPieces.push_back({pTopic, child, record->GetBox() + kid.pending, branch, bRight});
+                m_shownPieces.push_back({pTopic, child, record->GetBox() + move, branch, bRight});
         }
     }
     m_shownPieces.push_back({pTopic, nullptr, CRect(), branch, bRight});

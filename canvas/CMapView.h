@@ -802,6 +802,7 @@ private:
     // The kept place of a topic for the paint, which only reads it: an
     // unplaced topic's is empty.
     const TopicPlace& ShownPlace(const CMapTreeNode* pTopic) const { return m_layout.ShownPlace(pTopic); }
+    CPoint PendingMove(const CMapTreeNode* pTopic) const { return m_layout.PendingMove(pTopic); }
     // The road every edit takes, with what the edit changed on screen
     // (CMapEditRoad.cpp). The layout reports into it what it changed.
     CMapEditRoad m_editRoad{*this, *this};

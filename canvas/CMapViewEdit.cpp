@@ -107,7 +107,7 @@ bool CMapView::PlacedTopicBox(const CMapTreeNode* pTopic, CRect& box) const
     const CLayoutRecord* record = FindTopicEntry(pTopic);
     if (place == nullptr || !place->bPlaced || record == nullptr)
         return false;
-    box = record->GetBox() + place->pending;
+    box = record->GetBox() + m_layout.PendingMove(pTopic);
     return true;
 }
 

@@ -158,7 +158,7 @@ CRect CMapView::BoundaryFrame(const CMapTreeNode* pTopic) const
     if (kept == nullptr)
         return CRect(0, 0, 0, 0);
     const TopicPlace& place = *kept;
-    const CRect branch = place.bounds + CPoint(place.nColumn, place.nStart);
+    const CRect branch = m_layout.BoundsOf(pTopic, place) + CPoint(place.nColumn, place.nStart);
     return CRect(branch.left - 5, branch.top - 5, branch.right + 5, branch.bottom + 10);
 }
 

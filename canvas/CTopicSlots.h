@@ -69,7 +69,7 @@ public:
     }
 
 private:
-    // Slots per block: about 650 KB of the layout's records.
+    // Slots per block: about 460 KB of the layout's records.
     static constexpr std::uint32_t BLOCK = 4096;
     struct Entry {
         const CMapTreeNode* pOwner = nullptr;

@@ -651,8 +651,72 @@ TEST_F(LayoutOfMapTest, SettlingARectangleLeavesNothingPendingInIt)
             EXPECT_TRUE(SpotOf(kept, mine[i]) == final)
                 << "topic " << i << " \"" << static_cast<LPCSTR>(mine[i]->m_text.m_strText) << "\"";
             for (const CMapTreeNode* t = mine[i]; t != nullptr; t = t->m_pParent)
-                EXPECT_EQ(kept.layout.ShownPlace(t).pending, CPoint(0, 0)) << "topic " << i;
+                EXPECT_EQ(kept.layout.PendingMove(t), CPoint(0, 0)) << "topic " << i;
         }
         EXPECT_EQ(inside > 0, s.bMeetsMap);
     }
+}
+
+// A topic deleted while its branch's move still waits takes the move with
+// it: a topic made later where it stood (the topics' heap hands the same
+// room out again) starts with none, and the layout stays the whole one's.
+TEST_F(LayoutOfMapTest, ADeletedTopicTakesItsPendingMoveAlong)
+{
+    const CSize client(900, 700);
+    // a child at the top of the right tree moves the branches below it
+    auto grow = [](LaidOutMap& m) {
+        CMapTreeNode* branch = m.GetRightRoot()->m_pFirstChild;
+        CMapTreeNode* t = m.InsertFirstChild(branch, "新的第一个\n两行\n三行", 0, FALSE);
+        m.layout.MarkChanged(t);
+        m.layout.MarkChanged(branch);
+    };
+    auto replace = [](LaidOutMap& m, CMapTreeNode* pGone) {
+        CMapTreeNode* parent = pGone->m_pParent;
+        m.DeleteBranch(pGone, FALSE);
+        m.layout.MarkChanged(parent);
+        m.layout.MarkChanged(m.AppendChild(parent, "后来的", 0, FALSE));
+    };
+    LaidOutMap kept;
+    Populate(kept);
+    LayOutWhole(kept, client);
+    kept.bNoting = true;
+    grow(kept);
+    CRect content(CPoint(0, 0), client);
+    kept.layout.LayOutTopics(dc.GetDC(), client, false, content);
+    // the last shown topic whose branch waits for its move
+    CMapTreeNode* gone = nullptr;
+    for (const CMapTreeNode* t : ShownTopics(kept)) {
+        if (kept.layout.PendingMove(t) != CPoint(0, 0) && !kept.IsRootTopic(t))
+            gone = const_cast<CMapTreeNode*>(t);
+    }
+    ASSERT_NE(gone, nullptr);
+    const std::vector<int> path = [&] {
+        std::vector<int> steps;
+        for (const CMapTreeNode* t = gone; t->m_pParent != nullptr; t = t->m_pParent) {
+            int i = 0;
+            for (const CMapTreeNode* s = t->m_pParent->m_pFirstChild; s != t; s = s->m_pNextSibling)
+                ++i;
+            steps.insert(steps.begin(), i);
+        }
+        return steps;
+    }();
+    const CMapTreeNode* const where = gone;
+    replace(kept, gone);
+    EXPECT_EQ(kept.layout.PendingMove(where), CPoint(0, 0));
+    kept.layout.LayOutTopics(dc.GetDC(), client, false, content);
+    kept.layout.SettlePlaces();
+    kept.bNoting = false;
+
+    LaidOutMap fresh;
+    Populate(fresh);
+    grow(fresh);
+    CMapTreeNode* theirs = fresh.GetRightRoot();
+    for (int step : path) {
+        theirs = theirs->m_pFirstChild;
+        for (int i = 0; i < step; ++i)
+            theirs = theirs->m_pNextSibling;
+    }
+    replace(fresh, theirs);
+    LayOutWhole(fresh, client);
+    ExpectSameLayout(kept, fresh);
 }

@@ -465,3 +465,96 @@ TEST(MapRelayoutTest, AnUndoLaysOutFromWhatItRestored)
     view.SettlePlaces();
     EXPECT_NE(view.FindTopicEntry(grown)->GetBox(), before);
 }
+
+// What changed behind the layout's back is placed again by a layout of every
+// topic: topics of either tree moved by something else, and memos another
+// memo of the same text took the place of (as an undo makes them anew),
+// whose bubbles nothing has set yet.
+TEST(MapRelayoutTest, AWholeLayoutPlacesAgainWhatChangedBehindIt)
+{
+    struct Case {
+        const char* name;
+        // whether it changed the topic
+        std::function<bool(CMapTreeNode*)> change;
+    };
+    const Case cases[] = {
+        {"moved",
+         [](CMapTreeNode* topic) {
+             topic->m_x += 7;
+             topic->m_y -= 5;
+             return true;
+         }},
+        {"memo made anew",
+         [](CMapTreeNode* topic) {
+             if (!topic->m_pMemo)
+                 return false;
+             topic->m_pMemo.reset(new CTopicMemo(topic->m_pMemo->GetTextRef()));
+             return true;
+         }},
+    };
+    for (const Case& c : cases) {
+        RelayoutView view;
+        Populate(view);
+        std::vector<CMapTreeNode*> topics;
+        AllTopics(view, topics);
+        CSectionBitmap section(nullptr, 16, 16);
+        const Layout before = LayOut(view, section.GetDC(), kRelayoutCx, kRelayoutCy);
+        int changed = 0;
+        // (every other topic of both trees, at every depth)
+        for (size_t i = 1; i < topics.size(); i += 2) {
+            if (!view.IsRootTopic(topics[i]) && c.change(topics[i]))
+                ++changed;
+        }
+        ASSERT_GT(changed, 2) << c.name;
+        const Layout after = LayOut(view, section.GetDC(), kRelayoutCx, kRelayoutCy);
+        ASSERT_EQ(after.topics.size(), before.topics.size()) << c.name;
+        for (size_t i = 0; i < after.topics.size(); ++i) {
+            EXPECT_EQ(after.topics[i].at, before.topics[i].at) << c.name << ": topic " << i;
+            EXPECT_EQ(after.topics[i].box, before.topics[i].box) << c.name << ": topic " << i;
+            EXPECT_EQ(after.topics[i].bubble, before.topics[i].bubble) << c.name << ": topic " << i;
+        }
+    }
+}
+
+// The content reaches as far as the shown topics' boxes and no further,
+// whether the memos' bubbles reach beyond the boxes of their branches or
+// not, as memos come and go.
+TEST(MapRelayoutTest, TheContentIsTheBoxesWhereverMemosReach)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CMapTreeNode*)> change;
+    };
+    const Case cases[] = {
+        {"memos as made", [](CMapTreeNode*) {}},
+        {"no memos", [](CMapTreeNode* topic) { topic->m_pMemo.reset(); }},
+        {"a wide memo each",
+         [](CMapTreeNode* topic) { topic->m_pMemo.reset(new CTopicMemo(CString('m', 60) + "\n\n\n行")); }},
+        {"memos gone again", [](CMapTreeNode* topic) { topic->m_pMemo.reset(); }},
+    };
+    RelayoutView view;
+    Populate(view);
+    std::vector<CMapTreeNode*> topics;
+    AllTopics(view, topics);
+    // a client smaller than the trees, so that they set the content
+    const int cx = 200;
+    const int cy = 150;
+    CSectionBitmap section(nullptr, cx, cy);
+    LayOut(view, section.GetDC(), cx, cy);
+    for (const Case& c : cases) {
+        for (CMapTreeNode* topic : topics) {
+            if (!view.IsRootTopic(topic)) {
+                c.change(topic);
+                view.NoteTopicChanged(topic);
+            }
+        }
+        view.RelayOutMap(section.GetDC(), cx, cy);
+        const Layout kept = Collected(view);
+        CRect boxes(0, 0, cx, cy);
+        for (const Placed& placed : kept.topics)
+            boxes = CMapView::UnionOf(boxes, placed.box);
+        EXPECT_EQ(kept.content, boxes) << c.name;
+        EXPECT_LT(kept.content.top, 0) << c.name;
+        EXPECT_GT(kept.content.right, cx) << c.name;
+    }
+}
