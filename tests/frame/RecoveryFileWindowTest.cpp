@@ -248,9 +248,13 @@ TEST_F(StartupTest, AKeyStopsTheIndexMadeAfterAnUndoAndTheNextEditFinishesIt)
             ASSERT_TRUE(LoadRecoveryCopy(recovered, recovery));
             EXPECT_EQ(Outline(recovered), Outline(View()));
         }
-        testing_support::PumpMessages();
-        app->OnIdle(0);
-        EXPECT_TRUE(View().IsSnapshotIndexCurrent());
+        // The program's loop: any message stops the walk again (the map's
+        // blink ticks come from a thread of their own at any moment), and
+        // the loop goes back to its idle work after it.
+        EXPECT_TRUE(user_input::WaitUntil([&] {
+            user_input::RunLoop(*app);
+            return View().IsSnapshotIndexCurrent();
+        })) << "the walk went on to its end";
         View().SelectTopic(View().GetRightRoot());
     }
 }
