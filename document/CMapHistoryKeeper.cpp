@@ -173,20 +173,40 @@ void CMapHistoryKeeper::UpdateRecoveryFile(bool bFirstState, unsigned long long 
     if (bFirstState) {
         m_strReplacedRecovery.Empty();
         m_recovery.Reset();
+        m_bRecoveryBehind = false;
         WriteWholeFile(path, "", 0);
         return;
     }
     const FileStatus status =
         m_recovery.WriteStep(path, m_map, m_history.Current(), m_history.GetCurrentSerial(),
                              m_history.GetDelta(m_history.GetCurrentIndex() - 1), nPreviousSerial);
-    if (status == FileStatus::Ok && !m_strReplacedRecovery.IsEmpty()) {
-        ::DeleteFileA(m_strReplacedRecovery);
-        m_strReplacedRecovery.Empty();
-    }
+    m_bRecoveryBehind = status != FileStatus::Ok;
+    if (status == FileStatus::Ok)
+        DropReplacedRecovery();
+}
+
+void CMapHistoryKeeper::DropReplacedRecovery()
+{
+    if (m_strReplacedRecovery.IsEmpty())
+        return;
+    ::DeleteFileA(m_strReplacedRecovery);
+    m_strReplacedRecovery.Empty();
 }
 
 void CMapHistoryKeeper::PrepareRecoveryCheckpoint()
 {
+    if (m_bRecoveryBehind && !m_history.IsEmpty()) {
+        // (the edit is on no disk yet: a crash now would lose it)
+        const CString path = m_map.GetRecoveryPath();
+        if (path.IsEmpty())
+            return;
+        QUILLMERE_PHASE("recovery write");
+        m_bRecoveryBehind =
+            m_recovery.Write(path, m_history.Current(), m_map.GetFilePath()) != FileStatus::Ok;
+        if (!m_bRecoveryBehind)
+            DropReplacedRecovery();
+        return;
+    }
     if (m_recovery.IsWrittenOrStaged() || m_history.IsEmpty() ||
         m_history.GetCurrentSerial() == m_nStagedSerial)
         return;

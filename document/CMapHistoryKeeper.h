@@ -109,7 +109,9 @@ public:
     // Writes the recovery checkpoint of the state shown ahead of the next
     // edit (CRecoveryJournal::Stage) when the recovery file holds no state
     // the journal knows, as after an open. A state is tried once; nothing
-    // to do costs next to nothing.
+    // to do costs next to nothing. After an edit whose record could not be
+    // written (another program held the file a moment as it was replaced),
+    // it writes the state now instead, at each call until the file has it.
     void PrepareRecoveryCheckpoint();
     // Flushes the last edits' recovery records to the disk
     // (CRecoveryJournal::FlushRecords).
@@ -167,6 +169,8 @@ private:
     // After an undo or redo: the index walk is due when the index no
     // longer holds for the trees.
     void NoteIndexDue();
+    // Deletes the leftover a restored map replaced, once its own file holds it.
+    void DropReplacedRecovery();
     // One tree's walk on to its end, or until `stop` says so between
     // slices; false when the lines do not have the tree's shape.
     bool WalkIndexTree(const std::function<bool()>& stop, bool& bStopped);
@@ -180,6 +184,7 @@ private:
     CRecoveryJournal m_recovery;
     CString m_strReplacedRecovery;
     unsigned long long m_nStagedSerial = 0; // the state PrepareRecoveryCheckpoint last tried
+    bool m_bRecoveryBehind = false;         // the last edit's write to the recovery file failed
     // The shape serial an undo or redo left the trees at, the history's
     // state shown; 0 when the index needs nothing.
     unsigned long long m_nIndexDueSerial = 0;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace frame_test;
 
@@ -90,11 +91,26 @@ protected:
     }
 
     // The window, bars and edge included, as the screen shows it (what the
-    // program drew reaches the screen when the system sends it there).
+    // program drew reaches the screen when the system sends it there). Only
+    // the part of it no other window stands over is the window's: the
+    // shell shows the tray icon's greeting when it gets to it, in a
+    // balloon that can come over the map at any moment. Each shot keeps in
+    // m_shown only what it saw of the window.
     std::unique_ptr<testing_support::PixelCanvas> ScreenShot()
     {
         CRect window;
         View().GetWindowRect(&window);
+        // (the windows above the frame, whichever program they belong to)
+        for (HWND hAbove = ::GetWindow(frame->m_hWnd, GW_HWNDPREV); hAbove != nullptr;
+             hAbove = ::GetWindow(hAbove, GW_HWNDPREV)) {
+            CRect above;
+            if (!::IsWindowVisible(hAbove) || !::GetWindowRect(hAbove, &above) ||
+                !above.IntersectRect(&above, &window))
+                continue;
+            CRgn covered;
+            covered.CreateRectRgnIndirect(above - window.TopLeft());
+            m_shown.CombineRgn(&m_shown, &covered, RGN_DIFF);
+        }
         auto shot = std::make_unique<testing_support::PixelCanvas>(window.Width(), window.Height());
         HDC hScreen = ::GetDC(nullptr);
         ::BitBlt(shot->dc(), 0, 0, window.Width(), window.Height(), hScreen, window.left, window.top,
@@ -112,7 +128,7 @@ protected:
         for (int i = 0; i < 500; ++i) {
             testing_support::PumpMessages();
             auto screen = ScreenShot();
-            if (Differences(*screen, *WindowShot(), all) == 0)
+            if (ShownDifferences(*screen, *WindowShot(), all) == 0)
                 return screen;
             ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
         }
@@ -140,6 +156,34 @@ protected:
         return released;
     }
 
+    // How many pixels of the rectangle that every screen shot saw of the
+    // window differ between the two pictures.
+    int ShownDifferences(const testing_support::PixelCanvas& a, const testing_support::PixelCanvas& b,
+                         const CRect& rect)
+    {
+        int differing = 0;
+        const DWORD size = ::GetRegionData(m_shown, 0, nullptr);
+        std::vector<char> data(size);
+        auto* region = reinterpret_cast<RGNDATA*>(data.data());
+        if (size == 0 || ::GetRegionData(m_shown, size, region) != size)
+            return -1;
+        const RECT* parts = reinterpret_cast<const RECT*>(region->Buffer);
+        for (DWORD i = 0; i < region->rdh.nCount; ++i) {
+            CRect part;
+            if (part.IntersectRect(&parts[i], &rect))
+                differing += Differences(a, b, part);
+        }
+        return differing;
+    }
+    // Every screen shot from now on sees all of the window.
+    void ForgetHiddenParts()
+    {
+        CRect window;
+        View().GetWindowRect(&window);
+        m_shown.DeleteObject();
+        m_shown.CreateRectRgn(0, 0, window.Width(), window.Height());
+    }
+
     // The two bars' places in the window.
     std::vector<CRect> Bars()
     {
@@ -157,6 +201,9 @@ protected:
 
     std::unique_ptr<testing_support::PixelCanvas> m_atPaint;
     std::unique_ptr<testing_support::PixelCanvas> m_onScreenAfterPaint;
+    // the part of the window (in its own coordinates) that no other window
+    // covered in any screen shot
+    CRgn m_shown;
     // whether the hook reads the window at the paint's start (a read of the
     // window is a use of its DC)
     bool m_bWindowAtPaint = true;
@@ -267,6 +314,7 @@ TEST_F(KeyScrollRepaintTest, AfterAPauseTheScreenShowsTheMapAndItsBarsChangeToge
     const int bottom = bar.nMax - static_cast<int>(bar.nPage) + 1;
     View().SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(bottom)));
     WholeWindowRepaint();
+    ForgetHiddenParts();
     const auto before = SettledScreenShot();
     // (the pause: a fifth of a second in which the program only idles and
     // nothing reads or draws the window)
@@ -290,10 +338,10 @@ TEST_F(KeyScrollRepaintTest, AfterAPauseTheScreenShowsTheMapAndItsBarsChangeToge
     View().ClientToScreen(&client);
     client -= window.TopLeft();
     const CRect vertical = Bars()[0];
-    ASSERT_GT(Differences(*before, *after, client), 0) << "the key changed no pixel of the map";
-    ASSERT_GT(Differences(*before, *after, vertical), 0) << "the key did not move the thumb";
-    const bool mapShown = Differences(*before, *m_onScreenAfterPaint, client) != 0;
-    const bool barShown = Differences(*before, *m_onScreenAfterPaint, vertical) != 0;
+    ASSERT_GT(ShownDifferences(*before, *after, client), 0) << "the key changed no pixel of the map";
+    ASSERT_GT(ShownDifferences(*before, *after, vertical), 0) << "the key did not move the thumb";
+    const bool mapShown = ShownDifferences(*before, *m_onScreenAfterPaint, client) != 0;
+    const bool barShown = ShownDifferences(*before, *m_onScreenAfterPaint, vertical) != 0;
     EXPECT_EQ(mapShown, barShown) << (mapShown ? "the screen showed the new map beside the old bar"
                                                : "the screen showed the new bar beside the old map");
     if (HasFailure()) {

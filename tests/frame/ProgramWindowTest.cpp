@@ -1,6 +1,7 @@
 // Quillmere.exe itself, started with a map on its command line the way a
 // double click on a file starts it, or a shell under Wine with its Unix path.
 #include "ProgramProcess.h"
+#include "StartupFixture.h"
 #include "UserInput.h"
 
 using namespace frame_test;
@@ -104,7 +105,7 @@ TEST_F(ProgramRecoveryTest, AMapOpenedByItsUnixPathComesBackUnderItsNameAfterACr
     ASSERT_TRUE(StartQuillmere(unixPath, pi));
     ProgramWindow window{pi.dwProcessId};
     std::string label;
-    std::vector<CString> leftovers;
+    std::vector<std::string> leftovers;
     user_input::WaitUntil([&] {
         if (window.hFrame == nullptr)
             ::EnumWindows(FindFrame, reinterpret_cast<LPARAM>(&window));
@@ -136,8 +137,12 @@ TEST_F(ProgramRecoveryTest, AMapOpenedByItsUnixPathComesBackUnderItsNameAfterACr
         << hFocus;
     user_input::PressKey(VK_INSERT);
     EXPECT_TRUE(user_input::WaitUntil([&] {
-        leftovers = CMapApp::CollectRecoveryFiles(defaultFolder);
-        return leftovers.size() == 1 && TopicsInRecoveryFile(leftovers[0].GetString()) == 2;
+        // (only looked at: a start's collection of leftovers also deletes
+        // the temporary files the running program writes its file with)
+        leftovers.clear();
+        for (const std::string& name : QxxFiles(defaultFolder.GetString()))
+            leftovers.push_back(defaultFolder.GetString() + ("\\" + name));
+        return leftovers.size() == 1 && TopicsInRecoveryFile(leftovers[0]) == 2;
     })) << "the edit reached the recovery file";
     ::TerminateProcess(pi.hProcess, 9);
     ::WaitForSingleObject(pi.hProcess, 10000);
@@ -148,7 +153,7 @@ TEST_F(ProgramRecoveryTest, AMapOpenedByItsUnixPathComesBackUnderItsNameAfterACr
 
     // The next start finds the leftover and restores it.
     const std::string leftover = RecoveryFolder() + "\\f1.qxx";
-    ASSERT_TRUE(::MoveFileA(leftovers[0], leftover.c_str()));
+    ASSERT_TRUE(::MoveFileA(leftovers[0].c_str(), leftover.c_str()));
     dialogs.answers = {IDYES};
     StartProgram("");
     ASSERT_EQ(dialogs.asked.size(), 1u) << "the leftover is offered";

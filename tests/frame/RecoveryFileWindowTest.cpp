@@ -248,11 +248,43 @@ TEST_F(StartupTest, AKeyStopsTheIndexMadeAfterAnUndoAndTheNextEditFinishesIt)
             ASSERT_TRUE(LoadRecoveryCopy(recovered, recovery));
             EXPECT_EQ(Outline(recovered), Outline(View()));
         }
-        testing_support::PumpMessages();
-        app->OnIdle(0);
-        EXPECT_TRUE(View().IsSnapshotIndexCurrent());
+        // The program's loop: any message stops the walk again (the map's
+        // blink ticks come from a thread of their own at any moment), and
+        // the loop goes back to its idle work after it.
+        EXPECT_TRUE(user_input::WaitUntil([&] {
+            user_input::RunLoop(*app);
+            return View().IsSnapshotIndexCurrent();
+        })) << "the walk went on to its end";
         View().SelectTopic(View().GetRightRoot());
     }
+}
+
+// Another program that holds the recovery file open a moment (a backup, a
+// viewer) as a key's edit replaces it makes that write fail; the program
+// writes the file again once its loop is idle, and the file then restores
+// the edited map.
+TEST_F(StartupTest, AnEditWhoseRecoveryWriteFailedReachesTheFileOnceIdle)
+{
+    const std::string path = dir.File("计划.qlmr");
+    ASSERT_NO_FATAL_FAILURE(WriteMap(path, {"第一个分支"}));
+    StartProgram(("\"" + path + "\"").c_str());
+    app->OnIdle(0);
+    const std::string recovery = View().GetRecoveryPath().GetString();
+    frame->SetForegroundWindow();
+    View().SetFocus();
+    View().SelectTopic(View().GetRightRoot());
+    const size_t topics = Outline(View()).size();
+    HANDLE hReader = ::CreateFileA(recovery.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(hReader, INVALID_HANDLE_VALUE);
+    const bool typed = user_input::Key(*app, VK_INSERT);
+    ::CloseHandle(hReader);
+    ASSERT_TRUE(typed);
+    ASSERT_EQ(Outline(View()).size(), topics + 1) << "the key added a topic";
+    user_input::RunLoop(*app);
+    CMapView recovered;
+    ASSERT_TRUE(LoadRecoveryCopy(recovered, recovery));
+    EXPECT_EQ(Outline(recovered), Outline(View()));
 }
 
 // An undo writes nothing to the recovery file; the edit after it appends
