@@ -8,6 +8,7 @@
 #include "document/SafeFile.h"
 #include "framework/CPhaseClock.h"
 
+#include <algorithm>
 #include <set>
 
 void CMapHistoryKeeper::Begin()
@@ -181,8 +182,11 @@ void CMapHistoryKeeper::UpdateRecoveryFile(bool bFirstState, unsigned long long 
         m_recovery.WriteStep(path, m_map, m_history.Current(), m_history.GetCurrentSerial(),
                              m_history.GetDelta(m_history.GetCurrentIndex() - 1), nPreviousSerial);
     m_bRecoveryBehind = status != FileStatus::Ok;
-    if (status == FileStatus::Ok)
+    if (status == FileStatus::Ok) {
         DropReplacedRecovery();
+        m_nRecoveryRetryDelay = 0;
+        m_nRecoveryRetryTick = 0;
+    }
 }
 
 void CMapHistoryKeeper::DropReplacedRecovery()
@@ -198,13 +202,24 @@ void CMapHistoryKeeper::PrepareRecoveryCheckpoint()
     if (m_bRecoveryBehind && !m_history.IsEmpty()) {
         // (the edit is on no disk yet: a crash now would lose it)
         const CString path = m_map.GetRecoveryPath();
-        if (path.IsEmpty())
+        const ULONGLONG now = ::GetTickCount64();
+        if (path.IsEmpty() || now < m_nRecoveryRetryTick)
             return;
         QUILLMERE_PHASE("recovery write");
         m_bRecoveryBehind =
             m_recovery.Write(path, m_history.Current(), m_map.GetFilePath()) != FileStatus::Ok;
-        if (!m_bRecoveryBehind)
+        if (!m_bRecoveryBehind) {
             DropReplacedRecovery();
+            m_nRecoveryRetryDelay = 0;
+            m_nRecoveryRetryTick = 0;
+        } else {
+            // A failure that lasts (a full disk) must not cost a whole write
+            // of a large map at every idle: the waits double up to a minute.
+            m_nRecoveryRetryDelay = m_nRecoveryRetryDelay == 0
+                                        ? FIRST_RECOVERY_RETRY_MS
+                                        : std::min(m_nRecoveryRetryDelay * 2, LAST_RECOVERY_RETRY_MS);
+            m_nRecoveryRetryTick = now + m_nRecoveryRetryDelay;
+        }
         return;
     }
     if (m_recovery.IsWrittenOrStaged() || m_history.IsEmpty() ||

@@ -111,7 +111,8 @@ public:
     // the journal knows, as after an open. A state is tried once; nothing
     // to do costs next to nothing. After an edit whose record could not be
     // written (another program held the file a moment as it was replaced),
-    // it writes the state now instead, at each call until the file has it.
+    // it writes the state now instead; after a failed try, the next comes
+    // half a second later, and each later one waits twice as long.
     void PrepareRecoveryCheckpoint();
     // Flushes the last edits' recovery records to the disk
     // (CRecoveryJournal::FlushRecords).
@@ -185,6 +186,11 @@ private:
     CString m_strReplacedRecovery;
     unsigned long long m_nStagedSerial = 0; // the state PrepareRecoveryCheckpoint last tried
     bool m_bRecoveryBehind = false;         // the last edit's write to the recovery file failed
+    // After a failed try to catch the file up: no new try before the tick.
+    static constexpr ULONGLONG FIRST_RECOVERY_RETRY_MS = 500;
+    static constexpr ULONGLONG LAST_RECOVERY_RETRY_MS = 60000;
+    ULONGLONG m_nRecoveryRetryDelay = 0;
+    ULONGLONG m_nRecoveryRetryTick = 0;
     // The shape serial an undo or redo left the trees at, the history's
     // state shown; 0 when the index needs nothing.
     unsigned long long m_nIndexDueSerial = 0;

@@ -281,10 +281,16 @@ TEST_F(StartupTest, AnEditWhoseRecoveryWriteFailedReachesTheFileOnceIdle)
     ::CloseHandle(hReader);
     ASSERT_TRUE(typed);
     ASSERT_EQ(Outline(View()).size(), topics + 1) << "the key added a topic";
-    user_input::RunLoop(*app);
-    CMapView recovered;
-    ASSERT_TRUE(LoadRecoveryCopy(recovered, recovery));
-    EXPECT_EQ(Outline(recovered), Outline(View()));
+    // (a try made while the file was still held puts the next one off a while)
+    bool restored = false;
+    for (int i = 0; i < 200 && !restored; ++i) {
+        user_input::RunLoop(*app);
+        CMapView recovered;
+        restored = LoadRecoveryCopy(recovered, recovery) && Outline(recovered) == Outline(View());
+        if (!restored)
+            ::Sleep(25);
+    }
+    EXPECT_TRUE(restored) << "the recovery file restores the edited map";
 }
 
 // An undo writes nothing to the recovery file; the edit after it appends

@@ -48,11 +48,16 @@ BOOL CALLBACK PostCloseToProcessWindow(HWND hWnd, LPARAM lParam)
 }
 
 // Waits (bounded) for the condition, the other process running meanwhile.
+// The answer is the look that held: a screen read again at once may catch
+// a window between the erase and the drawing of one of its repaints.
 template <class Condition> bool WaitFor(Condition done)
 {
-    for (int i = 0; i < 400 && !done(); ++i)
+    for (int i = 0; i < 400; ++i) {
+        if (done())
+            return true;
         ::Sleep(50);
-    return done();
+    }
+    return false;
 }
 
 // The box's client area as it is on the screen: its static text and its
