@@ -80,9 +80,11 @@ void IgnoreWarning(png_structp, png_const_charp) {}
 struct Block {
     // Where each row is: the row above the block's first (0 for the
     // picture's first; always a copy), then the block's rows, in place
-    // where lent, else copied to the same row of pixels.
+    // where lent, else copied to the same row of pixels. The pixels are
+    // left as they come from the heap: a block of lent rows writes only the
+    // row above into them, and the pages of the rest are never touched.
     std::vector<const BYTE*> at;
-    std::vector<BYTE> pixels;
+    std::unique_ptr<BYTE[]> pixels;
     size_t size = 0; // the bytes of the rows filtered
     int rows = 0;
     bool last = false; // the picture's last block ends the deflate stream
@@ -284,23 +286,37 @@ struct CPngRowWriter::Encoder {
         }
     }
 
+    // A block's rows are filtered before any block is deflated: the rows
+    // are lent, and the band that holds them cannot be drawn over until
+    // they are read. Taken in turn, the last block of a band would wait for
+    // the deflate of every block before it, and the workers would run dry
+    // while the band's drawing thread and the caller waited on them.
     void Work()
     {
         BlockDeflater deflater;
         std::unique_lock<std::mutex> lock(mutex);
         for (;;) {
-            wake.wait(lock, [this] { return stopping || !queue.empty(); });
+            wake.wait(lock, [this] { return stopping || !queue.empty() || !filtered.empty(); });
             if (stopping)
                 return;
-            Block* block = queue.front();
-            queue.pop_front();
+            if (!queue.empty()) {
+                Block* block = queue.front();
+                queue.pop_front();
+                lock.unlock();
+                block->failed = !FilterBlock(*block, width);
+                lock.lock();
+                block->rowsRead = true;
+                filtered.push_back(block);
+                lock.unlock();
+                finished.notify_all();
+                wake.notify_one();
+                lock.lock();
+                continue;
+            }
+            Block* block = filtered.front();
+            filtered.pop_front();
             lock.unlock();
-            const bool filtered = FilterBlock(*block, width);
-            lock.lock();
-            block->rowsRead = true;
-            lock.unlock();
-            finished.notify_all();
-            const bool deflated = filtered && deflater.Deflate(*block, segmentBytes);
+            const bool deflated = !block->failed && deflater.Deflate(*block, segmentBytes);
             lock.lock();
             block->failed = !deflated;
             block->done = true;
@@ -319,13 +335,14 @@ struct CPngRowWriter::Encoder {
             } else {
                 block = std::make_unique<Block>();
             }
-            block->pixels.resize(pixelBytes * (static_cast<size_t>(blockRows) + 1));
+            if (!block->pixels)
+                block->pixels.reset(new BYTE[pixelBytes * (static_cast<size_t>(blockRows) + 1)]);
             block->at.resize(static_cast<size_t>(blockRows) + 1);
             if (rowsIn == 0)
-                memset(block->pixels.data(), 0, pixelBytes);
+                memset(block->pixels.get(), 0, pixelBytes);
             else
-                memcpy(block->pixels.data(), lastRow, pixelBytes);
-            block->at[0] = block->pixels.data();
+                memcpy(block->pixels.get(), lastRow, pixelBytes);
+            block->at[0] = block->pixels.get();
             lastRow = block->at[0];
             filling = std::move(block);
             filling->size = 0;
@@ -370,7 +387,7 @@ struct CPngRowWriter::Encoder {
         if (rowsIn < height) {
             Block& block = Filling();
             for (int r = 1; r <= block.rows; ++r) {
-                BYTE* row = block.pixels.data() + pixelBytes * static_cast<size_t>(r);
+                BYTE* row = block.pixels.get() + pixelBytes * static_cast<size_t>(r);
                 if (block.at[r] != row)
                     memcpy(row, block.at[r], pixelBytes);
                 block.at[r] = row;
@@ -404,6 +421,7 @@ struct CPngRowWriter::Encoder {
     std::condition_variable wake;     // work for the workers
     std::condition_variable finished; // a block is done
     std::deque<Block*> queue;         // not yet taken by a worker
+    std::deque<Block*> filtered;      // their rows read, not yet deflated
     bool stopping = false;
     std::vector<std::thread> threads;
     std::unique_ptr<BlockDeflater> inHand; // with no workers
@@ -510,7 +528,7 @@ bool CPngRowWriter::AddRow(const BYTE* pPixels, bool bLent)
     if (bLent) {
         block.at[r] = pPixels;
     } else {
-        BYTE* row = block.pixels.data() + encoder.pixelBytes * r;
+        BYTE* row = block.pixels.get() + encoder.pixelBytes * r;
         memcpy(row, pPixels, encoder.pixelBytes);
         block.at[r] = row;
     }
