@@ -87,7 +87,8 @@ struct Block {
     std::unique_ptr<BYTE[]> pixels;
     size_t size = 0; // the bytes of the rows filtered
     int rows = 0;
-    bool last = false; // the picture's last block ends the deflate stream
+    bool last = false;      // the picture's last block ends the deflate stream
+    bool endsChunk = false; // the chunk holds the rows of BlockRows, or the picture's last
     // the worker's, once filtered (no row is read after) and once done
     std::vector<BYTE> filtered;
     std::unique_ptr<BYTE[]> deflated;
@@ -257,8 +258,8 @@ private:
 struct CPngRowWriter::Encoder {
     Encoder(int nWidth, int nHeight)
         : width(nWidth), height(nHeight), rowBytes(1 + static_cast<size_t>(nWidth) * 3),
-          pixelBytes(static_cast<size_t>(nWidth) * 4),
-          segmentBytes(rowBytes * static_cast<size_t>(SegmentRows(nWidth))),
+          pixelBytes(static_cast<size_t>(nWidth) * 4), segmentRows(SegmentRows(nWidth)),
+          segmentBytes(rowBytes * static_cast<size_t>(segmentRows)),
           blockRows(std::min(BlockRows(nWidth), nHeight))
     {
     }
@@ -356,7 +357,9 @@ struct CPngRowWriter::Encoder {
     void Submit()
     {
         Block* block = filling.get();
-        block->last = rowsIn == height;
+        rowsOut += block->rows;
+        block->last = rowsOut == height;
+        block->endsChunk = block->last || rowsOut % blockRows == 0;
         pending.push_back(std::move(filling));
         if (threads.empty()) {
             if (!inHand)
@@ -372,18 +375,43 @@ struct CPngRowWriter::Encoder {
         wake.notify_one();
     }
 
-    // Waits for the oldest block in hand to be deflated.
-    void WaitForOldest()
+    // Waits for the oldest blocks in hand to be deflated.
+    void WaitForOldest(size_t nBlocks)
     {
         std::unique_lock<std::mutex> lock(mutex);
-        Block* oldest = pending.front().get();
-        finished.wait(lock, [oldest] { return oldest->done; });
+        finished.wait(lock, [this, nBlocks] { return OldestDone(nBlocks); });
+    }
+    // Under the lock.
+    bool OldestDone(size_t nBlocks) const
+    {
+        return std::all_of(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(nBlocks),
+                           [](const auto& block) { return block->done; });
     }
 
     // Copies the lent rows of the block being filled, and waits until the
-    // workers read no lent row of the blocks submitted.
+    // workers read no lent row of the blocks submitted. The block's whole
+    // segments are submitted as they are, lent: only the rows past them are
+    // copied. A block cut there makes the bytes it would have made whole.
     void ReturnRows()
     {
+        if (rowsIn < height && filling && filling->rows >= segmentRows) {
+            // (the block cut stays in hand, its rows where they are, until written)
+            const Block& cut = *filling;
+            const int past = filling->rows % segmentRows;
+            filling->rows -= past;
+            filling->size -= rowBytes * static_cast<size_t>(past);
+            lastRow = filling->at[static_cast<size_t>(filling->rows)];
+            Submit();
+            Block& block = Filling();
+            for (int r = 1; r <= past; ++r) {
+                BYTE* row = block.pixels.get() + pixelBytes * static_cast<size_t>(r);
+                memcpy(row, cut.at[static_cast<size_t>(cut.rows + r)], pixelBytes);
+                block.at[static_cast<size_t>(r)] = row;
+            }
+            block.rows = past;
+            block.size = rowBytes * static_cast<size_t>(past);
+            lastRow = block.at[static_cast<size_t>(past)];
+        }
         if (rowsIn < height) {
             Block& block = Filling();
             for (int r = 1; r <= block.rows; ++r) {
@@ -408,10 +436,12 @@ struct CPngRowWriter::Encoder {
     const int height;
     const size_t rowBytes; // filtered
     const size_t pixelBytes;
+    const int segmentRows;
     const size_t segmentBytes; // deflated from a fresh state; a block is a whole number of them
     const int blockRows;
     const BYTE* lastRow = nullptr; // the last row given, where the block being filled has it
     int rowsIn = 0;
+    int rowsOut = 0;      // submitted
     bool started = false; // the zlib header is out
     uLong adler = 1;      // of every row written out so far
     std::unique_ptr<Block> filling;
@@ -536,7 +566,7 @@ bool CPngRowWriter::AddRow(const BYTE* pPixels, bool bLent)
     block.size += encoder.rowBytes;
     ++block.rows;
     ++encoder.rowsIn;
-    if (block.rows < encoder.blockRows && encoder.rowsIn < encoder.height)
+    if (encoder.rowsIn % encoder.blockRows != 0 && encoder.rowsIn < encoder.height)
         return true;
     encoder.Submit();
     return WriteBlocks(false);
@@ -548,59 +578,71 @@ bool CPngRowWriter::Finish()
         return false;
     if (m_pEncoder->rowsIn != m_pEncoder->height)
         return Fail("Not enough image data");
-    if (!WriteBlocks(true) || !PutChunk("IEND", nullptr, 0, nullptr, 0, nullptr, 0))
+    if (!WriteBlocks(true) || !PutChunk("IEND", nullptr, 0))
         return false;
     Destroy();
     return true;
 }
 
-// Writes the deflated blocks at the head of the line as IDAT chunks: all
-// of them, or those done and as many more as keep the blocks in hand
-// within bounds.
+// Writes the deflated blocks at the head of the line as IDAT chunks, a
+// chunk for the blocks of each BlockRows rows: all of them, or those done
+// and as many more as keep the blocks in hand within bounds.
 bool CPngRowWriter::WriteBlocks(bool bAll)
 {
     Encoder& encoder = *m_pEncoder;
-    while (!encoder.pending.empty()) {
+    std::vector<Piece> pieces;
+    for (;;) {
+        const auto end = std::find_if(encoder.pending.begin(), encoder.pending.end(),
+                                      [](const auto& block) { return block->endsChunk; });
+        if (end == encoder.pending.end())
+            return true;
+        const size_t blocks = static_cast<size_t>(end - encoder.pending.begin()) + 1;
         if (bAll || encoder.pending.size() >= encoder.MostPending())
-            encoder.WaitForOldest();
-        Block& block = *encoder.pending.front();
+            encoder.WaitForOldest(blocks);
         {
             std::lock_guard<std::mutex> lock(encoder.mutex);
-            if (!block.done)
+            if (!encoder.OldestDone(blocks))
                 return true;
         }
-        if (block.failed)
-            return Fail("Failed to compress the image data");
         // the stream's header before the first block, its checksum after the last
-        const BYTE* head = encoder.started ? nullptr : ZLIB_HEADER;
+        pieces.clear();
+        if (!encoder.started)
+            pieces.push_back({ZLIB_HEADER, sizeof(ZLIB_HEADER)});
         encoder.started = true;
-        encoder.adler = adler32_combine(encoder.adler, block.adler, static_cast<z_off_t>(block.size));
+        for (size_t i = 0; i < blocks; ++i) {
+            const Block& block = *encoder.pending[i];
+            if (block.failed)
+                return Fail("Failed to compress the image data");
+            encoder.adler = adler32_combine(encoder.adler, block.adler, static_cast<z_off_t>(block.size));
+            pieces.push_back({block.deflated.get(), block.deflatedSize});
+        }
         const BYTE tail[4] = {static_cast<BYTE>(encoder.adler >> 24), static_cast<BYTE>(encoder.adler >> 16),
                               static_cast<BYTE>(encoder.adler >> 8), static_cast<BYTE>(encoder.adler)};
-        if (!PutChunk("IDAT", head, head ? sizeof(ZLIB_HEADER) : 0, block.deflated.get(), block.deflatedSize,
-                      tail, block.last ? sizeof(tail) : 0))
+        if (encoder.pending[blocks - 1]->last)
+            pieces.push_back({tail, sizeof(tail)});
+        if (!PutChunk("IDAT", pieces.data(), pieces.size()))
             return false;
-        encoder.spare.push_back(std::move(encoder.pending.front()));
-        encoder.pending.pop_front();
+        for (size_t i = 0; i < blocks; ++i) {
+            encoder.spare.push_back(std::move(encoder.pending.front()));
+            encoder.pending.pop_front();
+        }
     }
-    return true;
 }
 
-// One chunk of the three pieces of data, through the library. After a
-// failure the writer is done.
-bool CPngRowWriter::PutChunk(const char* pszName, const BYTE* pHead, size_t nHead, const BYTE* pData,
-                             size_t nData, const BYTE* pTail, size_t nTail)
+// One chunk of the pieces of data, through the library. After a failure
+// the writer is done.
+bool CPngRowWriter::PutChunk(const char* pszName, const Piece* pPieces, size_t nPieces)
 {
     if (setjmp(png_jmpbuf(m_png)))
         return Fail(m_message);
+    size_t length = 0;
+    for (size_t i = 0; i < nPieces; ++i)
+        length += pPieces[i].nSize;
     const png_const_bytep name = reinterpret_cast<png_const_bytep>(pszName);
-    png_write_chunk_start(m_png, name, static_cast<png_uint_32>(nHead + nData + nTail));
-    if (nHead > 0)
-        png_write_chunk_data(m_png, pHead, nHead);
-    if (nData > 0)
-        png_write_chunk_data(m_png, pData, nData);
-    if (nTail > 0)
-        png_write_chunk_data(m_png, pTail, nTail);
+    png_write_chunk_start(m_png, name, static_cast<png_uint_32>(length));
+    for (size_t i = 0; i < nPieces; ++i)
+        if (pPieces[i].nSize > 0)
+            png_write_chunk_data(m_png, pPieces[i].pData, pPieces[i].nSize);
     png_write_chunk_end(m_png);
     return true;
 }

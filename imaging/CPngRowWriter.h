@@ -5,8 +5,11 @@
 // deflated on its own, on worker threads while the caller goes on with the
 // next rows, and the blocks' deflate streams follow
 // one another in the IDAT chunks, in the rows' order, as one zlib stream.
-// Where a block starts depends on the width alone: the same rows make the
-// same file, whoever calls and however many threads there are.
+// The rows are deflated in runs from a fresh state, and where a run starts
+// depends on the width alone; a block is a whole number of runs (fewer
+// where lent rows are given back): the same rows make the same file,
+// whoever calls, however many threads there are and wherever the rows
+// were given back.
 #pragma once
 
 #include "imaging/CPictureRowWriter.h"
@@ -26,8 +29,10 @@ public:
     static const int MAX_SIDE = 0x7FFFFFFF;
     // The pixels of a block of rows, about; a block has at least one row.
     static const int BLOCK_PIXELS = 1 << 19;
-    // The rows of every block but the last in a picture this wide: a whole
-    // number of the runs deflated from a fresh state, about BLOCK_PIXELS.
+    // The rows of every block but the last in a picture this wide, and of
+    // every IDAT chunk (a block cut where rows were given back shares its
+    // chunk with the rest): a whole number of the runs deflated from a
+    // fresh state, about BLOCK_PIXELS.
     static int BlockRows(int nWidth);
 
     // Test hook: the most worker threads a writer starts (a negative value
@@ -48,8 +53,11 @@ private:
     struct Encoder; // the blocks in hand and the threads that deflate them
     bool AddRow(const BYTE* pPixels, bool bLent);
     bool WriteBlocks(bool bAll);
-    bool PutChunk(const char* pszName, const BYTE* pHead, size_t nHead, const BYTE* pData, size_t nData,
-                  const BYTE* pTail, size_t nTail);
+    struct Piece {
+        const BYTE* pData;
+        size_t nSize;
+    };
+    bool PutChunk(const char* pszName, const Piece* pPieces, size_t nPieces);
     bool Fail(const char* pszWhy);
     void Destroy();
     png_structp m_png = nullptr;
