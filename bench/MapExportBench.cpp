@@ -10,9 +10,8 @@
 // and the encoder fed with blank rows alone.
 //
 // QUILLMERE_BENCH_DRAW_THREADS=N in the environment draws the bands on N
-// threads instead of as many as the cores; QUILLMERE_BENCH_PNG_WORKERS=N
-// deflates the PNG on up to N threads (no more than the cores less one)
-// instead of the encoder's own number.
+// threads instead of the pass's own number; QUILLMERE_BENCH_PNG_WORKERS=N
+// deflates the PNG on N threads instead of the encoder's own number.
 #include "BenchMaps.h"
 #include "canvas/CMapOutputPass.h"
 #include "canvas/CMapView.h"
@@ -228,7 +227,7 @@ int main(int argc, char** argv)
     if (const char* threads = std::getenv("QUILLMERE_BENCH_DRAW_THREADS"))
         CMapOutputPass::SetDrawThreads(static_cast<unsigned>(std::atoi(threads)));
     if (const char* workers = std::getenv("QUILLMERE_BENCH_PNG_WORKERS"))
-        CPngRowWriter::SetMostWorkers(std::atoi(workers));
+        CPngRowWriter::SetWorkers(std::atoi(workers));
     if (argc == 3 && std::string(argv[1]) == "png-split")
         return RunSplit(std::atoi(argv[2]));
     if (argc == 3)

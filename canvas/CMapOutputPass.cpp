@@ -26,8 +26,10 @@ const long long kBandsBeforeGrowing = 256;
 int s_bandRows = 0;
 // Each thread that draws bands holds a band's section, and draws beside the
 // encoder's deflate threads: past four, more threads took more processor
-// time and memory and drew no sooner.
-const unsigned kMostDrawThreads = 4;
+// time and memory and drew no sooner. They take half the cores that the
+// caller's thread and the encoder's leave (the deflate threads the other
+// half): with more threads than cores, the bands wait for the hand-overs.
+const int kMostDrawThreads = 4;
 unsigned s_drawThreads = 0;
 
 const int MARGIN_X = 12;
@@ -188,8 +190,10 @@ MapOutputStatus CMapOutputPass::DrawBands(int nBandRows, bool bBottomFirst, cons
         return MAP_OUTPUT_TOO_LARGE;
     const BandPlan plan = {(m_nHeight + nBandRows - 1) / nBandRows, nBandRows, bBottomFirst};
     HeldFonts held(m_view.m_bHoldMeasureFont);
-    const unsigned threads =
-        s_drawThreads != 0 ? s_drawThreads : std::min(std::thread::hardware_concurrency(), kMostDrawThreads);
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    const unsigned threads = s_drawThreads != 0
+                                 ? s_drawThreads
+                                 : static_cast<unsigned>(std::clamp((cores - 2) / 2, 1, kMostDrawThreads));
     if (threads > 1 && plan.nBands > 1 &&
         DrawBandsAtOnce(plan, std::min(threads, static_cast<unsigned>(plan.nBands)), sink, release))
         return MAP_OUTPUT_OK;

@@ -51,9 +51,9 @@ public:
     // band after the next, or until release is called, which comes before
     // the sections go.
     //
-    // The bands are drawn on threads of their own, as many as the cores (no
-    // more than four), while the sink takes them in order on the caller's
-    // thread; each comes out as one thread draws it.
+    // The bands are drawn on threads of their own, half the cores less two
+    // (at least one, no more than four), while the sink takes them in order
+    // on the caller's thread; each comes out as one thread draws it.
     using BandSink = std::function<bool(CSectionBitmap& band, int nTop)>;
     MapOutputStatus DrawBands(int nBandRows, bool bBottomFirst, const BandSink& sink,
                               const std::function<void()>& release = nullptr);

@@ -44,7 +44,7 @@ const size_t FLUSH_ROOM = 64;
 // deflated from a fresh state (a full flush), never pays for that slide; with
 // run-length matches nothing is lost by forgetting the rows before.
 const size_t SEGMENT_BYTES = 2 * 32768 - 262;
-int s_mostWorkers = MOST_WORKERS;
+int s_workers = -1; // as the cores say
 
 struct Output {
     CRasterFile* stream;
@@ -94,9 +94,8 @@ struct Block {
     std::unique_ptr<BYTE[]> deflated;
     size_t room = 0; // of deflated
     size_t deflatedSize = 0;
-    uLong adler = 1;       // of the filtered rows
-    bool rowsRead = false; // under the encoder's lock
-    bool done = false;     // under the encoder's lock
+    uLong adler = 1;   // of the filtered rows
+    bool done = false; // under the encoder's lock
     bool failed = false;
 };
 
@@ -276,9 +275,13 @@ struct CPngRowWriter::Encoder {
 
     void StartWorkers()
     {
-        // the caller's thread has a core of its own
+        // The rows come from bands drawn on as many threads again, and the
+        // caller and the thread that hands the bands over want a core each:
+        // with more threads than cores, every hand-over waits its turn for
+        // one, and the workers wait with it.
         const int cores = static_cast<int>(std::thread::hardware_concurrency());
-        const size_t wanted = static_cast<size_t>(std::clamp(cores - 1, 0, s_mostWorkers));
+        const size_t wanted =
+            static_cast<size_t>(s_workers >= 0 ? s_workers : std::clamp((cores - 2) / 2, 0, MOST_WORKERS));
         try {
             while (threads.size() < wanted)
                 threads.emplace_back([this] { Work(); });
@@ -306,10 +309,11 @@ struct CPngRowWriter::Encoder {
                 lock.unlock();
                 block->failed = !FilterBlock(*block, width);
                 lock.lock();
-                block->rowsRead = true;
                 filtered.push_back(block);
+                const bool callerGoesOn = --unread == 0 && awaitingRows;
                 lock.unlock();
-                finished.notify_all();
+                if (callerGoesOn)
+                    finished.notify_one();
                 wake.notify_one();
                 lock.lock();
                 continue;
@@ -321,7 +325,8 @@ struct CPngRowWriter::Encoder {
             lock.lock();
             block->failed = !deflated;
             block->done = true;
-            finished.notify_all();
+            if (awaitedBlocks > 0 && OldestDone(awaitedBlocks))
+                finished.notify_one();
         }
     }
 
@@ -348,7 +353,7 @@ struct CPngRowWriter::Encoder {
             filling = std::move(block);
             filling->size = 0;
             filling->rows = 0;
-            filling->rowsRead = filling->done = filling->failed = false;
+            filling->done = filling->failed = false;
         }
         return *filling;
     }
@@ -365,12 +370,13 @@ struct CPngRowWriter::Encoder {
             if (!inHand)
                 inHand = std::make_unique<BlockDeflater>();
             block->failed = !FilterBlock(*block, width) || !inHand->Deflate(*block, segmentBytes);
-            block->rowsRead = block->done = true;
+            block->done = true;
             return;
         }
         {
             std::lock_guard<std::mutex> lock(mutex);
             queue.push_back(block);
+            ++unread;
         }
         wake.notify_one();
     }
@@ -379,7 +385,9 @@ struct CPngRowWriter::Encoder {
     void WaitForOldest(size_t nBlocks)
     {
         std::unique_lock<std::mutex> lock(mutex);
+        awaitedBlocks = nBlocks;
         finished.wait(lock, [this, nBlocks] { return OldestDone(nBlocks); });
+        awaitedBlocks = 0;
     }
     // Under the lock.
     bool OldestDone(size_t nBlocks) const
@@ -423,10 +431,9 @@ struct CPngRowWriter::Encoder {
             lastRow = block.at[block.rows];
         }
         std::unique_lock<std::mutex> lock(mutex);
-        finished.wait(lock, [this] {
-            return std::all_of(pending.begin(), pending.end(),
-                               [](const auto& block) { return block->rowsRead; });
-        });
+        awaitingRows = true;
+        finished.wait(lock, [this] { return unread == 0; });
+        awaitingRows = false;
     }
 
     // Blocks in hand before the caller waits for the oldest.
@@ -448,10 +455,16 @@ struct CPngRowWriter::Encoder {
     std::deque<std::unique_ptr<Block>> pending; // submitted, in the rows' order
     std::vector<std::unique_ptr<Block>> spare;
     std::mutex mutex;
-    std::condition_variable wake;     // work for the workers
-    std::condition_variable finished; // a block is done
-    std::deque<Block*> queue;         // not yet taken by a worker
-    std::deque<Block*> filtered;      // their rows read, not yet deflated
+    std::condition_variable wake; // work for the workers
+    // What the caller waits for, the only thread that waits on finished: a
+    // wake that cannot end its wait would only cost a round of the
+    // system's scheduler on both sides.
+    std::condition_variable finished;
+    int unread = 0;              // blocks submitted whose rows are not read yet
+    bool awaitingRows = false;   // the caller waits for them all
+    size_t awaitedBlocks = 0;    // the caller waits for the oldest this many to be done
+    std::deque<Block*> queue;    // not yet taken by a worker
+    std::deque<Block*> filtered; // their rows read, not yet deflated
     bool stopping = false;
     std::vector<std::thread> threads;
     std::unique_ptr<BlockDeflater> inHand; // with no workers
@@ -471,9 +484,9 @@ int CPngRowWriter::BlockRows(int nWidth)
     return segmentRows * std::max(BLOCK_PIXELS / nWidth / segmentRows, 1);
 }
 
-void CPngRowWriter::SetMostWorkers(int nWorkers)
+void CPngRowWriter::SetWorkers(int nWorkers)
 {
-    s_mostWorkers = nWorkers < 0 ? MOST_WORKERS : nWorkers;
+    s_workers = std::max(nWorkers, -1);
 }
 
 CPngRowWriter::CPngRowWriter() = default;

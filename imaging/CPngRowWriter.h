@@ -35,10 +35,10 @@ public:
     // fresh state, about BLOCK_PIXELS.
     static int BlockRows(int nWidth);
 
-    // Test hook: the most worker threads a writer starts (a negative value
-    // restores as many as the cores allow, up to four; 0 deflates every
-    // block on the caller's thread).
-    static void SetMostWorkers(int nWorkers);
+    // Test hook: the worker threads a writer starts (a negative value
+    // restores half the cores less two, up to four; 0 deflates every block
+    // on the caller's thread).
+    static void SetWorkers(int nWorkers);
 
     bool Start(CRasterFile* pStream, int nWidth, int nHeight) override;
     bool WriteRow(const BYTE* pPixels) override;

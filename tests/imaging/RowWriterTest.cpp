@@ -70,8 +70,8 @@ std::vector<BYTE> ImageData(const BYTE* png, size_t size)
 void ExpectPngOfThePicture(int width, int height, const RowPicture& picture)
 {
     std::vector<BYTE> files[2];
-    for (int workers : {-1, 0}) {
-        CPngRowWriter::SetMostWorkers(workers);
+    for (int workers : {3, 0}) {
+        CPngRowWriter::SetWorkers(workers);
         CRasterMemFile stream;
         ASSERT_TRUE(stream.Open());
         CPngRowWriter writer;
@@ -79,7 +79,7 @@ void ExpectPngOfThePicture(int width, int height, const RowPicture& picture)
         BYTE* bytes = stream.GetBuffer(false);
         files[workers == 0].assign(bytes, bytes + stream.Size());
     }
-    CPngRowWriter::SetMostWorkers(-1);
+    CPngRowWriter::SetWorkers(-1);
     EXPECT_TRUE(files[0] == files[1]);
     const std::vector<BYTE>& file = files[1];
     const BYTE* bytes = file.data();
@@ -195,10 +195,10 @@ TEST(RowWriterTest, PngOfLentRowsIsThePngOfTheRowsWritten)
     } cases[] = {{61, 23, 1},     {61, 23, 7}, {wide, 700, 37}, {wide, 700, block}, {wide, 700, block - 1},
                  {wide, 700, 700}};
     for (const auto& c : cases)
-        for (int workers : {-1, 0}) {
+        for (int workers : {3, 0}) {
             SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " in bands of " +
                          std::to_string(c.bandRows) + ", workers " + std::to_string(workers));
-            CPngRowWriter::SetMostWorkers(workers);
+            CPngRowWriter::SetWorkers(workers);
             CRasterMemFile written, lent;
             ASSERT_TRUE(written.Open());
             ASSERT_TRUE(lent.Open());
@@ -220,7 +220,7 @@ TEST(RowWriterTest, PngOfLentRowsIsThePngOfTheRowsWritten)
                 std::fill(band.begin(), band.end(), 0xA5A5A5A5u);
             }
             ASSERT_TRUE(lender.Finish()) << lender.GetError();
-            CPngRowWriter::SetMostWorkers(-1);
+            CPngRowWriter::SetWorkers(-1);
             ASSERT_EQ(lent.Size(), written.Size());
             EXPECT_EQ(
                 memcmp(lent.GetBuffer(false), written.GetBuffer(false), static_cast<size_t>(written.Size())),
