@@ -350,3 +350,40 @@ TEST_F(KeyScrollRepaintTest, AfterAPauseTheScreenShowsTheMapAndItsBarsChangeToge
         Save(*after, "key-screen-after.bmp");
     }
 }
+
+// Left from the top of the map back to the central topic paints the whole
+// window at once; it shows what the window shows when painted in thirds,
+// one after the other: a paint's pixels do not depend on the part of the
+// window it draws, nor does a key's paint on what the key left behind.
+TEST_F(KeyScrollRepaintTest, AWholeWindowPaintIsThePictureOfItsPartsPaintedInTurn)
+{
+    frame->SetForegroundWindow();
+    View().SetFocus();
+    CMapTreeNode* top = View().InsertFirstChild(View().GetRightRoot(), "最上 top", 0, FALSE);
+    KeepTopicsAddedUnder(View().GetRightRoot());
+    View().SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(BarMinimum(SB_VERT))));
+    View().SelectTopic(top);
+    View().EnsureVisible(top);
+    WholeWindowRepaint();
+    const CPoint origin = View().GetOrigin();
+    ASSERT_TRUE(PressAndTakeTheKeyOnly(VK_LEFT));
+    testing_support::PumpMessages();
+    ASSERT_EQ(View().GetSelectedTopic(), View().GetRightRoot());
+    ASSERT_NE(View().GetOrigin(), origin) << "the map did not move under the window";
+    const auto shot = WindowShot();
+    CRect client;
+    View().GetClientRect(&client);
+    for (int third = 0; third < 3; ++third) {
+        CRect part(client.left, client.top + client.Height() * third / 3, client.right,
+                   client.top + client.Height() * (third + 1) / 3);
+        View().RedrawWindow(&part, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    }
+    const auto parts = WindowShot();
+    CRect window;
+    View().GetWindowRect(&window);
+    EXPECT_EQ(Differences(*shot, *parts, CRect(0, 0, window.Width(), window.Height())), 0);
+    if (HasFailure()) {
+        Save(*shot, "key-whole-paint.bmp");
+        Save(*parts, "key-paint-in-thirds.bmp");
+    }
+}
