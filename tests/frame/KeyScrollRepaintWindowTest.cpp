@@ -68,6 +68,7 @@ protected:
         s_test = this;
         m_atPaint.reset();
         m_onScreenAfterPaint.reset();
+        m_onScreenAtRelease.reset();
         m_oldProc = reinterpret_cast<WNDPROC>(::SetWindowLongPtrA(
             View().m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&KeyScrollRepaintTest::HookProc)));
     }
@@ -83,6 +84,8 @@ protected:
         KeyScrollRepaintTest* test = s_test;
         if (message == WM_PAINT && test != nullptr && test->m_bWindowAtPaint && !test->m_atPaint)
             test->m_atPaint = test->WindowShot();
+        if (message == WM_KEYUP && test != nullptr && !test->m_onScreenAtRelease)
+            test->m_onScreenAtRelease = test->ScreenShot();
         const LRESULT result = ::CallWindowProcA(test != nullptr ? test->m_oldProc : ::DefWindowProcA, hWnd,
                                                  message, wParam, lParam);
         if (message == WM_PAINT && test != nullptr && !test->m_onScreenAfterPaint)
@@ -201,6 +204,7 @@ protected:
 
     std::unique_ptr<testing_support::PixelCanvas> m_atPaint;
     std::unique_ptr<testing_support::PixelCanvas> m_onScreenAfterPaint;
+    std::unique_ptr<testing_support::PixelCanvas> m_onScreenAtRelease; // when the key's release came
     // the part of the window (in its own coordinates) that no other window
     // covered in any screen shot
     CRgn m_shown;
@@ -385,5 +389,41 @@ TEST_F(KeyScrollRepaintTest, AWholeWindowPaintIsThePictureOfItsPartsPaintedInTur
     if (HasFailure()) {
         Save(*shot, "key-whole-paint.bmp");
         Save(*parts, "key-paint-in-thirds.bmp");
+    }
+}
+
+// A key's picture does not wait for the key's release: Left from the top of
+// the map back to the central topic, which paints the whole window, is on
+// the screen, bars and all, when the release is taken.
+TEST_F(KeyScrollRepaintTest, AKeysPictureIsOnTheScreenWhenItsReleaseIsTaken)
+{
+    frame->SetForegroundWindow();
+    View().SetFocus();
+    CMapTreeNode* top = View().InsertFirstChild(View().GetRightRoot(), "最上 top", 0, FALSE);
+    KeepTopicsAddedUnder(View().GetRightRoot());
+    View().SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(BarMinimum(SB_VERT))));
+    View().SelectTopic(top);
+    View().EnsureVisible(top);
+    WholeWindowRepaint();
+    ForgetHiddenParts();
+    const auto before = SettledScreenShot();
+    m_bWindowAtPaint = false;
+    Hook();
+    ASSERT_TRUE(PressAndTakeTheKeyOnly(VK_LEFT));
+    testing_support::PumpMessages();
+    Unhook();
+    ASSERT_EQ(View().GetSelectedTopic(), View().GetRightRoot());
+    ASSERT_TRUE(m_onScreenAtRelease != nullptr) << "the view saw no release";
+    const auto after = SettledScreenShot();
+    CRect window;
+    View().GetWindowRect(&window);
+    const CRect all(0, 0, window.Width(), window.Height());
+    ASSERT_GT(ShownDifferences(*before, *after, all), 0) << "the key changed no pixel of the window";
+    EXPECT_EQ(ShownDifferences(*m_onScreenAtRelease, *after, all), 0)
+        << "when the release came the screen did not show the key's picture";
+    if (HasFailure()) {
+        Save(*before, "key-release-before.bmp");
+        Save(*m_onScreenAtRelease, "key-release-screen.bmp");
+        Save(*after, "key-release-after.bmp");
     }
 }
