@@ -61,6 +61,17 @@ protected:
         return nullptr;
     }
 
+    // A new first topic on the right, selected, the window at the top of
+    // the map: Left goes from there back to the central topic, far below.
+    void SelectANewTopicAtTheTop()
+    {
+        CMapTreeNode* top = View().InsertFirstChild(View().GetRightRoot(), "最上 top", 0, FALSE);
+        KeepTopicsAddedUnder(View().GetRightRoot());
+        View().SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(BarMinimum(SB_VERT))));
+        View().SelectTopic(top);
+        View().EnsureVisible(top);
+    }
+
     // The window's picture the moment the map view's first paint after
     // Hook() begins, before it draws anything.
     void Hook()
@@ -250,14 +261,7 @@ TEST_F(KeyScrollRepaintTest, AKeyThatScrollsShowsTheMapAndItsBarsTogether)
              View().SelectTopic(top);
          }},
         {"Left back to the central topic from the top of the map", VK_LEFT,
-         [&]() {
-             CMapTreeNode* top = View().InsertFirstChild(View().GetRightRoot(), "最上 top", 0, FALSE);
-             KeepTopicsAddedUnder(View().GetRightRoot());
-             View().SendMessage(WM_VSCROLL,
-                                MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(BarMinimum(SB_VERT))));
-             View().SelectTopic(top);
-             View().EnsureVisible(top);
-         }},
+         [&]() { SelectANewTopicAtTheTop(); }},
     };
     for (const auto& key : cases) {
         SCOPED_TRACE(key.what);
@@ -363,11 +367,7 @@ TEST_F(KeyScrollRepaintTest, AWholeWindowPaintIsThePictureOfItsPartsPaintedInTur
 {
     frame->SetForegroundWindow();
     View().SetFocus();
-    CMapTreeNode* top = View().InsertFirstChild(View().GetRightRoot(), "最上 top", 0, FALSE);
-    KeepTopicsAddedUnder(View().GetRightRoot());
-    View().SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(BarMinimum(SB_VERT))));
-    View().SelectTopic(top);
-    View().EnsureVisible(top);
+    SelectANewTopicAtTheTop();
     WholeWindowRepaint();
     const CPoint origin = View().GetOrigin();
     ASSERT_TRUE(PressAndTakeTheKeyOnly(VK_LEFT));
@@ -399,11 +399,7 @@ TEST_F(KeyScrollRepaintTest, AKeysPictureIsOnTheScreenWhenItsReleaseIsTaken)
 {
     frame->SetForegroundWindow();
     View().SetFocus();
-    CMapTreeNode* top = View().InsertFirstChild(View().GetRightRoot(), "最上 top", 0, FALSE);
-    KeepTopicsAddedUnder(View().GetRightRoot());
-    View().SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(BarMinimum(SB_VERT))));
-    View().SelectTopic(top);
-    View().EnsureVisible(top);
+    SelectANewTopicAtTheTop();
     WholeWindowRepaint();
     ForgetHiddenParts();
     const auto before = SettledScreenShot();
