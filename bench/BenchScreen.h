@@ -3,6 +3,8 @@
 // frame's pixels copied from the screen and compared.
 #pragma once
 
+#include "bench/BenchMeasures.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -94,8 +96,11 @@ public:
         HGDIOBJ hOld = ::SelectObject(hMem, m_hBitmap);
         // in strips: Wine copies one large rectangle of the screen about fifty
         // times more slowly than the same pixels a hundred rows at a time
-        for (int y = 0; y < cy; y += STRIP_ROWS)
+        m_stripsRead.clear();
+        for (int y = 0; y < cy; y += STRIP_ROWS) {
             ::BitBlt(hMem, 0, y, cx, std::min(STRIP_ROWS, cy - y), hScreen, rc.left, rc.top + y, SRCCOPY);
+            m_stripsRead.push_back(Seconds());
+        }
         ::SelectObject(hMem, hOld);
         ::DeleteDC(hMem);
         ::ReleaseDC(nullptr, hScreen);
@@ -147,6 +152,17 @@ public:
     // The bounds of the last call's change, in window coordinates.
     const RECT& ChangedBounds() const { return m_changed; }
 
+    // By when (Seconds()) the last call's change had reached the screen:
+    // when the strip holding its top row was read. The strips are read top
+    // to bottom, so a change that lands while a copy runs shows only in the
+    // strips below the place it landed, the rest in the next copy; a change
+    // seen whole landed before its first strip was read.
+    double ShownBy() const
+    {
+        const size_t strip = static_cast<size_t>(std::max<LONG>(m_changed.top, 0)) / STRIP_ROWS;
+        return m_stripsRead.empty() ? Seconds() : m_stripsRead[std::min(strip, m_stripsRead.size() - 1)];
+    }
+
     bool HasInk() const
     {
         if (m_last.empty())
@@ -179,7 +195,8 @@ private:
     POINT m_origin{};
     RECT m_changed{}; // window coordinates
     std::vector<DWORD> m_last;
-    std::vector<DWORD> m_prior; // the copy before the last change
+    std::vector<DWORD> m_prior;       // the copy before the last change
+    std::vector<double> m_stripsRead; // when each strip of the last copy was read
 };
 
 } // namespace bench_screen

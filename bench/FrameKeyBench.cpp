@@ -477,23 +477,62 @@ bool ChangedAround(const bench_screen::ScreenPoll& screen, const RECT& outer, co
     return false;
 }
 
-// The regions whose pixels changed in the screen's last copy: the frame's
-// children by what they are; inside the map, its scroll bars (outside its
-// client area) and the editor apart.
-std::set<std::string> ChangedRegions(const bench_screen::ScreenPoll& screen, HWND hFrame)
+// The shown windows of other programs over the frame (the system's tray of
+// icons on a desktop without a task bar, its balloons), by handle, in
+// screen coordinates.
+using OverWindows = std::map<HWND, std::pair<std::string, RECT>>;
+
+OverWindows WindowsOver(HWND hFrame)
 {
-    std::set<std::string> regions;
-    // (the copy is of the screen: a window over the frame, such as the
-    // system's tray of icons on a desktop without a task bar, shows in it)
-    RECT frame;
-    ::GetWindowRect(hFrame, &frame);
-    const RECT& box = screen.ChangedBounds();
-    const POINT centre{frame.left + (box.left + box.right) / 2, frame.top + (box.top + box.bottom) / 2};
-    HWND hOver = ::GetAncestor(::WindowFromPoint(centre), GA_ROOT);
-    if (hOver != nullptr && hOver != hFrame) {
+    OverWindows over;
+    DWORD frameProcess = 0;
+    ::GetWindowThreadProcessId(hFrame, &frameProcess);
+    for (HWND hOver = ::GetWindow(hFrame, GW_HWNDPREV); hOver != nullptr;
+         hOver = ::GetWindow(hOver, GW_HWNDPREV)) {
+        DWORD process = 0;
+        ::GetWindowThreadProcessId(hOver, &process);
+        if (process == frameProcess || !::IsWindowVisible(hOver))
+            continue;
         char name[64] = {};
         ::GetClassNameA(hOver, name, sizeof(name));
-        regions.insert(std::string("window over the frame (") + name + ")");
+        RECT rc;
+        ::GetWindowRect(hOver, &rc);
+        over[hOver] = {name, rc};
+    }
+    return over;
+}
+
+// The regions whose pixels changed in the screen's last copy: the frame's
+// children by what they are; inside the map, its scroll bars (outside its
+// client area) and the editor apart. A window of another program over the
+// frame that came, went or moved since the last change (`over`: those
+// shown then) counts where it was and where it is, and a change inside
+// those places alone is its own.
+std::set<std::string> ChangedRegions(const bench_screen::ScreenPoll& screen, HWND hFrame, OverWindows& over)
+{
+    std::set<std::string> regions;
+    RECT frame;
+    ::GetWindowRect(hFrame, &frame);
+    RECT box = screen.ChangedBounds();
+    ::OffsetRect(&box, frame.left, frame.top);
+    OverWindows now = WindowsOver(hFrame);
+    std::vector<std::pair<std::string, RECT>> moved;
+    for (const auto& window : now) {
+        const auto before = over.find(window.first);
+        if (before == over.end() || !::EqualRect(&before->second.second, &window.second.second))
+            moved.push_back(window.second);
+    }
+    for (const auto& window : over)
+        if (now.count(window.first) == 0 || !::EqualRect(&now[window.first].second, &window.second.second))
+            moved.push_back(window.second);
+    over.swap(now);
+    for (const auto& window : moved) {
+        RECT both;
+        if (!::IntersectRect(&both, &box, &window.second))
+            continue;
+        regions.insert("window over the frame (" + window.first + ")");
+        if (::EqualRect(&both, &box))
+            return regions;
     }
     for (HWND hChild = ::GetWindow(hFrame, GW_CHILD); hChild != nullptr;
          hChild = ::GetWindow(hChild, GW_HWNDNEXT)) {
@@ -587,15 +626,19 @@ struct Watched {
 };
 
 // Copies the frame's pixels until they stayed the same for `quiet` ms (or
-// nothing changed for a second); times are from `start`. The copy goes in
-// strips, so a paint that lands while it runs shows in two copies one after
-// the other, in rows that do not overlap: that is one change, seen whole at
-// the second copy. A change that stays inside a place where the caret was
-// is the caret's blink or its going away, counted apart.
+// nothing changed for a second); times are from `start`, to when a change
+// had reached the screen (ScreenPoll::ShownBy: the read of the first strip
+// that showed it, not the end of the copy). The copy goes in strips, so a
+// paint that lands while it runs shows in two copies one after the other,
+// in rows that do not overlap: that is one change, seen whole at the second
+// copy, and shown by the time the first copy saw its lower part. A change
+// that stays inside a place where the caret was is the caret's blink or its
+// going away, counted apart.
 Watched WatchUntilQuiet(bench_screen::ScreenPoll& screen, HWND hFrame, DWORD threadId, double start,
                         double quiet)
 {
     Watched watched;
+    OverWindows over = WindowsOver(hFrame);
     bool changedBefore = false;
     std::vector<RECT> carets;
     RECT frame;
@@ -612,7 +655,7 @@ Watched WatchUntilQuiet(bench_screen::ScreenPoll& screen, HWND hFrame, DWORD thr
         const bool changed = screen.Changed(hFrame);
         const double now = (Seconds() - start) * 1e3;
         if (changed) {
-            Change change{now, screen.ChangedBounds(), {}};
+            Change change{(screen.ShownBy() - start) * 1e3, screen.ChangedBounds(), {}};
             const bool caretOnly = std::any_of(carets.begin(), carets.end(), [&](const RECT& rc) {
                 RECT both;
                 return ::IntersectRect(&both, &rc, &change.box) && ::EqualRect(&both, &change.box);
@@ -622,12 +665,15 @@ Watched WatchUntilQuiet(bench_screen::ScreenPoll& screen, HWND hFrame, DWORD thr
                 ++watched.caretChanges;
             } else if (changedBefore && previous != nullptr &&
                        (change.box.top >= previous->box.bottom || change.box.bottom <= previous->box.top)) {
-                change.regions = ChangedRegions(screen, hFrame);
-                previous->at = now;
+                change.regions = ChangedRegions(screen, hFrame, over);
+                // (the rows above the first part were read before it landed;
+                // rows below it were read after, and changed later)
+                if (change.box.top >= previous->box.bottom)
+                    previous->at = change.at;
                 ::UnionRect(&previous->box, &previous->box, &change.box);
                 previous->regions.insert(change.regions.begin(), change.regions.end());
             } else {
-                change.regions = ChangedRegions(screen, hFrame);
+                change.regions = ChangedRegions(screen, hFrame, over);
                 watched.changes.push_back(change);
             }
             changedBefore = !caretOnly;
@@ -718,7 +764,8 @@ int WatchProgram(int nTopics)
     std::map<std::string, std::vector<Watched>> byKey;
     std::vector<std::string> order;
     std::printf("%d topics, the program watched on the screen: ms from the key (SendInput) to the first\n"
-                "and the last change of the frame's pixels, the caret's blink left out\n",
+                "and the last change of the frame's pixels (by when each had reached the screen: the\n"
+                "read of the copy's first strip that showed it), the caret's blink left out\n",
                 nTopics);
     std::printf("  %-8s %7s %7s %8s %6s  %s\n", "key", "first", "last", "changes", "caret",
                 "each change: ms, regions");

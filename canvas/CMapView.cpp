@@ -154,6 +154,10 @@ void CMapView::OnPaint()
     PaintWindow();
     m_layout.SetCurrent(false);
     UpdateScrollBars();
+    // The system sends a window's pixels to the screen when its thread
+    // waits: the picture and its bars go now, not after the messages that
+    // queued while it was drawn (a key's release, its character).
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, QS_ALLINPUT);
 }
 
 void CMapView::PaintWindow()

@@ -178,6 +178,8 @@ void CMapView::MoveSelection(const std::function<bool()>& move)
     EnsureVisible(GetSelectedTopic());
     PaintAroundMovedPixels();
     m_scrollBars.ReleaseHold();
+    // (the key's release waits: the picture comes first)
+    UpdateWindow();
 }
 
 void CMapView::InvalidateTopicBox(const CMapTreeNode* pTopic)

@@ -61,6 +61,17 @@ protected:
         return nullptr;
     }
 
+    // A new first topic on the right, selected, the window at the top of
+    // the map: Left goes from there back to the central topic, far below.
+    void SelectANewTopicAtTheTop()
+    {
+        CMapTreeNode* top = View().InsertFirstChild(View().GetRightRoot(), "最上 top", 0, FALSE);
+        KeepTopicsAddedUnder(View().GetRightRoot());
+        View().SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(BarMinimum(SB_VERT))));
+        View().SelectTopic(top);
+        View().EnsureVisible(top);
+    }
+
     // The window's picture the moment the map view's first paint after
     // Hook() begins, before it draws anything.
     void Hook()
@@ -68,6 +79,7 @@ protected:
         s_test = this;
         m_atPaint.reset();
         m_onScreenAfterPaint.reset();
+        m_onScreenAtRelease.reset();
         m_oldProc = reinterpret_cast<WNDPROC>(::SetWindowLongPtrA(
             View().m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&KeyScrollRepaintTest::HookProc)));
     }
@@ -83,6 +95,8 @@ protected:
         KeyScrollRepaintTest* test = s_test;
         if (message == WM_PAINT && test != nullptr && test->m_bWindowAtPaint && !test->m_atPaint)
             test->m_atPaint = test->WindowShot();
+        if (message == WM_KEYUP && test != nullptr && !test->m_onScreenAtRelease)
+            test->m_onScreenAtRelease = test->ScreenShot();
         const LRESULT result = ::CallWindowProcA(test != nullptr ? test->m_oldProc : ::DefWindowProcA, hWnd,
                                                  message, wParam, lParam);
         if (message == WM_PAINT && test != nullptr && !test->m_onScreenAfterPaint)
@@ -201,6 +215,7 @@ protected:
 
     std::unique_ptr<testing_support::PixelCanvas> m_atPaint;
     std::unique_ptr<testing_support::PixelCanvas> m_onScreenAfterPaint;
+    std::unique_ptr<testing_support::PixelCanvas> m_onScreenAtRelease; // when the key's release came
     // the part of the window (in its own coordinates) that no other window
     // covered in any screen shot
     CRgn m_shown;
@@ -246,14 +261,7 @@ TEST_F(KeyScrollRepaintTest, AKeyThatScrollsShowsTheMapAndItsBarsTogether)
              View().SelectTopic(top);
          }},
         {"Left back to the central topic from the top of the map", VK_LEFT,
-         [&]() {
-             CMapTreeNode* top = View().InsertFirstChild(View().GetRightRoot(), "最上 top", 0, FALSE);
-             KeepTopicsAddedUnder(View().GetRightRoot());
-             View().SendMessage(WM_VSCROLL,
-                                MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(BarMinimum(SB_VERT))));
-             View().SelectTopic(top);
-             View().EnsureVisible(top);
-         }},
+         [&]() { SelectANewTopicAtTheTop(); }},
     };
     for (const auto& key : cases) {
         SCOPED_TRACE(key.what);
@@ -348,5 +356,70 @@ TEST_F(KeyScrollRepaintTest, AfterAPauseTheScreenShowsTheMapAndItsBarsChangeToge
         Save(*before, "key-screen-before.bmp");
         Save(*m_onScreenAfterPaint, "key-screen-after-paint.bmp");
         Save(*after, "key-screen-after.bmp");
+    }
+}
+
+// Left from the top of the map back to the central topic paints the whole
+// window at once; it shows what the window shows when painted in thirds,
+// one after the other: a paint's pixels do not depend on the part of the
+// window it draws, nor does a key's paint on what the key left behind.
+TEST_F(KeyScrollRepaintTest, AWholeWindowPaintIsThePictureOfItsPartsPaintedInTurn)
+{
+    frame->SetForegroundWindow();
+    View().SetFocus();
+    SelectANewTopicAtTheTop();
+    WholeWindowRepaint();
+    const CPoint origin = View().GetOrigin();
+    ASSERT_TRUE(PressAndTakeTheKeyOnly(VK_LEFT));
+    testing_support::PumpMessages();
+    ASSERT_EQ(View().GetSelectedTopic(), View().GetRightRoot());
+    ASSERT_NE(View().GetOrigin(), origin) << "the map did not move under the window";
+    const auto shot = WindowShot();
+    CRect client;
+    View().GetClientRect(&client);
+    for (int third = 0; third < 3; ++third) {
+        CRect part(client.left, client.top + client.Height() * third / 3, client.right,
+                   client.top + client.Height() * (third + 1) / 3);
+        View().RedrawWindow(&part, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    }
+    const auto parts = WindowShot();
+    CRect window;
+    View().GetWindowRect(&window);
+    EXPECT_EQ(Differences(*shot, *parts, CRect(0, 0, window.Width(), window.Height())), 0);
+    if (HasFailure()) {
+        Save(*shot, "key-whole-paint.bmp");
+        Save(*parts, "key-paint-in-thirds.bmp");
+    }
+}
+
+// A key's picture does not wait for the key's release: Left from the top of
+// the map back to the central topic, which paints the whole window, is on
+// the screen, bars and all, when the release is taken.
+TEST_F(KeyScrollRepaintTest, AKeysPictureIsOnTheScreenWhenItsReleaseIsTaken)
+{
+    frame->SetForegroundWindow();
+    View().SetFocus();
+    SelectANewTopicAtTheTop();
+    WholeWindowRepaint();
+    ForgetHiddenParts();
+    const auto before = SettledScreenShot();
+    m_bWindowAtPaint = false;
+    Hook();
+    ASSERT_TRUE(PressAndTakeTheKeyOnly(VK_LEFT));
+    testing_support::PumpMessages();
+    Unhook();
+    ASSERT_EQ(View().GetSelectedTopic(), View().GetRightRoot());
+    ASSERT_TRUE(m_onScreenAtRelease != nullptr) << "the view saw no release";
+    const auto after = SettledScreenShot();
+    CRect window;
+    View().GetWindowRect(&window);
+    const CRect all(0, 0, window.Width(), window.Height());
+    ASSERT_GT(ShownDifferences(*before, *after, all), 0) << "the key changed no pixel of the window";
+    EXPECT_EQ(ShownDifferences(*m_onScreenAtRelease, *after, all), 0)
+        << "when the release came the screen did not show the key's picture";
+    if (HasFailure()) {
+        Save(*before, "key-release-before.bmp");
+        Save(*m_onScreenAtRelease, "key-release-screen.bmp");
+        Save(*after, "key-release-after.bmp");
     }
 }
