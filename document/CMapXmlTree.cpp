@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include <emmintrin.h>
 #include <windows.h>
 
 namespace {
@@ -207,6 +208,23 @@ struct PlainBytes {
 const PlainBytes PLAIN_BYTES;
 const unsigned char* const PLAIN = PLAIN_BYTES.single;
 const unsigned char* const PLAIN_UTF8 = PLAIN_BYTES.utf8;
+
+// How many of the text's bytes are a and how many b, sixteen bytes at a time.
+std::pair<size_t, size_t> CountTwoBytes(const char* pText, size_t nLength, char a, char b)
+{
+    size_t countA = 0, countB = 0, i = 0;
+    const __m128i wantA = _mm_set1_epi8(a), wantB = _mm_set1_epi8(b);
+    for (; i + 16 <= nLength; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pText + i));
+        countA += static_cast<size_t>(__builtin_popcount(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wantA))));
+        countB += static_cast<size_t>(__builtin_popcount(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wantB))));
+    }
+    for (; i < nLength; ++i) {
+        countA += pText[i] == a;
+        countB += pText[i] == b;
+    }
+    return {countA, countB};
+}
 
 struct NamedReference {
     const char* pszText;
@@ -1022,11 +1040,7 @@ bool CMapXmlTree::ReserveRecords(const char* pText, size_t nLength)
         return false;
     // Room for every element and attribute there can be, counted by their
     // marks, so that the records are not moved while they grow.
-    size_t tags = 0, equals = 0;
-    for (const char* p = pText; p < pText + nLength; ++p) {
-        tags += *p == '<';
-        equals += *p == '=';
-    }
+    const auto [tags, equals] = CountTwoBytes(pText, nLength, '<', '=');
     try {
         // A tag takes 3 bytes at least, an attribute 4.
         m_elements.reserve(std::min(tags, nLength / 3));
