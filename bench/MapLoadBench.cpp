@@ -13,6 +13,7 @@
 #include "controls/CViewServices.h"
 #include "document/CMapNativeFile.h"
 #include "document/CMapXmlTree.h"
+#include "document/CMappedFile.h"
 #include "document/SafeFile.h"
 #include "document/XmlText.h"
 #include "framework/CPhaseClock.h"
@@ -26,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -88,9 +90,68 @@ void SavePictureMap(int cx, int cy, const char* pszPath)
     view.SaveMapFile(pszPath);
 }
 
+// The frame's read of the file split apart: the view opened (the file, its
+// mapping and the view: Wine calls), every page of the view read once (the
+// first touch of the file's pages), the parse of the touched view; and what
+// a first write to a fresh page of memory costs here, in microseconds.
+struct ReadSplit {
+    double open = 0, touch = 0, parse = 0, freshPageUs = 0;
+    double parseUser = 0, parseKernel = 0; // the parse's processor time in user and kernel mode
+};
+
+// The thread's processor time so far in user and kernel mode, s.
+std::pair<double, double> ThreadTimes()
+{
+    FILETIME created, exited, kernel, user;
+    GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
+    const auto seconds = [](const FILETIME& time) {
+        return static_cast<double>(static_cast<ULONGLONG>(time.dwHighDateTime) << 32 | time.dwLowDateTime) /
+               1e7;
+    };
+    return {seconds(user), seconds(kernel)};
+}
+
+ReadSplit SplitFileRead()
+{
+    ReadSplit split;
+    {
+        double start = Seconds();
+        CMappedFile file;
+        file.Open(MAP_FILE, 512u * 1024 * 1024);
+        split.open = Seconds() - start;
+        start = Seconds();
+        const char* data = file.GetData();
+        unsigned sum = 0;
+        for (size_t at = 0; at < file.GetSize(); at += 4096)
+            sum += static_cast<unsigned char>(data[at]);
+        split.touch = Seconds() - start;
+        if (sum == 1)
+            std::printf(" ");
+        const std::pair<double, double> before = ThreadTimes();
+        start = Seconds();
+        CMapXmlTree tree;
+        CMapNativeFile::ParseFile(data, file.GetSize(), tree);
+        split.parse = Seconds() - start;
+        const std::pair<double, double> after = ThreadTimes();
+        split.parseUser = after.first - before.first;
+        split.parseKernel = after.second - before.second;
+    }
+    const size_t bytes = 64u * 1024 * 1024;
+    auto* fresh = static_cast<char*>(VirtualAlloc(nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    if (fresh != nullptr) {
+        const double start = Seconds();
+        for (size_t at = 0; at < bytes; at += 4096)
+            fresh[at] = 1;
+        split.freshPageUs = (Seconds() - start) * 1e6 / static_cast<double>(bytes / 4096);
+        VirtualFree(fresh, 0, MEM_RELEASE);
+    }
+    return split;
+}
+
 // Opens the file step by step as the frame opens one and prints the row.
 int MeasureSteps(const char* pszLabel)
 {
+    const ReadSplit split = SplitFileRead();
     CViewServices services;
     CMapViewServices::Install(&services);
     CSectionBitmap section(nullptr, CX, CY);
@@ -144,8 +205,10 @@ int MeasureSteps(const char* pszLabel)
     view->DrawMap(section.GetDC(), section.GetBits(), CX, CY);
     const double whole = Seconds() - start;
 
-    std::printf("%-14s %8.3f %8.3f %8.3f %8.3f %8.3f %8.3f %8.3f %8.3f %8.3f %9.1f\n", pszLabel, read, parse,
-                build, snapshot, layout, paint, whole, fileRead, fileBuild, peak);
+    std::printf("%-14s %8.3f %8.3f %8.3f %8.3f %8.3f %8.3f %8.3f %8.3f %8.3f %9.1f %8.3f %8.3f %8.3f %6.1f "
+                "%7.2f %7.2f\n",
+                pszLabel, read, parse, build, snapshot, layout, paint, whole, fileRead, fileBuild, peak,
+                split.open, split.touch, split.parse, split.freshPageUs, split.parseUser, split.parseKernel);
     std::fflush(stdout);
     delete view;
     return 0;
@@ -355,8 +418,9 @@ int main(int argc, char** argv)
 
     std::printf(
         "Opening native files (seconds per step; peak: MB the process's peak private bytes rose)\n\n");
-    std::printf("%-14s %8s %8s %8s %8s %8s %8s %8s %8s %8s %9s\n", "map", "read", "parse", "build",
-                "snapshot", "layout", "paint", "whole", "f. read", "f. build", "peak MB");
+    std::printf("%-14s %8s %8s %8s %8s %8s %8s %8s %8s %8s %9s %8s %8s %8s %6s %7s %7s\n", "map", "read",
+                "parse", "build", "snapshot", "layout", "paint", "whole", "f. read", "f. build", "peak MB",
+                "v. open", "v. touch", "v. parse", "pg us", "v. user", "v. kern");
     std::fflush(stdout);
     for (int topics : {1000, 10000, 100000}) {
         RunChild("tree " + std::to_string(topics));
@@ -375,24 +439,29 @@ int main(int argc, char** argv)
     }
     std::printf("\n");
     MeasureFreeMindImports();
-    std::printf("\nwhole: ClearHistory, ResetMap, LoadMapFile, PushSnapshot and one paint, as the frame\n"
-                "opens a file; the steps before it are the same work one by one (the paint after the\n"
-                "layout is the second one, which keeps the text measurements); f. read and f. build:\n"
-                "the two steps of that LoadMapFile, ReadMapFile (the file's view, its parse beside the\n"
-                "making of the topics, the compaction) and BuildMapFrom with the parse freed. The picture "
-                "rows open a\n"
-                "map holding one 24-bit BMP of 4096 x 4096 or 9000 x 9000 pixels (the file of the\n"
-                "second is near the 512 MB a native file may have); held: what the open map still\n"
-                "holds, which is the picture's bytes and its one decoded image, both shared by the\n"
-                "picture, its slot and the picture archive; snap: the same once the first undo\n"
-                "snapshot has archived the picture and written the recovery file (which keeps the\n"
-                "picture's hex line for the next save), as the frame does after every open.\n"
-                "FreeMind: the map exported as a .mm file; TinyXML and tree: plain parses of it;\n"
-                "import: ImportFreeMind, read included; x parse: import over a plain parse of the file,\n"
-                "which is the read and the tree parse; x tree: import over the tree parse alone; the\n"
-                "line below each row: the import's phases by the reader's own clocks (rest: what no\n"
-                "clock holds, such as opening the file and freeing the parsed one).\n"
-                "(freemind-only as the argument runs the FreeMind rows alone.)\n");
+    std::printf(
+        "\nwhole: ClearHistory, ResetMap, LoadMapFile, PushSnapshot and one paint, as the frame\n"
+        "opens a file; the steps before it are the same work one by one (the paint after the\n"
+        "layout is the second one, which keeps the text measurements); f. read and f. build:\n"
+        "the two steps of that LoadMapFile, ReadMapFile (the file's view, its parse beside the\n"
+        "making of the topics, the compaction) and BuildMapFrom with the parse freed; before\n"
+        "them, the frame's read split apart: v. open the file's view opened (the file, its mapping,\n"
+        "the view), v. touch one byte of each of its pages read (their first touch), v. parse the\n"
+        "parse of the touched view; pg us: microseconds a first write to a fresh page of memory\n"
+        "costs; v. user and v. kern: the processor time of v. parse in user and kernel mode. The picture "
+        "rows open a\n"
+        "map holding one 24-bit BMP of 4096 x 4096 or 9000 x 9000 pixels (the file of the\n"
+        "second is near the 512 MB a native file may have); held: what the open map still\n"
+        "holds, which is the picture's bytes and its one decoded image, both shared by the\n"
+        "picture, its slot and the picture archive; snap: the same once the first undo\n"
+        "snapshot has archived the picture and written the recovery file (which keeps the\n"
+        "picture's hex line for the next save), as the frame does after every open.\n"
+        "FreeMind: the map exported as a .mm file; TinyXML and tree: plain parses of it;\n"
+        "import: ImportFreeMind, read included; x parse: import over a plain parse of the file,\n"
+        "which is the read and the tree parse; x tree: import over the tree parse alone; the\n"
+        "line below each row: the import's phases by the reader's own clocks (rest: what no\n"
+        "clock holds, such as opening the file and freeing the parsed one).\n"
+        "(freemind-only as the argument runs the FreeMind rows alone.)\n");
     DeleteFileA(MAP_FILE);
     DeleteRecoveryFile();
     return 0;

@@ -13,7 +13,7 @@ const CMapXmlTree::Element* CMapNativeFile::Parse(std::string text, CMapXmlTree&
 
 bool CMapNativeFile::ParseFile(const char* pText, size_t nLength, CMapXmlTree& tree)
 {
-    return tree.ParseCopy(pText, nLength, {"XBin", "ImageBin"});
+    return tree.ParseCopy(pText, nLength, {"XBin", "ImageBin"}, CMapXmlReader::NodeDefaults());
 }
 
 namespace {

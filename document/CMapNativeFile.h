@@ -23,7 +23,8 @@ public:
     static const CMapXmlTree::Element* Parse(std::string text, CMapXmlTree& tree);
     // Parses a file's text, which stays the caller's, into the tree; the
     // pictures' and marker images' hex is decoded straight from it into
-    // their buffers, never copied as text. False when it does not parse.
+    // their buffers, never copied as text, and the topics' attributes at
+    // their defaults may be left out. False when it does not parse.
     static bool ParseFile(const char* pText, size_t nLength, CMapXmlTree& tree);
     // Fills a map that ResetMap has just emptied. The empty tree topics are
     // made on a second thread while their values are read.

@@ -180,6 +180,19 @@ void CMapXmlReader::ReadChildren(const CMapXmlTree::Element* pNode, CMapTreeNode
     }
 }
 
+const std::vector<CMapXmlTree::DefaultValue>& CMapXmlReader::NodeDefaults()
+{
+    // ParseColorHex reads a colour that is absent as #C0C0C0.
+    static const std::vector<CMapXmlTree::DefaultValue> defaults = {
+        {"Node", "Hgap", "0"},          {"Node", "Vshift", "0"},     {"Node", "Type", "1"},
+        {"Node", "Color", "#C0C0C0"},   {"Node", "Edge", "#C0C0C0"}, {"Node", "Border", "#C0C0C0"},
+        {"Node", "Open", "0"},          {"Node", "Conn", "0"},       {"Node", "Round", "0"},
+        {"Node", "Size", "100"},        {"Node", "Password", "0"},   {"Node", "Blink", "0"},
+        {"Node", "Font", DEFAULT_FONT}, {"Node", "Unit", "0"},
+    };
+    return defaults;
+}
+
 // Applied to the roots as well, so that a load or an undo gives the central
 // topic back its memo, font, size and flags instead of keeping the ones the
 // map had before.

@@ -43,6 +43,10 @@ public:
     // made ahead on another thread (the caller's; it deletes those left).
     void SetTopicStock(CTopicStock* pStock) { m_pStock = pStock; }
 
+    // The values of a "Node"'s attributes that ReadNodeAttributes reads as
+    // it reads them absent: a parse need not keep them.
+    static const std::vector<CMapXmlTree::DefaultValue>& NodeDefaults();
+
     void ReadMapTexts(const CMapXmlTree::Element* pMap);
     // Fills the roots from the top-level Nodes of the "NodeSet" and builds
     // their branches; false when there is no "NodeSet", which ends the reading.

@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include <emmintrin.h>
 #include <windows.h>
 
 namespace {
@@ -190,6 +191,41 @@ std::vector<BYTE> DecodeHexDigits(const char* pDigits, size_t nCount)
     return bytes;
 }
 
+// The bytes a value's or text's decoding copies as they stand (no zero, '&'
+// or CR), in a text read as single bytes and in one read as UTF-8, where a
+// sequence's lead byte is not.
+struct PlainBytes {
+    unsigned char single[256];
+    unsigned char utf8[256];
+    PlainBytes()
+    {
+        for (int c = 0; c < 256; ++c) {
+            single[c] = c != 0 && c != '&' && c != '\r';
+            utf8[c] = single[c] && Utf8SequenceLength(static_cast<unsigned char>(c)) == 1;
+        }
+    }
+};
+const PlainBytes PLAIN_BYTES;
+const unsigned char* const PLAIN = PLAIN_BYTES.single;
+const unsigned char* const PLAIN_UTF8 = PLAIN_BYTES.utf8;
+
+// How many of the text's bytes are a and how many b, sixteen bytes at a time.
+std::pair<size_t, size_t> CountTwoBytes(const char* pText, size_t nLength, char a, char b)
+{
+    size_t countA = 0, countB = 0, i = 0;
+    const __m128i wantA = _mm_set1_epi8(a), wantB = _mm_set1_epi8(b);
+    for (; i + 16 <= nLength; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pText + i));
+        countA += static_cast<size_t>(__builtin_popcount(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wantA))));
+        countB += static_cast<size_t>(__builtin_popcount(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wantB))));
+    }
+    for (; i < nLength; ++i) {
+        countA += pText[i] == a;
+        countB += pText[i] == b;
+    }
+    return {countA, countB};
+}
+
 struct NamedReference {
     const char* pszText;
     size_t nLength;
@@ -268,29 +304,35 @@ private:
 };
 
 // Each name of an element or attribute once, each ended by a zero, in the
-// tree's m_names. Consecutive elements mostly repeat the names of the one
-// before at the same places: the caller keeps a hint per place, which is
-// tried first.
+// tree's m_names, numbered in the order they were first entered.
+// Consecutive elements mostly repeat the names of the one before at the same
+// places: the caller keeps a hint per place, which is tried first.
 class CMapXmlTree::NameTable {
 public:
     explicit NameTable(std::string& names) : m_names(names) {}
 
-    // Where the name stands in the table; its characters must stay where
-    // they are while the table is used.
+    // The name's number; its characters must stay where they are while the
+    // table is used.
     std::uint32_t Intern(const char* pName, std::uint32_t nLength, std::uint32_t& nHint)
     {
-        if (nHint < m_names.size() && m_names.compare(nHint, nLength, pName, nLength) == 0 &&
-            m_names[nHint + nLength] == 0)
-            return nHint;
+        if (nHint < m_offsets.size()) {
+            const std::uint32_t at = m_offsets[nHint];
+            if (m_names.compare(at, nLength, pName, nLength) == 0 && m_names[at + nLength] == 0)
+                return nHint;
+        }
         const auto added =
-            m_known.emplace(std::string_view(pName, nLength), static_cast<std::uint32_t>(m_names.size()));
+            m_known.emplace(std::string_view(pName, nLength), static_cast<std::uint32_t>(m_offsets.size()));
         if (added.second) {
+            m_offsets.push_back(static_cast<std::uint32_t>(m_names.size()));
             m_names.append(pName, nLength);
             m_names.push_back(0);
         }
         nHint = added.first->second;
         return nHint;
     }
+    // Where the name of that number stands in the names.
+    std::uint32_t Offset(std::uint32_t nName) const { return m_offsets[nName]; }
+    size_t Count() const { return m_offsets.size(); }
 
     // A hint for the attribute at that place of its element.
     std::uint32_t& AttributeHint(size_t nPlace) { return m_attributeHints[std::min(nPlace, HINTS - 1)]; }
@@ -299,6 +341,7 @@ public:
 private:
     static constexpr size_t HINTS = 64;
     std::string& m_names;
+    std::vector<std::uint32_t> m_offsets;
     std::unordered_map<std::string_view, std::uint32_t> m_known;
     std::vector<std::uint32_t> m_attributeHints = std::vector<std::uint32_t>(HINTS, UINT32_MAX);
     std::uint32_t m_elementHint = UINT32_MAX;
@@ -316,9 +359,28 @@ public:
     // A parse that leaves the text as it is (it may be read-only): the
     // decoded values are written from pValues on, the names entered in the
     // table. Values written there never outgrow the text they come from.
-    Parser(CMapXmlTree& tree, std::initializer_list<const char*> hexNames, char* pValues, NameTable& names)
+    // An attribute given in defaults with its value is read and checked but
+    // not kept.
+    Parser(CMapXmlTree& tree, std::initializer_list<const char*> hexNames, char* pValues, NameTable& names,
+           const std::vector<DefaultValue>& defaults)
         : m_tree(tree), m_hexNames(hexNames), m_pBase(pValues), m_pValues(pValues), m_pNames(&names)
     {
+        for (const char* name : hexNames) {
+            std::uint32_t hint = UINT32_MAX;
+            m_hexNumbers.push_back(names.Intern(name, static_cast<std::uint32_t>(strlen(name)), hint));
+        }
+        for (const DefaultValue& value : defaults) {
+            std::uint32_t hint = UINT32_MAX;
+            const std::uint32_t element =
+                names.Intern(value.pszElement, static_cast<std::uint32_t>(strlen(value.pszElement)), hint);
+            const std::uint32_t attribute = names.Intern(
+                value.pszAttribute, static_cast<std::uint32_t>(strlen(value.pszAttribute)), hint);
+            if (attribute >= m_firstDefault.size())
+                m_firstDefault.resize(attribute + 1, -1);
+            m_defaults.push_back(
+                {element, value.pszValue, strlen(value.pszValue), m_firstDefault[attribute]});
+            m_firstDefault[attribute] = static_cast<std::int32_t>(m_defaults.size() - 1);
+        }
     }
 
     // Whether the hex values taken from the text at pText are all that
@@ -353,7 +415,7 @@ public:
     size_t FinishValues()
     {
         for (size_t i = 0; i < m_elementNames.size(); ++i)
-            m_tree.m_elements[i].m_pszName = m_tree.m_names.data() + m_elementNames[i];
+            m_tree.m_elements[i].m_pszName = m_tree.m_names.data() + m_pNames->Offset(m_elementNames[i]);
         return static_cast<size_t>(m_pValues - m_pBase);
     }
 
@@ -491,7 +553,15 @@ private:
     // buffer. Returns where it stopped, null for a malformed reference.
     char* Decode(char* p, char end, char*& out) const
     {
+        const unsigned char* plain = m_bUtf8 ? PLAIN_UTF8 : PLAIN;
         while (*p != 0 && *p != end) {
+            // most characters are copied as they stand
+            if (plain[static_cast<unsigned char>(*p)]) {
+                do
+                    *out++ = *p++;
+                while (plain[static_cast<unsigned char>(*p)] && *p != end);
+                continue;
+            }
             const int length = m_bUtf8 ? Utf8SequenceLength(static_cast<unsigned char>(*p)) : 1;
             if (length == 1) {
                 if (*p == '&') {
@@ -529,8 +599,13 @@ private:
         p = ReadName(p, nameLength);
         if (p == nullptr || *p == 0)
             return nullptr;
-        attr.nName = m_pNames != nullptr ? m_pNames->Intern(name, nameLength, m_pNames->AttributeHint(nPlace))
-                                         : Offset(name);
+        m_bUnkept = false;
+        if (m_pNames != nullptr) {
+            m_nAttributeName = m_pNames->Intern(name, nameLength, m_pNames->AttributeHint(nPlace));
+            attr.nName = m_pNames->Offset(m_nAttributeName);
+        } else {
+            attr.nName = Offset(name);
+        }
         p = SkipWhite(p);
         if (*p != '=')
             return nullptr;
@@ -544,12 +619,18 @@ private:
             attr.nValue = Offset(value);
             if (m_pValues == nullptr)
                 ClaimHexValue(p, attr);
-            else if (IsOneOf(name, nameLength, m_hexNames))
+            else if (std::find(m_hexNumbers.begin(), m_hexNumbers.end(), m_nAttributeName) !=
+                     m_hexNumbers.end())
                 p = TakeHexValue(p, quote, attr.nValue);
             p = Decode(p, quote, out);
             if (p == nullptr || *p == 0 || p[1] == 0)
                 return nullptr;
             const auto length = static_cast<std::uint32_t>(out - value);
+            if (m_pValues != nullptr && IsDefault(value, length)) {
+                // the next value is written over it
+                m_bUnkept = true;
+                return p + 1;
+            }
             if (memchr(value, 0, length) != nullptr) {
                 attr.nName |= ZERO_INSIDE;
                 m_tree.m_zeroLengths.emplace_back(attr.nValue, length);
@@ -569,6 +650,33 @@ private:
         attr.nValue = static_cast<std::uint32_t>(m_tree.m_rawValues.size()) | RAW_VALUE;
         m_tree.m_rawValues.emplace_back(start, p);
         return p;
+    }
+
+    // Whether the decoded value of the attribute just named is the one given
+    // as the default of that attribute of the element being read.
+    bool IsDefault(const char* pValue, std::uint32_t nLength) const
+    {
+        if (m_nAttributeName >= m_firstDefault.size())
+            return false;
+        for (std::int32_t i = m_firstDefault[m_nAttributeName]; i >= 0; i = m_defaults[i].nNext) {
+            const Default& value = m_defaults[i];
+            if (value.nElement == m_nElementName && value.nLength == nLength &&
+                memcmp(value.pszValue, pValue, nLength) == 0)
+                return true;
+        }
+        return false;
+    }
+
+    // Whether the attribute just read names one the element being read had
+    // already, by the names' numbers.
+    bool RepeatsName()
+    {
+        if (m_nAttributeName >= m_nameStamps.size())
+            m_nameStamps.resize(m_pNames->Count(), 0);
+        if (m_nameStamps[m_nAttributeName] == m_nStamp)
+            return true;
+        m_nameStamps[m_nAttributeName] = m_nStamp;
+        return false;
     }
 
     // A quoted value at p of nothing but hex digits, read for one of the hex
@@ -615,6 +723,7 @@ private:
         std::string encoding;
         char* end = nullptr;
         p += 5;
+        m_nElementName = UINT32_MAX;
         while (p != nullptr && *p != 0) {
             if (*p == '>') {
                 end = p + 1;
@@ -711,9 +820,16 @@ private:
         p = ReadName(p, element.m_nNameLength);
         if (p == nullptr || *p == 0)
             return nullptr;
-        if (m_pNames != nullptr)
-            m_elementNames.push_back(
-                m_pNames->Intern(element.m_pszName, element.m_nNameLength, m_pNames->ElementHint()));
+        if (m_pNames != nullptr) {
+            m_nElementName =
+                m_pNames->Intern(element.m_pszName, element.m_nNameLength, m_pNames->ElementHint());
+            m_elementNames.push_back(m_nElementName);
+            if (++m_nStamp == 0) {
+                // a stamp seen before would stand for an element read long ago
+                m_nameStamps.assign(m_nameStamps.size(), 0);
+                m_nStamp = 1;
+            }
+        }
         element.m_nFirstAttribute = static_cast<std::uint32_t>(m_tree.m_attributes.size());
         for (;;) {
             p = SkipWhite(p);
@@ -737,9 +853,11 @@ private:
             if (p == nullptr || *p == 0)
                 return nullptr;
             // A repeated attribute makes the text malformed.
-            if (!m_names.Add(m_tree, element.m_nFirstAttribute, attr, nameLength))
+            if (m_pNames != nullptr ? RepeatsName()
+                                    : !m_names.Add(m_tree, element.m_nFirstAttribute, attr, nameLength))
                 return nullptr;
-            m_tree.m_attributes.push_back(attr);
+            if (!m_bUnkept)
+                m_tree.m_attributes.push_back(attr);
         }
         // An element that closes itself adds no level.
         if (!bEmpty && m_open.size() >= MAX_XML_NESTING) {
@@ -803,12 +921,28 @@ private:
     CMapXmlTree& m_tree;
     AttributeNames m_names;
     std::initializer_list<const char*> m_hexNames;
-    char* const m_pBase;                       // where the values' offsets count from
-    char* m_pValues = nullptr;                 // where the next value goes, in a text left as it is
-    NameTable* m_pNames = nullptr;             // the names of a text left as it is
-    std::vector<std::uint32_t> m_elementNames; // each element's name in the table
-    std::vector<const char*> m_takenHex;       // where the hex values taken stood in the text
-    size_t m_nNextHex = 0;                     // the first value left out that no attribute has claimed yet
+    char* const m_pBase;                         // where the values' offsets count from
+    char* m_pValues = nullptr;                   // where the next value goes, in a text left as it is
+    NameTable* m_pNames = nullptr;               // the names of a text left as it is
+    std::vector<std::uint32_t> m_elementNames;   // each element's name's number in the table
+    std::uint32_t m_nElementName = UINT32_MAX;   // the number of the name of the element being read
+    std::uint32_t m_nAttributeName = UINT32_MAX; // and of its attribute just read
+    bool m_bUnkept = false;                      // that attribute had its default value
+    // The stamp of the element that last had an attribute of each name.
+    std::vector<std::uint32_t> m_nameStamps;
+    std::uint32_t m_nStamp = 0;
+    // The values not kept, chained by the number of their attribute's name.
+    struct Default {
+        std::uint32_t nElement;
+        const char* pszValue;
+        size_t nLength;
+        std::int32_t nNext;
+    };
+    std::vector<Default> m_defaults;
+    std::vector<std::uint32_t> m_hexNumbers; // the numbers of the hex names, in a text left as it is
+    std::vector<std::int32_t> m_firstDefault;
+    std::vector<const char*> m_takenHex; // where the hex values taken stood in the text
+    size_t m_nNextHex = 0;               // the first value left out that no attribute has claimed yet
     bool m_bHexMissed = false;
     bool m_bUtf8 = false;
     bool m_bEncodingKnown = false;
@@ -856,7 +990,8 @@ bool CMapXmlTree::Parse(std::string text)
     return ParseText({}, placed);
 }
 
-bool CMapXmlTree::ParseCopy(const char* pText, size_t nLength, std::initializer_list<const char*> hexNames)
+bool CMapXmlTree::ParseCopy(const char* pText, size_t nLength, std::initializer_list<const char*> hexNames,
+                            const std::vector<DefaultValue>& defaults)
 {
     Clear();
     m_bTooDeep = false;
@@ -864,7 +999,7 @@ bool CMapXmlTree::ParseCopy(const char* pText, size_t nLength, std::initializer_
     // the text's last one (pages are 4 KB or a multiple of it).
     const std::uintptr_t PAGE = 4096;
     if (nLength > 0 && reinterpret_cast<std::uintptr_t>(pText + nLength) % PAGE != 0 && pText[nLength] == 0)
-        return ParseValuesOf(pText, nLength, hexNames);
+        return ParseValuesOf(pText, nLength, hexNames, defaults);
     bool placed = true;
     if (CopyLeavingHexOut(pText, nLength, hexNames) && ParseText(hexNames, placed))
         return true;
@@ -905,11 +1040,7 @@ bool CMapXmlTree::ReserveRecords(const char* pText, size_t nLength)
         return false;
     // Room for every element and attribute there can be, counted by their
     // marks, so that the records are not moved while they grow.
-    size_t tags = 0, equals = 0;
-    for (const char* p = pText; p < pText + nLength; ++p) {
-        tags += *p == '<';
-        equals += *p == '=';
-    }
+    const auto [tags, equals] = CountTwoBytes(pText, nLength, '<', '=');
     try {
         // A tag takes 3 bytes at least, an attribute 4.
         m_elements.reserve(std::min(tags, nLength / 3));
@@ -921,7 +1052,8 @@ bool CMapXmlTree::ReserveRecords(const char* pText, size_t nLength)
 }
 
 bool CMapXmlTree::ParseValuesOf(const char* pText, size_t nLength,
-                                std::initializer_list<const char*> hexNames)
+                                std::initializer_list<const char*> hexNames,
+                                const std::vector<DefaultValue>& defaults)
 {
     if (!ReserveRecords(pText, nLength))
         return false;
@@ -930,7 +1062,7 @@ bool CMapXmlTree::ParseValuesOf(const char* pText, size_t nLength,
         m_values.reset(new char[nLength + 1]);
         m_bNamesApart = true;
         NameTable names(m_names);
-        Parser parser(*this, hexNames, m_values.get(), names);
+        Parser parser(*this, hexNames, m_values.get(), names, defaults);
         // The parser writes nothing into the text it reads here.
         if (parser.Run(const_cast<char*>(pText))) {
             m_nValues = parser.FinishValues();
@@ -981,10 +1113,12 @@ void CMapXmlTree::Compact()
     std::vector<std::uint32_t> elementNames(m_elements.size());
     for (size_t i = 0; i < m_elements.size(); ++i) {
         const Element& element = m_elements[i];
-        elementNames[i] = table.Intern(element.m_pszName, element.m_nNameLength, table.ElementHint());
+        elementNames[i] =
+            table.Offset(table.Intern(element.m_pszName, element.m_nNameLength, table.ElementHint()));
         for (std::uint32_t a = 0; a < element.m_nAttributes; ++a) {
             Attr& attr = m_attributes[element.m_nFirstAttribute + a];
-            const std::uint32_t at = table.Intern(NameOf(attr), NameLength(attr), table.AttributeHint(a));
+            const std::uint32_t at =
+                table.Offset(table.Intern(NameOf(attr), NameLength(attr), table.AttributeHint(a)));
             attr.nName = at | (attr.nName & ZERO_INSIDE);
         }
     }

@@ -55,7 +55,16 @@ public:
     // such a name and value turn out not to be an attribute, inside a
     // comment or another value, the whole text is copied and parsed as
     // Parse does).
-    bool ParseCopy(const char* pText, size_t nLength, std::initializer_list<const char*> hexNames);
+    // Attributes given in defaults with their values may be left out of
+    // such a tree (when its values alone are copied): each is still read
+    // and checked as a part of the text, but reads as absent.
+    struct DefaultValue {
+        const char* pszElement;
+        const char* pszAttribute;
+        const char* pszValue; // decoded
+    };
+    bool ParseCopy(const char* pText, size_t nLength, std::initializer_list<const char*> hexNames,
+                   const std::vector<DefaultValue>& defaults = {});
     // Whether the last parse was refused because elements nested deeper
     // than MAX_XML_NESTING.
     bool WasTooDeep() const { return m_bTooDeep; }
@@ -205,7 +214,8 @@ private:
     // Parses the caller's text, which a zero ends at nLength, without
     // writing to it: the decoded values go to m_values, the names to
     // m_names. False (and the tree is cleared) when it is refused.
-    bool ParseValuesOf(const char* pText, size_t nLength, std::initializer_list<const char*> hexNames);
+    bool ParseValuesOf(const char* pText, size_t nLength, std::initializer_list<const char*> hexNames,
+                       const std::vector<DefaultValue>& defaults);
     // Room for the elements and attributes a text can hold, by its marks;
     // false when it is too large for the records.
     bool ReserveRecords(const char* pText, size_t nLength);

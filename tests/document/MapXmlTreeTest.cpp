@@ -660,3 +660,70 @@ TEST(MapXmlTreeTest, ValuesReadInTurnAreTheElementsValues)
         }
     }
 }
+
+// A copy of the values alone leaves out the attributes given with their
+// value (decoded) as their defaults, of that element only; the copy of the
+// whole text keeps every one. Either way a repeated attribute is refused
+// and every other value reads whole.
+TEST(MapXmlTreeTest, ValuesCopyLeavesDefaultsOut)
+{
+    const std::vector<CMapXmlTree::DefaultValue> defaults = {
+        {"Node", "A", "0"}, {"Node", "F", "宋体"}, {"Map", "A", "1"}, {"Node", "B", "x&y"}};
+    struct Case {
+        const char* pszText;
+        const char* pszElement; // the first element of that name
+        const char* pszName;
+        const char* pszValue; // read from the values copied alone, null: absent
+        size_t nLength;
+    } const cases[] = {
+        {"<Map A=\"1\" B=\"0\"/>", "Map", "A", nullptr, 0},
+        {"<Map A=\"1\" B=\"0\"/>", "Map", "B", "0", 1},
+        {"<Map><Node A=\"0\" B=\"1\" F=\"宋体\" G='g'/></Map>", "Node", "A", nullptr, 0},
+        {"<Map><Node A=\"0\" B=\"1\" F=\"宋体\" G='g'/></Map>", "Node", "B", "1", 1},
+        {"<Map><Node A=\"0\" B=\"1\" F=\"宋体\" G='g'/></Map>", "Node", "F", nullptr, 0},
+        {"<Map><Node A=\"0\" B=\"1\" F=\"宋体\" G='g'/></Map>", "Node", "G", "g", 1},
+        // other values, other elements, decoded values
+        {"<Map><Node A=\"00\" F=\"宋\"/></Map>", "Node", "A", "00", 2},
+        {"<Map><Node A=\"00\" F=\"宋\"/></Map>", "Node", "F", "宋", 2},
+        {"<Map><Node A=\"&#48;\" B=\"x&amp;y\"/></Map>", "Node", "A", nullptr, 0},
+        {"<Map><Node A=\"&#48;\" B=\"x&amp;y\"/></Map>", "Node", "B", nullptr, 0},
+        {"<Map><Node B=\"x&y\"/></Map>", "Node", "B", "xy", 2},
+        {"<Map><Node A=\"0&#0;\"/></Map>", "Node", "A", "0\0", 2},
+        {"<Map><Nodes A=\"0\"/></Map>", "Nodes", "A", "0", 1},
+        {"<Map A=\"0\"><Node/></Map>", "Map", "A", "0", 1},
+        {"<Map><Node A=0 /></Map>", "Node", "A", "0", 1},
+    };
+    for (const Case& c : cases)
+        for (const auto road : {PlacedText::PAGE_END, PlacedText::ZERO_AFTER}) {
+            SCOPED_TRACE(std::string(c.pszText) + " " + c.pszName +
+                         (road == PlacedText::PAGE_END ? " (copy)" : " (values)"));
+            const std::string text = c.pszText;
+            const PlacedText placed(text, road);
+            CMapXmlTree tree;
+            ASSERT_TRUE(tree.ParseCopy(placed.Data(), text.size(), {"X"}, defaults));
+            const CMapXmlTree::Element* map = tree.FindMapElement();
+            const CMapXmlTree::Element* e =
+                map->NameIs(c.pszElement) ? map : map->FirstChildElement(c.pszElement);
+            ASSERT_NE(e, nullptr);
+            size_t length = 0;
+            const char* value = e->Attribute(c.pszName, &length);
+            if (road == PlacedText::PAGE_END) {
+                CMapXmlTree whole;
+                ASSERT_TRUE(whole.Parse(text));
+                EXPECT_EQ(Describe(map), Describe(whole.FindMapElement()));
+            } else if (c.pszValue == nullptr) {
+                EXPECT_EQ(value, nullptr);
+            } else {
+                ASSERT_NE(value, nullptr);
+                EXPECT_EQ(std::string(value, length), std::string(c.pszValue, c.nLength));
+            }
+        }
+    for (const char* text : {"<Map><Node A=\"0\" A=\"0\"/></Map>", "<Map><Node A=\"0\" A=\"1\"/></Map>",
+                             "<Map><Node A=\"1\" B='2' A=\"0\"/></Map>", "<Map A=\"1\" A=\"1\"/>"})
+        for (const auto road : {PlacedText::PAGE_END, PlacedText::ZERO_AFTER}) {
+            SCOPED_TRACE(text);
+            const PlacedText placed(text, road);
+            CMapXmlTree tree;
+            EXPECT_FALSE(tree.ParseCopy(placed.Data(), strlen(text), {"X"}, defaults));
+        }
+}

@@ -5,6 +5,8 @@
 
 #include "FileFaults.h"
 
+#include "document/CMapNativeFile.h"
+#include "document/CMapXmlReader.h"
 #include "document/ColorText.h"
 #include "document/SafeFile.h"
 
@@ -324,6 +326,51 @@ TEST(NativeFileTest, MissingAttributesTakeTheirDefaults)
     EXPECT_EQ(map.GetLinks()[0].m_nStyle, 0);
     EXPECT_EQ(map.GetFloatIndex().GetCount(), 1);
     EXPECT_EQ(map.GetPictureIndex().GetCount(), 1);
+}
+
+// The file's read may leave out a topic's attributes at their defaults: a
+// topic with any one of them at its default, among others that are not, reads
+// as the whole parse of the same text reads it.
+TEST(NativeFileTest, AttributesAtTheirDefaultsReadAsWritten)
+{
+    struct Attribute {
+        std::string strName, strValue;
+    };
+    const std::vector<Attribute> others = {
+        {"Memo", "m"},        {"Hgap", "3"},       {"Vshift", "-2"},      {"Type", "2"},
+        {"Color", "#112233"}, {"Edge", "#445566"}, {"Border", "#778899"}, {"Open", "1"},
+        {"Conn", "1"},        {"Round", "1"},      {"Size", "120"},       {"Password", "1"},
+        {"Blink", "1"},       {"Font", "宋体"},    {"Unit", "2"},         {"Tach", "t"},
+    };
+    const std::vector<CMapXmlTree::DefaultValue>& defaults = CMapXmlReader::NodeDefaults();
+    ASSERT_FALSE(defaults.empty());
+    TempDir dir;
+    for (const CMapXmlTree::DefaultValue& given : defaults) {
+        SCOPED_TRACE(std::string(given.pszAttribute) + "=" + given.pszValue);
+        ASSERT_STREQ(given.pszElement, "Node");
+        std::string node = "<Node Name=\"A\" Code=\"NA\"";
+        bool placed = false;
+        for (const Attribute& other : others) {
+            const bool at = other.strName == given.pszAttribute;
+            placed = placed || at;
+            node += " " + other.strName + "=\"" + (at ? given.pszValue : other.strValue) + "\"";
+        }
+        ASSERT_TRUE(placed);
+        // the roots read the same way
+        const std::string text = FileWith(node + "/>", "<LinkSet/><CurvSet/><FloatSet/><ImageSet/>");
+        PaneMap read;
+        ASSERT_TRUE(LoadText(read, dir, text));
+        PaneMap whole;
+        whole.ResetMap();
+        CMapXmlTree tree;
+        const CMapXmlTree::Element* map = CMapNativeFile::Parse(text, tree);
+        ASSERT_NE(map, nullptr);
+        CMapNativeFile::Build(whole, map);
+        EXPECT_EQ(DescribeMap(read), DescribeMap(whole));
+        const CMapTreeNode* a = read.GetRightRoot()->m_pFirstChild;
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->m_strCode, "NA");
+    }
 }
 
 // Files as terse as a hand-written one (a topic in a few bytes) and as
