@@ -59,6 +59,12 @@ public:
             pTopic->m_nLayoutSlot = CMapTreeNode::NO_LAYOUT_SLOT;
         }
     }
+    // Whether no slot was handed out since the records were last cleared.
+    bool IsEmpty() const { return m_nUsed == 0; }
+    // The slots handed out; from empty, Get hands them out from 0 in turn.
+    std::uint32_t GetCount() const { return m_nUsed; }
+    const CMapTreeNode* OwnerAt(std::uint32_t nSlot) const { return At(nSlot).pOwner; }
+    Record& RecordAt(std::uint32_t nSlot) const { return At(nSlot).record; }
     // Every record goes, with its memory. (The topics' slots are left as
     // they are: some of the topics may be gone.)
     void Clear()
