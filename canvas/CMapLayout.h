@@ -260,6 +260,7 @@ private:
     // depend on each other); the layout then takes them as they are.
     void MeasureShownAhead(CDC* pDC);
     void HandOutSlots(const CMapTreeNode* pTopic);
+    static std::uint32_t CountShown(const CMapTreeNode* pTopic);
     void MeasureSlots(HDC hAttrib, std::atomic<std::uint32_t>& nNextSlot, std::uint32_t nSlots);
     bool m_bMeasuredAhead = false;
     int MemoReserve(CDC* pDC, const CMapTreeNode* pTopic);

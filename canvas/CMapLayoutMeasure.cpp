@@ -44,8 +44,8 @@ CSize LinesExtent(CTextWidths& widths, HDC hDC, const CString& strText)
     const LPCSTR end = p + strText.GetLength();
     while (p < end) {
         LPCSTR lineEnd = std::find(p, end, '\n');
-        const CSize line = lineEnd == p ? widths.Extent(hDC, "A", 1)
-                                        : widths.Extent(hDC, p, static_cast<int>(lineEnd - p));
+        const CSize line =
+            lineEnd == p ? widths.Extent(hDC, "A", 1) : widths.Extent(hDC, p, static_cast<int>(lineEnd - p));
         total.cx = std::max(total.cx, line.cx);
         total.cy += line.cy;
         p = lineEnd + 1;
@@ -284,21 +284,30 @@ void CMapLayout::SetMeasureThreads(unsigned nThreads)
 
 // The slots are handed out in the order of a walk of the shown topics (the
 // records were empty), each topic's font is made, and the threads measure
-// the slots' topics in chunks. A record a thread could not measure keeps
+// the slots' topics in chunks. (A topic folded away has no slot: the
+// layout never asks for it.) A record a thread could not measure keeps
 // its empty size, and the layout measures it as before.
 void CMapLayout::MeasureShownAhead(CDC* pDC)
 {
-    const unsigned threads =
-        s_measureThreads != 0 ? s_measureThreads : std::min(std::thread::hardware_concurrency(), MOST_MEASURE_THREADS);
+    const unsigned threads = s_measureThreads != 0
+                                 ? s_measureThreads
+                                 : std::min(std::thread::hardware_concurrency(), MOST_MEASURE_THREADS);
     if (!m_measures.IsEmpty() || threads < 2 || !CTextWidths::MeasuresBySum(pDC->m_hAttribDC))
         return;
+    std::uint32_t shown = 0;
+    for (CMapTreeNode* root : {m_map.GetRightRoot(), m_map.GetLeftRoot()}) {
+        if (root != nullptr)
+            shown += CountShown(root);
+    }
+    if (shown < LEAST_MEASURED_AHEAD)
+        return;
+    // (the records' first writes, most of their cost, on the threads too)
+    m_measures.Reserve(shown, threads);
     for (CMapTreeNode* root : {m_map.GetRightRoot(), m_map.GetLeftRoot()}) {
         if (root != nullptr)
             HandOutSlots(root);
     }
     const std::uint32_t slots = m_measures.GetCount();
-    if (slots < LEAST_MEASURED_AHEAD)
-        return;
     std::atomic<std::uint32_t> nextSlot{0};
     const HDC hAttrib = pDC->m_hAttribDC;
     std::vector<std::thread> crew;
@@ -315,13 +324,25 @@ void CMapLayout::MeasureShownAhead(CDC* pDC)
     m_bMeasuredAhead = true;
 }
 
+std::uint32_t CMapLayout::CountShown(const CMapTreeNode* pTopic)
+{
+    std::uint32_t n = 1;
+    if (pTopic->m_bExpanded) {
+        for (const CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr;
+             child = child->m_pNextSibling)
+            n += CountShown(child);
+    }
+    return n;
+}
+
 void CMapLayout::HandOutSlots(const CMapTreeNode* pTopic)
 {
     m_measures.Get(pTopic);
     if (!pTopic->m_text.m_strText.IsEmpty())
         FontEntry(pTopic->m_strFont, pTopic->m_nSize);
     if (pTopic->m_bExpanded) {
-        for (const CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr; child = child->m_pNextSibling)
+        for (const CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr;
+             child = child->m_pNextSibling)
             HandOutSlots(child);
     }
 }
