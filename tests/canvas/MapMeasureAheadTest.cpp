@@ -19,9 +19,9 @@ const int CY = 900;
 const int BRANCHES = 40;
 const int LEAVES = 150;
 
-const char* const TEXTS[] = {"主题",          "新的思考分支", "two\nlines",         "ends in a feed\n", "",
-                             "a\n\nb",        "WWW mmm iii",  "标点，。；：“”", "混合 mixed 文字\n第二行",
-                             "broken \x81"};
+const char* const TEXTS[] = {
+    "主题",   "新的思考分支", "two\nlines",     "ends in a feed\n",        "",
+    "a\n\nb", "WWW mmm iii",  "标点，。；：“”", "混合 mixed 文字\n第二行", "broken \x81"};
 const char* const FACES[] = {"新宋体", "Tahoma", "宋体"};
 const int SIZES[] = {100, 150, 300, 80};
 
