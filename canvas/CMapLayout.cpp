@@ -1,5 +1,5 @@
-// The layout's measures and passes: measuring topics, subtree heights,
-// placement, the user's vertical shifts and the horizontal extents, each
+// The layout's passes (its measures are in CMapLayoutMeasure.cpp): subtree
+// heights, placement, the user's vertical shifts and the horizontal extents, each
 // pass over a whole tree; then the relayout, which keeps what still holds
 // and gives the same places as these passes. Only Hgap and Vshift, which
 // the user sets by dragging, are the map's.
@@ -36,18 +36,6 @@
 
 namespace {
 
-// Padding round the text of a topic, and of the central topic.
-const SIZE TOPIC_PADDING = {20, 12};
-const SIZE ROOT_PADDING = {60, 40};
-// The link mark beside the text.
-const int LINK_MARK_WIDTH = 26;
-const int LINK_MARK_HEIGHT = 16;
-// Space between a marker icon and the text.
-const int ICON_GAP = 10;
-// Past this many kept label measures they are dropped and measured afresh
-// (labels edited over and over leave old entries behind).
-const size_t MOST_LABEL_MEASURES = 1024;
-
 // What drawing a box may touch round it (OwnReach without a memo).
 CRect MarginRound(const CRect& box)
 {
@@ -57,218 +45,6 @@ CRect MarginRound(const CRect& box)
 }
 
 } // namespace
-
-CFont* CMapLayout::TopicFont(LPCSTR pszFace, int nSize)
-{
-    return FontEntry(pszFace, nSize).pFont.get();
-}
-
-CMapLayout::TopicFontEntry& CMapLayout::FontEntry(LPCSTR pszFace, int nSize)
-{
-    const int tenths = FontTenths(nSize);
-    if (m_pLastTopicFont != nullptr && tenths == m_nLastFontTenths && m_strLastFontFace == pszFace)
-        return *m_pLastTopicFont;
-    TopicFontEntry& font = m_fonts[std::make_pair(std::string(pszFace), tenths)];
-    if (!font.pFont) {
-        font.pFont = std::make_unique<CFont>();
-        font.pFont->CreatePointFont(tenths, pszFace);
-    }
-    m_pLastTopicFont = &font;
-    m_strLastFontFace = pszFace;
-    m_nLastFontTenths = tenths;
-    return font;
-}
-
-CTextWidths& CMapLayout::WidthsOf(TopicFontEntry& font)
-{
-    if (!font.pWidths)
-        font.pWidths = std::make_unique<CTextWidths>();
-    return *font.pWidths;
-}
-
-CSize CMapLayout::LineExtent(CDC* pDC, TopicFontEntry& font, const char* pText, int nCount)
-{
-    return WidthsOf(font).Extent(pDC->m_hAttribDC, pText, nCount);
-}
-
-int CMapLayout::TextHeight(LPCSTR pszFace, int nSize)
-{
-    LOGFONTA lf = {};
-    TopicFont(pszFace, nSize)->GetLogFont(&lf);
-    return std::abs(static_cast<int>(lf.lfHeight));
-}
-
-// Steps 1 and 2 of measuring: the lines of the text in the topic font, each
-// line as tall as it measures (an empty one as tall as "A"), as wide as the
-// widest. A text ending in a line feed has no empty last line.
-CSize CMapLayout::MeasureLines(CDC* pDC, const CString& strText, LPCSTR pszFace, int nSize)
-{
-    CSize total(0, 0);
-    if (strText.IsEmpty())
-        return total;
-    // The font is selected only when the DC does not have it already.
-    TopicFontEntry& entry = FontEntry(pszFace, nSize);
-    CFont* font = entry.pFont.get();
-    const bool select = ::GetCurrentObject(pDC->m_hDC, OBJ_FONT) != font->m_hObject;
-    CFont* pOldFont = select ? pDC->SelectObject(font) : nullptr;
-    LPCSTR p = strText;
-    const LPCSTR end = p + strText.GetLength();
-    while (p < end) {
-        LPCSTR lineEnd = std::find(p, end, '\n');
-        const CSize line = lineEnd == p ? LineExtent(pDC, entry, "A", 1)
-                                        : LineExtent(pDC, entry, p, static_cast<int>(lineEnd - p));
-        total.cx = std::max(total.cx, line.cx);
-        total.cy += line.cy;
-        p = lineEnd + 1;
-    }
-    if (select && !m_bHoldFont)
-        pDC->SelectObject(pOldFont);
-    return total;
-}
-
-CSize CMapLayout::MeasureTopic(CDC* pDC, const CMapTreeNode* pTopic)
-{
-    if (pTopic == nullptr)
-        return CSize(0, 0);
-    return KeptMeasure(pDC, pTopic).size;
-}
-
-namespace {
-
-// FNV-1a over the bytes, then the length, so that two texts in a row keep
-// their border.
-std::uint64_t Mix(std::uint64_t h, const char* p, size_t n)
-{
-    for (size_t i = 0; i < n; ++i)
-        h = (h ^ static_cast<unsigned char>(p[i])) * 0x100000001B3ull;
-    for (int i = 0; i < 8; ++i, n >>= 8)
-        h = (h ^ (n & 0xFF)) * 0x100000001B3ull;
-    return h;
-}
-
-std::uint64_t Mix(std::uint64_t h, const CString& str)
-{
-    return Mix(h, str.GetString(), static_cast<size_t>(str.GetLength()));
-}
-
-std::uint64_t Mix(std::uint64_t h, int n)
-{
-    const auto u = static_cast<std::uint32_t>(n);
-    const char bytes[4] = {static_cast<char>(u), static_cast<char>(u >> 8), static_cast<char>(u >> 16),
-                           static_cast<char>(u >> 24)};
-    return Mix(h, bytes, 4);
-}
-
-const std::uint64_t DIGEST_START = 0xCBF29CE484222325ull;
-
-} // namespace
-
-std::uint64_t CMapLayout::MeasureDigest(const CMapNode* pTopic, bool bRoot)
-{
-    std::uint64_t h = Mix(Mix(DIGEST_START, pTopic->m_text.m_strText), pTopic->m_strFont);
-    for (int n : {pTopic->m_nSize, pTopic->m_icon.m_nFlag, int{pTopic->m_nIconPlacement},
-                  pTopic->m_attachment.m_nFlag, bRoot ? 1 : 0})
-        h = Mix(h, n);
-    return h;
-}
-
-std::uint64_t CMapLayout::MemoMeasureDigest(const CMapNode* pTopic)
-{
-    return Mix(Mix(Mix(DIGEST_START, pTopic->m_pMemo->GetTextRef()), pTopic->m_strFont), pTopic->m_nSize);
-}
-
-CMapLayout::Measured& CMapLayout::KeptMeasure(CDC* pDC, const CMapTreeNode* pTopic)
-{
-    if (m_map.GetZoom() != m_nMeasuredZoom) {
-        DropKeptPlaces();
-        m_nMeasuredZoom = m_map.GetZoom();
-    }
-    const bool root = m_map.IsRootTopic(pTopic) != 0;
-    Measured& kept = m_measures.Get(pTopic);
-    const std::uint64_t digest = MeasureDigest(pTopic, root);
-    if (kept.size.cx != 0 && kept.nDigest == digest)
-        return kept;
-    CSize size = MeasureLines(pDC, pTopic->m_text.m_strText, pTopic->m_strFont, pTopic->m_nSize);
-    if (pTopic->m_icon.m_nFlag) {
-        if (pTopic->m_nIconPlacement == 0) {
-            size.cx += CMapNode::ICON_SIZE + ICON_GAP;
-            size.cy = std::max<LONG>(size.cy, CMapNode::ICON_SIZE);
-        } else {
-            size.cy += CMapNode::ICON_SIZE + ICON_GAP;
-            size.cx = std::max<LONG>(size.cx, CMapNode::ICON_SIZE);
-        }
-    }
-    if (pTopic->m_attachment.m_nFlag) {
-        size.cx += LINK_MARK_WIDTH;
-        size.cy = std::max<LONG>(size.cy, LINK_MARK_HEIGHT);
-    }
-    const SIZE padding = root ? ROOT_PADDING : TOPIC_PADDING;
-    size.cx += padding.cx;
-    size.cy += padding.cy;
-    kept.size = size;
-    kept.nDigest = digest;
-    return kept;
-}
-
-void CMapLayout::CheckMeasures(CDC* pDC)
-{
-    const int dpi = pDC->GetDeviceCaps(LOGPIXELSY);
-    if (dpi == m_nMeasuredDpi && m_map.GetZoom() == m_nMeasuredZoom)
-        return;
-    DropKeptPlaces();
-    m_nMeasuredDpi = dpi;
-    m_nMeasuredZoom = m_map.GetZoom();
-}
-
-CSize CMapLayout::MeasureMemo(CDC* pDC, const CMapNode* pTopic)
-{
-    if (!pTopic->m_pMemo)
-        return CSize(0, 0);
-    MeasuredMemo& kept = m_memoMeasures[pTopic];
-    const std::uint64_t digest = MemoMeasureDigest(pTopic);
-    if (kept.nDigest == digest && kept.nDigest != 0)
-        return kept.size;
-    kept.size = MeasureLines(pDC, pTopic->m_pMemo->GetTextRef(), pTopic->m_strFont, pTopic->m_nSize);
-    kept.nDigest = digest;
-    return kept.size;
-}
-
-int CMapLayout::MeasureLabel(CDC* pDC, const CString& strText, LPCSTR pszFace, int nSize, int& nWidth1,
-                             int& nWidth2)
-{
-    nWidth1 = nWidth2 = 0;
-    if (strText.IsEmpty())
-        return 0;
-    auto key = std::make_tuple(std::string(strText.GetString(), static_cast<size_t>(strText.GetLength())),
-                               std::string(pszFace), FontTenths(nSize));
-    const auto kept = m_labelMeasures.find(key);
-    if (kept != m_labelMeasures.end()) {
-        nWidth1 = kept->second.nWidth1;
-        nWidth2 = kept->second.nWidth2;
-        return kept->second.nHeight;
-    }
-    CFont* pOldFont = pDC->SelectObject(TopicFont(pszFace, nSize));
-    int height = 0;
-    LPCSTR p = strText;
-    const LPCSTR end = p + strText.GetLength();
-    for (int line = 0;; ++line) {
-        LPCSTR lineEnd = std::find(p, end, '\n');
-        const CSize size = pDC->GetTextExtent(p, static_cast<int>(lineEnd - p));
-        height = size.cy;
-        if (line == 0)
-            nWidth1 = size.cx;
-        else if (line == 1)
-            nWidth2 = size.cx;
-        if (lineEnd == end)
-            break;
-        p = lineEnd + 1;
-    }
-    pDC->SelectObject(pOldFont);
-    if (m_labelMeasures.size() >= MOST_LABEL_MEASURES)
-        m_labelMeasures.clear();
-    m_labelMeasures[std::move(key)] = {height, nWidth1, nWidth2};
-    return height;
-}
 
 // The memo's bubble is centred over the topic, 10 pixels above it; on the
 // right side it does not start left of the topic.
@@ -283,24 +59,6 @@ void CMapLayout::PlaceMemo(CDC* pDC, CMapTreeNode* pTopic, int x, int y, int w)
     memo.m_nBubbleY = y - size.cy - MEMO_GAP;
     memo.m_nBubbleWidth = size.cx;
     memo.m_nBubbleHeight = size.cy;
-}
-
-CSize CMapLayout::MeasureText(CDC* pDC, const CString& strText, LPCSTR pszFace, int nSize)
-{
-    CSize size = MeasureLines(pDC, strText, pszFace, nSize);
-    if (size.cx != 0 || size.cy != 0) {
-        size.cx += TOPIC_PADDING.cx;
-        size.cy += TOPIC_PADDING.cy;
-    }
-    return size;
-}
-
-bool CMapLayout::BeginMeasureCache()
-{
-    if (m_bCacheMeasures)
-        return false;
-    m_bCacheMeasures = true;
-    return true;
 }
 
 // A topic's memo bubble stands above it (PlaceMemo): its height and the gap
@@ -899,6 +657,7 @@ void CMapLayout::DropKeptPlaces()
     m_lostChildren.clear();
     m_asideBounds.clear();
     m_oldBranchReach.clear();
+    m_bMeasuredAhead = false;
     m_bWholeMapChanged = true;
 }
 
@@ -921,6 +680,7 @@ bool CMapLayout::LayOutTopics(CDC* pDC, CSize client, bool bWhole, CRect& rcCont
 {
     // (a change of zoom or resolution drops the kept places: all are placed)
     CheckMeasures(pDC);
+    MeasureShownAhead(pDC);
     bWhole = bWhole || m_bWholeMapChanged;
     m_bWholeMapChanged = false;
     const bool keepMeasures = BeginMeasureCache();
@@ -950,6 +710,7 @@ bool CMapLayout::LayOutTopics(CDC* pDC, CSize client, bool bWhole, CRect& rcCont
     const TopicPlace& right = RefreshPlace(pDC, m_map.GetRightRoot(), nullptr, true, bWhole);
     const TopicPlace& left = RefreshPlace(pDC, m_map.GetLeftRoot(), nullptr, false, bWhole);
     m_changedPath.clear();
+    m_bMeasuredAhead = false;
     m_nRightExtent = right.nExtent;
     m_nLeftExtent = left.nExtent;
     m_sizeCentral = right.size;

@@ -25,6 +25,7 @@
 #include "framework/CRect.h"
 #include "framework/CSize.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -76,6 +77,10 @@ public:
     // Drops the kept measures and places when the zoom or the device's
     // resolution changed.
     void CheckMeasures(CDC* pDC);
+    // The threads that measure the shown topics ahead of a layout that has
+    // no kept measures (0: as many as the machine runs at once, at most 8;
+    // 1: the layout measures them itself).
+    static void SetMeasureThreads(unsigned nThreads);
 
     // ---- The whole-tree passes ----
     // The y just below the subtree laid out from y (its height from 0).
@@ -248,6 +253,16 @@ private:
     static std::uint64_t MemoMeasureDigest(const CMapNode* pTopic);
     // The topic's kept measure, measured afresh when it changed.
     Measured& KeptMeasure(CDC* pDC, const CMapTreeNode* pTopic);
+    // The size of the topic whose lines measure `lines`.
+    static CSize TopicBox(CSize lines, const CMapNode* pTopic, bool bRoot);
+    // With no measures kept, every shown topic is measured before the
+    // layout, on several threads when there are many (the sizes do not
+    // depend on each other); the layout then takes them as they are.
+    void MeasureShownAhead(CDC* pDC);
+    void HandOutSlots(const CMapTreeNode* pTopic);
+    static std::uint32_t CountShown(const CMapTreeNode* pTopic);
+    void MeasureSlots(HDC hAttrib, std::atomic<std::uint32_t>& nNextSlot, std::uint32_t nSlots);
+    bool m_bMeasuredAhead = false;
     int MemoReserve(CDC* pDC, const CMapTreeNode* pTopic);
     void ShiftUncles(CMapTreeNode* pTopic, int dy);
 
@@ -310,8 +325,6 @@ private:
     };
     TopicFontEntry& FontEntry(LPCSTR pszFace, int nSize);
     static CTextWidths& WidthsOf(TopicFontEntry& font);
-    // The extent of one line in the topic font, which the DC has selected.
-    CSize LineExtent(CDC* pDC, TopicFontEntry& font, const char* pText, int nCount);
     std::map<std::pair<std::string, int>, TopicFontEntry> m_fonts;
     // The font TopicFont gave last, for the run of topics in one font.
     TopicFontEntry* m_pLastTopicFont = nullptr;

@@ -12,8 +12,11 @@
 
 #include "document/CMapTreeNode.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 template <class Record> class CTopicSlots {
@@ -58,6 +61,38 @@ public:
             m_free.push_back(pTopic->m_nLayoutSlot);
             pTopic->m_nLayoutSlot = CMapTreeNode::NO_LAYOUT_SLOT;
         }
+    }
+    // Whether no slot was handed out since the records were last cleared.
+    bool IsEmpty() const { return m_nUsed == 0; }
+    // The slots handed out; from empty, Get hands them out from 0 in turn.
+    std::uint32_t GetCount() const { return m_nUsed; }
+    const CMapTreeNode* OwnerAt(std::uint32_t nSlot) const { return At(nSlot).pOwner; }
+    Record& RecordAt(std::uint32_t nSlot) const { return At(nSlot).record; }
+    // Room for nSlots records in all, the blocks made on up to nThreads
+    // threads at once (their first writes are most of their cost).
+    void Reserve(std::uint32_t nSlots, unsigned nThreads)
+    {
+        const size_t first = m_blocks.size();
+        const size_t blocks = (static_cast<size_t>(nSlots) + BLOCK - 1) / BLOCK;
+        if (blocks <= first)
+            return;
+        m_blocks.resize(blocks);
+        std::atomic<size_t> next{first};
+        const auto make = [this, &next, blocks] {
+            for (size_t i = next++; i < blocks; i = next++)
+                m_blocks[i] = std::make_unique<Entry[]>(BLOCK);
+        };
+        std::vector<std::thread> crew;
+        for (unsigned i = 1; i < nThreads; ++i) {
+            try {
+                crew.emplace_back(make);
+            } catch (const std::system_error&) {
+                break;
+            }
+        }
+        make();
+        for (std::thread& thread : crew)
+            thread.join();
     }
     // Every record goes, with its memory. (The topics' slots are left as
     // they are: some of the topics may be gone.)

@@ -1,0 +1,401 @@
+// The layout's measures: the topic fonts and the widths of their
+// characters, the sizes of topics, memos and labels kept with digests of
+// what they were measured from, and the measures of every shown topic made
+// on several threads before a layout that has none kept.
+#include "canvas/CMapLayout.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <new>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
+
+namespace {
+
+// Padding round the text of a topic, and of the central topic.
+const SIZE TOPIC_PADDING = {20, 12};
+const SIZE ROOT_PADDING = {60, 40};
+// The link mark beside the text.
+const int LINK_MARK_WIDTH = 26;
+const int LINK_MARK_HEIGHT = 16;
+// Space between a marker icon and the text.
+const int ICON_GAP = 10;
+// Past this many kept label measures they are dropped and measured afresh
+// (labels edited over and over leave old entries behind).
+const size_t MOST_LABEL_MEASURES = 1024;
+// Below this many shown topics the threads would cost more than they save.
+const std::uint32_t LEAST_MEASURED_AHEAD = 4096;
+// The slots a measuring thread takes at a time, and the most threads.
+const std::uint32_t AHEAD_CHUNK = 2048;
+const unsigned MOST_MEASURE_THREADS = 8;
+
+unsigned s_measureThreads = 0;
+
+// The lines of the text in the font the DC has selected and whose widths
+// the table keeps (Steps 1 and 2 of measuring): each line as tall as it
+// measures (an empty one as tall as "A"), as wide as the widest. A text
+// ending in a line feed has no empty last line.
+CSize LinesExtent(CTextWidths& widths, HDC hDC, const CString& strText)
+{
+    CSize total(0, 0);
+    LPCSTR p = strText;
+    const LPCSTR end = p + strText.GetLength();
+    while (p < end) {
+        LPCSTR lineEnd = std::find(p, end, '\n');
+        const CSize line =
+            lineEnd == p ? widths.Extent(hDC, "A", 1) : widths.Extent(hDC, p, static_cast<int>(lineEnd - p));
+        total.cx = std::max(total.cx, line.cx);
+        total.cy += line.cy;
+        p = lineEnd + 1;
+    }
+    return total;
+}
+
+} // namespace
+
+CFont* CMapLayout::TopicFont(LPCSTR pszFace, int nSize)
+{
+    return FontEntry(pszFace, nSize).pFont.get();
+}
+
+CMapLayout::TopicFontEntry& CMapLayout::FontEntry(LPCSTR pszFace, int nSize)
+{
+    const int tenths = FontTenths(nSize);
+    if (m_pLastTopicFont != nullptr && tenths == m_nLastFontTenths && m_strLastFontFace == pszFace)
+        return *m_pLastTopicFont;
+    TopicFontEntry& font = m_fonts[std::make_pair(std::string(pszFace), tenths)];
+    if (!font.pFont) {
+        font.pFont = std::make_unique<CFont>();
+        font.pFont->CreatePointFont(tenths, pszFace);
+    }
+    m_pLastTopicFont = &font;
+    m_strLastFontFace = pszFace;
+    m_nLastFontTenths = tenths;
+    return font;
+}
+
+CTextWidths& CMapLayout::WidthsOf(TopicFontEntry& font)
+{
+    if (!font.pWidths)
+        font.pWidths = std::make_unique<CTextWidths>();
+    return *font.pWidths;
+}
+
+int CMapLayout::TextHeight(LPCSTR pszFace, int nSize)
+{
+    LOGFONTA lf = {};
+    TopicFont(pszFace, nSize)->GetLogFont(&lf);
+    return std::abs(static_cast<int>(lf.lfHeight));
+}
+
+// The lines of the text in the topic font (LinesExtent).
+CSize CMapLayout::MeasureLines(CDC* pDC, const CString& strText, LPCSTR pszFace, int nSize)
+{
+    if (strText.IsEmpty())
+        return CSize(0, 0);
+    // The font is selected only when the DC does not have it already.
+    TopicFontEntry& entry = FontEntry(pszFace, nSize);
+    CFont* font = entry.pFont.get();
+    const bool select = ::GetCurrentObject(pDC->m_hDC, OBJ_FONT) != font->m_hObject;
+    CFont* pOldFont = select ? pDC->SelectObject(font) : nullptr;
+    const CSize total = LinesExtent(WidthsOf(entry), pDC->m_hAttribDC, strText);
+    if (select && !m_bHoldFont)
+        pDC->SelectObject(pOldFont);
+    return total;
+}
+
+CSize CMapLayout::MeasureTopic(CDC* pDC, const CMapTreeNode* pTopic)
+{
+    if (pTopic == nullptr)
+        return CSize(0, 0);
+    return KeptMeasure(pDC, pTopic).size;
+}
+
+namespace {
+
+// FNV-1a over the bytes, then the length, so that two texts in a row keep
+// their border.
+std::uint64_t Mix(std::uint64_t h, const char* p, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        h = (h ^ static_cast<unsigned char>(p[i])) * 0x100000001B3ull;
+    for (int i = 0; i < 8; ++i, n >>= 8)
+        h = (h ^ (n & 0xFF)) * 0x100000001B3ull;
+    return h;
+}
+
+std::uint64_t Mix(std::uint64_t h, const CString& str)
+{
+    return Mix(h, str.GetString(), static_cast<size_t>(str.GetLength()));
+}
+
+std::uint64_t Mix(std::uint64_t h, int n)
+{
+    const auto u = static_cast<std::uint32_t>(n);
+    const char bytes[4] = {static_cast<char>(u), static_cast<char>(u >> 8), static_cast<char>(u >> 16),
+                           static_cast<char>(u >> 24)};
+    return Mix(h, bytes, 4);
+}
+
+const std::uint64_t DIGEST_START = 0xCBF29CE484222325ull;
+
+} // namespace
+
+std::uint64_t CMapLayout::MeasureDigest(const CMapNode* pTopic, bool bRoot)
+{
+    std::uint64_t h = Mix(Mix(DIGEST_START, pTopic->m_text.m_strText), pTopic->m_strFont);
+    for (int n : {pTopic->m_nSize, pTopic->m_icon.m_nFlag, int{pTopic->m_nIconPlacement},
+                  pTopic->m_attachment.m_nFlag, bRoot ? 1 : 0})
+        h = Mix(h, n);
+    return h;
+}
+
+std::uint64_t CMapLayout::MemoMeasureDigest(const CMapNode* pTopic)
+{
+    return Mix(Mix(Mix(DIGEST_START, pTopic->m_pMemo->GetTextRef()), pTopic->m_strFont), pTopic->m_nSize);
+}
+
+CMapLayout::Measured& CMapLayout::KeptMeasure(CDC* pDC, const CMapTreeNode* pTopic)
+{
+    if (m_map.GetZoom() != m_nMeasuredZoom) {
+        DropKeptPlaces();
+        m_nMeasuredZoom = m_map.GetZoom();
+    }
+    const bool root = m_map.IsRootTopic(pTopic) != 0;
+    Measured& kept = m_measures.Get(pTopic);
+    // (nothing changes the map between the measures ahead and the layout)
+    if (m_bMeasuredAhead && kept.size.cx != 0)
+        return kept;
+    const std::uint64_t digest = MeasureDigest(pTopic, root);
+    if (kept.size.cx != 0 && kept.nDigest == digest)
+        return kept;
+    kept.size = TopicBox(MeasureLines(pDC, pTopic->m_text.m_strText, pTopic->m_strFont, pTopic->m_nSize),
+                         pTopic, root);
+    kept.nDigest = digest;
+    return kept;
+}
+
+// The box round a topic's lines: its marker, link mark and padding.
+CSize CMapLayout::TopicBox(CSize size, const CMapNode* pTopic, bool bRoot)
+{
+    if (pTopic->m_icon.m_nFlag) {
+        if (pTopic->m_nIconPlacement == 0) {
+            size.cx += CMapNode::ICON_SIZE + ICON_GAP;
+            size.cy = std::max<LONG>(size.cy, CMapNode::ICON_SIZE);
+        } else {
+            size.cy += CMapNode::ICON_SIZE + ICON_GAP;
+            size.cx = std::max<LONG>(size.cx, CMapNode::ICON_SIZE);
+        }
+    }
+    if (pTopic->m_attachment.m_nFlag) {
+        size.cx += LINK_MARK_WIDTH;
+        size.cy = std::max<LONG>(size.cy, LINK_MARK_HEIGHT);
+    }
+    const SIZE padding = bRoot ? ROOT_PADDING : TOPIC_PADDING;
+    size.cx += padding.cx;
+    size.cy += padding.cy;
+    return size;
+}
+
+void CMapLayout::CheckMeasures(CDC* pDC)
+{
+    const int dpi = pDC->GetDeviceCaps(LOGPIXELSY);
+    if (dpi == m_nMeasuredDpi && m_map.GetZoom() == m_nMeasuredZoom)
+        return;
+    DropKeptPlaces();
+    m_nMeasuredDpi = dpi;
+    m_nMeasuredZoom = m_map.GetZoom();
+}
+
+CSize CMapLayout::MeasureMemo(CDC* pDC, const CMapNode* pTopic)
+{
+    if (!pTopic->m_pMemo)
+        return CSize(0, 0);
+    MeasuredMemo& kept = m_memoMeasures[pTopic];
+    const std::uint64_t digest = MemoMeasureDigest(pTopic);
+    if (kept.nDigest == digest && kept.nDigest != 0)
+        return kept.size;
+    kept.size = MeasureLines(pDC, pTopic->m_pMemo->GetTextRef(), pTopic->m_strFont, pTopic->m_nSize);
+    kept.nDigest = digest;
+    return kept.size;
+}
+
+int CMapLayout::MeasureLabel(CDC* pDC, const CString& strText, LPCSTR pszFace, int nSize, int& nWidth1,
+                             int& nWidth2)
+{
+    nWidth1 = nWidth2 = 0;
+    if (strText.IsEmpty())
+        return 0;
+    auto key = std::make_tuple(std::string(strText.GetString(), static_cast<size_t>(strText.GetLength())),
+                               std::string(pszFace), FontTenths(nSize));
+    const auto kept = m_labelMeasures.find(key);
+    if (kept != m_labelMeasures.end()) {
+        nWidth1 = kept->second.nWidth1;
+        nWidth2 = kept->second.nWidth2;
+        return kept->second.nHeight;
+    }
+    CFont* pOldFont = pDC->SelectObject(TopicFont(pszFace, nSize));
+    int height = 0;
+    LPCSTR p = strText;
+    const LPCSTR end = p + strText.GetLength();
+    for (int line = 0;; ++line) {
+        LPCSTR lineEnd = std::find(p, end, '\n');
+        const CSize size = pDC->GetTextExtent(p, static_cast<int>(lineEnd - p));
+        height = size.cy;
+        if (line == 0)
+            nWidth1 = size.cx;
+        else if (line == 1)
+            nWidth2 = size.cx;
+        if (lineEnd == end)
+            break;
+        p = lineEnd + 1;
+    }
+    pDC->SelectObject(pOldFont);
+    if (m_labelMeasures.size() >= MOST_LABEL_MEASURES)
+        m_labelMeasures.clear();
+    m_labelMeasures[std::move(key)] = {height, nWidth1, nWidth2};
+    return height;
+}
+
+CSize CMapLayout::MeasureText(CDC* pDC, const CString& strText, LPCSTR pszFace, int nSize)
+{
+    CSize size = MeasureLines(pDC, strText, pszFace, nSize);
+    if (size.cx != 0 || size.cy != 0) {
+        size.cx += TOPIC_PADDING.cx;
+        size.cy += TOPIC_PADDING.cy;
+    }
+    return size;
+}
+
+bool CMapLayout::BeginMeasureCache()
+{
+    if (m_bCacheMeasures)
+        return false;
+    m_bCacheMeasures = true;
+    return true;
+}
+
+void CMapLayout::SetMeasureThreads(unsigned nThreads)
+{
+    s_measureThreads = nThreads;
+}
+
+// The slots are handed out in the order of a walk of the shown topics (the
+// records were empty), each topic's font is made, and the threads measure
+// the slots' topics in chunks. (A topic folded away has no slot: the
+// layout never asks for it.) A record a thread could not measure keeps
+// its empty size, and the layout measures it as before.
+void CMapLayout::MeasureShownAhead(CDC* pDC)
+{
+    const unsigned threads = s_measureThreads != 0
+                                 ? s_measureThreads
+                                 : std::min(std::thread::hardware_concurrency(), MOST_MEASURE_THREADS);
+    if (!m_measures.IsEmpty() || threads < 2 || !CTextWidths::MeasuresBySum(pDC->m_hAttribDC))
+        return;
+    std::uint32_t shown = 0;
+    for (CMapTreeNode* root : {m_map.GetRightRoot(), m_map.GetLeftRoot()}) {
+        if (root != nullptr)
+            shown += CountShown(root);
+    }
+    if (shown < LEAST_MEASURED_AHEAD)
+        return;
+    // (the records' first writes, most of their cost, on the threads too)
+    m_measures.Reserve(shown, threads);
+    for (CMapTreeNode* root : {m_map.GetRightRoot(), m_map.GetLeftRoot()}) {
+        if (root != nullptr)
+            HandOutSlots(root);
+    }
+    const std::uint32_t slots = m_measures.GetCount();
+    std::atomic<std::uint32_t> nextSlot{0};
+    const HDC hAttrib = pDC->m_hAttribDC;
+    std::vector<std::thread> crew;
+    for (unsigned i = 1; i < threads; ++i) {
+        try {
+            crew.emplace_back([this, hAttrib, &nextSlot, slots] { MeasureSlots(hAttrib, nextSlot, slots); });
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    MeasureSlots(hAttrib, nextSlot, slots);
+    for (std::thread& thread : crew)
+        thread.join();
+    m_bMeasuredAhead = true;
+}
+
+std::uint32_t CMapLayout::CountShown(const CMapTreeNode* pTopic)
+{
+    std::uint32_t n = 1;
+    if (pTopic->m_bExpanded) {
+        for (const CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr;
+             child = child->m_pNextSibling)
+            n += CountShown(child);
+    }
+    return n;
+}
+
+void CMapLayout::HandOutSlots(const CMapTreeNode* pTopic)
+{
+    m_measures.Get(pTopic);
+    if (!pTopic->m_text.m_strText.IsEmpty())
+        FontEntry(pTopic->m_strFont, pTopic->m_nSize);
+    if (pTopic->m_bExpanded) {
+        for (const CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr;
+             child = child->m_pNextSibling)
+            HandOutSlots(child);
+    }
+}
+
+// One thread's share: it writes only the records of the chunks it takes,
+// and measures in a DC and with widths tables of its own. The topics, the
+// fonts and the slots' blocks are only read while the threads run (the
+// window thread is one of them and changes nothing else meanwhile).
+void CMapLayout::MeasureSlots(HDC hAttrib, std::atomic<std::uint32_t>& nNextSlot, std::uint32_t nSlots)
+{
+    const HDC hDC = ::CreateCompatibleDC(hAttrib);
+    if (hDC == nullptr)
+        return;
+    // (the widths must be those the layout's own DC would measure)
+    const bool same = ::GetDeviceCaps(hDC, LOGPIXELSX) == ::GetDeviceCaps(hAttrib, LOGPIXELSX) &&
+                      ::GetDeviceCaps(hDC, LOGPIXELSY) == ::GetDeviceCaps(hAttrib, LOGPIXELSY) &&
+                      CTextWidths::MeasuresBySum(hDC);
+    const HGDIOBJ hOldFont = ::GetCurrentObject(hDC, OBJ_FONT);
+    std::unordered_map<const TopicFontEntry*, std::unique_ptr<CTextWidths>> widths;
+    const TopicFontEntry* font = nullptr;
+    CTextWidths* fontWidths = nullptr;
+    std::string face;
+    int size = 0;
+    try {
+        for (std::uint32_t first = same ? nNextSlot.fetch_add(AHEAD_CHUNK) : nSlots; first < nSlots;
+             first = nNextSlot.fetch_add(AHEAD_CHUNK)) {
+            const std::uint32_t end = std::min(nSlots, first + AHEAD_CHUNK);
+            for (std::uint32_t slot = first; slot < end; ++slot) {
+                const CMapTreeNode* topic = m_measures.OwnerAt(slot);
+                const bool root = m_map.IsRootTopic(topic) != 0;
+                CSize lines(0, 0);
+                const CString& text = topic->m_text.m_strText;
+                if (!text.IsEmpty()) {
+                    if (font == nullptr || topic->m_nSize != size || face != topic->m_strFont.GetString()) {
+                        face = topic->m_strFont.GetString();
+                        size = topic->m_nSize;
+                        font = &m_fonts.find(std::make_pair(face, FontTenths(size)))->second;
+                        std::unique_ptr<CTextWidths>& kept = widths[font];
+                        if (!kept)
+                            kept = std::make_unique<CTextWidths>();
+                        fontWidths = kept.get();
+                        ::SelectObject(hDC, font->pFont->m_hObject);
+                    }
+                    lines = LinesExtent(*fontWidths, hDC, text);
+                }
+                Measured& record = m_measures.RecordAt(slot);
+                record.size = TopicBox(lines, topic, root);
+                record.nDigest = MeasureDigest(topic, root);
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        // the rest of its chunk is measured by the layout
+    }
+    ::SelectObject(hDC, hOldFont);
+    ::DeleteDC(hDC);
+}

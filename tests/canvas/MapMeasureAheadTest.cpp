@@ -1,0 +1,137 @@
+// A large map's first layout measures its shown topics on several threads
+// before it places them: the sizes, the boxes and the pixels must be those
+// the layout gives when it measures every topic itself, at every zoom, with
+// mixed faces, sizes, markers, link marks, empty and many-line texts; and a
+// relayout after an edit must start from them as from its own.
+#include "MapViewFixture.h"
+
+#include "canvas/CMapLayout.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace measure_ahead {
+
+const int CX = 1200;
+const int CY = 900;
+// Enough shown topics for the measures to be made ahead.
+const int BRANCHES = 40;
+const int LEAVES = 150;
+
+const char* const TEXTS[] = {
+    "主题",   "新的思考分支", "two\nlines",     "ends in a feed\n",        "",
+    "a\n\nb", "WWW mmm iii",  "标点，。；：“”", "混合 mixed 文字\n第二行", "broken \x81"};
+const char* const FACES[] = {"新宋体", "Tahoma", "宋体"};
+const int SIZES[] = {100, 150, 300, 80};
+
+void FillMap(CMapView& view)
+{
+    int n = 0;
+    for (int b = 0; b < BRANCHES; ++b) {
+        CMapTreeNode* branch = Child(view, b % 2 ? view.GetLeftRoot() : view.GetRightRoot(), TEXTS[b % 10]);
+        branch->m_bExpanded = b % 7 != 3; // some branches folded: their topics are not shown
+        for (int l = 0; l < LEAVES; ++l, ++n) {
+            CMapTreeNode* leaf = Child(view, branch, TEXTS[(n * 7) % 10]);
+            leaf->m_strFont = FACES[n % 3];
+            leaf->m_nSize = SIZES[(n / 3) % 4];
+            leaf->m_icon.m_nFlag = n % 5 == 0;
+            leaf->m_nIconPlacement = n % 10 == 0;
+            leaf->m_attachment.m_nFlag = n % 11 == 0;
+            if (n % 97 == 0)
+                leaf->m_pMemo.reset(new CTopicMemo("备注\nmemo"));
+        }
+    }
+}
+
+// Every topic of the map in the order of a walk, shown or not.
+void Walk(CMapTreeNode* topic, std::vector<CMapTreeNode*>& topics)
+{
+    topics.push_back(topic);
+    for (CMapTreeNode* child = topic->m_pFirstChild; child != nullptr; child = child->m_pNextSibling)
+        Walk(child, topics);
+}
+
+struct Result {
+    std::vector<CSize> sizes;
+    std::vector<CRect> boxes;
+    std::vector<DWORD> pixels;
+};
+
+// The map drawn (laid out first) by a layout whose measures are made on
+// that many threads, then again after `edit`.
+class MeasuredMap {
+public:
+    MeasuredMap(unsigned nThreads, int nZoom) : m_section(nullptr, CX, CY)
+    {
+        CMapLayout::SetMeasureThreads(nThreads);
+        FillMap(m_view);
+        m_view.SetZoom(nZoom);
+        Walk(m_view.GetRightRoot(), m_topics);
+        Walk(m_view.GetLeftRoot(), m_topics);
+    }
+    ~MeasuredMap() { CMapLayout::SetMeasureThreads(0); }
+
+    Result Draw()
+    {
+        m_view.DrawMap(m_section.GetDC(), m_section.GetBits(), CX, CY);
+        Result result;
+        for (const CMapTreeNode* topic : m_topics) {
+            result.sizes.push_back(m_view.MeasureTopic(m_section.GetDC(), topic));
+            result.boxes.push_back(m_view.IsTopicVisible(topic) ? Box(m_view, topic) : CRect());
+        }
+        const auto* bits = static_cast<const DWORD*>(m_section.GetBits());
+        result.pixels.assign(bits, bits + static_cast<size_t>(CX) * CY);
+        return result;
+    }
+    // A leaf's text changes and a folded branch opens.
+    void Edit()
+    {
+        CMapTreeNode* leaf = m_view.GetRightRoot()->m_pFirstChild->m_pFirstChild;
+        m_view.SetTopicText(leaf, "a much longer text than before",
+                            CMapBase::EncodeTopicText("a much longer text than before", 0));
+        for (CMapTreeNode* branch = m_view.GetLeftRoot()->m_pFirstChild; branch != nullptr;
+             branch = branch->m_pNextSibling)
+            branch->m_bExpanded = TRUE;
+    }
+
+private:
+    TestView m_view;
+    CSectionBitmap m_section;
+    std::vector<CMapTreeNode*> m_topics;
+};
+
+void ExpectSame(const Result& ahead, const Result& own)
+{
+    ASSERT_EQ(ahead.sizes.size(), own.sizes.size());
+    int differ = 0;
+    for (size_t i = 0; i < own.sizes.size(); ++i) {
+        if (ahead.sizes[i] != own.sizes[i] || ahead.boxes[i] != own.boxes[i])
+            ++differ;
+    }
+    EXPECT_EQ(differ, 0) << "topics measured or placed otherwise";
+    EXPECT_TRUE(ahead.pixels == own.pixels) << "the pictures differ";
+}
+
+} // namespace measure_ahead
+
+TEST(MapMeasureAheadTest, MeasuresMadeOnSeveralThreadsAreTheLayoutsOwn)
+{
+    struct Case {
+        unsigned threads;
+        int zoom;
+    } const cases[] = {{2, 100}, {5, 100}, {3, 150}, {4, 60}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.threads) + " threads, zoom " + std::to_string(c.zoom));
+        measure_ahead::MeasuredMap own(1, c.zoom);
+        const measure_ahead::Result ownFirst = own.Draw();
+        own.Edit();
+        const measure_ahead::Result ownEdited = own.Draw();
+
+        measure_ahead::MeasuredMap ahead(c.threads, c.zoom);
+        const measure_ahead::Result aheadFirst = ahead.Draw();
+        measure_ahead::ExpectSame(aheadFirst, ownFirst);
+        ahead.Edit();
+        measure_ahead::ExpectSame(ahead.Draw(), ownEdited);
+    }
+}
