@@ -42,7 +42,16 @@ void CShapesAhead::Add(Shape shape, const double (&p)[8], double width, const CR
         Drop();
     if (m_jobs.empty())
         m_setting = setting;
-    auto job = std::make_shared<Job>();
+    std::shared_ptr<Job> job;
+    if (m_spare.empty()) {
+        job = std::make_shared<Job>();
+    } else {
+        job = std::move(m_spare.back());
+        m_spare.pop_back();
+        job->state.store(Waiting, std::memory_order_relaxed);
+        job->bDrawn = false;
+        job->bTaken = false;
+    }
     job->shape = shape;
     std::copy(std::begin(p), std::end(p), job->p);
     job->width = width;
@@ -100,6 +109,9 @@ void CShapesAhead::Drop()
     }
     m_bHanded = false;
     m_handed.clear();
+    // (jobs the thread holds are its own until it lets them go)
+    if (!m_bStarted || m_nThreadBatch != m_nHandedBatch)
+        std::move(m_jobs.begin(), m_jobs.end(), std::back_inserter(m_spare));
     m_jobs.clear();
     m_pHooks->Dropping(m_nHandedBatch);
     m_firstUntaken = 0;
@@ -117,7 +129,7 @@ void CShapesAhead::Run()
         // (shares of the jobs: the canvas may drop its own while one is made)
         std::vector<std::shared_ptr<Job>> jobs;
         jobs.swap(m_handed);
-        const unsigned batch = m_nHandedBatch;
+        const unsigned batch = m_nThreadBatch = m_nHandedBatch;
         m_pRaster->Apply(m_handedSetting);
         lock.unlock();
         m_pHooks->BeforeBatch(batch);
@@ -133,6 +145,7 @@ void CShapesAhead::Run()
         m_pHooks->AfterBatch(batch);
         jobs.clear();
         lock.lock();
+        m_nThreadBatch = 0;
     }
 }
 

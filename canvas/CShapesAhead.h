@@ -107,6 +107,11 @@ private:
     CRasterSetting m_setting;  // the batch's
     size_t m_firstUntaken = 0; // the jobs before it are all taken
     bool m_bStarted = false;
+    // Jobs of dropped batches that no thread holds, with the room their
+    // coverage grew to: a paint queues about as many shapes as the last,
+    // and fresh jobs had the thread commit heap pages that this thread's
+    // frees handed back to the system, every paint.
+    std::vector<std::shared_ptr<Job>> m_spare;
     // the thread's own
     std::unique_ptr<CShapeRaster> m_pRaster;
     // shared with the thread
@@ -114,6 +119,7 @@ private:
     std::condition_variable m_wake; // jobs were handed over, or the end
     std::vector<std::shared_ptr<Job>> m_handed;
     unsigned m_nHandedBatch = 0; // the number of the batch last handed over
+    unsigned m_nThreadBatch = 0; // the batch whose jobs the thread holds, 0 none
     static std::atomic<unsigned> s_nBatches;
     CRasterSetting m_handedSetting;
     bool m_bHanded = false;

@@ -214,6 +214,54 @@ TEST(AggCanvasAheadTest, APaintDrawsOnWhileTheThreadIsHeldInsideAShape)
     EXPECT_EQ(bits, Bits(bits.size(), 0xFFFFFFFFu));
 }
 
+// One canvas painting one picture after another, each under its own
+// setting: every paint's lines come out as drawn at once, whatever the
+// paints before it left.
+TEST(AggCanvasAheadTest, PaintAfterPaintLinesBlendAsLinesDrawnAtOnce)
+{
+    CAggCanvas canvas;
+    for (int round = 0; round < 2; ++round) {
+        for (const Setting& setting : kSettings) {
+            Bits bits(static_cast<size_t>(W) * H);
+            canvas.SetStrip(0, 0);
+            canvas.SetCutMargin(0);
+            setting.attach(canvas, bits);
+            PrepareAll(canvas);
+            DrawUnder(canvas);
+            for (const Line& line : kLines)
+                DrawLine(canvas, line);
+            canvas.Attach(nullptr, 0, 0);
+            EXPECT_EQ(Compare(DrawnAtOnce(setting), bits), "") << setting.name << ", round " << round;
+        }
+    }
+}
+
+// The thread held inside a shape of one paint while the canvas drops it
+// and prepares the next under a clip: once let go, the thread finishes
+// the old shape and goes on to the new paint's, and the new paint's lines
+// come out as drawn at once there.
+TEST(AggCanvasAheadTest, ANewPaintsLinesAreNotTheOnesAHeldThreadFinishes)
+{
+    AheadRoad road(AheadRoad::ThreadHeldInShape);
+    Bits bits(static_cast<size_t>(W) * H);
+    CAggCanvas canvas;
+    canvas.Attach(bits.data(), W, H);
+    PrepareAll(canvas);
+    const Setting& clipped = kSettings[1];
+    Bits other(static_cast<size_t>(W) * H);
+    clipped.attach(canvas, other);
+    PrepareAll(canvas);
+    road.LetGo();
+    road.WaitHeldAgain();
+    DrawUnder(canvas);
+    for (const Line& line : kLines)
+        DrawLine(canvas, line);
+    road.LetGo();
+    canvas.Attach(nullptr, 0, 0);
+    EXPECT_EQ(road.GaveUp(), 0);
+    EXPECT_EQ(Compare(DrawnAtOnce(clipped), other), "");
+}
+
 // No thread to be had: the paint draws every line itself, in its turn.
 TEST(AggCanvasAheadTest, WithoutASecondThreadLinesAreDrawnInTheirTurn)
 {

@@ -48,6 +48,13 @@ public:
         m_changed.notify_all();
     }
 
+    // Waits until the thread is held inside a shape again, after LetGo.
+    void WaitHeldAgain()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        Wait(lock, [&] { return m_nInShape > m_nLetGo; });
+    }
+
     bool ThreadDrew() const
     {
         std::lock_guard<std::mutex> lock(m_mutex);
