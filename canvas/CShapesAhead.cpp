@@ -3,9 +3,13 @@
 #include "canvas/CShapeRaster.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <iterator>
 
 namespace {
+
+// The most jobs kept for the batches to come.
+const size_t SPARE_JOBS = 4096;
 
 CShapesAhead::Hooks g_plainHooks;
 std::atomic<CShapesAhead::Hooks*> g_pHooks{&g_plainHooks};
@@ -110,8 +114,12 @@ void CShapesAhead::Drop()
     m_bHanded = false;
     m_handed.clear();
     // (jobs the thread holds are its own until it lets them go)
-    if (!m_bStarted || m_nThreadBatch != m_nHandedBatch)
+    if (!m_bStarted || m_nThreadBatch != m_nHandedBatch) {
         std::move(m_jobs.begin(), m_jobs.end(), std::back_inserter(m_spare));
+        // (a window's paint queues far fewer; the room is kept for the last ones)
+        if (m_spare.size() > SPARE_JOBS)
+            m_spare.erase(m_spare.begin(), m_spare.end() - static_cast<std::ptrdiff_t>(SPARE_JOBS));
+    }
     m_jobs.clear();
     m_pHooks->Dropping(m_nHandedBatch);
     m_firstUntaken = 0;

@@ -108,9 +108,9 @@ private:
     size_t m_firstUntaken = 0; // the jobs before it are all taken
     bool m_bStarted = false;
     // Jobs of dropped batches that no thread holds, with the room their
-    // coverage grew to: a paint queues about as many shapes as the last,
-    // and fresh jobs had the thread commit heap pages that this thread's
-    // frees handed back to the system, every paint.
+    // coverage grew to: a paint queues about as many shapes as the ones
+    // before it, and fresh jobs had the thread commit heap pages that this
+    // thread's frees handed back to the system, every paint.
     std::vector<std::shared_ptr<Job>> m_spare;
     // the thread's own
     std::unique_ptr<CShapeRaster> m_pRaster;
