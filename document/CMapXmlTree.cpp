@@ -32,15 +32,28 @@ char* CopyLineEndsLf(const char* pFrom, const char* pTo, char* pOut)
     return pOut;
 }
 
-// How many of the text's bytes are a and how many b, sixteen bytes at a time.
+// How many of the text's bytes are a and how many b, sixteen bytes at a
+// time: each block's matches are summed per byte, those sums added up
+// before a byte can overflow.
 std::pair<size_t, size_t> CountTwoBytes(const char* pText, size_t nLength, char a, char b)
 {
     size_t countA = 0, countB = 0, i = 0;
-    const __m128i wantA = _mm_set1_epi8(a), wantB = _mm_set1_epi8(b);
-    for (; i + 16 <= nLength; i += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pText + i));
-        countA += static_cast<size_t>(__builtin_popcount(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wantA))));
-        countB += static_cast<size_t>(__builtin_popcount(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wantB))));
+    const __m128i wantA = _mm_set1_epi8(a), wantB = _mm_set1_epi8(b), zero = _mm_setzero_si128();
+    const auto add = [&zero](size_t& count, __m128i sums) {
+        const __m128i halves = _mm_sad_epu8(sums, zero);
+        count += static_cast<size_t>(_mm_cvtsi128_si64(halves)) +
+                 static_cast<size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(halves, halves)));
+    };
+    while (i + 16 <= nLength) {
+        __m128i sumsA = zero, sumsB = zero;
+        for (int block = 0; block < 255 && i + 16 <= nLength; ++block, i += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pText + i));
+            // a match is -1: subtracting it adds one
+            sumsA = _mm_sub_epi8(sumsA, _mm_cmpeq_epi8(bytes, wantA));
+            sumsB = _mm_sub_epi8(sumsB, _mm_cmpeq_epi8(bytes, wantB));
+        }
+        add(countA, sumsA);
+        add(countB, sumsB);
     }
     for (; i < nLength; ++i) {
         countA += pText[i] == a;
@@ -170,13 +183,12 @@ void CMapXmlTree::Compact()
     std::vector<std::uint32_t> elementNames(m_elements.size());
     for (size_t i = 0; i < m_elements.size(); ++i) {
         const Element& element = m_elements[i];
-        elementNames[i] =
-            table.Offset(table.Intern(element.m_pszName, element.m_nNameLength, table.ElementHint()));
+        std::uint32_t name = table.Intern(element.m_pszName, element.m_nNameLength, NameTable::NONE);
+        elementNames[i] = table.Offset(name);
         for (std::uint32_t a = 0; a < element.m_nAttributes; ++a) {
             Attr& attr = m_attributes[element.m_nFirstAttribute + a];
-            const std::uint32_t at =
-                table.Offset(table.Intern(NameOf(attr), NameLength(attr), table.AttributeHint(a)));
-            attr.nName = at | (attr.nName & ZERO_INSIDE);
+            name = table.Intern(NameOf(attr), NameLength(attr), name);
+            attr.nName = table.Offset(name) | (attr.nName & ZERO_INSIDE);
         }
     }
 

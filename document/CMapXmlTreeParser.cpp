@@ -14,7 +14,16 @@
 #include <utility>
 #include <vector>
 
+#include <emmintrin.h>
+
 namespace {
+
+// Pages are 4 KB or a multiple of it: a byte on a page that holds a readable
+// one can be read.
+const std::uintptr_t PAGE = 4096;
+// The room the values' buffer has past its last value, for the copies of
+// sixteen bytes at a time.
+const size_t RUN_ROOM = 16;
 
 char LowerAscii(char c)
 {
@@ -95,7 +104,6 @@ struct NamedReference {
 };
 const NamedReference NAMED_REFERENCES[] = {
     {"&amp;", 5, '&'}, {"&lt;", 4, '<'}, {"&gt;", 4, '>'}, {"&quot;", 6, '"'}, {"&apos;", 6, '\''}};
-
 
 } // namespace
 
@@ -184,16 +192,15 @@ public:
            const std::vector<DefaultValue>& defaults)
         : m_tree(tree), m_hexNames(hexNames), m_pBase(pValues), m_pValues(pValues), m_pNames(&names)
     {
-        for (const char* name : hexNames) {
-            std::uint32_t hint = UINT32_MAX;
-            m_hexNumbers.push_back(names.Intern(name, static_cast<std::uint32_t>(strlen(name)), hint));
-        }
+        // (entered as if read after no other name: a hint that misses once)
+        for (const char* name : hexNames)
+            m_hexNumbers.push_back(
+                names.Intern(name, static_cast<std::uint32_t>(strlen(name)), NameTable::NONE));
         for (const DefaultValue& value : defaults) {
-            std::uint32_t hint = UINT32_MAX;
-            const std::uint32_t element =
-                names.Intern(value.pszElement, static_cast<std::uint32_t>(strlen(value.pszElement)), hint);
+            const std::uint32_t element = names.Intern(
+                value.pszElement, static_cast<std::uint32_t>(strlen(value.pszElement)), NameTable::NONE);
             const std::uint32_t attribute = names.Intern(
-                value.pszAttribute, static_cast<std::uint32_t>(strlen(value.pszAttribute)), hint);
+                value.pszAttribute, static_cast<std::uint32_t>(strlen(value.pszAttribute)), NameTable::NONE);
             if (attribute >= m_firstDefault.size())
                 m_firstDefault.resize(attribute + 1, -1);
             m_defaults.push_back(
@@ -287,6 +294,9 @@ private:
     char* SkipWhite(char* p) const
     {
         for (;;) {
+            // Most runs are one blank or none; an indent is scanned by blocks.
+            if (IsWhite(*p) && IsWhite(*++p))
+                p = const_cast<char*>(SkipBlanks(p));
             if (m_bUtf8 && static_cast<unsigned char>(p[0]) == 0xEF &&
                 ((static_cast<unsigned char>(p[1]) == 0xBB && static_cast<unsigned char>(p[2]) == 0xBF) ||
                  (static_cast<unsigned char>(p[1]) == 0xBF &&
@@ -294,9 +304,7 @@ private:
                 p += 3;
                 continue;
             }
-            if (*p == 0 || !IsWhite(*p))
-                return p;
-            ++p;
+            return p;
         }
     }
 
@@ -304,13 +312,31 @@ private:
     // none starts at p.
     static char* ReadName(char* p, std::uint32_t& nLength)
     {
-        if (!IsAlpha(static_cast<unsigned char>(*p)) && *p != '_')
+        if (!IsNameStart(static_cast<unsigned char>(*p)))
             return nullptr;
         char* start = p;
-        while (*p != 0 && (IsAlphaNumeric(static_cast<unsigned char>(*p)) || *p == '_' || *p == '-' ||
-                           *p == '.' || *p == ':'))
+        while (IsNameChar(static_cast<unsigned char>(*p)))
             ++p;
         nLength = static_cast<std::uint32_t>(p - start);
+        return p;
+    }
+
+    // A name at p, read after the name nAfter, entered in the table of
+    // names; nName receives its number. The name that followed nAfter last
+    // is matched in the text straight away, any other read and looked up.
+    // Null when no name starts at p.
+    char* ReadName(char* p, std::uint32_t nAfter, std::uint32_t& nLength, std::uint32_t& nName)
+    {
+        const std::uint32_t hint = m_pNames->Hint(nAfter);
+        if (const char* end = m_pNames->Match(hint, p)) {
+            nLength = static_cast<std::uint32_t>(end - p);
+            nName = hint;
+            return p + nLength;
+        }
+        char* start = p;
+        p = ReadName(p, nLength);
+        if (p != nullptr)
+            nName = m_pNames->Intern(start, nLength, nAfter);
         return p;
     }
 
@@ -367,23 +393,49 @@ private:
         return p[1] == '\n' ? p + 2 : p + 1;
     }
 
+    // Copies the characters from p to pStop, which are no zero, to out, in
+    // the values' buffer, which has room for sixteen bytes past any of them.
+    // (Sixteen bytes at a time as long as they are on the page of pStop,
+    // which the text holds.)
+    static void CopyRun(const char* p, const char* pStop, char* out)
+    {
+        const std::uintptr_t lastByte = reinterpret_cast<std::uintptr_t>(pStop) | (PAGE - 1);
+        for (; p < pStop; p += 16, out += 16) {
+            if (reinterpret_cast<std::uintptr_t>(p) + 15 > lastByte) {
+                memcpy(out, p, static_cast<size_t>(pStop - p));
+                return;
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+        }
+    }
+
     // Decodes the characters from p up to the end character (or the end of
     // the text) from out on, which is p itself or behind it, or the values'
     // buffer. Returns where it stopped, null for a malformed reference.
-    char* Decode(char* p, char end, char*& out) const
+    char* Decode(char* p, char end, char*& out)
     {
-        const unsigned char* plain = m_bUtf8 ? PLAIN_UTF8 : PLAIN;
-        while (*p != 0 && *p != end) {
-            // most characters are copied as they stand
-            if (plain[static_cast<unsigned char>(*p)]) {
-                do
-                    *out++ = *p++;
-                while (plain[static_cast<unsigned char>(*p)] && *p != end);
+        for (;;) {
+            // Most characters are copied as they stand, a run of them at once
+            // (or left where they are, in a text decoded over itself).
+            char* stop = const_cast<char*>(FindValueStop(p, end, m_bUtf8));
+            if (m_pValues != nullptr)
+                CopyRun(p, stop, out);
+            else if (out != p)
+                memmove(out, p, static_cast<size_t>(stop - p));
+            out += stop - p;
+            p = stop;
+            if (*p == 0 || *p == end)
+                return p;
+            if (m_bUtf8 && PLAIN_UTF8[static_cast<unsigned char>(*p)]) {
+                // a byte from 0x80 on that starts no sequence
+                *out++ = *p++;
                 continue;
             }
             const int length = m_bUtf8 ? Utf8SequenceLength(static_cast<unsigned char>(*p)) : 1;
             if (length == 1) {
                 if (*p == '&') {
+                    m_bReference = true;
                     p = ReadReference(p, out);
                     if (p == nullptr)
                         return nullptr;
@@ -400,7 +452,6 @@ private:
                 p = CopyChar(p, out);
             }
         }
-        return p;
     }
 
     // Where p stands among the values (the text itself when parsed in
@@ -415,14 +466,16 @@ private:
         p = SkipWhite(p);
         char* name = p;
         std::uint32_t& nameLength = nNameLength;
-        p = ReadName(p, nameLength);
-        if (p == nullptr || *p == 0)
-            return nullptr;
         m_bUnkept = false;
         if (m_pNames != nullptr) {
-            m_nAttributeName = m_pNames->Intern(name, nameLength, m_pNames->AttributeHint(nPlace));
+            p = ReadName(p, nPlace == 0 ? m_nElementName : m_nAttributeName, nameLength, m_nAttributeName);
+            if (p == nullptr || *p == 0)
+                return nullptr;
             attr.nName = m_pNames->Offset(m_nAttributeName);
         } else {
+            p = ReadName(p, nameLength);
+            if (p == nullptr || *p == 0)
+                return nullptr;
             attr.nName = Offset(name);
         }
         p = SkipWhite(p);
@@ -441,6 +494,7 @@ private:
             else if (std::find(m_hexNumbers.begin(), m_hexNumbers.end(), m_nAttributeName) !=
                      m_hexNumbers.end())
                 p = TakeHexValue(p, quote, attr.nValue);
+            m_bReference = false;
             p = Decode(p, quote, out);
             if (p == nullptr || *p == 0 || p[1] == 0)
                 return nullptr;
@@ -450,7 +504,8 @@ private:
                 m_bUnkept = true;
                 return p + 1;
             }
-            if (memchr(value, 0, length) != nullptr) {
+            // only a reference decodes to a zero
+            if (m_bReference && memchr(value, 0, length) != nullptr) {
                 attr.nName |= ZERO_INSIDE;
                 m_tree.m_zeroLengths.emplace_back(attr.nValue, length);
             }
@@ -615,7 +670,7 @@ private:
     // that ends it, null when none does. It is decoded over itself, or, in
     // a text left as it is, where the next value will go (it cannot outgrow
     // what the text has left).
-    char* SkipText(char* p) const
+    char* SkipText(char* p)
     {
         char* out = m_pValues != nullptr ? m_pValues : p;
         p = Decode(p, '<', out);
@@ -636,12 +691,11 @@ private:
         Element element;
         element.m_pTree = &m_tree;
         element.m_pszName = p;
-        p = ReadName(p, element.m_nNameLength);
+        p = m_pNames != nullptr ? ReadName(p, NameTable::NONE, element.m_nNameLength, m_nElementName)
+                                : ReadName(p, element.m_nNameLength);
         if (p == nullptr || *p == 0)
             return nullptr;
         if (m_pNames != nullptr) {
-            m_nElementName =
-                m_pNames->Intern(element.m_pszName, element.m_nNameLength, m_pNames->ElementHint());
             m_elementNames.push_back(m_nElementName);
             if (++m_nStamp == 0) {
                 // a stamp seen before would stand for an element read long ago
@@ -765,6 +819,7 @@ private:
     bool m_bHexMissed = false;
     bool m_bUtf8 = false;
     bool m_bEncodingKnown = false;
+    bool m_bReference = false; // a reference was decoded since this was cleared
     std::vector<Open> m_open;
     std::int32_t m_nLastTop = -1;
 };
@@ -777,7 +832,7 @@ bool CMapXmlTree::ParseValuesOf(const char* pText, size_t nLength,
         return false;
     try {
         // As large as the text, of which only the values' pages are written.
-        m_values.reset(new char[nLength + 1]);
+        m_values.reset(new char[nLength + 1 + RUN_ROOM]);
         m_bNamesApart = true;
         NameTable names(m_names);
         Parser parser(*this, hexNames, m_values.get(), names, defaults);

@@ -1,6 +1,9 @@
 #include "document/XmlTreeScan.h"
 
+#include <cstdint>
 #include <cstring>
+
+#include <emmintrin.h>
 
 namespace {
 
@@ -23,7 +26,60 @@ bool NamedBefore(const char* pText, const char* pEquals, std::initializer_list<c
     return IsOneOf(start, static_cast<size_t>(end - start), names);
 }
 
+// The aligned block that holds p and the bit of p's byte in its masks.
+const __m128i* BlockOf(const char* p, unsigned& nFirstBit)
+{
+    const auto at = reinterpret_cast<std::uintptr_t>(p);
+    nFirstBit = static_cast<unsigned>(at & 15);
+    return reinterpret_cast<const __m128i*>(at & ~static_cast<std::uintptr_t>(15));
+}
+
+// Where the first bit of a mask of the block at pBlock stands.
+const char* At(const __m128i* pBlock, unsigned nMask)
+{
+    return reinterpret_cast<const char*>(pBlock) + __builtin_ctz(nMask);
+}
+
 } // namespace
+
+const char* SkipBlanks(const char* p)
+{
+    unsigned first;
+    const __m128i* block = BlockOf(p, first);
+    const __m128i space = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t'), four = _mm_set1_epi8(4);
+    // not blank: neither ' ' nor one of '\t' to '\r' (9 to 13)
+    unsigned mask = (0xFFFFu << first) & 0xFFFFu; // the block's bytes from p on
+    for (;; ++block, mask = 0xFFFFu) {
+        const __m128i bytes = _mm_load_si128(block);
+        const __m128i control = _mm_sub_epi8(bytes, tab);
+        const __m128i blank =
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, space), _mm_cmpeq_epi8(_mm_min_epu8(control, four), control));
+        const unsigned stops = ~static_cast<unsigned>(_mm_movemask_epi8(blank)) & mask;
+        if (stops != 0)
+            return At(block, stops);
+    }
+}
+
+const char* FindValueStop(const char* p, char end, bool bHigh)
+{
+    unsigned first;
+    const __m128i* block = BlockOf(p, first);
+    const __m128i zero = _mm_setzero_si128(), amp = _mm_set1_epi8('&'), cr = _mm_set1_epi8('\r'),
+                  stop = _mm_set1_epi8(end);
+    const unsigned high = bHigh ? 0xFFFFu : 0;
+    unsigned mask = (0xFFFFu << first) & 0xFFFFu; // the block's bytes from p on
+    for (;; ++block, mask = 0xFFFFu) {
+        const __m128i bytes = _mm_load_si128(block);
+        const __m128i hits =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, zero), _mm_cmpeq_epi8(bytes, amp)),
+                         _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, stop)));
+        const unsigned stops = (static_cast<unsigned>(_mm_movemask_epi8(hits)) |
+                                (static_cast<unsigned>(_mm_movemask_epi8(bytes)) & high)) &
+                               mask;
+        if (stops != 0)
+            return At(block, stops);
+    }
+}
 
 bool IsOneOf(const char* pName, size_t nLength, std::initializer_list<const char*> names)
 {
