@@ -192,6 +192,8 @@ public:
            const std::vector<DefaultValue>& defaults)
         : m_tree(tree), m_hexNames(hexNames), m_pBase(pValues), m_pValues(pValues), m_pNames(&names)
     {
+        // one for each element there can be, as the elements' records
+        m_elementNames.reserve(tree.m_elements.capacity());
         // (entered as if read after no other name: a hint that misses once)
         for (const char* name : hexNames)
             m_hexNumbers.push_back(
