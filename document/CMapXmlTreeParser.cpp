@@ -24,6 +24,9 @@ const std::uintptr_t PAGE = 4096;
 // The room the values' buffer has past its last value, for the copies of
 // sixteen bytes at a time.
 const size_t RUN_ROOM = 16;
+// Most values are shorter than this: looked at byte by byte, they cost less
+// than the setting up of a scan by blocks.
+const int SHORT_RUN = 8;
 
 char LowerAscii(char c)
 {
@@ -417,10 +420,16 @@ private:
     // buffer. Returns where it stopped, null for a malformed reference.
     char* Decode(char* p, char end, char*& out)
     {
+        const unsigned char* plain = m_bUtf8 ? PLAIN_UTF8 : PLAIN;
         for (;;) {
             // Most characters are copied as they stand, a run of them at once
             // (or left where they are, in a text decoded over itself).
-            char* stop = const_cast<char*>(FindValueStop(p, end, m_bUtf8));
+            // (a short run is looked at byte by byte, a longer one by blocks)
+            char* stop = p;
+            for (int i = 0; i < SHORT_RUN && plain[static_cast<unsigned char>(*stop)] && *stop != end; ++i)
+                ++stop;
+            if (plain[static_cast<unsigned char>(*stop)] && *stop != end)
+                stop = const_cast<char*>(FindValueStop(stop, end, m_bUtf8));
             if (m_pValues != nullptr)
                 CopyRun(p, stop, out);
             else if (out != p)
