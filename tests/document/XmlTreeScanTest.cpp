@@ -22,7 +22,8 @@ public:
         SYSTEM_INFO system;
         GetSystemInfo(&system);
         const size_t page = system.dwPageSize;
-        m_pPages = static_cast<char*>(VirtualAlloc(nullptr, 2 * page, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+        m_pPages =
+            static_cast<char*>(VirtualAlloc(nullptr, 2 * page, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
         m_pText = m_pPages + page - bytes.size() - 1;
         memcpy(m_pText, bytes.data(), bytes.size());
         m_pText[bytes.size()] = 0;
@@ -49,15 +50,15 @@ const char* BlanksByBytes(const char* p)
 
 const char* ValueStopByBytes(const char* p, char end, bool bHigh)
 {
-    while (*p != 0 && *p != '&' && *p != '\r' && *p != end && !(bHigh && static_cast<unsigned char>(*p) >= 0x80))
+    while (*p != 0 && *p != '&' && *p != '\r' && *p != end &&
+           !(bHigh && static_cast<unsigned char>(*p) >= 0x80))
         ++p;
     return p;
 }
 
 // Texts of bytes drawn from the pool, of every length up to twice a block
 // and some longer, each placed before a locked page.
-template <typename Check>
-void ForEachPlacedText(const std::string& pool, Check check)
+template <typename Check> void ForEachPlacedText(const std::string& pool, Check check)
 {
     std::mt19937 random(20261215);
     for (size_t length = 0; length <= 80; ++length) {
@@ -81,9 +82,8 @@ void ForEachPlacedText(const std::string& pool, Check check)
 
 TEST(XmlTreeScanTest, SkipBlanksStopsWhereTheByteLoopStops)
 {
-    ForEachPlacedText(std::string("     \t\n\r\v\fa<\x80\xEF\x01\x08\x0E", 17), [](const char* p) {
-        ASSERT_EQ(SkipBlanks(p), BlanksByBytes(p)) << "[" << p << "]";
-    });
+    ForEachPlacedText(std::string("     \t\n\r\v\fa<\x80\xEF\x01\x08\x0E", 17),
+                      [](const char* p) { ASSERT_EQ(SkipBlanks(p), BlanksByBytes(p)) << "[" << p << "]"; });
 }
 
 TEST(XmlTreeScanTest, FindValueStopStopsWhereTheByteLoopStops)
