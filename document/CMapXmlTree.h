@@ -228,8 +228,9 @@ private:
 
     std::string m_text;
     // The values alone, each ended by a zero, when ParseValuesOf read the
-    // text: a buffer as large as the text, whose pages past m_nValues are
-    // written only when text between tags was checked there.
+    // text: a buffer as large as the text (and a block of sixteen bytes),
+    // whose pages past m_nValues are written only when text between tags
+    // was checked there.
     std::unique_ptr<char[]> m_values;
     size_t m_nValues = 0;
     // Once Compact or ParseValuesOf has run: the names, each ended by a

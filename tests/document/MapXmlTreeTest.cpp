@@ -332,6 +332,52 @@ TEST(MapXmlTreeTest, ReadsEdgeCasesAsTinyXmlDoes)
     }
 }
 
+TEST(MapXmlTreeTest, ValuesAndBlanksAcrossBlocksOfSixteenBytesReadAsTinyXmlDoes)
+{
+    // Runs of blanks and of plain value bytes that start and end at every
+    // place of a block, broken by what the byte loop would stop at.
+    const char* const breaks[] = {"", "&amp;", "&#x41;", "\r\n", "\r", "\xD6\xD0", "&", "'", "\"", "<"};
+    for (size_t pad = 0; pad <= 33; ++pad) {
+        for (const char* piece : breaks) {
+            for (const size_t at : {size_t{0}, pad / 2, pad}) {
+                const std::string blanks = std::string(pad, ' ') + (pad % 3 == 1 ? "\r\n\t" : "");
+                std::string value(pad, pad % 2 == 0 ? 'v' : '\xB0');
+                value.insert(at, piece);
+                for (const char* declaration :
+                     {"", "\xEF\xBB\xBF", "<?xml version=\"1.0\" encoding=\"GB2312\" ?>"}) {
+                    const std::string text = std::string(declaration) + "<Map" + blanks + "A=\"" + value +
+                                             "\"" + blanks + "B='" + value + "'>" + blanks + value + blanks +
+                                             "<Node C=\"" + value + "\"/>" + blanks + "</Map" + blanks + ">" +
+                                             blanks;
+                    SCOPED_TRACE(text);
+                    ExpectSameReading(text);
+                    ExpectSameCopyReading(text);
+                }
+            }
+        }
+    }
+}
+
+TEST(MapXmlTreeTest, TextsEndingAtEveryPlaceOfTheirLastBlockReadAsTinyXmlDoes)
+{
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
+    const size_t page = system.dwPageSize;
+    // Placed at the start of their pages, these end from 40 bytes before the
+    // next page to its very start (which the copy road takes).
+    for (size_t left = 0; left <= 40; ++left) {
+        for (const char* tail : {"/>", "/>   ", "/>\r\n  \t", "></Map>", "/><!-- c -->   "}) {
+            const std::string head = "<Map A=\"";
+            const std::string end = std::string("\" B='&amp;x'") + tail;
+            const std::string text = head + std::string(page - left - head.size() - end.size(), 'v') + end;
+            SCOPED_TRACE(std::to_string(left) + " " + tail);
+            ASSERT_EQ(text.size(), page - left);
+            ExpectSameReading(text);
+            ExpectSameCopyReading(text);
+        }
+    }
+}
+
 TEST(MapXmlTreeTest, MutantsReadAsTinyXmlReadsThem)
 {
     PaneMap map;

@@ -1,0 +1,125 @@
+#include "document/XmlTreeScan.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include <emmintrin.h>
+
+namespace {
+
+// The value of a hex digit (IsHexDigit).
+int HexDigit(char c)
+{
+    return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+}
+
+// Whether the name that ends before the '=' at pEquals (blanks between them
+// allowed) is one of the names.
+bool NamedBefore(const char* pText, const char* pEquals, std::initializer_list<const char*> names)
+{
+    const char* end = pEquals;
+    while (end > pText && IsWhite(end[-1]))
+        --end;
+    const char* start = end;
+    while (start > pText && IsNameChar(static_cast<unsigned char>(start[-1])))
+        --start;
+    return IsOneOf(start, static_cast<size_t>(end - start), names);
+}
+
+// The aligned block that holds p and the bit of p's byte in its masks.
+const __m128i* BlockOf(const char* p, unsigned& nFirstBit)
+{
+    const auto at = reinterpret_cast<std::uintptr_t>(p);
+    nFirstBit = static_cast<unsigned>(at & 15);
+    return reinterpret_cast<const __m128i*>(at & ~static_cast<std::uintptr_t>(15));
+}
+
+// Where the first bit of a mask of the block at pBlock stands.
+const char* At(const __m128i* pBlock, unsigned nMask)
+{
+    return reinterpret_cast<const char*>(pBlock) + __builtin_ctz(nMask);
+}
+
+} // namespace
+
+const char* SkipBlanks(const char* p)
+{
+    unsigned first;
+    const __m128i* block = BlockOf(p, first);
+    const __m128i space = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t'), four = _mm_set1_epi8(4);
+    // not blank: neither ' ' nor one of '\t' to '\r' (9 to 13)
+    unsigned mask = (0xFFFFu << first) & 0xFFFFu; // the block's bytes from p on
+    for (;; ++block, mask = 0xFFFFu) {
+        const __m128i bytes = _mm_load_si128(block);
+        const __m128i control = _mm_sub_epi8(bytes, tab);
+        const __m128i blank =
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, space), _mm_cmpeq_epi8(_mm_min_epu8(control, four), control));
+        const unsigned stops = ~static_cast<unsigned>(_mm_movemask_epi8(blank)) & mask;
+        if (stops != 0)
+            return At(block, stops);
+    }
+}
+
+const char* FindValueStop(const char* p, char end, bool bHigh)
+{
+    unsigned first;
+    const __m128i* block = BlockOf(p, first);
+    const __m128i zero = _mm_setzero_si128(), amp = _mm_set1_epi8('&'), cr = _mm_set1_epi8('\r'),
+                  stop = _mm_set1_epi8(end);
+    const unsigned high = bHigh ? 0xFFFFu : 0;
+    unsigned mask = (0xFFFFu << first) & 0xFFFFu; // the block's bytes from p on
+    for (;; ++block, mask = 0xFFFFu) {
+        const __m128i bytes = _mm_load_si128(block);
+        const __m128i hits =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, zero), _mm_cmpeq_epi8(bytes, amp)),
+                         _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, stop)));
+        const unsigned stops = (static_cast<unsigned>(_mm_movemask_epi8(hits)) |
+                                (static_cast<unsigned>(_mm_movemask_epi8(bytes)) & high)) &
+                               mask;
+        if (stops != 0)
+            return At(block, stops);
+    }
+}
+
+bool IsOneOf(const char* pName, size_t nLength, std::initializer_list<const char*> names)
+{
+    for (const char* name : names) {
+        if (strlen(name) == nLength && memcmp(pName, name, nLength) == 0)
+            return true;
+    }
+    return false;
+}
+
+std::vector<HexSpan> FindHexValues(const char* pText, size_t nLength,
+                                   std::initializer_list<const char*> names)
+{
+    std::vector<HexSpan> spans;
+    const char* end = pText + nLength;
+    const char* p = pText;
+    while (p < end &&
+           (p = static_cast<const char*>(memchr(p, '=', static_cast<size_t>(end - p)))) != nullptr) {
+        const char* equals = p++;
+        while (p < end && IsWhite(*p))
+            ++p;
+        if (p == end || (*p != '"' && *p != '\'') || !NamedBefore(pText, equals, names))
+            continue;
+        const char quote = *p++;
+        const char* digits = p;
+        while (p < end && IsHexDigit(*p))
+            ++p;
+        if (p < end && *p == quote && p > digits)
+            spans.push_back({static_cast<size_t>(digits - pText), static_cast<size_t>(p - digits)});
+    }
+    return spans;
+}
+
+std::vector<BYTE> DecodeHexDigits(const char* pDigits, size_t nCount)
+{
+    std::vector<BYTE> bytes((nCount + 1) / 2);
+    BYTE* out = bytes.data();
+    for (size_t i = 0; i + 1 < nCount; i += 2)
+        *out++ = static_cast<BYTE>(HexDigit(pDigits[i]) << 4 | HexDigit(pDigits[i + 1]));
+    if (nCount % 2 != 0)
+        *out = static_cast<BYTE>(HexDigit(pDigits[nCount - 1]) << 4);
+    return bytes;
+}

@@ -1,0 +1,110 @@
+// The block scans of the map tree's parser against the byte loops they stand
+// for: from every offset, in texts whose zero is the last byte before a page
+// that cannot be read, and in texts starting at every place of a block.
+#include "document/XmlTreeScan.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+
+namespace {
+
+// A text of the given bytes, its zero the last byte of a page after which
+// comes one that cannot be read.
+class TextBeforeLockedPage {
+public:
+    explicit TextBeforeLockedPage(const std::string& bytes)
+    {
+        SYSTEM_INFO system;
+        GetSystemInfo(&system);
+        const size_t page = system.dwPageSize;
+        m_pPages =
+            static_cast<char*>(VirtualAlloc(nullptr, 2 * page, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+        m_pText = m_pPages + page - bytes.size() - 1;
+        memcpy(m_pText, bytes.data(), bytes.size());
+        m_pText[bytes.size()] = 0;
+        DWORD old = 0;
+        VirtualProtect(m_pPages + page, page, PAGE_NOACCESS, &old);
+    }
+    ~TextBeforeLockedPage() { VirtualFree(m_pPages, 0, MEM_RELEASE); }
+    TextBeforeLockedPage(const TextBeforeLockedPage&) = delete;
+    TextBeforeLockedPage& operator=(const TextBeforeLockedPage&) = delete;
+
+    const char* Data() const { return m_pText; }
+
+private:
+    char* m_pPages = nullptr;
+    char* m_pText = nullptr;
+};
+
+const char* BlanksByBytes(const char* p)
+{
+    while (*p != 0 && IsWhite(*p))
+        ++p;
+    return p;
+}
+
+const char* ValueStopByBytes(const char* p, char end, bool bHigh)
+{
+    while (*p != 0 && *p != '&' && *p != '\r' && *p != end &&
+           !(bHigh && static_cast<unsigned char>(*p) >= 0x80))
+        ++p;
+    return p;
+}
+
+// Texts of bytes drawn from the pool, of every length up to twice a block
+// and some longer, each placed before a locked page.
+template <typename Check> void ForEachPlacedText(const std::string& pool, Check check)
+{
+    std::mt19937 random(20261215);
+    for (size_t length = 0; length <= 80; ++length) {
+        for (int round = 0; round < 6; ++round) {
+            std::string bytes(length, ' ');
+            for (char& c : bytes)
+                c = pool[random() % pool.size()];
+            // long runs of one byte, broken at one place
+            if (round == 5 && length > 0) {
+                bytes.assign(length, pool[0]);
+                bytes[random() % length] = pool[random() % pool.size()];
+            }
+            const TextBeforeLockedPage placed(bytes);
+            for (size_t from = 0; from <= length; ++from)
+                check(placed.Data() + from);
+        }
+    }
+}
+
+} // namespace
+
+TEST(XmlTreeScanTest, SkipBlanksStopsWhereTheByteLoopStops)
+{
+    ForEachPlacedText(std::string("     \t\n\r\v\fa<\x80\xEF\x01\x08\x0E", 17),
+                      [](const char* p) { ASSERT_EQ(SkipBlanks(p), BlanksByBytes(p)) << "[" << p << "]"; });
+}
+
+TEST(XmlTreeScanTest, FindValueStopStopsWhereTheByteLoopStops)
+{
+    const std::string pool("aaaaaaa &\r\n\"'<>\x80\xC3\xFF\x7F\x26\x0D", 20);
+    for (const char end : {'"', '\'', '<'}) {
+        for (const bool high : {false, true}) {
+            SCOPED_TRACE(std::string(1, end) + (high ? " high" : ""));
+            ForEachPlacedText(pool, [&](const char* p) {
+                ASSERT_EQ(FindValueStop(p, end, high), ValueStopByBytes(p, end, high)) << "[" << p << "]";
+            });
+        }
+    }
+}
+
+TEST(XmlTreeScanTest, NameBytesAreTheNameCharacters)
+{
+    for (int c = 0; c < 256; ++c) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool start = c >= 127 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+        EXPECT_EQ(IsNameStart(byte), start) << c;
+        EXPECT_EQ(IsNameChar(byte), start || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == ':') << c;
+    }
+}
