@@ -5,7 +5,8 @@
 
 #include <system_error>
 
-CMapFileRead::CMapFileRead(const CString& strPath, ReaderOf readerOf) : m_strPath(strPath), m_readerOf(readerOf)
+CMapFileRead::CMapFileRead(const CString& strPath, ReaderOf readerOf)
+    : m_strPath(strPath), m_readerOf(readerOf)
 {
 }
 
