@@ -89,8 +89,8 @@ public:
     void OnFileOpen();
     // Opens a map into the active view, its path, tab and recent entry
     // following; false, the map left empty and untitled, when it does not read.
-    // A read started ahead for the same path (ReadMapFileAhead) is taken
-    // instead of reading again; one for another path is left alone.
+    // A read started ahead for the same path (ReadMapFileAhead) is taken,
+    // once, instead of reading again; one for another path is left alone.
     bool OpenMapFile(const CString& strPath, CMapFileRead* pAhead = nullptr);
     // Starts reading the file at the path, as OpenMapFile reads it, on a
     // thread of its own, before there is a frame to open it in.
