@@ -1,7 +1,28 @@
 #include "document/CMapNativeFile.h"
 
 #include "document/CMapXmlReader.h"
+#include "document/CMappedFile.h"
+#include "document/CRecoveryJournal.h"
+#include "document/ImportLimits.h"
 #include "document/formats/CTopicStock.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+// Whether a text that did not parse starts as a map file does (its "Map"
+// element begun, not ended): a file cut short rather than another file.
+bool BeginsMap(const char* pText, size_t nSize)
+{
+    const std::string_view head(pText, std::min<size_t>(nSize, 4096));
+    return head.find("<Map") != std::string_view::npos &&
+           head.find_first_not_of(" \t\r\n") == head.find('<') &&
+           std::string_view(pText, nSize).find("</Map>") == std::string_view::npos;
+}
+
+} // namespace
 
 const CMapXmlTree::Element* CMapNativeFile::Parse(std::string text, CMapXmlTree& tree)
 {
@@ -14,6 +35,51 @@ const CMapXmlTree::Element* CMapNativeFile::Parse(std::string text, CMapXmlTree&
 bool CMapNativeFile::ParseFile(const char* pText, size_t nLength, CMapXmlTree& tree)
 {
     return tree.ParseCopy(pText, nLength, {"XBin", "ImageBin"}, CMapXmlReader::NodeDefaults());
+}
+
+const CMapXmlTree::Element* CMapNativeFile::Read(const CString& strPath, CMapXmlTree& tree,
+                                                 FileStatus& status)
+{
+    bool parsed = false;
+    bool started = false; // the text begins a map
+    {
+        // Read through a view of the file: its text is no memory of ours,
+        // and the pictures' hex is decoded straight from it.
+        CMappedFile file;
+        status = file.Open(strPath, MaxMapFileBytes());
+        if (status != FileStatus::Ok)
+            return nullptr;
+        const char* text = file.GetData();
+        const size_t size = file.GetSize();
+        if (size == 0) {
+            status = FileStatus::EmptyFile;
+            return nullptr;
+        }
+        // A recovery file is a map file followed by the journal of the
+        // edits made after it.
+        if (memchr(text, '\0', size) != nullptr)
+            parsed = tree.Parse(CRecoveryJournal::Restore(std::string(text, size)));
+        else
+            parsed = ParseFile(text, size, tree);
+        started = !parsed && BeginsMap(text, size);
+    }
+    const CMapXmlTree::Element* map = parsed ? tree.FindMapElement() : nullptr;
+    if (map == nullptr) {
+        status = tree.WasTooDeep() ? FileStatus::TooDeep
+                 : started         ? FileStatus::CutShort
+                                   : FileStatus::NotAMap;
+        return nullptr;
+    }
+    // Topics nested deeper than any road of the program builds.
+    if (!CMapXmlReader::WithinDepthLimit(map)) {
+        status = FileStatus::TooDeep;
+        return nullptr;
+    }
+    // The tree stays while the topics are built: only its values stay
+    // with it (a tree read from the view without a copy holds no more).
+    tree.Compact();
+    status = FileStatus::Ok;
+    return map;
 }
 
 namespace {

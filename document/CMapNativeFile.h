@@ -6,6 +6,8 @@
 
 #include "document/CMapTextLines.h"
 #include "document/CMapXmlTree.h"
+#include "document/FileStatus.h"
+#include "framework/CString.h"
 
 #include <cstddef>
 #include <string>
@@ -26,6 +28,11 @@ public:
     // their buffers, never copied as text, and the topics' attributes at
     // their defaults may be left out. False when it does not parse.
     static bool ParseFile(const char* pText, size_t nLength, CMapXmlTree& tree);
+    // Reads a native file (or a recovery file) into the tree, touching no
+    // map: its "Map" element, or null with the status saying why
+    // (unreadable, empty, too large, no map, cut short, nested too deep).
+    // The file is closed again before it returns; the tree holds all it needs.
+    static const CMapXmlTree::Element* Read(const CString& strPath, CMapXmlTree& tree, FileStatus& status);
     // Fills a map that ResetMap has just emptied. The empty tree topics are
     // made on a second thread while their values are read.
     static void Build(CMapBase& map, const CMapXmlTree::Element* pMap);

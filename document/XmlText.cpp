@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -55,10 +56,11 @@ std::string FoldSupplementaryCharacters(const std::string& text)
 }
 
 // Text nodes keep their white space while a document is parsed; the
-// parser's switch for it is global.
+// parser's switch for it is global, so parses on two threads (a file read
+// while the frame is made, beside the window's own) take turns.
 class KeepWhiteSpace {
 public:
-    KeepWhiteSpace() : m_bCondensed(TiXmlBase::IsWhiteSpaceCondensed())
+    KeepWhiteSpace() : m_turn(Turns()), m_bCondensed(TiXmlBase::IsWhiteSpaceCondensed())
     {
         TiXmlBase::SetCondenseWhiteSpace(false);
     }
@@ -67,6 +69,13 @@ public:
     KeepWhiteSpace& operator=(const KeepWhiteSpace&) = delete;
 
 private:
+    static std::mutex& Turns()
+    {
+        static std::mutex turns;
+        return turns;
+    }
+
+    const std::lock_guard<std::mutex> m_turn;
     bool m_bCondensed;
 };
 

@@ -40,6 +40,8 @@ enum class MapFileKind;
 
 class CCmdUI;
 class CFrameViewServices;
+class CMapFileRead;
+class CMapFormat;
 
 class CMainFrame : public CFrameWnd, public CMapFrameRequests {
 public:
@@ -87,7 +89,12 @@ public:
     void OnFileOpen();
     // Opens a map into the active view, its path, tab and recent entry
     // following; false, the map left empty and untitled, when it does not read.
-    bool OpenMapFile(const CString& strPath);
+    // A read started ahead for the same path (ReadMapFileAhead) is taken,
+    // once, instead of reading again; one for another path is left alone.
+    bool OpenMapFile(const CString& strPath, CMapFileRead* pAhead = nullptr);
+    // Starts reading the file at the path, as OpenMapFile reads it, on a
+    // thread of its own, before there is a frame to open it in.
+    static std::unique_ptr<CMapFileRead> ReadMapFileAhead(const CString& strPath);
     void OnFileSave();
     void OnFileSaveAs();
     void OnFileClose();
@@ -272,6 +279,8 @@ private:
     static const ImportFormat kImportFormats[4];
     // The importer of files of the kind, or null.
     static const ImportFormat* ImportFormatOf(MapFileKind kind);
+    // Its reader, without a map; null for a kind read as a native file.
+    static std::unique_ptr<CMapFormat> ImportReaderOf(MapFileKind kind);
 
     CMapView* CreateMapView(int nTabId);
     void RemoveActiveView();
@@ -290,9 +299,12 @@ private:
     // Replaces the active map, untitled, with the file in the format; a
     // file that does not read is reported and the map stays as it was.
     bool ImportUntitled(const ImportFormat& format, const CString& strPath);
-    // The same with a native file, the map taking the file's name when
-    // bTitled (an open) or staying untitled (a map made from a template).
-    bool ReadNativeFile(const CString& strPath, bool bTitled);
+    // The same with the read's file, which is imported when its head says
+    // it is of a format the program imports; a native file's map takes the
+    // file's name when bTitled (an open) or stays untitled (a map made from
+    // a template).
+    bool ReadNativeFile(CMapFileRead& read, bool bTitled);
+    bool ShowImport(CMapFileRead& read);
     void ShowReadMap(const CString& strPath);
     void ExportWith(const ExportFormat& format);
     bool AskFilePath(bool bOpen, LPCSTR pszFilter, const CString& strDefault, CString& strPath,

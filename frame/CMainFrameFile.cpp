@@ -2,6 +2,7 @@
 // exporters, the save question, and maps recovered after a crash.
 #include "frame/CMainFrame.h"
 
+#include "document/CMapFileRead.h"
 #include "document/ImportLimits.h"
 #include "document/MapFileKind.h"
 #include "document/formats/CFreeMindFormat.h"
@@ -32,9 +33,9 @@ CString ProgramPath()
     return CString(ModulePath().c_str());
 }
 
-template <class Format> std::unique_ptr<CMapFormat> MakeReader(CMapBase& map)
+template <class Format> std::unique_ptr<CMapFormat> MakeReader()
 {
-    return std::make_unique<Format>(map);
+    return std::make_unique<Format>();
 }
 
 } // namespace
@@ -42,7 +43,7 @@ template <class Format> std::unique_ptr<CMapFormat> MakeReader(CMapBase& map)
 // One reader of an interchange format and its dialog.
 struct CMainFrame::ImportFormat {
     LPCSTR pszFilter;
-    std::unique_ptr<CMapFormat> (*makeReader)(CMapBase& map);
+    std::unique_ptr<CMapFormat> (*makeReader)();
     MapFileKind kind; // the files it reads, told by their content
 };
 
@@ -289,30 +290,46 @@ void CMainFrame::ResetActiveMap()
 // Every road a path comes by (the command line, the recent files, another
 // process) ends here: a Unix path given to the program under Wine becomes
 // the Windows path of its file, which the map keeps as its name.
-bool CMainFrame::OpenMapFile(const CString& strPath)
+bool CMainFrame::OpenMapFile(const CString& strPath, CMapFileRead* pAhead)
 {
-    return ReadNativeFile(AfxWindowsPathOf(strPath), true);
+    const CString strWindowsPath = AfxWindowsPathOf(strPath);
+    if (pAhead != nullptr && pAhead->GetPath() == strWindowsPath)
+        return ReadNativeFile(*pAhead, true);
+    CMapFileRead read(strWindowsPath, &ImportReaderOf);
+    return ReadNativeFile(read, true);
+}
+
+std::unique_ptr<CMapFileRead> CMainFrame::ReadMapFileAhead(const CString& strPath)
+{
+    auto read = std::make_unique<CMapFileRead>(AfxWindowsPathOf(strPath), &ImportReaderOf);
+    read->Start();
+    return read;
+}
+
+std::unique_ptr<CMapFormat> CMainFrame::ImportReaderOf(MapFileKind kind)
+{
+    const ImportFormat* format = ImportFormatOf(kind);
+    return format != nullptr ? format->makeReader() : nullptr;
 }
 
 // The file is read before the map is emptied: a file that does not read
 // leaves the map, its name, its tab and its history as they were. A file of
 // a format the program imports is imported, whatever its name says; its
 // head tells, so such a file is not parsed as a map first.
-bool CMainFrame::ReadNativeFile(const CString& strPath, bool bTitled)
+bool CMainFrame::ReadNativeFile(CMapFileRead& read, bool bTitled)
 {
     QUILLMERE_PHASE("open");
-    if (const ImportFormat* format = ImportFormatOf(KindOfMapFile(strPath)))
-        return ImportUntitled(*format, strPath);
-    CMapView* pView = m_pActiveView;
-    CMapXmlTree tree;
-    const CMapXmlTree::Element* map = nullptr;
     {
         QUILLMERE_PHASE("open: read");
-        map = pView->ReadMapFile(strPath, tree);
+        read.Finish();
     }
+    if (read.GetImportReader() != nullptr)
+        return ShowImport(read);
+    const CString& strPath = read.GetPath();
+    CMapView* pView = m_pActiveView;
+    const CMapXmlTree::Element* map = read.GetMapElement();
     if (map == nullptr) {
-        const FileStatus status = pView->GetLastFileStatus();
-        AfxShowMessageBox(m_hWnd, FileFailureMessage(status, "打开", strPath), kProgramCaption,
+        AfxShowMessageBox(m_hWnd, FileFailureMessage(read.GetStatus(), "打开", strPath), kProgramCaption,
                           MB_OK | MB_ICONERROR);
         return false;
     }
@@ -323,7 +340,7 @@ bool CMainFrame::ReadNativeFile(const CString& strPath, bool bTitled)
         pView->BuildMapFrom(map);
         // The parse is done with: freed before the snapshot and the first
         // layout take their memory.
-        tree.Clear();
+        read.FreeTree();
     }
     const FileStatus status = pView->GetLastFileStatus();
     if (bTitled) {
@@ -381,24 +398,36 @@ void CMainFrame::LoadUntitled(const ImportFormat& format)
 // ReadNativeFile.
 bool CMainFrame::ImportUntitled(const ImportFormat& format, const CString& strPath)
 {
+    CMapFileRead read(strPath, format.makeReader());
+    {
+        QUILLMERE_PHASE("open: read");
+        read.Finish();
+    }
+    return ShowImport(read);
+}
+
+bool CMainFrame::ShowImport(CMapFileRead& read)
+{
     QUILLMERE_PHASE("open: import");
-    CMapView* pView = m_pActiveView;
-    const std::unique_ptr<CMapFormat> reader = format.makeReader(*pView);
-    if (!pView->ParseImportFile(*reader, strPath)) {
-        AfxShowMessageBox(m_hWnd, FileFailureMessage(pView->GetLastFileStatus(), "导入", strPath),
-                          kProgramCaption, MB_OK | MB_ICONERROR);
+    const CString& strPath = read.GetPath();
+    CMapFormat& reader = *read.GetImportReader();
+    if (read.GetStatus() != FileStatus::Ok) {
+        AfxShowMessageBox(m_hWnd, FileFailureMessage(read.GetStatus(), "导入", strPath), kProgramCaption,
+                          MB_OK | MB_ICONERROR);
         return false;
     }
+    CMapView* pView = m_pActiveView;
     ForgetRestoredMap(pView);
     ResetActiveMap();
-    pView->BuildImport(*reader);
+    reader.SetMap(*pView);
+    pView->BuildImport(reader);
     const FileStatus status = pView->GetLastFileStatus();
     ShowReadMap(CString());
     if (status == FileStatus::LevelsRepaired)
         AfxShowMessageBox(m_hWnd, FileFailureMessage(status, "导入", strPath), kProgramCaption,
                           MB_OK | MB_ICONWARNING);
-    if (reader->GetUnkeptCharacters() > 0)
-        AfxShowMessageBox(m_hWnd, UnkeptCharactersMessage(reader->GetUnkeptCharacters(), strPath),
+    if (reader.GetUnkeptCharacters() > 0)
+        AfxShowMessageBox(m_hWnd, UnkeptCharactersMessage(reader.GetUnkeptCharacters(), strPath),
                           kProgramCaption, MB_OK | MB_ICONWARNING);
     return true;
 }
@@ -409,8 +438,10 @@ void CMainFrame::OnFileNewFromTemplate()
     if (!AskSaveChanges())
         return;
     CString strPath;
-    if (AskFilePath(true, kMapFilter, CString(), strPath, nullptr))
-        ReadNativeFile(strPath, false);
+    if (!AskFilePath(true, kMapFilter, CString(), strPath, nullptr))
+        return;
+    CMapFileRead read(strPath, &ImportReaderOf);
+    ReadNativeFile(read, false);
 }
 
 void CMainFrame::OnFileImportMm()

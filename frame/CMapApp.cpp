@@ -1,6 +1,7 @@
 #include "frame/CMapApp.h"
 
 #include "document/CFileWriteOps.h"
+#include "document/CMapFileRead.h"
 #include "frame/CMainFrame.h"
 #include "frame/FileTypeAccess.h"
 #include "frame/FrameIds.h"
@@ -71,6 +72,11 @@ CMainFrame* CMapApp::GetMainFrame() const
 BOOL CMapApp::InitInstance()
 {
     QUILLMERE_PHASE("start");
+    // The file named on the command line is read while the frame is made;
+    // the open below takes the read. Every return waits for it first.
+    const CString strPath = CommandLinePath(m_lpCmdLine);
+    const std::unique_ptr<CMapFileRead> ahead =
+        strPath.IsEmpty() ? nullptr : CMainFrame::ReadMapFileAhead(strPath);
     Enable3dControls();
     SetRegistryKey("Quillmere");
     LoadStdProfileSettings(4);
@@ -128,13 +134,12 @@ BOOL CMapApp::InitInstance()
                 ::DeleteFileA(strFile);
     }
 
-    const CString strPath = CommandLinePath(m_lpCmdLine);
     if (!strPath.IsEmpty()) {
         // A recovered map keeps its tab; the file opens beside it.
         if (!pFrame->GetActiveMapView()->GetFilePath().IsEmpty() ||
             pFrame->IsMapChanged(pFrame->GetActiveMapView()))
             pFrame->NewDraftTab();
-        pFrame->OpenMapFile(strPath);
+        pFrame->OpenMapFile(strPath, ahead.get());
     }
     return TRUE;
 }

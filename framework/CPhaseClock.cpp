@@ -1,22 +1,26 @@
 #include "framework/CPhaseClock.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace {
 
 // Function-local, so that clocks of other files may register during their
-// own static initialisation in any order.
-CPhaseClock*& Head()
+// own static initialisation in any order. A clock's line may first run on
+// another thread than the window's (a file read ahead), while the window's
+// thread registers its own.
+std::atomic<CPhaseClock*>& Head()
 {
-    static CPhaseClock* head = nullptr;
+    static std::atomic<CPhaseClock*> head{nullptr};
     return head;
 }
 
 } // namespace
 
-CPhaseClock::CPhaseClock(const char* pszName) : m_pszName(pszName), m_pNext(Head())
+CPhaseClock::CPhaseClock(const char* pszName) : m_pszName(pszName), m_pNext(Head().load())
 {
-    Head() = this;
+    while (!Head().compare_exchange_weak(m_pNext, this)) {
+    }
 }
 
 double CPhaseClock::GetMilliseconds() const

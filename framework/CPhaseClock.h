@@ -7,7 +7,9 @@
 // list of clocks stays empty. Each clock is a pair of counters (calls, and
 // performance-counter ticks spent inside them), made the first time its line
 // runs; the clocks link themselves into one process-wide list that a
-// benchmark reads and clears. Phases are timed on the window thread only.
+// benchmark reads and clears. Phases are timed on the window thread, and on
+// the thread that reads a file named on the command line while the frame is
+// made; no clock of one line runs on two threads at once.
 #pragma once
 
 #include <windows.h>

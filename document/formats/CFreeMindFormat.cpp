@@ -480,10 +480,10 @@ void CFreeMindFormat::ReadFreeMindNodes(const CMapXmlTree::Element* pMap)
     const CMapXmlTree::Element* central = pMap->FirstChildElement("node");
     if (central == nullptr)
         return;
-    m_map.SetCentralText(NodeText(central));
+    Map().SetCentralText(NodeText(central));
     const char* id = AttributeOrEmpty(central, "ID");
     if (*id != 0)
-        m_map.GetRightRoot()->m_strCode = m_map.GetLeftRoot()->m_strCode = id;
+        Map().GetRightRoot()->m_strCode = Map().GetLeftRoot()->m_strCode = id;
     // First-level nodes go to the right tree when their POSITION says so,
     // else to the left.
     CMapTreeNode* lastOf[2] = {nullptr, nullptr};
@@ -493,7 +493,7 @@ void CFreeMindFormat::ReadFreeMindNodes(const CMapXmlTree::Element* pMap)
         const int side = strstr(AttributeOrEmpty(node, "POSITION"), "right") != nullptr ? CMapNode::SIDE_RIGHT
                                                                                         : CMapNode::SIDE_LEFT;
         lastOf[side] = ReadFreeMindNode(
-            node, side == CMapNode::SIDE_RIGHT ? m_map.GetRightRoot() : m_map.GetLeftRoot(), lastOf[side]);
+            node, side == CMapNode::SIDE_RIGHT ? Map().GetRightRoot() : Map().GetLeftRoot(), lastOf[side]);
     }
     // The codes of a map's topics are only needed to join its arrows.
     if (!m_bArrowLinks)
@@ -502,7 +502,7 @@ void CFreeMindFormat::ReadFreeMindNodes(const CMapXmlTree::Element* pMap)
     for (const auto* node = central->FirstChildElement("node"); node != nullptr;
          node = node->NextSiblingElement("node"))
         AddArrowCodes(node, wanted);
-    const CTopicCodeTable codes(m_map, wanted);
+    const CTopicCodeTable codes(Map(), wanted);
     for (const auto* node = central->FirstChildElement("node"); node != nullptr;
          node = node->NextSiblingElement("node"))
         ReadFreeMindArrowLinks(node, codes);
@@ -512,7 +512,7 @@ CMapTreeNode* CFreeMindFormat::ReadFreeMindNode(const CMapXmlTree::Element* pNod
                                                 CMapTreeNode* pPrevious)
 {
     CMapTreeNode* made = m_stock.Take();
-    CMapTreeNode* topic = m_map.AdoptReadTopic(pParent, pPrevious, NodeText(pNode), made);
+    CMapTreeNode* topic = Map().AdoptReadTopic(pParent, pPrevious, NodeText(pNode), made);
     if (topic == nullptr) {
         delete made;
         return pPrevious;
@@ -542,7 +542,7 @@ void CFreeMindFormat::ReadFreeMindArrowLinks(const CMapXmlTree::Element* pNode, 
     if (start != nullptr) {
         start->m_nConn = 1;
         for (; arrow != nullptr; arrow = arrow->NextSiblingElement("arrowlink")) {
-            CMapLink* link = m_map.FreeLinkSlot();
+            CMapLink* link = Map().FreeLinkSlot();
             CMapTreeNode* end =
                 link != nullptr ? codes.Find(AttributeOrEmpty(arrow, "DESTINATION")) : nullptr;
             if (end == nullptr)
@@ -583,10 +583,10 @@ void CFreeMindFormat::WriteFreeMindNodes(TiXmlElement* pMap)
 {
     int counter = 0;
     std::vector<TiXmlElement*> open; // the last node element written at each depth
-    ForEachExportedTopic(m_map, [&](const CMapTreeNode* topic, int depth) {
+    ForEachExportedTopic(Map(), [&](const CMapTreeNode* topic, int depth) {
         auto* node = new TiXmlElement("node");
         node->SetAttribute("ID", ++counter);
-        node->SetAttribute("TEXT", AnsiToUtf8(m_map.GetTopicText(topic)).c_str());
+        node->SetAttribute("TEXT", AnsiToUtf8(Map().GetTopicText(topic)).c_str());
         // The side belongs to a first-level branch; deeper nodes are on their
         // branch's side.
         if (depth == 1)

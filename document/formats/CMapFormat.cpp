@@ -21,9 +21,9 @@ FileStatus CMapFormat::RefusalOfText(const char* pText, size_t nSize, MapFileKin
 
 void CMapFormat::ClearMapTexts()
 {
-    m_map.SetMMemo(CString());
-    m_map.SetMTime(CString());
-    m_map.SetMAddr(CString());
+    Map().SetMMemo(CString());
+    Map().SetMTime(CString());
+    Map().SetMAddr(CString());
 }
 
 bool CMapFormat::Read(LPCSTR pszFileName)
@@ -36,12 +36,12 @@ bool CMapFormat::Read(LPCSTR pszFileName)
 
 void CMapFormat::FillOutline(const CString& strCentral, const CStringArray& texts, const CArray<int>& depths)
 {
-    m_map.SetCentralText(strCentral);
-    m_map.SelectTopic(m_map.GetRightRoot());
-    m_map.InsertOutlineEntries(texts, depths);
+    Map().SetCentralText(strCentral);
+    Map().SelectTopic(Map().GetRightRoot());
+    Map().InsertOutlineEntries(texts, depths);
 }
 
 CString CMapFormat::TextFromUtf8(const std::string& text)
 {
-    return Utf8ToAnsi(m_map.GetCodec(), text, &m_nUnkeptCharacters);
+    return Utf8ToAnsi(Map().GetCodec(), text, &m_nUnkeptCharacters);
 }

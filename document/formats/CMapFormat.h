@@ -16,7 +16,10 @@ class CMapBase;
 
 class CMapFormat {
 public:
-    explicit CMapFormat(CMapBase& map) : m_map(map) {}
+    explicit CMapFormat(CMapBase& map) : m_pMap(&map) {}
+    // A reader made before the map it is to fill: Parse needs no map, and
+    // SetMap gives it one before Fill.
+    CMapFormat() = default;
     virtual ~CMapFormat() = default;
     CMapFormat(const CMapFormat&) = delete;
     CMapFormat& operator=(const CMapFormat&) = delete;
@@ -31,6 +34,8 @@ public:
     virtual void Fill() = 0;
     // Both steps; false, with nothing added, when Parse fails.
     bool Read(LPCSTR pszFileName);
+    // The map Fill fills and Write writes.
+    void SetMap(CMapBase& map) { m_pMap = &map; }
     // Writes the whole map, or leaves the file as it was and says why not.
     virtual FileStatus Write(LPCSTR pszFileName) = 0;
     // Why the last Read failed.
@@ -56,7 +61,9 @@ protected:
     // A text of the file in UTF-8 as the map keeps it, counting what it loses.
     CString TextFromUtf8(const std::string& text);
 
-    CMapBase& m_map;
+    CMapBase& Map() const { return *m_pMap; }
+
+    CMapBase* m_pMap = nullptr;
     FileStatus m_readFailure = FileStatus::ReadFailed;
     size_t m_nUnkeptCharacters = 0;
 };

@@ -113,6 +113,8 @@ const char* ReferenceOf(const TiXmlElement* pConnection)
 
 CMindManagerFormat::CMindManagerFormat(CMapBase& map) : CMapFormat(map) {}
 
+CMindManagerFormat::CMindManagerFormat() = default;
+
 CMindManagerFormat::~CMindManagerFormat() = default;
 
 bool CMindManagerFormat::Parse(LPCSTR pszFileName)
@@ -156,10 +158,10 @@ void CMindManagerFormat::ReadMindManagerMap(const TiXmlElement* pMap)
     const TiXmlElement* central = CentralTopicOf(pMap);
     if (central == nullptr)
         return;
-    m_map.SetCentralText(MindManagerText(central, ""));
+    Map().SetCentralText(MindManagerText(central, ""));
     const char* oid = AttributeOrEmpty(central, "OId");
     if (*oid != 0)
-        m_map.GetRightRoot()->m_strCode = m_map.GetLeftRoot()->m_strCode = oid;
+        Map().GetRightRoot()->m_strCode = Map().GetLeftRoot()->m_strCode = oid;
     ReadMindManagerTopic(central, nullptr, 1);
     // Topics placed freely on the map hang below the central one.
     if (const TiXmlElement* floating = central->FirstChildElement("ap:FloatingTopics"))
@@ -169,7 +171,7 @@ void CMindManagerFormat::ReadMindManagerMap(const TiXmlElement* pMap)
     if (relationships == nullptr)
         return;
     // A line may join floating topics as well as the trees' topics.
-    const CTopicCodeTable codes(m_map, true);
+    const CTopicCodeTable codes(Map(), true);
     for (const TiXmlElement* rel = relationships->FirstChildElement("ap:Relationship"); rel != nullptr;
          rel = rel->NextSiblingElement("ap:Relationship")) {
         const TiXmlElement* firstGroup = rel->FirstChildElement("ap:ConnectionGroup");
@@ -178,7 +180,7 @@ void CMindManagerFormat::ReadMindManagerMap(const TiXmlElement* pMap)
             from != nullptr ? ConnectionOf(firstGroup->NextSiblingElement("ap:ConnectionGroup")) : nullptr;
         const char* fromCode = to != nullptr ? ReferenceOf(from) : nullptr;
         const char* toCode = to != nullptr ? ReferenceOf(to) : nullptr;
-        CMapLink* link = fromCode != nullptr && toCode != nullptr ? m_map.FreeLinkSlot() : nullptr;
+        CMapLink* link = fromCode != nullptr && toCode != nullptr ? Map().FreeLinkSlot() : nullptr;
         CMapNode* start = link != nullptr ? codes.FindLinkEnd(fromCode) : nullptr;
         CMapNode* end = link != nullptr ? codes.FindLinkEnd(toCode) : nullptr;
         if (start == nullptr || end == nullptr)
@@ -205,7 +207,7 @@ void CMindManagerFormat::ReadMindManagerTopic(const TiXmlElement* pTopic, CMapTr
     for (const TiXmlElement* element = subTopics->FirstChildElement("ap:Topic"); element != nullptr;
          element = element->NextSiblingElement("ap:Topic")) {
         // A topic without text keeps it empty, as the file has it.
-        CMapTreeNode* added = m_map.AppendReadTopic(pParent != nullptr ? pParent : m_map.GetRightRoot(),
+        CMapTreeNode* added = Map().AppendReadTopic(pParent != nullptr ? pParent : Map().GetRightRoot(),
                                                     topic, MindManagerText(element, ""));
         if (added == nullptr)
             continue; // deeper than the map allows; the file's depth was checked before
@@ -236,7 +238,7 @@ void CMindManagerFormat::AddFloatingTopics(const TiXmlElement* pFirst)
         const int x = offset != nullptr ? atoi(AttributeOrEmpty(offset, "CX")) : FLOAT_COLUMN_X;
         const int y =
             offset != nullptr ? atoi(AttributeOrEmpty(offset, "CY")) : FLOAT_ROW_HEIGHT * m_nFloatingPlaced;
-        CMapFloatNode* topic = m_map.AddFloatingTopic(x, y, MindManagerText(element, DEFAULT_TOPIC_TEXT), 0);
+        CMapFloatNode* topic = Map().AddFloatingTopic(x, y, MindManagerText(element, DEFAULT_TOPIC_TEXT), 0);
         const char* oid = AttributeOrEmpty(element, "OId");
         if (*oid != 0)
             topic->m_strCode = oid;
@@ -249,7 +251,7 @@ FileStatus CMindManagerFormat::Write(LPCSTR pszFileName)
     TiXmlDocument doc;
     doc.LinkEndChild(new TiXmlDeclaration("1.0", "UTF-8", ""));
     auto* map = new TiXmlElement("ap:Map");
-    map->SetAttribute("OId", m_map.GetCodec().Base64Encode(".Quillmere").GetString());
+    map->SetAttribute("OId", Map().GetCodec().Base64Encode(".Quillmere").GetString());
     map->SetAttribute("xmlns:ap", MINDMANAGER_NAMESPACE);
     doc.LinkEndChild(map);
     WriteMindManagerTopics(map);
@@ -273,15 +275,15 @@ void CMindManagerFormat::WriteMindManagerTopics(TiXmlElement* pMap)
     pMap->LinkEndChild(oneTopic);
     int counter = 0;
     std::vector<TiXmlElement*> subTopics; // the subtopic list of the last topic written at each depth
-    ForEachExportedTopic(m_map, [&](const CMapTreeNode* topic, int depth) {
+    ForEachExportedTopic(Map(), [&](const CMapTreeNode* topic, int depth) {
         auto* element = new TiXmlElement("ap:Topic");
         element->SetAttribute(
-            "OId", AnsiToUtf8(m_map.GetCodec().Base64Encode(CTextCodec::FormatInt16(++counter))).c_str());
+            "OId", AnsiToUtf8(Map().GetCodec().Base64Encode(CTextCodec::FormatInt16(++counter))).c_str());
         (depth == 0 ? oneTopic : subTopics[depth - 1])->LinkEndChild(element);
         auto* children = new TiXmlElement("ap:SubTopics");
         element->LinkEndChild(children);
         auto* text = new TiXmlElement("ap:Text");
-        text->SetAttribute("PlainText", AnsiToUtf8(m_map.GetTopicText(topic)).c_str());
+        text->SetAttribute("PlainText", AnsiToUtf8(Map().GetTopicText(topic)).c_str());
         text->LinkEndChild(new TiXmlElement("ap:Font"));
         element->LinkEndChild(text);
         subTopics.resize(depth + 1);

@@ -14,6 +14,7 @@ class TiXmlElement;
 class CMindManagerFormat : public CMapFormat {
 public:
     explicit CMindManagerFormat(CMapBase& map);
+    CMindManagerFormat();
     ~CMindManagerFormat() override;
 
     bool Parse(LPCSTR pszFileName) override;

@@ -75,14 +75,14 @@ FileStatus CMpxFormat::Write(LPCSTR pszFileName)
         writer.WriteString(line);
         writer.WriteEndOfLine();
     }
-    writer.WriteString("70,1,1," + util.QuoteField(m_map.GetTopicText(m_map.GetRightRoot()), ','));
+    writer.WriteString("70,1,1," + util.QuoteField(Map().GetTopicText(Map().GetRightRoot()), ','));
     writer.WriteEndOfLine();
-    m_map.SetMpxTaskId(2);
-    for (CMapTreeNode* root : {m_map.GetRightRoot(), m_map.GetLeftRoot()}) {
+    Map().SetMpxTaskId(2);
+    for (CMapTreeNode* root : {Map().GetRightRoot(), Map().GetLeftRoot()}) {
         for (CMapTreeNode* child = root->m_pFirstChild; child != nullptr; child = child->m_pNextSibling) {
-            m_map.SetMpxBuffer(CString());
-            m_map.AppendMpxTasks(child, 2);
-            writer.WriteString(m_map.GetMpxBuffer());
+            Map().SetMpxBuffer(CString());
+            Map().AppendMpxTasks(child, 2);
+            writer.WriteString(Map().GetMpxBuffer());
         }
     }
     writer.Close();

@@ -98,9 +98,9 @@ void CTabTextFormat::Fill()
 
 FileStatus CTabTextFormat::Write(LPCSTR pszFileName)
 {
-    m_map.SetOutlineBuffer(CString());
-    m_map.AppendOutlineText(m_map.GetRightRoot(), 0);
-    m_map.AppendOutlineText(m_map.GetLeftRoot(), 0);
-    return WriteWholeFile(pszFileName, m_map.GetOutlineBuffer().GetString(),
-                          m_map.GetOutlineBuffer().GetLength());
+    Map().SetOutlineBuffer(CString());
+    Map().AppendOutlineText(Map().GetRightRoot(), 0);
+    Map().AppendOutlineText(Map().GetLeftRoot(), 0);
+    return WriteWholeFile(pszFileName, Map().GetOutlineBuffer().GetString(),
+                          Map().GetOutlineBuffer().GetLength());
 }

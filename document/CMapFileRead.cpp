@@ -1,0 +1,61 @@
+#include "document/CMapFileRead.h"
+
+#include "document/CMapNativeFile.h"
+#include "framework/CPhaseClock.h"
+
+#include <system_error>
+
+CMapFileRead::CMapFileRead(const CString& strPath, ReaderOf readerOf)
+    : m_strPath(strPath), m_readerOf(readerOf)
+{
+}
+
+CMapFileRead::CMapFileRead(const CString& strPath, std::unique_ptr<CMapFormat> reader)
+    : m_strPath(strPath), m_reader(std::move(reader))
+{
+}
+
+CMapFileRead::~CMapFileRead()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void CMapFileRead::Start()
+{
+    if (m_bRead || m_thread.joinable())
+        return;
+    try {
+        m_thread = std::thread(&CMapFileRead::Read, this);
+    } catch (const std::system_error&) {
+        // Finish reads on its caller's thread.
+    }
+}
+
+void CMapFileRead::Finish()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+    if (!m_bRead)
+        Read();
+}
+
+void CMapFileRead::Read()
+{
+    QUILLMERE_PHASE("file read");
+    if (m_reader == nullptr && m_readerOf != nullptr)
+        m_reader = m_readerOf(KindOfMapFile(m_strPath));
+    if (m_reader != nullptr) {
+        const bool parsed = m_reader->Parse(m_strPath);
+        m_status = parsed ? FileStatus::Ok : m_reader->GetReadFailure();
+    } else {
+        m_pMap = CMapNativeFile::Read(m_strPath, m_tree, m_status);
+    }
+    m_bRead = true;
+}
+
+void CMapFileRead::FreeTree()
+{
+    m_pMap = nullptr;
+    m_tree.Clear();
+}

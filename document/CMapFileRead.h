@@ -1,0 +1,66 @@
+// CMapFileRead: the part of opening a map file that touches neither a map
+// nor a window: what the file holds, told by its head, and its whole parse
+// (the native file's tree, or an interchange format's reader holding what
+// it parsed). The open then empties the map and builds from it.
+//
+// The read runs on the caller's thread, or on a thread of its own started
+// while the program's frame is being made (the file named on the command
+// line). Either way it is the read: the file is not looked at again, and a
+// file changed after it makes no difference to the map built. The object
+// never outlives its thread: its destructor waits for the read to end.
+#pragma once
+
+#include "document/CMapXmlTree.h"
+#include "document/FileStatus.h"
+#include "document/MapFileKind.h"
+#include "document/formats/CMapFormat.h"
+#include "framework/CString.h"
+
+#include <memory>
+#include <thread>
+
+class CMapFileRead {
+public:
+    // The reader of an interchange format for a file of that kind, made
+    // without its map; null for a kind read as a native file.
+    using ReaderOf = std::unique_ptr<CMapFormat> (*)(MapFileKind kind);
+
+    // A file whose head decides how it is read: by the reader readerOf
+    // gives for its kind, or as a native file.
+    CMapFileRead(const CString& strPath, ReaderOf readerOf);
+    // A file read by the given reader, whatever it holds.
+    CMapFileRead(const CString& strPath, std::unique_ptr<CMapFormat> reader);
+    ~CMapFileRead();
+    CMapFileRead(const CMapFileRead&) = delete;
+    CMapFileRead& operator=(const CMapFileRead&) = delete;
+
+    // Starts the read on a thread of its own; without a thread the read
+    // waits for Finish.
+    void Start();
+    // Ends the read: waits for the thread, or reads here when none read.
+    // What it read is there once it returns.
+    void Finish();
+
+    const CString& GetPath() const { return m_strPath; }
+    // Once finished: the reader of an import, which holds what it parsed
+    // (or why it could not); null for a native file.
+    CMapFormat* GetImportReader() const { return m_reader.get(); }
+    // Once finished, for a native file: its "Map" element, or null with
+    // GetStatus saying why.
+    const CMapXmlTree::Element* GetMapElement() const { return m_pMap; }
+    FileStatus GetStatus() const { return m_status; }
+    // Frees the native file's tree once its map is built.
+    void FreeTree();
+
+private:
+    void Read();
+
+    const CString m_strPath;
+    const ReaderOf m_readerOf = nullptr;
+    std::unique_ptr<CMapFormat> m_reader;
+    CMapXmlTree m_tree;
+    const CMapXmlTree::Element* m_pMap = nullptr;
+    FileStatus m_status = FileStatus::ReadFailed;
+    bool m_bRead = false;
+    std::thread m_thread;
+};

@@ -1,0 +1,260 @@
+// The map named on the command line, which the program reads while it makes
+// its frame: what the user sees is what an open after the frame shows, on
+// every road (a native file, a FreeMind file, a file that does not read,
+// leftovers of a crash offered first), and an open takes only the read of
+// its own file.
+#include "ProgramProcess.h"
+#include "StartupFixture.h"
+#include "UserInput.h"
+
+#include "document/CMapFileRead.h"
+
+#include <string>
+#include <vector>
+
+using namespace frame_test;
+
+namespace {
+
+// A map as FreeMind 1.0 saves it: its comment line, the topics' times and
+// ids, the texts' characters beyond ASCII as character references.
+const char kFreeMindMap[] =
+    "<map version=\"1.0.1\">\n"
+    "<!-- To view this file, download free mind mapping software FreeMind from "
+    "http://freemind.sourceforge.net -->\n"
+    "<node CREATED=\"1765800000000\" ID=\"ID_1204384165\" MODIFIED=\"1765800000000\" "
+    "TEXT=\"&#x4e2d;&#x5fc3;\">\n"
+    "<node CREATED=\"1765800001000\" ID=\"ID_402116563\" MODIFIED=\"1765800001000\" POSITION=\"right\" "
+    "TEXT=\"&#x5206;&#x652f;&#x4e00;\">\n"
+    "<node CREATED=\"1765800002000\" ID=\"ID_1873120117\" MODIFIED=\"1765800002000\" "
+    "TEXT=\"&#x5b50;&#x9898;\"/>\n"
+    "</node>\n"
+    "<node CREATED=\"1765800003000\" ID=\"ID_953475720\" MODIFIED=\"1765800003000\" POSITION=\"right\" "
+    "TEXT=\"&#x5206;&#x652f;&#x4e8c;\"/>\n"
+    "</node>\n"
+    "</map>\n";
+
+const std::vector<std::string> kFreeMindTopics = {"中心", "分支一", "子题", "分支二"};
+
+void WriteText(const std::string& path, const std::string& text)
+{
+    ASSERT_TRUE(testing_support::WriteFileBytes(path, text.data(), text.size()));
+}
+
+// Records, for every message box, whether the frame it stands over was on
+// the screen when it came; the boxes go on to the fixture's answers.
+class BoxOverShownFrame {
+public:
+    BoxOverShownFrame()
+    {
+        m_previous = AfxSetMessageBoxHook([this](HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+            overShownFrame.push_back(owner != nullptr && ::IsWindowVisible(owner));
+            return m_previous(owner, text, caption, type);
+        });
+    }
+    ~BoxOverShownFrame() { AfxSetMessageBoxHook(m_previous); }
+    BoxOverShownFrame(const BoxOverShownFrame&) = delete;
+    BoxOverShownFrame& operator=(const BoxOverShownFrame&) = delete;
+
+    std::vector<bool> overShownFrame;
+
+private:
+    AfxMessageBoxHook m_previous;
+};
+
+} // namespace
+
+TEST_F(StartupTest, EachKindOfFileOnTheCommandLineShowsItsMap)
+{
+    struct Case {
+        const char* name;
+        bool bNative;
+        std::vector<std::string> topics;
+        const char* label; // the tab's
+    } const cases[] = {
+        {"命令行的图.qlmr", true, {"我的思维导图", "甲", "乙"}, "命令行的图.qlmr"},
+        {"别人的图.mm", false, kFreeMindTopics, "未命名"},
+        // Its head, not its name, says what it is.
+        {"别人的图改了名.qlmr", false, kFreeMindTopics, "未命名"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.File(c.name);
+        if (c.bNative)
+            WriteMap(path, {"甲", "乙"});
+        else
+            WriteText(path, kFreeMindMap);
+        dialogs.asked.clear();
+        StartProgram(("\"" + path + "\"").c_str());
+        EXPECT_TRUE(dialogs.asked.empty());
+        EXPECT_EQ(frame->GetViewCount(), 1);
+        EXPECT_EQ(Topics(), c.topics);
+        EXPECT_STREQ(TabLabel(), c.label);
+        EXPECT_STREQ(View().GetFilePath(), c.bNative ? path.c_str() : "");
+        EXPECT_STREQ(app->GetRecentFile(0), c.bNative ? path.c_str() : "");
+        EXPECT_FALSE(frame->IsMapChanged(&View()));
+        StopProgram();
+    }
+}
+
+TEST_F(StartupTest, AFileOnTheCommandLineThatDoesNotReadIsToldOverTheShownFrameAndTheMapStaysEmpty)
+{
+    std::string junk;
+    for (int i = 0; i < 2000; ++i)
+        junk += static_cast<char>((i * 37 + 11) % 256);
+    struct Case {
+        const char* name;
+        const char* bytes; // no file when null
+        FileStatus status;
+        const char* what;
+    } const cases[] = {
+        {"不在的图.qlmr", nullptr, FileStatus::FileMissing, "打开"},
+        {"坏了的图.qlmr", "<Map>\r\n    <Node Text=\"半个", FileStatus::CutShort, "打开"},
+        {"不是导图.qlmr", junk.c_str(), FileStatus::NotAMap, "打开"},
+        {"坏了的图.mm", "<map version=\"1.0.1\">\n<node TEXT=\"a\">\n<node TEXT=", FileStatus::CutShort,
+         "导入"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.File(c.name);
+        if (c.bytes != nullptr)
+            WriteText(path, c.bytes);
+        BoxOverShownFrame boxes;
+        dialogs.asked.clear();
+        StartProgram(("\"" + path + "\"").c_str());
+        ASSERT_EQ(dialogs.asked.size(), 1u);
+        EXPECT_EQ(dialogs.asked[0].text,
+                  CMainFrame::FileFailureMessage(c.status, c.what, path.c_str()).GetString());
+        EXPECT_EQ(dialogs.asked[0].type, static_cast<UINT>(MB_OK | MB_ICONERROR));
+        EXPECT_EQ(dialogs.asked[0].owner, frame->m_hWnd);
+        EXPECT_EQ(boxes.overShownFrame, std::vector<bool>{true}) << "the box comes once the frame is up";
+        EXPECT_EQ(frame->GetViewCount(), 1);
+        EXPECT_EQ(Topics(), std::vector<std::string>{"我的思维导图"});
+        EXPECT_STREQ(TabLabel(), "未命名");
+        EXPECT_TRUE(View().GetFilePath().IsEmpty());
+        EXPECT_STREQ(app->GetRecentFile(0), "");
+        StopProgram();
+    }
+}
+
+TEST_F(StartupTest, LeftoversAreOfferedFirstAndTheFileOnTheCommandLineOpensBesideThem)
+{
+    struct Case {
+        const char* name;
+        bool bNative;
+        std::vector<std::string> topics;
+        const char* label;
+    } const cases[] = {
+        {"命令行的图.qlmr", true, {"我的思维导图", "命令行"}, "命令行的图.qlmr"},
+        {"命令行的图.mm", false, kFreeMindTopics, "未命名"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.File(c.name);
+        if (c.bNative)
+            WriteMap(path, {"命令行"});
+        else
+            WriteText(path, kFreeMindMap);
+        for (const std::string& name : QxxFiles(RecoveryFolder()))
+            ::DeleteFileA(Leftover(name.c_str()).c_str());
+        WriteMap(Leftover("fA.qxx"), {"恢复的图"});
+        dialogs.asked.clear();
+        dialogs.answers = {IDYES};
+        StartProgram(("\"" + path + "\"").c_str());
+        ASSERT_EQ(dialogs.asked.size(), 1u) << "the question, and no other";
+        EXPECT_EQ(dialogs.asked[0].type, static_cast<UINT>(MB_YESNO));
+        ASSERT_EQ(frame->GetViewCount(), 2);
+        EXPECT_EQ(TabLabels(), (std::vector<std::string>{"未命名", c.label}));
+        EXPECT_EQ(TopicsOfTab(0), (std::vector<std::string>{"我的思维导图", "恢复的图"}));
+        EXPECT_TRUE(frame->IsMapChanged(frame->GetView(0))) << "the recovered map is not saved yet";
+        EXPECT_EQ(TopicsOfTab(1), c.topics);
+        EXPECT_STREQ(frame->GetView(1)->GetFilePath(), c.bNative ? path.c_str() : "");
+        StopProgram();
+    }
+}
+
+// A read started for one file is no read of another: the open reads its
+// own file.
+TEST_F(FrameTest, AnOpenTakesNoReadMadeForAnotherFile)
+{
+    const std::string first = dir.File("第一个.qlmr");
+    const std::string second = dir.File("第二个.qlmr");
+    WriteMap(first, {"第一个的主题"});
+    WriteMap(second, {"第二个的主题"});
+    const std::unique_ptr<CMapFileRead> ahead = CMainFrame::ReadMapFileAhead(first.c_str());
+    ASSERT_TRUE(frame->OpenMapFile(second.c_str(), ahead.get()));
+    EXPECT_EQ(Topics(), (std::vector<std::string>{"我的思维导图", "第二个的主题"}));
+    EXPECT_STREQ(View().GetFilePath(), second.c_str());
+    EXPECT_STREQ(TabLabel(), "第二个.qlmr");
+    // The read made ahead is still there for its own file.
+    ASSERT_TRUE(frame->OpenMapFile(first.c_str(), ahead.get()));
+    EXPECT_EQ(Topics(), (std::vector<std::string>{"我的思维导图", "第一个的主题"}));
+    EXPECT_STREQ(TabLabel(), "第一个.qlmr");
+}
+
+// The read made ahead is the read: a file changed or gone since leaves the
+// map that was read, under the file's name, whichever way the path is
+// spelt (under Wine a shell gives the Unix path).
+TEST_F(FrameTest, TheReadMadeAheadIsTheReadWhateverBecomesOfTheFile)
+{
+    const std::string path = dir.File("读过的图.qlmr");
+    const std::string unixPath = testing_support::UnixPathOf(path);
+    struct Case {
+        const char* name;
+        std::string given;
+        bool bDeleted; // else written over
+    } const cases[] = {
+        {"changed", path, false},
+        {"deleted", path, true},
+        {"changed, by its Unix path", unixPath, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.given.empty())
+            continue; // no Wine to give a Unix path
+        WriteMap(path, {"读的时候"});
+        const std::unique_ptr<CMapFileRead> ahead = CMainFrame::ReadMapFileAhead(c.given.c_str());
+        ahead->Finish();
+        if (c.bDeleted)
+            ASSERT_TRUE(::DeleteFileA(path.c_str()));
+        else
+            WriteMap(path, {"后来改的"});
+        dialogs.asked.clear();
+        ASSERT_TRUE(frame->OpenMapFile(c.given.c_str(), ahead.get()));
+        EXPECT_TRUE(dialogs.asked.empty());
+        EXPECT_EQ(Topics(), (std::vector<std::string>{"我的思维导图", "读的时候"}));
+        EXPECT_STREQ(View().GetFilePath(), path.c_str());
+        EXPECT_STREQ(TabLabel(), "读过的图.qlmr");
+    }
+}
+
+// Quillmere.exe itself started with a FreeMind file, as a double click on
+// one starts it: the map is drawn, and the program ends cleanly.
+TEST(Program, ImportsTheFreeMindFileOnItsCommandLineAndDrawsIt)
+{
+    testing_support::TempDir dir;
+    const std::string path = dir.File("双击 的 FreeMind 图.mm");
+    WriteText(path, kFreeMindMap);
+    // Held here, the mutex makes the program a second instance, which
+    // leaves any recovery files of this machine alone.
+    HANDLE hMutex = ::CreateMutexA(nullptr, FALSE, "PreventSecondInstanceMutex");
+    PROCESS_INFORMATION pi = {};
+    ASSERT_TRUE(StartQuillmere("\"" + path + "\"", pi));
+    ProgramWindow window{pi.dwProcessId};
+    int ink = 0;
+    EXPECT_TRUE(user_input::WaitUntil([&] {
+        if (window.hFrame == nullptr)
+            ::EnumWindows(FindFrame, reinterpret_cast<LPARAM>(&window));
+        ink = window.hFrame != nullptr ? InkRightOfMiddle(window.hFrame, "program-freemind.bmp") : 0;
+        return ink > 300;
+    })) << "the branches are drawn right of the centre; ink "
+        << ink;
+    ASSERT_NE(window.hFrame, nullptr) << "no main window";
+    EXPECT_EQ(CaptionOf(::FindWindowExA(window.hFrame, nullptr, "CDocTabCtrl", nullptr)), "未命名");
+    ::PostMessageA(window.hFrame, WM_CLOSE, 0, 0);
+    EXPECT_EQ(ExitCodeOnceEnded(pi.hProcess), 0u)
+        << "an imported map never changed closes without a question";
+    ::CloseHandle(pi.hThread);
+    ::CloseHandle(pi.hProcess);
+    ::CloseHandle(hMutex);
+}
