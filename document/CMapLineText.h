@@ -85,7 +85,10 @@ public:
     CMapLineText& operator=(const CMapLineText&) = delete;
 
     // The line's own characters, and the tail after them (empty without one).
-    std::string_view GetHead() const { return std::string_view(reinterpret_cast<const char*>(this + 1), m_nSize); }
+    std::string_view GetHead() const
+    {
+        return std::string_view(reinterpret_cast<const char*>(this + 1), m_nSize);
+    }
     const Tail* GetTail() const { return m_pTail; }
     std::string_view GetTailText() const
     {
@@ -102,7 +105,9 @@ public:
     bool SameText(const CMapLineText& other) const;
 
 private:
-    CMapLineText(size_t nSize, const Tail* pTail) : m_nSize(static_cast<std::uint32_t>(nSize)), m_pTail(pTail) {}
+    CMapLineText(size_t nSize, const Tail* pTail) : m_nSize(static_cast<std::uint32_t>(nSize)), m_pTail(pTail)
+    {
+    }
     ~CMapLineText() = default;
     void Release() const;
 

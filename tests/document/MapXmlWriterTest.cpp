@@ -38,14 +38,6 @@ std::string Written(const std::string& value)
     return text;
 }
 
-// The text parsed by TinyXML and printed again in the same layout.
-std::string Reprinted(const std::string& text, const char* pszIndent, const char* pszLineBreak)
-{
-    CMapXmlDocument document;
-    EXPECT_TRUE(document.LoadFromString(text.c_str()));
-    return document.PrintToString(pszIndent, pszLineBreak);
-}
-
 } // namespace
 
 // Numbers, the extremes and the signs included, as TinyXML prints them.
