@@ -29,10 +29,10 @@ private:
 class CMapNodeChunk::TailTable {
 public:
     // A tail of this text and these values, held once for the caller.
-    const Tail* Share(std::string strText, const TailValues& values)
+    const Tail* Share(std::string_view text, const TailValues& values)
     {
         std::lock_guard<std::recursive_mutex> lock(m_mutex);
-        const auto found = m_tails.find(std::string_view(strText));
+        const auto found = m_tails.find(text);
         if (found != m_tails.end()) {
             const Tail* kept = found->second;
             if (kept->HoldIfHeld()) {
@@ -41,12 +41,12 @@ public:
                 if (kept->GetValues() == values)
                     return kept;
                 kept->Release();
-                return Held(new Tail(std::move(strText), values, false));
+                return Held(new Tail(std::string(text), values, false));
             }
             // (it is being freed, and waits to forget it)
             m_tails.erase(found);
         }
-        const Tail* owned = Held(new Tail(std::move(strText), values, true));
+        const Tail* owned = Held(new Tail(std::string(text), values, true));
         m_tails.emplace(std::string_view(owned->GetText()), owned);
         return owned;
     }
@@ -238,10 +238,11 @@ CMapLineText::Ptr CMapNodeChunk::Write(const CMapNode& topic, int nDirect, bool 
     values.crText = topic.m_crText;
     values.crEdge = topic.m_crEdge;
     values.crBranch = topic.m_crBranch;
-    std::string tailText(out, head);
+    // (a tail the table has is not copied)
+    const std::string_view tailText(out.data() + head, out.size() - head);
     const Tail* tail = bShare && tailText.size() <= MAX_SHARED_TAIL
-                           ? Tails().Share(std::move(tailText), values)
-                           : TailTable::Held(new Tail(std::move(tailText), values, false));
+                           ? Tails().Share(tailText, values)
+                           : TailTable::Held(new Tail(std::string(tailText), values, false));
     CMapLineText::Ptr tag = CMapLineText::Make(std::string_view(out.data(), head), tail);
     tail->Release();
     // A marker image's hex is no size to keep around.
