@@ -185,6 +185,15 @@ inline std::string Reprinted(const std::string& text, const char* pszIndent, con
     return document.PrintToString(pszIndent, pszLineBreak);
 }
 
+// The native file the map saves at the path, as text; empty when the save fails.
+inline std::string SavedFileText(CMapBase& map, const std::string& path)
+{
+    if (!map.SaveMapFile(path.c_str()))
+        return std::string();
+    const std::vector<unsigned char> bytes = testing_support::ReadFileBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
 // Every tree topic, roots included, the right tree first, each in pre-order.
 inline std::vector<CMapTreeNode*> AllTopics(const CMapBase& map)
 {

@@ -49,9 +49,8 @@ void ExpectWrittenWhole(PaneMap& map, CMapTreeNode* pTopic)
             continue;
         TempDir dir;
         const std::string path = dir.File("map.qlmr");
-        ASSERT_TRUE(map.SaveMapFile(path.c_str()));
-        const std::vector<unsigned char> bytes = ReadFileBytes(path);
-        const std::string file(bytes.begin(), bytes.end());
+        const std::string file = SavedFileText(map, path);
+        ASSERT_FALSE(file.empty());
         EXPECT_EQ(file, Reprinted(file, "    ", "\r\n"));
         PaneMap opened;
         ASSERT_TRUE(opened.LoadMapFile(path.c_str()));
