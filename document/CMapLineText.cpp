@@ -27,17 +27,23 @@ void CMapLineText::Ptr::reset()
     m_p = nullptr;
 }
 
-CMapLineText::Ptr CMapLineText::Make(std::string_view head, const Tail* pTail)
+CMapLineText* CMapLineText::Allocate(size_t nSize, const Tail* pTail)
 {
-    if (head.size() > std::numeric_limits<std::uint32_t>::max())
+    if (nSize > std::numeric_limits<std::uint32_t>::max())
         throw std::bad_alloc();
-    void* block = ::operator new(sizeof(CMapLineText) + head.size());
-    auto* line = new (block) CMapLineText(head.size(), pTail);
-    if (!head.empty())
-        std::memcpy(static_cast<char*>(block) + sizeof(CMapLineText), head.data(), head.size());
+    void* block = ::operator new(sizeof(CMapLineText) + nSize);
     if (pTail != nullptr)
         pTail->Hold();
-    return Ptr(line);
+    return new (block) CMapLineText(nSize, pTail);
+}
+
+CMapLineText::Ptr CMapLineText::Make(std::string_view head, const Tail* pTail)
+{
+    CMapLineText* line = Allocate(head.size(), pTail);
+    Ptr held(line);
+    if (!head.empty())
+        std::memcpy(reinterpret_cast<char*>(line) + sizeof(CMapLineText), head.data(), head.size());
+    return held;
 }
 
 void CMapLineText::Release() const

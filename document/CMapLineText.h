@@ -80,6 +80,15 @@ public:
     // A line of these characters; with pTail, followed by that tail, which
     // the line then holds.
     static Ptr Make(std::string_view head, const Tail* pTail = nullptr);
+    // A line of nSize characters that fill writes in place: a line of a
+    // picture's bytes is not written twice.
+    template <class Fill> static Ptr Make(size_t nSize, Fill fill)
+    {
+        CMapLineText* line = Allocate(nSize, nullptr);
+        Ptr held(line);
+        fill(reinterpret_cast<char*>(line + 1));
+        return held;
+    }
 
     CMapLineText(const CMapLineText&) = delete;
     CMapLineText& operator=(const CMapLineText&) = delete;
@@ -109,6 +118,8 @@ private:
     {
     }
     ~CMapLineText() = default;
+    // Room for a line of nSize characters, not yet held.
+    static CMapLineText* Allocate(size_t nSize, const Tail* pTail);
     void Release() const;
 
     mutable std::atomic<std::uint32_t> m_nHolders{0};

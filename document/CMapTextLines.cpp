@@ -203,8 +203,15 @@ CMapLineText::Ptr PictureFileLine(const CMapBase& map, const CMapPicture& pictur
     writer.Attribute("Type", picture.m_strType);
     writer.Attribute("XRef", picture.m_nXRef);
     writer.Attribute("YRef", picture.m_nYRef);
-    writer.Attribute("XBin", HexOf(map, picture.m_fileBytes.Get()));
-    picture.m_pFileLine = Shared(line);
+    // ' XBin="' and the bytes as hex, which need no escaping, written
+    // straight into the line
+    line += " XBin=\"";
+    const std::vector<BYTE>& bytes = picture.m_fileBytes.Get();
+    picture.m_pFileLine = CMapLineText::Make(line.size() + bytes.size() * 2 + 1, [&](char* out) {
+        std::memcpy(out, line.data(), line.size());
+        map.GetCodec().BytesToHex(bytes.data(), out + line.size(), static_cast<int>(bytes.size()));
+        out[line.size() + bytes.size() * 2] = '"';
+    });
     picture.m_nFileLineX = picture.m_nXRef;
     picture.m_nFileLineY = picture.m_nYRef;
     picture.m_strFileLineType = picture.m_strType;
