@@ -6,6 +6,7 @@
 
 #include "document/CFontName.h"
 #include "document/CLayoutRecord.h"
+#include "document/CMapLineText.h"
 #include "document/CMapNodeIcon.h"
 #include "document/CMapNodeItem.h"
 #include "document/CMapNodeMark.h"
@@ -15,8 +16,6 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-
-class CMapNodeChunk;
 
 class CMapNode {
 public:
@@ -75,7 +74,7 @@ public:
     std::unique_ptr<CTopicMemo> m_pMemo; // Memo
     // The start tag the native file and snapshots last wrote for the topic
     // (CMapNodeChunk), reused while the topic keeps its values.
-    mutable std::shared_ptr<const CMapNodeChunk> m_pTextChunk;
+    mutable CMapLineText::Ptr m_pTextChunk;
     // Rises with every topic made: the files list floating topics and
     // pictures in the order they were made (and read back).
     const unsigned long long m_nSerial = s_nSerialCounter.fetch_add(1, std::memory_order_relaxed) + 1;

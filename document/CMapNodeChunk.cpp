@@ -9,51 +9,73 @@
 #include <tuple>
 #include <unordered_map>
 
+class CMapNodeChunk::Tail : public CMapLineText::Tail {
+public:
+    Tail(std::string strText, const TailValues& values, bool bShared)
+        : CMapLineText::Tail(std::move(strText)), m_values(values), m_bShared(bShared)
+    {
+    }
+    const TailValues& GetValues() const { return m_values; }
+
+private:
+    void Free() const override;
+
+    const TailValues m_values;
+    const bool m_bShared; // in the table
+};
+
 // The tails of the tags, one for each distinct tail while a tag holds it. A
 // tail forgets its entry as it is freed.
 class CMapNodeChunk::TailTable {
 public:
-    std::shared_ptr<const Tail> Share(Tail tail)
+    // A tail of this text and these values, held once for the caller.
+    const Tail* Share(std::string_view text, const TailValues& values)
     {
         std::lock_guard<std::recursive_mutex> lock(m_mutex);
-        const auto found = m_tails.find(std::string_view(tail.strText));
+        const auto found = m_tails.find(text);
         if (found != m_tails.end()) {
-            if (std::shared_ptr<const Tail> kept = found->second.weak.lock()) {
+            const Tail* kept = found->second;
+            if (kept->HoldIfHeld()) {
                 // (a text written alike from other values, such as a colour
                 // beyond what its text says, keeps a tail of its own)
-                if (kept->values == tail.values)
+                if (kept->GetValues() == values)
                     return kept;
-                return std::make_shared<const Tail>(std::move(tail));
+                kept->Release();
+                return Held(new Tail(std::string(text), values, false));
             }
             // (it is being freed, and waits to forget it)
             m_tails.erase(found);
         }
-        auto* owned = new Tail(std::move(tail));
-        std::shared_ptr<const Tail> shared(owned, [this](const Tail* p) { Forget(p); });
-        m_tails.emplace(std::string_view(owned->strText), Entry{owned, shared});
-        return shared;
+        const Tail* owned = Held(new Tail(std::string(text), values, true));
+        m_tails.emplace(std::string_view(owned->GetText()), owned);
+        return owned;
     }
-
-private:
-    struct Entry {
-        const Tail* pTail;
-        std::weak_ptr<const Tail> weak;
-    };
 
     void Forget(const Tail* pTail)
     {
-        {
-            std::lock_guard<std::recursive_mutex> lock(m_mutex);
-            const auto found = m_tails.find(std::string_view(pTail->strText));
-            if (found != m_tails.end() && found->second.pTail == pTail)
-                m_tails.erase(found);
-        }
-        delete pTail;
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        const auto found = m_tails.find(std::string_view(pTail->GetText()));
+        if (found != m_tails.end() && found->second == pTail)
+            m_tails.erase(found);
     }
 
+    static const Tail* Held(const Tail* pTail)
+    {
+        pTail->Hold();
+        return pTail;
+    }
+
+private:
     std::recursive_mutex m_mutex;
-    std::unordered_map<std::string_view, Entry> m_tails;
+    std::unordered_map<std::string_view, const Tail*> m_tails;
 };
+
+void CMapNodeChunk::Tail::Free() const
+{
+    if (m_bShared)
+        Tails().Forget(this);
+    delete this;
+}
 
 // Never destroyed: tags may be freed after the program's statics.
 CMapNodeChunk::TailTable& CMapNodeChunk::Tails()
@@ -81,19 +103,18 @@ bool CMapNodeChunk::TailValues::operator==(const TailValues& other) const
            spans(*this) == spans(other);
 }
 
-CMapNodeChunk::Pieces CMapNodeChunk::Of(const CMapNode& topic, int nDirect, bool bWithCode,
-                                        const std::string* pMarkerHex)
+CMapLineText::Ptr CMapNodeChunk::Of(const CMapNode& topic, int nDirect, bool bWithCode,
+                                    const std::string* pMarkerHex)
 {
     const bool bCache = bWithCode && pMarkerHex == nullptr;
-    if (bCache && topic.m_pTextChunk != nullptr && topic.m_pTextChunk->Matches(topic, nDirect))
-        return topic.m_pTextChunk->GetPieces(topic.m_pTextChunk);
-    auto chunk = std::make_shared<CMapNodeChunk>();
-    chunk->Write(topic, nDirect, bWithCode, pMarkerHex, bCache);
-    // (the places of its texts are 16-bit: a longer tag, of a long memo or
-    // text, is written again by every snapshot)
-    if (bCache && chunk->m_strText.size() + chunk->m_pTail->strText.size() <= MAX_CACHED)
-        topic.m_pTextChunk = chunk;
-    return chunk->GetPieces(chunk);
+    if (bCache && topic.m_pTextChunk != nullptr && Matches(*topic.m_pTextChunk, topic, nDirect))
+        return topic.m_pTextChunk;
+    CMapLineText::Ptr tag = Write(topic, nDirect, bWithCode, pMarkerHex, bCache);
+    // (the places of its texts in the tail are 16-bit: a longer tag, of a
+    // long memo or text, is written again by every snapshot)
+    if (bCache && tag->Size() <= MAX_CACHED)
+        topic.m_pTextChunk = tag;
+    return tag;
 }
 
 std::uint16_t CMapNodeChunk::FlagsOf(const CMapNode& topic, int nDirect)
@@ -103,24 +124,29 @@ std::uint16_t CMapNodeChunk::FlagsOf(const CMapNode& topic, int nDirect)
                                       (topic.m_nPassword ? PASSWORD : 0) | (topic.m_nBlink ? BLINK : 0));
 }
 
-bool CMapNodeChunk::Matches(const CMapNode& topic, int nDirect) const
+bool CMapNodeChunk::Matches(const CMapLineText& tag, const CMapNode& topic, int nDirect)
 {
-    const TailValues& v = m_pTail->values;
-    const std::string& tail = m_pTail->strText;
+    const auto* pTail = static_cast<const Tail*>(tag.GetTail());
+    const TailValues& v = pTail->GetValues();
+    const std::string& tail = pTail->GetText();
     const int unit = topic.GetUnitFlags();
     if (!(v.nHgap == topic.m_nHgap && v.nVshift == topic.m_nVshift && v.nType == topic.m_nBranchStyle &&
           v.nSize == topic.m_nSize && v.nUnit == unit &&
           ((unit & CMapNode::UNIT_ICON) == 0 || v.nIcon == topic.m_icon.m_nValue) &&
-          (v.nFlags & ~(OWN_RUNS | MEMO_RUNS)) == FlagsOf(topic, nDirect) &&
-          m_bMemo == (topic.m_pMemo != nullptr) && v.crText == topic.m_crText && v.crEdge == topic.m_crEdge &&
-          v.crBranch == topic.m_crBranch &&
-          (!m_bMemo || Holds(m_strText, m_memo, topic.m_pMemo->GetTextRef())) &&
-          Holds(m_strText, m_name, topic.m_text.m_strText) && Holds(m_strText, m_code, topic.GetCode()) &&
+          (v.nFlags & ~(OWN_RUNS | MEMO_RUNS)) == FlagsOf(topic, nDirect) && v.crText == topic.m_crText &&
+          v.crEdge == topic.m_crEdge && v.crBranch == topic.m_crBranch &&
           Holds(tail, v.font, topic.m_strFont) &&
           ((unit & CMapNode::UNIT_ATTACHMENT) == 0 || Holds(tail, v.tach, topic.m_attachment.GetText()))))
         return false;
-    if (m_bMemo && ((v.nFlags & MEMO_RUNS) != 0 ? !Holds(tail, v.memoRuns, topic.m_pMemo->GetEncodedText())
-                                                : topic.m_pMemo->HasOwnRuns()))
+    thread_local std::string head;
+    head.clear();
+    CMapXmlWriter node(head);
+    WriteHead(node, topic, true);
+    if (tag.GetHead() != head)
+        return false;
+    if (topic.m_pMemo != nullptr &&
+        ((v.nFlags & MEMO_RUNS) != 0 ? !Holds(tail, v.memoRuns, topic.m_pMemo->GetEncodedText())
+                                     : topic.m_pMemo->HasOwnRuns()))
         return false;
     // The text and its colour are those of the tag by now, and with them
     // the plain runs.
@@ -139,8 +165,17 @@ bool CMapNodeChunk::Holds(const std::string& strText, Span span, const CString& 
     return strText.compare(span.nStart, span.nLength, escaped) == 0;
 }
 
-void CMapNodeChunk::Write(const CMapNode& topic, int nDirect, bool bWithCode, const std::string* pMarkerHex,
-                          bool bShare)
+void CMapNodeChunk::WriteHead(CMapXmlWriter& node, const CMapNode& topic, bool bWithCode)
+{
+    node.Start("Node");
+    if (topic.m_pMemo != nullptr)
+        node.Attribute("Memo", topic.m_pMemo->GetTextRef());
+    node.Attribute("Name", topic.m_text.m_strText);
+    node.Attribute("Code", bWithCode ? topic.GetCode() : CString());
+}
+
+CMapLineText::Ptr CMapNodeChunk::Write(const CMapNode& topic, int nDirect, bool bWithCode,
+                                       const std::string* pMarkerHex, bool bShare)
 {
     // Written where it can grow, then copied at its size: grown in place
     // the text would keep up to twice the room it needs.
@@ -148,8 +183,9 @@ void CMapNodeChunk::Write(const CMapNode& topic, int nDirect, bool bWithCode, co
     std::string& out = scratch;
     out.clear();
     CMapXmlWriter node(out);
-    size_t head = 0; // where the tail starts, once the head is written
-    // A text attribute, its value's place in its piece noted: it follows
+    WriteHead(node, topic, bWithCode);
+    const size_t head = out.size(); // where the tail starts
+    // A text attribute, its value's place in the tail noted: it follows
     // ' name="'.
     const auto text = [&](const char* pszName, const CString& strValue, Span& span) {
         const size_t start = out.size() + strlen(pszName) + 3;
@@ -157,15 +193,7 @@ void CMapNodeChunk::Write(const CMapNode& topic, int nDirect, bool bWithCode, co
         span.nStart = static_cast<std::uint16_t>(start - head);
         span.nLength = static_cast<std::uint16_t>(out.size() - 1 - start);
     };
-    node.Start("Node");
-    m_bMemo = topic.m_pMemo != nullptr;
-    if (m_bMemo)
-        text("Memo", topic.m_pMemo->GetTextRef(), m_memo);
-    text("Name", topic.m_text.m_strText, m_name);
-    text("Code", bWithCode ? topic.GetCode() : CString(), m_code);
-    head = out.size();
-    Tail tail;
-    TailValues& values = tail.values;
+    TailValues values;
     node.Attribute("Hgap", topic.m_nHgap);
     node.Attribute("Vshift", topic.m_nVshift);
     node.Attribute("Type", topic.m_nBranchStyle);
@@ -210,12 +238,15 @@ void CMapNodeChunk::Write(const CMapNode& topic, int nDirect, bool bWithCode, co
     values.crText = topic.m_crText;
     values.crEdge = topic.m_crEdge;
     values.crBranch = topic.m_crBranch;
-    m_strText.assign(out.data(), head);
-    tail.strText.assign(out.data() + head, out.size() - head);
-    m_pTail = bShare && tail.strText.size() <= MAX_SHARED_TAIL
-                  ? Tails().Share(std::move(tail))
-                  : std::make_shared<const Tail>(std::move(tail));
+    // (a tail the table has is not copied)
+    const std::string_view tailText(out.data() + head, out.size() - head);
+    const Tail* tail = bShare && tailText.size() <= MAX_SHARED_TAIL
+                           ? Tails().Share(tailText, values)
+                           : TailTable::Held(new Tail(std::string(tailText), values, false));
+    CMapLineText::Ptr tag = CMapLineText::Make(std::string_view(out.data(), head), tail);
+    tail->Release();
     // A marker image's hex is no size to keep around.
     if (out.capacity() > 64 * 1024)
         std::string().swap(out);
+    return tag;
 }

@@ -1,40 +1,39 @@
 // CMapNodeChunk: the start tag of a topic's "Node" element, as the native
 // file and the undo snapshots write it ("<Node" and every attribute, without
-// the ">" or " />" that depends on its children), together with the values
-// it was made from. A topic keeps its last chunk: while the topic still has
-// those values the text is reused as it is, so a snapshot of a map where one
-// topic changed writes one topic, and consecutive snapshots share the texts
-// of every other topic. The tag is kept in two pieces: the head, "<Node"
-// with the topic's own texts (memo, name, code), and the tail, the
-// attributes after them, which most topics of a map write alike: tags with
-// the same tail share one text of it, with the values it was written from.
+// the ">" or " />" that depends on its children), as a line's text
+// (CMapLineText). A topic keeps its last tag: while the topic still has the
+// values it was written from, the text is reused as it is, so a snapshot of
+// a map where one topic changed writes one topic, and consecutive snapshots
+// share the texts of every other topic. The tag is kept in two pieces: the
+// head, "<Node" with the topic's own texts (memo, name, code), and the tail,
+// the attributes after them, which most topics of a map write alike: tags
+// with the same tail share one text of it, with the values it was written
+// from. Whether the head still holds the topic's texts is told by writing
+// them again, which keeps a topic's tag down to its characters.
 #pragma once
 
+#include "document/CMapLineText.h"
 #include "framework/CString.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
 class CMapNode;
+class CMapXmlWriter;
 
 class CMapNodeChunk {
 public:
-    // The chunk of the topic written on side nDirect: its cached one when
+    // The tag of the topic written on side nDirect: its cached one when
     // that still matches, else a new one, which the topic then keeps. With
     // bWithCode false the code is written empty (as a clip has it), and
     // nothing is cached. A custom marker image, which the native file
     // carries as hex, is passed as pszMarkerHex and is not cached either.
-    // The head keeps the chunk, and with it the tail, alive.
-    struct Pieces {
-        std::shared_ptr<const std::string> head;
-        const std::string* tail;
-    };
-    static Pieces Of(const CMapNode& topic, int nDirect, bool bWithCode, const std::string* pMarkerHex);
+    static CMapLineText::Ptr Of(const CMapNode& topic, int nDirect, bool bWithCode,
+                                const std::string* pMarkerHex);
 
 private:
-    // Where the value of a text attribute stands, escaped, in the head or in
-    // the tail; a tag longer than MAX_CACHED is not kept.
+    // Where the value of a text attribute stands, escaped, in the tail; a
+    // tag longer than MAX_CACHED is not kept.
     struct Span {
         std::uint16_t nStart = 0;
         std::uint16_t nLength = 0;
@@ -65,37 +64,23 @@ private:
         bool operator==(const TailValues& other) const;
     };
     // The tail of a tag and its values: one for all the tags of the map
-    // that write it alike (which are most), so that a topic's chunk keeps
+    // that write it alike (which are most), so that a topic's tag keeps
     // only its own texts.
-    struct Tail {
-        std::string strText;
-        TailValues values;
-    };
+    class Tail;
     // Every shared tail, by its text.
     class TailTable;
     static TailTable& Tails();
 
-    // Whether the chunk was made from exactly these values.
-    bool Matches(const CMapNode& topic, int nDirect) const;
+    // Whether the tag was made from exactly these values.
+    static bool Matches(const CMapLineText& tag, const CMapNode& topic, int nDirect);
     // Whether the value, escaped, is the text at the span.
     static bool Holds(const std::string& strText, Span span, const CString& strValue);
-    // Writes the start tag into m_strText and m_pTail and notes where its
-    // texts stand. bShare: the tail is shared with the tags that have the
-    // same one.
-    void Write(const CMapNode& topic, int nDirect, bool bWithCode, const std::string* pMarkerHex,
-               bool bShare);
-    Pieces GetPieces(const std::shared_ptr<const CMapNodeChunk>& self) const
-    {
-        return Pieces{std::shared_ptr<const std::string>(self, &m_strText), &m_pTail->strText};
-    }
+    // "<Node" and the topic's own texts: the head of its tag.
+    static void WriteHead(CMapXmlWriter& node, const CMapNode& topic, bool bWithCode);
+    // Writes the start tag. bShare: the tail is shared with the tags that
+    // have the same one.
+    static CMapLineText::Ptr Write(const CMapNode& topic, int nDirect, bool bWithCode,
+                                   const std::string* pMarkerHex, bool bShare);
     // The flags of the values, as the tail writes them.
     static std::uint16_t FlagsOf(const CMapNode& topic, int nDirect);
-
-    // The head, exactly as long as it is: a map keeps one per topic.
-    std::string m_strText;
-    std::shared_ptr<const Tail> m_pTail;
-    // The head's texts, as they stand in m_strText (a topic's own copy would
-    // double a map's texts).
-    Span m_memo, m_name, m_code;
-    bool m_bMemo = false; // the head carries "Memo"
 };

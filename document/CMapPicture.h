@@ -1,6 +1,7 @@
 // CMapPicture: a picture placed on the map, outside the trees.
 #pragma once
 
+#include "document/CMapLineText.h"
 #include "document/CMapNode.h"
 #include "document/CPictureBytes.h"
 #include "document/CPictureImage.h"
@@ -26,7 +27,7 @@ public:
     // Its line of the native file (with the bytes as hex) as last written,
     // and where it stood then: the bytes never change, so while it stands
     // there the line is reused instead of encoded again.
-    mutable std::shared_ptr<const std::string> m_pFileLine;
+    mutable CMapLineText::Ptr m_pFileLine;
     mutable int m_nFileLineX = 0;
     mutable int m_nFileLineY = 0;
     mutable CString m_strFileLineType;

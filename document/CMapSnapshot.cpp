@@ -65,8 +65,7 @@ bool RootKept(const CMapTreeNode* pRoot, const CMapTextLines& current, CMapSnaps
         return false;
     const CMapTextLines::Line& old = current[section][line];
     const int direct = section == CMapTextLines::RIGHT_TREE ? CMapNode::SIDE_RIGHT : CMapNode::SIDE_LEFT;
-    CMapNodeChunk::Pieces tag = CMapNodeChunk::Of(*pRoot, direct, true, nullptr);
-    return CMapTextLines::Line{std::move(tag.head), old.nDepth, old.end, tag.tail} == old;
+    return CMapTextLines::Line{CMapNodeChunk::Of(*pRoot, direct, true, nullptr), old.nDepth, old.end} == old;
 }
 
 } // namespace
@@ -238,8 +237,7 @@ bool CMapSnapshot::StepOf(CMapBase& map, const CMapTextLines& current, CMapSnaps
             return false;
         const CMapTextLines::Line& old = current[section][line];
         const int direct = section == CMapTextLines::RIGHT_TREE ? CMapNode::SIDE_RIGHT : CMapNode::SIDE_LEFT;
-        CMapNodeChunk::Pieces tag = CMapNodeChunk::Of(*topic, direct, true, nullptr);
-        CMapTextLines::Line now{std::move(tag.head), old.nDepth, old.end, tag.tail};
+        CMapTextLines::Line now{CMapNodeChunk::Of(*topic, direct, true, nullptr), old.nDepth, old.end};
         customMarkers = customMarkers || CMapTextLines::ShowsCustomMarker(*topic);
         if (now != old)
             changed.push_back(NewLine{section, line, std::move(now)});

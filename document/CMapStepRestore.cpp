@@ -274,7 +274,7 @@ bool KeepsShape(const Lines& shownRun, const Lines& wantedRun)
     for (size_t i = 0; i < shownRun.size(); ++i) {
         const Line& a = shownRun[i];
         const Line& b = wantedRun[i];
-        if (a.nDepth != b.nDepth || a.end != b.end || (IsEndLine(a) && *a.text != *b.text))
+        if (a.nDepth != b.nDepth || a.end != b.end || (IsEndLine(a) && !a.SameText(b)))
             return false;
     }
     return true;

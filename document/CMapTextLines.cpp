@@ -16,47 +16,46 @@ namespace {
 using Line = CMapTextLines::Line;
 using Lines = CMapTextLines::Lines;
 
-std::shared_ptr<const std::string> Shared(std::string text)
+CMapLineText::Ptr Shared(std::string_view text)
 {
-    return std::make_shared<const std::string>(std::move(text));
+    return CMapLineText::Make(text);
 }
 
 // End tags, made once for every text.
-const std::shared_ptr<const std::string>& EndTagOf(const char* pszName)
+const CMapLineText::Ptr& EndTagOf(const char* pszName)
 {
-    static std::map<std::string, std::shared_ptr<const std::string>> tags;
-    std::shared_ptr<const std::string>& tag = tags[pszName];
+    static std::map<std::string, CMapLineText::Ptr> tags;
+    CMapLineText::Ptr& tag = tags[pszName];
     if (tag == nullptr)
         tag = Shared(CMapXmlWriter::EndTag(pszName));
     return tag;
 }
 
-void AddLine(Lines& lines, std::shared_ptr<const std::string> text, int nDepth,
-             CMapTextLines::End end = CMapTextLines::END_NONE, const std::string* tail = nullptr)
+void AddLine(Lines& lines, CMapLineText::Ptr text, int nDepth,
+             CMapTextLines::End end = CMapTextLines::END_NONE)
 {
-    lines.push_back(Line{std::move(text), nDepth, end, tail});
+    lines.push_back(Line{std::move(text), nDepth, end});
 }
 
 // A set element with its items: "<Name />" when there are none.
-void AddSet(Lines& lines, const char* pszName, int nDepth,
-            std::vector<std::shared_ptr<const std::string>>&& items)
+void AddSet(Lines& lines, const char* pszName, int nDepth, std::vector<CMapLineText::Ptr>&& items)
 {
     if (items.empty()) {
         AddLine(lines, Shared(std::string("<") + pszName), nDepth, CMapTextLines::END_EMPTY);
         return;
     }
     AddLine(lines, Shared(std::string("<") + pszName), nDepth, CMapTextLines::END_OPEN);
-    for (std::shared_ptr<const std::string>& item : items)
+    for (CMapLineText::Ptr& item : items)
         AddLine(lines, std::move(item), nDepth + 1, CMapTextLines::END_EMPTY);
     AddLine(lines, EndTagOf(pszName), nDepth);
 }
 
 void AddSet(Lines& lines, const char* pszName, int nDepth, std::vector<std::string>&& items)
 {
-    std::vector<std::shared_ptr<const std::string>> shared;
+    std::vector<CMapLineText::Ptr> shared;
     shared.reserve(items.size());
-    for (std::string& item : items)
-        shared.push_back(Shared(std::move(item)));
+    for (const std::string& item : items)
+        shared.push_back(Shared(item));
     AddSet(lines, pszName, nDepth, std::move(shared));
 }
 
@@ -76,7 +75,7 @@ std::string MapStartTag(const CMapBase& map, bool bTextsOnly)
 
 void AddHead(Lines& lines, const CMapBase& map, bool bStateOnly)
 {
-    static const std::shared_ptr<const std::string> declaration = Shared(CMapXmlWriter::Declaration());
+    static const CMapLineText::Ptr declaration = Shared(CMapXmlWriter::Declaration());
     AddLine(lines, declaration, 0);
     AddLine(lines, Shared(MapStartTag(map, bStateOnly)), 0, CMapTextLines::END_OPEN);
     AddLine(lines, Shared("<NodeSet"), 1, CMapTextLines::END_OPEN);
@@ -90,8 +89,8 @@ std::string HexOf(const CMapBase& map, const std::vector<BYTE>& bytes)
 }
 
 // The topic's start tag in the form; the native file carries a custom marker's image.
-CMapNodeChunk::Pieces NodeChunk(const CMapBase& map, const CMapTreeNode& topic, int nDirect,
-                                CMapTextLines::Form form, bool bWithCode)
+CMapLineText::Ptr NodeChunk(const CMapBase& map, const CMapTreeNode& topic, int nDirect,
+                            CMapTextLines::Form form, bool bWithCode)
 {
     const int id = topic.m_icon.m_nValue;
     CMarkerImageStore* store = CMarkerImageStore::Installed();
@@ -193,7 +192,7 @@ std::vector<std::string> FloatItems(const CMapBase& map)
 // The native file's line of a picture: the bytes of the file it came from,
 // so that what was inserted is what is saved, also for types that cannot be
 // encoded again. Kept with the picture while it stays where it is.
-std::shared_ptr<const std::string> PictureFileLine(const CMapBase& map, const CMapPicture& picture)
+CMapLineText::Ptr PictureFileLine(const CMapBase& map, const CMapPicture& picture)
 {
     if (picture.m_pFileLine != nullptr && picture.m_nFileLineX == picture.m_nXRef &&
         picture.m_nFileLineY == picture.m_nYRef && picture.m_strFileLineType == picture.m_strType)
@@ -204,17 +203,24 @@ std::shared_ptr<const std::string> PictureFileLine(const CMapBase& map, const CM
     writer.Attribute("Type", picture.m_strType);
     writer.Attribute("XRef", picture.m_nXRef);
     writer.Attribute("YRef", picture.m_nYRef);
-    writer.Attribute("XBin", HexOf(map, picture.m_fileBytes.Get()));
-    picture.m_pFileLine = Shared(std::move(line));
+    // ' XBin="' and the bytes as hex, which need no escaping, written
+    // straight into the line
+    line += " XBin=\"";
+    const std::vector<BYTE>& bytes = picture.m_fileBytes.Get();
+    picture.m_pFileLine = CMapLineText::Make(line.size() + bytes.size() * 2 + 1, [&](char* out) {
+        std::memcpy(out, line.data(), line.size());
+        map.GetCodec().BytesToHex(bytes.data(), out + line.size(), static_cast<int>(bytes.size()));
+        out[line.size() + bytes.size() * 2] = '"';
+    });
     picture.m_nFileLineX = picture.m_nXRef;
     picture.m_nFileLineY = picture.m_nYRef;
     picture.m_strFileLineType = picture.m_strType;
     return picture.m_pFileLine;
 }
 
-std::vector<std::shared_ptr<const std::string>> ImageItems(CMapBase& map, CMapTextLines::Form form)
+std::vector<CMapLineText::Ptr> ImageItems(CMapBase& map, CMapTextLines::Form form)
 {
-    std::vector<std::shared_ptr<const std::string>> items;
+    std::vector<CMapLineText::Ptr> items;
     ForEachObject(map.GetPictureIndex(), [&](CMapNode* object) {
         auto* picture = static_cast<CMapPicture*>(object);
         if (form == CMapTextLines::Form::File) {
@@ -232,7 +238,7 @@ std::vector<std::shared_ptr<const std::string>> ImageItems(CMapBase& map, CMapTe
             *picture, hasSlot ? map.GetPictureSlots()[picture->m_nSlot].m_strSourcePath : CString());
         writer.Attribute("PBin", picture->m_nSlot);
         writer.Attribute("PKey", key);
-        items.push_back(Shared(std::move(item)));
+        items.push_back(Shared(item));
     });
     return items;
 }
@@ -271,9 +277,8 @@ bool CMapTextLines::WriteBranch(const CMapBase& map, BranchCursor& cursor, Form 
             closeOne();
         cursor.bCustomMarkers = cursor.bCustomMarkers || ShowsCustomMarker(*topic);
         const bool bParent = topic->m_pFirstChild != nullptr;
-        CMapNodeChunk::Pieces tag = NodeChunk(map, *topic, cursor.nDirect, form, bWithCode);
-        AddLine(lines, std::move(tag.head), cursor.nDepth + static_cast<int>(open.size()),
-                bParent ? END_OPEN : END_EMPTY, tag.tail);
+        AddLine(lines, NodeChunk(map, *topic, cursor.nDirect, form, bWithCode),
+                cursor.nDepth + static_cast<int>(open.size()), bParent ? END_OPEN : END_EMPTY);
         if (pTopics != nullptr) {
             topic->m_nSnapshotLine = CMapTreeNode::SnapshotLine(nFirstLine + pTopics->size());
             pTopics->push_back(topic);
@@ -347,7 +352,7 @@ void CMapTextLines::AddEnd(CMapBase& map, Form form)
         CMapXmlWriter writer(digest);
         writer.Start("Digest");
         writer.Attribute("Text", strText);
-        AddLine(tail, Shared(std::move(digest)), 2, END_EMPTY);
+        AddLine(tail, Shared(digest), 2, END_EMPTY);
         AddLine(tail, EndTagOf(set), 1);
     };
     if (form == Form::File) {
@@ -368,24 +373,12 @@ CMapTextLines CMapTextLines::OfClip(const CMapBase& map, CMapTreeNode* pTopic, b
     if (bBranch)
         AddBranch(text[RIGHT_TREE], map, pTopic, pTopic->m_nSide, 2, Form::Snapshot, false);
     else {
-        CMapNodeChunk::Pieces tag = NodeChunk(map, *pTopic, pTopic->m_nSide, Form::Snapshot, false);
-        AddLine(text[RIGHT_TREE], std::move(tag.head), 2, END_EMPTY, tag.tail);
+        AddLine(text[RIGHT_TREE], NodeChunk(map, *pTopic, pTopic->m_nSide, Form::Snapshot, false), 2,
+                END_EMPTY);
     }
     AddLine(text[SETS], EndTagOf("NodeSet"), 1);
     AddLine(text[TAIL], EndTagOf("Map"), 0);
     return text;
-}
-
-bool CMapTextLines::Line::SameText(const Line& other) const
-{
-    if ((tail == nullptr) == (other.tail == nullptr) && text->size() == other.text->size())
-        return *text == *other.text && (tail == other.tail || *tail == *other.tail);
-    if (Size() != other.Size())
-        return false;
-    std::string mine, theirs;
-    AppendTo(mine);
-    other.AppendTo(theirs);
-    return mine == theirs;
 }
 
 std::string CMapTextLines::Join(const char* pszIndent, const char* pszLineBreak) const

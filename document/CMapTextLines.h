@@ -9,6 +9,8 @@
 // section, and an edit of a topic and of a line drawn from it stays small.
 #pragma once
 
+#include "document/CMapLineText.h"
+
 #include <algorithm>
 #include <array>
 #include <functional>
@@ -29,29 +31,17 @@ public:
     enum End : char { END_NONE, END_OPEN, END_EMPTY };
 
     struct Line {
-        std::shared_ptr<const std::string> text;
+        CMapLineText::Ptr text;
         int nDepth = 0;
         End end = END_NONE;
-        // The rest of the line's text, when it comes in a second piece: a
-        // topic's start tag keeps the attributes after its own texts apart,
-        // in a text shared by every tag that writes them alike. It is kept
-        // alive by the owner of `text` (the topic's chunk), which never
-        // changes it.
-        const std::string* tail = nullptr;
 
-        size_t Size() const { return text->size() + (tail != nullptr ? tail->size() : 0); }
-        void AppendTo(std::string& out) const
-        {
-            out += *text;
-            if (tail != nullptr)
-                out += *tail;
-        }
+        size_t Size() const { return text->Size(); }
+        void AppendTo(std::string& out) const { text->AppendTo(out); }
         // Whether the two lines' texts are the same, however they are split.
-        bool SameText(const Line& other) const;
+        bool SameText(const Line& other) const { return text->SameText(*other.text); }
         bool operator==(const Line& other) const
         {
-            return nDepth == other.nDepth && end == other.end &&
-                   ((text == other.text && tail == other.tail) || SameText(other));
+            return nDepth == other.nDepth && end == other.end && (text == other.text || SameText(other));
         }
         bool operator!=(const Line& other) const { return !(*this == other); }
     };

@@ -93,11 +93,11 @@ void NameSavedAs(CMapTextLines& state, const CString& strSavedAs)
     if (strSavedAs.IsEmpty())
         return;
     for (CMapTextLines::Line& line : state[CMapTextLines::HEAD]) {
-        if (line.text->compare(0, 5, "<Map ") != 0)
+        if (line.text->GetHead().compare(0, 5, "<Map ") != 0)
             continue;
-        std::string tag = *line.text;
+        std::string tag(line.text->GetHead());
         CMapXmlWriter(tag).Attribute(SAVED_AS, strSavedAs);
-        line.text = std::make_shared<const std::string>(std::move(tag));
+        line.text = CMapLineText::Make(tag);
         return;
     }
 }

@@ -62,7 +62,7 @@ std::vector<CMapFloatNode*> AllFloats(const CMapBase& map)
 // used); the caches are left as they were.
 std::string FreshSnapshot(PaneMap& map)
 {
-    std::vector<std::pair<CMapTreeNode*, std::shared_ptr<const CMapNodeChunk>>> kept;
+    std::vector<std::pair<CMapTreeNode*, CMapLineText::Ptr>> kept;
     for (CMapTreeNode* t : AllTopics(map)) {
         kept.emplace_back(t, t->m_pTextChunk);
         t->m_pTextChunk.reset();

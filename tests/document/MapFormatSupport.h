@@ -5,8 +5,11 @@
 
 #include "MapTestSupport.h"
 
+#include "document/CMapXmlDocument.h"
 #include "document/CMarkerImageStore.h"
 #include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -172,6 +175,23 @@ inline std::string RecoveredDescription(const CMapBase& map)
     if (!LoadRecoveryFile(recovered, map))
         return "(unreadable)";
     return DescribeMap(recovered);
+}
+
+// The text parsed by TinyXML and printed again in the same layout.
+inline std::string Reprinted(const std::string& text, const char* pszIndent, const char* pszLineBreak)
+{
+    CMapXmlDocument document;
+    EXPECT_TRUE(document.LoadFromString(text.c_str()));
+    return document.PrintToString(pszIndent, pszLineBreak);
+}
+
+// The native file the map saves at the path, as text; empty when the save fails.
+inline std::string SavedFileText(CMapBase& map, const std::string& path)
+{
+    if (!map.SaveMapFile(path.c_str()))
+        return std::string();
+    const std::vector<unsigned char> bytes = testing_support::ReadFileBytes(path);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 // Every tree topic, roots included, the right tree first, each in pre-order.

@@ -38,14 +38,6 @@ std::string Written(const std::string& value)
     return text;
 }
 
-// The text parsed by TinyXML and printed again in the same layout.
-std::string Reprinted(const std::string& text, const char* pszIndent, const char* pszLineBreak)
-{
-    CMapXmlDocument document;
-    EXPECT_TRUE(document.LoadFromString(text.c_str()));
-    return document.PrintToString(pszIndent, pszLineBreak);
-}
-
 } // namespace
 
 // Numbers, the extremes and the signs included, as TinyXML prints them.
@@ -104,10 +96,8 @@ TEST(MapXmlWriterTest, MapTextsAreWhatTinyXmlPrintsOfThem)
     const std::string clip = CMapClip::Write(map, map.GetRightRoot()->m_pFirstChild, true);
     EXPECT_EQ(clip, Reprinted(clip, "\t", "\n"));
     TempDir dir;
-    const std::string path = dir.File("map.qlmr");
-    ASSERT_TRUE(map.SaveMapFile(path.c_str()));
-    const std::vector<unsigned char> bytes = ReadFileBytes(path);
-    const std::string file(bytes.begin(), bytes.end());
+    const std::string file = SavedFileText(map, dir.File("map.qlmr"));
+    ASSERT_FALSE(file.empty());
     EXPECT_EQ(file, Reprinted(file, "    ", "\r\n"));
     EXPECT_NE(file.find("ImageBin=\"4243\""), std::string::npos);
 }
