@@ -1,45 +1,16 @@
 // The block scans of the map tree's parser against the byte loops they stand
 // for: from every offset, in texts whose zero is the last byte before a page
 // that cannot be read, and in texts starting at every place of a block.
+#include "PlacedText.h"
+
 #include "document/XmlTreeScan.h"
 
 #include <gtest/gtest.h>
 
-#include <windows.h>
-
-#include <cstring>
 #include <random>
 #include <string>
 
 namespace {
-
-// A text of the given bytes, its zero the last byte of a page after which
-// comes one that cannot be read.
-class TextBeforeLockedPage {
-public:
-    explicit TextBeforeLockedPage(const std::string& bytes)
-    {
-        SYSTEM_INFO system;
-        GetSystemInfo(&system);
-        const size_t page = system.dwPageSize;
-        m_pPages =
-            static_cast<char*>(VirtualAlloc(nullptr, 2 * page, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
-        m_pText = m_pPages + page - bytes.size() - 1;
-        memcpy(m_pText, bytes.data(), bytes.size());
-        m_pText[bytes.size()] = 0;
-        DWORD old = 0;
-        VirtualProtect(m_pPages + page, page, PAGE_NOACCESS, &old);
-    }
-    ~TextBeforeLockedPage() { VirtualFree(m_pPages, 0, MEM_RELEASE); }
-    TextBeforeLockedPage(const TextBeforeLockedPage&) = delete;
-    TextBeforeLockedPage& operator=(const TextBeforeLockedPage&) = delete;
-
-    const char* Data() const { return m_pText; }
-
-private:
-    char* m_pPages = nullptr;
-    char* m_pText = nullptr;
-};
 
 const char* BlanksByBytes(const char* p)
 {
@@ -71,7 +42,7 @@ template <typename Check> void ForEachPlacedText(const std::string& pool, Check 
                 bytes.assign(length, pool[0]);
                 bytes[random() % length] = pool[random() % pool.size()];
             }
-            const TextBeforeLockedPage placed(bytes);
+            const PlacedText placed(bytes + std::string(1, '\0'), PlacedText::PAGE_END);
             for (size_t from = 0; from <= length; ++from)
                 check(placed.Data() + from);
         }

@@ -91,7 +91,11 @@ TEST_F(StartupTest, EachKindOfFileOnTheCommandLineShowsItsMap)
         EXPECT_EQ(Topics(), c.topics);
         EXPECT_STREQ(TabLabel(), c.label);
         EXPECT_STREQ(View().GetFilePath(), c.bNative ? path.c_str() : "");
-        EXPECT_STREQ(app->GetRecentFile(0), c.bNative ? path.c_str() : "");
+        // (the list is the prefix's, kept from earlier starts: an import adds nothing to it)
+        if (c.bNative)
+            EXPECT_STREQ(app->GetRecentFile(0), path.c_str());
+        else
+            EXPECT_STRNE(app->GetRecentFile(0), path.c_str());
         EXPECT_FALSE(frame->IsMapChanged(&View()));
         StopProgram();
     }
@@ -132,7 +136,7 @@ TEST_F(StartupTest, AFileOnTheCommandLineThatDoesNotReadIsToldOverTheShownFrameA
         EXPECT_EQ(Topics(), std::vector<std::string>{"我的思维导图"});
         EXPECT_STREQ(TabLabel(), "未命名");
         EXPECT_TRUE(View().GetFilePath().IsEmpty());
-        EXPECT_STREQ(app->GetRecentFile(0), "");
+        EXPECT_STRNE(app->GetRecentFile(0), path.c_str()) << "a file that did not read is not a recent one";
         StopProgram();
     }
 }
