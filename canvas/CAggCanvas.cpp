@@ -104,6 +104,7 @@ struct CAggCanvas::Impl {
     // on first use)
     std::unique_ptr<CShapesAhead> ahead;
     bool bNoThread = false; // none could be started since the last Attach
+    bool bKeepAhead = false;
 
     // The one way the setting changes (the raster applies nothing else):
     // what was queued ahead under the old one goes with it.
@@ -224,6 +225,7 @@ void CAggCanvas::Impl::Prepare(CShapesAhead::Shape shape, const double (&p)[8], 
     if (!ahead) {
         try {
             ahead = std::make_unique<CShapesAhead>();
+            ahead->SetKeep(bKeepAhead);
         } catch (const std::system_error&) {
             // No thread: each shape is drawn here in its turn.
             bNoThread = true;
@@ -435,6 +437,13 @@ void CAggCanvas::StartPrepared()
 {
     if (m_pImpl->ahead)
         m_pImpl->ahead->Start();
+}
+
+void CAggCanvas::KeepPrepared(bool bKeep)
+{
+    m_pImpl->bKeepAhead = bKeep;
+    if (m_pImpl->ahead)
+        m_pImpl->ahead->SetKeep(bKeep);
 }
 
 void CAggCanvas::PrepareDashedBezierArrow(double x1, double y1, double x2, double y2, double x3, double y3,

@@ -90,6 +90,11 @@ public:
     void PrepareTaperedBezier(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
                               double y4);
     void StartPrepared();
+    // While on, what the thread made of the shapes of a drawing is kept
+    // when the drawing is done: the same shape prepared again under the
+    // same buffer size, strip, margin and clip is not rasterised again.
+    // Off after construction; what was kept stays, within a bound.
+    void KeepPrepared(bool bKeep);
 
     // steps 0: as many points as the radii need to look round.
     void DrawEllipseRgb(double cx, double cy, double rx, double ry, unsigned steps, double width, int r,

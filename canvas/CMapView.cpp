@@ -184,7 +184,11 @@ void CMapView::PaintWindow()
         // a line's pixels must not depend on where the window's edges cut it:
         // a scroll moves what the window shows and paints only the rest
         m_canvas.SetCutMargin(WINDOW_CUT_MARGIN);
+        // a scroll back to where the window stood finds its branches and
+        // lines made
+        m_canvas.KeepPrepared(true);
         RenderMap(back.GetDC(), back.GetBits(), cx, cy, layOut, drawn == whole ? nullptr : &drawn);
+        m_canvas.KeepPrepared(false);
         m_canvas.SetCutMargin(0);
         back.GetDC()->RestoreDC(saved);
         // (the bars drawn below reach the screen with this copy)

@@ -4,12 +4,18 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <iterator>
 
 namespace {
 
 // The most jobs kept for the batches to come.
 const size_t SPARE_JOBS = 4096;
+// The most batches, and bytes of coverage, kept made: a window's paint
+// makes about a hundred shapes of a few megabytes, and the paints of a few
+// places are kept (the scrolls back and forth between them).
+const size_t KEPT_BATCHES = 6;
+const size_t KEPT_BYTES = size_t{48} << 20;
 
 CShapesAhead::Hooks g_plainHooks;
 std::atomic<CShapesAhead::Hooks*> g_pHooks{&g_plainHooks};
@@ -46,7 +52,12 @@ void CShapesAhead::Add(Shape shape, const double (&p)[8], double width, const CR
         Drop();
     if (m_jobs.empty())
         m_setting = setting;
-    std::shared_ptr<Job> job;
+    std::shared_ptr<Job> job = TakeKept(shape, p, width, m_setting);
+    if (job) {
+        job->bTaken = false;
+        m_jobs.push_back(std::move(job));
+        return;
+    }
     if (m_spare.empty()) {
         job = std::make_shared<Job>();
     } else {
@@ -114,16 +125,109 @@ void CShapesAhead::Drop()
     m_bHanded = false;
     m_handed.clear();
     // (jobs the thread holds are its own until it lets them go)
-    if (!m_bStarted || m_nThreadBatch != m_nHandedBatch) {
-        std::move(m_jobs.begin(), m_jobs.end(), std::back_inserter(m_spare));
-        // (a window's paint queues far fewer; the room is kept for the last ones)
-        if (m_spare.size() > SPARE_JOBS)
-            m_spare.erase(m_spare.begin(), m_spare.end() - static_cast<std::ptrdiff_t>(SPARE_JOBS));
+    const bool threadHolds = m_bStarted && m_nThreadBatch == m_nHandedBatch;
+    std::vector<std::shared_ptr<Job>> made;
+    for (auto& job : m_jobs) {
+        if (m_bKeep && job->state.load(std::memory_order_acquire) == Done)
+            made.push_back(std::move(job));
+        else
+            Release(std::move(job), threadHolds);
     }
+    KeepMade(made);
+    // (a window's paint queues far fewer; the room is kept for the last ones)
+    if (m_spare.size() > SPARE_JOBS)
+        m_spare.erase(m_spare.begin(), m_spare.end() - static_cast<std::ptrdiff_t>(SPARE_JOBS));
     m_jobs.clear();
     m_pHooks->Dropping(m_nHandedBatch);
     m_firstUntaken = 0;
     m_bStarted = false;
+}
+
+void CShapesAhead::Release(std::shared_ptr<Job>&& job, bool bThreadHoldsBatch)
+{
+    if (!job || bThreadHoldsBatch ||
+        (job->state.load(std::memory_order_acquire) == Done && m_nThreadBatch != 0)) {
+        job.reset();
+        return;
+    }
+    m_spare.push_back(std::move(job));
+}
+
+void CShapesAhead::KeepMade(std::vector<std::shared_ptr<Job>>& made)
+{
+    // (batches whose every job was queued again hold nothing)
+    m_kept.erase(std::remove_if(m_kept.begin(), m_kept.end(),
+                                [](const KeptBatch& batch) {
+                                    return std::none_of(
+                                        batch.jobs.begin(), batch.jobs.end(),
+                                        [](const auto& entry) { return entry.second != nullptr; });
+                                }),
+                 m_kept.end());
+    if (!made.empty()) {
+        KeptBatch batch;
+        batch.setting = m_setting;
+        for (auto& job : made) {
+            batch.nBytes += Bytes(*job);
+            const std::uint64_t key = Key(job->shape, job->p, job->width);
+            batch.jobs.emplace_back(key, std::move(job));
+        }
+        std::sort(batch.jobs.begin(), batch.jobs.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        m_nKeptBytes += batch.nBytes;
+        m_kept.push_back(std::move(batch));
+    }
+    while (!m_kept.empty() && (m_kept.size() > KEPT_BATCHES || m_nKeptBytes > KEPT_BYTES)) {
+        KeptBatch& oldest = m_kept.front();
+        m_nKeptBytes -= oldest.nBytes;
+        for (auto& entry : oldest.jobs)
+            Release(std::move(entry.second), false);
+        m_kept.pop_front();
+    }
+}
+
+std::shared_ptr<CShapesAhead::Job> CShapesAhead::TakeKept(Shape shape, const double (&p)[8], double width,
+                                                          const CRasterSetting& setting)
+{
+    if (m_kept.empty())
+        return nullptr;
+    const std::uint64_t key = Key(shape, p, width);
+    for (auto batch = m_kept.rbegin(); batch != m_kept.rend(); ++batch) {
+        if (batch->setting != setting)
+            continue;
+        auto entry = std::lower_bound(batch->jobs.begin(), batch->jobs.end(), key,
+                                      [](const auto& a, std::uint64_t k) { return a.first < k; });
+        for (; entry != batch->jobs.end() && entry->first == key; ++entry) {
+            const Job* job = entry->second.get();
+            if (job == nullptr || job->shape != shape || job->width != width ||
+                !std::equal(std::begin(p), std::end(p), job->p))
+                continue;
+            const size_t bytes = Bytes(*job);
+            batch->nBytes -= bytes;
+            m_nKeptBytes -= bytes;
+            return std::move(entry->second);
+        }
+    }
+    return nullptr;
+}
+
+std::uint64_t CShapesAhead::Key(Shape shape, const double (&p)[8], double width)
+{
+    std::uint64_t key = 1469598103934665603ULL ^ static_cast<std::uint64_t>(shape);
+    const auto mix = [&key](double d) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &d, sizeof(bits));
+        key = (key ^ bits) * 1099511628211ULL;
+        key ^= key >> 29;
+    };
+    for (double d : p)
+        mix(d);
+    mix(width);
+    return key;
+}
+
+size_t CShapesAhead::Bytes(const Job& job)
+{
+    return job.coverage.spans.capacity() * sizeof(CKeptCoverage::Span) + job.coverage.covers.capacity();
 }
 
 void CShapesAhead::Run()
@@ -144,8 +248,11 @@ void CShapesAhead::Run()
         for (size_t i = jobs.size(); i-- > 0;) {
             Job& job = *jobs[i];
             int state = Waiting;
-            if (!job.state.compare_exchange_strong(state, Running))
+            if (!job.state.compare_exchange_strong(state, Running)) {
+                if (state == Done)
+                    continue; // made for an earlier batch, kept
                 break;
+            }
             m_pHooks->Claimed(true);
             job.bDrawn = Rasterise(job);
             job.state.store(Done, std::memory_order_release);

@@ -11,6 +11,11 @@
 // Call order (the canvas's thread): Add the shapes, Start, then Take each
 // in its turn; Drop forgets them. The canvas owns this, this owns the
 // thread and every job.
+//
+// A shape's coverage depends on its points and the setting alone: while
+// keeping is on, what the thread made of a dropped batch is kept for the
+// batches to come, and a shape queued again under the same setting (a
+// window painted again where it stood before) is had at once, made.
 #pragma once
 
 #include "canvas/CKeptCoverage.h"
@@ -18,6 +23,8 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -94,10 +101,36 @@ public:
     const Job* Take(Shape shape, const double (&p)[8], double width, const CRasterSetting& setting);
     // Forgets every job; the thread, if it is on one, finishes it alone.
     void Drop();
+    // Whether the batches dropped from now on leave what the thread made
+    // of them to the batches after them (off after construction). What was
+    // kept stays either way, within a bound.
+    void SetKeep(bool bKeep) { m_bKeep = bKeep; }
 
 private:
-    // From the last job back, until one the canvas has claimed.
+    // What the thread made of a dropped batch, by the jobs' keys.
+    struct KeptBatch {
+        CRasterSetting setting;
+        std::vector<std::pair<std::uint64_t, std::shared_ptr<Job>>> jobs; // sorted by key; null once had
+        size_t nBytes = 0;
+    };
+
+    // From the last job back, until one the canvas has claimed; the jobs
+    // made already are passed over.
     void Run();
+    static std::uint64_t Key(Shape shape, const double (&p)[8], double width);
+    static size_t Bytes(const Job& job);
+    // A made job of the shape kept under the setting, taken out of the
+    // kept ones; null when there is none.
+    std::shared_ptr<Job> TakeKept(Shape shape, const double (&p)[8], double width,
+                                  const CRasterSetting& setting);
+    // Under the mutex: the jobs the thread made become a kept batch, and
+    // the oldest go past the bound.
+    void KeepMade(std::vector<std::shared_ptr<Job>>& made);
+    // Under the mutex: a job let go of. A job the thread made may still be
+    // in a batch the thread holds (kept jobs are queued again), where it
+    // must stay made: it is made ready for reuse only while the thread
+    // holds no batch at all.
+    void Release(std::shared_ptr<Job>&& job, bool bThreadHoldsBatch);
     // Makes the job's coverage: false when the shape stays off the clip.
     bool Rasterise(Job& job);
 
@@ -112,6 +145,9 @@ private:
     // before it, and fresh jobs had the thread commit heap pages that this
     // thread's frees handed back to the system, every paint.
     std::vector<std::shared_ptr<Job>> m_spare;
+    std::deque<KeptBatch> m_kept; // the newest last
+    size_t m_nKeptBytes = 0;
+    bool m_bKeep = false;
     // the thread's own
     std::unique_ptr<CShapeRaster> m_pRaster;
     // shared with the thread

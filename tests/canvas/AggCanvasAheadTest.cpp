@@ -302,3 +302,50 @@ TEST(AggCanvasAheadTest, ALineDrawsAsTheSettingAtItsDrawingHasIt)
     DrawLine(canvas, kLines[1]);
     EXPECT_EQ(Compare(DrawnAlone(kLines[1]), other), "");
 }
+
+// A canvas that keeps what its thread made paints picture after picture,
+// each under its own setting, some with the lines where an earlier picture
+// had them, some with them a pixel further or with only their ends moved:
+// every picture's lines come out as drawn at once, whichever earlier
+// picture made them.
+TEST(AggCanvasAheadTest, LinesKeptFromEarlierPaintsBlendAsLinesDrawnAtOnce)
+{
+    AheadRoad road(AheadRoad::ThreadDrawsAll);
+    CAggCanvas canvas;
+    canvas.KeepPrepared(true);
+    const struct {
+        int setting;
+        double shift; // added to the lines' points
+        int from;     // to the coordinates from this one on
+    } paints[] = {{0, 0, 0}, {1, 0, 0}, {0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}, {0, 9, 6},
+                  {3, 0, 0}, {0, 0, 0}, {0, 9, 2}, {2, 0, 0}, {3, 1, 0}, {3, 0, 0}, {3, 9, 6}};
+    for (const auto& paint : paints) {
+        const Setting& setting = kSettings[paint.setting];
+        Bits bits(static_cast<size_t>(W) * H);
+        canvas.SetStrip(0, 0);
+        canvas.SetCutMargin(0);
+        setting.attach(canvas, bits);
+        std::vector<Line> lines(std::begin(kLines), std::end(kLines));
+        for (Line& line : lines)
+            for (int i = paint.from; i < 8; ++i)
+                line.p[i] += paint.shift;
+        for (const Line& line : lines)
+            PrepareLine(canvas, line);
+        canvas.StartPrepared();
+        DrawUnder(canvas);
+        for (const Line& line : lines)
+            DrawLine(canvas, line);
+        canvas.Attach(nullptr, 0, 0);
+
+        Bits expected(static_cast<size_t>(W) * H);
+        CAggCanvas fresh;
+        setting.attach(fresh, expected);
+        DrawUnder(fresh);
+        for (const Line& line : lines)
+            DrawLine(fresh, line);
+        EXPECT_EQ(Compare(expected, bits), "")
+            << setting.name << ", moved " << paint.shift << " from coordinate " << paint.from;
+    }
+    EXPECT_EQ(road.GaveUp(), 0);
+    EXPECT_TRUE(road.ThreadDrew());
+}

@@ -6,6 +6,7 @@
 // on the screen together.
 #include "MapRepaintFixture.h"
 #include "RealInput.h"
+#include "canvas/AheadRoad.h"
 
 #include <functional>
 #include <memory>
@@ -198,6 +199,20 @@ protected:
         m_shown.CreateRectRgn(0, 0, window.Width(), window.Height());
     }
 
+    // The window painted in thirds, one after the other: each third is a
+    // paint of its own, under a clip of its own.
+    std::unique_ptr<testing_support::PixelCanvas> PaintedInThirds()
+    {
+        CRect client;
+        View().GetClientRect(&client);
+        for (int third = 0; third < 3; ++third) {
+            CRect part(client.left, client.top + client.Height() * third / 3, client.right,
+                       client.top + client.Height() * (third + 1) / 3);
+            View().RedrawWindow(&part, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        }
+        return WindowShot();
+    }
+
     // The two bars' places in the window.
     std::vector<CRect> Bars()
     {
@@ -227,6 +242,13 @@ protected:
 };
 
 KeyScrollRepaintTest* KeyScrollRepaintTest::s_test = nullptr;
+
+// The same, with every branch the window's paints hand to the canvas's
+// thread made there: what the thread made is kept from paint to paint.
+class KeyScrollKeptShapesTest : public KeyScrollRepaintTest {
+protected:
+    AheadRoad m_road{AheadRoad::ThreadDrawsAll};
+};
 
 } // namespace
 
@@ -375,14 +397,7 @@ TEST_F(KeyScrollRepaintTest, AWholeWindowPaintIsThePictureOfItsPartsPaintedInTur
     ASSERT_EQ(View().GetSelectedTopic(), View().GetRightRoot());
     ASSERT_NE(View().GetOrigin(), origin) << "the map did not move under the window";
     const auto shot = WindowShot();
-    CRect client;
-    View().GetClientRect(&client);
-    for (int third = 0; third < 3; ++third) {
-        CRect part(client.left, client.top + client.Height() * third / 3, client.right,
-                   client.top + client.Height() * (third + 1) / 3);
-        View().RedrawWindow(&part, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    }
-    const auto parts = WindowShot();
+    const auto parts = PaintedInThirds();
     CRect window;
     View().GetWindowRect(&window);
     EXPECT_EQ(Differences(*shot, *parts, CRect(0, 0, window.Width(), window.Height())), 0);
@@ -422,4 +437,51 @@ TEST_F(KeyScrollRepaintTest, AKeysPictureIsOnTheScreenWhenItsReleaseIsTaken)
         Save(*m_onScreenAtRelease, "key-release-screen.bmp");
         Save(*after, "key-release-after.bmp");
     }
+}
+
+// Left from the top of the map to the central topic, Right back up to the
+// top and Left again: the window comes back to where it stood, and the
+// branches it shows there are the ones it showed before, unless a key in
+// between changed some of them (Delete the topic at the top). Each time
+// the window at the central topic shows what it shows painted in thirds.
+TEST_F(KeyScrollKeptShapesTest, BackWhereItStoodTheWindowShowsTheMapAsPaintedInParts)
+{
+    frame->SetForegroundWindow();
+    View().SetFocus();
+    const struct {
+        const char* what;
+        std::vector<WORD> keys;
+        bool bSamePlace; // the window stands where the first Left put it
+    } cases[] = {
+        {"Left, Right, Left", {VK_LEFT, VK_RIGHT, VK_LEFT}, true},
+        {"Left, Right, Delete, Left", {VK_LEFT, VK_RIGHT, VK_DELETE, VK_LEFT}, false},
+    };
+    for (const auto& sequence : cases) {
+        SCOPED_TRACE(sequence.what);
+        SelectANewTopicAtTheTop();
+        WholeWindowRepaint();
+        std::vector<CPoint> origins;
+        for (WORD vk : sequence.keys) {
+            ASSERT_TRUE(PressAndTakeTheKeyOnly(vk));
+            testing_support::PumpMessages();
+            origins.push_back(View().GetOrigin());
+        }
+        ASSERT_EQ(View().GetSelectedTopic(), View().GetRightRoot());
+        ASSERT_NE(origins[1], origins[0]) << "Right did not move the map under the window";
+        if (sequence.bSamePlace) {
+            ASSERT_EQ(origins.back(), origins[0]) << "the window is not back where it stood";
+        }
+        const auto shot = WindowShot();
+        const auto parts = PaintedInThirds();
+        CRect window;
+        View().GetWindowRect(&window);
+        EXPECT_EQ(Differences(*shot, *parts, CRect(0, 0, window.Width(), window.Height())), 0);
+        if (HasFailure()) {
+            Save(*shot, "key-back-whole-paint.bmp");
+            Save(*parts, "key-back-paint-in-thirds.bmp");
+            return;
+        }
+    }
+    EXPECT_EQ(m_road.GaveUp(), 0);
+    EXPECT_TRUE(m_road.ThreadDrew());
 }
