@@ -15,7 +15,7 @@ const size_t SPARE_JOBS = 4096;
 // makes about a hundred shapes of a few megabytes, and the paints of a few
 // places are kept (the scrolls back and forth between them).
 const size_t KEPT_BATCHES = 6;
-const size_t KEPT_BYTES = size_t{48} << 20;
+const size_t KEPT_BYTES = size_t{16} << 20;
 
 CShapesAhead::Hooks g_plainHooks;
 std::atomic<CShapesAhead::Hooks*> g_pHooks{&g_plainHooks};
