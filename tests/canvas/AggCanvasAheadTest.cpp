@@ -119,15 +119,20 @@ std::string Compare(const Bits& expected, const Bits& actual)
         .Describe();
 }
 
-Bits DrawnAtOnce(const Setting& setting)
+Bits DrawnAtOnce(const Setting& setting, const std::vector<Line>& lines)
 {
     Bits bits(static_cast<size_t>(W) * H);
     CAggCanvas canvas;
     setting.attach(canvas, bits);
     DrawUnder(canvas);
-    for (const Line& line : kLines)
+    for (const Line& line : lines)
         DrawLine(canvas, line);
     return bits;
+}
+
+Bits DrawnAtOnce(const Setting& setting)
+{
+    return DrawnAtOnce(setting, std::vector<Line>(std::begin(kLines), std::end(kLines)));
 }
 
 // Under every setting, the lines prepared ahead come out as drawn at once;
@@ -336,14 +341,7 @@ TEST(AggCanvasAheadTest, LinesKeptFromEarlierPaintsBlendAsLinesDrawnAtOnce)
         for (const Line& line : lines)
             DrawLine(canvas, line);
         canvas.Attach(nullptr, 0, 0);
-
-        Bits expected(static_cast<size_t>(W) * H);
-        CAggCanvas fresh;
-        setting.attach(fresh, expected);
-        DrawUnder(fresh);
-        for (const Line& line : lines)
-            DrawLine(fresh, line);
-        EXPECT_EQ(Compare(expected, bits), "")
+        EXPECT_EQ(Compare(DrawnAtOnce(setting, lines), bits), "")
             << setting.name << ", moved " << paint.shift << " from coordinate " << paint.from;
     }
     EXPECT_EQ(road.GaveUp(), 0);

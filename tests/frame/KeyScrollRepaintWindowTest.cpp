@@ -199,10 +199,13 @@ protected:
         m_shown.CreateRectRgn(0, 0, window.Width(), window.Height());
     }
 
-    // The window painted in thirds, one after the other: each third is a
-    // paint of its own, under a clip of its own.
-    std::unique_ptr<testing_support::PixelCanvas> PaintedInThirds()
+    // How many pixels of the window differ from the window painted in
+    // thirds, one after the other (each third a paint of its own, under a
+    // clip of its own); when any do, both pictures are saved as NAME.bmp
+    // and NAME-in-thirds.bmp.
+    int DifferencesFromThePaintInThirds(const std::string& name)
     {
+        const auto shot = WindowShot();
         CRect client;
         View().GetClientRect(&client);
         for (int third = 0; third < 3; ++third) {
@@ -210,7 +213,15 @@ protected:
                        client.top + client.Height() * (third + 1) / 3);
             View().RedrawWindow(&part, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
         }
-        return WindowShot();
+        const auto parts = WindowShot();
+        CRect window;
+        View().GetWindowRect(&window);
+        const int differences = Differences(*shot, *parts, CRect(0, 0, window.Width(), window.Height()));
+        if (differences != 0) {
+            Save(*shot, (name + ".bmp").c_str());
+            Save(*parts, (name + "-in-thirds.bmp").c_str());
+        }
+        return differences;
     }
 
     // The two bars' places in the window.
@@ -396,15 +407,7 @@ TEST_F(KeyScrollRepaintTest, AWholeWindowPaintIsThePictureOfItsPartsPaintedInTur
     testing_support::PumpMessages();
     ASSERT_EQ(View().GetSelectedTopic(), View().GetRightRoot());
     ASSERT_NE(View().GetOrigin(), origin) << "the map did not move under the window";
-    const auto shot = WindowShot();
-    const auto parts = PaintedInThirds();
-    CRect window;
-    View().GetWindowRect(&window);
-    EXPECT_EQ(Differences(*shot, *parts, CRect(0, 0, window.Width(), window.Height())), 0);
-    if (HasFailure()) {
-        Save(*shot, "key-whole-paint.bmp");
-        Save(*parts, "key-paint-in-thirds.bmp");
-    }
+    EXPECT_EQ(DifferencesFromThePaintInThirds("key-whole-paint"), 0);
 }
 
 // A key's picture does not wait for the key's release: Left from the top of
@@ -471,16 +474,9 @@ TEST_F(KeyScrollKeptShapesTest, BackWhereItStoodTheWindowShowsTheMapAsPaintedInP
         if (sequence.bSamePlace) {
             ASSERT_EQ(origins.back(), origins[0]) << "the window is not back where it stood";
         }
-        const auto shot = WindowShot();
-        const auto parts = PaintedInThirds();
-        CRect window;
-        View().GetWindowRect(&window);
-        EXPECT_EQ(Differences(*shot, *parts, CRect(0, 0, window.Width(), window.Height())), 0);
-        if (HasFailure()) {
-            Save(*shot, "key-back-whole-paint.bmp");
-            Save(*parts, "key-back-paint-in-thirds.bmp");
+        EXPECT_EQ(DifferencesFromThePaintInThirds("key-back-whole-paint"), 0);
+        if (HasFailure())
             return;
-        }
     }
     EXPECT_EQ(m_road.GaveUp(), 0);
     EXPECT_TRUE(m_road.ThreadDrew());
