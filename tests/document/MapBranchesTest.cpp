@@ -34,8 +34,8 @@ struct ReadResult {
 ReadResult ResultOf(PaneMap& map, const FakeMarkerStore& store, const TempDir& dir)
 {
     ReadResult result;
-    result.described = DescribeMap(map) + "notebook=" + map.GetNotebookText().str() +
-                       " note=" + map.GetNoteHtml().str();
+    result.described =
+        DescribeMap(map) + "notebook=" + map.GetNotebookText().str() + " note=" + map.GetNoteHtml().str();
     const std::string path = dir.File("saved again.qlmr");
     EXPECT_TRUE(map.SaveMapFile(path.c_str()));
     result.saved = ReadText(path);
@@ -130,8 +130,10 @@ std::string ManyTopicsFile()
     std::string nodes;
     for (int i = 0; i < 5000; ++i) {
         const std::string n = std::to_string(i);
-        nodes += "<Node Name=\"" + n + "\" Code=\"C" + n + "\" Unit=\"0\">" +
-                 (i % 100 == 0 ? "<Node Name=\"子" + n + "\" Code=\"D" + n + "\" Unit=\"0\"/>" : std::string()) + "</Node>";
+        nodes +=
+            "<Node Name=\"" + n + "\" Code=\"C" + n + "\" Unit=\"0\">" +
+            (i % 100 == 0 ? "<Node Name=\"子" + n + "\" Code=\"D" + n + "\" Unit=\"0\"/>" : std::string()) +
+            "</Node>";
     }
     return "<Map><NodeSet><Node Name=\"R\" Code=\"NR\" Direct=\"1\" Open=\"1\">" + nodes +
            "</Node><Node Name=\"L\" Code=\"NL\" Direct=\"0\"><Node Name=\"左\" Code=\"CL\"/></Node>"
@@ -167,12 +169,15 @@ std::vector<FileCase> FileCases(const TempDir& dir)
          "<Node Name=\"L\" Code=\"CL\" Direct=\"0\" Unit=\"2\" Icon=\"1801\" ImageBin=\"0D\"/></NodeSet>"
          "<LinkSet/><CurvSet/><FloatSet/><ImageSet/></Map>"},
         {"marker images the store has no slot for",
-         "<Map><NodeSet><Node Name=\"R\" Code=\"CR\" Direct=\"1\"><Node Name=\"A\" Code=\"CA\" Unit=\"2\" Icon=\"1900\" "
-         "ImageBin=\"0A0B\"/><Node Name=\"C\" Code=\"CC\" Unit=\"2\" Icon=\"1802\" ImageBin=\"0G\"/></Node></NodeSet>"
+         "<Map><NodeSet><Node Name=\"R\" Code=\"CR\" Direct=\"1\"><Node Name=\"A\" Code=\"CA\" Unit=\"2\" "
+         "Icon=\"1900\" "
+         "ImageBin=\"0A0B\"/><Node Name=\"C\" Code=\"CC\" Unit=\"2\" Icon=\"1802\" "
+         "ImageBin=\"0G\"/></Node></NodeSet>"
          "<LinkSet/><CurvSet/><FloatSet/><ImageSet/></Map>"},
         {"no NodeSet", "<Map MTime=\"t\"><FloatSet><Float Text=\"f\"/></FloatSet></Map>"},
-        {"a missing set", "<Map><NodeSet><Node Name=\"R\" Code=\"CR\" Direct=\"1\"><Node Name=\"x\" Code=\"X\"/></Node>"
-                          "</NodeSet><LinkSet/><FloatSet><Float Text=\"f\"/></FloatSet></Map>"},
+        {"a missing set",
+         "<Map><NodeSet><Node Name=\"R\" Code=\"CR\" Direct=\"1\"><Node Name=\"x\" Code=\"X\"/></Node>"
+         "</NodeSet><LinkSet/><FloatSet><Float Text=\"f\"/></FloatSet></Map>"},
         {"topics made on a second thread", ManyTopicsFile()},
     };
 }
