@@ -10,6 +10,7 @@
 #include "framework/AfxTypes.h"
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 class CMapNode;
@@ -27,6 +28,12 @@ public:
     void Remove(CMapNode* pObject);
     // Forgets every object.
     void RemoveAll();
+    // Exchanges the objects of the two indexes; their records stay in them.
+    void Swap(CLayoutIndex& other) noexcept
+    {
+        m_blocks.swap(other.m_blocks);
+        std::swap(m_nCount, other.m_nCount);
+    }
     CLayoutRecord* Find(const CMapNode* pObject) const;
     bool Contains(const CMapNode* pObject) const;
     INT_PTR GetCount() const { return static_cast<INT_PTR>(m_nCount); }

@@ -37,6 +37,7 @@
 #include <string>
 #include <vector>
 
+class CMapBranches;
 class CMapFormat;
 
 class CMapBase : public CWnd {
@@ -200,6 +201,10 @@ public:
     // map makes one.
     CMapTreeNode* AdoptReadTopic(CMapTreeNode* pParent, CMapTreeNode* pPrevious, CString strText,
                                  CMapTreeNode* pMade);
+    // Takes over the branches of both roots of another map, which keeps its
+    // roots and is left with empty trees; this map has just been emptied by
+    // ResetMap. The roots' own values are not taken: the reader gives them.
+    void TakeBranchesFrom(CMapBase& other);
 
     // How the last save, export, map file read or picture file read ended:
     // Ok, or why it failed. The frame turns it into the message it shows.
@@ -515,7 +520,9 @@ public:
     const CMapXmlTree::Element* ReadMapFile(const CString& strPath, CMapXmlTree& tree);
     // The second: fills a map that ResetMap has just emptied. The last file
     // status becomes PicturesOverBudget when pictures were left unshown.
-    void BuildMapFrom(const CMapXmlTree::Element* pMap);
+    // Branches built ahead from the same element are taken over, not built
+    // again; branches of another element are left alone.
+    void BuildMapFrom(const CMapXmlTree::Element* pMap, CMapBranches* pBranches = nullptr);
 
     // Rebuilds the map from a snapshot after ResetMap; false when the text
     // does not parse or has no "Map".

@@ -1,6 +1,7 @@
 // The native map file's entry points (CMapNativeFile writes and reads it).
 #include "document/CMapBase.h"
 
+#include "document/CMapBranches.h"
 #include "document/CMapNativeFile.h"
 #include "document/CRecoveryJournal.h"
 #include "document/SafeFile.h"
@@ -38,9 +39,13 @@ const CMapXmlTree::Element* CMapBase::ReadMapFile(const CString& strPath, CMapXm
     return map;
 }
 
-void CMapBase::BuildMapFrom(const CMapXmlTree::Element* pMap)
+void CMapBase::BuildMapFrom(const CMapXmlTree::Element* pMap, CMapBranches* pBranches)
 {
-    CMapNativeFile::Build(*this, pMap);
+    if (pBranches != nullptr && pBranches->GetMapElement() == pMap)
+        CMapNativeFile::BuildWithBranches(*this, pMap, *pBranches, pBranches->HasTrees(),
+                                          pBranches->GetMarkerImages());
+    else
+        CMapNativeFile::Build(*this, pMap);
     // The read may have been made apart from this map (CMapNativeFile::Read).
     Report(m_pictureBudget.TakeRefused() ? FileStatus::PicturesOverBudget : FileStatus::Ok);
     InvalidateMap();

@@ -506,3 +506,31 @@ CMapLink* CMapBase::FreeLinkSlot()
     }
     return nullptr;
 }
+
+void CMapBase::TakeBranchesFrom(CMapBase& other)
+{
+    const struct {
+        CMapTreeNode* mine;
+        CMapTreeNode* theirs;
+    } roots[] = {{m_pLeftRoot, other.m_pLeftRoot}, {m_pRightRoot, other.m_pRightRoot}};
+    for (const auto& root : roots) {
+        // The index of a side holds its root and every topic below it: the
+        // whole index changes hands, and each root goes back to its own.
+        CLayoutIndex& index = IndexOfSide(root.mine->m_nSide);
+        CLayoutIndex& theirIndex = other.IndexOfSide(root.theirs->m_nSide);
+        index.Swap(theirIndex);
+        index.Remove(root.theirs);
+        theirIndex.Remove(root.mine);
+        theirIndex.Add(root.theirs);
+        index.Add(root.mine);
+        std::swap(root.mine->m_pFirstChild, root.theirs->m_pFirstChild);
+        for (CMapTreeNode* child = root.mine->m_pFirstChild; child != nullptr; child = child->m_pNextSibling)
+            child->m_pParent = root.mine;
+        for (CMapTreeNode* child = root.theirs->m_pFirstChild; child != nullptr;
+             child = child->m_pNextSibling)
+            child->m_pParent = root.theirs;
+    }
+    std::swap(m_nPaletteCounter, other.m_nPaletteCounter);
+    ++m_nShapeSerial;
+    ++other.m_nShapeSerial;
+}

@@ -50,12 +50,17 @@ void CMapFileRead::Read()
         m_status = parsed ? FileStatus::Ok : m_reader->GetReadFailure();
     } else {
         m_pMap = CMapNativeFile::Read(m_strPath, m_tree, m_status);
+        if (m_pMap != nullptr) {
+            QUILLMERE_PHASE("file read: branches");
+            m_branches = std::make_unique<CMapBranches>(m_pMap);
+        }
     }
     m_bRead = true;
 }
 
 void CMapFileRead::FreeTree()
 {
+    m_branches.reset();
     m_pMap = nullptr;
     m_tree.Clear();
 }

@@ -3,6 +3,10 @@
 // (the native file's tree, or an interchange format's reader holding what
 // it parsed). The open then empties the map and builds from it.
 //
+// The trees' topics of a native file are built in the read as well
+// (CMapBranches): what is left for the map is to take them over with the
+// rest of the file, which touches the program's windows.
+//
 // The read runs on the caller's thread, or on a thread of its own started
 // while the program's frame is being made (the file named on the command
 // line). Either way it is the read: the file is not looked at again, and a
@@ -10,6 +14,7 @@
 // never outlives its thread: its destructor waits for the read to end.
 #pragma once
 
+#include "document/CMapBranches.h"
 #include "document/CMapXmlTree.h"
 #include "document/FileStatus.h"
 #include "document/MapFileKind.h"
@@ -49,7 +54,10 @@ public:
     // GetStatus saying why.
     const CMapXmlTree::Element* GetMapElement() const { return m_pMap; }
     FileStatus GetStatus() const { return m_status; }
-    // Frees the native file's tree once its map is built.
+    // Once finished, for a native file whose tree was read: its trees'
+    // topics, built apart, for the map to take (CMapBase::BuildMapFrom).
+    CMapBranches* GetBranches() const { return m_branches.get(); }
+    // Frees the native file's tree, and the branches, once its map is built.
     void FreeTree();
 
 private:
@@ -60,6 +68,7 @@ private:
     std::unique_ptr<CMapFormat> m_reader;
     CMapXmlTree m_tree;
     const CMapXmlTree::Element* m_pMap = nullptr;
+    std::unique_ptr<CMapBranches> m_branches; // after the tree, freed before it
     FileStatus m_status = FileStatus::ReadFailed;
     bool m_bRead = false;
     std::thread m_thread;

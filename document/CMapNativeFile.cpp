@@ -86,12 +86,10 @@ namespace {
 
 const size_t STOCKED_TOPICS_LEAST = 4096;
 
-} // namespace
-
-void CMapNativeFile::Build(CMapBase& map, const CMapXmlTree::Element* pMap)
+// The topics of the trees; false when the map has no "NodeSet", which ends
+// the reading.
+bool ReadTrees(CMapXmlReader& reader, const CMapXmlTree::Element* pMap)
 {
-    CMapXmlReader reader(map, true);
-    reader.ReadMapTexts(pMap);
     // Made once the parse has given its room back, so that the topics do
     // not stand beside the whole parse.
     // A small map's topics cost less than starting the thread.
@@ -106,10 +104,43 @@ void CMapNativeFile::Build(CMapBase& map, const CMapXmlTree::Element* pMap)
     // in the file's order, and the stock's ahead of them.
     stock.Finish();
     reader.SetTopicStock(nullptr);
-    if (!roots)
-        return;
-    if (reader.ReadLinkSet(pMap) && reader.ReadCurvSet(pMap) && reader.ReadFloatSet(pMap) &&
+    return roots;
+}
+
+// What follows the trees, once they are read.
+void ReadSets(CMapXmlReader& reader, const CMapXmlTree::Element* pMap, bool bTrees)
+{
+    if (bTrees && reader.ReadLinkSet(pMap) && reader.ReadCurvSet(pMap) && reader.ReadFloatSet(pMap) &&
         reader.ReadFileImageSet(pMap))
         reader.ReadDigests(pMap);
     reader.ResolveFloatingEnds();
+}
+
+} // namespace
+
+void CMapNativeFile::Build(CMapBase& map, const CMapXmlTree::Element* pMap)
+{
+    CMapXmlReader reader(map, true);
+    reader.ReadMapTexts(pMap);
+    ReadSets(reader, pMap, ReadTrees(reader, pMap));
+}
+
+bool CMapNativeFile::BuildBranches(CMapBase& branches, const CMapXmlTree::Element* pMap,
+                                   CMapXmlReader::MarkerImages& images)
+{
+    CMapXmlReader reader(branches, true);
+    reader.KeepMarkerImagesIn(&images);
+    return ReadTrees(reader, pMap);
+}
+
+void CMapNativeFile::BuildWithBranches(CMapBase& map, const CMapXmlTree::Element* pMap, CMapBase& branches,
+                                       bool bTrees, const CMapXmlReader::MarkerImages& images)
+{
+    CMapXmlReader::SetMarkerImages(images);
+    map.TakeBranchesFrom(branches);
+    // The marker images came with the branches.
+    CMapXmlReader reader(map, false);
+    reader.ReadMapTexts(pMap);
+    reader.ReadRootValues(pMap);
+    ReadSets(reader, pMap, bTrees);
 }

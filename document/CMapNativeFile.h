@@ -5,6 +5,7 @@
 #pragma once
 
 #include "document/CMapTextLines.h"
+#include "document/CMapXmlReader.h"
 #include "document/CMapXmlTree.h"
 #include "document/FileStatus.h"
 #include "framework/CString.h"
@@ -36,4 +37,15 @@ public:
     // Fills a map that ResetMap has just emptied. The empty tree topics are
     // made on a second thread while their values are read.
     static void Build(CMapBase& map, const CMapXmlTree::Element* pMap);
+    // The same in two steps, the first of which may run on another thread
+    // than the map's: the trees' topics built into a map of their own
+    // (branches), the custom marker images kept in the list rather than
+    // given to the installed store; false when the map has no "NodeSet".
+    static bool BuildBranches(CMapBase& branches, const CMapXmlTree::Element* pMap,
+                              CMapXmlReader::MarkerImages& images);
+    // Then the map, just emptied by ResetMap, takes those branches and the
+    // marker images over and reads the rest (bTrees: what BuildBranches
+    // returned).
+    static void BuildWithBranches(CMapBase& map, const CMapXmlTree::Element* pMap, CMapBase& branches,
+                                  bool bTrees, const CMapXmlReader::MarkerImages& images);
 };

@@ -127,12 +127,23 @@ bool CMapXmlReader::ReadRoots(const CMapXmlTree::Element* pMap)
 
 void CMapXmlReader::ReadRoot(const CMapXmlTree::Element* pNode)
 {
+    ReadChildren(pNode, ReadRootOf(pNode));
+}
+
+void CMapXmlReader::ReadRootValues(const CMapXmlTree::Element* pMap)
+{
+    if (const CMapXmlTree::Element* nodes = pMap->FirstChildElement("NodeSet"))
+        ForEachChild(nodes, "Node", [this](const CMapXmlTree::Element* e) { ReadRootOf(e); });
+}
+
+CMapTreeNode* CMapXmlReader::ReadRootOf(const CMapXmlTree::Element* pNode)
+{
     CMapTreeNode* root =
         pNode->Int("Direct", CMapNode::SIDE_LEFT) == 1 ? m_map.GetRightRoot() : m_map.GetLeftRoot();
     const CString name = pNode->Text("Name");
     CMapBase::StoreText(root, name, CMapBase::EncodeTopicText(name, 0));
     ReadNodeAttributes(pNode, root);
-    ReadChildren(pNode, root);
+    return root;
 }
 
 CMapTreeNode* CMapXmlReader::ReadBranch(const CMapXmlTree::Element* pNode, CMapTreeNode* pParent)
@@ -244,12 +255,26 @@ void CMapXmlReader::ReadNodeAttributes(const CMapXmlTree::Element* pNode, CMapNo
 // hex data leave the image as it was.
 void CMapXmlReader::ReadMarkerImage(const CMapXmlTree::Element* pNode, int nId)
 {
+    if (m_pMarkerImages != nullptr) {
+        std::vector<BYTE> icon = pNode->TakeHex("ImageBin");
+        if (!icon.empty())
+            m_pMarkerImages->emplace_back(nId, std::move(icon));
+        return;
+    }
     CMarkerImageStore* store = CMarkerImageStore::Installed();
     if (store == nullptr || !store->HasMarkerImage(nId))
         return;
-    const std::vector<BYTE> icon = pNode->TakeHex("ImageBin");
-    if (!icon.empty())
-        store->SetMarkerIcon(nId, icon);
+    SetMarkerImages({{nId, pNode->TakeHex("ImageBin")}});
+}
+
+void CMapXmlReader::SetMarkerImages(const MarkerImages& images)
+{
+    CMarkerImageStore* store = CMarkerImageStore::Installed();
+    if (store == nullptr)
+        return;
+    for (const auto& [id, icon] : images)
+        if (!icon.empty() && store->HasMarkerImage(id))
+            store->SetMarkerIcon(id, icon);
 }
 
 // A line needs both of its topics: one whose code names neither a tree

@@ -10,6 +10,7 @@
 #include "framework/CString.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CMapBase;
@@ -39,6 +40,17 @@ public:
     // The topics below the roots that ReadRoots makes.
     static size_t CountTreeTopics(const CMapXmlTree::Element* pMap);
 
+    // Custom marker images as a document names them, in its order: the id
+    // and the image's bytes.
+    using MarkerImages = std::vector<std::pair<int, std::vector<BYTE>>>;
+    // Marker images read into the list instead of the installed store, for
+    // a map built where the store is not to be touched; SetMarkerImages
+    // gives them to the store later.
+    void KeepMarkerImagesIn(MarkerImages* pImages) { m_pMarkerImages = pImages; }
+    // The map's custom marker images replace the installed store's images of
+    // those ids.
+    static void SetMarkerImages(const MarkerImages& images);
+
     // The empty topics ReadRoots takes in turn instead of making its own,
     // made ahead on another thread (the caller's; it deletes those left).
     void SetTopicStock(CTopicStock* pStock) { m_pStock = pStock; }
@@ -53,6 +65,9 @@ public:
     bool ReadRoots(const CMapXmlTree::Element* pMap);
     // Fills a root from a top-level "Node" and builds its branch.
     void ReadRoot(const CMapXmlTree::Element* pNode);
+    // The same without the branch: the roots of the top-level "Node"s take
+    // their values, as ReadRoots gives them.
+    void ReadRootValues(const CMapXmlTree::Element* pMap);
     // Builds a Node (and its branch) as the last child of the parent and
     // returns it; the topic takes the parent's side.
     CMapTreeNode* ReadBranch(const CMapXmlTree::Element* pNode, CMapTreeNode* pParent);
@@ -80,6 +95,8 @@ public:
 private:
     // The branch below a topic made from pNode.
     void ReadChildren(const CMapXmlTree::Element* pNode, CMapTreeNode* pTopic);
+    // The root a top-level "Node" fills, given the node's text and values.
+    CMapTreeNode* ReadRootOf(const CMapXmlTree::Element* pNode);
     void ReadMarkerImage(const CMapXmlTree::Element* pNode, int nId);
     // A picture from the archive, in its old slot when that is free, else in
     // the lowest free slot, else in none.
@@ -102,4 +119,5 @@ private:
     const CMapXmlTree::Element* m_pCodesOf = nullptr; // the element whose sets it knows
     std::vector<PendingLink> m_pendingLinks;
     CTopicStock* m_pStock = nullptr;
+    MarkerImages* m_pMarkerImages = nullptr;
 };

@@ -337,7 +337,7 @@ bool CMainFrame::ReadNativeFile(CMapFileRead& read, bool bTitled)
     ResetActiveMap();
     {
         QUILLMERE_PHASE("open: build");
-        pView->BuildMapFrom(map);
+        pView->BuildMapFrom(map, read.GetBranches());
         // The parse is done with: freed before the snapshot and the first
         // layout take their memory.
         read.FreeTree();

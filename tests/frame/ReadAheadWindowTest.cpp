@@ -3,12 +3,14 @@
 // every road (a native file, a FreeMind file, a file that does not read,
 // leftovers of a crash offered first), and an open takes only the read of
 // its own file.
+#include "IconFiles.h"
 #include "ProgramProcess.h"
 #include "StartupFixture.h"
 #include "UserInput.h"
 
 #include "document/CMapFileRead.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -99,6 +101,34 @@ TEST_F(StartupTest, EachKindOfFileOnTheCommandLineShowsItsMap)
         EXPECT_FALSE(frame->IsMapChanged(&View()));
         StopProgram();
     }
+}
+
+// The map's own marker images reach the frame's markers, though its topics
+// were made while the frame was not yet there to take them.
+TEST_F(StartupTest, TheMarkerImagesOfTheMapOnTheCommandLineReachTheFrame)
+{
+    const std::vector<BYTE> green = SolidIcon(RGB(0, 160, 0));
+    std::string hex;
+    for (BYTE b : green) {
+        char digits[3];
+        snprintf(digits, sizeof(digits), "%02X", b);
+        hex += digits;
+    }
+    const std::string path = dir.File("带标记的图.qlmr");
+    WriteText(path, "<?xml version=\"1.0\" encoding=\"GB2312\" ?>\r\n<Map State=\"1\">\r\n"
+                    "<NodeSet>\r\n<Node Name=\"中心\" Code=\"R\" Direct=\"1\" Open=\"1\">\r\n"
+                    "<Node Name=\"带标记\" Code=\"A\" Direct=\"1\" Unit=\"2\" Icon=\"1801\" ImageBin=\"" +
+                        hex +
+                        "\" />\r\n</Node>\r\n<Node Name=\"中心\" Code=\"L\" Direct=\"0\" />\r\n</NodeSet>\r\n"
+                        "<LinkSet />\r\n<CurvSet />\r\n<FloatSet />\r\n<ImageSet />\r\n</Map>\r\n");
+    dialogs.asked.clear();
+    StartProgram(("\"" + path + "\"").c_str());
+    EXPECT_TRUE(dialogs.asked.empty());
+    EXPECT_EQ(Topics(), (std::vector<std::string>{"中心", "带标记"}));
+    std::vector<BYTE> icon;
+    EXPECT_TRUE(frame->GetCustomMarkers().GetMarkerIcon(1801, icon));
+    EXPECT_EQ(icon, green);
+    StopProgram();
 }
 
 TEST_F(StartupTest, AFileOnTheCommandLineThatDoesNotReadIsToldOverTheShownFrameAndTheMapStaysEmpty)

@@ -1,0 +1,217 @@
+// A native file's trees built apart from the map that shows them, on the
+// thread that read the file, and taken over by that map once it is emptied:
+// the map is the one a read in one step makes, the marker images reach the
+// store installed when the map takes them, and branches of another file are
+// not taken.
+#include "FormatTestSupport.h"
+#include "MapFormatSupport.h"
+
+#include "document/CMapBranches.h"
+#include "document/CMapNativeFile.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace testing_support;
+
+namespace {
+
+const std::map<int, std::vector<BYTE>> kStoreIcons = {{1801, {0x01}}, {1802, {0x02}}};
+
+// Everything the user would see of a read map: its content, its file once
+// saved again, and the marker images its store was given.
+struct ReadResult {
+    std::string described;
+    std::string saved;
+    std::vector<int> markersSet;
+    std::map<int, std::vector<BYTE>> markers;
+};
+
+ReadResult ResultOf(PaneMap& map, const FakeMarkerStore& store, const TempDir& dir)
+{
+    ReadResult result;
+    result.described =
+        DescribeMap(map) + "notebook=" + map.GetNotebookText().str() + " note=" + map.GetNoteHtml().str();
+    const std::string path = dir.File("saved again.qlmr");
+    EXPECT_TRUE(map.SaveMapFile(path.c_str()));
+    result.saved = ReadText(path);
+    result.markersSet = store.m_setIds;
+    result.markers = store.m_icons;
+    return result;
+}
+
+void ExpectSame(const ReadResult& got, const ReadResult& wanted)
+{
+    EXPECT_EQ(got.described, wanted.described);
+    EXPECT_EQ(got.saved, wanted.saved);
+    EXPECT_EQ(got.markersSet, wanted.markersSet);
+    EXPECT_EQ(got.markers, wanted.markers);
+}
+
+// A root keeps its code through a reset and a read of a file that gives
+// it none: two maps compared start with the same.
+void KnownRootCodes(PaneMap& map)
+{
+    map.GetLeftRoot()->m_strCode = "ROOTL";
+    map.GetRightRoot()->m_strCode = "ROOTR";
+}
+
+ReadResult ReadInOneStep(const std::string& path, const TempDir& dir)
+{
+    FakeMarkerStore store(kStoreIcons);
+    PaneMap map;
+    KnownRootCodes(map);
+    map.ResetMap();
+    EXPECT_TRUE(map.LoadMapFile(path.c_str()));
+    return ResultOf(map, store, dir);
+}
+
+// The file's tree, read as the frame reads it.
+struct ReadTree {
+    CMapXmlTree tree;
+    const CMapXmlTree::Element* map = nullptr;
+};
+
+std::unique_ptr<ReadTree> ReadTreeOf(const std::string& path)
+{
+    auto read = std::make_unique<ReadTree>();
+    FileStatus status = FileStatus::ReadFailed;
+    read->map = CMapNativeFile::Read(path.c_str(), read->tree, status);
+    EXPECT_EQ(status, FileStatus::Ok);
+    return read;
+}
+
+// Branches built on a thread of their own while no marker store is
+// installed, as the program builds them while its frame is made.
+std::unique_ptr<CMapBranches> BranchesOnAThread(const CMapXmlTree::Element* pMap)
+{
+    std::unique_ptr<CMapBranches> branches;
+    std::thread build([&] { branches = std::make_unique<CMapBranches>(pMap); });
+    build.join();
+    return branches;
+}
+
+// A map that held other topics before, emptied, takes the branches.
+ReadResult TakeBranches(const CMapXmlTree::Element* pMap, CMapBranches* pBranches, const TempDir& dir)
+{
+    FakeMarkerStore store(kStoreIcons);
+    PaneMap map;
+    CMapTreeNode* before = map.AppendChild(map.GetRightRoot(), "之前的主题", 0, FALSE);
+    map.AppendChild(before, "之前的子题", 0, FALSE);
+    map.AppendChild(map.GetLeftRoot(), "之前的左边", 0, FALSE);
+    KnownRootCodes(map);
+    map.ResetMap();
+    map.BuildMapFrom(pMap, pBranches);
+    EXPECT_EQ(map.GetLastFileStatus(), FileStatus::Ok);
+    ReadResult result = ResultOf(map, store, dir);
+    // The taken topics are the map's own: indexed on their sides, and
+    // edited and deleted as any other.
+    for (CMapTreeNode* root : {map.GetRightRoot(), map.GetLeftRoot()}) {
+        int topics = 0;
+        for (CMapTreeNode* t = root; t != nullptr; t = map.NextTopicPreorder(t, root))
+            ++topics;
+        const CLayoutIndex& index = root == map.GetRightRoot() ? map.GetRightIndex() : map.GetLeftIndex();
+        EXPECT_EQ(index.GetCount(), topics);
+        CMapTreeNode* added = map.AppendChild(root, "新加的", 0, FALSE);
+        EXPECT_EQ(added->m_pParent, root);
+        EXPECT_EQ(index.GetCount(), topics + 1);
+        map.DeleteBranch(root, FALSE);
+        EXPECT_EQ(index.GetCount(), 1);
+    }
+    return result;
+}
+
+std::string ManyTopicsFile()
+{
+    std::string nodes;
+    for (int i = 0; i < 5000; ++i) {
+        const std::string n = std::to_string(i);
+        nodes +=
+            "<Node Name=\"" + n + "\" Code=\"C" + n + "\" Unit=\"0\">" +
+            (i % 100 == 0 ? "<Node Name=\"子" + n + "\" Code=\"D" + n + "\" Unit=\"0\"/>" : std::string()) +
+            "</Node>";
+    }
+    return "<Map><NodeSet><Node Name=\"R\" Code=\"NR\" Direct=\"1\" Open=\"1\">" + nodes +
+           "</Node><Node Name=\"L\" Code=\"NL\" Direct=\"0\"><Node Name=\"左\" Code=\"CL\"/></Node>"
+           "</NodeSet><LinkSet><Link Start=\"C10\" End=\"CL\"/></LinkSet><CurvSet><Curv CvTo=\"C4999\"/>"
+           "</CurvSet><FloatSet/><ImageSet/></Map>";
+}
+
+std::string RichFile(const TempDir& dir)
+{
+    FakeMarkerStore store({{1801, {0x00, 0x00, 0x01, 0x00, 0xAB}}});
+    PaneMap source;
+    BuildRichMap(source);
+    const std::string path = dir.File("rich.qlmr");
+    EXPECT_TRUE(source.SaveMapFile(path.c_str()));
+    return ReadText(path);
+}
+
+struct FileCase {
+    const char* name;
+    std::string text;
+};
+
+std::vector<FileCase> FileCases(const TempDir& dir)
+{
+    return {
+        {"every field", RichFile(dir)},
+        // Several top-level nodes of one side: the last one's values stay,
+        // and every one's branches are read.
+        {"two nodes of the right side",
+         "<Map><NodeSet><Node Name=\"R1\" Code=\"A\" Direct=\"1\" Size=\"120\" Unit=\"2\" Icon=\"1802\" "
+         "ImageBin=\"0A\"><Node Name=\"a\" Code=\"Ca\" Unit=\"2\" Icon=\"1801\" ImageBin=\"0B0C\"/></Node>"
+         "<Node Name=\"R2\" Code=\"B\" Direct=\"1\" Font=\"黑体\"><Node Name=\"b\" Code=\"Cb\"/></Node>"
+         "<Node Name=\"L\" Code=\"CL\" Direct=\"0\" Unit=\"2\" Icon=\"1801\" ImageBin=\"0D\"/></NodeSet>"
+         "<LinkSet/><CurvSet/><FloatSet/><ImageSet/></Map>"},
+        {"marker images the store has no slot for",
+         "<Map><NodeSet><Node Name=\"R\" Code=\"CR\" Direct=\"1\"><Node Name=\"A\" Code=\"CA\" Unit=\"2\" "
+         "Icon=\"1900\" "
+         "ImageBin=\"0A0B\"/><Node Name=\"C\" Code=\"CC\" Unit=\"2\" Icon=\"1802\" "
+         "ImageBin=\"0G\"/></Node></NodeSet>"
+         "<LinkSet/><CurvSet/><FloatSet/><ImageSet/></Map>"},
+        {"no NodeSet", "<Map MTime=\"t\"><FloatSet><Float Text=\"f\"/></FloatSet></Map>"},
+        {"a missing set",
+         "<Map><NodeSet><Node Name=\"R\" Code=\"CR\" Direct=\"1\"><Node Name=\"x\" Code=\"X\"/></Node>"
+         "</NodeSet><LinkSet/><FloatSet><Float Text=\"f\"/></FloatSet></Map>"},
+        {"topics made on a second thread", ManyTopicsFile()},
+    };
+}
+
+} // namespace
+
+TEST(MapBranchesTest, BranchesBuiltOnAnotherThreadMakeTheMapAReadInOneStepMakes)
+{
+    TempDir dir;
+    for (const FileCase& c : FileCases(dir)) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.File("file.qlmr");
+        WriteText(path, c.text);
+        const ReadResult wanted = ReadInOneStep(path, dir);
+        const std::unique_ptr<ReadTree> read = ReadTreeOf(path);
+        ASSERT_NE(read->map, nullptr);
+        const std::unique_ptr<CMapBranches> branches = BranchesOnAThread(read->map);
+        ExpectSame(TakeBranches(read->map, branches.get(), dir), wanted);
+    }
+}
+
+// Branches built from one file's tree are no part of another's map.
+TEST(MapBranchesTest, BranchesOfAnotherFileAreNotTaken)
+{
+    TempDir dir;
+    const std::vector<FileCase> cases = FileCases(dir);
+    const std::string first = dir.File("first.qlmr");
+    const std::string second = dir.File("second.qlmr");
+    WriteText(first, cases[0].text);
+    WriteText(second, cases[1].text);
+    const std::unique_ptr<ReadTree> readFirst = ReadTreeOf(first);
+    const std::unique_ptr<ReadTree> readSecond = ReadTreeOf(second);
+    const std::unique_ptr<CMapBranches> branches = BranchesOnAThread(readFirst->map);
+    ExpectSame(TakeBranches(readSecond->map, branches.get(), dir), ReadInOneStep(second, dir));
+    // They are still whole for their own file.
+    ExpectSame(TakeBranches(readFirst->map, branches.get(), dir), ReadInOneStep(first, dir));
+}
