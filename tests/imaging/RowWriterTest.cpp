@@ -183,8 +183,10 @@ TEST(RowWriterTest, PngRowsOfEveryKindDecodeToTheRowsGiven)
 
 // Rows lent a band at a time, each band drawn over as soon as the writer
 // gave its rows back: the file is the file of the same rows written, on
-// worker threads and on the caller's thread alone, whether the bands end
-// where the writer's blocks of rows end or inside them.
+// worker threads, on one worker beside the caller (which reads and deflates
+// what the worker has not taken while it waits) and on the caller's thread
+// alone, whether the bands end where the writer's blocks of rows end or
+// inside them.
 TEST(RowWriterTest, PngOfLentRowsIsThePngOfTheRowsWritten)
 {
     const int wide = CPngRowWriter::BLOCK_PIXELS / 256;
@@ -195,7 +197,7 @@ TEST(RowWriterTest, PngOfLentRowsIsThePngOfTheRowsWritten)
     } cases[] = {{61, 23, 1},     {61, 23, 7}, {wide, 700, 37}, {wide, 700, block}, {wide, 700, block - 1},
                  {wide, 700, 700}};
     for (const auto& c : cases)
-        for (int workers : {3, 0}) {
+        for (int workers : {3, 1, 0}) {
             SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " in bands of " +
                          std::to_string(c.bandRows) + ", workers " + std::to_string(workers));
             CPngRowWriter::SetWorkers(workers);
