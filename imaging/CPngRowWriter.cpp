@@ -462,8 +462,11 @@ struct CPngRowWriter::Encoder {
         awaitingRows = false;
     }
 
-    // Blocks in hand before the caller waits for the oldest.
-    size_t MostPending() const { return threads.size() + 2; }
+    // Blocks in hand before the caller waits for the oldest (and, while it
+    // waits, works on them): one on each worker and about a band's worth
+    // more, so that the caller can lend a band's rows without stopping, and
+    // the workers are not left idle while the caller deflates a block.
+    size_t MostPending() const { return 2 * threads.size() + 2; }
 
     const int width;
     const int height;
