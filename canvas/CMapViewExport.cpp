@@ -207,14 +207,16 @@ MapOutputStatus CMapView::ExportMap(const CString& strPath, DWORD nFormat, CStri
     }
     bool encoded = true;
     MapOutputStatus drawn = MAP_OUTPUT_OK;
+    // kept past the commit: its threads end, and free its memory, while the
+    // file is flushed
+    CPngRowWriter pngRows;
     switch (nFormat) {
     case RASTER_FORMAT_BMP:
         drawn = WriteBmp(*pass, writer);
         break;
     case RASTER_FORMAT_PNG: {
         CSafeWriterStream out(writer);
-        CPngRowWriter rows;
-        drawn = WriteRows(*pass, rows, &out, encoded, *pDetail);
+        drawn = WriteRows(*pass, pngRows, &out, encoded, *pDetail);
         break;
     }
     case RASTER_FORMAT_GIF:

@@ -301,8 +301,17 @@ struct CPngRowWriter::Encoder {
         std::unique_lock<std::mutex> lock(mutex);
         for (;;) {
             wake.wait(lock, [this] { return stopping || !queue.empty() || !filtered.empty(); });
-            if (stopping)
+            if (stopping) {
+                // each worker frees its share of the blocks on its way out
+                while (!retired.empty()) {
+                    std::unique_ptr<Block> block = std::move(retired.back());
+                    retired.pop_back();
+                    lock.unlock();
+                    block.reset();
+                    lock.lock();
+                }
                 return;
+            }
             if (!FilterNext(lock))
                 DeflateNext(lock, deflater);
         }
@@ -341,6 +350,21 @@ struct CPngRowWriter::Encoder {
         if (awaitedBlocks > 0 && OldestDone(awaitedBlocks))
             finished.notify_one();
         return true;
+    }
+
+    // Once every block is written: the workers end, and give the blocks'
+    // memory back on their way (freeing it takes as long as a few blocks'
+    // deflate), while the caller goes on.
+    void Retire()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            for (std::unique_ptr<Block>& block : spare)
+                retired.push_back(std::move(block));
+            spare.clear();
+            stopping = true;
+        }
+        wake.notify_all();
     }
 
     // The block being filled: it begins with the row above its first.
@@ -483,6 +507,7 @@ struct CPngRowWriter::Encoder {
     std::unique_ptr<Block> filling;
     std::deque<std::unique_ptr<Block>> pending; // submitted, in the rows' order
     std::vector<std::unique_ptr<Block>> spare;
+    std::vector<std::unique_ptr<Block>> retired; // for the workers to free as they end
     std::mutex mutex;
     std::condition_variable wake; // work for the workers
     // What the caller waits for, the only thread that waits on finished: a
@@ -528,6 +553,7 @@ CPngRowWriter::~CPngRowWriter()
 void CPngRowWriter::Destroy()
 {
     m_pEncoder.reset();
+    m_pEnding.reset();
     if (m_png != nullptr) {
         delete static_cast<Output*>(png_get_io_ptr(m_png));
         png_destroy_write_struct(&m_png, &m_info);
@@ -622,7 +648,10 @@ bool CPngRowWriter::Finish()
         return Fail("Not enough image data");
     if (!WriteBlocks(true) || !PutChunk("IEND", nullptr, 0))
         return false;
+    m_pEncoder->Retire();
+    std::unique_ptr<Encoder> ending = std::move(m_pEncoder);
     Destroy();
+    m_pEnding = std::move(ending);
     return true;
 }
 

@@ -269,6 +269,35 @@ TEST(RowWriterTest, JpegRowsDecodeCloseToTheRowsGiven)
     EXPECT_LT(total / (width * height * 3), 3.0);
 }
 
+// A writer whose threads are still ending after its Finish refuses more rows
+// and a second Finish, and started again writes a second picture as a fresh
+// writer does.
+TEST(RowWriterTest, AFinishedPngWriterStartsAgain)
+{
+    const int wide = CPngRowWriter::BLOCK_PIXELS / 256;
+    const int height = 3 * CPngRowWriter::BlockRows(wide) + 9;
+    for (int workers : {3, 0}) {
+        SCOPED_TRACE("workers " + std::to_string(workers));
+        CPngRowWriter::SetWorkers(workers);
+        CRasterMemFile first, again, fresh;
+        ASSERT_TRUE(first.Open());
+        ASSERT_TRUE(again.Open());
+        ASSERT_TRUE(fresh.Open());
+        CPngRowWriter writer;
+        ASSERT_TRUE(WriteAll(writer, &first, 61, 23)) << writer.GetError();
+        const std::vector<DWORD> row(wide, 0x00FF8040u);
+        EXPECT_FALSE(writer.WriteRow(reinterpret_cast<const BYTE*>(row.data())));
+        EXPECT_FALSE(writer.Finish());
+        ASSERT_TRUE(WriteAll(writer, &again, wide, height)) << writer.GetError();
+        CPngRowWriter other;
+        ASSERT_TRUE(WriteAll(other, &fresh, wide, height)) << other.GetError();
+        CPngRowWriter::SetWorkers(-1);
+        ASSERT_EQ(again.Size(), fresh.Size());
+        EXPECT_EQ(memcmp(again.GetBuffer(false), fresh.GetBuffer(false), static_cast<size_t>(fresh.Size())),
+                  0);
+    }
+}
+
 // Library errors (a side JPEG cannot hold) and a full disk at any point
 // come back as false with the library's reason.
 TEST(RowWriterTest, FailuresComeBackWithAReason)
