@@ -5,8 +5,10 @@
 
 #include <system_error>
 
-CBandEncoder::CBandEncoder(CPictureRowWriter& rows) : m_rows(rows)
+CBandEncoder::CBandEncoder(CPictureRowWriter& rows, bool bThread) : m_rows(rows)
 {
+    if (!bThread)
+        return;
     try {
         m_thread = std::thread([this] { Run(); });
     } catch (const std::system_error&) {

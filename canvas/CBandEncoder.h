@@ -4,8 +4,11 @@
 // more than a band's rows (its stack is made afresh each time).
 //
 // Call order (the caller's thread): Wait, then Encode the next band; Wait
-// again before the band is drawn over or goes. Without a thread (none could
-// be started) Encode writes the band's rows itself.
+// again before the band is drawn over or goes. Without a thread (none was
+// wanted, or none could be started) Encode writes the band's rows itself:
+// when the bands are drawn on other threads the caller has nothing else to
+// do, and a band handed to a thread of its own would be held until the
+// caller's next Wait, after the next band is drawn.
 #pragma once
 
 #include <condition_variable>
@@ -17,7 +20,8 @@ class CSectionBitmap;
 
 class CBandEncoder {
 public:
-    explicit CBandEncoder(CPictureRowWriter& rows);
+    // bThread: whether to encode on a thread of its own.
+    CBandEncoder(CPictureRowWriter& rows, bool bThread);
     ~CBandEncoder();
     CBandEncoder(const CBandEncoder&) = delete;
     CBandEncoder& operator=(const CBandEncoder&) = delete;
@@ -25,6 +29,9 @@ public:
     // Waits until the band handed last is written; false once any band
     // failed (the writer says why).
     bool Wait();
+    // Whether bands are encoded on a thread of their own (the caller may
+    // draw the next band while one is encoded).
+    bool HasThread() const { return m_thread.joinable(); }
     // Hands the band over: its rows go to the writer top row first (a
     // band is a bottom-up section). Does nothing once a band failed.
     void Encode(const CSectionBitmap& band);

@@ -180,21 +180,35 @@ int CMapOutputPass::BandRows() const
     return static_cast<int>(std::clamp<long long>(budget / m_nWidth, 1, m_nHeight));
 }
 
+unsigned CMapOutputPass::DrawThreads()
+{
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    return s_drawThreads != 0 ? s_drawThreads
+                              : static_cast<unsigned>(std::clamp((cores - 2) / 2, 1, kMostDrawThreads));
+}
+
+CMapOutputPass::BandPlan CMapOutputPass::PlanBands(int nBandRows, bool bBottomFirst) const
+{
+    nBandRows = std::clamp(nBandRows, 1, std::max(m_nHeight, 1));
+    return {(m_nHeight + nBandRows - 1) / nBandRows, nBandRows, bBottomFirst};
+}
+
+bool CMapOutputPass::DrawsAtOnce(int nBandRows) const
+{
+    return m_status == MAP_OUTPUT_OK && DrawThreads() > 1 && PlanBands(nBandRows, false).nBands > 1;
+}
+
 MapOutputStatus CMapOutputPass::DrawBands(int nBandRows, bool bBottomFirst, const BandSink& sink,
                                           const std::function<void()>& release)
 {
     if (m_status != MAP_OUTPUT_OK)
         return m_status;
-    nBandRows = std::clamp(nBandRows, 1, m_nHeight);
-    if (static_cast<long long>(m_nWidth) * nBandRows > s_pixelLimit)
+    const BandPlan plan = PlanBands(nBandRows, bBottomFirst);
+    if (static_cast<long long>(m_nWidth) * plan.nBandRows > s_pixelLimit)
         return MAP_OUTPUT_TOO_LARGE;
-    const BandPlan plan = {(m_nHeight + nBandRows - 1) / nBandRows, nBandRows, bBottomFirst};
     HeldFonts held(m_view.m_bHoldMeasureFont);
-    const int cores = static_cast<int>(std::thread::hardware_concurrency());
-    const unsigned threads = s_drawThreads != 0
-                                 ? s_drawThreads
-                                 : static_cast<unsigned>(std::clamp((cores - 2) / 2, 1, kMostDrawThreads));
-    if (threads > 1 && plan.nBands > 1 &&
+    const unsigned threads = DrawThreads();
+    if (DrawsAtOnce(nBandRows) &&
         DrawBandsAtOnce(plan, std::min(threads, static_cast<unsigned>(plan.nBands)), sink, release))
         return MAP_OUTPUT_OK;
     return DrawBandsInTurn(plan, sink, release);

@@ -58,6 +58,11 @@ public:
     MapOutputStatus DrawBands(int nBandRows, bool bBottomFirst, const BandSink& sink,
                               const std::function<void()>& release = nullptr);
 
+    // Whether DrawBands with bands of this many rows draws them on threads
+    // of its own (unless none can be had), the caller only handing them to
+    // the sink: a sink that keeps the caller busy then costs no drawing.
+    bool DrawsAtOnce(int nBandRows) const;
+
     // Whether DrawBand makes every pixel's fourth byte 0xFF (it does unless
     // told otherwise; encoders that drop the byte need not pay for it).
     void SetOpaque(bool bOpaque) { m_bOpaque = bOpaque; }
@@ -89,6 +94,8 @@ private:
     MapOutputStatus DrawBandsInTurn(const BandPlan& plan, const BandSink& sink,
                                     const std::function<void()>& release);
     // False when no section or thread could be had for them (nothing drawn).
+    BandPlan PlanBands(int nBandRows, bool bBottomFirst) const;
+    static unsigned DrawThreads();
     bool DrawBandsAtOnce(const BandPlan& plan, unsigned nThreads, const BandSink& sink,
                          const std::function<void()>& release);
 

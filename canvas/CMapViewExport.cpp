@@ -53,17 +53,20 @@ MapOutputStatus WriteBmp(CMapOutputPass& pass, CSafeFileWriter& writer)
     });
 }
 
-// The picture through a row writer into the stream, top band first. The
-// encoder works on one band on a thread of its own while the next band is
-// drawn.
+// The picture through a row writer into the stream, top band first. When
+// the caller draws the bands itself the encoder works on one band on a
+// thread of its own while the next band is drawn; when they are drawn on
+// threads of their own the caller encodes each as it comes, and its section
+// may be drawn over as soon as its rows are read.
 MapOutputStatus WriteRows(CMapOutputPass& pass, CPictureRowWriter& rows, CRasterFile* pStream, bool& bEncoded,
                           CString& strDetail)
 {
     bEncoded = rows.Start(pStream, pass.Width(), pass.Height());
     MapOutputStatus status = MAP_OUTPUT_OK;
     if (bEncoded) {
-        CBandEncoder encoder(rows);
+        CBandEncoder encoder(rows, !pass.DrawsAtOnce(pass.BandRows()));
         pass.SetOpaque(false); // the encoders drop the fourth byte
+        const std::function<void()> release = [&] { encoder.Wait(); };
         status = pass.DrawBands(
             pass.BandRows(), false,
             [&](CSectionBitmap& band, int) {
@@ -72,7 +75,7 @@ MapOutputStatus WriteRows(CMapOutputPass& pass, CPictureRowWriter& rows, CRaster
                 encoder.Encode(band);
                 return true;
             },
-            [&] { encoder.Wait(); });
+            encoder.HasThread() ? release : nullptr);
         bEncoded = encoder.Wait();
     }
     if (bEncoded && status == MAP_OUTPUT_OK)
@@ -204,14 +207,16 @@ MapOutputStatus CMapView::ExportMap(const CString& strPath, DWORD nFormat, CStri
     }
     bool encoded = true;
     MapOutputStatus drawn = MAP_OUTPUT_OK;
+    // kept past the commit: its threads end, and free its memory, while the
+    // file is flushed
+    CPngRowWriter pngRows;
     switch (nFormat) {
     case RASTER_FORMAT_BMP:
         drawn = WriteBmp(*pass, writer);
         break;
     case RASTER_FORMAT_PNG: {
         CSafeWriterStream out(writer);
-        CPngRowWriter rows;
-        drawn = WriteRows(*pass, rows, &out, encoded, *pDetail);
+        drawn = WriteRows(*pass, pngRows, &out, encoded, *pDetail);
         break;
     }
     case RASTER_FORMAT_GIF:

@@ -301,33 +301,70 @@ struct CPngRowWriter::Encoder {
         std::unique_lock<std::mutex> lock(mutex);
         for (;;) {
             wake.wait(lock, [this] { return stopping || !queue.empty() || !filtered.empty(); });
-            if (stopping)
+            if (stopping) {
+                // each worker frees its share of the blocks on its way out
+                while (!retired.empty()) {
+                    std::unique_ptr<Block> block = std::move(retired.back());
+                    retired.pop_back();
+                    lock.unlock();
+                    block.reset();
+                    lock.lock();
+                }
                 return;
-            if (!queue.empty()) {
-                Block* block = queue.front();
-                queue.pop_front();
-                lock.unlock();
-                block->failed = !FilterBlock(*block, width);
-                lock.lock();
-                filtered.push_back(block);
-                const bool callerGoesOn = --unread == 0 && awaitingRows;
-                lock.unlock();
-                if (callerGoesOn)
-                    finished.notify_one();
-                wake.notify_one();
-                lock.lock();
-                continue;
             }
-            Block* block = filtered.front();
-            filtered.pop_front();
-            lock.unlock();
-            const bool deflated = !block->failed && deflater.Deflate(*block, segmentBytes);
-            lock.lock();
-            block->failed = !deflated;
-            block->done = true;
-            if (awaitedBlocks > 0 && OldestDone(awaitedBlocks))
-                finished.notify_one();
+            if (!FilterNext(lock))
+                DeflateNext(lock, deflater);
         }
+    }
+
+    // Under the lock, which each lets go while it works: the rows of the
+    // oldest block not yet read filtered, or the oldest block filtered
+    // deflated. False when there was none.
+    bool FilterNext(std::unique_lock<std::mutex>& lock)
+    {
+        if (queue.empty())
+            return false;
+        Block* block = queue.front();
+        queue.pop_front();
+        lock.unlock();
+        const bool read = FilterBlock(*block, width);
+        lock.lock();
+        block->failed = !read;
+        filtered.push_back(block);
+        if (--unread == 0 && awaitingRows)
+            finished.notify_one();
+        wake.notify_one();
+        return true;
+    }
+    bool DeflateNext(std::unique_lock<std::mutex>& lock, BlockDeflater& deflater)
+    {
+        if (filtered.empty())
+            return false;
+        Block* block = filtered.front();
+        filtered.pop_front();
+        lock.unlock();
+        const bool deflated = !block->failed && deflater.Deflate(*block, segmentBytes);
+        lock.lock();
+        block->failed = !deflated;
+        block->done = true;
+        if (awaitedBlocks > 0 && OldestDone(awaitedBlocks))
+            finished.notify_one();
+        return true;
+    }
+
+    // Once every block is written: the workers end, and give the blocks'
+    // memory back on their way (freeing it takes as long as a few blocks'
+    // deflate), while the caller goes on.
+    void Retire()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            for (std::unique_ptr<Block>& block : spare)
+                retired.push_back(std::move(block));
+            spare.clear();
+            stopping = true;
+        }
+        wake.notify_all();
     }
 
     // The block being filled: it begins with the row above its first.
@@ -367,9 +404,7 @@ struct CPngRowWriter::Encoder {
         block->endsChunk = block->last || rowsOut % blockRows == 0;
         pending.push_back(std::move(filling));
         if (threads.empty()) {
-            if (!inHand)
-                inHand = std::make_unique<BlockDeflater>();
-            block->failed = !FilterBlock(*block, width) || !inHand->Deflate(*block, segmentBytes);
+            block->failed = !FilterBlock(*block, width) || !InHand().Deflate(*block, segmentBytes);
             block->done = true;
             return;
         }
@@ -381,10 +416,22 @@ struct CPngRowWriter::Encoder {
         wake.notify_one();
     }
 
-    // Waits for the oldest blocks in hand to be deflated.
+    // The caller's own deflate state, made when first wanted.
+    BlockDeflater& InHand()
+    {
+        if (!inHand)
+            inHand = std::make_unique<BlockDeflater>();
+        return *inHand;
+    }
+
+    // Waits for the oldest blocks in hand to be deflated. The caller's
+    // thread has a core of its own: while the workers are busy it filters
+    // and deflates what is queued rather than wait for a worker to be free.
     void WaitForOldest(size_t nBlocks)
     {
         std::unique_lock<std::mutex> lock(mutex);
+        while (!OldestDone(nBlocks) && (FilterNext(lock) || DeflateNext(lock, InHand()))) {
+        }
         awaitedBlocks = nBlocks;
         finished.wait(lock, [this, nBlocks] { return OldestDone(nBlocks); });
         awaitedBlocks = 0;
@@ -396,10 +443,11 @@ struct CPngRowWriter::Encoder {
                            [](const auto& block) { return block->done; });
     }
 
-    // Copies the lent rows of the block being filled, and waits until the
-    // workers read no lent row of the blocks submitted. The block's whole
-    // segments are submitted as they are, lent: only the rows past them are
-    // copied. A block cut there makes the bytes it would have made whole.
+    // Copies the lent rows of the block being filled, and sees that no lent
+    // row of the blocks submitted is left unread (reading them itself while
+    // the workers deflate). The block's whole segments are submitted as they
+    // are, lent: only the rows past them are copied. A block cut there makes
+    // the bytes it would have made whole.
     void ReturnRows()
     {
         if (rowsIn < height && filling && filling->rows >= segmentRows) {
@@ -431,13 +479,18 @@ struct CPngRowWriter::Encoder {
             lastRow = block.at[block.rows];
         }
         std::unique_lock<std::mutex> lock(mutex);
+        while (unread > 0 && FilterNext(lock)) {
+        }
         awaitingRows = true;
         finished.wait(lock, [this] { return unread == 0; });
         awaitingRows = false;
     }
 
-    // Blocks in hand before the caller waits for the oldest.
-    size_t MostPending() const { return threads.size() + 2; }
+    // Blocks in hand before the caller waits for the oldest (and, while it
+    // waits, works on them): one on each worker and about a band's worth
+    // more, so that the caller can lend a band's rows without stopping, and
+    // the workers are not left idle while the caller deflates a block.
+    size_t MostPending() const { return 2 * threads.size() + 2; }
 
     const int width;
     const int height;
@@ -454,6 +507,7 @@ struct CPngRowWriter::Encoder {
     std::unique_ptr<Block> filling;
     std::deque<std::unique_ptr<Block>> pending; // submitted, in the rows' order
     std::vector<std::unique_ptr<Block>> spare;
+    std::vector<std::unique_ptr<Block>> retired; // for the workers to free as they end
     std::mutex mutex;
     std::condition_variable wake; // work for the workers
     // What the caller waits for, the only thread that waits on finished: a
@@ -467,7 +521,7 @@ struct CPngRowWriter::Encoder {
     std::deque<Block*> filtered; // their rows read, not yet deflated
     bool stopping = false;
     std::vector<std::thread> threads;
-    std::unique_ptr<BlockDeflater> inHand; // with no workers
+    std::unique_ptr<BlockDeflater> inHand; // the caller's, when it deflates a block itself
 };
 
 // The rows of a segment: as many as stay short of SEGMENT_BYTES, at least one.
@@ -499,6 +553,7 @@ CPngRowWriter::~CPngRowWriter()
 void CPngRowWriter::Destroy()
 {
     m_pEncoder.reset();
+    m_pEnding.reset();
     if (m_png != nullptr) {
         delete static_cast<Output*>(png_get_io_ptr(m_png));
         png_destroy_write_struct(&m_png, &m_info);
@@ -593,7 +648,10 @@ bool CPngRowWriter::Finish()
         return Fail("Not enough image data");
     if (!WriteBlocks(true) || !PutChunk("IEND", nullptr, 0))
         return false;
+    m_pEncoder->Retire();
+    std::unique_ptr<Encoder> ending = std::move(m_pEncoder);
     Destroy();
+    m_pEnding = std::move(ending);
     return true;
 }
 

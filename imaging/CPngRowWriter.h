@@ -45,7 +45,10 @@ public:
     // Lent rows are filtered where they are, on the worker threads.
     bool LendRow(const BYTE* pPixels) override;
     bool ReturnRows() override;
-    // Fails unless every row of the picture came.
+    // Fails unless every row of the picture came. The worker threads end,
+    // and free the writer's memory, while the caller goes on (with the
+    // file's flush, say); the writer's end, or its next Start, waits for
+    // them.
     bool Finish() override;
 
 private:
@@ -63,5 +66,6 @@ private:
     png_structp m_png = nullptr;
     png_infop m_info = nullptr;
     std::unique_ptr<Encoder> m_pEncoder;
+    std::unique_ptr<Encoder> m_pEnding; // after Finish, its threads ending
     char m_message[256] = {};
 };

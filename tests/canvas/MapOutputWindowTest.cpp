@@ -447,6 +447,20 @@ TEST_F(MapOutputWindowTest, FailedExportsKeepTheEarlierFile)
              fullDisk = std::make_unique<FailingWriteOps>(FailingWriteOps::AtWrite, ERROR_DISK_FULL, 1000);
          },
          [&] { fullDisk.reset(); }, nullptr},
+        // the disk full while bands of a few rows are drawn on threads and
+        // encoded as they come
+        {"full disk",
+         [&] {
+             CMapOutputPass::SetBandRows(7);
+             CMapOutputPass::SetDrawThreads(3);
+             fullDisk = std::make_unique<FailingWriteOps>(FailingWriteOps::AtWrite, ERROR_DISK_FULL, 1000);
+         },
+         [&] {
+             fullDisk.reset();
+             CMapOutputPass::SetBandRows(0);
+             CMapOutputPass::SetDrawThreads(0);
+         },
+         nullptr},
         // exports draw in bands: a map is too large when not even a band of
         // one row can be made
         {"map too large", [] { CMapView::SetRenderPixelLimit(10); },

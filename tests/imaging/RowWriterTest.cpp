@@ -183,8 +183,10 @@ TEST(RowWriterTest, PngRowsOfEveryKindDecodeToTheRowsGiven)
 
 // Rows lent a band at a time, each band drawn over as soon as the writer
 // gave its rows back: the file is the file of the same rows written, on
-// worker threads and on the caller's thread alone, whether the bands end
-// where the writer's blocks of rows end or inside them.
+// worker threads, on one worker beside the caller (which reads and deflates
+// what the worker has not taken while it waits) and on the caller's thread
+// alone, whether the bands end where the writer's blocks of rows end or
+// inside them.
 TEST(RowWriterTest, PngOfLentRowsIsThePngOfTheRowsWritten)
 {
     const int wide = CPngRowWriter::BLOCK_PIXELS / 256;
@@ -195,7 +197,7 @@ TEST(RowWriterTest, PngOfLentRowsIsThePngOfTheRowsWritten)
     } cases[] = {{61, 23, 1},     {61, 23, 7}, {wide, 700, 37}, {wide, 700, block}, {wide, 700, block - 1},
                  {wide, 700, 700}};
     for (const auto& c : cases)
-        for (int workers : {3, 0}) {
+        for (int workers : {3, 1, 0}) {
             SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " in bands of " +
                          std::to_string(c.bandRows) + ", workers " + std::to_string(workers));
             CPngRowWriter::SetWorkers(workers);
@@ -265,6 +267,35 @@ TEST(RowWriterTest, JpegRowsDecodeCloseToTheRowsGiven)
     free(bytes);
     // top row first, red and blue where they belong: a swap or a flip would be far off
     EXPECT_LT(total / (width * height * 3), 3.0);
+}
+
+// A writer whose threads are still ending after its Finish refuses more rows
+// and a second Finish, and started again writes a second picture as a fresh
+// writer does.
+TEST(RowWriterTest, AFinishedPngWriterStartsAgain)
+{
+    const int wide = CPngRowWriter::BLOCK_PIXELS / 256;
+    const int height = 3 * CPngRowWriter::BlockRows(wide) + 9;
+    for (int workers : {3, 0}) {
+        SCOPED_TRACE("workers " + std::to_string(workers));
+        CPngRowWriter::SetWorkers(workers);
+        CRasterMemFile first, again, fresh;
+        ASSERT_TRUE(first.Open());
+        ASSERT_TRUE(again.Open());
+        ASSERT_TRUE(fresh.Open());
+        CPngRowWriter writer;
+        ASSERT_TRUE(WriteAll(writer, &first, 61, 23)) << writer.GetError();
+        const std::vector<DWORD> row(wide, 0x00FF8040u);
+        EXPECT_FALSE(writer.WriteRow(reinterpret_cast<const BYTE*>(row.data())));
+        EXPECT_FALSE(writer.Finish());
+        ASSERT_TRUE(WriteAll(writer, &again, wide, height)) << writer.GetError();
+        CPngRowWriter other;
+        ASSERT_TRUE(WriteAll(other, &fresh, wide, height)) << other.GetError();
+        CPngRowWriter::SetWorkers(-1);
+        ASSERT_EQ(again.Size(), fresh.Size());
+        EXPECT_EQ(memcmp(again.GetBuffer(false), fresh.GetBuffer(false), static_cast<size_t>(fresh.Size())),
+                  0);
+    }
 }
 
 // Library errors (a side JPEG cannot hold) and a full disk at any point
