@@ -213,15 +213,7 @@ protected:
                        client.top + client.Height() * (third + 1) / 3);
             View().RedrawWindow(&part, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
         }
-        const auto parts = WindowShot();
-        CRect window;
-        View().GetWindowRect(&window);
-        const int differences = Differences(*shot, *parts, CRect(0, 0, window.Width(), window.Height()));
-        if (differences != 0) {
-            Save(*shot, (name + ".bmp").c_str());
-            Save(*parts, (name + "-in-thirds.bmp").c_str());
-        }
-        return differences;
+        return WindowDifferences(*shot, *WindowShot(), name, "-in-thirds");
     }
 
     // The two bars' places in the window.

@@ -178,13 +178,19 @@ protected:
     int DifferencesFromAWholeRepaint(const std::string& name)
     {
         const auto shot = WindowShot();
-        const auto whole = WholeWindowRepaint();
+        return WindowDifferences(*shot, *WholeWindowRepaint(), name, "-whole");
+    }
+    // How many pixels of two pictures of the whole window differ; when any
+    // do, both are saved as NAME.bmp and NAME<SUFFIX>.bmp.
+    int WindowDifferences(const testing_support::PixelCanvas& shot, const testing_support::PixelCanvas& other,
+                          const std::string& name, const char* otherSuffix)
+    {
         CRect window;
         View().GetWindowRect(&window);
-        const int differences = Differences(*shot, *whole, CRect(0, 0, window.Width(), window.Height()));
+        const int differences = Differences(shot, other, CRect(0, 0, window.Width(), window.Height()));
         if (differences != 0) {
-            Save(*shot, (name + ".bmp").c_str());
-            Save(*whole, (name + "-whole.bmp").c_str());
+            Save(shot, (name + ".bmp").c_str());
+            Save(other, (name + otherSuffix + ".bmp").c_str());
         }
         return differences;
     }
