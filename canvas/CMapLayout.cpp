@@ -453,9 +453,13 @@ const CMapLayout::TopicPlace& CMapLayout::PlaceChanged(CDC* pDC, CMapTreeNode* p
         int start = nStart + place.nShift + place.nUp - std::min(place.nShift, 0);
         for (CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr; child = child->m_pNextSibling) {
             const int column = nColumn + ChildColumnOffset(child, size.cx, bRight);
-            const int up = KeptPlace(child).nUp;
-            const TopicPlace& placed = PlaceChanged(pDC, child, start - up, column, bRight);
-            start += placed.nHeight + placed.nDown - placed.nUp;
+            const TopicPlace& kid = KeptPlace(child);
+            // (a branch whose places were worked out ahead is placed ahead too)
+            if (m_bPlacingAhead && kid.bChanged && m_aboveAhead.count(child) == 0)
+                m_aheadStarts.push_back({child, start - kid.nUp, column, bRight});
+            else
+                PlaceChanged(pDC, child, start - kid.nUp, column, bRight);
+            start += kid.nHeight + kid.nDown - kid.nUp;
         }
     }
     place.nStart = nStart;
@@ -666,8 +670,10 @@ void CMapLayout::DropKeptPlaces()
     m_oldBranchReach.clear();
     m_bMeasuredAhead = false;
     m_bPlacedAhead = false;
+    m_bPlacingAhead = false;
     m_aheadRuns.clear();
     m_aboveAhead.clear();
+    m_aheadStarts.clear();
     m_bWholeMapChanged = true;
 }
 
@@ -721,9 +727,9 @@ bool CMapLayout::LayOutTopics(CDC* pDC, CSize client, bool bWhole, CRect& rcCont
     const TopicPlace& left = RefreshPlace(pDC, m_map.GetLeftRoot(), nullptr, false, bWhole);
     m_changedPath.clear();
     m_bMeasuredAhead = false;
+    m_bPlacingAhead = m_bPlacedAhead && !collecting;
     m_bPlacedAhead = false;
     m_aheadRuns.clear();
-    m_aboveAhead.clear();
     m_nRightExtent = right.nExtent;
     m_nLeftExtent = left.nExtent;
     m_sizeCentral = right.size;
@@ -732,6 +738,7 @@ bool CMapLayout::LayOutTopics(CDC* pDC, CSize client, bool bWhole, CRect& rcCont
     m_ptCentral = CPoint(client.cx / 2 - m_sizeCentral.cx / 2, client.cy / 2 - m_sizeCentral.cy / 2);
     PlaceChanged(pDC, m_map.GetRightRoot(), m_nRightTop, m_ptCentral.x, true);
     PlaceChanged(pDC, m_map.GetLeftRoot(), m_nLeftTop, m_ptCentral.x + m_sizeCentral.cx, false);
+    PlaceRunsAhead();
     const CPoint corners[2] = {CPoint(m_ptCentral.x, m_nRightTop),
                                CPoint(m_ptCentral.x + m_sizeCentral.cx, m_nLeftTop)};
     const TopicPlace* sides[2] = {&right, &left};

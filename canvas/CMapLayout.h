@@ -286,6 +286,18 @@ private:
     std::unordered_set<const CMapTreeNode*> m_aboveAhead;
     // While the layout works out the topics above the branches placed ahead.
     bool m_bPlacedAhead = false;
+    // While the layout places the topics above those branches, it notes
+    // where each branch starts; the threads then place the branches.
+    struct AheadStart {
+        CMapTreeNode* pTopic = nullptr;
+        int nStart = 0;
+        int nColumn = 0;
+        bool bRight = false;
+    };
+    bool m_bPlacingAhead = false;
+    std::vector<AheadStart> m_aheadStarts;
+    void PlaceRunsAhead();
+    static unsigned AheadThreads();
     int MemoReserve(CDC* pDC, const CMapTreeNode* pTopic);
     void ShiftUncles(CMapTreeNode* pTopic, int dy);
 

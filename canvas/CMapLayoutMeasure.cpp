@@ -33,6 +33,23 @@ const unsigned MOST_MEASURE_THREADS = 8;
 
 unsigned s_measureThreads = 0;
 
+// work(i) on up to nThreads threads at once, this one being the first (i =
+// 0); fewer when no more can be started.
+template <class Work> void OnThreads(unsigned nThreads, const Work& work)
+{
+    std::vector<std::thread> crew;
+    for (unsigned i = 1; i < nThreads; ++i) {
+        try {
+            crew.emplace_back(work, i);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    work(0u);
+    for (std::thread& thread : crew)
+        thread.join();
+}
+
 // The lines of the text in the font the DC has selected and whose widths
 // the table keeps (Steps 1 and 2 of measuring): each line as tall as it
 // measures (an empty one as tall as "A"), as wide as the widest. A text
@@ -294,9 +311,7 @@ void CMapLayout::SetMeasureThreads(unsigned nThreads)
 // left to the layout.
 void CMapLayout::MeasureShownAhead(CDC* pDC)
 {
-    const unsigned threads = s_measureThreads != 0
-                                 ? s_measureThreads
-                                 : std::min(std::thread::hardware_concurrency(), MOST_MEASURE_THREADS);
+    const unsigned threads = AheadThreads();
     if (!m_measures.IsEmpty() || threads < 2 || !CTextWidths::MeasuresBySum(pDC->m_hAttribDC))
         return;
     std::uint32_t shown = 0;
@@ -320,18 +335,8 @@ void CMapLayout::MeasureShownAhead(CDC* pDC)
     std::atomic<size_t> nextRun{0};
     const HDC hAttrib = pDC->m_hAttribDC;
     std::vector<AsideBounds> aside(threads);
-    std::vector<std::thread> crew;
-    for (unsigned i = 1; i < threads; ++i) {
-        try {
-            AsideBounds* own = &aside[i];
-            crew.emplace_back([this, hAttrib, &nextRun, own] { LayOutRuns(hAttrib, nextRun, *own); });
-        } catch (const std::system_error&) {
-            break;
-        }
-    }
-    LayOutRuns(hAttrib, nextRun, aside[0]);
-    for (std::thread& thread : crew)
-        thread.join();
+    OnThreads(threads,
+              [this, hAttrib, &nextRun, &aside](unsigned i) { LayOutRuns(hAttrib, nextRun, aside[i]); });
     for (const AsideBounds& kept : aside) {
         for (const auto& bounds : kept)
             m_asideBounds[bounds.first] = bounds.second;
@@ -347,6 +352,31 @@ void CMapLayout::MeasureShownAhead(CDC* pDC)
         }
     }
     m_bPlacedAhead = true;
+}
+
+unsigned CMapLayout::AheadThreads()
+{
+    return s_measureThreads != 0 ? s_measureThreads
+                                 : std::min(std::thread::hardware_concurrency(), MOST_MEASURE_THREADS);
+}
+
+// The branches of the runs are placed from where the layout noted they
+// start. Each thread writes only the topics, records and memo bubbles of
+// the branches it takes; nothing else changes while they run.
+void CMapLayout::PlaceRunsAhead()
+{
+    m_aboveAhead.clear();
+    if (m_bPlacingAhead) {
+        m_bPlacingAhead = false;
+        std::atomic<size_t> next{0};
+        OnThreads(AheadThreads(), [this, &next](unsigned) {
+            for (size_t i = next++; i < m_aheadStarts.size(); i = next++) {
+                const AheadStart& branch = m_aheadStarts[i];
+                PlaceChanged(nullptr, branch.pTopic, branch.nStart, branch.nColumn, branch.bRight);
+            }
+        });
+    }
+    m_aheadStarts.clear();
 }
 
 std::uint32_t CMapLayout::CountShown(const CMapTreeNode* pTopic)
