@@ -15,6 +15,7 @@
 // Coordinates are map coordinates throughout.
 #pragma once
 
+#include "canvas/CLayoutCrew.h"
 #include "canvas/CLayoutDamage.h"
 #include "canvas/CTextWidths.h"
 #include "canvas/CTopicSlots.h"
@@ -298,6 +299,11 @@ private:
     std::vector<AheadStart> m_aheadStarts;
     void PlaceRunsAhead();
     static unsigned AheadThreads();
+    // The threads of the work ahead, kept from the first layout that needs
+    // them (made again when the number asked for changes).
+    std::unique_ptr<CLayoutCrew> m_pCrew;
+    CLayoutCrew& Crew(unsigned nThreads);
+    unsigned m_nCrewAsked = 0;
     int MemoReserve(CDC* pDC, const CMapTreeNode* pTopic);
     void ShiftUncles(CMapTreeNode* pTopic, int dy);
 

@@ -8,7 +8,6 @@
 #include <atomic>
 #include <cmath>
 #include <new>
-#include <system_error>
 #include <thread>
 #include <unordered_map>
 
@@ -27,28 +26,11 @@ const int ICON_GAP = 10;
 const size_t MOST_LABEL_MEASURES = 1024;
 // Below this many shown topics the threads would cost more than they save.
 const std::uint32_t LEAST_MEASURED_AHEAD = 4096;
-// The slots a measuring thread takes at a time, and the most threads.
+// The most shown topics of a run a thread takes at a time, and the most threads.
 const std::uint32_t AHEAD_CHUNK = 2048;
 const unsigned MOST_MEASURE_THREADS = 8;
 
 unsigned s_measureThreads = 0;
-
-// work(i) on up to nThreads threads at once, this one being the first (i =
-// 0); fewer when no more can be started.
-template <class Work> void OnThreads(unsigned nThreads, const Work& work)
-{
-    std::vector<std::thread> crew;
-    for (unsigned i = 1; i < nThreads; ++i) {
-        try {
-            crew.emplace_back(work, i);
-        } catch (const std::system_error&) {
-            break;
-        }
-    }
-    work(0u);
-    for (std::thread& thread : crew)
-        thread.join();
-}
 
 // The lines of the text in the font the DC has selected and whose widths
 // the table keeps (Steps 1 and 2 of measuring): each line as tall as it
@@ -322,7 +304,8 @@ void CMapLayout::MeasureShownAhead(CDC* pDC)
     if (shown < LEAST_MEASURED_AHEAD)
         return;
     // (the records' first writes, most of their cost, on the threads too)
-    m_measures.Reserve(shown, threads);
+    CLayoutCrew& crew = Crew(threads);
+    m_measures.Reserve(shown, crew);
     m_aheadRuns.clear();
     m_aboveAhead.clear();
     const bool sides[] = {true, false};
@@ -334,9 +317,8 @@ void CMapLayout::MeasureShownAhead(CDC* pDC)
     m_bMeasuredAhead = true;
     std::atomic<size_t> nextRun{0};
     const HDC hAttrib = pDC->m_hAttribDC;
-    std::vector<AsideBounds> aside(threads);
-    OnThreads(threads,
-              [this, hAttrib, &nextRun, &aside](unsigned i) { LayOutRuns(hAttrib, nextRun, aside[i]); });
+    std::vector<AsideBounds> aside(crew.GetSize());
+    crew.Run([this, hAttrib, &nextRun, &aside](unsigned i) { LayOutRuns(hAttrib, nextRun, aside[i]); });
     for (const AsideBounds& kept : aside) {
         for (const auto& bounds : kept)
             m_asideBounds[bounds.first] = bounds.second;
@@ -360,6 +342,16 @@ unsigned CMapLayout::AheadThreads()
                                  : std::min(std::thread::hardware_concurrency(), MOST_MEASURE_THREADS);
 }
 
+CLayoutCrew& CMapLayout::Crew(unsigned nThreads)
+{
+    if (!m_pCrew || m_nCrewAsked != nThreads) {
+        m_pCrew.reset();
+        m_pCrew = std::make_unique<CLayoutCrew>(nThreads);
+        m_nCrewAsked = nThreads;
+    }
+    return *m_pCrew;
+}
+
 // The branches of the runs are placed from where the layout noted they
 // start. Each thread writes only the topics, records and memo bubbles of
 // the branches it takes; nothing else changes while they run.
@@ -369,7 +361,7 @@ void CMapLayout::PlaceRunsAhead()
     if (m_bPlacingAhead) {
         m_bPlacingAhead = false;
         std::atomic<size_t> next{0};
-        OnThreads(AheadThreads(), [this, &next](unsigned) {
+        Crew(AheadThreads()).Run([this, &next](unsigned) {
             for (size_t i = next++; i < m_aheadStarts.size(); i = next++) {
                 const AheadStart& branch = m_aheadStarts[i];
                 PlaceChanged(nullptr, branch.pTopic, branch.nStart, branch.nColumn, branch.bRight);
