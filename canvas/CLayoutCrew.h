@@ -1,5 +1,5 @@
 // CLayoutCrew: the threads a layout works on beside the window thread,
-// started once and kept, idle, between its jobs: starting a thread here
+// started once for a layout and kept, idle, between its jobs: starting a thread here
 // costs more than a big map's share of the work. A job is one function
 // that each thread runs once with its number, the caller's thread being
 // number 0; Run returns when every thread has finished it. The layout owns

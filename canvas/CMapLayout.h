@@ -299,11 +299,9 @@ private:
     std::vector<AheadStart> m_aheadStarts;
     void PlaceRunsAhead();
     static unsigned AheadThreads();
-    // The threads of the work ahead, kept from the first layout that needs
-    // them (made again when the number asked for changes).
+    // The threads of the work ahead, from the measures to the places (their
+    // layout ends them).
     std::unique_ptr<CLayoutCrew> m_pCrew;
-    CLayoutCrew& Crew(unsigned nThreads);
-    unsigned m_nCrewAsked = 0;
     int MemoReserve(CDC* pDC, const CMapTreeNode* pTopic);
     void ShiftUncles(CMapTreeNode* pTopic, int dy);
 

@@ -304,7 +304,8 @@ void CMapLayout::MeasureShownAhead(CDC* pDC)
     if (shown < LEAST_MEASURED_AHEAD)
         return;
     // (the records' first writes, most of their cost, on the threads too)
-    CLayoutCrew& crew = Crew(threads);
+    m_pCrew = std::make_unique<CLayoutCrew>(threads);
+    CLayoutCrew& crew = *m_pCrew;
     m_measures.Reserve(shown, crew);
     m_aheadRuns.clear();
     m_aboveAhead.clear();
@@ -342,16 +343,6 @@ unsigned CMapLayout::AheadThreads()
                                  : std::min(std::thread::hardware_concurrency(), MOST_MEASURE_THREADS);
 }
 
-CLayoutCrew& CMapLayout::Crew(unsigned nThreads)
-{
-    if (!m_pCrew || m_nCrewAsked != nThreads) {
-        m_pCrew.reset();
-        m_pCrew = std::make_unique<CLayoutCrew>(nThreads);
-        m_nCrewAsked = nThreads;
-    }
-    return *m_pCrew;
-}
-
 // The branches of the runs are placed from where the layout noted they
 // start. Each thread writes only the topics, records and memo bubbles of
 // the branches it takes; nothing else changes while they run.
@@ -361,7 +352,7 @@ void CMapLayout::PlaceRunsAhead()
     if (m_bPlacingAhead) {
         m_bPlacingAhead = false;
         std::atomic<size_t> next{0};
-        Crew(AheadThreads()).Run([this, &next](unsigned) {
+        m_pCrew->Run([this, &next](unsigned) {
             for (size_t i = next++; i < m_aheadStarts.size(); i = next++) {
                 const AheadStart& branch = m_aheadStarts[i];
                 PlaceChanged(nullptr, branch.pTopic, branch.nStart, branch.nColumn, branch.bRight);
@@ -369,6 +360,7 @@ void CMapLayout::PlaceRunsAhead()
         });
     }
     m_aheadStarts.clear();
+    m_pCrew.reset();
 }
 
 std::uint32_t CMapLayout::CountShown(const CMapTreeNode* pTopic)
