@@ -320,6 +320,10 @@ void CMapLayout::MeasureShownAhead(CDC* pDC)
     const HDC hAttrib = pDC->m_hAttribDC;
     std::vector<AsideBounds> aside(crew.GetSize());
     crew.Run([this, hAttrib, &nextRun, &aside](unsigned i) { LayOutRuns(hAttrib, nextRun, aside[i]); });
+    size_t asideCount = m_asideBounds.size();
+    for (const AsideBounds& kept : aside)
+        asideCount += kept.size();
+    m_asideBounds.reserve(asideCount);
     for (const AsideBounds& kept : aside) {
         for (const auto& bounds : kept)
             m_asideBounds[bounds.first] = bounds.second;
