@@ -246,7 +246,7 @@ int CMapLayout::MeasureExtent(CDC* pDC, CMapTreeNode* pTopic, int nDepth, bool b
 // with the same arithmetic as LayoutSubtree, MeasureExtent and PlaceTopics,
 // relative to the subtree's start and the topic's column.
 CMapLayout::TopicPlace& CMapLayout::RefreshPlace(CDC* pDC, CMapTreeNode* pTopic, const CMapTreeNode* pPrev,
-                                                 bool bRight, bool bWhole)
+                                                 bool bRight, bool bWhole, AsideBounds* pAside)
 {
     const bool root = m_map.IsRootTopic(pTopic) != 0;
     // the entry stays where it is while the children's are added
@@ -273,10 +273,12 @@ CMapLayout::TopicPlace& CMapLayout::RefreshPlace(CDC* pDC, CMapTreeNode* pTopic,
     if (pTopic->m_bExpanded) {
         const CMapTreeNode* prev = nullptr;
         for (CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr; child = child->m_pNextSibling) {
-            const bool whole = wholeChildren || NeedsWholeRefresh(child, pTopic, bRight);
+            // (a branch placed ahead is as the threads left it)
+            const bool ahead = m_bPlacedAhead && m_aboveAhead.count(child) == 0;
+            const bool whole = !ahead && (wholeChildren || NeedsWholeRefresh(child, pTopic, bRight));
             TopicPlace* kept = nullptr;
-            if (whole || m_changedPath.count(child) != 0) {
-                kept = &RefreshPlace(pDC, child, prev, bRight, whole);
+            if (whole || (!ahead && m_changedPath.count(child) != 0)) {
+                kept = &RefreshPlace(pDC, child, prev, bRight, whole, pAside);
             } else {
                 // nothing in the branch changed: only its row may have
                 kept = &KeptPlace(child);
@@ -351,7 +353,7 @@ CMapLayout::TopicPlace& CMapLayout::RefreshPlace(CDC* pDC, CMapTreeNode* pTopic,
     place.nUp = up;
     place.reach = reach;
     place.bBounds = hasBounds;
-    KeepBounds(pTopic, place, bounds);
+    KeepBounds(pTopic, place, bounds, pAside);
     place.pParent = pTopic->m_pParent;
     place.pPrev = pPrev;
     place.bRight = bRight;
@@ -451,9 +453,13 @@ const CMapLayout::TopicPlace& CMapLayout::PlaceChanged(CDC* pDC, CMapTreeNode* p
         int start = nStart + place.nShift + place.nUp - std::min(place.nShift, 0);
         for (CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr; child = child->m_pNextSibling) {
             const int column = nColumn + ChildColumnOffset(child, size.cx, bRight);
-            const int up = KeptPlace(child).nUp;
-            const TopicPlace& placed = PlaceChanged(pDC, child, start - up, column, bRight);
-            start += placed.nHeight + placed.nDown - placed.nUp;
+            const TopicPlace& kid = KeptPlace(child);
+            // (a branch whose places were worked out ahead is placed ahead too)
+            if (m_bPlacingAhead && kid.bChanged && m_aboveAhead.count(child) == 0)
+                m_aheadStarts.push_back({child, start - kid.nUp, column, bRight});
+            else
+                PlaceChanged(pDC, child, start - kid.nUp, column, bRight);
+            start += kid.nHeight + kid.nDown - kid.nUp;
         }
     }
     place.nStart = nStart;
@@ -512,10 +518,13 @@ CRect CMapLayout::BoundsOf(const CMapTreeNode* pTopic, const TopicPlace& place) 
     return kept != m_asideBounds.end() ? kept->second : CRect();
 }
 
-void CMapLayout::KeepBounds(const CMapTreeNode* pTopic, TopicPlace& place, const CRect& bounds)
+void CMapLayout::KeepBounds(const CMapTreeNode* pTopic, TopicPlace& place, const CRect& bounds,
+                            AsideBounds* pAside)
 {
     const bool aside = place.bBounds && MarginRound(bounds) != place.reach;
-    if (aside)
+    if (aside && pAside != nullptr)
+        pAside->emplace_back(pTopic, bounds);
+    else if (aside)
         m_asideBounds[pTopic] = bounds;
     else if (place.bBoundsAside)
         m_asideBounds.erase(pTopic);
@@ -537,7 +546,9 @@ void CMapLayout::KeepPlacedMemo(const CMapTreeNode* pTopic, const CTopicMemo* pM
         m_memoMeasures.erase(pTopic);
         return;
     }
-    MeasuredMemo& kept = m_memoMeasures[pTopic];
+    // (found, not inserted: the threads working ahead write the entries made for them)
+    const auto found = m_memoMeasures.find(pTopic);
+    MeasuredMemo& kept = found != m_memoMeasures.end() ? found->second : m_memoMeasures[pTopic];
     kept.pPlaced = pMemo;
     kept.placed = size;
 }
@@ -658,6 +669,11 @@ void CMapLayout::DropKeptPlaces()
     m_asideBounds.clear();
     m_oldBranchReach.clear();
     m_bMeasuredAhead = false;
+    m_bPlacedAhead = false;
+    m_bPlacingAhead = false;
+    m_aheadRuns.clear();
+    m_aboveAhead.clear();
+    m_aheadStarts.clear();
     m_bWholeMapChanged = true;
 }
 
@@ -711,6 +727,9 @@ bool CMapLayout::LayOutTopics(CDC* pDC, CSize client, bool bWhole, CRect& rcCont
     const TopicPlace& left = RefreshPlace(pDC, m_map.GetLeftRoot(), nullptr, false, bWhole);
     m_changedPath.clear();
     m_bMeasuredAhead = false;
+    m_bPlacingAhead = m_bPlacedAhead && !collecting;
+    m_bPlacedAhead = false;
+    m_aheadRuns.clear();
     m_nRightExtent = right.nExtent;
     m_nLeftExtent = left.nExtent;
     m_sizeCentral = right.size;
@@ -719,6 +738,7 @@ bool CMapLayout::LayOutTopics(CDC* pDC, CSize client, bool bWhole, CRect& rcCont
     m_ptCentral = CPoint(client.cx / 2 - m_sizeCentral.cx / 2, client.cy / 2 - m_sizeCentral.cy / 2);
     PlaceChanged(pDC, m_map.GetRightRoot(), m_nRightTop, m_ptCentral.x, true);
     PlaceChanged(pDC, m_map.GetLeftRoot(), m_nLeftTop, m_ptCentral.x + m_sizeCentral.cx, false);
+    PlaceRunsAhead();
     const CPoint corners[2] = {CPoint(m_ptCentral.x, m_nRightTop),
                                CPoint(m_ptCentral.x + m_sizeCentral.cx, m_nLeftTop)};
     const TopicPlace* sides[2] = {&right, &left};

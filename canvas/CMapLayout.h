@@ -15,6 +15,7 @@
 // Coordinates are map coordinates throughout.
 #pragma once
 
+#include "canvas/CLayoutCrew.h"
 #include "canvas/CLayoutDamage.h"
 #include "canvas/CTextWidths.h"
 #include "canvas/CTopicSlots.h"
@@ -33,6 +34,7 @@
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 class CMapLayout {
@@ -257,19 +259,58 @@ private:
     static CSize TopicBox(CSize lines, const CMapNode* pTopic, bool bRoot);
     // With no measures kept, every shown topic is measured before the
     // layout, on several threads when there are many (the sizes do not
-    // depend on each other); the layout then takes them as they are.
+    // depend on each other), and the threads work out the places of whole
+    // branches too (a branch's place depends only on its own topics); the
+    // layout then takes them as they are and works out only the topics
+    // above those branches.
     void MeasureShownAhead(CDC* pDC);
-    void HandOutSlots(const CMapTreeNode* pTopic);
+    // Sibling branches whose shown topics hold a row of slots, which one
+    // thread measures and works out the places of.
+    struct AheadRun {
+        const CMapTreeNode* pFirst = nullptr;
+        const CMapTreeNode* pPrev = nullptr; // the sibling above the first
+        std::uint32_t nBranches = 0;
+        std::uint32_t nFirstSlot = 0;
+        std::uint32_t nSlots = 0;
+        bool bRight = false;
+        bool bDone = false; // written by its thread only
+    };
+    using AsideBounds = std::vector<std::pair<const CMapTreeNode*, CRect>>;
+    // Hands out the slots of the topic's shown subtree in the order of a
+    // walk and returns how many; a topic above the branches the threads
+    // take goes into m_aboveAhead.
+    std::uint32_t HandOutSlots(const CMapTreeNode* pTopic, bool bRight, bool bRoot);
     static std::uint32_t CountShown(const CMapTreeNode* pTopic);
-    void MeasureSlots(HDC hAttrib, std::atomic<std::uint32_t>& nNextSlot, std::uint32_t nSlots);
+    void LayOutRuns(HDC hAttrib, std::atomic<size_t>& nNextRun, AsideBounds& aside);
     bool m_bMeasuredAhead = false;
+    std::vector<AheadRun> m_aheadRuns;
+    std::unordered_set<const CMapTreeNode*> m_aboveAhead;
+    // While the layout works out the topics above the branches placed ahead.
+    bool m_bPlacedAhead = false;
+    // While the layout places the topics above those branches, it notes
+    // where each branch starts; the threads then place the branches.
+    struct AheadStart {
+        CMapTreeNode* pTopic = nullptr;
+        int nStart = 0;
+        int nColumn = 0;
+        bool bRight = false;
+    };
+    bool m_bPlacingAhead = false;
+    std::vector<AheadStart> m_aheadStarts;
+    void PlaceRunsAhead();
+    static unsigned AheadThreads();
+    // The threads of the work ahead, from the measures to the places (their
+    // layout ends them).
+    std::unique_ptr<CLayoutCrew> m_pCrew;
     int MemoReserve(CDC* pDC, const CMapTreeNode* pTopic);
     void ShiftUncles(CMapTreeNode* pTopic, int dy);
 
     // bWhole: every shown topic of the branch is recomputed; otherwise only
     // the children on the way to a noted topic, the others as they were.
+    // pAside: on a thread working ahead, where the subtrees' boxes kept
+    // aside go instead (the window thread adds them).
     TopicPlace& RefreshPlace(CDC* pDC, CMapTreeNode* pTopic, const CMapTreeNode* pPrev, bool bRight,
-                             bool bWhole);
+                             bool bWhole, AsideBounds* pAside = nullptr);
     // Whether a child has no kept place that still fits it: new, shown for
     // the first time, or moved to another parent or side.
     bool NeedsWholeRefresh(const CMapTreeNode* pChild, const CMapTreeNode* pParent, bool bRight) const;
@@ -283,7 +324,7 @@ private:
     void KeepPlacedMemo(const CMapTreeNode* pTopic, const CTopicMemo* pMemo, CSize size);
     // The place takes the subtree's boxes, kept aside when its reach does
     // not give them.
-    void KeepBounds(const CMapTreeNode* pTopic, TopicPlace& place, const CRect& bounds);
+    void KeepBounds(const CMapTreeNode* pTopic, TopicPlace& place, const CRect& bounds, AsideBounds* pAside);
     // Where PlaceChanged put a topic that is not a root with children (which
     // stands at the centre and is placed afresh by every layout): the
     // place's column and start as they move with the topic.

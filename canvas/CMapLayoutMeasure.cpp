@@ -8,7 +8,6 @@
 #include <atomic>
 #include <cmath>
 #include <new>
-#include <system_error>
 #include <thread>
 #include <unordered_map>
 
@@ -27,7 +26,7 @@ const int ICON_GAP = 10;
 const size_t MOST_LABEL_MEASURES = 1024;
 // Below this many shown topics the threads would cost more than they save.
 const std::uint32_t LEAST_MEASURED_AHEAD = 4096;
-// The slots a measuring thread takes at a time, and the most threads.
+// The most shown topics of a run a thread takes at a time, and the most threads.
 const std::uint32_t AHEAD_CHUNK = 2048;
 const unsigned MOST_MEASURE_THREADS = 8;
 
@@ -213,10 +212,12 @@ CSize CMapLayout::MeasureMemo(CDC* pDC, const CMapNode* pTopic)
 {
     if (!pTopic->m_pMemo)
         return CSize(0, 0);
-    MeasuredMemo& kept = m_memoMeasures[pTopic];
     const std::uint64_t digest = MemoMeasureDigest(pTopic);
-    if (kept.nDigest == digest && kept.nDigest != 0)
-        return kept.size;
+    // (found, not inserted: the threads working ahead read the entries made for them)
+    const auto found = m_memoMeasures.find(pTopic);
+    if (found != m_memoMeasures.end() && found->second.nDigest == digest && digest != 0)
+        return found->second.size;
+    MeasuredMemo& kept = found != m_memoMeasures.end() ? found->second : m_memoMeasures[pTopic];
     kept.size = MeasureLines(pDC, pTopic->m_pMemo->GetTextRef(), pTopic->m_strFont, pTopic->m_nSize);
     kept.nDigest = digest;
     return kept.size;
@@ -283,15 +284,16 @@ void CMapLayout::SetMeasureThreads(unsigned nThreads)
 }
 
 // The slots are handed out in the order of a walk of the shown topics (the
-// records were empty), each topic's font is made, and the threads measure
-// the slots' topics in chunks. (A topic folded away has no slot: the
-// layout never asks for it.) A record a thread could not measure keeps
-// its empty size, and the layout measures it as before.
+// records were empty), each topic's font is made, and the threads take the
+// runs of branches in turn: each measures a run's topics and works out
+// their places. (A topic folded away has no slot: the layout never asks
+// for it.) A run a thread could not finish is worked out here as the
+// layout does it; a record a thread could not measure keeps its empty size,
+// and the layout measures it as before. The topics above the runs are
+// left to the layout.
 void CMapLayout::MeasureShownAhead(CDC* pDC)
 {
-    const unsigned threads = s_measureThreads != 0
-                                 ? s_measureThreads
-                                 : std::min(std::thread::hardware_concurrency(), MOST_MEASURE_THREADS);
+    const unsigned threads = AheadThreads();
     if (!m_measures.IsEmpty() || threads < 2 || !CTextWidths::MeasuresBySum(pDC->m_hAttribDC))
         return;
     std::uint32_t shown = 0;
@@ -302,26 +304,67 @@ void CMapLayout::MeasureShownAhead(CDC* pDC)
     if (shown < LEAST_MEASURED_AHEAD)
         return;
     // (the records' first writes, most of their cost, on the threads too)
-    m_measures.Reserve(shown, threads);
-    for (CMapTreeNode* root : {m_map.GetRightRoot(), m_map.GetLeftRoot()}) {
-        if (root != nullptr)
-            HandOutSlots(root);
+    m_pCrew = std::make_unique<CLayoutCrew>(threads);
+    CLayoutCrew& crew = *m_pCrew;
+    m_measures.Reserve(shown, crew);
+    m_aheadRuns.clear();
+    m_aboveAhead.clear();
+    const bool sides[] = {true, false};
+    for (bool right : sides) {
+        if (CMapTreeNode* root = right ? m_map.GetRightRoot() : m_map.GetLeftRoot())
+            HandOutSlots(root, right, true);
     }
-    const std::uint32_t slots = m_measures.GetCount();
-    std::atomic<std::uint32_t> nextSlot{0};
+    // (read by the threads from here on: nothing changes them while they run)
+    m_bMeasuredAhead = true;
+    std::atomic<size_t> nextRun{0};
     const HDC hAttrib = pDC->m_hAttribDC;
-    std::vector<std::thread> crew;
-    for (unsigned i = 1; i < threads; ++i) {
-        try {
-            crew.emplace_back([this, hAttrib, &nextSlot, slots] { MeasureSlots(hAttrib, nextSlot, slots); });
-        } catch (const std::system_error&) {
-            break;
+    std::vector<AsideBounds> aside(crew.GetSize());
+    crew.Run([this, hAttrib, &nextRun, &aside](unsigned i) { LayOutRuns(hAttrib, nextRun, aside[i]); });
+    size_t asideCount = m_asideBounds.size();
+    for (const AsideBounds& kept : aside)
+        asideCount += kept.size();
+    m_asideBounds.reserve(asideCount);
+    for (const AsideBounds& kept : aside) {
+        for (const auto& bounds : kept)
+            m_asideBounds[bounds.first] = bounds.second;
+    }
+    for (const AheadRun& run : m_aheadRuns) {
+        if (run.bDone)
+            continue;
+        const CMapTreeNode* prev = run.pPrev;
+        CMapTreeNode* branch = const_cast<CMapTreeNode*>(run.pFirst);
+        for (std::uint32_t i = 0; i < run.nBranches; ++i, branch = branch->m_pNextSibling) {
+            RefreshPlace(pDC, branch, prev, run.bRight, true);
+            prev = branch;
         }
     }
-    MeasureSlots(hAttrib, nextSlot, slots);
-    for (std::thread& thread : crew)
-        thread.join();
-    m_bMeasuredAhead = true;
+    m_bPlacedAhead = true;
+}
+
+unsigned CMapLayout::AheadThreads()
+{
+    return s_measureThreads != 0 ? s_measureThreads
+                                 : std::min(std::thread::hardware_concurrency(), MOST_MEASURE_THREADS);
+}
+
+// The branches of the runs are placed from where the layout noted they
+// start. Each thread writes only the topics, records and memo bubbles of
+// the branches it takes; nothing else changes while they run.
+void CMapLayout::PlaceRunsAhead()
+{
+    m_aboveAhead.clear();
+    if (m_bPlacingAhead) {
+        m_bPlacingAhead = false;
+        std::atomic<size_t> next{0};
+        m_pCrew->Run([this, &next](unsigned) {
+            for (size_t i = next++; i < m_aheadStarts.size(); i = next++) {
+                const AheadStart& branch = m_aheadStarts[i];
+                PlaceChanged(nullptr, branch.pTopic, branch.nStart, branch.nColumn, branch.bRight);
+            }
+        });
+    }
+    m_aheadStarts.clear();
+    m_pCrew.reset();
 }
 
 std::uint32_t CMapLayout::CountShown(const CMapTreeNode* pTopic)
@@ -335,23 +378,61 @@ std::uint32_t CMapLayout::CountShown(const CMapTreeNode* pTopic)
     return n;
 }
 
-void CMapLayout::HandOutSlots(const CMapTreeNode* pTopic)
+// A branch of at most AHEAD_CHUNK shown topics joins the run of its elder
+// siblings while the run stays within AHEAD_CHUNK slots; a larger one is
+// split the same way below its topic, which the layout works out. A
+// branch's topics hold its slots from its own on, so a run's slots are a
+// row.
+std::uint32_t CMapLayout::HandOutSlots(const CMapTreeNode* pTopic, bool bRight, bool bRoot)
 {
+    const std::uint32_t first = m_measures.GetCount();
     m_measures.Get(pTopic);
-    if (!pTopic->m_text.m_strText.IsEmpty())
+    if (!pTopic->m_text.m_strText.IsEmpty() || (pTopic->m_pMemo && !pTopic->m_pMemo->GetTextRef().IsEmpty()))
         FontEntry(pTopic->m_strFont, pTopic->m_nSize);
-    if (pTopic->m_bExpanded) {
-        for (const CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr;
-             child = child->m_pNextSibling)
-            HandOutSlots(child);
+    // (the entry the thread measures the memo into)
+    if (pTopic->m_pMemo)
+        m_memoMeasures[pTopic];
+    if (!pTopic->m_bExpanded)
+        return 1;
+    AheadRun run;
+    const auto endRun = [this, &run] {
+        if (run.nBranches != 0)
+            m_aheadRuns.push_back(run);
+        run.nBranches = 0;
+        run.nSlots = 0;
+    };
+    const CMapTreeNode* prev = nullptr;
+    for (const CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr; child = child->m_pNextSibling) {
+        const std::uint32_t start = m_measures.GetCount();
+        const std::uint32_t slots = HandOutSlots(child, bRight, false);
+        if (slots > AHEAD_CHUNK || run.nSlots + slots > AHEAD_CHUNK)
+            endRun();
+        if (slots <= AHEAD_CHUNK) {
+            if (run.nBranches == 0) {
+                run.pFirst = child;
+                run.pPrev = prev;
+                run.nFirstSlot = start;
+                run.bRight = bRight;
+            }
+            ++run.nBranches;
+            run.nSlots += slots;
+        }
+        prev = child;
     }
+    const std::uint32_t slots = m_measures.GetCount() - first;
+    if (bRoot || slots > AHEAD_CHUNK) {
+        endRun();
+        m_aboveAhead.insert(pTopic);
+    }
+    return slots;
 }
 
-// One thread's share: it writes only the records of the chunks it takes,
-// and measures in a DC and with widths tables of its own. The topics, the
-// fonts and the slots' blocks are only read while the threads run (the
-// window thread is one of them and changes nothing else meanwhile).
-void CMapLayout::MeasureSlots(HDC hAttrib, std::atomic<std::uint32_t>& nNextSlot, std::uint32_t nSlots)
+// One thread's share: it writes only the records of the runs it takes (and
+// their memos' entries), and measures in a DC and with widths tables of its
+// own. The topics, the fonts, the slots' blocks and the tables of measures
+// are only read while the threads run (the window thread is one of them and
+// changes nothing else meanwhile).
+void CMapLayout::LayOutRuns(HDC hAttrib, std::atomic<size_t>& nNextRun, AsideBounds& aside)
 {
     const HDC hDC = ::CreateCompatibleDC(hAttrib);
     if (hDC == nullptr)
@@ -366,35 +447,55 @@ void CMapLayout::MeasureSlots(HDC hAttrib, std::atomic<std::uint32_t>& nNextSlot
     CTextWidths* fontWidths = nullptr;
     std::string face;
     int size = 0;
-    try {
-        for (std::uint32_t first = same ? nNextSlot.fetch_add(AHEAD_CHUNK) : nSlots; first < nSlots;
-             first = nNextSlot.fetch_add(AHEAD_CHUNK)) {
-            const std::uint32_t end = std::min(nSlots, first + AHEAD_CHUNK);
-            for (std::uint32_t slot = first; slot < end; ++slot) {
+    const auto selectFont = [&](const CMapTreeNode* topic) {
+        if (font != nullptr && topic->m_nSize == size && face == topic->m_strFont.GetString())
+            return;
+        face = topic->m_strFont.GetString();
+        size = topic->m_nSize;
+        font = &m_fonts.find(std::make_pair(face, FontTenths(size)))->second;
+        std::unique_ptr<CTextWidths>& kept = widths[font];
+        if (!kept)
+            kept = std::make_unique<CTextWidths>();
+        fontWidths = kept.get();
+        ::SelectObject(hDC, font->pFont->m_hObject);
+    };
+    for (size_t next = same ? nNextRun++ : m_aheadRuns.size(); next < m_aheadRuns.size(); next = nNextRun++) {
+        AheadRun& run = m_aheadRuns[next];
+        try {
+            for (std::uint32_t slot = run.nFirstSlot; slot < run.nFirstSlot + run.nSlots; ++slot) {
                 const CMapTreeNode* topic = m_measures.OwnerAt(slot);
                 const bool root = m_map.IsRootTopic(topic) != 0;
                 CSize lines(0, 0);
                 const CString& text = topic->m_text.m_strText;
                 if (!text.IsEmpty()) {
-                    if (font == nullptr || topic->m_nSize != size || face != topic->m_strFont.GetString()) {
-                        face = topic->m_strFont.GetString();
-                        size = topic->m_nSize;
-                        font = &m_fonts.find(std::make_pair(face, FontTenths(size)))->second;
-                        std::unique_ptr<CTextWidths>& kept = widths[font];
-                        if (!kept)
-                            kept = std::make_unique<CTextWidths>();
-                        fontWidths = kept.get();
-                        ::SelectObject(hDC, font->pFont->m_hObject);
-                    }
+                    selectFont(topic);
                     lines = LinesExtent(*fontWidths, hDC, text);
                 }
                 Measured& record = m_measures.RecordAt(slot);
                 record.size = TopicBox(lines, topic, root);
                 record.nDigest = MeasureDigest(topic, root);
+                if (topic->m_pMemo) {
+                    const CString& memo = topic->m_pMemo->GetTextRef();
+                    MeasuredMemo& kept = m_memoMeasures.find(topic)->second;
+                    kept.size = CSize(0, 0);
+                    if (!memo.IsEmpty()) {
+                        selectFont(topic);
+                        kept.size = LinesExtent(*fontWidths, hDC, memo);
+                    }
+                    kept.nDigest = MemoMeasureDigest(topic);
+                }
             }
+            // (every topic of the run is measured: its places need no DC)
+            const CMapTreeNode* prev = run.pPrev;
+            CMapTreeNode* branch = const_cast<CMapTreeNode*>(run.pFirst);
+            for (std::uint32_t i = 0; i < run.nBranches; ++i, branch = branch->m_pNextSibling) {
+                RefreshPlace(nullptr, branch, prev, run.bRight, true, &aside);
+                prev = branch;
+            }
+            run.bDone = true;
+        } catch (const std::bad_alloc&) {
+            // the rest of the run is measured and worked out by the layout
         }
-    } catch (const std::bad_alloc&) {
-        // the rest of its chunk is measured by the layout
     }
     ::SelectObject(hDC, hOldFont);
     ::DeleteDC(hDC);

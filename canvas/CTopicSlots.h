@@ -10,13 +10,13 @@
 // take them from each other and measure again each time.
 #pragma once
 
+#include "canvas/CLayoutCrew.h"
 #include "document/CMapTreeNode.h"
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <system_error>
-#include <thread>
+#include <new>
 #include <vector>
 
 template <class Record> class CTopicSlots {
@@ -68,9 +68,9 @@ public:
     std::uint32_t GetCount() const { return m_nUsed; }
     const CMapTreeNode* OwnerAt(std::uint32_t nSlot) const { return At(nSlot).pOwner; }
     Record& RecordAt(std::uint32_t nSlot) const { return At(nSlot).record; }
-    // Room for nSlots records in all, the blocks made on up to nThreads
-    // threads at once (their first writes are most of their cost).
-    void Reserve(std::uint32_t nSlots, unsigned nThreads)
+    // Room for nSlots records in all, the blocks made on the crew's threads
+    // (their first writes are most of their cost).
+    void Reserve(std::uint32_t nSlots, CLayoutCrew& crew)
     {
         const size_t first = m_blocks.size();
         const size_t blocks = (static_cast<size_t>(nSlots) + BLOCK - 1) / BLOCK;
@@ -78,21 +78,18 @@ public:
             return;
         m_blocks.resize(blocks);
         std::atomic<size_t> next{first};
-        const auto make = [this, &next, blocks] {
-            for (size_t i = next++; i < blocks; i = next++)
-                m_blocks[i] = std::make_unique<Entry[]>(BLOCK);
-        };
-        std::vector<std::thread> crew;
-        for (unsigned i = 1; i < nThreads; ++i) {
+        crew.Run([this, &next, blocks](unsigned) {
             try {
-                crew.emplace_back(make);
-            } catch (const std::system_error&) {
-                break;
+                for (size_t i = next++; i < blocks; i = next++)
+                    m_blocks[i] = std::make_unique<Entry[]>(BLOCK);
+            } catch (const std::bad_alloc&) {
+                // made below
             }
+        });
+        for (size_t i = first; i < blocks; ++i) {
+            if (!m_blocks[i])
+                m_blocks[i] = std::make_unique<Entry[]>(BLOCK);
         }
-        make();
-        for (std::thread& thread : crew)
-            thread.join();
     }
     // Every record goes, with its memory. (The topics' slots are left as
     // they are: some of the topics may be gone.)

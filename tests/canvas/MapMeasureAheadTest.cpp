@@ -1,7 +1,8 @@
 // A large map's first layout measures its shown topics on several threads
 // before it places them: the sizes, the boxes and the pixels must be those
 // the layout gives when it measures every topic itself, at every zoom, with
-// mixed faces, sizes, markers, link marks, empty and many-line texts; and a
+// mixed faces, sizes, markers, link marks, empty and many-line texts, memos,
+// frames and the user's shifts and gaps, branches of every size; and a
 // relayout after an edit must start from them as from its own.
 #include "MapViewFixture.h"
 
@@ -40,7 +41,51 @@ void FillMap(CMapView& view)
             leaf->m_attachment.m_nFlag = n % 11 == 0;
             if (n % 97 == 0)
                 leaf->m_pMemo.reset(new CTopicMemo("备注\nmemo"));
+            // the user's shifts and gaps, down and up, on leaves
+            if (n % 53 == 0)
+                leaf->m_nVshift = n % 106 == 0 ? 25 : -18;
+            if (n % 61 == 0)
+                leaf->m_nHgap = 30;
         }
+        // and on branches, with a memo and a frame round some
+        if (b % 6 == 1)
+            branch->m_nVshift = b % 12 == 1 ? 40 : -35;
+        if (b % 9 == 2)
+            branch->m_nHgap = -15;
+        if (b % 8 == 5)
+            branch->m_pMemo.reset(new CTopicMemo(b % 16 == 5 ? "" : "分支备注"));
+        branch->m_nBoundary = b % 10 == 4;
+    }
+    // Branches larger than a thread takes at once: the topics above them are
+    // placed by the layout, beside runs of smaller branches at every level.
+    const int LARGE = 2500;
+    CMapTreeNode* large = Child(view, view.GetRightRoot(), "大分支\nlarge");
+    large->m_nVshift = -30;
+    large->m_pMemo.reset(new CTopicMemo("大分支的备注"));
+    CMapTreeNode* many = nullptr;
+    for (int s = 0; s < 4; ++s) {
+        CMapTreeNode* sub = Child(view, large, TEXTS[s + 1]);
+        sub->m_nVshift = s == 2 ? 20 : 0;
+        // one of them larger again, its leaves in runs of their own
+        const int leaves = s == 1 ? LARGE : LARGE / 3;
+        for (int l = 0; l < leaves; ++l, ++n) {
+            CMapTreeNode* leaf = Child(view, sub, TEXTS[(n * 3) % 10]);
+            leaf->m_nSize = SIZES[n % 4];
+            if (n % 89 == 0)
+                leaf->m_pMemo.reset(new CTopicMemo("深处的备注"));
+            if (n % 101 == 0)
+                leaf->m_nVshift = n % 202 == 0 ? 12 : -12;
+        }
+        if (s == 1)
+            many = sub;
+    }
+    // a small branch between large ones, and one inside the largest
+    Child(view, large, "小")->m_nVshift = 15;
+    Child(view, many, "末尾")->m_pMemo.reset(new CTopicMemo("末尾的备注"));
+    CMapTreeNode* left = Child(view, view.GetLeftRoot(), "左边的大分支");
+    for (int l = 0; l < LARGE; ++l, ++n) {
+        CMapTreeNode* leaf = Child(view, left, TEXTS[n % 10]);
+        leaf->m_nHgap = n % 7 == 0 ? 20 : 0;
     }
 }
 
