@@ -46,18 +46,27 @@ quillmere_build() {
 
 # Xvfb servers of our own, each ended by quillmere_stop_display.
 xvfb_pids=()
-# Starts one and sets xvfb_display to its display (":N").
+# Starts one and sets xvfb_display to its display (":N"). Xvfb picks a free
+# display itself and names it once it listens there; on a machine busy
+# starting other servers that can take several seconds.
 quillmere_start_xvfb() {
-  local fdfile
+  local fdfile pid number=
   fdfile=$(mktemp)
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fdfile" >/dev/null 2>&1 &
-  xvfb_pids+=($!)
-  for _ in $(seq 50); do
-    [ -s "$fdfile" ] && break
+  pid=$!
+  xvfb_pids+=($pid)
+  for _ in $(seq 300); do
+    number=$(head -n1 "$fdfile")
+    [ -n "$number" ] && break
+    kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
-  xvfb_display=":$(head -n1 "$fdfile")"
   rm -f "$fdfile"
+  if [ -z "$number" ]; then
+    echo "Xvfb did not start (no display after 30 s)" >&2
+    exit 1
+  fi
+  xvfb_display=":$number"
 }
 
 # A display: the current one when it answers, else an Xvfb of our own.
