@@ -61,7 +61,7 @@ public:
 private:
     struct Stages; // the thread that flushes the stages, and how it went
     FileStatus Stop(FileStatus fallback);
-    // Waits for the stage being flushed and ends the thread; false when a
+    // Waits for the stages asked for and ends the thread; false when a
     // stage failed (the status is then its failure's).
     bool EndStages();
     // Whether a stage failed (the writer then stopped as EndStages says).
