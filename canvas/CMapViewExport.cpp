@@ -205,6 +205,9 @@ MapOutputStatus CMapView::ExportMap(const CString& strPath, DWORD nFormat, CStri
         *pDetail = WriteFailureReason(writer.GetStatus());
         return MAP_OUTPUT_WRITE_FAILED;
     }
+    // a picture's file runs to tens of megabytes: the disk takes it as it
+    // comes rather than all at the end
+    writer.FlushInStages();
     bool encoded = true;
     MapOutputStatus drawn = MAP_OUTPUT_OK;
     // kept past the commit: its threads end, and free its memory, while the

@@ -3,6 +3,7 @@
 #include "MapViewFixture.h"
 
 #include "canvas/CMapOutputPass.h"
+#include "document/CSafeFileWriter.h"
 
 #include "document/FileFaults.h"
 #include "imaging/CRasterImage.h"
@@ -459,6 +460,17 @@ TEST_F(MapOutputWindowTest, FailedExportsKeepTheEarlierFile)
              fullDisk.reset();
              CMapOutputPass::SetBandRows(0);
              CMapOutputPass::SetDrawThreads(0);
+         },
+         nullptr},
+        // the disk full when a stage of the file is flushed while it is written
+        {"full disk",
+         [&] {
+             CSafeFileWriter::SetStageBytes(256);
+             fullDisk = std::make_unique<FailingWriteOps>(FailingWriteOps::AtStageFlush, ERROR_DISK_FULL);
+         },
+         [&] {
+             fullDisk.reset();
+             CSafeFileWriter::SetStageBytes(0);
          },
          nullptr},
         // exports draw in bands: a map is too large when not even a band of

@@ -9,12 +9,15 @@
 
 class FailingWriteOps : public CFileWriteOps {
 public:
-    enum Step { AtNothing, AtCreate, AtWrite, AtSeek, AtFlush, AtClose, AtReplace };
+    // AtStageFlush: a flush made on another thread than the one that
+    // installed the set (a stage's, while the file is written); the
+    // writer's own flushes go through.
+    enum Step { AtNothing, AtCreate, AtWrite, AtSeek, AtFlush, AtStageFlush, AtClose, AtReplace };
 
     // An AtWrite step fails only once more than nBudget bytes would have been
     // written in all.
     FailingWriteOps(Step step, DWORD dwError, ULONGLONG nBudget = 0)
-        : m_step(step), m_dwError(dwError), m_nBudget(nBudget)
+        : m_step(step), m_dwError(dwError), m_nBudget(nBudget), m_dwThread(::GetCurrentThreadId())
     {
         m_pPrevious = Install(this);
     }
@@ -42,7 +45,9 @@ public:
     }
     BOOL Flush(HANDLE hFile) override
     {
-        return m_step == AtFlush ? Failed(FALSE) : CFileWriteOps::Flush(hFile);
+        const bool stage = ::GetCurrentThreadId() != m_dwThread;
+        return m_step == AtFlush || (m_step == AtStageFlush && stage) ? Failed(FALSE)
+                                                                      : CFileWriteOps::Flush(hFile);
     }
     BOOL Close(HANDLE hFile) override
     {
@@ -66,6 +71,7 @@ private:
     Step m_step;
     DWORD m_dwError;
     ULONGLONG m_nBudget;
+    DWORD m_dwThread;
     ULONGLONG m_nWritten = 0;
     std::vector<DWORD> m_writes;
     CFileWriteOps* m_pPrevious = nullptr;

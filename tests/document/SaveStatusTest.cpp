@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -176,4 +177,64 @@ TEST(SaveStatusTest, FlushComesBeforeTheReplace)
     FailingWriteOps faults(FailingWriteOps::AtFlush, ERROR_GEN_FAILURE);
     EXPECT_EQ(WriteWholeFile(path.c_str(), "new", 3), FileStatus::WriteFailed);
     EXPECT_EQ(ReadFileBytes(path), (std::vector<unsigned char>{'o', 'l', 'd'}));
+}
+
+// A file flushed in stages while it is written: the same bytes as written
+// in one go, whether its stages are many or it is shorter than one, and
+// also when a write goes back over bytes already flushed; a stage that
+// fails fails the write, and keeps the old file with no temporary file
+// beside it, as any failure does.
+TEST(SaveStatusTest, FlushedInStages)
+{
+    std::vector<unsigned char> bytes(64 * 1024);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<unsigned char>(i * 7 + i / 251);
+    const std::vector<unsigned char> old = {'o', 'l', 'd'};
+    const struct {
+        ULONGLONG stageBytes;
+        bool writeBack; // byte 10 written again once the rest is out
+        FailingWriteOps::Step step;
+        DWORD error;
+        FileStatus expected;
+    } cases[] = {
+        {4096, false, FailingWriteOps::AtNothing, 0, FileStatus::Ok},
+        {1, false, FailingWriteOps::AtNothing, 0, FileStatus::Ok},
+        {1 << 20, false, FailingWriteOps::AtNothing, 0, FileStatus::Ok},
+        {4096, true, FailingWriteOps::AtNothing, 0, FileStatus::Ok},
+        {4096, false, FailingWriteOps::AtStageFlush, ERROR_DISK_FULL, FileStatus::DiskFull},
+        {4096, true, FailingWriteOps::AtStageFlush, ERROR_GEN_FAILURE, FileStatus::WriteFailed},
+        {4096, false, FailingWriteOps::AtFlush, ERROR_HANDLE_DISK_FULL, FileStatus::DiskFull},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.stageBytes) + (c.writeBack ? " written back, " : ", ") +
+                     FileStatusName(c.expected));
+        TempDir dir;
+        const std::string path = dir.File("staged.bin");
+        ASSERT_TRUE(WriteFileBytes(path, old.data(), old.size()));
+        CSafeFileWriter::SetStageBytes(c.stageBytes);
+        FileStatus status = FileStatus::Ok;
+        {
+            FailingWriteOps faults(c.step, c.error);
+            CSafeFileWriter writer;
+            ASSERT_EQ(writer.Open(path.c_str()), FileStatus::Ok);
+            writer.FlushInStages();
+            for (size_t at = 0; at < bytes.size(); at += 1000)
+                writer.Write(bytes.data() + at, std::min<size_t>(1000, bytes.size() - at));
+            if (c.writeBack) {
+                writer.SeekTo(10);
+                writer.Write("x", 1);
+            }
+            status = writer.Commit();
+        }
+        CSafeFileWriter::SetStageBytes(0);
+        std::vector<unsigned char> expected = old;
+        if (c.expected == FileStatus::Ok) {
+            expected = bytes;
+            if (c.writeBack)
+                expected[10] = 'x';
+        }
+        EXPECT_EQ(status, c.expected) << FileStatusName(status);
+        EXPECT_EQ(ReadFileBytes(path), expected);
+        EXPECT_EQ(CountFiles(dir), 1);
+    }
 }
