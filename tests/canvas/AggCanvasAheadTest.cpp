@@ -154,23 +154,6 @@ void ExpectPreparedAsDrawnAtOnce(const std::function<void()>& drawn = [] {})
     }
 }
 
-// One picture painted by a canvas that may have painted others: its
-// setting made afresh, every line prepared, then drawn over what lies
-// under them, and the canvas let go of the picture.
-Bits PaintedWith(CAggCanvas& canvas, const Setting& setting)
-{
-    Bits bits(static_cast<size_t>(W) * H);
-    canvas.SetStrip(0, 0);
-    canvas.SetCutMargin(0);
-    setting.attach(canvas, bits);
-    PrepareAll(canvas);
-    DrawUnder(canvas);
-    for (const Line& line : kLines)
-        DrawLine(canvas, line);
-    canvas.Attach(nullptr, 0, 0);
-    return bits;
-}
-
 // One line drawn alone on a buffer of its own.
 Bits DrawnAlone(const Line& line)
 {
@@ -248,7 +231,15 @@ TEST(AggCanvasAheadTest, LinesTheCanvasMadeWhileTheThreadWasHeldBlendAsLinesDraw
     canvas.KeepPrepared(true);
     for (const Setting& setting : kSettings) {
         for (int round = 0; round < 2; ++round) {
-            const Bits bits = PaintedWith(canvas, setting);
+            Bits bits(static_cast<size_t>(W) * H);
+            canvas.SetStrip(0, 0);
+            canvas.SetCutMargin(0);
+            setting.attach(canvas, bits);
+            PrepareAll(canvas);
+            DrawUnder(canvas);
+            for (const Line& line : kLines)
+                DrawLine(canvas, line);
+            canvas.Attach(nullptr, 0, 0);
             road.LetGo();
             EXPECT_EQ(Compare(DrawnAtOnce(setting), bits), "") << setting.name << ", round " << round;
         }
@@ -266,7 +257,15 @@ TEST(AggCanvasAheadTest, PaintAfterPaintLinesBlendAsLinesDrawnAtOnce)
     CAggCanvas canvas;
     for (int round = 0; round < 2; ++round) {
         for (const Setting& setting : kSettings) {
-            const Bits bits = PaintedWith(canvas, setting);
+            Bits bits(static_cast<size_t>(W) * H);
+            canvas.SetStrip(0, 0);
+            canvas.SetCutMargin(0);
+            setting.attach(canvas, bits);
+            PrepareAll(canvas);
+            DrawUnder(canvas);
+            for (const Line& line : kLines)
+                DrawLine(canvas, line);
+            canvas.Attach(nullptr, 0, 0);
             EXPECT_EQ(Compare(DrawnAtOnce(setting), bits), "") << setting.name << ", round " << round;
         }
     }
