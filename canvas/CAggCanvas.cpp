@@ -209,7 +209,7 @@ bool CAggCanvas::Impl::DrawAhead(CShapesAhead::Shape shape, const double (&p)[8]
 {
     if (!ahead)
         return false;
-    const CShapesAhead::Job* job = ahead->Take(shape, p, width, raster);
+    const CShapesAhead::Job* job = ahead->Take(shape, p, width, raster.Setting());
     if (job == nullptr)
         return false;
     if (job->bDrawn)

@@ -78,7 +78,6 @@ void CShapesAhead::Start()
     if (m_bStarted || m_jobs.empty())
         return;
     m_bStarted = true;
-    m_endWaiting = m_jobs.size();
     unsigned batch = 0;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -92,9 +91,9 @@ void CShapesAhead::Start()
 }
 
 const CShapesAhead::Job* CShapesAhead::Take(Shape shape, const double (&p)[8], double width,
-                                            CShapeRaster& raster)
+                                            const CRasterSetting& setting)
 {
-    if (m_jobs.empty() || m_setting != raster.Setting())
+    if (m_jobs.empty() || m_setting != setting)
         return nullptr;
     while (m_firstUntaken < m_jobs.size() && m_jobs[m_firstUntaken]->bTaken)
         ++m_firstUntaken;
@@ -105,39 +104,15 @@ const CShapesAhead::Job* CShapesAhead::Take(Shape shape, const double (&p)[8], d
             continue;
         job.bTaken = true;
         int state = Waiting;
-        while (!job.state.compare_exchange_strong(state, TakenOver)) {
-            if (state == Done)
-                return &job; // the acquire above sees its coverage
-            // the thread is inside it: the canvas makes what the thread
-            // would come to last meanwhile, and draws the shape itself once
-            // nothing else waits (a thread may be held off its core for
-            // longer than the shape takes to draw here)
-            if (!MakeLastWaiting(raster))
-                break;
-            state = Waiting;
+        if (job.state.compare_exchange_strong(state, TakenOver) || state == Running) {
+            // (a thread on it may be held off its core for longer than the
+            // shape takes to draw here)
+            m_pHooks->Claimed(false);
+            return nullptr;
         }
-        m_pHooks->Claimed(false);
-        return nullptr;
+        return &job; // Done: the acquire above sees its coverage
     }
     return nullptr;
-}
-
-bool CShapesAhead::MakeLastWaiting(CShapeRaster& raster)
-{
-    if (!m_bStarted)
-        return false;
-    while (m_endWaiting > m_firstUntaken) {
-        Job& job = *m_jobs[--m_endWaiting];
-        int state = Waiting;
-        if (!job.state.compare_exchange_strong(state, Running))
-            continue;
-        m_pHooks->Claimed(false);
-        job.bDrawn = Rasterise(job, raster);
-        raster.Reset();
-        job.state.store(Done, std::memory_order_release);
-        return true;
-    }
-    return false;
 }
 
 void CShapesAhead::Drop()
@@ -165,7 +140,6 @@ void CShapesAhead::Drop()
     m_jobs.clear();
     m_pHooks->Dropping(m_nHandedBatch);
     m_firstUntaken = 0;
-    m_endWaiting = 0;
     m_bStarted = false;
 }
 
@@ -271,14 +245,16 @@ void CShapesAhead::Run()
         m_pRaster->Apply(m_handedSetting);
         lock.unlock();
         m_pHooks->BeforeBatch(batch);
-        // (in the canvas's order: what it needs next is made first)
-        for (const auto& shared : jobs) {
-            Job& job = *shared;
+        for (size_t i = jobs.size(); i-- > 0;) {
+            Job& job = *jobs[i];
             int state = Waiting;
-            if (!job.state.compare_exchange_strong(state, Running))
-                continue; // claimed by the canvas, or made for an earlier batch and kept
+            if (!job.state.compare_exchange_strong(state, Running)) {
+                if (state == Done)
+                    continue; // made for an earlier batch, kept
+                break;
+            }
             m_pHooks->Claimed(true);
-            job.bDrawn = Rasterise(job, *m_pRaster);
+            job.bDrawn = Rasterise(job);
             job.state.store(Done, std::memory_order_release);
         }
         m_pHooks->AfterBatch(batch);
@@ -288,20 +264,20 @@ void CShapesAhead::Run()
     }
 }
 
-bool CShapesAhead::Rasterise(Job& job, CShapeRaster& raster)
+bool CShapesAhead::Rasterise(Job& job)
 {
     switch (job.shape) {
     case Shape::DashedArrow:
-        if (!raster.AddDashedBezierArrow(job.p, job.width))
+        if (!m_pRaster->AddDashedBezierArrow(job.p, job.width))
             return false;
         break;
     case Shape::Stroke:
-        raster.AddBezierStroke(job.p, job.width);
+        m_pRaster->AddBezierStroke(job.p, job.width);
         break;
     case Shape::Tapered:
-        raster.AddTaperedBezier(job.p);
+        m_pRaster->AddTaperedBezier(job.p);
         break;
     }
-    raster.Capture(job.coverage);
+    m_pRaster->Capture(job.coverage);
     return true;
 }

@@ -2,14 +2,11 @@
 // on a thread of their own while the canvas draws the topics: a shape's
 // coverage is made by a rasteriser of the thread's own under the setting
 // the canvas had when the shape was queued, and blended by the canvas when
-// the shape's turn comes. The thread makes the shapes in the order the
-// canvas draws them, passing over those the canvas claimed; the canvas
-// draws itself each shape the thread has not begun, and while the thread
-// is inside the shape the canvas needs, the canvas makes the last shapes
-// waiting as the thread would, from the last one back: the canvas blends
-// what the thread made while the thread is still ahead of it, and the two
-// meet where what is left splits evenly. The thread is handed geometry and
-// a setting, never a pixel: the surface is the canvas's alone.
+// the shape's turn comes. The thread works from the last shape back, the
+// canvas draws from the first on, drawing itself each shape the thread has
+// not begun: the two meet where their work splits evenly. The thread is
+// handed geometry and a setting, never a pixel: the surface is the
+// canvas's alone.
 //
 // Call order (the canvas's thread): Add the shapes, Start, then Take each
 // in its turn; Drop forgets them. The canvas owns this, this owns the
@@ -98,13 +95,10 @@ public:
     // Hands the jobs queued to the thread: one wake for all of them.
     void Start();
     // The first job of the shape not taken yet, once rasterised; null when
-    // none was queued under the raster's setting, or when the thread had
-    // not begun it (the caller draws the shape). While the thread is inside
-    // it, the last jobs waiting are made with the caller's raster (which
-    // keeps its setting, its own state left emptied for the next shape);
-    // when none is left the caller draws the shape. What a job holds stays
-    // until Drop.
-    const Job* Take(Shape shape, const double (&p)[8], double width, CShapeRaster& raster);
+    // none was queued under the setting, or when the thread had not
+    // finished it (the caller draws the shape, and the thread stops there).
+    // What a job holds stays until Drop.
+    const Job* Take(Shape shape, const double (&p)[8], double width, const CRasterSetting& setting);
     // Forgets every job; the thread, if it is on one, finishes it alone.
     void Drop();
     // Whether the batches dropped from now on leave what the thread made
@@ -120,12 +114,9 @@ private:
         size_t nBytes = 0;
     };
 
-    // From the first job on, passing over those the canvas claimed and
-    // those made already.
+    // From the last job back, until one the canvas has claimed; the jobs
+    // made already are passed over.
     void Run();
-    // The last job still waiting made with the raster (the canvas's, under
-    // the batch's setting): false when none waits.
-    bool MakeLastWaiting(CShapeRaster& raster);
     static std::uint64_t Key(Shape shape, const double (&p)[8], double width);
     static size_t Bytes(const Job& job);
     // A made job of the shape kept under the setting, taken out of the
@@ -140,16 +131,14 @@ private:
     // must stay made: it is made ready for reuse only while the thread
     // holds no batch at all.
     void Release(std::shared_ptr<Job>&& job, bool bThreadHoldsBatch);
-    // Makes the job's coverage with the raster: false when the shape stays
-    // off the clip.
-    static bool Rasterise(Job& job, CShapeRaster& raster);
+    // Makes the job's coverage: false when the shape stays off the clip.
+    bool Rasterise(Job& job);
 
     Hooks* m_pHooks; // the test's, or a plain one of this class's
     // the canvas's own
     std::vector<std::shared_ptr<Job>> m_jobs;
     CRasterSetting m_setting;  // the batch's
     size_t m_firstUntaken = 0; // the jobs before it are all taken
-    size_t m_endWaiting = 0;   // the jobs from it on are all claimed
     bool m_bStarted = false;
     // Jobs of dropped batches that no thread holds, with the room their
     // coverage grew to: a paint queues about as many shapes as the ones

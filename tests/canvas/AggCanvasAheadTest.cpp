@@ -219,36 +219,6 @@ TEST(AggCanvasAheadTest, APaintDrawsOnWhileTheThreadIsHeldInsideAShape)
     EXPECT_EQ(bits, Bits(bits.size(), 0xFFFFFFFFu));
 }
 
-// The thread held inside the first shape of each paint of a canvas that
-// keeps what was made: the canvas makes the shapes after it meanwhile, from
-// the last one back, and draws the held one itself; the next paint of the
-// same lines under the same setting blends what the canvas made then. Every
-// paint's lines come out as drawn at once.
-TEST(AggCanvasAheadTest, LinesTheCanvasMadeWhileTheThreadWasHeldBlendAsLinesDrawnAtOnce)
-{
-    AheadRoad road(AheadRoad::ThreadHeldInShape);
-    CAggCanvas canvas;
-    canvas.KeepPrepared(true);
-    for (const Setting& setting : kSettings) {
-        for (int round = 0; round < 2; ++round) {
-            Bits bits(static_cast<size_t>(W) * H);
-            canvas.SetStrip(0, 0);
-            canvas.SetCutMargin(0);
-            setting.attach(canvas, bits);
-            PrepareAll(canvas);
-            DrawUnder(canvas);
-            for (const Line& line : kLines)
-                DrawLine(canvas, line);
-            canvas.Attach(nullptr, 0, 0);
-            road.LetGo();
-            EXPECT_EQ(Compare(DrawnAtOnce(setting), bits), "") << setting.name << ", round " << round;
-        }
-    }
-    EXPECT_EQ(road.GaveUp(), 0);
-    EXPECT_TRUE(road.ThreadDrew());
-    EXPECT_TRUE(road.CanvasDrew());
-}
-
 // One canvas painting one picture after another, each under its own
 // setting: every paint's lines come out as drawn at once, whatever the
 // paints before it left.
