@@ -436,6 +436,16 @@ std::string HandEditedMap(const std::string& declaration, const std::string& fau
     return text + "</NodeSet>\n</Map>\n";
 }
 
+// The start tag of a topic with that many children, each on a line of its
+// own: its end tag stands in another piece than it for many cuts.
+std::string Children(int nCount)
+{
+    std::string text = "<Node Name=\"parent\">\n";
+    for (int i = 0; i < nCount; ++i)
+        text += "\t<Node Name=\"" + std::to_string(i) + "\"/>\n";
+    return text;
+}
+
 } // namespace
 
 TEST(MapXmlTreeTest, PiecesParsedSideBySideReadAsTheWholeText)
@@ -470,6 +480,8 @@ TEST(MapXmlTreeTest, PiecesParsedSideBySideReadAsTheWholeText)
         {"a value unquoted", HandEditedMap("", "<Node A=1 Name=two/>\n", 17)},
         {"a repeated attribute", HandEditedMap("", "<Node Name=\"a\" Name=\"b\"/>\n", 15)},
         {"a wrong end tag", HandEditedMap("", "<Node></Nodes>\n", 20)},
+        {"a wrong end tag after children", HandEditedMap("", Children(24) + "</Nodes >\n", 14)},
+        {"a right one with blanks", HandEditedMap("", Children(24) + "</Node \n>\n", 14)},
         {"an end tag too many", HandEditedMap("", "</Node>\n", 12)},
         {"a malformed tag", HandEditedMap("", "<Node Name=\"a\"\n< Node/>\n", 9)},
         {"a malformed reference", HandEditedMap("", "<Node Name=\"&#xZ;\"/>\n", 21)},
