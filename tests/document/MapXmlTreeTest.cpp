@@ -420,8 +420,10 @@ std::string HandEditedMap(const std::string& declaration, const std::string& fau
     const char* const blocks[] = {
         "<Node Name=\"t\" Memo=\"note&#10;line two &lt;b&gt;\" Flag=\"0\">\n"
         "\t<Node Name=\"child\" Color=\"00FF00\" />\n</Node>\n",
-        "<!--\n<Node Name=\"in a comment\" />\n-->\n<Node Name=\"after comment\"/>\n",
-        "<Node Name=\"c\">\n<![CDATA[\n<Node Name=\"in cdata\" />\n]]>\n<Node Name=\"d\" />\n</Node >\n",
+        "<!--\n<Node Name=\"in a comment\">\n<Node/>\n<Node/>\n</Node>\n-->\n<Node Name=\"after "
+        "comment\"/>\n",
+        "<Node Name=\"c\">\n<![CDATA[\n<Node Name=\"in cdata\">\n<Node/>\n<Node/>\n]]>\n<Node Name=\"d\" "
+        "/>\n</Node >\n",
         "<Pic XBin=\"00ff7F\" ImageBin=\"abc\" A=\"0A\" />\r\n<Node Name='say \"hi\"'\r\n></Node\r\n>\r\n",
         "<Node Name='edited>\n<Node X=\"1\"/>' Text=\"a&#0;b\">text &amp; more\n<Node/></Node>\n",
         "<? pi ?>\n<!DOCTYPE x>\n<?xml version=\"1.0\"?>\n<Node Name=\"&#x4E2D;&#65;\"/>\n",
