@@ -9,7 +9,6 @@
 #include <new>
 #include <utility>
 
-#include <emmintrin.h>
 #include <windows.h>
 
 namespace {
@@ -30,36 +29,6 @@ char* CopyLineEndsLf(const char* pFrom, const char* pTo, char* pOut)
         }
     }
     return pOut;
-}
-
-// How many of the text's bytes are a and how many b, sixteen bytes at a
-// time: each block's matches are summed per byte, those sums added up
-// before a byte can overflow.
-std::pair<size_t, size_t> CountTwoBytes(const char* pText, size_t nLength, char a, char b)
-{
-    size_t countA = 0, countB = 0, i = 0;
-    const __m128i wantA = _mm_set1_epi8(a), wantB = _mm_set1_epi8(b), zero = _mm_setzero_si128();
-    const auto add = [&zero](size_t& count, __m128i sums) {
-        const __m128i halves = _mm_sad_epu8(sums, zero);
-        count += static_cast<size_t>(_mm_cvtsi128_si64(halves)) +
-                 static_cast<size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(halves, halves)));
-    };
-    while (i + 16 <= nLength) {
-        __m128i sumsA = zero, sumsB = zero;
-        for (int block = 0; block < 255 && i + 16 <= nLength; ++block, i += 16) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pText + i));
-            // a match is -1: subtracting it adds one
-            sumsA = _mm_sub_epi8(sumsA, _mm_cmpeq_epi8(bytes, wantA));
-            sumsB = _mm_sub_epi8(sumsB, _mm_cmpeq_epi8(bytes, wantB));
-        }
-        add(countA, sumsA);
-        add(countB, sumsB);
-    }
-    for (; i < nLength; ++i) {
-        countA += pText[i] == a;
-        countB += pText[i] == b;
-    }
-    return {countA, countB};
 }
 
 } // namespace
@@ -153,12 +122,12 @@ bool CMapXmlTree::ReserveRecords(const char* pText, size_t nLength)
     if (nLength > MAX_TEXT)
         return false;
     // Room for every element and attribute there can be, counted by their
-    // marks, so that the records are not moved while they grow.
+    // marks: the parse writes them in place.
     const auto [tags, equals] = CountTwoBytes(pText, nLength, '<', '=');
     try {
         // A tag takes 3 bytes at least, an attribute 4.
-        m_elements.reserve(std::min(tags, nLength / 3));
-        m_attributes.reserve(std::min(equals, nLength / 4));
+        m_elements.resize(std::min(tags, nLength / 3));
+        m_attributes.resize(std::min(equals, nLength / 4));
         return true;
     } catch (const std::bad_alloc&) {
         return false;
@@ -251,8 +220,8 @@ void CMapXmlTree::Clear()
     std::string().swap(m_names);
     m_bNamesApart = false;
     m_rawValues.clear();
-    std::vector<Element>().swap(m_elements);
-    std::vector<Attr>().swap(m_attributes);
+    Elements().swap(m_elements);
+    Attributes().swap(m_attributes);
     std::vector<std::pair<std::uint32_t, std::uint32_t>>().swap(m_zeroLengths);
     std::vector<HexValue>().swap(m_hexValues);
     m_nFirstTop = -1;

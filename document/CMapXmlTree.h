@@ -65,6 +65,18 @@ public:
     };
     bool ParseCopy(const char* pText, size_t nLength, std::initializer_list<const char*> hexNames,
                    const std::vector<DefaultValue>& defaults = {});
+    // How ParseCopy shares out a text whose values alone it copies: the
+    // text is cut at element starts into at most nMost pieces of nLeast
+    // bytes at least, parsed side by side on threads of their own and
+    // joined into the tree the whole text's parse makes (where the joins do
+    // not fit, at a piece cut inside a comment, a value or the like, or a
+    // text that is refused, the whole text is parsed again on one thread).
+    // By default a piece a processor, of 1 MB at least.
+    void SetPieces(unsigned nMost, size_t nLeast)
+    {
+        m_nMostPieces = nMost;
+        m_nLeastPiece = nLeast;
+    }
     // Whether the last parse was refused because elements nested deeper
     // than MAX_XML_NESTING.
     bool WasTooDeep() const { return m_bTooDeep; }
@@ -202,6 +214,26 @@ private:
     class AttributeNames;
     class NameTable;
     class Parser;
+    // The records are written where the parse puts them (pieces parsed side
+    // by side each fill a range of their own): their vectors are sized
+    // without writing the room they make, whose pages the system then gives
+    // only as they are written.
+    template <typename T> struct UnwrittenAllocator : std::allocator<T> {
+        template <typename U> struct rebind {
+            using other = UnwrittenAllocator<U>;
+        };
+        UnwrittenAllocator() = default;
+        template <typename U> UnwrittenAllocator(const UnwrittenAllocator<U>&) noexcept {}
+        template <typename U> void construct(U*) noexcept {}
+        template <typename U, typename... Args> void construct(U* p, Args&&... args)
+        {
+            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+        }
+    };
+    using Elements = std::vector<Element, UnwrittenAllocator<Element>>;
+    using Attributes = std::vector<Attr, UnwrittenAllocator<Attr>>;
+    // How a parse of the values alone went.
+    enum class ValuesRead { Parsed, HexElsewhere, Refused, NotInPieces };
 
     bool SameName(const Attr& attr, const char* pszName, std::uint32_t nLength) const;
     // Parses m_text in place; false (and the tree is cleared) when it is
@@ -216,6 +248,18 @@ private:
     // m_names. False (and the tree is cleared) when it is refused.
     bool ParseValuesOf(const char* pText, size_t nLength, std::initializer_list<const char*> hexNames,
                        const std::vector<DefaultValue>& defaults);
+    // ParseValuesOf's parse on one thread: Parsed, HexElsewhere (a value
+    // taken as a picture's stood elsewhere than after one of the hex names)
+    // or Refused.
+    ValuesRead ParseValuesAtOnce(const char* pText, size_t nLength,
+                                 std::initializer_list<const char*> hexNames,
+                                 const std::vector<DefaultValue>& defaults);
+    // The same parse in pieces side by side (SetPieces); NotInPieces when
+    // the text is not cut or the pieces do not join as its whole parse
+    // reads (the tree is then to be cleared and the text parsed at once).
+    ValuesRead ParseValuesInPieces(const char* pText, size_t nLength,
+                                   std::initializer_list<const char*> hexNames,
+                                   const std::vector<DefaultValue>& defaults);
     // Room for the elements and attributes a text can hold, by its marks;
     // false when it is too large for the records.
     bool ReserveRecords(const char* pText, size_t nLength);
@@ -240,8 +284,11 @@ private:
     bool m_bNamesApart = false;
     // Unquoted values, which cannot be ended by a zero in the text.
     mutable std::deque<std::string> m_rawValues;
-    std::vector<Element> m_elements;
-    std::vector<Attr> m_attributes;
+    // Sized for every element and attribute the text's marks allow; those
+    // read fill a part (when pieces were parsed side by side, a part of
+    // each piece's range: the rest is never read).
+    Elements m_elements;
+    Attributes m_attributes;
     // The lengths of the values with a zero inside, by the values' offsets,
     // in text order.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> m_zeroLengths;
@@ -250,4 +297,6 @@ private:
     // The top-level elements' first one.
     std::int32_t m_nFirstTop = -1;
     bool m_bTooDeep = false;
+    unsigned m_nMostPieces = 0; // 0: a piece a processor
+    size_t m_nLeastPiece = size_t{1} << 20;
 };

@@ -2,15 +2,21 @@
 // element and attribute records.
 #include "document/CMapXmlTree.h"
 
+#include "document/CMapXmlTreeAttributeNames.h"
 #include "document/CMapXmlTreeNameTable.h"
 #include "document/ImportLimits.h"
 #include "document/XmlTreeScan.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <new>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -110,93 +116,55 @@ const NamedReference NAMED_REFERENCES[] = {
 
 } // namespace
 
-// The names of the attributes of the element being read, in a table by a
-// hash of each: a repeated name is found in about one comparison, however
-// many attributes the element has (comparing each with all the earlier ones
-// costs the square of their number). A slot filled for an earlier element
-// is told apart by its stamp, so the table is never emptied.
-class CMapXmlTree::AttributeNames {
-public:
-    // Enters the attribute, the next one of the element whose first
-    // attribute has the index nFirst; false when the element already has
-    // one of that name.
-    bool Add(const CMapXmlTree& tree, std::uint32_t nFirst, const Attr& attr, std::uint32_t nLength)
-    {
-        const auto index = static_cast<std::uint32_t>(tree.m_attributes.size());
-        if (index == nFirst && ++m_nStamp == 0) {
-            // a stamp seen before would stand for an element read long ago
-            m_slots.assign(m_slots.size(), Slot{});
-            m_nStamp = 1;
-        }
-        if (2 * static_cast<size_t>(index - nFirst + 1) > m_slots.size()) {
-            m_slots.assign(std::max<size_t>(MIN_SLOTS, 2 * m_slots.size()), Slot{});
-            for (std::uint32_t i = nFirst; i < index; ++i) {
-                const Attr& earlier = tree.m_attributes[i];
-                const std::uint32_t length = tree.NameLength(earlier);
-                Place(tree, tree.NameOf(earlier), length, Hash(tree.NameOf(earlier), length), i);
-            }
-        }
-        const char* name = tree.NameOf(attr);
-        return Place(tree, name, nLength, Hash(name, nLength), index);
-    }
-
-private:
-    struct Slot {
-        std::uint32_t nStamp;
-        std::uint32_t nHash;
-        std::uint32_t nAttribute;
-    };
-    static constexpr size_t MIN_SLOTS = 64;
-
-    static std::uint32_t Hash(const char* pName, std::uint32_t nLength)
-    {
-        std::uint32_t hash = 2166136261u;
-        for (std::uint32_t i = 0; i < nLength; ++i)
-            hash = (hash ^ static_cast<unsigned char>(pName[i])) * 16777619u;
-        return hash;
-    }
-
-    // Puts the name in the first free slot from its hash on; false when a
-    // slot on the way holds the same name.
-    bool Place(const CMapXmlTree& tree, const char* pName, std::uint32_t nLength, std::uint32_t nHash,
-               std::uint32_t nAttribute)
-    {
-        const size_t mask = m_slots.size() - 1;
-        for (size_t i = nHash & mask;; i = (i + 1) & mask) {
-            Slot& slot = m_slots[i];
-            if (slot.nStamp != m_nStamp) {
-                slot = Slot{m_nStamp, nHash, nAttribute};
-                return true;
-            }
-            if (slot.nHash == nHash && tree.SameName(tree.m_attributes[slot.nAttribute], pName, nLength))
-                return false;
-        }
-    }
-
-    std::vector<Slot> m_slots;
-    std::uint32_t m_nStamp = 0;
-};
-
 // One pass over the text; elements are entered as their start tags are read,
 // the open ones kept on a stack instead of the call stack.
 class CMapXmlTree::Parser {
 public:
     Parser(CMapXmlTree& tree, std::initializer_list<const char*> hexNames)
-        : m_tree(tree), m_hexNames(hexNames), m_pBase(tree.Text())
+        : m_tree(tree), m_hexNames(hexNames), m_pBase(tree.Text()), m_piece(Whole(tree, nullptr))
     {
     }
 
+    // What of the tree's records and values a parse fills, and where it
+    // starts and stops: the whole text, or a piece of it parsed beside the
+    // others.
+    struct Piece {
+        std::uint32_t nFirstElement;
+        std::uint32_t nElementsEnd;
+        std::uint32_t nFirstAttribute;
+        std::uint32_t nAttributesEnd;
+        char* pValues; // where its values go
+        // Added to the numbers of its names' places in its table: where the
+        // table will stand in the tree's names.
+        std::uint32_t nNameBase;
+        // Where the parse stops, at the head of its loop over an element's
+        // content (the next piece's start), or null: at the text's end.
+        const char* pStop;
+        // A piece after the first: it starts inside elements at a depth it
+        // does not know. Its elements whose parents are outside it, and the
+        // end tags of those parents, wait for the pieces before it (Join).
+        bool bInside;
+    };
+    static Piece Whole(const CMapXmlTree& tree, char* pValues)
+    {
+        return {0,       static_cast<std::uint32_t>(tree.m_elements.size()),
+                0,       static_cast<std::uint32_t>(tree.m_attributes.size()),
+                pValues, 0,
+                nullptr, false};
+    }
+
     // A parse that leaves the text as it is (it may be read-only): the
-    // decoded values are written from pValues on, the names entered in the
-    // table. Values written there never outgrow the text they come from.
-    // An attribute given in defaults with its value is read and checked but
-    // not kept.
-    Parser(CMapXmlTree& tree, std::initializer_list<const char*> hexNames, char* pValues, NameTable& names,
-           const std::vector<DefaultValue>& defaults)
-        : m_tree(tree), m_hexNames(hexNames), m_pBase(pValues), m_pValues(pValues), m_pNames(&names)
+    // decoded values are written from the piece's pValues on, their offsets
+    // counted from pBase, the names entered in the table. Values written
+    // there never outgrow the text they come from. An attribute given in
+    // defaults with its value is read and checked but not kept.
+    Parser(CMapXmlTree& tree, std::initializer_list<const char*> hexNames, char* pBase, NameTable& names,
+           const std::vector<DefaultValue>& defaults, const Piece& piece)
+        : m_tree(tree), m_hexNames(hexNames), m_pBase(pBase), m_pValues(piece.pValues), m_pNames(&names),
+          m_piece(piece)
     {
         // one for each element there can be, as the elements' records
-        m_elementNames.reserve(tree.m_elements.capacity());
+        m_elementNames.reserve(piece.nElementsEnd - piece.nFirstElement);
         // (entered as if read after no other name: a hint that misses once)
         for (const char* name : hexNames)
             m_hexNumbers.push_back(
@@ -241,16 +209,30 @@ public:
                (m_bHexMissed || (bComplete && m_nNextHex != m_tree.m_hexValues.size()));
     }
 
-    // Once a parse that left the text as it was has run: the bytes its
-    // values take, and the elements' names pointed into the table.
+    // Once a parse that left the text as it was has run and the tree's
+    // names hold its table's: where its values end, and its elements' names
+    // pointed into the names.
     size_t FinishValues()
     {
         for (size_t i = 0; i < m_elementNames.size(); ++i)
-            m_tree.m_elements[i].m_pszName = m_tree.m_names.data() + m_pNames->Offset(m_elementNames[i]);
+            m_tree.m_elements[m_piece.nFirstElement + i].m_pszName =
+                m_tree.m_names.data() + m_piece.nNameBase + m_pNames->Offset(m_elementNames[i]);
         return static_cast<size_t>(m_pValues - m_pBase);
     }
 
-    bool Run(char* p)
+    // Once the whole text was parsed: the records' room it did not fill let go.
+    void TrimRecords()
+    {
+        m_tree.m_elements.resize(m_nElement);
+        m_tree.m_attributes.resize(m_nAttribute);
+    }
+
+    bool Run(char* p) { return Begin(p) && Continue(); }
+
+    // The start of a text: its byte-order mark and what stands at the top
+    // level before its first element (a declaration there sets how numeric
+    // references decode). False when the text is empty.
+    bool Begin(char* p)
     {
         if (*p == 0)
             return false;
@@ -259,23 +241,97 @@ public:
             m_bEncodingKnown = true;
         }
         p = SkipWhite(p);
-        bool any = false;
-        while (*p == '<') {
-            any = true;
-            if (Identify(p) == Kind::Element) {
-                p = ReadElement(p);
-                if (p == nullptr)
-                    return false;
-            } else {
-                p = SkipNonElement(p, true);
-            }
+        while (*p == '<' && Identify(p) != Kind::Element) {
+            m_bAny = true;
             // A declaration or CDATA section cut short ends the document
             // without an error.
+            p = SkipNonElement(p, true);
             if (p == nullptr)
                 break;
             p = SkipWhite(p);
         }
-        return any;
+        m_pAt = p;
+        return true;
+    }
+
+    // The rest of the text from where Begin left it; false when it is
+    // refused. A parse that has a stop ends there when it stands inside an
+    // element (StoppedAt), or where its reading at the top level passed it.
+    bool Continue()
+    {
+        char* p = m_pAt;
+        while (p != nullptr && *p == '<' && !Stopped(p)) {
+            m_bAny = true;
+            if (Identify(p) == Kind::Element) {
+                p = ReadElement(p);
+                if (p == nullptr)
+                    return false;
+                if (m_pStoppedAt != nullptr)
+                    return true;
+            } else {
+                p = SkipNonElement(p, true);
+            }
+            if (p == nullptr)
+                break;
+            p = SkipWhite(p);
+        }
+        return m_bAny;
+    }
+
+    // A piece after the first, read from its start up to its stop (or the
+    // text's end) with the encoding the first piece's start set; false when
+    // it is refused there.
+    bool ReadPiece(char* p, const Parser& first)
+    {
+        m_bUtf8 = first.m_bUtf8;
+        m_bEncodingKnown = true;
+        return ReadContent(p) != nullptr;
+    }
+
+    // Where the parse stopped: its stop, or the text's end for a piece that
+    // runs to it (null: at neither).
+    const char* StoppedAt() const { return m_pStoppedAt; }
+    bool AllClosed() const { return m_open.empty(); }
+
+    // Takes the piece that starts where this parse (of the first piece and
+    // those joined to it) was to stop on after it, as the parse of the text
+    // up to the piece's end would read it: its elements whose parents stand
+    // before it entered under the elements open here, its end tags of those
+    // checked and the elements closed, the elements it leaves open left
+    // open. False when it does not join so: this parse did not stop at the
+    // piece's start, the piece goes too deep from there, an end tag does not
+    // match, or the document's element ends before the piece's last end tag
+    // or with more than blanks after it.
+    bool Join(Parser& piece, bool bLast)
+    {
+        if (m_pStoppedAt == nullptr || m_pStoppedAt != m_piece.pStop ||
+            static_cast<std::int64_t>(m_open.size()) + piece.m_nRise >= MAX_XML_NESTING)
+            return false;
+        for (size_t i = 0; i < piece.m_events.size(); ++i) {
+            if (m_open.empty())
+                return false;
+            const Event& event = piece.m_events[i];
+            if (event.pEndTag == nullptr) {
+                Link(m_open.back(), event.nElement);
+                continue;
+            }
+            char* after =
+                ReadEndTag(const_cast<char*>(event.pEndTag), m_tree.m_elements[m_open.back().nIndex]);
+            if (after == nullptr)
+                return false;
+            m_open.pop_back();
+            if (m_open.empty() && (!bLast || i + 1 != piece.m_events.size() || *SkipWhite(after) != 0))
+                return false;
+        }
+        m_open.insert(m_open.end(), piece.m_open.begin(), piece.m_open.end());
+        m_pStoppedAt = piece.m_pStoppedAt;
+        m_piece.pStop = piece.m_piece.pStop;
+        m_tree.m_zeroLengths.insert(m_tree.m_zeroLengths.end(), piece.m_zeroLengths.begin(),
+                                    piece.m_zeroLengths.end());
+        for (HexValue& value : piece.m_hexValues)
+            m_tree.m_hexValues.push_back(std::move(value));
+        m_takenHex.insert(m_takenHex.end(), piece.m_takenHex.begin(), piece.m_takenHex.end());
+        return true;
     }
 
 private:
@@ -295,6 +351,9 @@ private:
             return Kind::Element;
         return Kind::Unknown;
     }
+
+    // Whether p is at or past the parse's stop.
+    bool Stopped(const char* p) const { return reinterpret_cast<std::uintptr_t>(p) >= m_nStop; }
 
     char* SkipWhite(char* p) const
     {
@@ -430,6 +489,10 @@ private:
                 ++stop;
             if (plain[static_cast<unsigned char>(*stop)] && *stop != end)
                 stop = const_cast<char*>(FindValueStop(stop, end, m_bUtf8));
+            // A piece's values stay in its room: past its stop the parse is
+            // not where the piece's cut supposed it was, and is refused.
+            if (reinterpret_cast<std::uintptr_t>(stop) > m_nStop)
+                return nullptr;
             if (m_pValues != nullptr)
                 CopyRun(p, stop, out);
             else if (out != p)
@@ -482,7 +545,7 @@ private:
             p = ReadName(p, nPlace == 0 ? m_nElementName : m_nAttributeName, nameLength, m_nAttributeName);
             if (p == nullptr || *p == 0)
                 return nullptr;
-            attr.nName = m_pNames->Offset(m_nAttributeName);
+            attr.nName = m_piece.nNameBase + m_pNames->Offset(m_nAttributeName);
         } else {
             p = ReadName(p, nameLength);
             if (p == nullptr || *p == 0)
@@ -518,14 +581,18 @@ private:
             // only a reference decodes to a zero
             if (m_bReference && memchr(value, 0, length) != nullptr) {
                 attr.nName |= ZERO_INSIDE;
-                m_tree.m_zeroLengths.emplace_back(attr.nValue, length);
+                ZeroLengths().emplace_back(attr.nValue, length);
             }
             *out = 0;
             if (m_pValues != nullptr)
                 m_pValues = out + 1;
             return p + 1;
         }
-        // Unquoted: taken as it stands, up to a blank or the tag's end.
+        // Unquoted: taken as it stands, up to a blank or the tag's end. (A
+        // piece after the first leaves these to the parse at once: the
+        // tree's list of them is in text order.)
+        if (m_piece.bInside)
+            return nullptr;
         char* start = p;
         while (*p != 0 && !IsWhite(*p) && *p != '/' && *p != '>') {
             if (*p == '"' || *p == '\'')
@@ -575,7 +642,7 @@ private:
             ++end;
         if (*end != quote || end == p)
             return p;
-        m_tree.m_hexValues.push_back({nValue, DecodeHexDigits(p, static_cast<size_t>(end - p))});
+        HexValues().push_back({nValue, DecodeHexDigits(p, static_cast<size_t>(end - p))});
         m_takenHex.push_back(p);
         return end;
     }
@@ -620,7 +687,7 @@ private:
                 Attr attr = {};
                 std::uint32_t nameLength = 0;
                 p = ReadAttribute(p, 0, attr, nameLength);
-                if (named && p != nullptr)
+                if (named && bTop && p != nullptr)
                     encoding.assign(m_tree.ValueOf(attr), m_tree.ValueLength(attr));
             } else {
                 while (*p != 0 && *p != '>' && !IsWhite(*p))
@@ -694,10 +761,13 @@ private:
     };
 
     // Enters the element whose start tag is at p under the innermost open
-    // one; returns past the tag, null when it is malformed. bEmpty: the tag
-    // closed itself.
+    // one; returns past the tag, null when it is malformed (or the records'
+    // room is full: only a piece cut where no element starts fills it).
+    // bEmpty: the tag closed itself.
     char* ReadStartTag(char* p, bool& bEmpty)
     {
+        if (m_nElement == m_piece.nElementsEnd)
+            return nullptr;
         p = SkipWhite(p + 1);
         Element element;
         element.m_pTree = &m_tree;
@@ -714,7 +784,7 @@ private:
                 m_nStamp = 1;
             }
         }
-        element.m_nFirstAttribute = static_cast<std::uint32_t>(m_tree.m_attributes.size());
+        element.m_nFirstAttribute = m_nAttribute;
         for (;;) {
             p = SkipWhite(p);
             if (*p == 0)
@@ -733,43 +803,79 @@ private:
             }
             Attr attr = {};
             std::uint32_t nameLength = 0;
-            p = ReadAttribute(p, m_tree.m_attributes.size() - element.m_nFirstAttribute, attr, nameLength);
+            p = ReadAttribute(p, m_nAttribute - element.m_nFirstAttribute, attr, nameLength);
             if (p == nullptr || *p == 0)
                 return nullptr;
             // A repeated attribute makes the text malformed.
-            if (m_pNames != nullptr ? RepeatsName()
-                                    : !m_names.Add(m_tree, element.m_nFirstAttribute, attr, nameLength))
+            if (m_pNames != nullptr
+                    ? RepeatsName()
+                    : !m_names.Add(m_tree, element.m_nFirstAttribute, m_nAttribute, attr, nameLength))
                 return nullptr;
-            if (!m_bUnkept)
-                m_tree.m_attributes.push_back(attr);
+            if (!m_bUnkept) {
+                if (m_nAttribute == m_piece.nAttributesEnd)
+                    return nullptr;
+                m_tree.m_attributes[m_nAttribute++] = attr;
+            }
         }
         // An element that closes itself adds no level.
-        if (!bEmpty && m_open.size() >= MAX_XML_NESTING) {
-            m_tree.m_bTooDeep = true;
-            return nullptr;
+        if (!bEmpty) {
+            if (m_open.size() >= MAX_XML_NESTING) {
+                // (a piece's depth is told when it is joined)
+                if (!m_piece.bInside)
+                    m_tree.m_bTooDeep = true;
+                return nullptr;
+            }
+            m_nRise = std::max(m_nRise, static_cast<std::int64_t>(m_open.size()) - m_nClosedOutside);
         }
-        element.m_nAttributes =
-            static_cast<std::uint32_t>(m_tree.m_attributes.size()) - element.m_nFirstAttribute;
-        const auto index = static_cast<std::int32_t>(m_tree.m_elements.size());
-        if (m_open.empty()) {
+        element.m_nAttributes = m_nAttribute - element.m_nFirstAttribute;
+        const auto index = static_cast<std::int32_t>(m_nElement);
+        m_tree.m_elements[m_nElement++] = element;
+        if (!m_open.empty()) {
+            Link(m_open.back(), index);
+        } else if (m_piece.bInside) {
+            m_events.push_back({index, nullptr});
+        } else {
             if (m_nLastTop >= 0)
                 m_tree.m_elements[m_nLastTop].m_nNextSibling = index;
             else
                 m_tree.m_nFirstTop = index;
             m_nLastTop = index;
-        } else {
-            Open& parent = m_open.back();
-            element.m_nParent = parent.nIndex;
-            if (parent.nLastChild >= 0)
-                m_tree.m_elements[parent.nLastChild].m_nNextSibling = index;
-            else
-                m_tree.m_elements[parent.nIndex].m_nFirstChild = index;
-            parent.nLastChild = index;
         }
-        m_tree.m_elements.push_back(element);
         if (!bEmpty)
             m_open.push_back({index, -1});
         return p;
+    }
+
+    // Enters the element at the index as the last child of the open one.
+    void Link(Open& parent, std::int32_t nIndex)
+    {
+        m_tree.m_elements[nIndex].m_nParent = parent.nIndex;
+        if (parent.nLastChild >= 0)
+            m_tree.m_elements[parent.nLastChild].m_nNextSibling = nIndex;
+        else
+            m_tree.m_elements[parent.nIndex].m_nFirstChild = nIndex;
+        parent.nLastChild = nIndex;
+    }
+
+    // The end tag at p of the open element; returns past it, null when it
+    // is not that element's.
+    char* ReadEndTag(char* p, const Element& open)
+    {
+        if (strncmp(p + 2, open.m_pszName, open.m_nNameLength) != 0)
+            return nullptr;
+        p = SkipWhite(p + 2 + open.m_nNameLength);
+        return *p == '>' ? p + 1 : nullptr;
+    }
+
+    // The end tag at p in a piece after the first of an element that stands
+    // before the piece: kept to be checked when the piece is joined. The
+    // piece goes on after the tag's first '>', which ends it if it is right.
+    char* ReadEndTagOutside(char* p)
+    {
+        m_events.push_back({-1, p});
+        ++m_nClosedOutside;
+        char* end = strchr(p, '>');
+        return end != nullptr ? end + 1 : nullptr;
     }
 
     // The element at p with everything inside it; returns past its end tag,
@@ -777,9 +883,23 @@ private:
     char* ReadElement(char* p)
     {
         bool empty = false;
-        p = ReadStartTag(p, empty);
-        while (p != nullptr && !m_open.empty()) {
+        return ReadContent(ReadStartTag(p, empty));
+    }
+
+    // What stands from p on inside the open elements, up to the end tag of
+    // the outermost one; returns past it, null when it is malformed. A parse
+    // with a stop ends at it instead when its loop comes to it (or passes
+    // it); a piece after the first reads up to that or the text's end, with
+    // no open element at its start.
+    char* ReadContent(char* p)
+    {
+        bool empty = false;
+        while (p != nullptr && (m_piece.bInside || !m_open.empty())) {
             p = SkipWhite(p);
+            if (Stopped(p) || (m_piece.bInside && *p == 0)) {
+                m_pStoppedAt = p;
+                return p;
+            }
             if (*p == 0)
                 return nullptr;
             if (*p != '<') {
@@ -787,14 +907,13 @@ private:
                 continue;
             }
             if (p[1] == '/') {
-                const Element& open = m_tree.m_elements[m_open.back().nIndex];
-                if (strncmp(p + 2, open.m_pszName, open.m_nNameLength) != 0)
-                    return nullptr;
-                p = SkipWhite(p + 2 + open.m_nNameLength);
-                if (*p != '>')
-                    return nullptr;
-                ++p;
-                m_open.pop_back();
+                if (m_open.empty()) {
+                    p = ReadEndTagOutside(p);
+                } else {
+                    p = ReadEndTag(p, m_tree.m_elements[m_open.back().nIndex]);
+                    if (p != nullptr)
+                        m_open.pop_back();
+                }
                 continue;
             }
             p = Identify(p) == Kind::Element ? ReadStartTag(p, empty) : SkipNonElement(p, false);
@@ -802,12 +921,43 @@ private:
         return p;
     }
 
+    // Where a piece after the first keeps what the tree keeps in text order,
+    // until it is joined.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>>& ZeroLengths()
+    {
+        return m_piece.bInside ? m_zeroLengths : m_tree.m_zeroLengths;
+    }
+    std::vector<HexValue>& HexValues() { return m_piece.bInside ? m_hexValues : m_tree.m_hexValues; }
+
     CMapXmlTree& m_tree;
     AttributeNames m_names;
     std::initializer_list<const char*> m_hexNames;
-    char* const m_pBase;                         // where the values' offsets count from
-    char* m_pValues = nullptr;                   // where the next value goes, in a text left as it is
-    NameTable* m_pNames = nullptr;               // the names of a text left as it is
+    char* const m_pBase;           // where the values' offsets count from
+    char* m_pValues = nullptr;     // where the next value goes, in a text left as it is
+    NameTable* m_pNames = nullptr; // the names of a text left as it is
+    Piece m_piece;
+    std::uintptr_t m_nStop =
+        m_piece.pStop != nullptr ? reinterpret_cast<std::uintptr_t>(m_piece.pStop) : UINTPTR_MAX;
+    // The next element's and attribute's places in the records.
+    std::uint32_t m_nElement = m_piece.nFirstElement;
+    std::uint32_t m_nAttribute = m_piece.nFirstAttribute;
+    // A piece's elements whose parents stand before it (pEndTag null) and
+    // its end tags of such parents, in text order, until it is joined.
+    struct Event {
+        std::int32_t nElement;
+        const char* pEndTag;
+    };
+    std::vector<Event> m_events;
+    std::uint32_t m_nClosedOutside = 0; // the end tags among them so far
+    // The most the elements open in the piece outnumbered those it closed
+    // outside, before an element was opened: how far it went deeper than
+    // where it starts.
+    std::int64_t m_nRise = INT64_MIN;
+    const char* m_pStoppedAt = nullptr;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> m_zeroLengths; // a piece's, until it is joined
+    std::vector<HexValue> m_hexValues;                                  // the same
+    char* m_pAt = nullptr;                                              // where Begin left the text
+    bool m_bAny = false;                                                // the text has a node
     std::vector<std::uint32_t> m_elementNames;   // each element's name's number in the table
     std::uint32_t m_nElementName = UINT32_MAX;   // the number of the name of the element being read
     std::uint32_t m_nAttributeName = UINT32_MAX; // and of its attribute just read
@@ -839,26 +989,230 @@ bool CMapXmlTree::ParseValuesOf(const char* pText, size_t nLength,
                                 std::initializer_list<const char*> hexNames,
                                 const std::vector<DefaultValue>& defaults)
 {
-    if (!ReserveRecords(pText, nLength))
-        return false;
+    ValuesRead read = ValuesRead::Refused;
     try {
-        // As large as the text, of which only the values' pages are written.
-        m_values.reset(new char[nLength + 1 + RUN_ROOM]);
-        m_bNamesApart = true;
-        NameTable names(m_names);
-        Parser parser(*this, hexNames, m_values.get(), names, defaults);
-        // The parser writes nothing into the text it reads here.
-        if (parser.Run(const_cast<char*>(pText))) {
-            m_nValues = parser.FinishValues();
-            if (parser.HexValuesTakenAll(pText, nLength))
-                return true;
+        read = ParseValuesInPieces(pText, nLength, hexNames, defaults);
+        if (read == ValuesRead::NotInPieces) {
             Clear();
-            return Parse(std::string(pText, nLength));
+            m_bTooDeep = false;
+            read = ParseValuesAtOnce(pText, nLength, hexNames, defaults);
         }
     } catch (const std::bad_alloc&) {
+        read = ValuesRead::Refused;
     }
+    if (read == ValuesRead::Parsed)
+        return true;
     Clear();
-    return false;
+    // A value taken as a picture's stood inside a comment, another value or
+    // the like: the whole text is copied and parsed as it stands.
+    return read == ValuesRead::HexElsewhere && Parse(std::string(pText, nLength));
+}
+
+CMapXmlTree::ValuesRead CMapXmlTree::ParseValuesAtOnce(const char* pText, size_t nLength,
+                                                       std::initializer_list<const char*> hexNames,
+                                                       const std::vector<DefaultValue>& defaults)
+{
+    if (!ReserveRecords(pText, nLength))
+        return ValuesRead::Refused;
+    // As large as the text, of which only the values' pages are written.
+    m_values.reset(new char[nLength + 1 + RUN_ROOM]);
+    m_bNamesApart = true;
+    NameTable names(m_names);
+    Parser parser(*this, hexNames, m_values.get(), names, defaults, Parser::Whole(*this, m_values.get()));
+    // The parser writes nothing into the text it reads here.
+    if (!parser.Run(const_cast<char*>(pText)))
+        return ValuesRead::Refused;
+    parser.TrimRecords();
+    m_nValues = parser.FinishValues();
+    return parser.HexValuesTakenAll(pText, nLength) ? ValuesRead::Parsed : ValuesRead::HexElsewhere;
+}
+
+namespace {
+
+// The room between two pieces' values: a piece's decoding copies blocks of
+// sixteen bytes, which may reach that far past its last value's end, and its
+// last character may end a few bytes past the piece.
+const size_t PIECE_GAP = 32;
+// The room of a piece's names among the tree's: a piece whose names take
+// more is read with the whole text at once.
+const std::uint32_t PIECE_NAMES = 16384;
+
+// For every i below nCount side by side, first(i) and then, once between()
+// has run on the caller's thread after every first(i) and said yes,
+// second(i): 0 on the caller's thread, the others on threads of their own,
+// started once for both steps (a thread takes milliseconds to start under
+// Wine). False when the system starts too few threads (nothing runs then)
+// or between says no. None of the three may throw.
+template <typename First, typename Between, typename Second>
+bool RunInTwoSteps(size_t nCount, const First& first, const Between& between, const Second& second)
+{
+    std::mutex mutex;
+    std::condition_variable wake;
+    size_t done = 0;
+    int go = -1; // until between has run; then 1 or 0
+    const auto work = [&](size_t i) {
+        first(i);
+        std::unique_lock<std::mutex> lock(mutex);
+        ++done;
+        wake.notify_all();
+        wake.wait(lock, [&go] { return go >= 0; });
+        lock.unlock();
+        if (go == 1)
+            second(i);
+    };
+    std::vector<std::thread> threads;
+    try {
+        threads.reserve(nCount - 1);
+        for (size_t i = 1; i < nCount; ++i)
+            threads.emplace_back(work, i);
+    } catch (const std::system_error&) {
+    } catch (const std::bad_alloc&) {
+    }
+    bool yes = false;
+    if (threads.size() == nCount - 1) {
+        first(0);
+        std::unique_lock<std::mutex> lock(mutex);
+        wake.wait(lock, [&] { return done == nCount - 1; });
+        lock.unlock();
+        yes = between();
+    }
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        go = yes ? 1 : 0;
+    }
+    wake.notify_all();
+    if (yes)
+        second(0);
+    for (std::thread& thread : threads)
+        thread.join();
+    return yes;
+}
+
+// Where a piece may start from pFrom on, before pTo: an element's start tag
+// after the end of a tag and blanks, as the map's writer puts each element
+// on a line of its own. Null when there is none. (Whether the parse of the
+// text before it does stand there, between elements, is told when the
+// pieces are joined.)
+const char* PieceStart(const char* pText, const char* pFrom, const char* pTo)
+{
+    for (const char* p = pFrom; p < pTo; ++p) {
+        p = static_cast<const char*>(memchr(p, '<', static_cast<size_t>(pTo - p)));
+        if (p == nullptr)
+            return nullptr;
+        if (!IsNameStart(static_cast<unsigned char>(p[1])))
+            continue;
+        const char* before = p;
+        while (before > pText && IsWhite(before[-1]))
+            --before;
+        if (before > pText && before[-1] == '>')
+            return p;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+CMapXmlTree::ValuesRead CMapXmlTree::ParseValuesInPieces(const char* pText, size_t nLength,
+                                                         std::initializer_list<const char*> hexNames,
+                                                         const std::vector<DefaultValue>& defaults)
+{
+    const size_t most = m_nMostPieces != 0 ? m_nMostPieces : std::thread::hardware_concurrency();
+    if (most < 2 || nLength > MAX_TEXT || nLength / 2 < m_nLeastPiece)
+        return ValuesRead::NotInPieces;
+    // Where each piece starts: the text's start, then the first place a
+    // piece may start in each share of the text.
+    const size_t share = std::max(m_nLeastPiece, (nLength + most - 1) / most);
+    const char* const end = pText + nLength;
+    std::vector<const char*> starts = {pText};
+    for (size_t at = share; at < nLength && starts.size() < most; at += share) {
+        const char* start = PieceStart(pText, pText + at, pText + std::min(nLength, at + share));
+        if (start != nullptr)
+            starts.push_back(start);
+    }
+    const size_t count = starts.size();
+    if (count < 2)
+        return ValuesRead::NotInPieces;
+    starts.push_back(end);
+
+    // Each piece's records fill a range of their own, as large as its marks
+    // allow; its values go to its part of the values' buffer, which starts
+    // where its text does, a gap after the piece before it. The first
+    // piece's names are the tree's; each other's stand apart until they are
+    // all put in their rooms.
+    std::vector<std::pair<size_t, size_t>> marks(count);
+    std::deque<std::string> names(count - 1);
+    std::deque<NameTable> tables;
+    std::deque<Parser> parsers;
+    const auto setUp = [&]() {
+        size_t tags = 0, equals = 0;
+        for (const auto& piece : marks) {
+            tags += piece.first;
+            equals += piece.second;
+        }
+        m_elements.resize(tags);
+        m_attributes.resize(equals);
+        m_values.reset(new char[nLength + 1 + RUN_ROOM + PIECE_GAP * count]);
+        m_bNamesApart = true;
+        std::uint32_t element = 0, attribute = 0;
+        for (size_t i = 0; i < count; ++i) {
+            tables.emplace_back(i == 0 ? m_names : names[i - 1]);
+            const Parser::Piece piece = {element,
+                                         element + static_cast<std::uint32_t>(marks[i].first),
+                                         attribute,
+                                         attribute + static_cast<std::uint32_t>(marks[i].second),
+                                         m_values.get() + (starts[i] - pText) + PIECE_GAP * i,
+                                         PIECE_NAMES * static_cast<std::uint32_t>(i),
+                                         i + 1 < count ? starts[i + 1] : nullptr,
+                                         i > 0};
+            parsers.emplace_back(*this, hexNames, m_values.get(), tables.back(), defaults, piece);
+            element = piece.nElementsEnd;
+            attribute = piece.nAttributesEnd;
+        }
+        // The first piece's start sets the encoding the others read with.
+        return parsers.front().Begin(const_cast<char*>(pText));
+    };
+    std::vector<char> read(count, 0);
+    const bool ran = RunInTwoSteps(
+        count,
+        [&](size_t i) {
+            marks[i] = CountTwoBytes(starts[i], static_cast<size_t>(starts[i + 1] - starts[i]), '<', '=');
+        },
+        [&]() {
+            try {
+                return setUp();
+            } catch (const std::bad_alloc&) {
+                return false;
+            }
+        },
+        [&](size_t i) {
+            try {
+                // The parser writes nothing into the text it reads here.
+                read[i] = i == 0 ? parsers[0].Continue()
+                                 : parsers[i].ReadPiece(const_cast<char*>(starts[i]), parsers[0]);
+            } catch (const std::bad_alloc&) {
+            }
+        });
+    if (!ran)
+        return ValuesRead::NotInPieces;
+    Parser& first = parsers.front();
+    if (std::find(read.begin(), read.end(), 0) != read.end())
+        return ValuesRead::NotInPieces;
+    for (size_t i = 1; i < count; ++i) {
+        if (!first.Join(parsers[i], i + 1 == count))
+            return ValuesRead::NotInPieces;
+    }
+    if (first.StoppedAt() != end || !first.AllClosed() || m_names.size() > PIECE_NAMES)
+        return ValuesRead::NotInPieces;
+    for (const std::string& piece : names) {
+        if (piece.size() > PIECE_NAMES)
+            return ValuesRead::NotInPieces;
+    }
+    m_names.resize(PIECE_NAMES * (count - 1) + names.back().size());
+    for (size_t i = 1; i < count; ++i)
+        m_names.replace(PIECE_NAMES * i, names[i - 1].size(), names[i - 1]);
+    for (Parser& parser : parsers)
+        m_nValues = parser.FinishValues();
+    return first.HexValuesTakenAll(pText, nLength) ? ValuesRead::Parsed : ValuesRead::HexElsewhere;
 }
 
 bool CMapXmlTree::ParseText(std::initializer_list<const char*> hexNames, bool& bHexPlaced)
@@ -871,8 +1225,10 @@ bool CMapXmlTree::ParseText(std::initializer_list<const char*> hexNames, bool& b
         Parser parser(*this, hexNames);
         const bool parsed = !m_text.empty() && parser.Run(&m_text[0]);
         bHexPlaced = !parser.HexValueMisplaced(parsed);
-        if (parsed && bHexPlaced)
+        if (parsed && bHexPlaced) {
+            parser.TrimRecords();
             return true;
+        }
     } catch (const std::bad_alloc&) {
     }
     Clear();

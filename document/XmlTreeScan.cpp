@@ -113,6 +113,36 @@ std::vector<HexSpan> FindHexValues(const char* pText, size_t nLength,
     return spans;
 }
 
+// How many of the text's bytes are a and how many b, sixteen bytes at a
+// time: each block's matches are summed per byte, those sums added up
+// before a byte can overflow.
+std::pair<size_t, size_t> CountTwoBytes(const char* pText, size_t nLength, char a, char b)
+{
+    size_t countA = 0, countB = 0, i = 0;
+    const __m128i wantA = _mm_set1_epi8(a), wantB = _mm_set1_epi8(b), zero = _mm_setzero_si128();
+    const auto add = [&zero](size_t& count, __m128i sums) {
+        const __m128i halves = _mm_sad_epu8(sums, zero);
+        count += static_cast<size_t>(_mm_cvtsi128_si64(halves)) +
+                 static_cast<size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(halves, halves)));
+    };
+    while (i + 16 <= nLength) {
+        __m128i sumsA = zero, sumsB = zero;
+        for (int block = 0; block < 255 && i + 16 <= nLength; ++block, i += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pText + i));
+            // a match is -1: subtracting it adds one
+            sumsA = _mm_sub_epi8(sumsA, _mm_cmpeq_epi8(bytes, wantA));
+            sumsB = _mm_sub_epi8(sumsB, _mm_cmpeq_epi8(bytes, wantB));
+        }
+        add(countA, sumsA);
+        add(countB, sumsB);
+    }
+    for (; i < nLength; ++i) {
+        countA += pText[i] == a;
+        countB += pText[i] == b;
+    }
+    return {countA, countB};
+}
+
 std::vector<BYTE> DecodeHexDigits(const char* pDigits, size_t nCount)
 {
     std::vector<BYTE> bytes((nCount + 1) / 2);

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 inline bool IsWhite(char c)
@@ -69,6 +70,9 @@ const char* SkipBlanks(const char* p);
 // The first byte from p on that is the zero, '&', CR or the end character,
 // or, when bHigh, any byte from 0x80 on (which the caller looks at itself).
 const char* FindValueStop(const char* p, char end, bool bHigh);
+
+// How many of the text's bytes are a and how many b.
+std::pair<size_t, size_t> CountTwoBytes(const char* pText, size_t nLength, char a, char b);
 
 // Whether the name of that length is one of the names.
 bool IsOneOf(const char* pName, size_t nLength, std::initializer_list<const char*> names);

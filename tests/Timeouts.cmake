@@ -6,6 +6,8 @@
 # waiting on one of them.
 set(quillmere_slow_cases
   document.ReaderMutationTest.DamagedInputNeverCrashesOrHangs 300
+  document.MapXmlTreeTest.MutantsParsedInPiecesReadAsTheWholeText 180
+  document.MapXmlTreeTest.PiecesParsedSideBySideReadAsTheWholeText 120
   canvas.MapRelayoutTest.NotedEditsLayOutAndPaintAsTheWholeMapDoes 180
   canvas.MapRelayoutTest.EveryEditLaysOutAsTheWholeMapDoes 120
   canvas.MapBandOutputLargeTest.AMapPastTheBitmapLimitExports 120

@@ -10,6 +10,7 @@
 #include "document/CMapNativeFile.h"
 #include "document/CMapSnapshot.h"
 #include "document/CMapXmlDocument.h"
+#include "document/CMapXmlReader.h"
 #include "document/CMapXmlTree.h"
 #include "document/ImportLimits.h"
 
@@ -367,6 +368,170 @@ TEST(MapXmlTreeTest, MutantsReadAsTinyXmlReadsThem)
                 return;
         }
     }
+}
+
+namespace {
+
+// A text as a file's view gives it, parsed in pieces side by side by
+// threads, cut by pieces of each of the sizes (at every kind of place),
+// against the same text parsed at once: the same verdict and depth refusal,
+// the same elements, attributes (those at their defaults left out) and
+// picture bytes.
+void ExpectSameReadingInPieces(const std::string& text, const std::vector<size_t>& sizes)
+{
+    const PlacedText placed(text, PlacedText::ZERO_AFTER);
+    const auto describe = [](const CMapXmlTree& tree) {
+        const CMapXmlTree::Element* map = tree.FindMapElement();
+        return map != nullptr ? Describe(map, true) : std::string("(no map)");
+    };
+    CMapXmlTree once;
+    once.SetPieces(1, 0);
+    const bool onceOk = once.ParseCopy(placed.Data(), text.size(), HEX_NAMES, CMapXmlReader::NodeDefaults());
+    const std::string reading = onceOk ? describe(once) : "";
+    for (const size_t size : sizes) {
+        CMapXmlTree pieces;
+        pieces.SetPieces(8, size);
+        ASSERT_EQ(pieces.ParseCopy(placed.Data(), text.size(), HEX_NAMES, CMapXmlReader::NodeDefaults()),
+                  onceOk)
+            << "pieces of " << size << " [" << text << "]";
+        EXPECT_EQ(pieces.WasTooDeep(), once.WasTooDeep()) << "pieces of " << size;
+        if (onceOk) {
+            EXPECT_EQ(describe(pieces), reading) << "pieces of " << size;
+        }
+    }
+}
+
+// Piece sizes from an eighth of the text to half of it, in steps that are
+// no multiple of each other: with eight pieces at most, their cuts move
+// through the text.
+std::vector<size_t> PieceSizes(size_t nLength, size_t nCount)
+{
+    std::vector<size_t> sizes;
+    for (size_t i = 0; i < nCount; ++i)
+        sizes.push_back(nLength / 8 + 1 + i * 7 + i * i * nLength / (3 * nCount * nCount));
+    return sizes;
+}
+
+// Topics as the map's writer puts them, and as hands edit them: a note, a
+// picture, comments, CDATA and the like between elements holding what looks
+// like tags, end tags with blanks, line ends of both kinds.
+std::string HandEditedMap(const std::string& declaration, const std::string& fault, size_t nFaultAt)
+{
+    const char* const blocks[] = {
+        "<Node Name=\"t\" Memo=\"note&#10;line two &lt;b&gt;\" Flag=\"0\">\n"
+        "\t<Node Name=\"child\" Color=\"00FF00\" />\n</Node>\n",
+        "<!--\n<Node Name=\"in a comment\">\n<Node/>\n<Node/>\n</Node>\n-->\n<Node Name=\"after "
+        "comment\"/>\n",
+        "<Node Name=\"c\">\n<![CDATA[\n<Node Name=\"in cdata\">\n<Node/>\n<Node/>\n]]>\n<Node Name=\"d\" "
+        "/>\n</Node >\n",
+        "<Pic XBin=\"00ff7F\" ImageBin=\"abc\" A=\"0A\" />\r\n<Node Name='say \"hi\"'\r\n></Node\r\n>\r\n",
+        "<Node Name='edited>\n<Node X=\"1\"/>' Text=\"a&#0;b\">text &amp; more\n<Node/></Node>\n",
+        "<? pi ?>\n<!DOCTYPE x>\n<?xml version=\"1.0\"?>\n<Node Name=\"&#x4E2D;&#65;\"/>\n",
+        "<Node Name=\"deep\"><Node><Node><Node><Node Name=\"4\"/>\n</Node></Node></Node></Node>\n",
+    };
+    std::string text = declaration + "<Map MTime=\"now\">\n<NodeSet>\n";
+    for (int i = 0; i < 24; ++i) {
+        if (i == static_cast<int>(nFaultAt))
+            text += fault;
+        text += blocks[i % (sizeof(blocks) / sizeof(blocks[0]))];
+    }
+    return text + "</NodeSet>\n</Map>\n";
+}
+
+// The start tag of a topic with that many children, each on a line of its
+// own: its end tag stands in another piece than it for many cuts.
+std::string Children(int nCount)
+{
+    std::string text = "<Node Name=\"parent\">\n";
+    for (int i = 0; i < nCount; ++i)
+        text += "\t<Node Name=\"" + std::to_string(i) + "\"/>\n";
+    return text;
+}
+
+} // namespace
+
+TEST(MapXmlTreeTest, PiecesParsedSideBySideReadAsTheWholeText)
+{
+    PaneMap map;
+    BuildRichMap(map);
+    const std::string file = CMapNativeFile::Text(map);
+    std::string deep = "<?xml version=\"1.0\" encoding=\"GB2312\" ?>\n<Map>\n<NodeSet>\n";
+    std::string tooDeep = deep;
+    for (int i = 0; i < MAX_XML_NESTING - 2; ++i) {
+        deep += "<Node Name=\"" + std::to_string(i) + "\">\n";
+        tooDeep += "<Node Name=\"" + std::to_string(i) + "\">\n";
+    }
+    tooDeep += "<Node>\n";
+    for (int i = 0; i < MAX_XML_NESTING - 2; ++i) {
+        deep += "</Node>\n";
+        tooDeep += "</Node>\n";
+    }
+    deep += "</NodeSet>\n</Map>\n";
+    tooDeep += "</Node>\n</NodeSet>\n</Map>\n";
+
+    struct Case {
+        const char* pszWhat;
+        std::string text;
+    } const cases[] = {
+        {"a map file", file},
+        {"the same edited with tabs and CR LF", Reprinted(file, "\t", "\r\n")},
+        {"nested to the limit", deep},
+        {"nested past it", tooDeep},
+        {"edited by hand", HandEditedMap("<?xml version=\"1.0\" encoding=\"GB2312\" ?>\n", "", 0)},
+        {"in UTF-8", HandEditedMap("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n", "", 0)},
+        {"a value unquoted", HandEditedMap("", "<Node A=1 Name=two/>\n", 17)},
+        {"a repeated attribute", HandEditedMap("", "<Node Name=\"a\" Name=\"b\"/>\n", 15)},
+        {"a wrong end tag", HandEditedMap("", "<Node></Nodes>\n", 20)},
+        {"a wrong end tag after children", HandEditedMap("", Children(24) + "</Nodes >\n", 14)},
+        {"a right one with blanks", HandEditedMap("", Children(24) + "</Node \n>\n", 14)},
+        {"an end tag too many", HandEditedMap("", "</Node>\n", 12)},
+        {"a malformed tag", HandEditedMap("", "<Node Name=\"a\"\n< Node/>\n", 9)},
+        {"a malformed reference", HandEditedMap("", "<Node Name=\"&#xZ;\"/>\n", 21)},
+        {"a picture's name in a comment", HandEditedMap("", "<!-- XBin=\"0A0B\" -->\n", 11)},
+        {"a comment left open", HandEditedMap("", "<!-- <Node/>\n", 22)},
+        {"a tag left open", HandEditedMap("", "<Node Name=\"x\"\n", 23)},
+        {"a picture's name in a comment after the map", file + "<!-- XBin=\"0A\" -->\n"},
+        {"a comment after the map", file + "<!-- end -->\n"},
+        {"an element after the map", file + "<Other A=\"1\"/>\n"},
+        {"text after the map", file + "tail &#xZ;\n"},
+        {"cut short", file.substr(0, file.size() * 2 / 3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        ExpectSameReadingInPieces(c.text, PieceSizes(c.text.size(), 12));
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+TEST(MapXmlTreeTest, MutantsParsedInPiecesReadAsTheWholeText)
+{
+    PaneMap map;
+    BuildRichMap(map);
+    const std::string seed = Reprinted(CMapNativeFile::Text(map), "  ", "\n");
+    Mutator mutator(20261216);
+    for (int i = 0; i < 120; ++i) {
+        const std::string mutant = mutator.Mutate(seed);
+        ExpectSameReadingInPieces(mutant, PieceSizes(mutant.size(), 2));
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+// A file of many topics cut into pieces of 1 MB, the least a file's are by
+// default.
+TEST(MapXmlTreeTest, AFileOfManyTopicsReadsInPiecesAsAtOnce)
+{
+    std::string text = "<?xml version=\"1.0\" encoding=\"GB2312\" ?>\n<Map MTime=\"now\">\n<NodeSet>\n";
+    for (int i = 0; text.size() < (size_t{5} << 20); ++i) {
+        text += "<Node Name=\"topic " + std::to_string(i) + "\" Hgap=\"0\" Size=\"100\" Color=\"" +
+                std::to_string(100000 + i) + "\"" + (i % 7 == 0 ? " Memo=\"a&#10;b\"" : "") + ">\n";
+        if (i % 3 == 0)
+            text += "\t<Node Name=\"leaf\" />\n";
+        text += i % 5 == 0 ? "<Pic XBin=\"00ff" + std::to_string(i) + "\" />\n</Node>\n" : "</Node>\n";
+    }
+    text += "</NodeSet>\n</Map>\n";
+    ExpectSameReadingInPieces(text, {size_t{1} << 20});
 }
 
 TEST(MapXmlTreeTest, RefusesNestingBeyondTheLimitWithoutRecursing)
