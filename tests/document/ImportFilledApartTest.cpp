@@ -72,7 +72,7 @@ void ExpectSameImport(const ImportOutcome& got, const ImportOutcome& wanted)
 // one: read on a thread of its own (bAhead) or on this one, the map then
 // emptied and filled. The file may be written over once it is read.
 ImportOutcome ImportAsTheFrameDoes(const std::string& path, bool bAhead, const TempDir& dir,
-                      const std::string* pWrittenOver = nullptr)
+                                   const std::string* pWrittenOver = nullptr)
 {
     CMapFileRead read(path.c_str(), &ReaderForKind);
     if (bAhead)
@@ -175,7 +175,8 @@ std::vector<ImportCase> ImportCases()
          "<map version=\"0.9.0\"><node ID=\"R\" TEXT=\"r\"><node TEXT=\"a\"><node TEXT=\"b\"/></node>"
          "<node ID=\"C\" TEXT=\"c\" POSITION=\"left\"><arrowlink DESTINATION=\"R\"/></node></node></map>"},
         {"characters GBK lacks", "unkept.mm",
-         "<map version=\"1.0.1\"><node ID=\"R\" TEXT=\"&#x1f600; centre\"><node ID=\"A\" TEXT=\"&#xd83d;&#xde00; "
+         "<map version=\"1.0.1\"><node ID=\"R\" TEXT=\"&#x1f600; centre\"><node ID=\"A\" "
+         "TEXT=\"&#xd83d;&#xde00; "
          "a\"/></node></map>"},
         {"many topics", "many.mm", ManyTopicsWithArrows()},
         {"MindManager", "mindmanager-sample.mmap", ""},
