@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <regex>
 #include <string>
@@ -107,6 +108,16 @@ ImportOutcome ImportAsTheFrameDoes(const std::string& path, bool bAhead, const T
     result.status = map.GetLastFileStatus();
     result.unkeptCharacters = reader->GetUnkeptCharacters();
     result.saved = SavedFileText(map, dir.File("saved.qlmr"));
+    // The lines join the map's own topics.
+    const std::vector<CMapTreeNode*> topics = AllTopics(map);
+    for (const CMapLink& line : map.GetLinks()) {
+        if (!line.m_bInUse)
+            continue;
+        for (CMapNode* end : {line.m_pStart, line.m_pEnd})
+            EXPECT_TRUE(std::find(topics.begin(), topics.end(), end) != topics.end() ||
+                        map.GetFloatIndex().Contains(end))
+                << end->GetCode().str();
+    }
     // The taken topics are the map's own: indexed on their sides, and
     // edited and deleted as any other.
     for (CMapTreeNode* root : {map.GetRightRoot(), map.GetLeftRoot()}) {
