@@ -118,18 +118,7 @@ ImportOutcome ImportAsTheFrameDoes(const std::string& path, bool bAhead, const T
                         map.GetFloatIndex().Contains(end))
                 << end->GetCode().str();
     }
-    // The taken topics are the map's own: indexed on their sides, and
-    // edited and deleted as any other.
-    for (CMapTreeNode* root : {map.GetRightRoot(), map.GetLeftRoot()}) {
-        INT_PTR topics = 0;
-        for (CMapTreeNode* t = root; t != nullptr; t = map.NextTopicPreorder(t, root))
-            ++topics;
-        const CLayoutIndex& index = root == map.GetRightRoot() ? map.GetRightIndex() : map.GetLeftIndex();
-        EXPECT_EQ(index.GetCount(), topics);
-        EXPECT_EQ(map.AppendChild(root, "新加的", 0, FALSE)->m_pParent, root);
-        map.DeleteBranch(root, FALSE);
-        EXPECT_EQ(index.GetCount(), 1);
-    }
+    ExpectTakenTopicsAreTheMapsOwn(map);
     return result;
 }
 
