@@ -205,6 +205,13 @@ public:
     // roots and is left with empty trees; this map has just been emptied by
     // ResetMap. The roots' own values are not taken: the reader gives them.
     void TakeBranchesFrom(CMapBase& other);
+    // Takes over what an import filled into another map that no window
+    // shows: its branches (TakeBranchesFrom), its relationship lines, in
+    // the same slots, a line ending on one of its roots ending on the same
+    // root here, the connector marks of its roots, and the entries its
+    // outline insertions moved to other levels. The reader gives the roots'
+    // texts and codes.
+    void TakeFilledFrom(CMapBase& other);
 
     // How the last save, export, map file read or picture file read ended:
     // Ok, or why it failed. The frame turns it into the message it shows.

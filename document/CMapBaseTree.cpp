@@ -534,3 +534,30 @@ void CMapBase::TakeBranchesFrom(CMapBase& other)
     ++m_nShapeSerial;
     ++other.m_nShapeSerial;
 }
+
+void CMapBase::TakeFilledFrom(CMapBase& other)
+{
+    TakeBranchesFrom(other);
+    const auto ownNode = [&](CMapNode* pNode) -> CMapNode* {
+        if (pNode == other.m_pLeftRoot)
+            return m_pLeftRoot;
+        return pNode == other.m_pRightRoot ? m_pRightRoot : pNode;
+    };
+    for (size_t i = 0; i < MAX_LINKS; ++i) {
+        CMapLink& theirs = other.m_links[i];
+        if (!theirs.m_bInUse)
+            continue;
+        m_links[i] = theirs;
+        m_links[i].m_pStart = ownNode(theirs.m_pStart);
+        m_links[i].m_pEnd = ownNode(theirs.m_pEnd);
+        theirs.Free();
+    }
+    // A reader only ever sets the mark; a root keeps its own through a reset.
+    for (CMapTreeNode* root : {m_pLeftRoot, m_pRightRoot}) {
+        const CMapNode* theirs = root == m_pLeftRoot ? other.m_pLeftRoot : other.m_pRightRoot;
+        if (theirs->m_nConn != 0)
+            root->m_nConn = theirs->m_nConn;
+    }
+    m_nJumpedEntries += other.m_nJumpedEntries;
+    m_nFlattenedEntries += other.m_nFlattenedEntries;
+}

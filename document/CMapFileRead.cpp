@@ -26,7 +26,7 @@ void CMapFileRead::Start()
     if (m_bRead || m_thread.joinable())
         return;
     try {
-        m_thread = std::thread(&CMapFileRead::Read, this);
+        m_thread = std::thread(&CMapFileRead::ReadAhead, this);
     } catch (const std::system_error&) {
         // Finish reads on its caller's thread.
     }
@@ -56,6 +56,16 @@ void CMapFileRead::Read()
         }
     }
     m_bRead = true;
+}
+
+// Beside the frame an import's map is filled too. On the caller's thread
+// nothing would run beside the fill: it is left for the map to show, which
+// is by then emptied of what it held.
+void CMapFileRead::ReadAhead()
+{
+    Read();
+    if (m_reader != nullptr && m_status == FileStatus::Ok)
+        m_reader->FillApart();
 }
 
 void CMapFileRead::FreeTree()

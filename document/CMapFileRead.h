@@ -5,7 +5,9 @@
 //
 // The trees' topics of a native file are built in the read as well
 // (CMapBranches): what is left for the map is to take them over with the
-// rest of the file, which touches the program's windows.
+// rest of the file, which touches the program's windows. A read on its own
+// thread has an importer that can fill its map apart do so
+// (CMapFormat::FillApart), for the map to take over in the same way.
 //
 // The read runs on the caller's thread, or on a thread of its own started
 // while the program's frame is being made (the file named on the command
@@ -62,6 +64,8 @@ public:
 
 private:
     void Read();
+    // The read on its own thread.
+    void ReadAhead();
 
     const CString m_strPath;
     const ReaderOf m_readerOf = nullptr;

@@ -1,8 +1,7 @@
 // FreeMind .mm files: nested "node" elements under "map", texts in UTF-8.
 #include "document/formats/CFreeMindFormat.h"
 
-#include "document/CMapBase.h"
-
+#include "document/CImportedMap.h"
 #include "document/CMappedFile.h"
 #include "document/CTopicCodeTable.h"
 #include "document/ColorText.h"
@@ -414,6 +413,12 @@ std::string CFreeMindFormat::RichNodeText(const CMapXmlTree::Element* pNode) con
     return text;
 }
 
+CFreeMindFormat::CFreeMindFormat(CMapBase& map) : CMapFormat(map) {}
+
+CFreeMindFormat::CFreeMindFormat() = default;
+
+CFreeMindFormat::~CFreeMindFormat() = default;
+
 bool CFreeMindFormat::Parse(LPCSTR pszFileName)
 {
     QUILLMERE_PHASE("FreeMind parse");
@@ -462,10 +467,35 @@ bool CFreeMindFormat::Parse(LPCSTR pszFileName)
 void CFreeMindFormat::Fill()
 {
     QUILLMERE_PHASE("FreeMind fill");
+    if (m_pApart != nullptr) {
+        Map().TakeFilledFrom(*m_pApart);
+        m_pApart.reset();
+    } else {
+        FillTopics();
+    }
+    FillCentre();
+}
+
+void CFreeMindFormat::FillApart()
+{
+    if (m_pMapElement == nullptr || m_pApart != nullptr)
+        return;
+    const CMapXmlTree::Element* central = m_pMapElement->FirstChildElement("node");
+    if (central != nullptr && *AttributeOrEmpty(central, "ID") == 0)
+        return;
+    QUILLMERE_PHASE("FreeMind fill apart");
+    CMapBase* pShown = m_pMap;
+    m_pApart = std::make_unique<CImportedMap>();
+    SetMap(*m_pApart);
+    FillTopics();
+    m_pMap = pShown;
+}
+
+void CFreeMindFormat::FillTopics()
+{
     // The topics the parse left to make (the centre is no new topic) are
     // made beside the filling.
     m_stock.Continue(m_nNodes > m_stock.GetCount() + 1 ? m_nNodes - m_stock.GetCount() - 1 : 0);
-    ClearMapTexts();
     ReadFreeMindNodes(m_pMapElement);
     m_stock.Finish();
     // The parse is done with: freed before the first snapshot and layout of
@@ -475,15 +505,31 @@ void CFreeMindFormat::Fill()
     std::map<size_t, std::string>().swap(m_richTexts);
 }
 
+void CFreeMindFormat::FillCentre()
+{
+    ClearMapTexts();
+    if (!m_bCentral)
+        return;
+    Map().SetCentralText(m_strCentralText);
+    SetRootCodes();
+}
+
+void CFreeMindFormat::SetRootCodes()
+{
+    if (!m_strCentralCode.empty())
+        Map().GetRightRoot()->m_strCode = Map().GetLeftRoot()->m_strCode = m_strCentralCode.c_str();
+}
+
 void CFreeMindFormat::ReadFreeMindNodes(const CMapXmlTree::Element* pMap)
 {
     const CMapXmlTree::Element* central = pMap->FirstChildElement("node");
     if (central == nullptr)
         return;
-    Map().SetCentralText(NodeText(central));
-    const char* id = AttributeOrEmpty(central, "ID");
-    if (*id != 0)
-        Map().GetRightRoot()->m_strCode = Map().GetLeftRoot()->m_strCode = id;
+    m_bCentral = true;
+    m_strCentralText = NodeText(central);
+    m_strCentralCode = AttributeOrEmpty(central, "ID");
+    // The arrows find the central topic by its code.
+    SetRootCodes();
     // First-level nodes go to the right tree when their POSITION says so,
     // else to the left.
     CMapTreeNode* lastOf[2] = {nullptr, nullptr};

@@ -7,21 +7,36 @@
 #include "document/formats/CTopicStock.h"
 
 #include <map>
+#include <memory>
 #include <string>
 
+class CImportedMap;
+class CMapBase;
 class CMapTreeNode;
 class CTopicCodeTable;
 class TiXmlElement;
 
 class CFreeMindFormat : public CMapFormat {
 public:
-    using CMapFormat::CMapFormat;
+    explicit CFreeMindFormat(CMapBase& map);
+    CFreeMindFormat();
+    ~CFreeMindFormat() override;
 
     bool Parse(LPCSTR pszFileName) override;
     void Fill() override;
+    // The topics and arrows, made into a map of its own while the central
+    // topic's text and code wait for Fill. A file whose central node has no
+    // "ID" is left to Fill: its arrows may name the codes the shown map's
+    // roots kept.
+    void FillApart() override;
     FileStatus Write(LPCSTR pszFileName) override;
 
 private:
+    // The topics and arrows into the map, the parse then freed.
+    void FillTopics();
+    // The central topic's text and code, and the map's own texts emptied.
+    void FillCentre();
+    void SetRootCodes();
     void ReadFreeMindNodes(const CMapXmlTree::Element* pMap);
     // Adds the node as the parent's last child, after pPrevious (the parent's
     // last child, when the caller knows it), and returns the new topic.
@@ -46,4 +61,10 @@ private:
     size_t m_nNodes = 0;
     // Whether a node read so far has an arrow to another.
     bool m_bArrowLinks = false;
+    // The central node's text and "ID", read with the topics for FillCentre.
+    bool m_bCentral = false;
+    CString m_strCentralText;
+    std::string m_strCentralCode;
+    // What FillApart made, until Fill hands it over.
+    std::unique_ptr<CImportedMap> m_pApart;
 };

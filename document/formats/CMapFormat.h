@@ -32,6 +32,11 @@ public:
     // cannot fail.
     virtual bool Parse(LPCSTR pszFileName) = 0;
     virtual void Fill() = 0;
+    // Between the two, and on any thread: a reader that can does the bulk of
+    // Fill's work into a map of its own that no window shows, which Fill
+    // then hands over to its map; the map comes out as a Fill alone makes
+    // it. Other readers leave all to Fill.
+    virtual void FillApart() {}
     // Both steps; false, with nothing added, when Parse fails.
     bool Read(LPCSTR pszFileName);
     // The map Fill fills and Write writes.

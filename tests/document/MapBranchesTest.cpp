@@ -108,20 +108,7 @@ ReadResult TakeBranches(const CMapXmlTree::Element* pMap, CMapBranches* pBranche
     map.BuildMapFrom(pMap, pBranches);
     EXPECT_EQ(map.GetLastFileStatus(), FileStatus::Ok);
     ReadResult result = ResultOf(map, store, dir);
-    // The taken topics are the map's own: indexed on their sides, and
-    // edited and deleted as any other.
-    for (CMapTreeNode* root : {map.GetRightRoot(), map.GetLeftRoot()}) {
-        int topics = 0;
-        for (CMapTreeNode* t = root; t != nullptr; t = map.NextTopicPreorder(t, root))
-            ++topics;
-        const CLayoutIndex& index = root == map.GetRightRoot() ? map.GetRightIndex() : map.GetLeftIndex();
-        EXPECT_EQ(index.GetCount(), topics);
-        CMapTreeNode* added = map.AppendChild(root, "新加的", 0, FALSE);
-        EXPECT_EQ(added->m_pParent, root);
-        EXPECT_EQ(index.GetCount(), topics + 1);
-        map.DeleteBranch(root, FALSE);
-        EXPECT_EQ(index.GetCount(), 1);
-    }
+    ExpectTakenTopicsAreTheMapsOwn(map);
     return result;
 }
 

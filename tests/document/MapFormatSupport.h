@@ -204,6 +204,24 @@ inline std::vector<CMapTreeNode*> AllTopics(const CMapBase& map)
     return topics;
 }
 
+// The tree topics a map took over from another are its own: indexed on
+// their sides, and edited and deleted as any other. Leaves the trees empty.
+inline void ExpectTakenTopicsAreTheMapsOwn(CMapBase& map)
+{
+    for (CMapTreeNode* root : {map.GetRightRoot(), map.GetLeftRoot()}) {
+        INT_PTR topics = 0;
+        for (CMapTreeNode* t = root; t != nullptr; t = map.NextTopicPreorder(t, root))
+            ++topics;
+        const CLayoutIndex& index = root == map.GetRightRoot() ? map.GetRightIndex() : map.GetLeftIndex();
+        EXPECT_EQ(index.GetCount(), topics);
+        CMapTreeNode* added = map.AppendChild(root, "新加的", 0, FALSE);
+        EXPECT_EQ(added->m_pParent, root);
+        EXPECT_EQ(index.GetCount(), topics + 1);
+        map.DeleteBranch(root, FALSE);
+        EXPECT_EQ(index.GetCount(), 1);
+    }
+}
+
 inline CMapPicture* AddPictureBytes(CMapBase& map, int x, int y, const char* type, std::vector<BYTE> bytes)
 {
     return map.AddPictureFromData(x, y, bytes.data(), static_cast<DWORD>(bytes.size()), type);

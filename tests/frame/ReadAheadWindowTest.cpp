@@ -11,6 +11,7 @@
 #include "document/CMapFileRead.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,64 @@ TEST_F(StartupTest, EachKindOfFileOnTheCommandLineShowsItsMap)
         EXPECT_FALSE(frame->IsMapChanged(&View()));
         StopProgram();
     }
+}
+
+// A FreeMind map filled while the frame was made is taken over by the map
+// shown: the user sees what an open of the same file once the frame is up
+// shows, told the same (a character the code page lacks), drawn the same,
+// and no change to save.
+TEST_F(StartupTest, AFreeMindFileOnTheCommandLineShowsWhatItsOpenInTheFrameShows)
+{
+    const std::string path = dir.File("有关联线的图.mm");
+    WriteText(path,
+              "<map version=\"1.0.1\">\n"
+              "<node ID=\"ID_1\" TEXT=\"&#x4e2d;&#x5fc3;\">\n"
+              "<node ID=\"ID_2\" POSITION=\"right\" TEXT=\"&#x7532; &#x1f600;\" Color=\"#00aa00\">\n"
+              "<arrowlink DESTINATION=\"ID_1\" STARTINCLINATION=\"40;-30;\" ENDINCLINATION=\"60;20;\"/>\n"
+              "<node ID=\"ID_3\" TEXT=\"&#x5b50;\"/>\n"
+              "</node>\n"
+              "<node ID=\"ID_4\" POSITION=\"left\" TEXT=\"&#x4e59;\" FOLDED=\"true\">\n"
+              "<arrowlink DESTINATION=\"ID_3\"/>\n"
+              "<node ID=\"ID_5\" TEXT=\"&#x85cf;\"/>\n"
+              "</node>\n"
+              "</node>\n"
+              "</map>\n");
+    struct Shown {
+        std::vector<std::string> told;
+        std::string map;
+        std::unique_ptr<testing_support::PixelCanvas> picture;
+        bool bChanged;
+    };
+    const auto shown = [&] {
+        Shown s;
+        for (const Asked& box : dialogs.asked)
+            s.told.push_back(box.text + "/" + std::to_string(box.type));
+        const std::string saved = dir.File("看到的图.qlmr");
+        EXPECT_TRUE(View().SaveMapFile(saved.c_str()));
+        const std::vector<unsigned char> bytes = testing_support::ReadFileBytes(saved);
+        s.map.assign(bytes.begin(), bytes.end());
+        s.picture = testing_support::CaptureWindow(View().m_hWnd);
+        s.bChanged = frame->IsMapChanged(&View());
+        return s;
+    };
+    dialogs.asked.clear();
+    StartProgram(("\"" + path + "\"").c_str());
+    const Shown ahead = shown();
+    EXPECT_EQ(ahead.told.size(), 1u) << "the character the code page lacks";
+    EXPECT_FALSE(ahead.bChanged);
+    EXPECT_EQ(Topics(), (std::vector<std::string>{"中心", "甲 ?", "子", "乙", "藏"}));
+    dialogs.asked.clear();
+    ASSERT_TRUE(frame->OpenMapFile(path.c_str(), nullptr));
+    testing_support::PumpMessages();
+    const Shown opened = shown();
+    EXPECT_EQ(ahead.told, opened.told);
+    EXPECT_EQ(ahead.map, opened.map);
+    EXPECT_EQ(ahead.bChanged, opened.bChanged);
+    ASSERT_NE(ahead.picture, nullptr);
+    ASSERT_NE(opened.picture, nullptr);
+    const CRect whole(0, 0, ahead.picture->width(), ahead.picture->height());
+    EXPECT_EQ(testing_support::ComparePixels(*opened.picture, *ahead.picture, whole).differing, 0);
+    StopProgram();
 }
 
 // The map's own marker images reach the frame's markers, though its topics
