@@ -71,7 +71,9 @@ public:
     // joined into the tree the whole text's parse makes (where the joins do
     // not fit, at a piece cut inside a comment, a value or the like, or a
     // text that is refused, the whole text is parsed again on one thread).
-    // By default a piece a processor, of 1 MB at least.
+    // By default a piece a processor, of 8 MB at least: the threads start
+    // while the program's frame is made, and under Wine each costs it
+    // milliseconds, so a file of tens of megabytes is cut in a few pieces.
     void SetPieces(unsigned nMost, size_t nLeast)
     {
         m_nMostPieces = nMost;
@@ -298,5 +300,5 @@ private:
     std::int32_t m_nFirstTop = -1;
     bool m_bTooDeep = false;
     unsigned m_nMostPieces = 0; // 0: a piece a processor
-    size_t m_nLeastPiece = size_t{1} << 20;
+    size_t m_nLeastPiece = size_t{8} << 20;
 };
