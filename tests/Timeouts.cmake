@@ -20,7 +20,8 @@ set(quillmere_slow_cases
   notes.NoteDocumentTest.ElementsBeyondTheLimitKeepTheirText 90
   frame.EveryControlTest.EveryMenuItemDoesWhatItNames 90
   frame.ExcerptDialog.HandsBackTheEditedTextHoweverItEnds 90
-  frame.FrameTest.AMapOfManyHugePicturesShowsTheFirstAndSaysSoOnce 90)
+  frame.FrameTest.AMapOfManyHugePicturesShowsTheFirstAndSaysSoOnce 90
+  frame.StartupTest.ANativeFileReadInPiecesShowsWhatAParseInOneGoBuilds 120)
 list(LENGTH quillmere_slow_cases n)
 math(EXPR last "${n} - 1")
 foreach(i RANGE 0 ${last} 2)

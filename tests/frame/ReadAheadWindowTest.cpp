@@ -9,6 +9,8 @@
 #include "UserInput.h"
 
 #include "document/CMapFileRead.h"
+#include "document/CMapNativeFile.h"
+#include "document/CMapXmlTree.h"
 
 #include <cstdio>
 #include <memory>
@@ -42,6 +44,29 @@ const std::vector<std::string> kFreeMindTopics = {"中心", "分支一", "子题
 void WriteText(const std::string& path, const std::string& text)
 {
     ASSERT_TRUE(testing_support::WriteFileBytes(path, text.data(), text.size()));
+}
+
+std::string HexOf(const std::vector<BYTE>& bytes)
+{
+    std::string hex;
+    for (BYTE b : bytes) {
+        char digits[3];
+        snprintf(digits, sizeof(digits), "%02X", b);
+        hex += digits;
+    }
+    return hex;
+}
+
+// A tree topic's start tag as the program writes it.
+std::string NodeTag(const std::string& name, const std::string& code, const char* pszBorder, int nDirect,
+                    const std::string& memo = "", int nUnit = 0, const std::string& marker = "")
+{
+    return "<Node " + (memo.empty() ? "" : "Memo=\"" + memo + "\" ") + "Name=\"" + name + "\" Code=\"" +
+           code + "\" Hgap=\"0\" Vshift=\"0\" Type=\"1\" Color=\"#000000\" Edge=\"#C0C0C0\" Border=\"" +
+           pszBorder +
+           "\" Open=\"1\" Conn=\"0\" Round=\"0\" Size=\"100\" Password=\"0\" Blink=\"0\" Font=\"新宋体\" "
+           "Direct=\"" +
+           std::to_string(nDirect) + "\" Unit=\"" + std::to_string(nUnit) + "\"" + marker;
 }
 
 // Records, for every message box, whether the frame it stands over was on
@@ -167,12 +192,7 @@ TEST_F(StartupTest, AFreeMindFileOnTheCommandLineShowsWhatItsOpenInTheFrameShows
 TEST_F(StartupTest, TheMarkerImagesOfTheMapOnTheCommandLineReachTheFrame)
 {
     const std::vector<BYTE> green = SolidIcon(RGB(0, 160, 0));
-    std::string hex;
-    for (BYTE b : green) {
-        char digits[3];
-        snprintf(digits, sizeof(digits), "%02X", b);
-        hex += digits;
-    }
+    const std::string hex = HexOf(green);
     const std::string path = dir.File("带标记的图.qlmr");
     WriteText(path, "<?xml version=\"1.0\" encoding=\"GB2312\" ?>\r\n<Map State=\"1\">\r\n"
                     "<NodeSet>\r\n<Node Name=\"中心\" Code=\"R\" Direct=\"1\" Open=\"1\">\r\n"
@@ -187,6 +207,88 @@ TEST_F(StartupTest, TheMarkerImagesOfTheMapOnTheCommandLineReachTheFrame)
     std::vector<BYTE> icon;
     EXPECT_TRUE(frame->GetCustomMarkers().GetMarkerIcon(1801, icon));
     EXPECT_EQ(icon, green);
+    StopProgram();
+}
+
+// A native file large enough to be parsed in pieces side by side while the
+// frame is made, its topics built on the read's thread: the map shown is
+// the one a parse in one go builds, with the branches that run across the
+// pieces' cuts, a line between topics at both ends of the file and a marker
+// image near its end.
+TEST_F(StartupTest, ANativeFileReadInPiecesShowsWhatAParseInOneGoBuilds)
+{
+    static const char* const kBorders[] = {"#FF8000", "#0080FF", "#00A000", "#C000C0"};
+    std::string text = "<?xml version=\"1.0\" encoding=\"GB2312\" ?>\r\n<Map MTime=\"2026-12-16\" "
+                       "MAddr=\"\" MMemo=\"\" State=\"1\">\r\n<NodeSet>\r\n" +
+                       NodeTag("大图中心", "R", "#C0C0C0", 1) + ">\r\n";
+    int topics = 0, branches = 0;
+    // Branches of five levels, a few hundred topics each: wherever a cut
+    // falls, topics after it have their parents before it.
+    for (; text.size() < (size_t{18} << 20); ++branches) {
+        const int branch = branches;
+        const char* border = kBorders[branch % 4];
+        text += NodeTag("分支" + std::to_string(branch), "B" + std::to_string(branch), border, 1) + ">\r\n";
+        for (int i = 0; i < 6; ++i) {
+            text += NodeTag("主题" + std::to_string(branch) + "-" + std::to_string(i),
+                            "T" + std::to_string(++topics), border, 1,
+                            i % 2 == 0 ? "第一行&#x0D;&#x0A;第二行" : "") +
+                    ">\r\n";
+            for (int j = 0; j < 8; ++j) {
+                text +=
+                    NodeTag("子题" + std::to_string(j), "T" + std::to_string(++topics), border, 1) + ">\r\n";
+                for (int k = 0; k < 4; ++k)
+                    text += NodeTag("叶" + std::to_string(k), "T" + std::to_string(++topics), border, 1) +
+                            " />\r\n";
+                text += "</Node>\r\n";
+            }
+            text += "</Node>\r\n";
+        }
+        text += "</Node>\r\n";
+    }
+    const std::vector<BYTE> green = SolidIcon(RGB(0, 160, 0));
+    text +=
+        NodeTag("末尾带标记", "M", "#FF8000", 1, "", 2, " Icon=\"1801\" ImageBin=\"" + HexOf(green) + "\"") +
+        " />\r\n";
+    text += "</Node>\r\n" + NodeTag("大图中心", "L", "#C0C0C0", 0) +
+            " />\r\n</NodeSet>\r\n<LinkSet>\r\n"
+            "<Link Start=\"T1\" End=\"M\" SGap=\"0\" SSht=\"0\" EGap=\"0\" ESht=\"0\" Color=\"#0000FF\" "
+            "Text=\"首尾\" Type=\"0\" Font=\"新宋体\" Size=\"100\" />\r\n</LinkSet>\r\n<CurvSet />\r\n"
+            "<FloatSet />\r\n<ImageSet />\r\n</Map>\r\n";
+    const std::string path = dir.File("大图.qlmr");
+    WriteText(path, text);
+
+    dialogs.asked.clear();
+    StartProgram(("\"" + path + "\"").c_str());
+    EXPECT_TRUE(dialogs.asked.empty());
+    EXPECT_STREQ(TabLabel(), "大图.qlmr");
+    EXPECT_FALSE(frame->IsMapChanged(&View()));
+    const std::vector<std::string> shown = Topics();
+    ASSERT_EQ(shown.size(), static_cast<size_t>(topics + branches + 2));
+    EXPECT_EQ(shown.front(), "大图中心");
+    EXPECT_EQ(shown.back(), "末尾带标记");
+    std::vector<BYTE> icon;
+    EXPECT_TRUE(frame->GetCustomMarkers().GetMarkerIcon(1801, icon));
+    EXPECT_EQ(icon, green);
+
+    // The same text parsed on one thread and built in one step (with the
+    // frame's markers there to take the image).
+    CMapXmlTree tree;
+    tree.SetPieces(1, text.size());
+    ASSERT_TRUE(CMapNativeFile::ParseFile(text.data(), text.size(), tree));
+    CMapView inOneGo;
+    inOneGo.BuildMapFrom(tree.FindMapElement());
+    const std::string expected = dir.File("一次读的图.qlmr");
+    ASSERT_TRUE(inOneGo.SaveMapFile(expected.c_str()));
+    const std::vector<unsigned char> oneGoBytes = testing_support::ReadFileBytes(expected);
+    const std::string oneGo(oneGoBytes.begin(), oneGoBytes.end());
+    EXPECT_NE(oneGo.find("Start=\"T1\" End=\"M\""), std::string::npos);
+    EXPECT_NE(
+        oneGo.find("Memo=\"第一行&#x0D;&#x0A;第二行\" Name=\"主题" + std::to_string(branches - 1) + "-4\""),
+        std::string::npos);
+    const std::string saved = dir.File("看到的大图.qlmr");
+    ASSERT_TRUE(View().SaveMapFile(saved.c_str()));
+    EXPECT_TRUE(testing_support::ReadFileBytes(saved) == oneGoBytes)
+        << "the map shown differs from the map built in one go";
     StopProgram();
 }
 
