@@ -30,6 +30,12 @@
 // caption and command bars, side pane), per key the median and worst time to
 // the last change and the regions that changed after the key's first change
 // had reached the screen. The caret's blink is counted apart.
+//
+// `watch-floor` watches the platform's floor the same way: FloorWindow.exe
+// (bench/floor), a window of the frame's size that paints all of itself
+// through a back buffer in its key handler, and nothing else; the same
+// Left presses through SendInput, timed to the last change on the screen.
+// What a whole-window change from a key costs before any drawing of ours.
 #include "BenchMaps.h"
 #include "bench/BenchMeasures.h"
 #include "bench/BenchScreen.h"
@@ -698,6 +704,35 @@ void SendKeyInput(WORD vk, bool up)
     ::SendInput(1, &in, sizeof(in));
 }
 
+// Per key, the median and worst time to the last change, the presses over
+// the goal and what changed late; then all keys together.
+void PrintKeySummary(const std::vector<std::string>& order,
+                     std::map<std::string, std::vector<Watched>>& byKey)
+{
+    std::printf("  %-8s %7s %7s %7s %7s  %s\n", "key", "presses", "median", "worst", "> 16ms",
+                "changed after the first change");
+    std::vector<double> all;
+    for (const std::string& name : order) {
+        std::vector<double> lasts;
+        std::set<std::string> late;
+        int over = 0;
+        for (const Watched& w : byKey[name]) {
+            lasts.push_back(w.Last());
+            const std::set<std::string> regions = w.Late();
+            late.insert(regions.begin(), regions.end());
+            over += w.Last() > SETTLE_GOAL_MS;
+        }
+        all.insert(all.end(), lasts.begin(), lasts.end());
+        std::sort(lasts.begin(), lasts.end());
+        std::printf("  %-8s %7zu %7.1f %7.1f %7d  %s\n", name.c_str(), lasts.size(), lasts[lasts.size() / 2],
+                    lasts.back(), over, Joined(late).c_str());
+    }
+    std::sort(all.begin(), all.end());
+    std::printf("  %-8s %7zu %7.1f %7.1f %7ld\n\n", "all", all.size(), all[all.size() / 2], all.back(),
+                static_cast<long>(
+                    std::count_if(all.begin(), all.end(), [](double ms) { return ms > SETTLE_GOAL_MS; })));
+}
+
 int WatchProgram(int nTopics)
 {
     char full[MAX_PATH];
@@ -786,28 +821,7 @@ int WatchProgram(int nTopics)
                 order.push_back(key.name);
             byKey[key.name].push_back(watched);
         }
-    std::printf("  %-8s %7s %7s %7s %7s  %s\n", "key", "presses", "median", "worst", "> 16ms",
-                "changed after the first change");
-    std::vector<double> all;
-    for (const std::string& name : order) {
-        std::vector<double> lasts;
-        std::set<std::string> late;
-        int over = 0;
-        for (const Watched& w : byKey[name]) {
-            lasts.push_back(w.Last());
-            const std::set<std::string> regions = w.Late();
-            late.insert(regions.begin(), regions.end());
-            over += w.Last() > SETTLE_GOAL_MS;
-        }
-        all.insert(all.end(), lasts.begin(), lasts.end());
-        std::sort(lasts.begin(), lasts.end());
-        std::printf("  %-8s %7zu %7.1f %7.1f %7d  %s\n", name.c_str(), lasts.size(), lasts[lasts.size() / 2],
-                    lasts.back(), over, Joined(late).c_str());
-    }
-    std::sort(all.begin(), all.end());
-    std::printf("  %-8s %7zu %7.1f %7.1f %7ld\n\n", "all", all.size(), all[all.size() / 2], all.back(),
-                static_cast<long>(
-                    std::count_if(all.begin(), all.end(), [](double ms) { return ms > SETTLE_GOAL_MS; })));
+    PrintKeySummary(order, byKey);
     std::fflush(stdout);
     ::PostMessageA(hFrame, WM_CLOSE, 0, 0);
     if (::WaitForSingleObject(pi.hProcess, 20000) != WAIT_OBJECT_0)
@@ -815,6 +829,60 @@ int WatchProgram(int nTopics)
     ::CloseHandle(pi.hThread);
     ::CloseHandle(pi.hProcess);
     ::CloseHandle(hMutex);
+    return 0;
+}
+
+// The floor program's window, sized as the frame is, pressed as the map is.
+int WatchFloor()
+{
+    char path[MAX_PATH] = {};
+    ::GetModuleFileNameA(nullptr, path, sizeof(path));
+    std::string self(path);
+    std::string command = "\"" + self.substr(0, self.rfind('\\')) + "\\FloorWindow.exe\"";
+    STARTUPINFOA si = {};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi = {};
+    if (!::CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+        std::printf("cannot start %s\n", command.c_str());
+        return 1;
+    }
+    HWND hFrame = nullptr;
+    const double launched = Seconds();
+    while (hFrame == nullptr && Seconds() - launched < 60) {
+        hFrame = ::FindWindowA("QuillmereFloorWindow", nullptr);
+        if (hFrame != nullptr && !::IsWindowVisible(hFrame))
+            hFrame = nullptr;
+    }
+    if (hFrame == nullptr) {
+        std::printf("the floor program showed no window\n");
+        ::TerminateProcess(pi.hProcess, 1);
+        return 1;
+    }
+    ::SetWindowPos(hFrame, nullptr, 0, 0, FRAME_CX, FRAME_CY, SWP_NOZORDER);
+    ::SetForegroundWindow(hFrame);
+    const DWORD threadId = ::GetWindowThreadProcessId(hFrame, nullptr);
+    bench_screen::ScreenPoll screen;
+    WatchUntilQuiet(screen, hFrame, threadId, Seconds(), START_QUIET_MS);
+    std::map<std::string, std::vector<Watched>> byKey;
+    std::printf("the floor program (a %d x %d window painted whole in its key handler), watched on the\n"
+                "screen: ms from the key (SendInput) to the first and the last change\n",
+                FRAME_CX, FRAME_CY);
+    for (int press = 0; press < g_cycles * 4; ++press) {
+        const double start = Seconds();
+        SendKeyInput(VK_LEFT, false);
+        SendKeyInput(VK_LEFT, true);
+        const Watched watched = WatchUntilQuiet(screen, hFrame, threadId, start, QUIET_MS);
+        std::printf("  %-8s %7.1f %7.1f %8zu\n", "Left", watched.First(), watched.Last(),
+                    watched.changes.size());
+        byKey["Left"].push_back(watched);
+    }
+    PrintKeySummary({"Left"}, byKey);
+    std::fflush(stdout);
+    ::PostMessageA(hFrame, WM_CLOSE, 0, 0);
+    if (::WaitForSingleObject(pi.hProcess, 20000) != WAIT_OBJECT_0)
+        ::TerminateProcess(pi.hProcess, 1);
+    ::CloseHandle(pi.hThread);
+    ::CloseHandle(pi.hProcess);
     return 0;
 }
 
@@ -828,6 +896,11 @@ int main(int argc, char** argv)
     if (argc == 3 && std::string(argv[1]) == "make") {
         SaveRichBenchMap(std::atoi(argv[2]), MAP_FILE);
         return 0;
+    }
+    if (argc >= 2 && std::string(argv[1]) == "watch-floor") {
+        if (argc == 3)
+            g_cycles = std::max(2, std::atoi(argv[2]));
+        return WatchFloor();
     }
     if (argc >= 3 && std::string(argv[1]) == "watch") {
         const int n = std::atoi(argv[2]);

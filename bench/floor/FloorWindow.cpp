@@ -10,6 +10,12 @@
 // microseconds from the caller's CreateProcess (TICKS, on the system clock)
 // as its exit code, for the time to the first line of a static image that
 // pulls in nothing of the program.
+//
+// A key pressed in it repaints the whole window in the key's handler, as the
+// map view does after a scroll that keeps no pixel: into a back buffer of
+// the client's size, copied to the window at once, the grey block moved by
+// a row. FrameKeyBench `watch-floor` times that from the key to the screen:
+// the platform's floor for a key that changes the whole window.
 #include <windows.h>
 
 #include <cstdlib>
@@ -18,22 +24,39 @@
 namespace {
 
 const char CLASS_NAME[] = "QuillmereFloorWindow";
+int g_nPresses = 0; // the keys pressed so far: where the block stands
+
+void PaintWindow(HWND hWnd)
+{
+    PAINTSTRUCT ps;
+    HDC hDC = ::BeginPaint(hWnd, &ps);
+    RECT rc;
+    ::GetClientRect(hWnd, &rc);
+    HDC hBuffer = ::CreateCompatibleDC(hDC);
+    HBITMAP hBitmap = ::CreateCompatibleBitmap(hDC, rc.right, rc.bottom);
+    HGDIOBJ hOld = ::SelectObject(hBuffer, hBitmap);
+    ::FillRect(hBuffer, &rc, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    const int cx = rc.right / 2, cy = rc.bottom / 2 + (g_nPresses % 2) * 20;
+    RECT block = {cx - 80, cy - 20, cx + 80, cy + 40};
+    ::FillRect(hBuffer, &block, static_cast<HBRUSH>(::GetStockObject(GRAY_BRUSH)));
+    ::BitBlt(hDC, 0, 0, rc.right, rc.bottom, hBuffer, 0, 0, SRCCOPY);
+    ::SelectObject(hBuffer, hOld);
+    ::DeleteObject(hBitmap);
+    ::DeleteDC(hBuffer);
+    ::EndPaint(hWnd, &ps);
+}
 
 LRESULT CALLBACK FloorProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC hDC = ::BeginPaint(hWnd, &ps);
-        RECT rc;
-        ::GetClientRect(hWnd, &rc);
-        ::FillRect(hDC, &rc, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
-        const int cx = rc.right / 2, cy = rc.bottom / 2;
-        RECT block = {cx - 80, cy - 20, cx + 80, cy + 40};
-        ::FillRect(hDC, &block, static_cast<HBRUSH>(::GetStockObject(GRAY_BRUSH)));
-        ::EndPaint(hWnd, &ps);
+    case WM_PAINT:
+        PaintWindow(hWnd);
         return 0;
-    }
+    case WM_KEYDOWN:
+        ++g_nPresses;
+        ::InvalidateRect(hWnd, nullptr, FALSE);
+        ::UpdateWindow(hWnd);
+        return 0;
     case WM_DESTROY:
         ::PostQuitMessage(0);
         return 0;
