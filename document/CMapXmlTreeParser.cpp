@@ -1012,7 +1012,7 @@ CMapXmlTree::ValuesRead CMapXmlTree::ParseValuesAtOnce(const char* pText, size_t
                                                        std::initializer_list<const char*> hexNames,
                                                        const std::vector<DefaultValue>& defaults)
 {
-    if (!ReserveRecords(pText, nLength))
+    if (!ReserveRecords(pText, nLength, m_bHeldZero) || m_bHeldZero)
         return ValuesRead::Refused;
     // As large as the text, of which only the values' pages are written.
     m_values.reset(new char[nLength + 1 + RUN_ROOM]);
@@ -1139,16 +1139,19 @@ CMapXmlTree::ValuesRead CMapXmlTree::ParseValuesInPieces(const char* pText, size
     // where its text does, a gap after the piece before it. The first
     // piece's names are the tree's; each other's stand apart until they are
     // all put in their rooms.
-    std::vector<std::pair<size_t, size_t>> marks(count);
+    std::vector<TwoByteCount> marks(count);
     std::deque<std::string> names(count - 1);
     std::deque<NameTable> tables;
     std::deque<Parser> parsers;
     const auto setUp = [&]() {
         size_t tags = 0, equals = 0;
-        for (const auto& piece : marks) {
-            tags += piece.first;
-            equals += piece.second;
+        for (const TwoByteCount& piece : marks) {
+            tags += piece.nA;
+            equals += piece.nB;
+            m_bHeldZero = m_bHeldZero || piece.bZero;
         }
+        if (m_bHeldZero)
+            return false;
         m_elements.resize(tags);
         m_attributes.resize(equals);
         m_values.reset(new char[nLength + 1 + RUN_ROOM + PIECE_GAP * count]);
@@ -1157,9 +1160,9 @@ CMapXmlTree::ValuesRead CMapXmlTree::ParseValuesInPieces(const char* pText, size
         for (size_t i = 0; i < count; ++i) {
             tables.emplace_back(i == 0 ? m_names : names[i - 1]);
             const Parser::Piece piece = {element,
-                                         element + static_cast<std::uint32_t>(marks[i].first),
+                                         element + static_cast<std::uint32_t>(marks[i].nA),
                                          attribute,
-                                         attribute + static_cast<std::uint32_t>(marks[i].second),
+                                         attribute + static_cast<std::uint32_t>(marks[i].nB),
                                          m_values.get() + (starts[i] - pText) + PIECE_GAP * i,
                                          PIECE_NAMES * static_cast<std::uint32_t>(i),
                                          i + 1 < count ? starts[i + 1] : nullptr,
@@ -1193,7 +1196,7 @@ CMapXmlTree::ValuesRead CMapXmlTree::ParseValuesInPieces(const char* pText, size
             }
         });
     if (!ran)
-        return ValuesRead::NotInPieces;
+        return m_bHeldZero ? ValuesRead::Refused : ValuesRead::NotInPieces;
     Parser& first = parsers.front();
     if (std::find(read.begin(), read.end(), 0) != read.end())
         return ValuesRead::NotInPieces;
@@ -1217,7 +1220,8 @@ CMapXmlTree::ValuesRead CMapXmlTree::ParseValuesInPieces(const char* pText, size
 
 bool CMapXmlTree::ParseText(std::initializer_list<const char*> hexNames, bool& bHexPlaced)
 {
-    if (!ReserveRecords(m_text.data(), m_text.size())) {
+    bool zero = false; // read up to it, as TinyXML reads a string
+    if (!ReserveRecords(m_text.data(), m_text.size(), zero)) {
         Clear();
         return false;
     }

@@ -719,6 +719,54 @@ TEST(MapXmlTreeTest, CopyLeavesHexValuesOutOfItsText)
 // A text cut anywhere inside or around a hex value is refused, as the whole
 // text is. The text ends where a page that cannot be read begins, as a file
 // view of a whole number of pages does: a read past its end would crash.
+// A text that holds a zero byte (a recovery file's journal after its map) is
+// refused by every road of the copy, HeldZero saying why, wherever the zero
+// stands: in a piece after the first, in the tail after the last block of
+// sixteen bytes. Parse still reads a string up to its zero.
+TEST(MapXmlTreeTest, CopyOfATextHoldingAZeroIsRefused)
+{
+    std::string text = "<?xml version=\"1.0\" encoding=\"GB2312\" ?>\n<Map>\n<NodeSet>\n";
+    for (int i = 0; text.size() < 200000; ++i)
+        text += "<Node Name=\"topic " + std::to_string(i) + "\" Color=\"#800080\" />\n";
+    text += "</NodeSet>\n</Map>\n";
+    const size_t mapEnd = text.size();
+    text += "journal";
+    struct Road {
+        const char* pszWhat;
+        PlacedText::Road place;
+        unsigned nPieces;
+    } const roads[] = {{"values at once", PlacedText::ZERO_AFTER, 1},
+                       {"values in pieces", PlacedText::ZERO_AFTER, 8},
+                       {"copy", PlacedText::PAGE_END, 1}};
+    const size_t zeros[] = {0, 1, 20, text.size() / 3, text.size() * 3 / 4, mapEnd, text.size() - 1};
+    for (const Road& road : roads) {
+        for (const size_t zero : zeros) {
+            SCOPED_TRACE(std::string(road.pszWhat) + ", a zero at " + std::to_string(zero));
+            std::string held = text;
+            held[zero] = '\0';
+            const PlacedText placed(held, road.place);
+            CMapXmlTree tree;
+            tree.SetPieces(road.nPieces, text.size() / 16);
+            EXPECT_FALSE(tree.ParseCopy(placed.Data(), held.size(), {"XBin"}, CMapXmlReader::NodeDefaults()));
+            EXPECT_TRUE(tree.HeldZero());
+            EXPECT_EQ(tree.FindMapElement(), nullptr);
+        }
+        SCOPED_TRACE(road.pszWhat);
+        const std::string map = text.substr(0, mapEnd);
+        const PlacedText placed(map, road.place);
+        CMapXmlTree tree;
+        tree.SetPieces(road.nPieces, text.size() / 16);
+        EXPECT_TRUE(tree.ParseCopy(placed.Data(), map.size(), {"XBin"}, CMapXmlReader::NodeDefaults()));
+        EXPECT_FALSE(tree.HeldZero());
+    }
+    std::string held = text;
+    held[mapEnd] = '\0';
+    CMapXmlTree tree;
+    ASSERT_TRUE(tree.Parse(held));
+    EXPECT_FALSE(tree.HeldZero());
+    ASSERT_NE(tree.FindMapElement(), nullptr);
+}
+
 TEST(MapXmlTreeTest, CopyOfACutTextIsRefused)
 {
     const std::string text =
