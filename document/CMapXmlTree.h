@@ -49,8 +49,10 @@ public:
     // a buffer of its own, which TakeHex hands over, and the value reads as
     // empty text. A file's pictures thus never stand in memory as hex.
     // When a zero follows the text on the same page (a file's view that
-    // does not fill its last page), only the decoded values are copied, the
-    // names are kept once each and the tree reads as a compacted one; else
+    // does not fill its last page), only the decoded values are copied (one
+    // the same as its attribute's name had last, on an element before, is
+    // kept once for both, unless it starts with a hex digit), the names are
+    // kept once each and the tree reads as a compacted one; else
     // the text is copied without those values and parsed in place (and when
     // such a name and value turn out not to be an attribute, inside a
     // comment or another value, the whole text is copied and parsed as

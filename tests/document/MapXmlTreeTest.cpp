@@ -719,6 +719,38 @@ TEST(MapXmlTreeTest, CopyLeavesHexValuesOutOfItsText)
 // A text cut anywhere inside or around a hex value is refused, as the whole
 // text is. The text ends where a page that cannot be read begins, as a file
 // view of a whole number of pages does: a read past its end would crash.
+// Values that repeat from element to element, as a map's colours and fonts
+// do, read as written whichever comes between them: a longer or shorter
+// value, a reference, an empty one, a decoded zero, the same value under
+// another name. A value of hex digits taken as bytes leaves its repeats whole.
+TEST(MapXmlTreeTest, RepeatedValuesReadAsWritten)
+{
+    const char* const texts[] = {
+        "<Map><N C=\"#1\" F=\"ab\"/><N C=\"#1\" F=\"ab\"/><N C=\"#2\" F=\"abc\"/><N C=\"#1\" "
+        "F=\"ab\"/></Map>",
+        "<Map><N F=\"ab\"/><N F=\"a\"/><N F=\"ab\"/><N F=\"a&amp;\"/><N F=\"a&\"/><N F=\"\"/><N "
+        "F=\"ab\"/></Map>",
+        "<Map><N F=\"a&#0;b\"/><N F=\"a&#0;b\"/><N F=\"a\"/><N F=\"a&#0;\"/><N F=\"a\"/></Map>",
+        "<Map><N C=\"x\" F=\"x\"/><N F=\"x\" C=\"y\"/><N C=\"x\"/><N F=\"x\"><N F=\"x\"/></N></Map>",
+        "<Map><N D=\"0A\" E=\"1\"/><N D=\"0A\" E=\"1\"/><N XBin=\"0A\"/><N XBin=\"0A\"/></Map>",
+    };
+    for (const char* text : texts) {
+        ExpectSameCopyReading(text);
+        if (HasFatalFailure())
+            return;
+    }
+    const std::string text = texts[4];
+    const PlacedText placed(text, PlacedText::ZERO_AFTER);
+    CMapXmlTree tree;
+    ASSERT_TRUE(tree.ParseCopy(placed.Data(), text.size(), {"XBin"}, CMapXmlReader::NodeDefaults()));
+    const CMapXmlTree::Element* first = tree.FindMapElement()->FirstChildElement();
+    const CMapXmlTree::Element* second = first->NextSiblingElement();
+    EXPECT_EQ(first->TakeHex("D"), std::vector<BYTE>({0x0A}));
+    EXPECT_EQ(first->TakeHex("E"), std::vector<BYTE>({0x10}));
+    EXPECT_STREQ(second->Attribute("D"), "0A");
+    EXPECT_STREQ(second->Attribute("E"), "1");
+}
+
 // A text that holds a zero byte (a recovery file's journal after its map) is
 // refused by every road of the copy, HeldZero saying why, wherever the zero
 // stands: in a piece after the first, in the tail after the last block of
