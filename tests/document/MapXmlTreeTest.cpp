@@ -374,9 +374,9 @@ namespace {
 
 // A text as a file's view gives it, parsed in pieces side by side by
 // threads, cut by pieces of each of the sizes (at every kind of place),
-// against the same text parsed at once: the same verdict and depth refusal,
-// the same elements, attributes (those at their defaults left out) and
-// picture bytes.
+// against the same text parsed at once: the same verdict, depth refusal and
+// zero found, the same elements, attributes (those at their defaults left
+// out) and picture bytes.
 void ExpectSameReadingInPieces(const std::string& text, const std::vector<size_t>& sizes)
 {
     const PlacedText placed(text, PlacedText::ZERO_AFTER);
@@ -395,6 +395,7 @@ void ExpectSameReadingInPieces(const std::string& text, const std::vector<size_t
                   onceOk)
             << "pieces of " << size << " [" << text << "]";
         EXPECT_EQ(pieces.WasTooDeep(), once.WasTooDeep()) << "pieces of " << size;
+        EXPECT_EQ(pieces.HeldZero(), once.HeldZero()) << "pieces of " << size;
         if (onceOk) {
             EXPECT_EQ(describe(pieces), reading) << "pieces of " << size;
         }
@@ -495,6 +496,9 @@ TEST(MapXmlTreeTest, PiecesParsedSideBySideReadAsTheWholeText)
         {"an element after the map", file + "<Other A=\"1\"/>\n"},
         {"text after the map", file + "tail &#xZ;\n"},
         {"cut short", file.substr(0, file.size() * 2 / 3)},
+        {"a journal after the map", file + std::string(1, '\0') + "RR"},
+        {"a zero inside it",
+         file.substr(0, file.size() / 2) + std::string(1, '\0') + file.substr(file.size() / 2)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszWhat);
