@@ -67,6 +67,7 @@ bool CMapXmlTree::Parse(std::string text)
 {
     Clear();
     m_bTooDeep = false;
+    m_bHeldZero = false;
     MakeLineEndsLf(text);
     m_text = std::move(text);
     bool placed = true;

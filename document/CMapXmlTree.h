@@ -87,7 +87,8 @@ public:
     // Whether the last parse was refused because elements nested deeper
     // than MAX_XML_NESTING.
     bool WasTooDeep() const { return m_bTooDeep; }
-    // Whether the last ParseCopy was refused because its text held a zero.
+    // Whether the last parse was refused because its text held a zero (only
+    // ParseCopy refuses one: Parse reads a text up to its zero).
     bool HeldZero() const { return m_bHeldZero; }
     // The first top-level element named "Map", or null.
     const Element* FindMapElement() const { return FirstTopElement("Map"); }

@@ -795,9 +795,12 @@ TEST(MapXmlTreeTest, CopyOfATextHoldingAZeroIsRefused)
         EXPECT_TRUE(tree.ParseCopy(placed.Data(), map.size(), {"XBin"}, CMapXmlReader::NodeDefaults()));
         EXPECT_FALSE(tree.HeldZero());
     }
+    // (the tree that refused it last)
     std::string held = text;
     held[mapEnd] = '\0';
+    const PlacedText placed(held, PlacedText::ZERO_AFTER);
     CMapXmlTree tree;
+    ASSERT_FALSE(tree.ParseCopy(placed.Data(), held.size(), {"XBin"}));
     ASSERT_TRUE(tree.Parse(held));
     EXPECT_FALSE(tree.HeldZero());
     ASSERT_NE(tree.FindMapElement(), nullptr);
