@@ -56,11 +56,12 @@ const CMapXmlTree::Element* CMapNativeFile::Read(const CString& strPath, CMapXml
             return nullptr;
         }
         // A recovery file is a map file followed by the journal of the
-        // edits made after it.
-        if (memchr(text, '\0', size) != nullptr)
+        // edits made after it, which a zero byte begins: the parse finds
+        // the zero as it counts the marks, before it reads the markup (a
+        // look of its own would read the whole view on one thread first).
+        parsed = ParseFile(text, size, tree);
+        if (tree.HeldZero())
             parsed = tree.Parse(CRecoveryJournal::Restore(std::string(text, size)));
-        else
-            parsed = ParseFile(text, size, tree);
         started = !parsed && BeginsMap(text, size);
     }
     const CMapXmlTree::Element* map = parsed ? tree.FindMapElement() : nullptr;

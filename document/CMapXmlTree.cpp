@@ -67,6 +67,7 @@ bool CMapXmlTree::Parse(std::string text)
 {
     Clear();
     m_bTooDeep = false;
+    m_bHeldZero = false;
     MakeLineEndsLf(text);
     m_text = std::move(text);
     bool placed = true;
@@ -78,11 +79,18 @@ bool CMapXmlTree::ParseCopy(const char* pText, size_t nLength, std::initializer_
 {
     Clear();
     m_bTooDeep = false;
+    m_bHeldZero = false;
     // The byte after the text can be read when it is on the same page as
     // the text's last one (pages are 4 KB or a multiple of it).
     const std::uintptr_t PAGE = 4096;
     if (nLength > 0 && reinterpret_cast<std::uintptr_t>(pText + nLength) % PAGE != 0 && pText[nLength] == 0)
         return ParseValuesOf(pText, nLength, hexNames, defaults);
+    // (a text of whole pages, one in 4,096: its own look for a zero costs
+    // little beside its copy)
+    if (memchr(pText, 0, nLength) != nullptr) {
+        m_bHeldZero = true;
+        return false;
+    }
     bool placed = true;
     if (CopyLeavingHexOut(pText, nLength, hexNames) && ParseText(hexNames, placed))
         return true;
@@ -116,14 +124,16 @@ bool CMapXmlTree::CopyLeavingHexOut(const char* pText, size_t nLength,
     }
 }
 
-bool CMapXmlTree::ReserveRecords(const char* pText, size_t nLength)
+bool CMapXmlTree::ReserveRecords(const char* pText, size_t nLength, bool& bZero)
 {
+    bZero = false;
     // A text too large for its records is refused like a malformed one.
     if (nLength > MAX_TEXT)
         return false;
     // Room for every element and attribute there can be, counted by their
     // marks: the parse writes them in place.
-    const auto [tags, equals] = CountTwoBytes(pText, nLength, '<', '=');
+    const auto [tags, equals, zero] = CountTwoBytes(pText, nLength, '<', '=');
+    bZero = zero;
     try {
         // A tag takes 3 bytes at least, an attribute 4.
         m_elements.resize(std::min(tags, nLength / 3));

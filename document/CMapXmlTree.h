@@ -49,8 +49,10 @@ public:
     // a buffer of its own, which TakeHex hands over, and the value reads as
     // empty text. A file's pictures thus never stand in memory as hex.
     // When a zero follows the text on the same page (a file's view that
-    // does not fill its last page), only the decoded values are copied, the
-    // names are kept once each and the tree reads as a compacted one; else
+    // does not fill its last page), only the decoded values are copied (one
+    // the same as its attribute's name had last, on an element before, is
+    // kept once for both, unless it starts with a hex digit), the names are
+    // kept once each and the tree reads as a compacted one; else
     // the text is copied without those values and parsed in place (and when
     // such a name and value turn out not to be an attribute, inside a
     // comment or another value, the whole text is copied and parsed as
@@ -58,6 +60,9 @@ public:
     // Attributes given in defaults with their values may be left out of
     // such a tree (when its values alone are copied): each is still read
     // and checked as a part of the text, but reads as absent.
+    // A text that holds a zero byte is refused before it is parsed (HeldZero
+    // then says so): it is more than markup, which its caller reads its own
+    // way. Its bytes are looked at once, when its marks are counted.
     struct DefaultValue {
         const char* pszElement;
         const char* pszAttribute;
@@ -82,6 +87,9 @@ public:
     // Whether the last parse was refused because elements nested deeper
     // than MAX_XML_NESTING.
     bool WasTooDeep() const { return m_bTooDeep; }
+    // Whether the last parse was refused because its text held a zero (only
+    // ParseCopy refuses one: Parse reads a text up to its zero).
+    bool HeldZero() const { return m_bHeldZero; }
     // The first top-level element named "Map", or null.
     const Element* FindMapElement() const { return FirstTopElement("Map"); }
     // The first top-level element of that name, or null.
@@ -258,13 +266,15 @@ private:
                                  const std::vector<DefaultValue>& defaults);
     // The same parse in pieces side by side (SetPieces); NotInPieces when
     // the text is not cut or the pieces do not join as its whole parse
-    // reads (the tree is then to be cleared and the text parsed at once).
+    // reads (the tree is then to be cleared and the text parsed at once),
+    // Refused when a piece holds a zero.
     ValuesRead ParseValuesInPieces(const char* pText, size_t nLength,
                                    std::initializer_list<const char*> hexNames,
                                    const std::vector<DefaultValue>& defaults);
     // Room for the elements and attributes a text can hold, by its marks;
-    // false when it is too large for the records.
-    bool ReserveRecords(const char* pText, size_t nLength);
+    // false when it is too large for the records. bZero receives whether
+    // the text holds a zero.
+    bool ReserveRecords(const char* pText, size_t nLength, bool& bZero);
     // Where the values are: the text itself, or the values alone that
     // ParseValuesOf decoded.
     char* Text() const { return m_values ? m_values.get() : const_cast<char*>(m_text.data()); }
@@ -299,6 +309,7 @@ private:
     // The top-level elements' first one.
     std::int32_t m_nFirstTop = -1;
     bool m_bTooDeep = false;
+    bool m_bHeldZero = false;
     unsigned m_nMostPieces = 0; // 0: a piece a processor
     size_t m_nLeastPiece = size_t{8} << 20;
 };

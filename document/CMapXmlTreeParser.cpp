@@ -4,6 +4,7 @@
 
 #include "document/CMapXmlTreeAttributeNames.h"
 #include "document/CMapXmlTreeNameTable.h"
+#include "document/CTextCodec.h"
 #include "document/ImportLimits.h"
 #include "document/XmlTreeScan.h"
 
@@ -563,11 +564,14 @@ private:
             char* out = m_pValues != nullptr ? m_pValues : p;
             char* const value = out;
             attr.nValue = Offset(value);
+            bool hex = false;
             if (m_pValues == nullptr)
                 ClaimHexValue(p, attr);
             else if (std::find(m_hexNumbers.begin(), m_hexNumbers.end(), m_nAttributeName) !=
-                     m_hexNumbers.end())
+                     m_hexNumbers.end()) {
+                hex = true;
                 p = TakeHexValue(p, quote, attr.nValue);
+            }
             m_bReference = false;
             p = Decode(p, quote, out);
             if (p == nullptr || *p == 0 || p[1] == 0)
@@ -582,6 +586,9 @@ private:
             if (m_bReference && memchr(value, 0, length) != nullptr) {
                 attr.nName |= ZERO_INSIDE;
                 ZeroLengths().emplace_back(attr.nValue, length);
+            } else if (m_pValues != nullptr && !hex && SharesLastValue(value, length, attr.nValue)) {
+                // the next value is written over it
+                return p + 1;
             }
             *out = 0;
             if (m_pValues != nullptr)
@@ -616,6 +623,27 @@ private:
                 memcmp(value.pszValue, pValue, nLength) == 0)
                 return true;
         }
+        return false;
+    }
+
+    // Whether the value just decoded at pValue is the one the attribute's
+    // name had last, kept once for both: nValue then receives that one's
+    // place. Else it is the one the name has last from now on. (A map's
+    // topics mostly repeat their colours and font, and each value kept is
+    // fresh memory written.) A value that starts with a hex digit is never
+    // shared: DecodeHex writes its bytes over it.
+    bool SharesLastValue(const char* pValue, std::uint32_t nLength, std::uint32_t& nValue)
+    {
+        if (nLength == 0 || CTextCodec::HexDigitValue(pValue[0]) <= 15)
+            return false;
+        if (m_nAttributeName >= m_lastValues.size())
+            m_lastValues.resize(m_nAttributeName + 1, {0, 0});
+        std::pair<std::uint32_t, std::uint32_t>& last = m_lastValues[m_nAttributeName];
+        if (last.second == nLength && memcmp(m_pBase + last.first, pValue, nLength) == 0) {
+            nValue = last.first;
+            return true;
+        }
+        last = {Offset(pValue), nLength};
         return false;
     }
 
@@ -973,6 +1001,9 @@ private:
         std::int32_t nNext;
     };
     std::vector<Default> m_defaults;
+    // By the number of an attribute's name: the place and length of the
+    // value it had last, in a text left as it is (a length of 0: none).
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> m_lastValues;
     std::vector<std::uint32_t> m_hexNumbers; // the numbers of the hex names, in a text left as it is
     std::vector<std::int32_t> m_firstDefault;
     std::vector<const char*> m_takenHex; // where the hex values taken stood in the text
@@ -1012,7 +1043,7 @@ CMapXmlTree::ValuesRead CMapXmlTree::ParseValuesAtOnce(const char* pText, size_t
                                                        std::initializer_list<const char*> hexNames,
                                                        const std::vector<DefaultValue>& defaults)
 {
-    if (!ReserveRecords(pText, nLength))
+    if (!ReserveRecords(pText, nLength, m_bHeldZero) || m_bHeldZero)
         return ValuesRead::Refused;
     // As large as the text, of which only the values' pages are written.
     m_values.reset(new char[nLength + 1 + RUN_ROOM]);
@@ -1139,16 +1170,19 @@ CMapXmlTree::ValuesRead CMapXmlTree::ParseValuesInPieces(const char* pText, size
     // where its text does, a gap after the piece before it. The first
     // piece's names are the tree's; each other's stand apart until they are
     // all put in their rooms.
-    std::vector<std::pair<size_t, size_t>> marks(count);
+    std::vector<TwoByteCount> marks(count);
     std::deque<std::string> names(count - 1);
     std::deque<NameTable> tables;
     std::deque<Parser> parsers;
     const auto setUp = [&]() {
         size_t tags = 0, equals = 0;
-        for (const auto& piece : marks) {
-            tags += piece.first;
-            equals += piece.second;
+        for (const TwoByteCount& piece : marks) {
+            tags += piece.nA;
+            equals += piece.nB;
+            m_bHeldZero = m_bHeldZero || piece.bZero;
         }
+        if (m_bHeldZero)
+            return false;
         m_elements.resize(tags);
         m_attributes.resize(equals);
         m_values.reset(new char[nLength + 1 + RUN_ROOM + PIECE_GAP * count]);
@@ -1157,9 +1191,9 @@ CMapXmlTree::ValuesRead CMapXmlTree::ParseValuesInPieces(const char* pText, size
         for (size_t i = 0; i < count; ++i) {
             tables.emplace_back(i == 0 ? m_names : names[i - 1]);
             const Parser::Piece piece = {element,
-                                         element + static_cast<std::uint32_t>(marks[i].first),
+                                         element + static_cast<std::uint32_t>(marks[i].nA),
                                          attribute,
-                                         attribute + static_cast<std::uint32_t>(marks[i].second),
+                                         attribute + static_cast<std::uint32_t>(marks[i].nB),
                                          m_values.get() + (starts[i] - pText) + PIECE_GAP * i,
                                          PIECE_NAMES * static_cast<std::uint32_t>(i),
                                          i + 1 < count ? starts[i + 1] : nullptr,
@@ -1193,7 +1227,7 @@ CMapXmlTree::ValuesRead CMapXmlTree::ParseValuesInPieces(const char* pText, size
             }
         });
     if (!ran)
-        return ValuesRead::NotInPieces;
+        return m_bHeldZero ? ValuesRead::Refused : ValuesRead::NotInPieces;
     Parser& first = parsers.front();
     if (std::find(read.begin(), read.end(), 0) != read.end())
         return ValuesRead::NotInPieces;
@@ -1217,7 +1251,8 @@ CMapXmlTree::ValuesRead CMapXmlTree::ParseValuesInPieces(const char* pText, size
 
 bool CMapXmlTree::ParseText(std::initializer_list<const char*> hexNames, bool& bHexPlaced)
 {
-    if (!ReserveRecords(m_text.data(), m_text.size())) {
+    bool zero = false; // read up to it, as TinyXML reads a string
+    if (!ReserveRecords(m_text.data(), m_text.size(), zero)) {
         Clear();
         return false;
     }

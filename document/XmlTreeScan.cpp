@@ -115,11 +115,13 @@ std::vector<HexSpan> FindHexValues(const char* pText, size_t nLength,
 
 // How many of the text's bytes are a and how many b, sixteen bytes at a
 // time: each block's matches are summed per byte, those sums added up
-// before a byte can overflow.
-std::pair<size_t, size_t> CountTwoBytes(const char* pText, size_t nLength, char a, char b)
+// before a byte can overflow. The zeros are looked for in the same pass, so
+// that a large text is read once before its parse.
+TwoByteCount CountTwoBytes(const char* pText, size_t nLength, char a, char b)
 {
     size_t countA = 0, countB = 0, i = 0;
     const __m128i wantA = _mm_set1_epi8(a), wantB = _mm_set1_epi8(b), zero = _mm_setzero_si128();
+    __m128i zeros = zero;
     const auto add = [&zero](size_t& count, __m128i sums) {
         const __m128i halves = _mm_sad_epu8(sums, zero);
         count += static_cast<size_t>(_mm_cvtsi128_si64(halves)) +
@@ -132,15 +134,18 @@ std::pair<size_t, size_t> CountTwoBytes(const char* pText, size_t nLength, char 
             // a match is -1: subtracting it adds one
             sumsA = _mm_sub_epi8(sumsA, _mm_cmpeq_epi8(bytes, wantA));
             sumsB = _mm_sub_epi8(sumsB, _mm_cmpeq_epi8(bytes, wantB));
+            zeros = _mm_or_si128(zeros, _mm_cmpeq_epi8(bytes, zero));
         }
         add(countA, sumsA);
         add(countB, sumsB);
     }
+    bool anyZero = _mm_movemask_epi8(zeros) != 0;
     for (; i < nLength; ++i) {
         countA += pText[i] == a;
         countB += pText[i] == b;
+        anyZero = anyZero || pText[i] == 0;
     }
-    return {countA, countB};
+    return {countA, countB, anyZero};
 }
 
 std::vector<BYTE> DecodeHexDigits(const char* pDigits, size_t nCount)

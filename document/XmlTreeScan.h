@@ -71,8 +71,14 @@ const char* SkipBlanks(const char* p);
 // or, when bHigh, any byte from 0x80 on (which the caller looks at itself).
 const char* FindValueStop(const char* p, char end, bool bHigh);
 
-// How many of the text's bytes are a and how many b.
-std::pair<size_t, size_t> CountTwoBytes(const char* pText, size_t nLength, char a, char b);
+// How many of the text's bytes are a and how many b, and whether a zero
+// stands among them (a text that is more than markup).
+struct TwoByteCount {
+    size_t nA;
+    size_t nB;
+    bool bZero;
+};
+TwoByteCount CountTwoBytes(const char* pText, size_t nLength, char a, char b);
 
 // Whether the name of that length is one of the names.
 bool IsOneOf(const char* pName, size_t nLength, std::initializer_list<const char*> names);

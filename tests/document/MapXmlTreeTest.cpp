@@ -374,9 +374,9 @@ namespace {
 
 // A text as a file's view gives it, parsed in pieces side by side by
 // threads, cut by pieces of each of the sizes (at every kind of place),
-// against the same text parsed at once: the same verdict and depth refusal,
-// the same elements, attributes (those at their defaults left out) and
-// picture bytes.
+// against the same text parsed at once: the same verdict, depth refusal and
+// zero found, the same elements, attributes (those at their defaults left
+// out) and picture bytes.
 void ExpectSameReadingInPieces(const std::string& text, const std::vector<size_t>& sizes)
 {
     const PlacedText placed(text, PlacedText::ZERO_AFTER);
@@ -395,6 +395,7 @@ void ExpectSameReadingInPieces(const std::string& text, const std::vector<size_t
                   onceOk)
             << "pieces of " << size << " [" << text << "]";
         EXPECT_EQ(pieces.WasTooDeep(), once.WasTooDeep()) << "pieces of " << size;
+        EXPECT_EQ(pieces.HeldZero(), once.HeldZero()) << "pieces of " << size;
         if (onceOk) {
             EXPECT_EQ(describe(pieces), reading) << "pieces of " << size;
         }
@@ -495,6 +496,9 @@ TEST(MapXmlTreeTest, PiecesParsedSideBySideReadAsTheWholeText)
         {"an element after the map", file + "<Other A=\"1\"/>\n"},
         {"text after the map", file + "tail &#xZ;\n"},
         {"cut short", file.substr(0, file.size() * 2 / 3)},
+        {"a journal after the map", file + std::string(1, '\0') + "RR"},
+        {"a zero inside it",
+         file.substr(0, file.size() / 2) + std::string(1, '\0') + file.substr(file.size() / 2)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszWhat);
@@ -719,6 +723,89 @@ TEST(MapXmlTreeTest, CopyLeavesHexValuesOutOfItsText)
 // A text cut anywhere inside or around a hex value is refused, as the whole
 // text is. The text ends where a page that cannot be read begins, as a file
 // view of a whole number of pages does: a read past its end would crash.
+// Values that repeat from element to element, as a map's colours and fonts
+// do, read as written whichever comes between them: a longer or shorter
+// value, a reference, an empty one, a decoded zero, the same value under
+// another name. A value of hex digits taken as bytes leaves its repeats whole.
+TEST(MapXmlTreeTest, RepeatedValuesReadAsWritten)
+{
+    const char* const texts[] = {
+        "<Map><N C=\"#1\" F=\"ab\"/><N C=\"#1\" F=\"ab\"/><N C=\"#2\" F=\"abc\"/><N C=\"#1\" "
+        "F=\"ab\"/></Map>",
+        "<Map><N F=\"ab\"/><N F=\"a\"/><N F=\"ab\"/><N F=\"a&amp;\"/><N F=\"a&\"/><N F=\"\"/><N "
+        "F=\"ab\"/></Map>",
+        "<Map><N F=\"a&#0;b\"/><N F=\"a&#0;b\"/><N F=\"a\"/><N F=\"a&#0;\"/><N F=\"a\"/></Map>",
+        "<Map><N C=\"x\" F=\"x\"/><N F=\"x\" C=\"y\"/><N C=\"x\"/><N F=\"x\"><N F=\"x\"/></N></Map>",
+        "<Map><N D=\"0A\" E=\"1\"/><N D=\"0A\" E=\"1\"/><N XBin=\"0A\"/><N XBin=\"0A\"/></Map>",
+    };
+    for (const char* text : texts) {
+        ExpectSameCopyReading(text);
+        if (HasFatalFailure())
+            return;
+    }
+    const std::string text = texts[4];
+    const PlacedText placed(text, PlacedText::ZERO_AFTER);
+    CMapXmlTree tree;
+    ASSERT_TRUE(tree.ParseCopy(placed.Data(), text.size(), {"XBin"}, CMapXmlReader::NodeDefaults()));
+    const CMapXmlTree::Element* first = tree.FindMapElement()->FirstChildElement();
+    const CMapXmlTree::Element* second = first->NextSiblingElement();
+    EXPECT_EQ(first->TakeHex("D"), std::vector<BYTE>({0x0A}));
+    EXPECT_EQ(first->TakeHex("E"), std::vector<BYTE>({0x10}));
+    EXPECT_STREQ(second->Attribute("D"), "0A");
+    EXPECT_STREQ(second->Attribute("E"), "1");
+}
+
+// A text that holds a zero byte (a recovery file's journal after its map) is
+// refused by every road of the copy, HeldZero saying why, wherever the zero
+// stands: in a piece after the first, in the tail after the last block of
+// sixteen bytes. Parse still reads a string up to its zero.
+TEST(MapXmlTreeTest, CopyOfATextHoldingAZeroIsRefused)
+{
+    std::string text = "<?xml version=\"1.0\" encoding=\"GB2312\" ?>\n<Map>\n<NodeSet>\n";
+    for (int i = 0; text.size() < 200000; ++i)
+        text += "<Node Name=\"topic " + std::to_string(i) + "\" Color=\"#800080\" />\n";
+    text += "</NodeSet>\n</Map>\n";
+    const size_t mapEnd = text.size();
+    text += "journal";
+    struct Road {
+        const char* pszWhat;
+        PlacedText::Road place;
+        unsigned nPieces;
+    } const roads[] = {{"values at once", PlacedText::ZERO_AFTER, 1},
+                       {"values in pieces", PlacedText::ZERO_AFTER, 8},
+                       {"copy", PlacedText::PAGE_END, 1}};
+    const size_t zeros[] = {0, 1, 20, text.size() / 3, text.size() * 3 / 4, mapEnd, text.size() - 1};
+    for (const Road& road : roads) {
+        for (const size_t zero : zeros) {
+            SCOPED_TRACE(std::string(road.pszWhat) + ", a zero at " + std::to_string(zero));
+            std::string held = text;
+            held[zero] = '\0';
+            const PlacedText placed(held, road.place);
+            CMapXmlTree tree;
+            tree.SetPieces(road.nPieces, text.size() / 16);
+            EXPECT_FALSE(tree.ParseCopy(placed.Data(), held.size(), {"XBin"}, CMapXmlReader::NodeDefaults()));
+            EXPECT_TRUE(tree.HeldZero());
+            EXPECT_EQ(tree.FindMapElement(), nullptr);
+        }
+        SCOPED_TRACE(road.pszWhat);
+        const std::string map = text.substr(0, mapEnd);
+        const PlacedText placed(map, road.place);
+        CMapXmlTree tree;
+        tree.SetPieces(road.nPieces, text.size() / 16);
+        EXPECT_TRUE(tree.ParseCopy(placed.Data(), map.size(), {"XBin"}, CMapXmlReader::NodeDefaults()));
+        EXPECT_FALSE(tree.HeldZero());
+    }
+    // (the tree that refused it last)
+    std::string held = text;
+    held[mapEnd] = '\0';
+    const PlacedText placed(held, PlacedText::ZERO_AFTER);
+    CMapXmlTree tree;
+    ASSERT_FALSE(tree.ParseCopy(placed.Data(), held.size(), {"XBin"}));
+    ASSERT_TRUE(tree.Parse(held));
+    EXPECT_FALSE(tree.HeldZero());
+    ASSERT_NE(tree.FindMapElement(), nullptr);
+}
+
 TEST(MapXmlTreeTest, CopyOfACutTextIsRefused)
 {
     const std::string text =

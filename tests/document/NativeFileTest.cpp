@@ -581,6 +581,53 @@ TEST(NativeFileTest, ALargeDamagedFileLeavesTheMapAndTheNextReadWhole)
     }
 }
 
+// A recovery file large enough to be parsed in pieces (16 MB and more) is
+// still told from a map file by the zero after its checkpoint, and restores
+// the checkpoint with its journal's whole records; a checkpoint cut short
+// is reported so, whatever its journal holds.
+TEST(NativeFileTest, ALargeRecoveryFileIsReadAsItsCheckpoint)
+{
+    TempDir dir;
+    std::string nodes;
+    char tag[512];
+    int topics = 0;
+    for (; nodes.size() < (size_t{17} << 20); ++topics) {
+        std::snprintf(tag, sizeof(tag), ROOMY_NODE, topics, topics);
+        nodes += tag;
+        nodes += "\r\n";
+    }
+    const std::string whole = FileWith(nodes, "<LinkSet/><CurvSet/><FloatSet/><ImageSet/>");
+    // A record cut short by a crash: ignored.
+    const std::string journal = std::string(1, '\0') + "RR\x05";
+    const std::string broken = whole.substr(0, whole.size() * 3 / 4) + journal;
+    const struct {
+        const char* pszWhat;
+        std::string text;
+        bool bRead;
+        size_t nTopics;
+    } cases[] = {
+        {"a checkpoint and its journal", whole + journal, true, static_cast<size_t>(topics) + 2},
+        {"a checkpoint cut short", broken, false, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        PaneMap map;
+        map.AppendChild(map.GetRightRoot(), "kept", 0, FALSE);
+        const std::string path = dir.File("recovered.qlmr");
+        WriteText(path, c.text);
+        CMapXmlTree tree;
+        const CMapXmlTree::Element* read = map.ReadMapFile(path.c_str(), tree);
+        ASSERT_EQ(read != nullptr, c.bRead);
+        EXPECT_EQ(map.GetLastFileStatus(), c.bRead ? FileStatus::Ok : FileStatus::CutShort);
+        if (read != nullptr) {
+            map.ResetMap();
+            map.BuildMapFrom(read);
+        }
+        EXPECT_EQ(AllTopics(map).size(), c.nTopics);
+        EXPECT_EQ(map.GetRightRoot()->m_pFirstChild->m_text.m_strText, c.bRead ? "0" : "kept");
+    }
+}
+
 TEST(NativeFileTest, AFailedSaveLeavesThePreviousFile)
 {
     TempDir dir;

@@ -79,3 +79,33 @@ TEST(XmlTreeScanTest, NameBytesAreTheNameCharacters)
         EXPECT_EQ(IsNameChar(byte), start || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == ':') << c;
     }
 }
+
+// Texts of every length up to a few blocks and at every place of a block,
+// with a zero at each place or none (the blocks' own bytes and the tail
+// after the last whole block both count).
+TEST(XmlTreeScanTest, CountTwoBytesCountsWhatTheByteLoopCounts)
+{
+    std::mt19937 random(20261216);
+    const std::string pool("<<===a b\n\x80\xFF", 11);
+    for (size_t length = 0; length <= 70; ++length) {
+        std::string bytes(length + 16, ' ');
+        for (char& c : bytes)
+            c = pool[random() % pool.size()];
+        for (size_t from = 0; from < 16; ++from) {
+            for (size_t zero = 0; zero <= length; ++zero) {
+                std::string text = bytes.substr(from, length);
+                if (zero < length)
+                    text[zero] = '\0';
+                size_t tags = 0, equals = 0;
+                for (const char c : text) {
+                    tags += c == '<';
+                    equals += c == '=';
+                }
+                const TwoByteCount count = CountTwoBytes(text.data(), text.size(), '<', '=');
+                ASSERT_EQ(count.nA, tags) << length << " " << from << " " << zero;
+                ASSERT_EQ(count.nB, equals) << length << " " << from << " " << zero;
+                ASSERT_EQ(count.bZero, zero < length) << length << " " << from << " " << zero;
+            }
+        }
+    }
+}
