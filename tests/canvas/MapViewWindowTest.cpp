@@ -296,3 +296,48 @@ TEST_F(MapViewWindowTest, MemoBubbleKeepsClearOfTheTopicAbove)
     EXPECT_GT(shot->CountNot(RGB(255, 255, 255), bubble), 30) << "the memo's text";
     EXPECT_GT(TextInk(*shot, above), 20);
 }
+
+// The frame makes its map's back buffer before it shows the window: the
+// window's first paint draws all of it, the same pixels as a paint of the
+// whole window afterwards.
+TEST(MapViewFirstPaintWindowTest, ABackBufferMadeBeforeTheWindowShowsIsDrawnWhole)
+{
+    TestServices();
+    CWnd host;
+    ASSERT_TRUE(
+        host.CreateEx(0, AfxRegisterWndClass(0), "host", WS_POPUP, 40, 40, 820, 600, nullptr, nullptr));
+    TestView view;
+    ASSERT_TRUE(view.Create(nullptr, "", WS_CHILD | WS_VISIBLE, VIEW_RECT, &host, 100));
+    SampleMap sample(view);
+    view.LayOutWindow();
+    view.PrepareBackBuffer();
+    host.ShowWindow(SW_SHOW);
+    host.UpdateWindow();
+    CRect client;
+    view.GetClientRect(&client);
+    const auto grab = [&](const char* name) {
+        auto pixels = std::make_unique<testing_support::PixelCanvas>(client.Width(), client.Height());
+        HDC hdc = ::GetDC(view);
+        ::BitBlt(pixels->dc(), 0, 0, client.Width(), client.Height(), hdc, 0, 0, SRCCOPY);
+        ::ReleaseDC(view, hdc);
+        pixels->SaveBmp(testing_support::OutputPath((std::string(name) + ".bmp").c_str()));
+        return pixels;
+    };
+    const auto first = grab("map-window-first-paint");
+    view.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    const auto whole = grab("map-window-whole-paint");
+    int differing = 0;
+    for (int y = 0; y < client.Height(); ++y)
+        for (int x = 0; x < client.Width(); ++x)
+            differing += first->Pixel(x, y) != whole->Pixel(x, y) ? 1 : 0;
+    EXPECT_EQ(differing, 0);
+    // and the map is there: the central topic's text
+    const CRect central = Box(view, view.GetRightRoot()) + view.GetOrigin();
+    int ink = 0;
+    for (int y = central.top + 4; y < central.bottom - 4; ++y)
+        for (int x = central.left + 4; x < central.right - 4; ++x) {
+            const COLORREF c = first->Pixel(x, y);
+            ink += c != CLR_INVALID && GetRValue(c) + GetGValue(c) + GetBValue(c) < 384 ? 1 : 0;
+        }
+    EXPECT_GT(ink, 20);
+}
