@@ -40,8 +40,10 @@
 //
 // With `floor`: the platform's floor beside the empty frame. FloorWindow.exe
 // (bench/floor), built as the program is but only registering a class and
-// showing and painting one window, is started in turn with the program (no
-// map) and both are watched the same way; both times to main are printed
+// showing and painting one window, is started in turn with the same program
+// drawing inside a pane made as the map view is (client edge and both
+// scroll bars) and with the program (no map); all are watched the same
+// way; the times to main of the floor program and of this bench are printed
 // first (this bench standing for the program, whose image and static
 // constructors it shares), and the empty frame's start-up phases after.
 //
@@ -442,30 +444,40 @@ void MeasureMain(const std::string& self = BenchPath(), const char* what = "this
     std::fflush(stdout);
 }
 
-// The floor program and the program with no map, started in turn the same
-// way: what the platform takes to show and paint a window of ours, against
-// what the empty frame takes.
+// The floor program, the floor program with a pane made as the map view is,
+// and the program with no map, started in turn the same way: what the
+// platform takes to show and paint a window of ours, and the frame of a
+// pane with the system's scroll bars in it, against what the empty frame
+// takes.
 void MeasureFloor()
 {
     const std::string program = ProgramPath(), floor = FloorPath();
     HANDLE hMutex = ::CreateMutexA(nullptr, FALSE, "PreventSecondInstanceMutex");
-    std::printf("The floor program and the empty frame, started in turn (ms from the launch):\n");
+    std::printf("The floor program, the floor with a pane and the empty frame, started in turn (ms from the "
+                "launch):\n");
     PrintRunHeader();
-    Runs floorRuns, frameRuns;
+    Runs floorRuns, paneRuns, frameRuns;
     for (int i = 0; i < RUNS; ++i) {
+        const std::string run = i == 0 ? "w." : std::to_string(i);
         const Run bare = LaunchOnce(floor, std::string(), FindFloorWindow);
-        PrintRun(i == 0 ? "floor w." : "floor " + std::to_string(i), bare);
+        PrintRun("floor " + run, bare);
+        const Run pane = LaunchOnce(floor, "pane", FindFloorWindow);
+        PrintRun("pane " + run, pane);
         const Run frame = LaunchOnce(program, std::string());
-        PrintRun(i == 0 ? "frame w." : "frame " + std::to_string(i), frame);
+        PrintRun("frame " + run, frame);
         if (i > 0) {
             floorRuns.Add(bare);
+            paneRuns.Add(pane);
             frameRuns.Add(frame);
         }
     }
-    for (const Runs* runs : {&floorRuns, &frameRuns})
+    const struct {
+        const char* name;
+        const Runs* runs;
+    } rows[] = {{"floor", &floorRuns}, {"floor, pane", &paneRuns}, {"empty frame", &frameRuns}};
+    for (const auto& row : rows)
         std::printf("  medians of %d: %-12s shown %4.0f, drawn %4.0f, last change %4.0f ms\n", RUNS - 1,
-                    runs == &floorRuns ? "floor" : "empty frame", Median(runs->shown), Median(runs->inked),
-                    Median(runs->settled));
+                    row.name, Median(row.runs->shown), Median(row.runs->inked), Median(row.runs->settled));
     std::printf("\n");
     std::fflush(stdout);
     ::CloseHandle(hMutex);

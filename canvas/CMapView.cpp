@@ -167,7 +167,9 @@ void CMapView::PaintWindow()
     const int cx = m_rcClient.Width();
     const int cy = m_rcClient.Height();
     CRect whole(0, 0, cx, cy);
-    bool fresh = false;
+    m_backPagesAhead.Wait();
+    bool fresh = m_bBackBufferFresh;
+    m_bBackBufferFresh = false;
     if (m_pBackBuffer == nullptr || m_pBackBuffer->GetWidth() != cx || m_pBackBuffer->GetHeight() != cy) {
         m_pBackBuffer.reset();
         m_pBackBuffer = std::make_unique<CSectionBitmap>(&dc, cx, cy);
@@ -286,6 +288,27 @@ void CMapView::LayOutWindow()
     UpdateOrigin();
     if (hOldFont != nullptr)
         ::SelectObject(dc.m_hDC, hOldFont);
+}
+
+// Called as the frame is made, before it is shown: the section's pages are
+// brought in while the system shows the frame, instead of one by one by the
+// first paint's writes.
+void CMapView::PrepareBackBuffer()
+{
+    if (m_hWnd == nullptr || m_pBackBuffer != nullptr)
+        return;
+    CClientDC dc(this);
+    UpdateOrigin();
+    m_pBackBuffer = std::make_unique<CSectionBitmap>(&dc, m_rcClient.Width(), m_rcClient.Height());
+    if (!m_pBackBuffer->IsValid()) {
+        m_pBackBuffer.reset();
+        return;
+    }
+    m_bBackBufferFresh = true;
+    // (32 bits a pixel: the rows need no padding)
+    const size_t nBytes = static_cast<size_t>(m_pBackBuffer->GetWidth()) *
+                          static_cast<size_t>(m_pBackBuffer->GetHeight()) * sizeof(std::uint32_t);
+    m_backPagesAhead.Start(m_pBackBuffer->GetBits(), nBytes);
 }
 
 bool CMapView::DoesLayoutStand()

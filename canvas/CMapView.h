@@ -32,6 +32,7 @@
 #include "canvas/CMapRender.h"
 #include "canvas/CMapScrollBars.h"
 #include "canvas/CMapViewServices.h"
+#include "canvas/CPagesAhead.h"
 #include "canvas/CPaintIndex.h"
 #include "canvas/CSectionBitmap.h"
 #include "canvas/CTopicEditorHost.h"
@@ -337,6 +338,9 @@ public:
     // Lays the map out now for the window's client area, with the window's
     // font, and fits the scroll bars to it; the next paint draws from it.
     void LayOutWindow();
+    // Makes the back buffer for the client area ahead of the first paint,
+    // its pages brought in on a thread while the frame is being shown.
+    void PrepareBackBuffer();
     // How many layouts the view has made; exports and hit tests that keep
     // boxes compare it to tell whether the boxes are still current.
     unsigned GetLayoutCount() const { return m_nLayoutCount; }
@@ -670,6 +674,11 @@ private:
     // What the window shows, kept between paints: a paint redraws and copies
     // only what was invalidated. Made again when the client size changes.
     std::unique_ptr<CSectionBitmap> m_pBackBuffer;
+    // A back buffer made before the window was shown, not painted yet: its
+    // first paint draws all of it.
+    bool m_bBackBufferFresh = false;
+    // Brings in the pages of a back buffer made ahead (PrepareBackBuffer).
+    CPagesAhead m_backPagesAhead;
     // The central topic's shaded ellipse as last drawn, kept while its size
     // and colours stay: a paint copies it instead of shading it again.
     struct CentralShade {

@@ -103,8 +103,10 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA lpCreateStruct)
     RecalcLayout();
     // The map is laid out at its real size before the window is shown: its
     // scroll bars are settled, and the first paint draws that layout once
-    // instead of laying out, growing the bars and painting again.
+    // instead of laying out, growing the bars and painting again. Its back
+    // buffer is made too, its pages brought in while the window is shown.
     m_pActiveView->LayOutWindow();
+    m_pActiveView->PrepareBackBuffer();
     // The shell adds a tray icon synchronously, in its own process: the
     // window is drawn first.
     PostMessage(WM_FINISH_STARTUP);

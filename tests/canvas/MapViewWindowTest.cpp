@@ -9,6 +9,34 @@ namespace {
 
 const CRect VIEW_RECT(0, 0, 800, 560);
 
+// The view's client area as the screen shows it now, saved under the name.
+std::unique_ptr<testing_support::PixelCanvas> OnScreen(CWnd& view, const char* name)
+{
+    CRect client;
+    view.GetClientRect(&client);
+    auto pixels = std::make_unique<testing_support::PixelCanvas>(client.Width(), client.Height());
+    HDC hdc = ::GetDC(view);
+    ::BitBlt(pixels->dc(), 0, 0, client.Width(), client.Height(), hdc, 0, 0, SRCCOPY);
+    ::ReleaseDC(view, hdc);
+    pixels->SaveBmp(testing_support::OutputPath((std::string(name) + ".bmp").c_str()));
+    return pixels;
+}
+
+// The dark pixels (text; not white boxes, the pale central shading or
+// the frame's anti-aliased rim) of the inside of a window rectangle.
+int DarkInside(const testing_support::PixelCanvas& shot, CRect rect)
+{
+    rect.DeflateRect(4, 4);
+    int n = 0;
+    for (int y = rect.top; y < rect.bottom; ++y) {
+        for (int x = rect.left; x < rect.right; ++x) {
+            const COLORREF c = shot.Pixel(x, y);
+            n += c != CLR_INVALID && GetRValue(c) + GetGValue(c) + GetBValue(c) < 384 ? 1 : 0;
+        }
+    }
+    return n;
+}
+
 // A plain top-level window that holds the view.
 class ViewHost : public CWnd {
 public:
@@ -32,32 +60,16 @@ protected:
     std::unique_ptr<testing_support::PixelCanvas> Capture(const char* name)
     {
         view.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-        CRect client;
-        view.GetClientRect(&client);
-        auto pixels = std::make_unique<testing_support::PixelCanvas>(client.Width(), client.Height());
-        HDC hdc = ::GetDC(view);
-        ::BitBlt(pixels->dc(), 0, 0, client.Width(), client.Height(), hdc, 0, 0, SRCCOPY);
-        ::ReleaseDC(view, hdc);
-        pixels->SaveBmp(testing_support::OutputPath((std::string(name) + ".bmp").c_str()));
-        return pixels;
+        return OnScreen(view, name);
     }
 
     // A topic's box in window coordinates.
     CRect WindowBox(const CMapTreeNode* topic) { return Box(view, topic) + view.GetOrigin(); }
 
-    // The dark pixels (text; not white boxes, the pale central shading or
-    // the frame's anti-aliased rim) of the inside of a window rectangle.
-    static int TextInk(const testing_support::PixelCanvas& shot, CRect rect)
+    // The text's ink inside a window rectangle.
+    static int TextInk(const testing_support::PixelCanvas& shot, const CRect& rect)
     {
-        rect.DeflateRect(4, 4);
-        int n = 0;
-        for (int y = rect.top; y < rect.bottom; ++y) {
-            for (int x = rect.left; x < rect.right; ++x) {
-                const COLORREF c = shot.Pixel(x, y);
-                n += c != CLR_INVALID && GetRValue(c) + GetGValue(c) + GetBValue(c) < 384 ? 1 : 0;
-            }
-        }
-        return n;
+        return DarkInside(shot, rect);
     }
     int TextInk(const testing_support::PixelCanvas& shot, const CMapTreeNode* topic)
     {
@@ -295,4 +307,32 @@ TEST_F(MapViewWindowTest, MemoBubbleKeepsClearOfTheTopicAbove)
     EXPECT_LT(WindowBox(above).bottom, bubble.top);
     EXPECT_GT(shot->CountNot(RGB(255, 255, 255), bubble), 30) << "the memo's text";
     EXPECT_GT(TextInk(*shot, above), 20);
+}
+
+// The frame makes its map's back buffer before it shows the window: the
+// window's first paint draws all of it, the same pixels as a paint of the
+// whole window afterwards.
+TEST(MapViewFirstPaintWindowTest, ABackBufferMadeBeforeTheWindowShowsIsDrawnWhole)
+{
+    TestServices();
+    CWnd host;
+    ASSERT_TRUE(
+        host.CreateEx(0, AfxRegisterWndClass(0), "host", WS_POPUP, 40, 40, 820, 600, nullptr, nullptr));
+    TestView view;
+    ASSERT_TRUE(view.Create(nullptr, "", WS_CHILD | WS_VISIBLE, VIEW_RECT, &host, 100));
+    SampleMap sample(view);
+    view.LayOutWindow();
+    view.PrepareBackBuffer();
+    host.ShowWindow(SW_SHOW);
+    host.UpdateWindow();
+    const auto first = OnScreen(view, "map-window-first-paint");
+    view.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    const auto whole = OnScreen(view, "map-window-whole-paint");
+    int differing = 0;
+    for (int y = 0; y < whole->height(); ++y)
+        for (int x = 0; x < whole->width(); ++x)
+            differing += first->Pixel(x, y) != whole->Pixel(x, y) ? 1 : 0;
+    EXPECT_EQ(differing, 0);
+    // and the map is there: the central topic's text
+    EXPECT_GT(DarkInside(*first, Box(view, view.GetRightRoot()) + view.GetOrigin()), 20);
 }
