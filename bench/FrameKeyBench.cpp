@@ -704,6 +704,43 @@ void SendKeyInput(WORD vk, bool up)
     ::SendInput(1, &in, sizeof(in));
 }
 
+// Starts the command and waits for its window (find gives it once shown),
+// then sizes it as the frame and brings it to the front; null when the
+// process or its window did not come (said, and the process ended).
+HWND StartWatched(std::string command, HWND (*find)(DWORD processId), PROCESS_INFORMATION& pi)
+{
+    STARTUPINFOA si = {};
+    si.cb = sizeof(si);
+    if (!::CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+        std::printf("cannot start %s\n", command.c_str());
+        return nullptr;
+    }
+    HWND hFrame = nullptr;
+    const double launched = Seconds();
+    while (hFrame == nullptr && Seconds() - launched < 60)
+        hFrame = find(pi.dwProcessId);
+    if (hFrame == nullptr) {
+        std::printf("%s showed no window\n", command.c_str());
+        ::TerminateProcess(pi.hProcess, 1);
+        ::CloseHandle(pi.hThread);
+        ::CloseHandle(pi.hProcess);
+        return nullptr;
+    }
+    ::SetWindowPos(hFrame, nullptr, 0, 0, FRAME_CX, FRAME_CY, SWP_NOZORDER);
+    ::SetForegroundWindow(hFrame);
+    return hFrame;
+}
+
+// Closes the watched window and waits for its process.
+void EndWatched(HWND hFrame, PROCESS_INFORMATION& pi)
+{
+    ::PostMessageA(hFrame, WM_CLOSE, 0, 0);
+    if (::WaitForSingleObject(pi.hProcess, 20000) != WAIT_OBJECT_0)
+        ::TerminateProcess(pi.hProcess, 1);
+    ::CloseHandle(pi.hThread);
+    ::CloseHandle(pi.hProcess);
+}
+
 // Per key, the median and worst time to the last change, the presses over
 // the goal and what changed late; then all keys together.
 void PrintKeySummary(const std::vector<std::string>& order,
@@ -737,27 +774,15 @@ int WatchProgram(int nTopics)
 {
     char full[MAX_PATH];
     ::GetFullPathNameA(MAP_FILE, MAX_PATH, full, nullptr);
-    std::string command = "\"" + bench_screen::ProgramPath() + "\" \"" + full + "\"";
     // A second instance offers no recovery, so no question stops the start.
     HANDLE hMutex = ::CreateMutexA(nullptr, FALSE, "PreventSecondInstanceMutex");
-    STARTUPINFOA si = {};
-    si.cb = sizeof(si);
     PROCESS_INFORMATION pi = {};
-    if (!::CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
-        std::printf("cannot start %s\n", command.c_str());
-        return 1;
-    }
-    HWND hFrame = nullptr;
-    const double launched = Seconds();
-    while (hFrame == nullptr && Seconds() - launched < 60)
-        hFrame = bench_screen::MainWindowOf(pi.dwProcessId);
+    HWND hFrame = StartWatched("\"" + bench_screen::ProgramPath() + "\" \"" + full + "\"",
+                               bench_screen::MainWindowOf, pi);
     if (hFrame == nullptr) {
-        std::printf("the program showed no frame\n");
-        ::TerminateProcess(pi.hProcess, 1);
+        ::CloseHandle(hMutex);
         return 1;
     }
-    ::SetWindowPos(hFrame, nullptr, 0, 0, FRAME_CX, FRAME_CY, SWP_NOZORDER);
-    ::SetForegroundWindow(hFrame);
     const DWORD threadId = ::GetWindowThreadProcessId(hFrame, nullptr);
     bench_screen::ScreenPoll screen;
     WatchUntilQuiet(screen, hFrame, threadId, Seconds(), START_QUIET_MS);
@@ -823,13 +848,18 @@ int WatchProgram(int nTopics)
         }
     PrintKeySummary(order, byKey);
     std::fflush(stdout);
-    ::PostMessageA(hFrame, WM_CLOSE, 0, 0);
-    if (::WaitForSingleObject(pi.hProcess, 20000) != WAIT_OBJECT_0)
-        ::TerminateProcess(pi.hProcess, 1);
-    ::CloseHandle(pi.hThread);
-    ::CloseHandle(pi.hProcess);
+    EndWatched(hFrame, pi);
     ::CloseHandle(hMutex);
     return 0;
+}
+
+// The floor program's window of that process, once shown.
+HWND FloorWindowOf(DWORD processId)
+{
+    HWND hWnd = ::FindWindowA("QuillmereFloorWindow", nullptr);
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(hWnd, &pid);
+    return hWnd != nullptr && pid == processId && ::IsWindowVisible(hWnd) ? hWnd : nullptr;
 }
 
 // The floor program's window, sized as the frame is, pressed as the map is.
@@ -838,28 +868,11 @@ int WatchFloor()
     char path[MAX_PATH] = {};
     ::GetModuleFileNameA(nullptr, path, sizeof(path));
     std::string self(path);
-    std::string command = "\"" + self.substr(0, self.rfind('\\')) + "\\FloorWindow.exe\"";
-    STARTUPINFOA si = {};
-    si.cb = sizeof(si);
     PROCESS_INFORMATION pi = {};
-    if (!::CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
-        std::printf("cannot start %s\n", command.c_str());
+    HWND hFrame =
+        StartWatched("\"" + self.substr(0, self.rfind('\\')) + "\\FloorWindow.exe\"", FloorWindowOf, pi);
+    if (hFrame == nullptr)
         return 1;
-    }
-    HWND hFrame = nullptr;
-    const double launched = Seconds();
-    while (hFrame == nullptr && Seconds() - launched < 60) {
-        hFrame = ::FindWindowA("QuillmereFloorWindow", nullptr);
-        if (hFrame != nullptr && !::IsWindowVisible(hFrame))
-            hFrame = nullptr;
-    }
-    if (hFrame == nullptr) {
-        std::printf("the floor program showed no window\n");
-        ::TerminateProcess(pi.hProcess, 1);
-        return 1;
-    }
-    ::SetWindowPos(hFrame, nullptr, 0, 0, FRAME_CX, FRAME_CY, SWP_NOZORDER);
-    ::SetForegroundWindow(hFrame);
     const DWORD threadId = ::GetWindowThreadProcessId(hFrame, nullptr);
     bench_screen::ScreenPoll screen;
     WatchUntilQuiet(screen, hFrame, threadId, Seconds(), START_QUIET_MS);
@@ -878,11 +891,7 @@ int WatchFloor()
     }
     PrintKeySummary({"Left"}, byKey);
     std::fflush(stdout);
-    ::PostMessageA(hFrame, WM_CLOSE, 0, 0);
-    if (::WaitForSingleObject(pi.hProcess, 20000) != WAIT_OBJECT_0)
-        ::TerminateProcess(pi.hProcess, 1);
-    ::CloseHandle(pi.hThread);
-    ::CloseHandle(pi.hProcess);
+    EndWatched(hFrame, pi);
     return 0;
 }
 
