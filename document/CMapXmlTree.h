@@ -76,9 +76,10 @@ public:
     // joined into the tree the whole text's parse makes (where the joins do
     // not fit, at a piece cut inside a comment, a value or the like, or a
     // text that is refused, the whole text is parsed again on one thread).
-    // By default a piece a processor, of 8 MB at least: the threads start
-    // while the program's frame is made, and under Wine each costs it
-    // milliseconds, so a file of tens of megabytes is cut in a few pieces.
+    // By default a piece a processor but one (the frame's), of 8 MB at
+    // least: the threads start while the program's frame is made, and under
+    // Wine each costs it milliseconds, so a file of tens of megabytes is cut
+    // in a few pieces.
     void SetPieces(unsigned nMost, size_t nLeast)
     {
         m_nMostPieces = nMost;

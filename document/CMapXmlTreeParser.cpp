@@ -1147,7 +1147,10 @@ CMapXmlTree::ValuesRead CMapXmlTree::ParseValuesInPieces(const char* pText, size
                                                          std::initializer_list<const char*> hexNames,
                                                          const std::vector<DefaultValue>& defaults)
 {
-    const size_t most = m_nMostPieces != 0 ? m_nMostPieces : std::thread::hardware_concurrency();
+    // By default a piece a processor but one, which the window thread keeps
+    // for the frame it makes meanwhile; two pieces on two processors.
+    const size_t processors = std::thread::hardware_concurrency();
+    const size_t most = m_nMostPieces != 0 ? m_nMostPieces : processors > 2 ? processors - 1 : processors;
     if (most < 2 || nLength > MAX_TEXT || nLength / 2 < m_nLeastPiece)
         return ValuesRead::NotInPieces;
     // Where each piece starts: the text's start, then the first place a
