@@ -196,19 +196,23 @@ int MeasureSteps(const char* pszLabel)
     CMapXmlTree fileTree;
     const CMapXmlTree::Element* fileMap = view->ReadMapFile(MAP_FILE, fileTree);
     const double fileRead = Seconds() - start;
+    const std::pair<double, double> buildTimes = ThreadTimes();
     const double buildStart = Seconds();
     if (fileMap != nullptr)
         view->BuildMapFrom(fileMap);
     fileTree.Clear();
     const double fileBuild = Seconds() - buildStart;
+    const std::pair<double, double> builtTimes = ThreadTimes();
     view->PushSnapshot();
     view->DrawMap(section.GetDC(), section.GetBits(), CX, CY);
     const double whole = Seconds() - start;
 
-    std::printf("%-14s %8.3f %8.3f %8.3f %8.3f %8.3f %8.3f %8.3f %8.3f %8.3f %9.1f %8.3f %8.3f %8.3f %6.1f "
-                "%7.2f %7.2f\n",
-                pszLabel, read, parse, build, snapshot, layout, paint, whole, fileRead, fileBuild, peak,
-                split.open, split.touch, split.parse, split.freshPageUs, split.parseUser, split.parseKernel);
+    std::printf(
+        "%-14s %8.3f %8.3f %8.3f %8.3f %8.3f %8.3f %8.3f %8.3f %8.3f %7.2f %7.2f %9.1f %8.3f %8.3f %8.3f "
+        "%6.1f %7.2f %7.2f\n",
+        pszLabel, read, parse, build, snapshot, layout, paint, whole, fileRead, fileBuild,
+        builtTimes.first - buildTimes.first, builtTimes.second - buildTimes.second, peak, split.open,
+        split.touch, split.parse, split.freshPageUs, split.parseUser, split.parseKernel);
     std::fflush(stdout);
     delete view;
     return 0;
@@ -418,9 +422,10 @@ int main(int argc, char** argv)
 
     std::printf(
         "Opening native files (seconds per step; peak: MB the process's peak private bytes rose)\n\n");
-    std::printf("%-14s %8s %8s %8s %8s %8s %8s %8s %8s %8s %9s %8s %8s %8s %6s %7s %7s\n", "map", "read",
-                "parse", "build", "snapshot", "layout", "paint", "whole", "f. read", "f. build", "peak MB",
-                "v. open", "v. touch", "v. parse", "pg us", "v. user", "v. kern");
+    std::printf("%-14s %8s %8s %8s %8s %8s %8s %8s %8s %8s %7s %7s %9s %8s %8s %8s %6s %7s %7s\n", "map",
+                "read", "parse", "build", "snapshot", "layout", "paint", "whole", "f. read", "f. build",
+                "b. user", "b. kern", "peak MB", "v. open", "v. touch", "v. parse", "pg us", "v. user",
+                "v. kern");
     std::fflush(stdout);
     for (int topics : {1000, 10000, 100000}) {
         RunChild("tree " + std::to_string(topics));
@@ -444,8 +449,9 @@ int main(int argc, char** argv)
         "opens a file; the steps before it are the same work one by one (the paint after the\n"
         "layout is the second one, which keeps the text measurements); f. read and f. build:\n"
         "the two steps of that LoadMapFile, ReadMapFile (the file's view, its parse beside the\n"
-        "making of the topics, the compaction) and BuildMapFrom with the parse freed; before\n"
-        "them, the frame's read split apart: v. open the file's view opened (the file, its mapping,\n"
+        "making of the topics, the compaction) and BuildMapFrom with the parse freed, with b. user\n"
+        "and b. kern the processor time of f. build in user and kernel mode; before them, the\n"
+        "frame's read split apart: v. open the file's view opened (the file, its mapping,\n"
         "the view), v. touch one byte of each of its pages read (their first touch), v. parse the\n"
         "parse of the touched view; pg us: microseconds a first write to a fresh page of memory\n"
         "costs; v. user and v. kern: the processor time of v. parse in user and kernel mode. The picture "
