@@ -152,6 +152,12 @@ public:
         // first; pIndex receives the index of the one found.
         const char* FindAttribute(const char* pszName, size_t* pLength, std::uint32_t nFrom,
                                   std::uint32_t* pIndex) const;
+        // The first character of the name of the attribute at the index.
+        char AttributeNameStart(std::uint32_t nIndex) const;
+        // The value of the attribute at the index when its name is the
+        // given one, of nLength characters; else null.
+        const char* ValueIfNamed(std::uint32_t nIndex, const char* pszName, std::uint32_t nLength,
+                                 size_t* pLength) const;
 
     private:
         friend class CMapXmlTree;
@@ -170,9 +176,13 @@ public:
     // search starting after the attribute found last: a reader that asks for
     // them in the order the element holds them finds each at the first try.
     // (An element holds no name twice, so the order never changes a value.)
+    // Most names asked for are absent from a topic (values at their defaults
+    // are not written), so the names' first characters are taken once and a
+    // name is compared in full only with the attributes that begin as it
+    // does.
     class Values {
     public:
-        explicit Values(const Element& element) : m_element(element) {}
+        explicit Values(const Element& element);
         const char* Attribute(const char* pszName, size_t* pLength = nullptr);
         bool HasAttribute(const char* pszName) { return Attribute(pszName) != nullptr; }
         CString Text(const char* pszName, const char* pszDefault = "");
@@ -181,8 +191,11 @@ public:
         COLORREF Color(const char* pszName);
 
     private:
+        // An element with more attributes is searched as FindAttribute does.
+        static constexpr std::uint32_t MOST_STARTS = 32;
         const Element& m_element;
         std::uint32_t m_nNext = 0;
+        char m_starts[MOST_STARTS];
     };
 
 private:

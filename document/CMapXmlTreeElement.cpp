@@ -64,6 +64,22 @@ const char* CMapXmlTree::Element::FindAttribute(const char* pszName, size_t* pLe
     return nullptr;
 }
 
+char CMapXmlTree::Element::AttributeNameStart(std::uint32_t nIndex) const
+{
+    return m_pTree->NameOf(m_pTree->m_attributes[m_nFirstAttribute + nIndex])[0];
+}
+
+const char* CMapXmlTree::Element::ValueIfNamed(std::uint32_t nIndex, const char* pszName,
+                                               std::uint32_t nLength, size_t* pLength) const
+{
+    const Attr& attr = m_pTree->m_attributes[m_nFirstAttribute + nIndex];
+    if (!m_pTree->SameName(attr, pszName, nLength))
+        return nullptr;
+    if (pLength != nullptr)
+        *pLength = m_pTree->ValueLength(attr);
+    return m_pTree->ValueOf(attr);
+}
+
 void CMapXmlTree::Element::AttributeAt(std::uint32_t nIndex, std::string& strName,
                                        std::string& strValue) const
 {
@@ -124,13 +140,42 @@ COLORREF CMapXmlTree::Element::Color(const char* pszName) const
     return ColorOf(Attribute(pszName));
 }
 
+CMapXmlTree::Values::Values(const Element& element) : m_element(element)
+{
+    const std::uint32_t count = m_element.AttributeCount();
+    if (count <= MOST_STARTS) {
+        for (std::uint32_t i = 0; i < count; ++i)
+            m_starts[i] = m_element.AttributeNameStart(i);
+    }
+}
+
 const char* CMapXmlTree::Values::Attribute(const char* pszName, size_t* pLength)
 {
-    std::uint32_t found = 0;
-    const char* value = m_element.FindAttribute(pszName, pLength, m_nNext, &found);
-    if (value != nullptr)
-        m_nNext = found + 1;
-    return value;
+    const std::uint32_t count = m_element.AttributeCount();
+    if (count > MOST_STARTS) {
+        std::uint32_t found = 0;
+        const char* value = m_element.FindAttribute(pszName, pLength, m_nNext, &found);
+        if (value != nullptr)
+            m_nNext = found + 1;
+        return value;
+    }
+    // No name starts with the zero that ends an empty one.
+    std::uint32_t length = 0;
+    bool bMeasured = false;
+    for (std::uint32_t n = 0, i = m_nNext < count ? m_nNext : 0; n < count;
+         ++n, i = i + 1 < count ? i + 1 : 0) {
+        if (m_starts[i] != pszName[0])
+            continue;
+        if (!bMeasured) {
+            length = static_cast<std::uint32_t>(strlen(pszName));
+            bMeasured = true;
+        }
+        if (const char* value = m_element.ValueIfNamed(i, pszName, length, pLength)) {
+            m_nNext = i + 1;
+            return value;
+        }
+    }
+    return nullptr;
 }
 
 CString CMapXmlTree::Values::Text(const char* pszName, const char* pszDefault)

@@ -116,7 +116,11 @@ bool IsDigits(LPCSTR p, int n)
 
 bool IsHexDigits(LPCSTR p, int n)
 {
-    return std::all_of(p, p + n, [](char c) { return isxdigit(static_cast<unsigned char>(c)) != 0; });
+    // ASCII digits alone: the C library's test asks the thread's locale for each character.
+    return std::all_of(p, p + n, [](char c) {
+        const char lower = static_cast<char>(c | 0x20);
+        return (c >= '0' && c <= '9') || (lower >= 'a' && lower <= 'f');
+    });
 }
 
 bool ReadColumn(LPCSTR p, bool bAllowMinusOne, int& value)

@@ -879,21 +879,27 @@ TEST(MapXmlTreeTest, NumbersAndColoursReadAsTheLibraryReadsThem)
 
 // An element's values read in turn, whatever the order they are asked in
 // (the element's own, backwards, names asked twice or absent), are what the
-// element's readers give for each name.
+// element's readers give for each name; an element of many attributes, some
+// of them named alike, reads the same.
 TEST(MapXmlTreeTest, ValuesReadInTurnAreTheElementsValues)
 {
-    const char* const text =
+    const std::string few =
         "<Map A=\"1\" AB=\"-2\" Name=\"新主题\" C=\"#0A0B0C\" Open=\"1\" E=\"\" Z=\"x&#0;y\" />";
+    std::string many = "<Map";
+    for (int i = 0; i < 40; ++i)
+        many += " A" + std::to_string(i) + "=\"" + std::to_string(i * 7) + "\"";
+    many += " A=\"1\" Name=\"新主题\" Open=\"1\" />";
     const std::vector<std::vector<const char*>> orders = {
         {"A", "AB", "Name", "C", "Open", "E", "Z"},
         {"Z", "E", "Open", "C", "Name", "AB", "A"},
         {"Open", "Missing", "A", "Open", "Z", "B", "Name", "Name", "C"},
         {"Missing", "Other"},
+        {"A39", "A3", "A0", "A", "A4", "Open", "A40", "Name", "A39"},
     };
-    for (const int road : {0, 1}) {
+    for (const int road : {0, 1, 2, 3}) {
         CMapXmlTree tree;
-        ASSERT_TRUE(tree.Parse(text));
-        if (road == 1)
+        ASSERT_TRUE(tree.Parse(road < 2 ? few : many));
+        if (road % 2 == 1)
             tree.Compact();
         const CMapXmlTree::Element& map = *tree.FindMapElement();
         for (const std::vector<const char*>& order : orders) {
