@@ -76,10 +76,10 @@ public:
     // joined into the tree the whole text's parse makes (where the joins do
     // not fit, at a piece cut inside a comment, a value or the like, or a
     // text that is refused, the whole text is parsed again on one thread).
-    // By default a piece a processor but one (the frame's), of 8 MB at
-    // least: the threads start while the program's frame is made, and under
-    // Wine each costs it milliseconds, so a file of tens of megabytes is cut
-    // in a few pieces.
+    // By default a piece a processor but two (the frame's making keeps
+    // them), of 8 MB at least: the threads start while the program's frame
+    // is made, and under Wine each costs it milliseconds, so a file of tens
+    // of megabytes is cut in a few pieces.
     void SetPieces(unsigned nMost, size_t nLeast)
     {
         m_nMostPieces = nMost;
@@ -324,6 +324,6 @@ private:
     std::int32_t m_nFirstTop = -1;
     bool m_bTooDeep = false;
     bool m_bHeldZero = false;
-    unsigned m_nMostPieces = 0; // 0: a piece a processor
+    unsigned m_nMostPieces = 0; // 0: a piece a processor but two
     size_t m_nLeastPiece = size_t{8} << 20;
 };

@@ -1147,10 +1147,13 @@ CMapXmlTree::ValuesRead CMapXmlTree::ParseValuesInPieces(const char* pText, size
                                                          std::initializer_list<const char*> hexNames,
                                                          const std::vector<DefaultValue>& defaults)
 {
-    // By default a piece a processor but one, which the window thread keeps
-    // for the frame it makes meanwhile; two pieces on two processors.
+    // By default a piece a processor but two, which the frame's making keeps
+    // meanwhile: the window thread, and the Wine and X servers it calls.
+    // Two pieces on two to four processors.
     const size_t processors = std::thread::hardware_concurrency();
-    const size_t most = m_nMostPieces != 0 ? m_nMostPieces : processors > 2 ? processors - 1 : processors;
+    const size_t most = m_nMostPieces != 0 ? m_nMostPieces
+                        : processors > 2   ? std::max<size_t>(2, processors - 2)
+                                           : processors;
     if (most < 2 || nLength > MAX_TEXT || nLength / 2 < m_nLeastPiece)
         return ValuesRead::NotInPieces;
     // Where each piece starts: the text's start, then the first place a
