@@ -152,8 +152,9 @@ public:
         // first; pIndex receives the index of the one found.
         const char* FindAttribute(const char* pszName, size_t* pLength, std::uint32_t nFrom,
                                   std::uint32_t* pIndex) const;
-        // The first character of the name of the attribute at the index.
-        char AttributeNameStart(std::uint32_t nIndex) const;
+        // The name of the attribute at the index, which ends at the first
+        // character that is no name character.
+        const char* AttributeName(std::uint32_t nIndex) const;
         // The value of the attribute at the index when its name is the
         // given one, of nLength characters; else null.
         const char* ValueIfNamed(std::uint32_t nIndex, const char* pszName, std::uint32_t nLength,
@@ -176,10 +177,11 @@ public:
     // search starting after the attribute found last: a reader that asks for
     // them in the order the element holds them finds each at the first try.
     // (An element holds no name twice, so the order never changes a value.)
-    // Most names asked for are absent from a topic (values at their defaults
-    // are not written), so the names' first characters are taken once and a
-    // name is compared in full only with the attributes that begin as it
-    // does.
+    // Most names asked for are absent from a topic (the parse leaves out
+    // values at their defaults), so the first two characters of the names
+    // are taken once: a name that no attribute begins as is absent at once,
+    // and another is compared in full only with the attributes that begin
+    // as it does.
     class Values {
     public:
         explicit Values(const Element& element);
@@ -191,11 +193,15 @@ public:
         COLORREF Color(const char* pszName);
 
     private:
+        // A name's first two characters (the second 0 past its end).
+        static std::uint16_t StartOf(const char* pszName);
+        static std::uint64_t BitOf(std::uint16_t nStart) { return std::uint64_t{1} << ((nStart * 31u) % 64); }
         // An element with more attributes is searched as FindAttribute does.
         static constexpr std::uint32_t MOST_STARTS = 32;
         const Element& m_element;
         std::uint32_t m_nNext = 0;
-        char m_starts[MOST_STARTS];
+        std::uint64_t m_nStartBits = 0;
+        std::uint16_t m_starts[MOST_STARTS];
     };
 
 private:

@@ -4,6 +4,7 @@
 
 #include "document/CTextCodec.h"
 #include "document/ColorText.h"
+#include "document/XmlTreeScan.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -64,9 +65,9 @@ const char* CMapXmlTree::Element::FindAttribute(const char* pszName, size_t* pLe
     return nullptr;
 }
 
-char CMapXmlTree::Element::AttributeNameStart(std::uint32_t nIndex) const
+const char* CMapXmlTree::Element::AttributeName(std::uint32_t nIndex) const
 {
-    return m_pTree->NameOf(m_pTree->m_attributes[m_nFirstAttribute + nIndex])[0];
+    return m_pTree->NameOf(m_pTree->m_attributes[m_nFirstAttribute + nIndex]);
 }
 
 const char* CMapXmlTree::Element::ValueIfNamed(std::uint32_t nIndex, const char* pszName,
@@ -140,12 +141,21 @@ COLORREF CMapXmlTree::Element::Color(const char* pszName) const
     return ColorOf(Attribute(pszName));
 }
 
+std::uint16_t CMapXmlTree::Values::StartOf(const char* pszName)
+{
+    const auto first = static_cast<unsigned char>(pszName[0]);
+    const auto second = first != 0 ? static_cast<unsigned char>(pszName[1]) : 0;
+    return static_cast<std::uint16_t>(first | (IsNameChar(second) ? second << 8 : 0));
+}
+
 CMapXmlTree::Values::Values(const Element& element) : m_element(element)
 {
     const std::uint32_t count = m_element.AttributeCount();
     if (count <= MOST_STARTS) {
-        for (std::uint32_t i = 0; i < count; ++i)
-            m_starts[i] = m_element.AttributeNameStart(i);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            m_starts[i] = StartOf(m_element.AttributeName(i));
+            m_nStartBits |= BitOf(m_starts[i]);
+        }
     }
 }
 
@@ -160,11 +170,14 @@ const char* CMapXmlTree::Values::Attribute(const char* pszName, size_t* pLength)
         return value;
     }
     // No name starts with the zero that ends an empty one.
+    const std::uint16_t start = StartOf(pszName);
+    if ((m_nStartBits & BitOf(start)) == 0)
+        return nullptr;
     std::uint32_t length = 0;
     bool bMeasured = false;
     for (std::uint32_t n = 0, i = m_nNext < count ? m_nNext : 0; n < count;
          ++n, i = i + 1 < count ? i + 1 : 0) {
-        if (m_starts[i] != pszName[0])
+        if (m_starts[i] != start)
             continue;
         if (!bMeasured) {
             length = static_cast<std::uint32_t>(strlen(pszName));

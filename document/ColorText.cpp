@@ -1,7 +1,8 @@
 #include "document/ColorText.h"
 
+#include "document/XmlTreeScan.h"
+
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
@@ -116,11 +117,8 @@ bool IsDigits(LPCSTR p, int n)
 
 bool IsHexDigits(LPCSTR p, int n)
 {
-    // ASCII digits alone: the C library's test asks the thread's locale for each character.
-    return std::all_of(p, p + n, [](char c) {
-        const char lower = static_cast<char>(c | 0x20);
-        return (c >= '0' && c <= '9') || (lower >= 'a' && lower <= 'f');
-    });
+    // Not the C library's test, which asks the thread's locale for each character.
+    return std::all_of(p, p + n, IsHexDigit);
 }
 
 bool ReadColumn(LPCSTR p, bool bAllowMinusOne, int& value)
