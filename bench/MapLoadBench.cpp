@@ -12,6 +12,7 @@
 #include "canvas/CSectionBitmap.h"
 #include "controls/CViewServices.h"
 #include "document/CMapNativeFile.h"
+#include "document/CMapXmlReader.h"
 #include "document/CMapXmlTree.h"
 #include "document/CMappedFile.h"
 #include "document/SafeFile.h"
@@ -146,6 +147,48 @@ ReadSplit SplitFileRead()
         VirtualFree(fresh, 0, MEM_RELEASE);
     }
     return split;
+}
+
+// Every topic's values of the file read into one topic, as the build reads
+// them, five times over the same parse; prints the fastest pass's processor
+// time in user mode (no allocation of topics, no fresh memory after the
+// first pass).
+int MeasureValues()
+{
+    CMappedFile file;
+    if (file.Open(MAP_FILE, 512u * 1024 * 1024) != FileStatus::Ok)
+        return 1;
+    CMapXmlTree tree;
+    if (!CMapNativeFile::ParseFile(file.GetData(), file.GetSize(), tree))
+        return 1;
+    const CMapXmlTree::Element* map = tree.FindMapElement();
+    const CMapXmlTree::Element* nodes = map != nullptr ? map->FirstChildElement("NodeSet") : nullptr;
+    if (nodes == nullptr)
+        return 1;
+    BenchView view;
+    CMapXmlReader reader(view, false);
+    CMapTreeNode topic;
+    double best = 1e9;
+    size_t count = 0;
+    for (int pass = 0; pass < 5; ++pass) {
+        count = 0;
+        const double before = ThreadTimes().first;
+        std::vector<const CMapXmlTree::Element*> pending = {nodes};
+        while (!pending.empty()) {
+            const CMapXmlTree::Element* parent = pending.back();
+            pending.pop_back();
+            for (const CMapXmlTree::Element* e = parent->FirstChildElement("Node"); e != nullptr;
+                 e = e->NextSiblingElement("Node")) {
+                reader.ReadNodeAttributes(e, &topic);
+                ++count;
+                pending.push_back(e);
+            }
+        }
+        best = std::min(best, ThreadTimes().first - before);
+    }
+    std::printf("values of %zu topics read: fastest of 5 passes %.3f s in user mode (%.0f ns a topic)\n",
+                count, best, best * 1e9 / static_cast<double>(count));
+    return 0;
 }
 
 // Opens the file step by step as the frame opens one and prints the row.
@@ -400,6 +443,8 @@ int main(int argc, char** argv)
         SavePictureMap(n, n, MAP_FILE);
         return 0;
     }
+    if (what == "values")
+        return MeasureValues();
     if (what == "steps")
         return MeasureSteps(argc >= 3 ? argv[2] : "");
     if (what == "peak")

@@ -142,40 +142,48 @@ bool ReadRecord(LPCSTR p, ColorRun& run)
     return true;
 }
 
+// The records of one line of runs, from pLine to pEnd, added to pRuns when
+// it is given; false at a record that is not well formed.
+bool ReadLineRecords(const char* pLine, const char* pEnd, CArray<ColorRun>* pRuns)
+{
+    if ((pEnd - pLine) % COLOR_RUN_RECORD_LENGTH != 0)
+        return false;
+    for (const char* record = pLine; record < pEnd; record += COLOR_RUN_RECORD_LENGTH) {
+        ColorRun run;
+        if (!ReadRecord(record, run))
+            return false;
+        if (pRuns != nullptr)
+            pRuns->Add(run);
+    }
+    return true;
+}
+
 } // namespace
 
 bool ReadColorRuns(const CString& strLineRuns, CArray<ColorRun>& runs)
 {
     runs.RemoveAll();
-    const int length = strLineRuns.GetLength();
-    if (length % COLOR_RUN_RECORD_LENGTH != 0)
+    const char* const line = strLineRuns.GetString();
+    if (!ReadLineRecords(line, line + strLineRuns.GetLength(), &runs)) {
+        runs.RemoveAll();
         return false;
-    for (int at = 0; at < length; at += COLOR_RUN_RECORD_LENGTH) {
-        ColorRun run;
-        if (!ReadRecord(strLineRuns.GetString() + at, run)) {
-            runs.RemoveAll();
-            return false;
-        }
-        runs.Add(run);
     }
     return true;
 }
 
-bool ColorRunsFitText(const CString& strRuns, const CString& strText)
+bool ColorRunsFitText(LPCSTR pszRuns, const CString& strText)
 {
-    const auto lines = [](const CString& s) {
-        return std::count(s.GetString(), s.GetString() + s.GetLength(), '\n');
-    };
-    if (lines(strRuns) != lines(strText))
+    // Read where it stands: a file's reader asks this of every topic.
+    const char* const end = pszRuns + strlen(pszRuns);
+    const std::string& text = strText.str();
+    if (std::count(pszRuns, end, '\n') != std::count(text.begin(), text.end(), '\n'))
         return false;
-    CArray<ColorRun> runs;
-    int start = 0;
-    for (;;) {
-        const int lf = strRuns.Find('\n', start);
-        if (!ReadColorRuns(lf < 0 ? strRuns.Mid(start) : strRuns.Mid(start, lf - start), runs))
+    for (const char* line = pszRuns;;) {
+        const char* const lf = std::find(line, end, '\n');
+        if (!ReadLineRecords(line, lf, nullptr))
             return false;
-        if (lf < 0)
+        if (lf == end)
             return true;
-        start = lf + 1;
+        line = lf + 1;
     }
 }

@@ -51,4 +51,4 @@ bool ReadColorRuns(const CString& strLineRuns, CArray<ColorRun>& runs);
 // Whether a whole colour-run text belongs to the text: one piece per line
 // of the text, each piece a whole number of well-formed records (an empty
 // piece: the line in the default colour).
-bool ColorRunsFitText(const CString& strRuns, const CString& strText);
+bool ColorRunsFitText(LPCSTR pszRuns, const CString& strText);
