@@ -276,10 +276,40 @@ private:
         bool bDone = false; // written by its thread only
     };
     using AsideBounds = std::vector<std::pair<const CMapTreeNode*, CRect>>;
-    // Hands out the slots of the topic's shown subtree in the order of a
-    // walk and returns how many; a topic above the branches the threads
-    // take goes into m_aboveAhead.
-    std::uint32_t HandOutSlots(const CMapTreeNode* pTopic, bool bRight, bool bRoot);
+    // The slots are handed out in the order of a walk of the shown topics,
+    // a branch's slots in a row from its own on. The walk of the topics near
+    // the roots runs on the window thread and leaves the branches below them
+    // (the cut, whose shown topics are counted first) to the crew, each
+    // branch from the slot the walk keeps for it. What a walk finds for the
+    // window thread to enter once the crew is done stands in its SlotWalk.
+    struct Cut;
+    struct SlotWalk {
+        std::uint32_t nNext = 0; // the next slot
+        std::vector<AheadRun> runs;
+        std::vector<const CMapTreeNode*> above;    // the topics above the runs
+        std::vector<const CMapNode*> memos;        // the topics whose memos are measured
+        std::vector<std::pair<LPCSTR, int>> fonts; // the faces and sizes the topics name
+        // The window thread's walk: the depth of the cut, its branches in the
+        // order of the walk, and the next one the walk meets.
+        int nCutDepth = -1;
+        std::vector<Cut>* pCut = nullptr;
+        size_t nNextCut = 0;
+    };
+    struct Cut {
+        const CMapTreeNode* pTopic = nullptr;
+        bool bRight = false;
+        bool bRoot = false;
+        std::uint32_t nShown = 0;
+        size_t nRunsAt = 0; // where its runs go among the window thread's
+        bool bFailed = false;
+        SlotWalk walk;
+    };
+    // Hands out the slots of the topic's shown subtree and returns how many.
+    std::uint32_t HandOutSlots(const CMapTreeNode* pTopic, bool bRight, bool bRoot, int nDepth,
+                               SlotWalk& walk);
+    // Enters what the walks found: their runs in the order of one walk of
+    // the whole trees, the topics above them, the memos' entries and the fonts.
+    void EnterSlotWalks(SlotWalk& top, std::vector<Cut>& cut);
     static std::uint32_t CountShown(const CMapTreeNode* pTopic);
     void LayOutRuns(HDC hAttrib, std::atomic<size_t>& nNextRun, AsideBounds& aside);
     bool m_bMeasuredAhead = false;

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <new>
 #include <thread>
 #include <unordered_map>
@@ -29,6 +31,10 @@ const std::uint32_t LEAST_MEASURED_AHEAD = 4096;
 // The most shown topics of a run a thread takes at a time, and the most threads.
 const std::uint32_t AHEAD_CHUNK = 2048;
 const unsigned MOST_MEASURE_THREADS = 8;
+// The slots are handed out on the crew below the first depth that holds this
+// many topics a thread, or that has this many above it.
+const size_t CUT_BRANCHES_PER_THREAD = 16;
+const std::uint32_t MOST_ABOVE_CUT = 65536;
 
 unsigned s_measureThreads = 0;
 
@@ -296,23 +302,105 @@ void CMapLayout::MeasureShownAhead(CDC* pDC)
     const unsigned threads = AheadThreads();
     if (!m_measures.IsEmpty() || threads < 2 || !CTextWidths::MeasuresBySum(pDC->m_hAttribDC))
         return;
-    std::uint32_t shown = 0;
-    for (CMapTreeNode* root : {m_map.GetRightRoot(), m_map.GetLeftRoot()}) {
-        if (root != nullptr)
-            shown += CountShown(root);
-    }
-    if (shown < LEAST_MEASURED_AHEAD)
+    CMapTreeNode* const roots[] = {m_map.GetRightRoot(), m_map.GetLeftRoot()};
+    // (every topic of the map, shown or not: a smaller map is never counted)
+    if (m_map.GetRightIndex().GetCount() + m_map.GetLeftIndex().GetCount() < LEAST_MEASURED_AHEAD)
         return;
-    // (the records' first writes, most of their cost, on the threads too)
+    // The cut: the topics of the first depth from the roots down that holds
+    // enough of them for the crew to share, or of the roots' own when the
+    // trees are that small.
+    std::vector<const CMapTreeNode*> level;
+    for (const CMapTreeNode* root : roots) {
+        if (root != nullptr)
+            level.push_back(root);
+    }
+    int depth = 0;
+    std::uint32_t shown = 0; // the topics above the cut
+    while (level.size() < CUT_BRANCHES_PER_THREAD * threads && shown < MOST_ABOVE_CUT) {
+        std::vector<const CMapTreeNode*> below;
+        for (const CMapTreeNode* topic : level) {
+            if (topic->m_bExpanded) {
+                for (const CMapTreeNode* child = topic->m_pFirstChild; child != nullptr;
+                     child = child->m_pNextSibling)
+                    below.push_back(child);
+            }
+        }
+        if (below.empty())
+            break;
+        shown += static_cast<std::uint32_t>(level.size());
+        level.swap(below);
+        ++depth;
+    }
+    // The cut's branches in the order of the walk, counted on the crew.
+    std::vector<Cut> cut;
+    cut.reserve(level.size());
+    const std::function<void(const CMapTreeNode*, bool, int)> findCut = [&](const CMapTreeNode* topic,
+                                                                            bool right, int at) {
+        if (at == depth) {
+            cut.emplace_back();
+            cut.back().pTopic = topic;
+            cut.back().bRight = right;
+            cut.back().bRoot = at == 0;
+        } else if (topic->m_bExpanded) {
+            for (const CMapTreeNode* child = topic->m_pFirstChild; child != nullptr;
+                 child = child->m_pNextSibling)
+                findCut(child, right, at + 1);
+        }
+    };
+    for (size_t i = 0; i < 2; ++i) {
+        if (roots[i] != nullptr)
+            findCut(roots[i], i == 0, 0);
+    }
     m_pCrew = std::make_unique<CLayoutCrew>(threads);
     CLayoutCrew& crew = *m_pCrew;
+    std::atomic<size_t> nextCut{0};
+    crew.Run([&cut, &nextCut](unsigned) {
+        for (size_t i = nextCut++; i < cut.size(); i = nextCut++)
+            cut[i].nShown = CountShown(cut[i].pTopic);
+    });
+    for (const Cut& branch : cut)
+        shown += branch.nShown;
+    if (shown < LEAST_MEASURED_AHEAD) {
+        m_pCrew.reset();
+        return;
+    }
+    // (the records' first writes, most of their cost, on the threads too)
     m_measures.Reserve(shown, crew);
     m_aheadRuns.clear();
     m_aboveAhead.clear();
-    const bool sides[] = {true, false};
-    for (bool right : sides) {
-        if (CMapTreeNode* root = right ? m_map.GetRightRoot() : m_map.GetLeftRoot())
-            HandOutSlots(root, right, true);
+    SlotWalk top;
+    top.nCutDepth = depth;
+    top.pCut = &cut;
+    bool handedOut = true;
+    try {
+        for (size_t i = 0; i < 2; ++i) {
+            if (roots[i] != nullptr)
+                HandOutSlots(roots[i], i == 0, true, 0, top);
+        }
+        nextCut = 0;
+        crew.Run([this, &cut, &nextCut](unsigned) {
+            for (size_t i = nextCut++; i < cut.size(); i = nextCut++) {
+                Cut& branch = cut[i];
+                try {
+                    HandOutSlots(branch.pTopic, branch.bRight, branch.bRoot, 0, branch.walk);
+                } catch (const std::bad_alloc&) {
+                    branch.bFailed = true;
+                }
+            }
+        });
+        handedOut = std::none_of(cut.begin(), cut.end(), [](const Cut& branch) { return branch.bFailed; });
+        if (handedOut)
+            EnterSlotWalks(top, cut);
+    } catch (const std::bad_alloc&) {
+        handedOut = false;
+    }
+    if (!handedOut) {
+        // measured one by one by the layout
+        m_measures.Clear();
+        m_aheadRuns.clear();
+        m_aboveAhead.clear();
+        m_pCrew.reset();
+        return;
     }
     // (read by the threads from here on: nothing changes them while they run)
     m_bMeasuredAhead = true;
@@ -382,29 +470,43 @@ std::uint32_t CMapLayout::CountShown(const CMapTreeNode* pTopic)
 // siblings while the run stays within AHEAD_CHUNK slots; a larger one is
 // split the same way below its topic, which the layout works out. A
 // branch's topics hold its slots from its own on, so a run's slots are a
-// row.
-std::uint32_t CMapLayout::HandOutSlots(const CMapTreeNode* pTopic, bool bRight, bool bRoot)
+// row. The window thread's walk keeps a row of slots for each branch of the
+// cut, as many as it shows, and goes on past it.
+std::uint32_t CMapLayout::HandOutSlots(const CMapTreeNode* pTopic, bool bRight, bool bRoot, int nDepth,
+                                       SlotWalk& walk)
 {
-    const std::uint32_t first = m_measures.GetCount();
-    m_measures.Get(pTopic);
-    if (!pTopic->m_text.m_strText.IsEmpty() || (pTopic->m_pMemo && !pTopic->m_pMemo->GetTextRef().IsEmpty()))
-        FontEntry(pTopic->m_strFont, pTopic->m_nSize);
+    const std::uint32_t first = walk.nNext;
+    if (nDepth == walk.nCutDepth) {
+        Cut& branch = (*walk.pCut)[walk.nNextCut++];
+        branch.walk.nNext = first;
+        branch.nRunsAt = walk.runs.size();
+        walk.nNext += branch.nShown;
+        return branch.nShown;
+    }
+    m_measures.Assign(pTopic, walk.nNext++);
+    if (!pTopic->m_text.m_strText.IsEmpty() ||
+        (pTopic->m_pMemo && !pTopic->m_pMemo->GetTextRef().IsEmpty())) {
+        const LPCSTR face = pTopic->m_strFont.GetString();
+        if (walk.fonts.empty() || walk.fonts.back().second != pTopic->m_nSize ||
+            (walk.fonts.back().first != face && std::strcmp(walk.fonts.back().first, face) != 0))
+            walk.fonts.emplace_back(face, pTopic->m_nSize);
+    }
     // (the entry the thread measures the memo into)
     if (pTopic->m_pMemo)
-        m_memoMeasures[pTopic];
+        walk.memos.push_back(pTopic);
     if (!pTopic->m_bExpanded)
         return 1;
     AheadRun run;
-    const auto endRun = [this, &run] {
+    const auto endRun = [&walk, &run] {
         if (run.nBranches != 0)
-            m_aheadRuns.push_back(run);
+            walk.runs.push_back(run);
         run.nBranches = 0;
         run.nSlots = 0;
     };
     const CMapTreeNode* prev = nullptr;
     for (const CMapTreeNode* child = pTopic->m_pFirstChild; child != nullptr; child = child->m_pNextSibling) {
-        const std::uint32_t start = m_measures.GetCount();
-        const std::uint32_t slots = HandOutSlots(child, bRight, false);
+        const std::uint32_t start = walk.nNext;
+        const std::uint32_t slots = HandOutSlots(child, bRight, false, nDepth + 1, walk);
         if (slots > AHEAD_CHUNK || run.nSlots + slots > AHEAD_CHUNK)
             endRun();
         if (slots <= AHEAD_CHUNK) {
@@ -419,12 +521,42 @@ std::uint32_t CMapLayout::HandOutSlots(const CMapTreeNode* pTopic, bool bRight, 
         }
         prev = child;
     }
-    const std::uint32_t slots = m_measures.GetCount() - first;
+    const std::uint32_t slots = walk.nNext - first;
     if (bRoot || slots > AHEAD_CHUNK) {
         endRun();
-        m_aboveAhead.insert(pTopic);
+        walk.above.push_back(pTopic);
     }
     return slots;
+}
+
+void CMapLayout::EnterSlotWalks(SlotWalk& top, std::vector<Cut>& cut)
+{
+    size_t runs = top.runs.size(), above = top.above.size(), memos = top.memos.size();
+    for (const Cut& branch : cut) {
+        runs += branch.walk.runs.size();
+        above += branch.walk.above.size();
+        memos += branch.walk.memos.size();
+    }
+    m_aheadRuns.reserve(runs);
+    m_aboveAhead.reserve(above);
+    m_memoMeasures.reserve(m_memoMeasures.size() + memos);
+    size_t topRun = 0;
+    const auto enter = [this](SlotWalk& walk) {
+        m_aboveAhead.insert(walk.above.begin(), walk.above.end());
+        for (const CMapNode* topic : walk.memos)
+            m_memoMeasures[topic];
+        for (const auto& font : walk.fonts)
+            FontEntry(font.first, font.second);
+    };
+    for (Cut& branch : cut) {
+        m_aheadRuns.insert(m_aheadRuns.end(), top.runs.begin() + topRun, top.runs.begin() + branch.nRunsAt);
+        topRun = branch.nRunsAt;
+        m_aheadRuns.insert(m_aheadRuns.end(), branch.walk.runs.begin(), branch.walk.runs.end());
+        enter(branch.walk);
+    }
+    m_aheadRuns.insert(m_aheadRuns.end(), top.runs.begin() + topRun, top.runs.end());
+    enter(top);
+    m_measures.SetUsed(top.nNext);
 }
 
 // One thread's share: it writes only the records of the runs it takes (and

@@ -91,6 +91,18 @@ public:
                 m_blocks[i] = std::make_unique<Entry[]>(BLOCK);
         }
     }
+    // With room reserved and no slot handed out yet: the topic takes the
+    // slot, on any thread (each thread its own topics and slots), and
+    // SetUsed then says how many slots were handed out so, every one of
+    // them taken.
+    Record& Assign(const CMapTreeNode* pTopic, std::uint32_t nSlot)
+    {
+        Entry& entry = At(nSlot);
+        entry.pOwner = pTopic;
+        pTopic->m_nLayoutSlot = nSlot;
+        return entry.record;
+    }
+    void SetUsed(std::uint32_t nSlots) { m_nUsed = nSlots; }
     // Every record goes, with its memory. (The topics' slots are left as
     // they are: some of the topics may be gone.)
     void Clear()
