@@ -110,3 +110,28 @@ void CLayoutIndex::GetNextAssoc(POSITION& pos, CMapNode*& pObject, CLayoutRecord
     pRecord = &pObject->m_layoutRecord;
     pos = reinterpret_cast<POSITION>(After(pObject));
 }
+
+void CLayoutIndex::GetNextAssoc(POSITION& pos, Cursor& at, CMapNode*& pObject, CLayoutRecord*& pRecord) const
+{
+    pObject = reinterpret_cast<CMapNode*>(pos);
+    pRecord = &pObject->m_layoutRecord;
+    if (at.nBlock < m_blocks.size() && at.nAt < m_blocks[at.nBlock].size() &&
+        m_blocks[at.nBlock][at.nAt] == pObject) {
+        ++at.nAt;
+    } else if (!m_blocks.empty()) {
+        // The entries moved (or this one went) since the last step: the
+        // entry after it is found by its address, as After finds it.
+        at.nBlock = BlockOf(pObject);
+        const Block& block = m_blocks[at.nBlock];
+        at.nAt =
+            static_cast<size_t>(std::upper_bound(block.begin(), block.end(), pObject, Below) - block.begin());
+    } else {
+        pos = nullptr;
+        return;
+    }
+    if (at.nAt == m_blocks[at.nBlock].size()) {
+        ++at.nBlock;
+        at.nAt = 0;
+    }
+    pos = at.nBlock < m_blocks.size() ? reinterpret_cast<POSITION>(m_blocks[at.nBlock][at.nAt]) : nullptr;
+}

@@ -43,6 +43,14 @@ public:
     // may go.
     POSITION GetStartPosition() const;
     void GetNextAssoc(POSITION& pos, CMapNode*& pObject, CLayoutRecord*& pRecord) const;
+    // The same step with the place of the entry at pos kept beside it (from
+    // GetStartPosition: a Cursor as made): while the entries stand where
+    // they stood a step costs no search.
+    struct Cursor {
+        size_t nBlock = 0;
+        size_t nAt = 0;
+    };
+    void GetNextAssoc(POSITION& pos, Cursor& at, CMapNode*& pObject, CLayoutRecord*& pRecord) const;
     // Calls f(object, record) for every entry, in address order.
     template <class F> void ForEachEntry(F f) const
     {
@@ -56,10 +64,11 @@ public:
     template <class F> CMapNode* FindEntry(F f) const
     {
         POSITION pos = GetStartPosition();
+        Cursor at;
         while (pos != nullptr) {
             CMapNode* object;
             CLayoutRecord* record;
-            GetNextAssoc(pos, object, record);
+            GetNextAssoc(pos, at, object, record);
             if (f(object, record))
                 return object;
         }

@@ -1,5 +1,10 @@
 #include "document/CTopicCodeTable.h"
 
+#include <algorithm>
+#include <bitset>
+#include <cstdint>
+#include <cstring>
+
 CTopicCodeTable::CTopicCodeTable(const CMapBase& map, bool bFloating)
 {
     for (const CLayoutIndex* index : {&map.GetRightIndex(), &map.GetLeftIndex()}) {
@@ -18,14 +23,35 @@ CTopicCodeTable::CTopicCodeTable(const CMapBase& map, bool bFloating)
     });
 }
 
+namespace {
+
+// A code's bit among CODE_MARKS, from its length and its last eight bytes
+// (where the codes of one map differ).
+const size_t CODE_MARKS = 4096;
+
+size_t CodeMark(std::string_view code)
+{
+    const size_t take = std::min<size_t>(code.size(), sizeof(std::uint64_t));
+    std::uint64_t tail = 0;
+    std::memcpy(&tail, code.data() + code.size() - take, take);
+    tail ^= static_cast<std::uint64_t>(code.size()) << 56;
+    return static_cast<size_t>((tail * 0x9E3779B97F4A7C15ull) >> 52) % CODE_MARKS;
+}
+
+} // namespace
+
 CTopicCodeTable::CTopicCodeTable(const CMapBase& map, const std::unordered_set<std::string_view>& codes)
 {
     if (codes.empty())
         return;
+    // Most topics are none of the codes: their bit says so without a look-up.
+    std::bitset<CODE_MARKS> marks;
+    for (const std::string_view code : codes)
+        marks.set(CodeMark(code));
     for (const CLayoutIndex* index : {&map.GetRightIndex(), &map.GetLeftIndex()}) {
         index->ForEachEntry([&](CMapNode* topic, CLayoutRecord*) {
             const std::string& code = topic->GetCode().str();
-            if (codes.count(code) != 0)
+            if (marks.test(CodeMark(code)) && codes.count(code) != 0)
                 m_topics.emplace(code, static_cast<CMapTreeNode*>(topic));
         });
     }

@@ -1,6 +1,6 @@
 #include "frame/CCustomMarkers.h"
 
-#include "document/MapExportWalk.h"
+#include "document/CMapBase.h"
 
 const CMarkerIconSet* CCustomMarkers::SetOf(int nId) const
 {
@@ -41,9 +41,15 @@ int CCustomMarkers::AddIcon(const std::vector<BYTE>& icon)
 
 void CCustomMarkers::AdvancePastIdsIn(const CMapBase& map)
 {
-    ForEachExportedTopic(map, [this](const CMapTreeNode* pTopic, int) {
-        const int nId = pTopic->m_icon.m_nValue;
-        if (pTopic->m_icon.m_nFlag && m_loaded.HasMarkerImage(nId) && nId >= m_nNextId)
-            m_nNextId = nId + 1;
-    });
+    // Every tree topic, through the indexes: their entries are read one
+    // after another, where a walk of the trees would wait for each topic to
+    // find the next.
+    for (const CLayoutIndex* index : {&map.GetRightIndex(), &map.GetLeftIndex()}) {
+        index->ForEachEntry([this, &map](const CMapNode* pTopic, CLayoutRecord*) {
+            const int nId = pTopic->m_icon.m_nValue;
+            if (pTopic->m_icon.m_nFlag && pTopic != map.GetLeftRoot() && m_loaded.HasMarkerImage(nId) &&
+                nId >= m_nNextId)
+                m_nNextId = nId + 1;
+        });
+    }
 }
