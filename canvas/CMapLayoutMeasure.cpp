@@ -120,15 +120,30 @@ CSize CMapLayout::MeasureTopic(CDC* pDC, const CMapTreeNode* pTopic)
 
 namespace {
 
-// FNV-1a over the bytes, then the length, so that two texts in a row keep
-// their border.
+// Eight bytes at a time (the last ones padded with zeros) multiplied in,
+// then the length, so that two texts in a row keep their border. Each step
+// is one to one: texts that differ in one word never meet.
+const std::uint64_t DIGEST_FACTOR = 0x9E3779B97F4A7C15ull;
+
+std::uint64_t Mix(std::uint64_t h, std::uint64_t n)
+{
+    return (h ^ n) * DIGEST_FACTOR;
+}
+
 std::uint64_t Mix(std::uint64_t h, const char* p, size_t n)
 {
-    for (size_t i = 0; i < n; ++i)
-        h = (h ^ static_cast<unsigned char>(p[i])) * 0x100000001B3ull;
-    for (int i = 0; i < 8; ++i, n >>= 8)
-        h = (h ^ (n & 0xFF)) * 0x100000001B3ull;
-    return h;
+    size_t i = 0;
+    for (; i + sizeof(std::uint64_t) <= n; i += sizeof(std::uint64_t)) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, sizeof(word));
+        h = Mix(h, word);
+    }
+    if (i < n) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, p + i, n - i);
+        h = Mix(h, word);
+    }
+    return Mix(h, static_cast<std::uint64_t>(n));
 }
 
 std::uint64_t Mix(std::uint64_t h, const CString& str)
@@ -136,12 +151,11 @@ std::uint64_t Mix(std::uint64_t h, const CString& str)
     return Mix(h, str.GetString(), static_cast<size_t>(str.GetLength()));
 }
 
-std::uint64_t Mix(std::uint64_t h, int n)
+// Two numbers in one word.
+std::uint64_t Mix(std::uint64_t h, int a, int b)
 {
-    const auto u = static_cast<std::uint32_t>(n);
-    const char bytes[4] = {static_cast<char>(u), static_cast<char>(u >> 8), static_cast<char>(u >> 16),
-                           static_cast<char>(u >> 24)};
-    return Mix(h, bytes, 4);
+    return Mix(h, static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32 |
+                      static_cast<std::uint32_t>(b));
 }
 
 const std::uint64_t DIGEST_START = 0xCBF29CE484222325ull;
@@ -151,15 +165,14 @@ const std::uint64_t DIGEST_START = 0xCBF29CE484222325ull;
 std::uint64_t CMapLayout::MeasureDigest(const CMapNode* pTopic, bool bRoot)
 {
     std::uint64_t h = Mix(Mix(DIGEST_START, pTopic->m_text.m_strText), pTopic->m_strFont);
-    for (int n : {pTopic->m_nSize, pTopic->m_icon.m_nFlag, int{pTopic->m_nIconPlacement},
-                  pTopic->m_attachment.m_nFlag, bRoot ? 1 : 0})
-        h = Mix(h, n);
-    return h;
+    h = Mix(h, pTopic->m_nSize, pTopic->m_icon.m_nFlag);
+    h = Mix(h, int{pTopic->m_nIconPlacement}, pTopic->m_attachment.m_nFlag);
+    return Mix(h, bRoot ? 1 : 0, 0);
 }
 
 std::uint64_t CMapLayout::MemoMeasureDigest(const CMapNode* pTopic)
 {
-    return Mix(Mix(Mix(DIGEST_START, pTopic->m_pMemo->GetTextRef()), pTopic->m_strFont), pTopic->m_nSize);
+    return Mix(Mix(Mix(DIGEST_START, pTopic->m_pMemo->GetTextRef()), pTopic->m_strFont), pTopic->m_nSize, 0);
 }
 
 CMapLayout::Measured& CMapLayout::KeptMeasure(CDC* pDC, const CMapTreeNode* pTopic)
