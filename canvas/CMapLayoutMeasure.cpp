@@ -32,9 +32,12 @@ const std::uint32_t LEAST_MEASURED_AHEAD = 4096;
 const std::uint32_t AHEAD_CHUNK = 2048;
 const unsigned MOST_MEASURE_THREADS = 8;
 // The slots are handed out on the crew below the first depth that holds this
-// many topics a thread, or that has this many above it.
+// many topics a thread, or that has this many above it; never below a depth
+// whose next holds more than MOST_CUT_BRANCHES (a topic of a hundred
+// thousand children leaves them to one thread, not one branch each).
 const size_t CUT_BRANCHES_PER_THREAD = 16;
 const std::uint32_t MOST_ABOVE_CUT = 65536;
+const size_t MOST_CUT_BRANCHES = 8192;
 
 unsigned s_measureThreads = 0;
 
@@ -331,14 +334,14 @@ void CMapLayout::MeasureShownAhead(CDC* pDC)
     std::uint32_t shown = 0; // the topics above the cut
     while (level.size() < CUT_BRANCHES_PER_THREAD * threads && shown < MOST_ABOVE_CUT) {
         std::vector<const CMapTreeNode*> below;
-        for (const CMapTreeNode* topic : level) {
-            if (topic->m_bExpanded) {
-                for (const CMapTreeNode* child = topic->m_pFirstChild; child != nullptr;
-                     child = child->m_pNextSibling)
+        for (size_t i = 0; i < level.size() && below.size() <= MOST_CUT_BRANCHES; ++i) {
+            if (level[i]->m_bExpanded) {
+                for (const CMapTreeNode* child = level[i]->m_pFirstChild;
+                     child != nullptr && below.size() <= MOST_CUT_BRANCHES; child = child->m_pNextSibling)
                     below.push_back(child);
             }
         }
-        if (below.empty())
+        if (below.empty() || below.size() > MOST_CUT_BRANCHES)
             break;
         shown += static_cast<std::uint32_t>(level.size());
         level.swap(below);

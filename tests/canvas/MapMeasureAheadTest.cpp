@@ -89,6 +89,26 @@ void FillMap(CMapView& view)
     }
 }
 
+// A flat map: more children under the centre than the threads take as
+// branches of their own, so the walk of the whole right tree goes to one
+// thread; some of them with children, memos and shifts.
+void FillFlatMap(CMapView& view)
+{
+    for (int n = 0; n < 9000; ++n) {
+        CMapTreeNode* topic = Child(view, view.GetRightRoot(), TEXTS[n % 10]);
+        topic->m_nSize = SIZES[n % 4];
+        if (n % 300 == 0) {
+            topic->m_pMemo.reset(new CTopicMemo("平的备注"));
+            for (int c = 0; c < 5; ++c)
+                Child(view, topic, TEXTS[(n + c) % 10]);
+        }
+        if (n % 77 == 0)
+            topic->m_nVshift = n % 154 == 0 ? 14 : -9;
+    }
+    for (int n = 0; n < 200; ++n)
+        Child(view, view.GetLeftRoot(), TEXTS[n % 10])->m_strFont = FACES[n % 3];
+}
+
 // Every topic of the map in the order of a walk, shown or not.
 void Walk(CMapTreeNode* topic, std::vector<CMapTreeNode*>& topics)
 {
@@ -107,10 +127,10 @@ struct Result {
 // that many threads, then again after `edit`.
 class MeasuredMap {
 public:
-    MeasuredMap(unsigned nThreads, int nZoom) : m_section(nullptr, CX, CY)
+    MeasuredMap(unsigned nThreads, int nZoom, void (*fill)(CMapView&) = FillMap) : m_section(nullptr, CX, CY)
     {
         CMapLayout::SetMeasureThreads(nThreads);
-        FillMap(m_view);
+        fill(m_view);
         m_view.SetZoom(nZoom);
         Walk(m_view.GetRightRoot(), m_topics);
         Walk(m_view.GetLeftRoot(), m_topics);
@@ -179,4 +199,12 @@ TEST(MapMeasureAheadTest, MeasuresMadeOnSeveralThreadsAreTheLayoutsOwn)
         ahead.Edit();
         measure_ahead::ExpectSame(ahead.Draw(), ownEdited);
     }
+}
+
+TEST(MapMeasureAheadTest, AFlatMapMeasuredOnSeveralThreadsIsTheLayoutsOwn)
+{
+    measure_ahead::MeasuredMap own(1, 100, measure_ahead::FillFlatMap);
+    const measure_ahead::Result ownFirst = own.Draw();
+    measure_ahead::MeasuredMap ahead(4, 100, measure_ahead::FillFlatMap);
+    measure_ahead::ExpectSame(ahead.Draw(), ownFirst);
 }
