@@ -190,10 +190,17 @@ bool CShapeRaster::AddDashedBezierArrow(const double (&p)[8], double width)
     return true;
 }
 
+// Swept into room of the raster's own, then copied at its size: a shape's
+// coverage grown where it is kept would take and give back a block at each
+// doubling, and under Wine's heap thousands of shapes' trails of freed
+// blocks make every later allocation search past them.
 void CShapeRaster::Capture(CKeptCoverage& kept)
 {
+    m_swept.Clear(0, 0);
+    SweepClipped([&](const agg::scanline_u8& scanline) { m_swept.Keep(scanline); });
     kept.Clear(0, 0);
-    SweepClipped([&](const agg::scanline_u8& scanline) { kept.Keep(scanline); });
+    kept.spans.assign(m_swept.spans.begin(), m_swept.spans.end());
+    kept.covers.assign(m_swept.covers.begin(), m_swept.covers.end());
 }
 
 void CShapeRaster::CaptureAll(CKeptCoverage& kept, int x, int y)

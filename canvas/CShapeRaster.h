@@ -7,6 +7,7 @@
 // (Reset), add the outline (Add..., or Add a vertex source) and sweep it.
 #pragma once
 
+#include "canvas/CKeptCoverage.h"
 #include "canvas/CRasterSetting.h"
 #include "canvas/CStripClip.h"
 
@@ -15,7 +16,6 @@
 
 #include <algorithm>
 
-class CKeptCoverage;
 namespace agg {
 class vcgen_markers_term;
 }
@@ -103,4 +103,6 @@ private:
     agg::rasterizer_scanline_aa<CStripClip> m_raster;
     agg::scanline_u8 m_scanline;
     CRasterSetting m_setting;
+    // What Capture sweeps, kept with its room from shape to shape.
+    CKeptCoverage m_swept;
 };
