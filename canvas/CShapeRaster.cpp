@@ -190,27 +190,33 @@ bool CShapeRaster::AddDashedBezierArrow(const double (&p)[8], double width)
     return true;
 }
 
-// Swept into room of the raster's own, then copied at its size: a shape's
-// coverage grown where it is kept would take and give back a block at each
-// doubling, and under Wine's heap thousands of shapes' trails of freed
-// blocks make every later allocation search past them.
 void CShapeRaster::Capture(CKeptCoverage& kept)
 {
     m_swept.Clear(0, 0);
     SweepClipped([&](const agg::scanline_u8& scanline) { m_swept.Keep(scanline); });
-    kept.Clear(0, 0);
-    kept.spans.assign(m_swept.spans.begin(), m_swept.spans.end());
-    kept.covers.assign(m_swept.covers.begin(), m_swept.covers.end());
+    KeepSwept(kept);
 }
 
 void CShapeRaster::CaptureAll(CKeptCoverage& kept, int x, int y)
 {
-    kept.Clear(x, y);
-    if (!m_raster.rewind_scanlines())
-        return;
-    m_scanline.reset(m_raster.min_x(), m_raster.max_x());
-    while (m_raster.sweep_scanline(m_scanline))
-        kept.Keep(m_scanline);
+    m_swept.Clear(x, y);
+    if (m_raster.rewind_scanlines()) {
+        m_scanline.reset(m_raster.min_x(), m_raster.max_x());
+        while (m_raster.sweep_scanline(m_scanline))
+            m_swept.Keep(m_scanline);
+    }
+    KeepSwept(kept);
+}
+
+// Swept into room of the raster's own, then copied at its size: a shape's
+// coverage grown where it is kept would take and give back a block at each
+// doubling, and under Wine's heap thousands of shapes' trails of freed
+// blocks make every later allocation search past them.
+void CShapeRaster::KeepSwept(CKeptCoverage& kept) const
+{
+    kept.Clear(m_swept.x, m_swept.y);
+    kept.spans.assign(m_swept.spans.begin(), m_swept.spans.end());
+    kept.covers.assign(m_swept.covers.begin(), m_swept.covers.end());
 }
 
 bool CShapeRaster::UncutAt(double x, double y, double reach) const

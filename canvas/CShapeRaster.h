@@ -97,6 +97,8 @@ private:
     // The clip in the whole picture's coordinates (right and bottom
     // excluded), grown by `margin`.
     agg::rect_d ClipInPicture(double margin) const;
+    // The coverage swept last (m_swept) copied into kept at its size.
+    void KeepSwept(CKeptCoverage& kept) const;
 
     // Clipped in doubles: far-off map coordinates would overflow the integer
     // subpixel form before an integer clipper saw them.
