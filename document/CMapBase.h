@@ -198,9 +198,11 @@ public:
     // The same with an empty topic the reader made ahead (CTopicStock),
     // which becomes the new topic: the map owns it once it is returned; with
     // null returned the reader still does. With none made in time (null) the
-    // map makes one.
+    // map makes one. bRunsLater: the reader gives the topic its colour runs
+    // itself once it has read its colour (CMapNode::TakeReadRuns), so the
+    // topic waits for them.
     CMapTreeNode* AdoptReadTopic(CMapTreeNode* pParent, CMapTreeNode* pPrevious, CString strText,
-                                 CMapTreeNode* pMade);
+                                 CMapTreeNode* pMade, bool bRunsLater = false);
     // Takes over the branches of both roots of another map, which keeps its
     // roots and is left with empty trees; this map has just been emptied by
     // ResetMap. The roots' own values are not taken: the reader gives them.
@@ -468,13 +470,14 @@ private:
     CMapTreeNode* NewTreeTopic(const CMapTreeNode* pRef, CString strText, COLORREF color);
     // An empty topic takes the text and the reference's side, and joins the
     // index of that side.
+    // Without bRuns, the topic's colour runs are left for its reader.
     CMapTreeNode* FillTreeTopic(CMapTreeNode* pTopic, const CMapTreeNode* pRef, CString strText,
-                                COLORREF color);
+                                COLORREF color, bool bRuns = true);
     CMapTreeNode* InsertTopicAt(CMapTreeNode* pParent, CMapTreeNode** pLink, const CMapTreeNode* pRef,
                                 CString strText, COLORREF color, BOOL bRepaint);
     // The readers' insert of the empty topic given (AppendReadTopic).
     CMapTreeNode* PlaceReadTopic(CMapTreeNode* pParent, CMapTreeNode* pPrevious, CString strText,
-                                 CMapTreeNode* pTopic);
+                                 CMapTreeNode* pTopic, bool bRuns = true);
     // Puts a filled topic under pParent where *pLink points, its branch
     // colour taken below pRef.
     CMapTreeNode* LinkTopicAt(CMapTreeNode* pTopic, CMapTreeNode* pParent, CMapTreeNode** pLink,

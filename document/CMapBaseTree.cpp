@@ -134,10 +134,10 @@ CMapTreeNode* CMapBase::NewTreeTopic(const CMapTreeNode* pRef, CString strText, 
 }
 
 CMapTreeNode* CMapBase::FillTreeTopic(CMapTreeNode* pTopic, const CMapTreeNode* pRef, CString strText,
-                                      COLORREF color)
+                                      COLORREF color, bool bRuns)
 {
     IndexOfSide(pRef->m_nSide).Add(pTopic);
-    CString encoded = EncodeTopicText(strText, color);
+    CString encoded = bRuns ? EncodeTopicText(strText, color) : CString();
     StoreText(pTopic, std::move(strText), std::move(encoded));
     pTopic->m_nVisiblePhase = 1;
     pTopic->m_nSide = pRef->m_nSide;
@@ -474,27 +474,27 @@ CMapTreeNode* CMapBase::AppendReadTopic(CMapTreeNode* pParent, CMapTreeNode* pPr
 }
 
 CMapTreeNode* CMapBase::AdoptReadTopic(CMapTreeNode* pParent, CMapTreeNode* pPrevious, CString strText,
-                                       CMapTreeNode* pMade)
+                                       CMapTreeNode* pMade, bool bRunsLater)
 {
     if (pMade == nullptr)
         return AppendReadTopic(pParent, pPrevious, std::move(strText));
-    return PlaceReadTopic(pParent, pPrevious, std::move(strText), pMade);
+    return PlaceReadTopic(pParent, pPrevious, std::move(strText), pMade, !bRunsLater);
 }
 
 CMapTreeNode* CMapBase::PlaceReadTopic(CMapTreeNode* pParent, CMapTreeNode* pPrevious, CString strText,
-                                       CMapTreeNode* pTopic)
+                                       CMapTreeNode* pTopic, bool bRuns)
 {
     // As InsertSiblingAfter and AppendChild, without a copy of the text.
     if (pPrevious != nullptr) {
         if (pPrevious->m_pParent == nullptr)
             return nullptr;
-        return LinkTopicAt(FillTreeTopic(pTopic, pPrevious, std::move(strText), 0), pPrevious->m_pParent,
-                           &pPrevious->m_pNextSibling, pPrevious);
+        return LinkTopicAt(FillTreeTopic(pTopic, pPrevious, std::move(strText), 0, bRuns),
+                           pPrevious->m_pParent, &pPrevious->m_pNextSibling, pPrevious);
     }
     if (pParent == nullptr)
         return nullptr;
     CMapTreeNode* last = LastChild(pParent);
-    return LinkTopicAt(FillTreeTopic(pTopic, pParent, std::move(strText), 0), pParent,
+    return LinkTopicAt(FillTreeTopic(pTopic, pParent, std::move(strText), 0, bRuns), pParent,
                        last != nullptr ? &last->m_pNextSibling : &pParent->m_pFirstChild, pParent);
 }
 

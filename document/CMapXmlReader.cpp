@@ -30,9 +30,44 @@ template <class Visit> void ForEachChild(const CMapXmlTree::Element* pSet, const
         visit(e);
 }
 
+// The attributes of a "Node" the reader takes, by their places in the list
+// of names below.
+enum NodeField : size_t {
+    NODE_NAME,
+    NODE_MEMO,
+    NODE_MEMO_RUNS,
+    NODE_CODE,
+    NODE_HGAP,
+    NODE_VSHIFT,
+    NODE_TYPE,
+    NODE_COLOR,
+    NODE_EDGE,
+    NODE_BORDER,
+    NODE_OPEN,
+    NODE_CONN,
+    NODE_ROUND,
+    NODE_SIZE,
+    NODE_PASSWORD,
+    NODE_BLINK,
+    NODE_FONT,
+    NODE_UNIT,
+    NODE_ICON,
+    NODE_TACH,
+    NODE_RUNS,
+    NODE_FIELDS
+};
+
+constexpr const char* NODE_FIELD_NAMES[] = {
+    "Name", "Memo",  "MemoRuns", "Code",     "Hgap",  "Vshift", "Type", "Color", "Edge", "Border", "Open",
+    "Conn", "Round", "Size",     "Password", "Blink", "Font",   "Unit", "Icon",  "Tach", "Runs",
+};
+static_assert(std::size(NODE_FIELD_NAMES) == NODE_FIELDS, "a name for each field");
+
 } // namespace
 
-CMapXmlReader::CMapXmlReader(CMapBase& map, bool bMarkerImages) : m_map(map), m_bMarkerImages(bMarkerImages)
+CMapXmlReader::CMapXmlReader(CMapBase& map, bool bMarkerImages)
+    : m_map(map), m_bMarkerImages(bMarkerImages),
+      m_nodeFields(std::vector<const char*>(std::begin(NODE_FIELD_NAMES), std::end(NODE_FIELD_NAMES)))
 {
 }
 
@@ -178,13 +213,15 @@ void CMapXmlReader::ReadChildren(const CMapXmlTree::Element* pNode, CMapTreeNode
         CMapTreeNode* previous = nullptr;
         ForEachChild(element, "Node", [&](const CMapXmlTree::Element* e) {
             CMapTreeNode* made = m_pStock != nullptr ? m_pStock->Take() : nullptr;
-            CMapTreeNode* topic = m_map.AdoptReadTopic(parent, previous, e->Text("Name"), made);
+            m_nodeFields.Read(*e);
+            CMapTreeNode* topic =
+                m_map.AdoptReadTopic(parent, previous, m_nodeFields.Text(NODE_NAME), made, true);
             if (topic == nullptr) {
                 delete made;
                 return;
             }
             previous = topic;
-            ReadNodeAttributes(e, previous);
+            TakeNodeFields(e, previous);
             if (e->FirstChildElement("Node") != nullptr)
                 pending.emplace_back(e, previous);
         });
@@ -209,45 +246,50 @@ const std::vector<CMapXmlTree::DefaultValue>& CMapXmlReader::NodeDefaults()
 // map had before.
 void CMapXmlReader::ReadNodeAttributes(const CMapXmlTree::Element* pNode, CMapNode* pTopic)
 {
-    // (asked in the order the file writes them)
-    CMapXmlTree::Values values(*pNode);
-    const CString memo = values.Text("Memo");
+    m_nodeFields.Read(*pNode);
+    TakeNodeFields(pNode, pTopic);
+}
+
+void CMapXmlReader::TakeNodeFields(const CMapXmlTree::Element* pNode, CMapNode* pTopic)
+{
+    const CMapXmlTree::Fields& values = m_nodeFields;
+    const CString memo = values.Text(NODE_MEMO);
     pTopic->m_pMemo.reset(memo.IsEmpty() ? nullptr : new CTopicMemo(memo));
     if (pTopic->m_pMemo)
-        pTopic->m_pMemo->TakeReadRuns(values.Attribute("MemoRuns"));
-    const CString code = values.Text("Code");
+        pTopic->m_pMemo->TakeReadRuns(values.Value(NODE_MEMO_RUNS));
+    const CString code = values.Text(NODE_CODE);
     if (!code.IsEmpty())
         pTopic->m_strCode = code;
-    pTopic->m_nHgap = values.Int("Hgap", 0);
-    pTopic->m_nVshift = values.Int("Vshift", 0);
-    pTopic->m_nBranchStyle = values.Int("Type", 1);
-    pTopic->m_crText = values.Color("Color");
-    pTopic->m_crEdge = values.Color("Edge");
-    pTopic->m_crBranch = values.Color("Border");
+    pTopic->m_nHgap = values.Int(NODE_HGAP, 0);
+    pTopic->m_nVshift = values.Int(NODE_VSHIFT, 0);
+    pTopic->m_nBranchStyle = values.Int(NODE_TYPE, 1);
+    pTopic->m_crText = values.Color(NODE_COLOR);
+    pTopic->m_crEdge = values.Color(NODE_EDGE);
+    pTopic->m_crBranch = values.Color(NODE_BORDER);
     // Expanded only when "Open" says 1: a clip written by hand without it
     // pastes collapsed.
-    pTopic->m_bExpanded = values.Flag("Open", 0);
-    pTopic->m_nConn = values.Flag("Conn", 0);
-    pTopic->m_nBoundary = values.Flag("Round", 0);
-    pTopic->m_nSize = values.Int("Size", 100);
-    pTopic->m_nPassword = values.Flag("Password", 0);
-    pTopic->SetBlink(values.Flag("Blink", 0) != 0);
-    pTopic->m_strFont = values.Text("Font", DEFAULT_FONT);
+    pTopic->m_bExpanded = values.Flag(NODE_OPEN, 0);
+    pTopic->m_nConn = values.Flag(NODE_CONN, 0);
+    pTopic->m_nBoundary = values.Flag(NODE_ROUND, 0);
+    pTopic->m_nSize = values.Int(NODE_SIZE, 100);
+    pTopic->m_nPassword = values.Flag(NODE_PASSWORD, 0);
+    pTopic->SetBlink(values.Flag(NODE_BLINK, 0) != 0);
+    pTopic->m_strFont = values.Text(NODE_FONT, DEFAULT_FONT);
 
-    const int unit = values.Int("Unit", 0);
-    pTopic->m_icon.m_nFlag = (unit & CMapNode::UNIT_ICON) && values.HasAttribute("Icon");
+    const int unit = values.Int(NODE_UNIT, 0);
+    pTopic->m_icon.m_nFlag = (unit & CMapNode::UNIT_ICON) && values.Has(NODE_ICON);
     if (pTopic->m_icon.m_nFlag) {
-        pTopic->m_icon.m_nValue = values.Int("Icon", 0);
+        pTopic->m_icon.m_nValue = values.Int(NODE_ICON, 0);
         if (m_bMarkerImages && pTopic->m_icon.m_nValue >= CMarkerImageStore::FIRST_CUSTOM_MARKER)
             ReadMarkerImage(pNode, pTopic->m_icon.m_nValue);
     }
     pTopic->m_attachment.m_nFlag = (unit & CMapNode::UNIT_ATTACHMENT) != 0;
     if (pTopic->m_attachment.m_nFlag) {
         pTopic->m_attachment.m_nValue = ATTACHMENT_MARK;
-        pTopic->m_attachment.SetText(values.Text("Tach"));
+        pTopic->m_attachment.SetText(values.Text(NODE_TACH));
     }
     // Last, as the text and its colour are in place by now.
-    pTopic->TakeReadRuns(values.Attribute("Runs"));
+    pTopic->TakeReadRuns(values.Value(NODE_RUNS));
 }
 
 // The map's custom marker images replace the frame's images of those ids.

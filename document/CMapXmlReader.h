@@ -93,6 +93,8 @@ public:
     void ResolveFloatingEnds();
 
 private:
+    // ReadNodeAttributes for the "Node" whose fields were read last.
+    void TakeNodeFields(const CMapXmlTree::Element* pNode, CMapNode* pTopic);
     // The branch below a topic made from pNode.
     void ReadChildren(const CMapXmlTree::Element* pNode, CMapTreeNode* pTopic);
     // The root a top-level "Node" fills, given the node's text and values.
@@ -120,4 +122,6 @@ private:
     std::vector<PendingLink> m_pendingLinks;
     CTopicStock* m_pStock = nullptr;
     MarkerImages* m_pMarkerImages = nullptr;
+    // The attributes of the "Node" read last.
+    CMapXmlTree::Fields m_nodeFields;
 };

@@ -173,35 +173,49 @@ public:
         std::int32_t m_nNextSibling = -1;
     };
 
-    // An element's values read as the element's own readers read them, each
-    // search starting after the attribute found last: a reader that asks for
-    // them in the order the element holds them finds each at the first try.
-    // (An element holds no name twice, so the order never changes a value.)
-    // Most names asked for are absent from a topic (the parse leaves out
-    // values at their defaults), so the first two characters of the names
-    // are taken once: a name that no attribute begins as is absent at once,
-    // and another is compared in full only with the attributes that begin
-    // as it does.
-    class Values {
+private:
+    struct Attr;
+
+public:
+    // The values of elements read by a fixed list of attribute names, each
+    // name asked for by its place in the list. Read looks at each of an
+    // element's attributes once: the tree keeps each name once, so a name
+    // is compared with the list the first time its place among the tree's
+    // names is met, and known by that place from then on.
+    class Fields {
     public:
-        explicit Values(const Element& element);
-        const char* Attribute(const char* pszName, size_t* pLength = nullptr);
-        bool HasAttribute(const char* pszName) { return Attribute(pszName) != nullptr; }
-        CString Text(const char* pszName, const char* pszDefault = "");
-        int Int(const char* pszName, int nDefault);
-        int Flag(const char* pszName, int nDefault);
-        COLORREF Color(const char* pszName);
+        static constexpr size_t MOST_FIELDS = 32;
+        // At most MOST_FIELDS names, each different, which must stay while
+        // the fields are used.
+        explicit Fields(const std::vector<const char*>& names);
+        // Takes the element's values; those of an earlier element are gone.
+        // The names are known by their places until the tree is parsed again:
+        // the elements of another parse want new fields.
+        void Read(const Element& element);
+        // The value of the field, terminated by a zero, or null when the
+        // element read last has no attribute of its name; nLength as
+        // Element::Attribute gives it.
+        const char* Value(size_t nField, size_t* pLength = nullptr) const;
+        bool Has(size_t nField) const { return m_found[nField] != nullptr; }
+        // As Element's Text, Int, Flag and Color.
+        CString Text(size_t nField, const char* pszDefault = "") const;
+        int Int(size_t nField, int nDefault) const;
+        int Flag(size_t nField, int nDefault) const;
+        COLORREF Color(size_t nField) const;
 
     private:
-        // A name's first two characters (the second 0 past its end).
-        static std::uint16_t StartOf(const char* pszName);
-        static std::uint64_t BitOf(std::uint16_t nStart) { return std::uint64_t{1} << ((nStart * 31u) % 64); }
-        // An element with more attributes is searched as FindAttribute does.
-        static constexpr std::uint32_t MOST_STARTS = 32;
-        const Element& m_element;
-        std::uint32_t m_nNext = 0;
-        std::uint64_t m_nStartBits = 0;
-        std::uint16_t m_starts[MOST_STARTS];
+        static constexpr std::uint8_t UNKNOWN = 0;
+        static constexpr std::uint8_t NO_FIELD = 0xFF;
+        // The place in the list of the attribute's name, or NO_FIELD.
+        std::uint8_t FieldOf(const Attr& attr) const;
+        const char* m_names[MOST_FIELDS];
+        size_t m_nFields = 0;
+        // The tree whose names m_known knows: by where a name stands among
+        // them, its field plus one, NO_FIELD, or UNKNOWN when not met yet.
+        const CMapXmlTree* m_pTree = nullptr;
+        const char* m_pNames = nullptr;
+        std::vector<std::uint8_t> m_known;
+        const Attr* m_found[MOST_FIELDS] = {};
     };
 
 private:

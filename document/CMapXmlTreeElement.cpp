@@ -141,76 +141,87 @@ COLORREF CMapXmlTree::Element::Color(const char* pszName) const
     return ColorOf(Attribute(pszName));
 }
 
-std::uint16_t CMapXmlTree::Values::StartOf(const char* pszName)
+CMapXmlTree::Fields::Fields(const std::vector<const char*>& names)
 {
-    const auto first = static_cast<unsigned char>(pszName[0]);
-    const auto second = first != 0 ? static_cast<unsigned char>(pszName[1]) : 0;
-    return static_cast<std::uint16_t>(first | (IsNameChar(second) ? second << 8 : 0));
+    for (const char* name : names) {
+        if (m_nFields < MOST_FIELDS)
+            m_names[m_nFields++] = name;
+    }
 }
 
-CMapXmlTree::Values::Values(const Element& element) : m_element(element)
+std::uint8_t CMapXmlTree::Fields::FieldOf(const Attr& attr) const
 {
-    const std::uint32_t count = m_element.AttributeCount();
-    if (count <= MOST_STARTS) {
-        for (std::uint32_t i = 0; i < count; ++i) {
-            m_starts[i] = StartOf(m_element.AttributeName(i));
-            m_nStartBits |= BitOf(m_starts[i]);
+    const char* name = m_pTree->NameOf(attr);
+    const std::uint32_t length = m_pTree->NameLength(attr);
+    for (size_t i = 0; i < m_nFields; ++i) {
+        if (strncmp(name, m_names[i], length) == 0 && m_names[i][length] == 0)
+            return static_cast<std::uint8_t>(i);
+    }
+    return NO_FIELD;
+}
+
+void CMapXmlTree::Fields::Read(const Element& element)
+{
+    const CMapXmlTree& tree = *element.m_pTree;
+    // Names kept once are known by where they stand; names read in the
+    // text stand where each attribute has them, and are compared each time.
+    const bool bApart = tree.m_bNamesApart;
+    if (bApart &&
+        (m_pTree != &tree || m_pNames != tree.m_names.data() || m_known.size() < tree.m_names.size())) {
+        m_known.assign(tree.m_names.size(), UNKNOWN);
+        m_pNames = tree.m_names.data();
+    }
+    m_pTree = &tree;
+    std::fill_n(m_found, m_nFields, nullptr);
+    const Attr* attr = tree.m_attributes.data() + element.m_nFirstAttribute;
+    for (const Attr* end = attr + element.m_nAttributes; attr < end; ++attr) {
+        std::uint8_t field = NO_FIELD;
+        const std::uint32_t place = attr->nName & ~ZERO_INSIDE;
+        if (bApart && place < m_known.size()) {
+            std::uint8_t& known = m_known[place];
+            if (known == UNKNOWN) {
+                const std::uint8_t found = FieldOf(*attr);
+                known = found == NO_FIELD ? NO_FIELD : static_cast<std::uint8_t>(found + 1);
+            }
+            field = known == NO_FIELD ? NO_FIELD : static_cast<std::uint8_t>(known - 1);
+        } else {
+            field = FieldOf(*attr);
         }
+        if (field != NO_FIELD && m_found[field] == nullptr)
+            m_found[field] = attr;
     }
 }
 
-const char* CMapXmlTree::Values::Attribute(const char* pszName, size_t* pLength)
+const char* CMapXmlTree::Fields::Value(size_t nField, size_t* pLength) const
 {
-    const std::uint32_t count = m_element.AttributeCount();
-    if (count > MOST_STARTS) {
-        std::uint32_t found = 0;
-        const char* value = m_element.FindAttribute(pszName, pLength, m_nNext, &found);
-        if (value != nullptr)
-            m_nNext = found + 1;
-        return value;
-    }
-    // No name starts with the zero that ends an empty one.
-    const std::uint16_t start = StartOf(pszName);
-    if ((m_nStartBits & BitOf(start)) == 0)
+    const Attr* attr = m_found[nField];
+    if (attr == nullptr)
         return nullptr;
-    std::uint32_t length = 0;
-    bool bMeasured = false;
-    for (std::uint32_t n = 0, i = m_nNext < count ? m_nNext : 0; n < count;
-         ++n, i = i + 1 < count ? i + 1 : 0) {
-        if (m_starts[i] != start)
-            continue;
-        if (!bMeasured) {
-            length = static_cast<std::uint32_t>(strlen(pszName));
-            bMeasured = true;
-        }
-        if (const char* value = m_element.ValueIfNamed(i, pszName, length, pLength)) {
-            m_nNext = i + 1;
-            return value;
-        }
-    }
-    return nullptr;
+    if (pLength != nullptr)
+        *pLength = m_pTree->ValueLength(*attr);
+    return m_pTree->ValueOf(*attr);
 }
 
-CString CMapXmlTree::Values::Text(const char* pszName, const char* pszDefault)
+CString CMapXmlTree::Fields::Text(size_t nField, const char* pszDefault) const
 {
     size_t length = 0;
-    const char* value = Attribute(pszName, &length);
+    const char* value = Value(nField, &length);
     return TextOf(value, length, pszDefault);
 }
 
-int CMapXmlTree::Values::Int(const char* pszName, int nDefault)
+int CMapXmlTree::Fields::Int(size_t nField, int nDefault) const
 {
-    return IntOf(Attribute(pszName), nDefault);
+    return IntOf(Value(nField), nDefault);
 }
 
-int CMapXmlTree::Values::Flag(const char* pszName, int nDefault)
+int CMapXmlTree::Fields::Flag(size_t nField, int nDefault) const
 {
-    return FlagOf(Attribute(pszName), nDefault);
+    return FlagOf(Value(nField), nDefault);
 }
 
-COLORREF CMapXmlTree::Values::Color(const char* pszName)
+COLORREF CMapXmlTree::Fields::Color(size_t nField) const
 {
-    return ColorOf(Attribute(pszName));
+    return ColorOf(Value(nField));
 }
 
 size_t CMapXmlTree::Element::DecodeHex(const char* pszName, BYTE*& pData) const

@@ -877,55 +877,53 @@ TEST(MapXmlTreeTest, NumbersAndColoursReadAsTheLibraryReadsThem)
     }
 }
 
-// An element's values read in turn, whatever the order they are asked in
-// (the element's own, backwards, names asked twice or absent), are what the
-// element's readers give for each name; an element of many attributes, some
-// of them named alike, reads the same.
-TEST(MapXmlTreeTest, ValuesReadInTurnAreTheElementsValues)
+// The fields of elements read in turn, by lists of names in any order
+// (names absent, names that begin alike, a value with a decoded zero), are
+// what each element's readers give for those names: in the text as parsed,
+// with its names kept once, and in a second tree read with the same fields.
+// Nothing of an element read before stays.
+TEST(MapXmlTreeTest, FieldsReadInTurnAreTheElementsValues)
 {
     const std::string few =
-        "<Map A=\"1\" AB=\"-2\" Name=\"新主题\" C=\"#0A0B0C\" Open=\"1\" E=\"\" Z=\"x&#0;y\" />";
+        "<Map A=\"1\" AB=\"-2\" Name=\"新主题\" C=\"#0A0B0C\" Open=\"1\" E=\"\" Z=\"x&#0;y\">"
+        "<Node AB=\"5\" Open=\"0\" /><Node Name=\"第二\" Z=\"z\" Other=\"9\" /><Node /></Map>";
     std::string many = "<Map";
     for (int i = 0; i < 40; ++i)
         many += " A" + std::to_string(i) + "=\"" + std::to_string(i * 7) + "\"";
-    many += " A=\"1\" Name=\"新主题\" Open=\"1\" />";
-    const std::vector<std::vector<const char*>> orders = {
+    many += " A=\"1\" Name=\"新主题\" Open=\"1\"><Node A3=\"3\" A39=\"#010203\" /></Map>";
+    const std::vector<std::vector<const char*>> lists = {
         {"A", "AB", "Name", "C", "Open", "E", "Z"},
         {"Z", "E", "Open", "C", "Name", "AB", "A"},
-        {"Open", "Missing", "A", "Open", "Z", "B", "Name", "Name", "C"},
+        {"Open", "Missing", "A", "Z", "B", "Name", "C", "Other"},
         {"Missing", "Other"},
-        {"A39", "A3", "A0", "A", "A4", "Open", "A40", "Name", "A39"},
+        {"A39", "A3", "A0", "A", "A4", "Open", "A40", "Name"},
     };
-    for (const int road : {0, 1, 2, 3}) {
-        CMapXmlTree tree;
-        ASSERT_TRUE(tree.Parse(road < 2 ? few : many));
-        if (road % 2 == 1)
-            tree.Compact();
-        const CMapXmlTree::Element& map = *tree.FindMapElement();
-        for (const std::vector<const char*>& order : orders) {
-            CMapXmlTree::Values values(map);
-            for (const char* name : order) {
-                SCOPED_TRACE(std::string(name) + " on road " + std::to_string(road));
-                switch (name[0] % 4) {
-                case 0:
-                    EXPECT_EQ(values.Int(name, -99), map.Int(name, -99));
-                    break;
-                case 1:
-                    EXPECT_EQ(values.Flag(name, 7), map.Flag(name, 7));
-                    break;
-                case 2:
-                    EXPECT_EQ(values.Color(name), map.Color(name));
-                    break;
-                default:
-                    EXPECT_EQ(values.Text(name, "none").str(), map.Text(name, "none").str());
-                    break;
-                }
-                size_t mine = 99, theirs = 98;
-                const char* value = values.Attribute(name, &mine);
-                const char* expected = map.Attribute(name, &theirs);
-                EXPECT_EQ(value, expected);
-                if (expected != nullptr) {
-                    EXPECT_EQ(mine, theirs);
+    for (const std::vector<const char*>& list : lists) {
+        CMapXmlTree::Fields fields(list);
+        for (const int road : {0, 1, 2, 3}) {
+            CMapXmlTree tree;
+            ASSERT_TRUE(tree.Parse(road < 2 ? few : many));
+            if (road % 2 == 1)
+                tree.Compact();
+            const CMapXmlTree::Element* map = tree.FindMapElement();
+            for (const CMapXmlTree::Element* e = map; e != nullptr;
+                 e = e == map ? map->FirstChildElement() : e->NextSiblingElement()) {
+                fields.Read(*e);
+                for (size_t n = 0; n < list.size(); ++n) {
+                    const char* name = list[n];
+                    SCOPED_TRACE(std::string(name) + " of " + e->Name() + " on road " + std::to_string(road));
+                    EXPECT_EQ(fields.Int(n, -99), e->Int(name, -99));
+                    EXPECT_EQ(fields.Flag(n, 7), e->Flag(name, 7));
+                    EXPECT_EQ(fields.Color(n), e->Color(name));
+                    EXPECT_EQ(fields.Text(n, "none").str(), e->Text(name, "none").str());
+                    EXPECT_EQ(fields.Has(n), e->HasAttribute(name));
+                    size_t mine = 99, theirs = 98;
+                    const char* value = fields.Value(n, &mine);
+                    const char* expected = e->Attribute(name, &theirs);
+                    EXPECT_EQ(value, expected);
+                    if (expected != nullptr) {
+                        EXPECT_EQ(mine, theirs);
+                    }
                 }
             }
         }
