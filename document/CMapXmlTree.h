@@ -208,7 +208,10 @@ public:
         static constexpr std::uint8_t NO_FIELD = 0xFF;
         // The place in the list of the attribute's name, or NO_FIELD.
         std::uint8_t FieldOf(const Attr& attr) const;
+        // The names, and their lengths, which most names of a tree that
+        // keeps no names apart differ in from the first look.
         const char* m_names[MOST_FIELDS];
+        std::uint32_t m_lengths[MOST_FIELDS];
         size_t m_nFields = 0;
         // The tree whose names m_known knows: by where a name stands among
         // them, its field plus one, NO_FIELD, or UNKNOWN when not met yet.

@@ -144,8 +144,10 @@ COLORREF CMapXmlTree::Element::Color(const char* pszName) const
 CMapXmlTree::Fields::Fields(const std::vector<const char*>& names)
 {
     for (const char* name : names) {
-        if (m_nFields < MOST_FIELDS)
+        if (m_nFields < MOST_FIELDS) {
+            m_lengths[m_nFields] = static_cast<std::uint32_t>(strlen(name));
             m_names[m_nFields++] = name;
+        }
     }
 }
 
@@ -154,7 +156,7 @@ std::uint8_t CMapXmlTree::Fields::FieldOf(const Attr& attr) const
     const char* name = m_pTree->NameOf(attr);
     const std::uint32_t length = m_pTree->NameLength(attr);
     for (size_t i = 0; i < m_nFields; ++i) {
-        if (strncmp(name, m_names[i], length) == 0 && m_names[i][length] == 0)
+        if (m_lengths[i] == length && name[0] == m_names[i][0] && memcmp(name, m_names[i], length) == 0)
             return static_cast<std::uint8_t>(i);
     }
     return NO_FIELD;
