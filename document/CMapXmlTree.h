@@ -148,18 +148,6 @@ public:
         // The name and value of the attribute at the index, in document order.
         void AttributeAt(std::uint32_t nIndex, std::string& strName, std::string& strValue) const;
 
-        // Attribute, searching from the index nFrom on and then from the
-        // first; pIndex receives the index of the one found.
-        const char* FindAttribute(const char* pszName, size_t* pLength, std::uint32_t nFrom,
-                                  std::uint32_t* pIndex) const;
-        // The name of the attribute at the index, which ends at the first
-        // character that is no name character.
-        const char* AttributeName(std::uint32_t nIndex) const;
-        // The value of the attribute at the index when its name is the
-        // given one, of nLength characters; else null.
-        const char* ValueIfNamed(std::uint32_t nIndex, const char* pszName, std::uint32_t nLength,
-                                 size_t* pLength) const;
-
     private:
         friend class CMapXmlTree;
 

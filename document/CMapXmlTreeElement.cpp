@@ -43,42 +43,16 @@ const CMapXmlTree::Element* CMapXmlTree::Element::Parent() const
 
 const char* CMapXmlTree::Element::Attribute(const char* pszName, size_t* pLength) const
 {
-    return FindAttribute(pszName, pLength, 0, nullptr);
-}
-
-const char* CMapXmlTree::Element::FindAttribute(const char* pszName, size_t* pLength, std::uint32_t nFrom,
-                                                std::uint32_t* pIndex) const
-{
     const auto length = static_cast<std::uint32_t>(strlen(pszName));
-    if (nFrom >= m_nAttributes)
-        nFrom = 0;
-    for (std::uint32_t n = 0, i = nFrom; n < m_nAttributes; ++n, i = i + 1 < m_nAttributes ? i + 1 : 0) {
+    for (std::uint32_t i = 0; i < m_nAttributes; ++i) {
         const Attr& attr = m_pTree->m_attributes[m_nFirstAttribute + i];
         if (m_pTree->SameName(attr, pszName, length)) {
             if (pLength != nullptr)
                 *pLength = m_pTree->ValueLength(attr);
-            if (pIndex != nullptr)
-                *pIndex = i;
             return m_pTree->ValueOf(attr);
         }
     }
     return nullptr;
-}
-
-const char* CMapXmlTree::Element::AttributeName(std::uint32_t nIndex) const
-{
-    return m_pTree->NameOf(m_pTree->m_attributes[m_nFirstAttribute + nIndex]);
-}
-
-const char* CMapXmlTree::Element::ValueIfNamed(std::uint32_t nIndex, const char* pszName,
-                                               std::uint32_t nLength, size_t* pLength) const
-{
-    const Attr& attr = m_pTree->m_attributes[m_nFirstAttribute + nIndex];
-    if (!m_pTree->SameName(attr, pszName, nLength))
-        return nullptr;
-    if (pLength != nullptr)
-        *pLength = m_pTree->ValueLength(attr);
-    return m_pTree->ValueOf(attr);
 }
 
 void CMapXmlTree::Element::AttributeAt(std::uint32_t nIndex, std::string& strName,
