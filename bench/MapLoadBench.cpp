@@ -11,6 +11,7 @@
 #include "canvas/CMapView.h"
 #include "canvas/CSectionBitmap.h"
 #include "controls/CViewServices.h"
+#include "document/CMapBranches.h"
 #include "document/CMapNativeFile.h"
 #include "document/CMapXmlReader.h"
 #include "document/CMapXmlTree.h"
@@ -27,7 +28,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -425,6 +428,51 @@ void MeasureFreeMindImports()
     }
 }
 
+// The native file's trees built alone, and while the same file is parsed
+// again beside them: what a read that built the trees as its parse goes
+// could gain at most, and what the two take from each other. Rounds
+// alternate: the parse alone, the trees alone, then both at once; the
+// trees are built from one parse kept throughout.
+int MeasureOverlap()
+{
+    const auto parse = [](CMapXmlTree& tree) {
+        CMappedFile file;
+        if (file.Open(MAP_FILE, size_t{1} << 33) != FileStatus::Ok)
+            return false;
+        return CMapNativeFile::ParseFile(file.GetData(), file.GetSize(), tree);
+    };
+    CMapXmlTree kept;
+    if (!parse(kept) || kept.FindMapElement() == nullptr)
+        return 1;
+    const CMapXmlTree::Element* map = kept.FindMapElement();
+    kept.Compact();
+    const auto buildTrees = [map]() {
+        const double start = Seconds();
+        const auto branches = std::make_unique<CMapBranches>(map);
+        return Seconds() - start;
+    };
+    const auto parseAgain = [&parse]() {
+        CMapXmlTree tree;
+        const double start = Seconds();
+        parse(tree);
+        return Seconds() - start;
+    };
+    std::printf("%-6s %12s %12s %14s %14s\n", "round", "parse alone", "trees alone", "trees beside",
+                "parse beside");
+    for (int round = 1; round <= 3; ++round) {
+        const double parseAlone = parseAgain();
+        const double treesAlone = buildTrees();
+        double parseBeside = 0;
+        std::thread beside([&]() { parseBeside = parseAgain(); });
+        const double treesBeside = buildTrees();
+        beside.join();
+        std::printf("%-6d %12.3f %12.3f %14.3f %14.3f\n", round, parseAlone, treesAlone, treesBeside,
+                    parseBeside);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -445,6 +493,8 @@ int main(int argc, char** argv)
     }
     if (what == "values")
         return MeasureValues();
+    if (what == "overlap")
+        return MeasureOverlap();
     if (what == "steps")
         return MeasureSteps(argc >= 3 ? argv[2] : "");
     if (what == "peak")
