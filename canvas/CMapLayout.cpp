@@ -66,7 +66,7 @@ void CMapLayout::PlaceMemo(CDC* pDC, CMapTreeNode* pTopic, int x, int y, int w)
 // never covers the topic above.
 int CMapLayout::MemoReserve(CDC* pDC, const CMapTreeNode* pTopic)
 {
-    if (!pTopic->m_pMemo || m_map.IsRootTopic(pTopic))
+    if (!pTopic->m_pMemo || m_pMap->IsRootTopic(pTopic))
         return 0;
     return MeasureMemo(pDC, pTopic).cy + MEMO_GAP;
 }
@@ -116,10 +116,10 @@ int CMapLayout::PlaceTopics(CDC* pDC, CMapTreeNode* pTopic, int y, int nDepth, b
     size.cy += reserve;
     if (bRight)
         pTopic->m_x =
-            m_ptCentral.x + RightOffsetX(pDC, pTopic, m_map.GetRightRoot()) + HORIZONTAL_GAP * nDepth;
+            m_ptCentral.x + RightOffsetX(pDC, pTopic, m_pMap->GetRightRoot()) + HORIZONTAL_GAP * nDepth;
     else
         pTopic->m_x = m_ptCentral.x + m_sizeCentral.cx - HORIZONTAL_GAP * nDepth - size.cx -
-                      LeftOffsetX(pDC, pTopic, m_map.GetLeftRoot());
+                      LeftOffsetX(pDC, pTopic, m_pMap->GetLeftRoot());
     if (pTopic->m_pFirstChild == nullptr) {
         pTopic->m_y = y + reserve;
         return y + size.cy + VERTICAL_GAP;
@@ -133,7 +133,7 @@ int CMapLayout::PlaceTopics(CDC* pDC, CMapTreeNode* pTopic, int y, int nDepth, b
     int top = (span - y) / 2 - size.cy / 2 + y;
     if (top < y + VERTICAL_GAP)
         top = y;
-    if (m_map.IsRootTopic(pTopic)) {
+    if (m_pMap->IsRootTopic(pTopic)) {
         pTopic->m_x = m_ptCentral.x;
         pTopic->m_y = m_ptCentral.y;
     } else {
@@ -160,7 +160,7 @@ void CMapLayout::ApplyOffsets(CMapTreeNode* pTopic)
         ShiftSiblingsAbove(pTopic, dy);
     else
         ShiftSiblingsBelow(pTopic, dy);
-    if (!m_map.IsRootTopic(pTopic))
+    if (!m_pMap->IsRootTopic(pTopic))
         ShiftUncles(pTopic, dy);
 }
 
@@ -203,7 +203,7 @@ void CMapLayout::ShiftSiblingsBelow(CMapTreeNode* pTopic, int dy)
 
 void CMapLayout::ShiftSiblingsAbove(CMapTreeNode* pTopic, int dy)
 {
-    for (CMapTreeNode* s = m_map.GetPrevSibling(pTopic); s != nullptr; s = m_map.GetPrevSibling(s)) {
+    for (CMapTreeNode* s = m_pMap->GetPrevSibling(pTopic); s != nullptr; s = m_pMap->GetPrevSibling(s)) {
         s->m_y += dy;
         ShiftSubtree(s, dy);
     }
@@ -211,7 +211,8 @@ void CMapLayout::ShiftSiblingsAbove(CMapTreeNode* pTopic, int dy)
 
 CMapTreeNode* CMapLayout::NextUncle(const CMapTreeNode* pTopic) const
 {
-    for (const CMapTreeNode* a = pTopic->m_pParent; a != nullptr && !m_map.IsRootTopic(a); a = a->m_pParent) {
+    for (const CMapTreeNode* a = pTopic->m_pParent; a != nullptr && !m_pMap->IsRootTopic(a);
+         a = a->m_pParent) {
         if (a->m_pNextSibling != nullptr)
             return a->m_pNextSibling;
     }
@@ -220,8 +221,9 @@ CMapTreeNode* CMapLayout::NextUncle(const CMapTreeNode* pTopic) const
 
 CMapTreeNode* CMapLayout::PrevUncle(const CMapTreeNode* pTopic) const
 {
-    for (const CMapTreeNode* a = pTopic->m_pParent; a != nullptr && !m_map.IsRootTopic(a); a = a->m_pParent) {
-        CMapTreeNode* prev = m_map.GetPrevSibling(a);
+    for (const CMapTreeNode* a = pTopic->m_pParent; a != nullptr && !m_pMap->IsRootTopic(a);
+         a = a->m_pParent) {
+        CMapTreeNode* prev = m_pMap->GetPrevSibling(a);
         if (prev != nullptr)
             return prev;
     }
@@ -230,7 +232,7 @@ CMapTreeNode* CMapLayout::PrevUncle(const CMapTreeNode* pTopic) const
 
 int CMapLayout::MeasureExtent(CDC* pDC, CMapTreeNode* pTopic, int nDepth, bool bRight)
 {
-    const CMapTreeNode* root = bRight ? m_map.GetRightRoot() : m_map.GetLeftRoot();
+    const CMapTreeNode* root = bRight ? m_pMap->GetRightRoot() : m_pMap->GetLeftRoot();
     int extent = HORIZONTAL_GAP * nDepth + MeasureTopic(pDC, pTopic).cx +
                  (bRight ? RightOffsetX(pDC, pTopic, root) : LeftOffsetX(pDC, pTopic, root));
     if (pTopic->m_bExpanded) {
@@ -248,7 +250,7 @@ int CMapLayout::MeasureExtent(CDC* pDC, CMapTreeNode* pTopic, int nDepth, bool b
 CMapLayout::TopicPlace& CMapLayout::RefreshPlace(CDC* pDC, CMapTreeNode* pTopic, const CMapTreeNode* pPrev,
                                                  bool bRight, bool bWhole, AsideBounds* pAside)
 {
-    const bool root = m_map.IsRootTopic(pTopic) != 0;
+    const bool root = m_pMap->IsRootTopic(pTopic) != 0;
     // the entry stays where it is while the children's are added
     Measured& kept = KeptMeasure(pDC, pTopic);
     const CSize size = kept.size;
@@ -431,7 +433,7 @@ const CMapLayout::TopicPlace& CMapLayout::PlaceChanged(CDC* pDC, CMapTreeNode* p
         m_pDamage->DamageBefore(pTopic, place.bPlaced, CPoint(place.nColumn, place.nStart),
                                 OldBranchReach(pTopic), oldBox, oldChildren);
     const CSize size = place.size;
-    if (m_map.IsRootTopic(pTopic) && pTopic->m_pFirstChild != nullptr) {
+    if (m_pMap->IsRootTopic(pTopic) && pTopic->m_pFirstChild != nullptr) {
         pTopic->m_x = m_ptCentral.x;
         pTopic->m_y = m_ptCentral.y + place.nShift;
     } else {
@@ -440,9 +442,9 @@ const CMapLayout::TopicPlace& CMapLayout::PlaceChanged(CDC* pDC, CMapTreeNode* p
     }
     if (pTopic->m_pMemo)
         PlaceMemo(pDC, pTopic, pTopic->m_x, pTopic->m_y, size.cx);
-    CLayoutRecord* record = m_map.FindTopicEntry(pTopic);
+    CLayoutRecord* record = m_pMap->FindTopicEntry(pTopic);
     if (record != nullptr) {
-        if (m_map.IsRootTopic(pTopic))
+        if (m_pMap->IsRootTopic(pTopic))
             record->SetBox(m_ptCentral.x, m_ptCentral.y, size.cx, size.cy);
         else
             record->SetBox(pTopic->m_x, pTopic->m_y, size.cx, size.cy);
@@ -492,7 +494,7 @@ void CMapLayout::MoveOwnValues(CMapTreeNode* pTopic, TopicPlace& place, CPoint m
         pTopic->m_pMemo->m_nBubbleY += move.y;
     }
     // (the record is looked up again: a branch that changed sides has new ones)
-    CLayoutRecord* record = m_map.FindTopicEntry(pTopic);
+    CLayoutRecord* record = m_pMap->FindTopicEntry(pTopic);
     if (record != nullptr)
         record->SetBox(pTopic->m_x, pTopic->m_y, place.size.cx, place.size.cy);
     place.nStart += move.y;
@@ -607,7 +609,7 @@ void CMapLayout::SettleShown(const CRect& rcShown)
         m_rcSettled.right >= rcShown.right && m_rcSettled.bottom >= rcShown.bottom)
         return;
     if (!m_pendingMoves.empty()) {
-        for (CMapTreeNode* root : {m_map.GetRightRoot(), m_map.GetLeftRoot()}) {
+        for (CMapTreeNode* root : {m_pMap->GetRightRoot(), m_pMap->GetLeftRoot()}) {
             if (root != nullptr && m_measures.Find(root) != nullptr)
                 SettleShownBranch(root, rcShown);
         }
@@ -682,9 +684,9 @@ void CMapLayout::MarkChanged(const CMapTreeNode* pTopic)
     if (pTopic == nullptr)
         return;
     // the central topic's text is both roots'
-    if (m_map.IsRootTopic(pTopic)) {
-        m_changedTopics.insert(m_map.GetRightRoot());
-        m_changedTopics.insert(m_map.GetLeftRoot());
+    if (m_pMap->IsRootTopic(pTopic)) {
+        m_changedTopics.insert(m_pMap->GetRightRoot());
+        m_changedTopics.insert(m_pMap->GetLeftRoot());
     } else {
         m_changedTopics.insert(pTopic);
     }
@@ -713,7 +715,7 @@ bool CMapLayout::LayOutTopics(CDC* pDC, CSize client, bool bWhole, CRect& rcCont
     const bool collecting = m_bCollecting;
     // (a root made anew, as by a restored map, has no place to compare with)
     bool whole = bWhole;
-    for (const CMapTreeNode* root : {m_map.GetRightRoot(), m_map.GetLeftRoot()}) {
+    for (const CMapTreeNode* root : {m_pMap->GetRightRoot(), m_pMap->GetLeftRoot()}) {
         const Measured* kept = m_measures.Find(root);
         if (kept == nullptr || !kept->place.bPlaced)
             whole = true;
@@ -723,8 +725,8 @@ bool CMapLayout::LayOutTopics(CDC* pDC, CSize client, bool bWhole, CRect& rcCont
     if (collecting && !bWhole)
         m_notedTopics.assign(m_changedTopics.begin(), m_changedTopics.end());
     m_changedTopics.clear();
-    const TopicPlace& right = RefreshPlace(pDC, m_map.GetRightRoot(), nullptr, true, bWhole);
-    const TopicPlace& left = RefreshPlace(pDC, m_map.GetLeftRoot(), nullptr, false, bWhole);
+    const TopicPlace& right = RefreshPlace(pDC, m_pMap->GetRightRoot(), nullptr, true, bWhole);
+    const TopicPlace& left = RefreshPlace(pDC, m_pMap->GetLeftRoot(), nullptr, false, bWhole);
     m_changedPath.clear();
     m_bMeasuredAhead = false;
     m_bPlacingAhead = m_bPlacedAhead && !collecting;
@@ -736,17 +738,17 @@ bool CMapLayout::LayOutTopics(CDC* pDC, CSize client, bool bWhole, CRect& rcCont
     m_nRightTop = (client.cy - right.nHeight) / 2;
     m_nLeftTop = (client.cy - left.nHeight) / 2;
     m_ptCentral = CPoint(client.cx / 2 - m_sizeCentral.cx / 2, client.cy / 2 - m_sizeCentral.cy / 2);
-    PlaceChanged(pDC, m_map.GetRightRoot(), m_nRightTop, m_ptCentral.x, true);
-    PlaceChanged(pDC, m_map.GetLeftRoot(), m_nLeftTop, m_ptCentral.x + m_sizeCentral.cx, false);
+    PlaceChanged(pDC, m_pMap->GetRightRoot(), m_nRightTop, m_ptCentral.x, true);
+    PlaceChanged(pDC, m_pMap->GetLeftRoot(), m_nLeftTop, m_ptCentral.x + m_sizeCentral.cx, false);
     PlaceRunsAhead();
     const CPoint corners[2] = {CPoint(m_ptCentral.x, m_nRightTop),
                                CPoint(m_ptCentral.x + m_sizeCentral.cx, m_nLeftTop)};
     const TopicPlace* sides[2] = {&right, &left};
     for (int i = 0; i < 2; ++i) {
         if (sides[i]->bBounds)
-            rcContent =
-                UnionOf(rcContent, BoundsOf(i == 0 ? m_map.GetRightRoot() : m_map.GetLeftRoot(), *sides[i]) +
-                                       corners[i]);
+            rcContent = UnionOf(rcContent,
+                                BoundsOf(i == 0 ? m_pMap->GetRightRoot() : m_pMap->GetLeftRoot(), *sides[i]) +
+                                    corners[i]);
         rcContent.right = std::max<LONG>(rcContent.right, m_ptCentral.x + sides[i]->size.cx);
         rcContent.bottom = std::max<LONG>(rcContent.bottom, m_ptCentral.y + sides[i]->size.cy);
     }
@@ -803,4 +805,60 @@ void CMapLayout::Reset()
 {
     DropKeptPlaces();
     m_changedTopics.clear();
+}
+
+void CMapLayout::LeaveRoots()
+{
+    m_keptRoots.clear();
+    for (const CMapTreeNode* root : {m_pMap->GetRightRoot(), m_pMap->GetLeftRoot()}) {
+        KeptRoot kept;
+        if (const Measured* measured = m_measures.Find(root)) {
+            kept.measured = *measured;
+            const auto aside = m_asideBounds.find(root);
+            if (aside != m_asideBounds.end())
+                kept.asideBounds = aside->second;
+        }
+        m_keptRoots.push_back(kept);
+        m_memoMeasures.erase(root);
+        m_pendingMoves.erase(root);
+        m_asideBounds.erase(root);
+        m_changedTopics.erase(root);
+        m_measures.Erase(root);
+    }
+}
+
+void CMapLayout::TakeOver(CMapLayout& ahead)
+{
+    CMapBase* map = m_pMap;
+    CLayoutDamage* damage = m_pDamage;
+    const bool holdFont = m_bHoldFont;
+    const bool cacheMeasures = m_bCacheMeasures;
+    std::vector<KeptRoot> roots = std::move(ahead.m_keptRoots);
+    *this = std::move(ahead);
+    m_pMap = map;
+    m_pDamage = damage;
+    m_bHoldFont = holdFont;
+    m_bCacheMeasures = cacheMeasures;
+    m_made = LayoutState();
+    m_bShownSettled = false;
+    m_changedTopics.clear();
+    m_bWholeMapChanged = roots.size() != 2;
+    if (m_bWholeMapChanged)
+        return;
+    CMapTreeNode* const mine[2] = {m_pMap->GetRightRoot(), m_pMap->GetLeftRoot()};
+    for (int i = 0; i < 2; ++i) {
+        const KeptRoot& kept = roots[static_cast<size_t>(i)];
+        if (!kept.measured.place.bPlaced)
+            continue;
+        m_measures.Get(mine[i]) = kept.measured;
+        if (kept.measured.place.bBoundsAside)
+            m_asideBounds[mine[i]] = kept.asideBounds;
+        // the branches below were worked out under the other map's root
+        for (const CMapTreeNode* child = mine[i]->m_pFirstChild; child != nullptr;
+             child = child->m_pNextSibling) {
+            if (Measured* measured = m_measures.Find(child))
+                measured->place.pParent = mine[i];
+        }
+    }
+    MarkChanged(mine[0]);
 }

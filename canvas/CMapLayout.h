@@ -44,9 +44,21 @@ public:
     // the thick end of a branch).
     enum { DRAW_MARGIN = 30 };
 
-    explicit CMapLayout(CMapBase& map) : m_map(map) {}
+    explicit CMapLayout(CMapBase& map) : m_pMap(&map) {}
     CMapLayout(const CMapLayout&) = delete;
     CMapLayout& operator=(const CMapLayout&) = delete;
+
+    // ---- A layout made apart ----
+    // A map filled apart (CImportedMap) may be laid out on the thread that
+    // filled it, before the map that will show it takes its topics over
+    // (CMapBase::TakeFilledFrom). The roots are not taken over: before they
+    // go with their map, LeaveRoots keeps their places aside; TakeOver then
+    // makes everything kept this layout's, the roots' places given to this
+    // map's roots, and the next layout recomputes only the roots (the
+    // central topic's text is the file's by then) and places the branches
+    // below them as they were worked out.
+    void LeaveRoots();
+    void TakeOver(CMapLayout& ahead);
 
     // Where an edit's layout reports what it changed; null: nowhere.
     void SetDamage(CLayoutDamage* pDamage) { m_pDamage = pDamage; }
@@ -57,7 +69,7 @@ public:
     CFont* TopicFont(LPCSTR pszFace, int nSize);
     // The kept widths of that font's characters.
     CTextWidths& TopicWidths(LPCSTR pszFace, int nSize) { return WidthsOf(FontEntry(pszFace, nSize)); }
-    int FontTenths(int nSize) const { return m_map.GetZoom() * 110 / 100 * nSize / 100; }
+    int FontTenths(int nSize) const { return m_pMap->GetZoom() * 110 / 100 * nSize / 100; }
     // The character height in pixels of that font.
     int TextHeight(LPCSTR pszFace, int nSize);
     // The lines of the text in the topic font: as wide as the widest, each
@@ -129,11 +141,12 @@ public:
     // selection may hand it to the next paint again.
     bool IsCurrent(CSize client) const
     {
-        return m_made.bCurrent && m_made.size == client && m_made.nZoom == m_map.GetZoom();
+        return m_made.bCurrent && m_made.size == client && m_made.nZoom == m_pMap->GetZoom();
     }
     bool Stands(CSize client) const
     {
-        return m_made.bUnchanged && m_made.size == client && m_made.nZoom == m_map.GetZoom() && !HasChanges();
+        return m_made.bUnchanged && m_made.size == client && m_made.nZoom == m_pMap->GetZoom() &&
+               !HasChanges();
     }
     void SetCurrent(bool bCurrent) { m_made.bCurrent = bCurrent; }
     // A change was reported: the layout holds no more.
@@ -148,7 +161,7 @@ public:
         m_made.bCurrent = true;
         m_made.bUnchanged = true;
         m_made.size = client;
-        m_made.nZoom = m_map.GetZoom();
+        m_made.nZoom = m_pMap->GetZoom();
     }
     // An object leaves the map: forgotten, and a tree topic that was placed
     // has its parent's row noted.
@@ -384,8 +397,17 @@ private:
     static int ChildColumnOffset(const CMapTreeNode* pChild, int nParentWidth, bool bRight);
     static CRect OwnReach(const CMapTreeNode* pTopic, const CRect& box, CSize memo);
 
-    CMapBase& m_map;
+    // (What TakeOver moves: everything but the map and the damage's sink.)
+    CMapLayout& operator=(CMapLayout&&) = default;
+
+    CMapBase* m_pMap;
     CLayoutDamage* m_pDamage = nullptr;
+    // The roots' kept places as LeaveRoots set them aside: right, then left.
+    struct KeptRoot {
+        Measured measured;
+        CRect asideBounds; // when the place keeps its boxes aside
+    };
+    std::vector<KeptRoot> m_keptRoots;
     bool m_bCollecting = false;
 
     // A topic font and the widths of its characters as measured in the

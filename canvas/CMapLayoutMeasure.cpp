@@ -180,11 +180,11 @@ std::uint64_t CMapLayout::MemoMeasureDigest(const CMapNode* pTopic)
 
 CMapLayout::Measured& CMapLayout::KeptMeasure(CDC* pDC, const CMapTreeNode* pTopic)
 {
-    if (m_map.GetZoom() != m_nMeasuredZoom) {
+    if (m_pMap->GetZoom() != m_nMeasuredZoom) {
         DropKeptPlaces();
-        m_nMeasuredZoom = m_map.GetZoom();
+        m_nMeasuredZoom = m_pMap->GetZoom();
     }
-    const bool root = m_map.IsRootTopic(pTopic) != 0;
+    const bool root = m_pMap->IsRootTopic(pTopic) != 0;
     Measured& kept = m_measures.Get(pTopic);
     // (nothing changes the map between the measures ahead and the layout)
     if (m_bMeasuredAhead && kept.size.cx != 0)
@@ -223,11 +223,11 @@ CSize CMapLayout::TopicBox(CSize size, const CMapNode* pTopic, bool bRoot)
 void CMapLayout::CheckMeasures(CDC* pDC)
 {
     const int dpi = pDC->GetDeviceCaps(LOGPIXELSY);
-    if (dpi == m_nMeasuredDpi && m_map.GetZoom() == m_nMeasuredZoom)
+    if (dpi == m_nMeasuredDpi && m_pMap->GetZoom() == m_nMeasuredZoom)
         return;
     DropKeptPlaces();
     m_nMeasuredDpi = dpi;
-    m_nMeasuredZoom = m_map.GetZoom();
+    m_nMeasuredZoom = m_pMap->GetZoom();
 }
 
 CSize CMapLayout::MeasureMemo(CDC* pDC, const CMapNode* pTopic)
@@ -318,9 +318,9 @@ void CMapLayout::MeasureShownAhead(CDC* pDC)
     const unsigned threads = AheadThreads();
     if (!m_measures.IsEmpty() || threads < 2 || !CTextWidths::MeasuresBySum(pDC->m_hAttribDC))
         return;
-    CMapTreeNode* const roots[] = {m_map.GetRightRoot(), m_map.GetLeftRoot()};
+    CMapTreeNode* const roots[] = {m_pMap->GetRightRoot(), m_pMap->GetLeftRoot()};
     // (every topic of the map, shown or not: a smaller map is never counted)
-    if (m_map.GetRightIndex().GetCount() + m_map.GetLeftIndex().GetCount() < LEAST_MEASURED_AHEAD)
+    if (m_pMap->GetRightIndex().GetCount() + m_pMap->GetLeftIndex().GetCount() < LEAST_MEASURED_AHEAD)
         return;
     // The cut: the topics of the first depth from the roots down that holds
     // enough of them for the crew to share, or of the roots' own when the
@@ -612,7 +612,7 @@ void CMapLayout::LayOutRuns(HDC hAttrib, std::atomic<size_t>& nNextRun, AsideBou
         try {
             for (std::uint32_t slot = run.nFirstSlot; slot < run.nFirstSlot + run.nSlots; ++slot) {
                 const CMapTreeNode* topic = m_measures.OwnerAt(slot);
-                const bool root = m_map.IsRootTopic(topic) != 0;
+                const bool root = m_pMap->IsRootTopic(topic) != 0;
                 CSize lines(0, 0);
                 const CString& text = topic->m_text.m_strText;
                 if (!text.IsEmpty()) {

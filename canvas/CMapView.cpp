@@ -270,6 +270,13 @@ void CMapView::PaintAroundMovedPixels()
     m_bShownMoved = false;
 }
 
+void CMapView::TakeLayoutAhead(CMapLayout& ahead)
+{
+    m_layout.TakeOver(ahead);
+    ForgetLayout();
+    DropPaintIndex();
+}
+
 void CMapView::LayOutWindow()
 {
     if (m_hWnd == nullptr)

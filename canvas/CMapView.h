@@ -335,6 +335,10 @@ public:
     // every shown topic, as LayOutMap always does.
     void NoteTopicChanged(const CMapTreeNode* pTopic);
 
+    // The layout a read made of the map this view has just taken over from
+    // a map filled apart (CLayoutAhead) becomes the view's: the next layout
+    // places the roots for the window and the branches as wholes.
+    void TakeLayoutAhead(CMapLayout& ahead);
     // Lays the map out now for the window's client area, with the window's
     // font, and fits the scroll bars to it; the next paint draws from it.
     void LayOutWindow();

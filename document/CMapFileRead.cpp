@@ -3,6 +3,7 @@
 #include "document/CMapNativeFile.h"
 #include "framework/CPhaseClock.h"
 
+#include <new>
 #include <system_error>
 
 CMapFileRead::CMapFileRead(const CString& strPath, ReaderOf readerOf)
@@ -64,8 +65,18 @@ void CMapFileRead::Read()
 void CMapFileRead::ReadAhead()
 {
     Read();
-    if (m_reader != nullptr && m_status == FileStatus::Ok)
-        m_reader->FillApart();
+    if (m_reader == nullptr || m_status != FileStatus::Ok)
+        return;
+    m_reader->FillApart();
+    CMapBase* filled = m_reader->GetFilledApart();
+    if (m_work == nullptr || filled == nullptr)
+        return;
+    try {
+        m_work->Run(*filled);
+        m_bWorkDone = true;
+    } catch (const std::bad_alloc&) {
+        // the open does the work itself
+    }
 }
 
 void CMapFileRead::FreeTree()

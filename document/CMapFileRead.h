@@ -41,6 +41,19 @@ public:
     CMapFileRead(const CMapFileRead&) = delete;
     CMapFileRead& operator=(const CMapFileRead&) = delete;
 
+    // Work on the map an import filled apart, done on the read's own thread
+    // once the map is filled (its first layout, say), which keeps what it
+    // made for the open to take.
+    class FilledWork {
+    public:
+        virtual ~FilledWork() = default;
+        virtual void Run(CMapBase& filled) = 0;
+    };
+    // Given before Start. Once finished: the work if it ran, null if not (no
+    // map was filled apart, or the work ran out of memory).
+    void SetFilledWork(std::unique_ptr<FilledWork> work) { m_work = std::move(work); }
+    FilledWork* GetFilledWork() const { return m_bWorkDone ? m_work.get() : nullptr; }
+
     // Starts the read on a thread of its own; without a thread the read
     // waits for Finish.
     void Start();
@@ -75,5 +88,7 @@ private:
     std::unique_ptr<CMapBranches> m_branches; // after the tree, freed before it
     FileStatus m_status = FileStatus::ReadFailed;
     bool m_bRead = false;
+    std::unique_ptr<FilledWork> m_work;
+    bool m_bWorkDone = false;
     std::thread m_thread;
 };

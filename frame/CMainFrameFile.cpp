@@ -1,5 +1,6 @@
 // File commands of the main frame: new, open, save, close, the importers and
 // exporters, the save question, and maps recovered after a crash.
+#include "canvas/CLayoutAhead.h"
 #include "frame/CMainFrame.h"
 
 #include "document/CMapFileRead.h"
@@ -302,6 +303,9 @@ bool CMainFrame::OpenMapFile(const CString& strPath, CMapFileRead* pAhead)
 std::unique_ptr<CMapFileRead> CMainFrame::ReadMapFileAhead(const CString& strPath)
 {
     auto read = std::make_unique<CMapFileRead>(AfxWindowsPathOf(strPath), &ImportReaderOf);
+    // An imported map is laid out on the read's thread too, while the frame
+    // is made and shown.
+    read->SetFilledWork(std::make_unique<CLayoutAhead>());
     read->Start();
     return read;
 }
@@ -421,6 +425,10 @@ bool CMainFrame::ShowImport(CMapFileRead& read)
     ResetActiveMap();
     reader.SetMap(*pView);
     pView->BuildImport(reader);
+    if (const auto* ahead = dynamic_cast<const CLayoutAhead*>(read.GetFilledWork())) {
+        if (ahead->GetLayout() != nullptr)
+            pView->TakeLayoutAhead(*ahead->GetLayout());
+    }
     const FileStatus status = pView->GetLastFileStatus();
     ShowReadMap(CString());
     if (status == FileStatus::LevelsRepaired)

@@ -491,6 +491,11 @@ void CFreeMindFormat::FillApart()
     m_pMap = pShown;
 }
 
+CMapBase* CFreeMindFormat::GetFilledApart() const
+{
+    return m_pApart.get();
+}
+
 void CFreeMindFormat::FillTopics()
 {
     // The topics the parse left to make (the centre is no new topic) are

@@ -29,6 +29,7 @@ public:
     // "ID" is left to Fill: its arrows may name the codes the shown map's
     // roots kept.
     void FillApart() override;
+    CMapBase* GetFilledApart() const override;
     FileStatus Write(LPCSTR pszFileName) override;
 
 private:

@@ -37,6 +37,8 @@ public:
     // then hands over to its map; the map comes out as a Fill alone makes
     // it. Other readers leave all to Fill.
     virtual void FillApart() {}
+    // The map FillApart filled, until Fill hands it over; null when none.
+    virtual CMapBase* GetFilledApart() const { return nullptr; }
     // Both steps; false, with nothing added, when Parse fails.
     bool Read(LPCSTR pszFileName);
     // The map Fill fills and Write writes.

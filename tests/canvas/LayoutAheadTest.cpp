@@ -1,0 +1,186 @@
+// A FreeMind map read on a thread of its own is filled apart and laid out
+// there, and the view that takes the map over takes that layout as its own.
+// What the view then shows must be what it shows when it lays the same map
+// out itself: every topic's size and box and every pixel, at the view's own
+// client size (the layout ahead knew none), and again after edits that start
+// from the kept places (a leaf's text, folded branches opened, the central
+// topic's text, a topic added under the centre).
+#include "MapViewFixture.h"
+
+#include "canvas/CLayoutAhead.h"
+#include "canvas/CMapLayout.h"
+#include "document/formats/CFreeMindFormat.h"
+
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace layout_ahead {
+
+const int CX = 1100;
+const int CY = 800;
+
+// A FreeMind 1.0 map large enough for the first layout's threads: texts of
+// one and two lines, Chinese and Latin, rich text, folded branches, the
+// user's gaps and shifts, topics on both sides and arrows between them.
+std::string FreeMindMap()
+{
+    const char* const texts[] = {"&#x4e3b;&#x9898;", "topic &#x0A;second line", "WWW mmm",
+                                 "&#x6807;&#x70b9;&#xff0c;&#x3002;", "x"};
+    std::string map = "<map version=\"1.0.1\">\n<node ID=\"ID_0\" TEXT=\"&#x4e2d;&#x5fc3;\">\n";
+    int id = 1;
+    for (int b = 0; b < 30; ++b) {
+        map += "<node ID=\"ID_" + std::to_string(id++) + "\" POSITION=\"" + (b % 3 == 0 ? "left" : "right") +
+               "\" TEXT=\"" + texts[b % 5] + "\"";
+        if (b % 7 == 3)
+            map += " FOLDED=\"true\"";
+        if (b % 4 == 1)
+            map += " VSHIFT=\"" + std::string(b % 8 == 1 ? "30" : "-25") + "\"";
+        if (b % 5 == 2)
+            map += " HGAP=\"45\"";
+        map += ">\n";
+        if (b % 6 == 0)
+            map += "<arrowlink DESTINATION=\"ID_" + std::to_string(id + 3) + "\"/>\n";
+        for (int s = 0; s < 6; ++s) {
+            map += "<node ID=\"ID_" + std::to_string(id++) + "\" TEXT=\"" + texts[(b + s) % 5] + "\"";
+            map += s == 2 && b % 2 == 0 ? " VSHIFT=\"12\">\n" : ">\n";
+            if (s == 4 && b % 9 == 0)
+                map += "<richcontent TYPE=\"NODE\"><html><head></head><body><p>rich <b>text</b></p>"
+                       "<p>&#x7b2c;&#x4e8c;&#x884c;</p></body></html></richcontent>\n";
+            for (int l = 0; l < 30; ++l)
+                map += "<node ID=\"ID_" + std::to_string(id++) + "\" TEXT=\"" + texts[(b + s + l) % 5] +
+                       "\"/>\n";
+            map += "</node>\n";
+        }
+        map += "</node>\n";
+    }
+    return map + "</node>\n</map>\n";
+}
+
+// Every topic of the map in the order of a walk, shown or not.
+void Walk(CMapTreeNode* topic, std::vector<CMapTreeNode*>& topics)
+{
+    topics.push_back(topic);
+    for (CMapTreeNode* child = topic->m_pFirstChild; child != nullptr; child = child->m_pNextSibling)
+        Walk(child, topics);
+}
+
+struct Result {
+    std::vector<CSize> sizes;
+    std::vector<CRect> boxes;
+    std::vector<DWORD> pixels;
+};
+
+// The file imported into a view as the program's read does it: parsed and
+// filled apart on a thread of its own, with or without the layout ahead
+// there, then taken over by the view.
+class ImportedMap {
+public:
+    ImportedMap(const std::string& path, bool bAhead) : m_section(nullptr, CX, CY)
+    {
+        CFreeMindFormat reader;
+        CLayoutAhead ahead;
+        bool parsed = false;
+        std::thread read([&] {
+            parsed = reader.Parse(path.c_str());
+            if (!parsed)
+                return;
+            reader.FillApart();
+            if (bAhead && reader.GetFilledApart() != nullptr)
+                ahead.Run(*reader.GetFilledApart());
+        });
+        read.join();
+        EXPECT_TRUE(parsed);
+        reader.SetMap(m_view);
+        m_view.BuildImport(reader);
+        if (bAhead) {
+            EXPECT_NE(ahead.GetLayout(), nullptr);
+            if (ahead.GetLayout() != nullptr)
+                m_view.TakeLayoutAhead(*ahead.GetLayout());
+        }
+    }
+
+    Result Draw()
+    {
+        m_view.DrawMap(m_section.GetDC(), m_section.GetBits(), CX, CY);
+        std::vector<CMapTreeNode*> topics;
+        Walk(m_view.GetRightRoot(), topics);
+        Walk(m_view.GetLeftRoot(), topics);
+        Result result;
+        for (const CMapTreeNode* topic : topics) {
+            result.sizes.push_back(m_view.MeasureTopic(m_section.GetDC(), topic));
+            result.boxes.push_back(m_view.IsTopicVisible(topic) ? Box(m_view, topic) : CRect());
+        }
+        const auto* bits = static_cast<const DWORD*>(m_section.GetBits());
+        result.pixels.assign(bits, bits + static_cast<size_t>(CX) * CY);
+        return result;
+    }
+
+    // Edits that a relayout takes from the kept places, made as the user's
+    // commands make them.
+    void EditLeaf()
+    {
+        CMapTreeNode* leaf = m_view.GetRightRoot()->m_pFirstChild->m_pFirstChild->m_pFirstChild;
+        m_view.SetTopicText(leaf, "a much longer text than before",
+                            CMapBase::EncodeTopicText("a much longer text than before", 0));
+    }
+    void OpenFolds()
+    {
+        for (CMapTreeNode* root : {m_view.GetRightRoot(), m_view.GetLeftRoot()})
+            for (CMapTreeNode* branch = root->m_pFirstChild; branch != nullptr;
+                 branch = branch->m_pNextSibling)
+                if (!branch->m_bExpanded) {
+                    m_view.SelectTopic(branch);
+                    EXPECT_TRUE(m_view.SetExpanded(TRUE));
+                }
+    }
+    void EditCentre()
+    {
+        m_view.SetTopicText(m_view.GetRightRoot(), "新的中心\n两行",
+                            CMapBase::EncodeTopicText("新的中心\n两行", 0));
+    }
+    void AddUnderCentre() { Child(m_view, m_view.GetLeftRoot(), "新分支\nnew branch"); }
+
+private:
+    TestView m_view;
+    CSectionBitmap m_section;
+};
+
+void ExpectSame(const Result& ahead, const Result& own)
+{
+    ASSERT_EQ(ahead.sizes.size(), own.sizes.size());
+    int differ = 0;
+    for (size_t i = 0; i < own.sizes.size(); ++i) {
+        if (ahead.sizes[i] != own.sizes[i] || ahead.boxes[i] != own.boxes[i])
+            ++differ;
+    }
+    EXPECT_EQ(differ, 0) << "topics measured or placed otherwise";
+    EXPECT_TRUE(ahead.pixels == own.pixels) << "the pictures differ";
+}
+
+} // namespace layout_ahead
+
+TEST(LayoutAheadTest, AMapLaidOutWhereItWasFilledShowsAsTheViewsOwnLayout)
+{
+    testing_support::TempDir dir;
+    const std::string path = dir.File("ahead.mm");
+    const std::string text = layout_ahead::FreeMindMap();
+    ASSERT_TRUE(testing_support::WriteFileBytes(path, text.data(), text.size()));
+    // (on one thread and on several: the map is large enough for the threads)
+    for (unsigned threads : {1u, 4u}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        CMapLayout::SetMeasureThreads(threads);
+        layout_ahead::ImportedMap own(path, false);
+        layout_ahead::ImportedMap ahead(path, true);
+        layout_ahead::ExpectSame(ahead.Draw(), own.Draw());
+        using Edit = void (layout_ahead::ImportedMap::*)();
+        for (Edit edit :
+             {&layout_ahead::ImportedMap::EditLeaf, &layout_ahead::ImportedMap::OpenFolds,
+              &layout_ahead::ImportedMap::EditCentre, &layout_ahead::ImportedMap::AddUnderCentre}) {
+            (own.*edit)();
+            (ahead.*edit)();
+            layout_ahead::ExpectSame(ahead.Draw(), own.Draw());
+        }
+        CMapLayout::SetMeasureThreads(0);
+    }
+}
