@@ -129,26 +129,58 @@ TEST_F(StartupTest, EachKindOfFileOnTheCommandLineShowsItsMap)
     }
 }
 
-// A FreeMind map filled while the frame was made is taken over by the map
-// shown: the user sees what an open of the same file once the frame is up
-// shows, told the same (a character the code page lacks), drawn the same,
-// and no change to save.
+namespace {
+
+// A FreeMind map of as many topics as the first layout shares among its
+// threads: its branches left and right, some folded, two-line and Chinese
+// texts.
+std::string LargeFreeMindMap()
+{
+    std::string map = "<map version=\"1.0.1\">\n<node ID=\"ID_0\" TEXT=\"&#x5927;&#x56fe;\">\n";
+    int id = 1;
+    for (int b = 0; b < 40; ++b) {
+        map += "<node ID=\"ID_" + std::to_string(id++) + "\" POSITION=\"" + (b % 2 ? "left" : "right") +
+               "\" TEXT=\"&#x5206;&#x652f; " + std::to_string(b) + "\"" +
+               (b % 9 == 4 ? " FOLDED=\"true\"" : "") + ">\n";
+        for (int l = 0; l < 150; ++l)
+            map += "<node ID=\"ID_" + std::to_string(id++) + "\" TEXT=\"" +
+                   (l % 3 ? "leaf " + std::to_string(l) : "&#x53f6;&#x5b50;&#x0A;second line") + "\"/>\n";
+        map += "</node>\n";
+    }
+    return map + "</node>\n</map>\n";
+}
+
+} // namespace
+
+// A FreeMind map filled while the frame was made, and laid out there too,
+// is taken over by the map shown: the user sees what an open of the same
+// file once the frame is up shows, told the same (a character the code
+// page lacks), drawn the same, and no change to save.
 TEST_F(StartupTest, AFreeMindFileOnTheCommandLineShowsWhatItsOpenInTheFrameShows)
 {
-    const std::string path = dir.File("有关联线的图.mm");
-    WriteText(path,
-              "<map version=\"1.0.1\">\n"
-              "<node ID=\"ID_1\" TEXT=\"&#x4e2d;&#x5fc3;\">\n"
-              "<node ID=\"ID_2\" POSITION=\"right\" TEXT=\"&#x7532; &#x1f600;\" Color=\"#00aa00\">\n"
-              "<arrowlink DESTINATION=\"ID_1\" STARTINCLINATION=\"40;-30;\" ENDINCLINATION=\"60;20;\"/>\n"
-              "<node ID=\"ID_3\" TEXT=\"&#x5b50;\"/>\n"
-              "</node>\n"
-              "<node ID=\"ID_4\" POSITION=\"left\" TEXT=\"&#x4e59;\" FOLDED=\"true\">\n"
-              "<arrowlink DESTINATION=\"ID_3\"/>\n"
-              "<node ID=\"ID_5\" TEXT=\"&#x85cf;\"/>\n"
-              "</node>\n"
-              "</node>\n"
-              "</map>\n");
+    struct Case {
+        const char* name;
+        std::string text;
+        size_t nTold;                    // boxes: the character the code page lacks
+        std::vector<std::string> topics; // (unless empty)
+    } const cases[] = {
+        {"有关联线的图.mm",
+         "<map version=\"1.0.1\">\n"
+         "<node ID=\"ID_1\" TEXT=\"&#x4e2d;&#x5fc3;\">\n"
+         "<node ID=\"ID_2\" POSITION=\"right\" TEXT=\"&#x7532; &#x1f600;\" Color=\"#00aa00\">\n"
+         "<arrowlink DESTINATION=\"ID_1\" STARTINCLINATION=\"40;-30;\" ENDINCLINATION=\"60;20;\"/>\n"
+         "<node ID=\"ID_3\" TEXT=\"&#x5b50;\"/>\n"
+         "</node>\n"
+         "<node ID=\"ID_4\" POSITION=\"left\" TEXT=\"&#x4e59;\" FOLDED=\"true\">\n"
+         "<arrowlink DESTINATION=\"ID_3\"/>\n"
+         "<node ID=\"ID_5\" TEXT=\"&#x85cf;\"/>\n"
+         "</node>\n"
+         "</node>\n"
+         "</map>\n",
+         1,
+         {"中心", "甲 ?", "子", "乙", "藏"}},
+        {"六千个主题的图.mm", LargeFreeMindMap(), 0, {}},
+    };
     struct Shown {
         std::vector<std::string> told;
         std::string map;
@@ -167,24 +199,31 @@ TEST_F(StartupTest, AFreeMindFileOnTheCommandLineShowsWhatItsOpenInTheFrameShows
         s.bChanged = frame->IsMapChanged(&View());
         return s;
     };
-    dialogs.asked.clear();
-    StartProgram(("\"" + path + "\"").c_str());
-    const Shown ahead = shown();
-    EXPECT_EQ(ahead.told.size(), 1u) << "the character the code page lacks";
-    EXPECT_FALSE(ahead.bChanged);
-    EXPECT_EQ(Topics(), (std::vector<std::string>{"中心", "甲 ?", "子", "乙", "藏"}));
-    dialogs.asked.clear();
-    ASSERT_TRUE(frame->OpenMapFile(path.c_str(), nullptr));
-    testing_support::PumpMessages();
-    const Shown opened = shown();
-    EXPECT_EQ(ahead.told, opened.told);
-    EXPECT_EQ(ahead.map, opened.map);
-    EXPECT_EQ(ahead.bChanged, opened.bChanged);
-    ASSERT_NE(ahead.picture, nullptr);
-    ASSERT_NE(opened.picture, nullptr);
-    const CRect whole(0, 0, ahead.picture->width(), ahead.picture->height());
-    EXPECT_EQ(testing_support::ComparePixels(*opened.picture, *ahead.picture, whole).differing, 0);
-    StopProgram();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.File(c.name);
+        WriteText(path, c.text);
+        dialogs.asked.clear();
+        StartProgram(("\"" + path + "\"").c_str());
+        const Shown ahead = shown();
+        EXPECT_EQ(ahead.told.size(), c.nTold);
+        EXPECT_FALSE(ahead.bChanged);
+        if (!c.topics.empty()) {
+            EXPECT_EQ(Topics(), c.topics);
+        }
+        dialogs.asked.clear();
+        ASSERT_TRUE(frame->OpenMapFile(path.c_str(), nullptr));
+        testing_support::PumpMessages();
+        const Shown opened = shown();
+        EXPECT_EQ(ahead.told, opened.told);
+        EXPECT_EQ(ahead.map, opened.map);
+        EXPECT_EQ(ahead.bChanged, opened.bChanged);
+        ASSERT_NE(ahead.picture, nullptr);
+        ASSERT_NE(opened.picture, nullptr);
+        const CRect whole(0, 0, ahead.picture->width(), ahead.picture->height());
+        EXPECT_EQ(testing_support::ComparePixels(*opened.picture, *ahead.picture, whole).differing, 0);
+        StopProgram();
+    }
 }
 
 // The map's own marker images reach the frame's markers, though its topics
