@@ -3,6 +3,9 @@
 #include "framework/CDC.h"
 #include "framework/CPhaseClock.h"
 
+#include <algorithm>
+#include <thread>
+
 // The measures are those of a window's DC: a DC compatible with the screen
 // has its resolution, and the layout selects its own fonts. Where the view
 // lays the map out for its window moves only the central topic and the
@@ -11,6 +14,10 @@ void CLayoutAhead::Run(CMapBase& filled)
 {
     QUILLMERE_PHASE("layout ahead");
     auto layout = std::make_unique<CMapLayout>(filled);
+    // Half the machine's threads, two to four: the frame is being made and
+    // shown beside this layout, and threads that take the whole machine
+    // hold back its window thread and the system's processes that draw it.
+    layout->SetThreads(std::min(4u, std::max(2u, std::thread::hardware_concurrency() / 2)));
     CDC dc;
     if (!dc.CreateCompatibleDC(nullptr))
         return;

@@ -833,12 +833,14 @@ void CMapLayout::TakeOver(CMapLayout& ahead)
     CLayoutDamage* damage = m_pDamage;
     const bool holdFont = m_bHoldFont;
     const bool cacheMeasures = m_bCacheMeasures;
+    const unsigned threads = m_nThreads;
     std::vector<KeptRoot> roots = std::move(ahead.m_keptRoots);
     *this = std::move(ahead);
     m_pMap = map;
     m_pDamage = damage;
     m_bHoldFont = holdFont;
     m_bCacheMeasures = cacheMeasures;
+    m_nThreads = threads;
     m_made = LayoutState();
     m_bShownSettled = false;
     m_changedTopics.clear();

@@ -95,6 +95,8 @@ public:
     // no kept measures (0: as many as the machine runs at once, at most 8;
     // 1: the layout measures them itself).
     static void SetMeasureThreads(unsigned nThreads);
+    // The same for this layout alone (0: as SetMeasureThreads says).
+    void SetThreads(unsigned nThreads) { m_nThreads = nThreads; }
 
     // ---- The whole-tree passes ----
     // The y just below the subtree laid out from y (its height from 0).
@@ -341,7 +343,8 @@ private:
     bool m_bPlacingAhead = false;
     std::vector<AheadStart> m_aheadStarts;
     void PlaceRunsAhead();
-    static unsigned AheadThreads();
+    unsigned AheadThreads() const;
+    unsigned m_nThreads = 0;
     // The threads of the work ahead, from the measures to the places (their
     // layout ends them).
     std::unique_ptr<CLayoutCrew> m_pCrew;
@@ -397,7 +400,8 @@ private:
     static int ChildColumnOffset(const CMapTreeNode* pChild, int nParentWidth, bool bRight);
     static CRect OwnReach(const CMapTreeNode* pTopic, const CRect& box, CSize memo);
 
-    // (What TakeOver moves: everything but the map and the damage's sink.)
+    // (What TakeOver moves: everything but the map, the damage's sink and
+    // the settings the layout's owner made.)
     CMapLayout& operator=(CMapLayout&&) = default;
 
     CMapBase* m_pMap;

@@ -445,8 +445,10 @@ void CMapLayout::MeasureShownAhead(CDC* pDC)
     m_bPlacedAhead = true;
 }
 
-unsigned CMapLayout::AheadThreads()
+unsigned CMapLayout::AheadThreads() const
 {
+    if (m_nThreads != 0)
+        return m_nThreads;
     return s_measureThreads != 0 ? s_measureThreads
                                  : std::min(std::thread::hardware_concurrency(), MOST_MEASURE_THREADS);
 }

@@ -166,7 +166,8 @@ TEST(LayoutAheadTest, AMapLaidOutWhereItWasFilledShowsAsTheViewsOwnLayout)
     const std::string path = dir.File("ahead.mm");
     const std::string text = layout_ahead::FreeMindMap();
     ASSERT_TRUE(testing_support::WriteFileBytes(path, text.data(), text.size()));
-    // (on one thread and on several: the map is large enough for the threads)
+    // (the view's own layout on one thread and on several; the layout ahead
+    // takes threads of its own: the map is large enough for them)
     for (unsigned threads : {1u, 4u}) {
         SCOPED_TRACE(std::to_string(threads) + " threads");
         CMapLayout::SetMeasureThreads(threads);
