@@ -14,10 +14,13 @@ void CLayoutAhead::Run(CMapBase& filled)
 {
     QUILLMERE_PHASE("layout ahead");
     auto layout = std::make_unique<CMapLayout>(filled);
-    // Half the machine's threads, two to four: the frame is being made and
-    // shown beside this layout, and threads that take the whole machine
-    // hold back its window thread and the system's processes that draw it.
-    layout->SetThreads(std::min(4u, std::max(2u, std::thread::hardware_concurrency() / 2)));
+    // While the frame is being made and shown beside it, the layout takes
+    // half the machine's threads, two to four: threads that take the whole
+    // machine hold back the frame's window thread and the system's
+    // processes that draw it. (A large map's read ends long after the frame
+    // is drawn, and its layout takes them all.)
+    if (!m_bFrameDrawn)
+        layout->SetThreads(std::min(4u, std::max(2u, std::thread::hardware_concurrency() / 2)));
     CDC dc;
     if (!dc.CreateCompatibleDC(nullptr))
         return;

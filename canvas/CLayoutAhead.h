@@ -9,15 +9,20 @@
 #include "canvas/CMapLayout.h"
 #include "document/CMapFileRead.h"
 
+#include <atomic>
 #include <memory>
 
 class CLayoutAhead : public CMapFileRead::FilledWork {
 public:
     void Run(CMapBase& filled) override;
+    // The program's frame is drawn (on any thread): a layout that starts
+    // after takes the whole machine.
+    void FrameDrawn() { m_bFrameDrawn = true; }
     // The layout Run made, null when it could not make one; its roots were
     // left (CMapLayout::LeaveRoots) for the view's own to take their places.
     CMapLayout* GetLayout() const { return m_pLayout.get(); }
 
 private:
     std::unique_ptr<CMapLayout> m_pLayout;
+    std::atomic<bool> m_bFrameDrawn{false};
 };

@@ -53,6 +53,9 @@ public:
     // map was filled apart, or the work ran out of memory).
     void SetFilledWork(std::unique_ptr<FilledWork> work) { m_work = std::move(work); }
     FilledWork* GetFilledWork() const { return m_bWorkDone ? m_work.get() : nullptr; }
+    // The work given, whether it ran, runs or will run: what the caller
+    // tells it while the read runs it must take on any thread.
+    FilledWork* GetWork() const { return m_work.get(); }
 
     // Starts the read on a thread of its own; without a thread the read
     // waits for Finish.

@@ -95,6 +95,9 @@ public:
     // Starts reading the file at the path, as OpenMapFile reads it, on a
     // thread of its own, before there is a frame to open it in.
     static std::unique_ptr<CMapFileRead> ReadMapFileAhead(const CString& strPath);
+    // The frame is drawn: work of that read still to come may take the
+    // whole machine.
+    static void FrameDrawnBeside(CMapFileRead& read);
     void OnFileSave();
     void OnFileSaveAs();
     void OnFileClose();

@@ -310,6 +310,12 @@ std::unique_ptr<CMapFileRead> CMainFrame::ReadMapFileAhead(const CString& strPat
     return read;
 }
 
+void CMainFrame::FrameDrawnBeside(CMapFileRead& read)
+{
+    if (auto* layout = dynamic_cast<CLayoutAhead*>(read.GetWork()))
+        layout->FrameDrawn();
+}
+
 std::unique_ptr<CMapFormat> CMainFrame::ImportReaderOf(MapFileKind kind)
 {
     const ImportFormat* format = ImportFormatOf(kind);

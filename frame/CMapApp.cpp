@@ -101,6 +101,8 @@ BOOL CMapApp::InitInstance()
     pFrame->CenterWindow();
     pFrame->ShowWindow(SW_SHOW);
     pFrame->UpdateWindow();
+    if (ahead != nullptr)
+        CMainFrame::FrameDrawnBeside(*ahead);
 
     m_hMutex = ::CreateMutexA(nullptr, TRUE, kMutexName);
     m_bFirstInstance = ::GetLastError() != ERROR_ALREADY_EXISTS;
