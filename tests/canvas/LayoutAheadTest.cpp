@@ -5,6 +5,7 @@
 // client size (the layout ahead knew none), and again after edits that start
 // from the kept places (a leaf's text, folded branches opened, the central
 // topic's text, a topic added under the centre).
+#include "LaidOutMap.h"
 #include "MapViewFixture.h"
 
 #include "canvas/CLayoutAhead.h"
@@ -57,20 +58,6 @@ std::string FreeMindMap()
     return map + "</node>\n</map>\n";
 }
 
-// Every topic of the map in the order of a walk, shown or not.
-void Walk(CMapTreeNode* topic, std::vector<CMapTreeNode*>& topics)
-{
-    topics.push_back(topic);
-    for (CMapTreeNode* child = topic->m_pFirstChild; child != nullptr; child = child->m_pNextSibling)
-        Walk(child, topics);
-}
-
-struct Result {
-    std::vector<CSize> sizes;
-    std::vector<CRect> boxes;
-    std::vector<DWORD> pixels;
-};
-
 // The file imported into a view as the program's read does it: parsed and
 // filled apart on a thread of its own, with or without the layout ahead
 // there, then taken over by the view.
@@ -100,21 +87,7 @@ public:
         }
     }
 
-    Result Draw()
-    {
-        m_view.DrawMap(m_section.GetDC(), m_section.GetBits(), CX, CY);
-        std::vector<CMapTreeNode*> topics;
-        Walk(m_view.GetRightRoot(), topics);
-        Walk(m_view.GetLeftRoot(), topics);
-        Result result;
-        for (const CMapTreeNode* topic : topics) {
-            result.sizes.push_back(m_view.MeasureTopic(m_section.GetDC(), topic));
-            result.boxes.push_back(m_view.IsTopicVisible(topic) ? Box(m_view, topic) : CRect());
-        }
-        const auto* bits = static_cast<const DWORD*>(m_section.GetBits());
-        result.pixels.assign(bits, bits + static_cast<size_t>(CX) * CY);
-        return result;
-    }
+    laid_out::Result Draw() { return laid_out::Draw(m_view, m_section); }
 
     // Edits that a relayout takes from the kept places, made as the user's
     // commands make them.
@@ -146,18 +119,6 @@ private:
     CSectionBitmap m_section;
 };
 
-void ExpectSame(const Result& ahead, const Result& own)
-{
-    ASSERT_EQ(ahead.sizes.size(), own.sizes.size());
-    int differ = 0;
-    for (size_t i = 0; i < own.sizes.size(); ++i) {
-        if (ahead.sizes[i] != own.sizes[i] || ahead.boxes[i] != own.boxes[i])
-            ++differ;
-    }
-    EXPECT_EQ(differ, 0) << "topics measured or placed otherwise";
-    EXPECT_TRUE(ahead.pixels == own.pixels) << "the pictures differ";
-}
-
 } // namespace layout_ahead
 
 TEST(LayoutAheadTest, AMapLaidOutWhereItWasFilledShowsAsTheViewsOwnLayout)
@@ -173,14 +134,14 @@ TEST(LayoutAheadTest, AMapLaidOutWhereItWasFilledShowsAsTheViewsOwnLayout)
         CMapLayout::SetMeasureThreads(threads);
         layout_ahead::ImportedMap own(path, false);
         layout_ahead::ImportedMap ahead(path, true);
-        layout_ahead::ExpectSame(ahead.Draw(), own.Draw());
+        laid_out::ExpectSame(ahead.Draw(), own.Draw());
         using Edit = void (layout_ahead::ImportedMap::*)();
         for (Edit edit :
              {&layout_ahead::ImportedMap::EditLeaf, &layout_ahead::ImportedMap::OpenFolds,
               &layout_ahead::ImportedMap::EditCentre, &layout_ahead::ImportedMap::AddUnderCentre}) {
             (own.*edit)();
             (ahead.*edit)();
-            layout_ahead::ExpectSame(ahead.Draw(), own.Draw());
+            laid_out::ExpectSame(ahead.Draw(), own.Draw());
         }
         CMapLayout::SetMeasureThreads(0);
     }

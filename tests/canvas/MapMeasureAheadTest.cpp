@@ -4,6 +4,7 @@
 // mixed faces, sizes, markers, link marks, empty and many-line texts, memos,
 // frames and the user's shifts and gaps, branches of every size; and a
 // relayout after an edit must start from them as from its own.
+#include "LaidOutMap.h"
 #include "MapViewFixture.h"
 
 #include "canvas/CMapLayout.h"
@@ -109,20 +110,6 @@ void FillFlatMap(CMapView& view)
         Child(view, view.GetLeftRoot(), TEXTS[n % 10])->m_strFont = FACES[n % 3];
 }
 
-// Every topic of the map in the order of a walk, shown or not.
-void Walk(CMapTreeNode* topic, std::vector<CMapTreeNode*>& topics)
-{
-    topics.push_back(topic);
-    for (CMapTreeNode* child = topic->m_pFirstChild; child != nullptr; child = child->m_pNextSibling)
-        Walk(child, topics);
-}
-
-struct Result {
-    std::vector<CSize> sizes;
-    std::vector<CRect> boxes;
-    std::vector<DWORD> pixels;
-};
-
 // The map drawn (laid out first) by a layout whose measures are made on
 // that many threads, then again after `edit`.
 class MeasuredMap {
@@ -132,23 +119,10 @@ public:
         CMapLayout::SetMeasureThreads(nThreads);
         fill(m_view);
         m_view.SetZoom(nZoom);
-        Walk(m_view.GetRightRoot(), m_topics);
-        Walk(m_view.GetLeftRoot(), m_topics);
     }
     ~MeasuredMap() { CMapLayout::SetMeasureThreads(0); }
 
-    Result Draw()
-    {
-        m_view.DrawMap(m_section.GetDC(), m_section.GetBits(), CX, CY);
-        Result result;
-        for (const CMapTreeNode* topic : m_topics) {
-            result.sizes.push_back(m_view.MeasureTopic(m_section.GetDC(), topic));
-            result.boxes.push_back(m_view.IsTopicVisible(topic) ? Box(m_view, topic) : CRect());
-        }
-        const auto* bits = static_cast<const DWORD*>(m_section.GetBits());
-        result.pixels.assign(bits, bits + static_cast<size_t>(CX) * CY);
-        return result;
-    }
+    laid_out::Result Draw() { return laid_out::Draw(m_view, m_section); }
     // A leaf's text changes and a folded branch opens.
     void Edit()
     {
@@ -163,20 +137,7 @@ public:
 private:
     TestView m_view;
     CSectionBitmap m_section;
-    std::vector<CMapTreeNode*> m_topics;
 };
-
-void ExpectSame(const Result& ahead, const Result& own)
-{
-    ASSERT_EQ(ahead.sizes.size(), own.sizes.size());
-    int differ = 0;
-    for (size_t i = 0; i < own.sizes.size(); ++i) {
-        if (ahead.sizes[i] != own.sizes[i] || ahead.boxes[i] != own.boxes[i])
-            ++differ;
-    }
-    EXPECT_EQ(differ, 0) << "topics measured or placed otherwise";
-    EXPECT_TRUE(ahead.pixels == own.pixels) << "the pictures differ";
-}
 
 } // namespace measure_ahead
 
@@ -189,22 +150,22 @@ TEST(MapMeasureAheadTest, MeasuresMadeOnSeveralThreadsAreTheLayoutsOwn)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.threads) + " threads, zoom " + std::to_string(c.zoom));
         measure_ahead::MeasuredMap own(1, c.zoom);
-        const measure_ahead::Result ownFirst = own.Draw();
+        const laid_out::Result ownFirst = own.Draw();
         own.Edit();
-        const measure_ahead::Result ownEdited = own.Draw();
+        const laid_out::Result ownEdited = own.Draw();
 
         measure_ahead::MeasuredMap ahead(c.threads, c.zoom);
-        const measure_ahead::Result aheadFirst = ahead.Draw();
-        measure_ahead::ExpectSame(aheadFirst, ownFirst);
+        const laid_out::Result aheadFirst = ahead.Draw();
+        laid_out::ExpectSame(aheadFirst, ownFirst);
         ahead.Edit();
-        measure_ahead::ExpectSame(ahead.Draw(), ownEdited);
+        laid_out::ExpectSame(ahead.Draw(), ownEdited);
     }
 }
 
 TEST(MapMeasureAheadTest, AFlatMapMeasuredOnSeveralThreadsIsTheLayoutsOwn)
 {
     measure_ahead::MeasuredMap own(1, 100, measure_ahead::FillFlatMap);
-    const measure_ahead::Result ownFirst = own.Draw();
+    const laid_out::Result ownFirst = own.Draw();
     measure_ahead::MeasuredMap ahead(4, 100, measure_ahead::FillFlatMap);
-    measure_ahead::ExpectSame(ahead.Draw(), ownFirst);
+    laid_out::ExpectSame(ahead.Draw(), ownFirst);
 }
