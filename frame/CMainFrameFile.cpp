@@ -1,8 +1,8 @@
 // File commands of the main frame: new, open, save, close, the importers and
 // exporters, the save question, and maps recovered after a crash.
-#include "canvas/CLayoutAhead.h"
 #include "frame/CMainFrame.h"
 
+#include "canvas/CLayoutAhead.h"
 #include "document/CMapFileRead.h"
 #include "document/ImportLimits.h"
 #include "document/MapFileKind.h"
