@@ -2,7 +2,7 @@
 
 #include "document/CMapNativeFile.h"
 
-CMapBranches::CMapBranches(const CMapXmlTree::Element* pMap) : m_pMap(pMap)
+CMapBranches::CMapBranches(const CMapXmlTree::Element* pMap, CTopicStock* pStock) : m_pMap(pMap)
 {
-    m_bTrees = CMapNativeFile::BuildBranches(*this, pMap, m_markerImages);
+    m_bTrees = CMapNativeFile::BuildBranches(*this, pMap, m_markerImages, pStock);
 }

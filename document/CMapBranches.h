@@ -9,11 +9,13 @@
 #include "document/CMapXmlReader.h"
 #include "document/CMapXmlTree.h"
 
+class CTopicStock;
+
 class CMapBranches : public CMapBase {
 public:
     // Builds the trees from the "Map" element, which must stay while the
-    // branches wait to be taken.
-    explicit CMapBranches(const CMapXmlTree::Element* pMap);
+    // branches wait to be taken, with the topics the read made in the stock.
+    explicit CMapBranches(const CMapXmlTree::Element* pMap, CTopicStock* pStock = nullptr);
 
     // The element the trees were built from: a map takes them only for it.
     const CMapXmlTree::Element* GetMapElement() const { return m_pMap; }

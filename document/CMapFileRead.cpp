@@ -1,6 +1,7 @@
 #include "document/CMapFileRead.h"
 
 #include "document/CMapNativeFile.h"
+#include "document/formats/CTopicStock.h"
 #include "framework/CPhaseClock.h"
 
 #include <new>
@@ -50,10 +51,11 @@ void CMapFileRead::Read()
         const bool parsed = m_reader->Parse(m_strPath);
         m_status = parsed ? FileStatus::Ok : m_reader->GetReadFailure();
     } else {
-        m_pMap = CMapNativeFile::Read(m_strPath, m_tree, m_status);
+        CTopicStock stock;
+        m_pMap = CMapNativeFile::Read(m_strPath, m_tree, m_status, &stock);
         if (m_pMap != nullptr) {
             QUILLMERE_PHASE("file read: branches");
-            m_branches = std::make_unique<CMapBranches>(m_pMap);
+            m_branches = std::make_unique<CMapBranches>(m_pMap, &stock);
         }
     }
     m_bRead = true;

@@ -9,8 +9,17 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <thread>
 
 namespace {
+
+// A file of fewer bytes has too few topics to be worth a thread of their own
+// while it is parsed.
+const size_t STOCKED_BESIDE_LEAST = size_t{1} << 20;
+// The room the stock takes for the topics a file can hold: a topic's start
+// tag as the program writes it is longer (the reader makes any topics past
+// the room itself).
+const size_t BYTES_PER_MADE_TOPIC = 64;
 
 // Whether a text that did not parse starts as a map file does (its "Map"
 // element begun, not ended): a file cut short rather than another file.
@@ -38,7 +47,7 @@ bool CMapNativeFile::ParseFile(const char* pText, size_t nLength, CMapXmlTree& t
 }
 
 const CMapXmlTree::Element* CMapNativeFile::Read(const CString& strPath, CMapXmlTree& tree,
-                                                 FileStatus& status)
+                                                 FileStatus& status, CTopicStock* pStock)
 {
     bool parsed = false;
     bool started = false; // the text begins a map
@@ -55,6 +64,16 @@ const CMapXmlTree::Element* CMapNativeFile::Read(const CString& strPath, CMapXml
             status = FileStatus::EmptyFile;
             return nullptr;
         }
+        // The trees' topics are made on a thread of their own beside a
+        // parse whose pieces, with the window thread and that one, leave a
+        // processor free (for the Wine and X servers the frame's making
+        // calls), until the file closes, and taken by the trees after it
+        // (BuildBranches). Beside a parse that takes more they would only
+        // slow it, and the frame made meanwhile.
+        const CTopicStock::FinishOnLeave finish(pStock);
+        if (pStock != nullptr && size >= STOCKED_BESIDE_LEAST &&
+            tree.PiecesFor(size) + 2 < std::thread::hardware_concurrency())
+            pStock->Start(text, size, "<Node", size / BYTES_PER_MADE_TOPIC);
         // A recovery file is a map file followed by the journal of the
         // edits made after it, which a zero byte begins: the parse finds
         // the zero as it counts the marks, before it reads the markup (a
@@ -88,22 +107,28 @@ namespace {
 const size_t STOCKED_TOPICS_LEAST = 4096;
 
 // The topics of the trees; false when the map has no "NodeSet", which ends
-// the reading.
-bool ReadTrees(CMapXmlReader& reader, const CMapXmlTree::Element* pMap)
+// the reading. The topics a stock made beside the parse are taken first.
+bool ReadTrees(CMapXmlReader& reader, const CMapXmlTree::Element* pMap, CTopicStock* pMadeBeside)
 {
-    // Made once the parse has given its room back, so that the topics do
-    // not stand beside the whole parse.
+    // Otherwise made once the parse has given its room back, so that the
+    // topics do not stand beside the whole parse.
     // A small map's topics cost less than starting the thread.
-    CTopicStock stock;
+    CTopicStock own;
+    CTopicStock* stock = nullptr;
     const size_t count = CMapXmlReader::CountTreeTopics(pMap);
-    if (count >= STOCKED_TOPICS_LEAST) {
-        stock.Start(count);
-        reader.SetTopicStock(&stock);
+    if (pMadeBeside != nullptr && pMadeBeside->GetCount() > 0) {
+        stock = pMadeBeside;
+        stock->Continue(count > stock->GetCount() ? count - stock->GetCount() : 0);
+    } else if (count >= STOCKED_TOPICS_LEAST) {
+        stock = &own;
+        stock->Start(count);
     }
+    reader.SetTopicStock(stock);
     const bool roots = reader.ReadRoots(pMap);
     // The floating topics and pictures are made after the trees' topics,
     // in the file's order, and the stock's ahead of them.
-    stock.Finish();
+    if (stock != nullptr)
+        stock->Finish();
     reader.SetTopicStock(nullptr);
     return roots;
 }
@@ -123,15 +148,15 @@ void CMapNativeFile::Build(CMapBase& map, const CMapXmlTree::Element* pMap)
 {
     CMapXmlReader reader(map, true);
     reader.ReadMapTexts(pMap);
-    ReadSets(reader, pMap, ReadTrees(reader, pMap));
+    ReadSets(reader, pMap, ReadTrees(reader, pMap, nullptr));
 }
 
 bool CMapNativeFile::BuildBranches(CMapBase& branches, const CMapXmlTree::Element* pMap,
-                                   CMapXmlReader::MarkerImages& images)
+                                   CMapXmlReader::MarkerImages& images, CTopicStock* pStock)
 {
     CMapXmlReader reader(branches, true);
     reader.KeepMarkerImagesIn(&images);
-    return ReadTrees(reader, pMap);
+    return ReadTrees(reader, pMap, pStock);
 }
 
 void CMapNativeFile::BuildWithBranches(CMapBase& map, const CMapXmlTree::Element* pMap, CMapBase& branches,

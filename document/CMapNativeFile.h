@@ -15,6 +15,7 @@
 
 class CMapBase;
 class CMapXmlTree;
+class CTopicStock;
 
 class CMapNativeFile {
 public:
@@ -33,7 +34,10 @@ public:
     // map: its "Map" element, or null with the status saying why
     // (unreadable, empty, too large, no map, cut short, nested too deep).
     // The file is closed again before it returns; the tree holds all it needs.
-    static const CMapXmlTree::Element* Read(const CString& strPath, CMapXmlTree& tree, FileStatus& status);
+    // Given a stock, the parse may have the trees' topics made in it meanwhile,
+    // for BuildBranches to take.
+    static const CMapXmlTree::Element* Read(const CString& strPath, CMapXmlTree& tree, FileStatus& status,
+                                            CTopicStock* pStock = nullptr);
     // Fills a map that ResetMap has just emptied. The empty tree topics are
     // made on a second thread while their values are read.
     static void Build(CMapBase& map, const CMapXmlTree::Element* pMap);
@@ -41,8 +45,9 @@ public:
     // than the map's: the trees' topics built into a map of their own
     // (branches), the custom marker images kept in the list rather than
     // given to the installed store; false when the map has no "NodeSet".
+    // The topics Read made in the stock are taken first.
     static bool BuildBranches(CMapBase& branches, const CMapXmlTree::Element* pMap,
-                              CMapXmlReader::MarkerImages& images);
+                              CMapXmlReader::MarkerImages& images, CTopicStock* pStock = nullptr);
     // Then the map, just emptied by ResetMap, takes those branches and the
     // marker images over and reads the rest (bTrees: what BuildBranches
     // returned).

@@ -85,6 +85,9 @@ public:
         m_nMostPieces = nMost;
         m_nLeastPiece = nLeast;
     }
+    // The pieces a text of that length is cut in at most: the processors
+    // its parse takes (1: parsed at once).
+    size_t PiecesFor(size_t nLength) const;
     // Whether the last parse was refused because elements nested deeper
     // than MAX_XML_NESTING.
     bool WasTooDeep() const { return m_bTooDeep; }
@@ -293,6 +296,8 @@ private:
     // the text is not cut or the pieces do not join as its whole parse
     // reads (the tree is then to be cleared and the text parsed at once),
     // Refused when a piece holds a zero.
+    // The most pieces any text is cut in.
+    size_t MostPieces() const;
     ValuesRead ParseValuesInPieces(const char* pText, size_t nLength,
                                    std::initializer_list<const char*> hexNames,
                                    const std::vector<DefaultValue>& defaults);

@@ -1143,22 +1143,46 @@ const char* PieceStart(const char* pText, const char* pFrom, const char* pTo)
 
 } // namespace
 
-CMapXmlTree::ValuesRead CMapXmlTree::ParseValuesInPieces(const char* pText, size_t nLength,
-                                                         std::initializer_list<const char*> hexNames,
-                                                         const std::vector<DefaultValue>& defaults)
+size_t CMapXmlTree::MostPieces() const
 {
     // By default a piece a processor but two, which the frame's making keeps
     // meanwhile: the window thread, and the Wine and X servers it calls.
     // Two pieces on two to four processors.
     const size_t processors = std::thread::hardware_concurrency();
-    const size_t most = m_nMostPieces != 0 ? m_nMostPieces
-                        : processors > 2   ? std::max<size_t>(2, processors - 2)
-                                           : processors;
+    return m_nMostPieces != 0 ? m_nMostPieces
+           : processors > 2   ? std::max<size_t>(2, processors - 2)
+                              : processors;
+}
+
+namespace {
+
+// The share of the text each piece starts in.
+size_t PieceShare(size_t nLength, size_t nMost, size_t nLeast)
+{
+    return std::max(nLeast, (nLength + nMost - 1) / nMost);
+}
+
+} // namespace
+
+size_t CMapXmlTree::PiecesFor(size_t nLength) const
+{
+    const size_t most = MostPieces();
     if (most < 2 || nLength > MAX_TEXT || nLength / 2 < m_nLeastPiece)
+        return 1;
+    const size_t share = PieceShare(nLength, most, m_nLeastPiece);
+    return std::min(most, (nLength + share - 1) / share);
+}
+
+CMapXmlTree::ValuesRead CMapXmlTree::ParseValuesInPieces(const char* pText, size_t nLength,
+                                                         std::initializer_list<const char*> hexNames,
+                                                         const std::vector<DefaultValue>& defaults)
+{
+    const size_t most = MostPieces();
+    if (PiecesFor(nLength) < 2)
         return ValuesRead::NotInPieces;
     // Where each piece starts: the text's start, then the first place a
     // piece may start in each share of the text.
-    const size_t share = std::max(m_nLeastPiece, (nLength + most - 1) / most);
+    const size_t share = PieceShare(nLength, most, m_nLeastPiece);
     const char* const end = pText + nLength;
     std::vector<const char*> starts = {pText};
     for (size_t at = share; at < nLength && starts.size() < most; at += share) {

@@ -433,10 +433,7 @@ bool CFreeMindFormat::Parse(LPCSTR pszFileName)
         // every so many bytes of the file, and the making ends with the
         // parse, before the file closes.
         m_stock.Start(file.GetData(), file.GetSize(), "<node", file.GetSize() / BYTES_PER_MADE_TOPIC);
-        struct StockFinish {
-            CTopicStock& stock;
-            ~StockFinish() { stock.Finish(); }
-        } finish{m_stock};
+        const CTopicStock::FinishOnLeave finish(&m_stock);
         std::string text;
         try {
             PrepareFreeMindText(file.GetData(), file.GetSize(), text, m_richTexts);

@@ -34,6 +34,22 @@ public:
     void Start(size_t nCount);
     // Stops the making and waits for the thread; the topics made so far stay.
     void Finish();
+    // Finishes the stock's making when it goes: made after the text Start
+    // was given, it goes before that text does, however its scope is left.
+    class FinishOnLeave {
+    public:
+        explicit FinishOnLeave(CTopicStock* pStock) : m_pStock(pStock) {}
+        ~FinishOnLeave()
+        {
+            if (m_pStock != nullptr)
+                m_pStock->Finish();
+        }
+        FinishOnLeave(const FinishOnLeave&) = delete;
+        FinishOnLeave& operator=(const FinishOnLeave&) = delete;
+
+    private:
+        CTopicStock* const m_pStock;
+    };
     // Once Finish has run: starts making nMore topics after the ones not
     // yet taken, while the caller takes them (at most nMost in all, as
     // Start was told). The caller makes no topic of its own meanwhile: Take

@@ -1,12 +1,14 @@
 // A native file's trees built apart from the map that shows them, on the
 // thread that read the file, and taken over by that map once it is emptied:
-// the map is the one a read in one step makes, the marker images reach the
-// store installed when the map takes them, and branches of another file are
-// not taken.
+// the map is the one a read in one step makes (also when the trees' topics
+// were made beside the parse, and for a recovery file), the marker images
+// reach the store installed when the map takes them, and branches of
+// another file are not taken.
 #include "FormatTestSupport.h"
 #include "MapFormatSupport.h"
 
 #include "document/CMapBranches.h"
+#include "document/CMapFileRead.h"
 #include "document/CMapNativeFile.h"
 
 #include <gtest/gtest.h>
@@ -112,10 +114,27 @@ ReadResult TakeBranches(const CMapXmlTree::Element* pMap, CMapBranches* pBranche
     return result;
 }
 
-std::string ManyTopicsFile()
+// The whole read as the frame reads a file named on the command line: the
+// file's tree and its branches on the read's own thread.
+ReadResult ReadAheadAndTake(const std::string& path, const TempDir& dir)
+{
+    CMapFileRead read(path.c_str(), CMapFileRead::ReaderOf(nullptr));
+    read.Start();
+    read.Finish();
+    EXPECT_EQ(read.GetStatus(), FileStatus::Ok);
+    EXPECT_NE(read.GetMapElement(), nullptr);
+    EXPECT_NE(read.GetBranches(), nullptr);
+    if (read.GetMapElement() == nullptr)
+        return {};
+    return TakeBranches(read.GetMapElement(), read.GetBranches(), dir);
+}
+
+// Topics with a child now and then, a line, a curve and floating topics
+// (which the file lists in the order they were made, after the trees').
+std::string ManyTopicsFile(int nTopics)
 {
     std::string nodes;
-    for (int i = 0; i < 5000; ++i) {
+    for (int i = 0; i < nTopics; ++i) {
         const std::string n = std::to_string(i);
         nodes +=
             "<Node Name=\"" + n + "\" Code=\"C" + n + "\" Unit=\"0\">" +
@@ -125,7 +144,8 @@ std::string ManyTopicsFile()
     return "<Map><NodeSet><Node Name=\"R\" Code=\"NR\" Direct=\"1\" Open=\"1\">" + nodes +
            "</Node><Node Name=\"L\" Code=\"NL\" Direct=\"0\"><Node Name=\"左\" Code=\"CL\"/></Node>"
            "</NodeSet><LinkSet><Link Start=\"C10\" End=\"CL\"/></LinkSet><CurvSet><Curv CvTo=\"C4999\"/>"
-           "</CurvSet><FloatSet/><ImageSet/></Map>";
+           "</CurvSet><FloatSet><Float Text=\"浮一\" Code=\"F1\"/><Float Text=\"浮二\" Code=\"F2\"/>"
+           "</FloatSet><ImageSet/></Map>";
 }
 
 std::string RichFile(const TempDir& dir)
@@ -165,8 +185,31 @@ std::vector<FileCase> FileCases(const TempDir& dir)
         {"a missing set",
          "<Map><NodeSet><Node Name=\"R\" Code=\"CR\" Direct=\"1\"><Node Name=\"x\" Code=\"X\"/></Node>"
          "</NodeSet><LinkSet/><FloatSet><Float Text=\"f\"/></FloatSet></Map>"},
-        {"topics made on a second thread", ManyTopicsFile()},
+        {"topics made on a second thread", ManyTopicsFile(5000)},
+        // over a megabyte: the topics are made while the file is parsed
+        {"topics made beside the parse", ManyTopicsFile(40000)},
     };
+}
+
+// A recovery file of a large map: the map's text, a zero, then the journal
+// of an edit made after it.
+std::string LargeRecoveryFile(const TempDir& dir)
+{
+    PaneMap map;
+    map.SetRecoveryFolder(dir.path().c_str());
+    map.SetRecoveryName("\\f1234567890.qxx");
+    for (int i = 0; i < 10000; ++i)
+        map.AppendChild(i % 2 ? map.GetLeftRoot() : map.GetRightRoot(), "一个有些长的主题文字", 0, FALSE);
+    map.ClearHistory();
+    map.PushSnapshot();
+    EXPECT_TRUE(map.SaveMapFile(dir.File("saved.qlmr").c_str()));
+    map.PrepareRecoveryCheckpoint();
+    map.AppendChild(map.GetRightRoot(), "恢复后的新主题", 0, FALSE);
+    map.PushSnapshot();
+    const std::string text = ReadText(map.GetRecoveryPath().GetString());
+    EXPECT_GT(text.size(), size_t{1} << 20);
+    EXPECT_NE(text.find('\0'), std::string::npos);
+    return text;
 }
 
 } // namespace
@@ -174,11 +217,18 @@ std::vector<FileCase> FileCases(const TempDir& dir)
 TEST(MapBranchesTest, BranchesBuiltOnAnotherThreadMakeTheMapAReadInOneStepMakes)
 {
     TempDir dir;
-    for (const FileCase& c : FileCases(dir)) {
+    std::vector<FileCase> cases = FileCases(dir);
+    cases.push_back({"a recovery file", LargeRecoveryFile(dir)});
+    for (const FileCase& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = dir.File("file.qlmr");
         WriteText(path, c.text);
         const ReadResult wanted = ReadInOneStep(path, dir);
+        ExpectSame(ReadAheadAndTake(path, dir), wanted);
+        if (c.text.find('\0') != std::string::npos) {
+            EXPECT_NE(wanted.described.find("恢复后的新主题"), std::string::npos);
+        }
+        // and the branches built apart from a tree read here
         const std::unique_ptr<ReadTree> read = ReadTreeOf(path);
         ASSERT_NE(read->map, nullptr);
         const std::unique_ptr<CMapBranches> branches = BranchesOnAThread(read->map);
