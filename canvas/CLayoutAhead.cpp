@@ -29,3 +29,9 @@ void CLayoutAhead::Run(CMapBase& filled)
     layout->LeaveRoots();
     m_pLayout = std::move(layout);
 }
+
+CMapLayout* CLayoutAhead::MadeIn(const CMapFileRead& read)
+{
+    const auto* ahead = dynamic_cast<const CLayoutAhead*>(read.GetFilledWork());
+    return ahead != nullptr ? ahead->GetLayout() : nullptr;
+}

@@ -7,6 +7,15 @@
 #include <new>
 #include <system_error>
 
+namespace {
+
+// The most topics of a native file's branches worked on in the read: what
+// the work makes (a layout's records) stands beside the whole parse, which
+// the open of a larger map frees first.
+const size_t WORKED_BESIDE_PARSE_MOST = size_t{1} << 18;
+
+} // namespace
+
 CMapFileRead::CMapFileRead(const CString& strPath, ReaderOf readerOf)
     : m_strPath(strPath), m_readerOf(readerOf)
 {
@@ -67,14 +76,21 @@ void CMapFileRead::Read()
 void CMapFileRead::ReadAhead()
 {
     Read();
-    if (m_reader == nullptr || m_status != FileStatus::Ok)
+    if (m_status != FileStatus::Ok)
         return;
-    m_reader->FillApart();
-    CMapBase* filled = m_reader->GetFilledApart();
-    if (m_work == nullptr || filled == nullptr)
+    CMapBase* built = nullptr;
+    if (m_reader != nullptr) {
+        m_reader->FillApart();
+        built = m_reader->GetFilledApart();
+    } else if (m_branches != nullptr &&
+               static_cast<size_t>(m_branches->GetLeftIndex().GetCount() +
+                                   m_branches->GetRightIndex().GetCount()) <= WORKED_BESIDE_PARSE_MOST) {
+        built = m_branches.get();
+    }
+    if (m_work == nullptr || built == nullptr)
         return;
     try {
-        m_work->Run(*filled);
+        m_work->Run(*built);
         m_bWorkDone = true;
     } catch (const std::bad_alloc&) {
         // the open does the work itself

@@ -41,16 +41,17 @@ public:
     CMapFileRead(const CMapFileRead&) = delete;
     CMapFileRead& operator=(const CMapFileRead&) = delete;
 
-    // Work on the map an import filled apart, done on the read's own thread
-    // once the map is filled (its first layout, say), which keeps what it
-    // made for the open to take.
+    // Work on the map built apart, done on the read's own thread once it is
+    // built (its first layout, say), which keeps what it made for the open
+    // to take: the map an import filled apart, or a native file's branches
+    // (of a map not too large for the work to stand beside its parse).
     class FilledWork {
     public:
         virtual ~FilledWork() = default;
         virtual void Run(CMapBase& filled) = 0;
     };
     // Given before Start. Once finished: the work if it ran, null if not (no
-    // map was filled apart, or the work ran out of memory).
+    // map was built apart, or the work ran out of memory).
     void SetFilledWork(std::unique_ptr<FilledWork> work) { m_work = std::move(work); }
     FilledWork* GetFilledWork() const { return m_bWorkDone ? m_work.get() : nullptr; }
     // The work given, whether it ran, runs or will run: what the caller

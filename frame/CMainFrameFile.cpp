@@ -303,8 +303,8 @@ bool CMainFrame::OpenMapFile(const CString& strPath, CMapFileRead* pAhead)
 std::unique_ptr<CMapFileRead> CMainFrame::ReadMapFileAhead(const CString& strPath)
 {
     auto read = std::make_unique<CMapFileRead>(AfxWindowsPathOf(strPath), &ImportReaderOf);
-    // An imported map is laid out on the read's thread too, while the frame
-    // is made and shown.
+    // The map built apart is laid out on the read's thread too, while the
+    // frame is made and shown.
     read->SetFilledWork(std::make_unique<CLayoutAhead>());
     read->Start();
     return read;
@@ -348,6 +348,8 @@ bool CMainFrame::ReadNativeFile(CMapFileRead& read, bool bTitled)
     {
         QUILLMERE_PHASE("open: build");
         pView->BuildMapFrom(map, read.GetBranches());
+        if (CMapLayout* ahead = CLayoutAhead::MadeIn(read))
+            pView->TakeLayoutAhead(*ahead);
         // The parse is done with: freed before the snapshot and the first
         // layout take their memory.
         read.FreeTree();
@@ -431,10 +433,8 @@ bool CMainFrame::ShowImport(CMapFileRead& read)
     ResetActiveMap();
     reader.SetMap(*pView);
     pView->BuildImport(reader);
-    if (const auto* ahead = dynamic_cast<const CLayoutAhead*>(read.GetFilledWork())) {
-        if (ahead->GetLayout() != nullptr)
-            pView->TakeLayoutAhead(*ahead->GetLayout());
-    }
+    if (CMapLayout* ahead = CLayoutAhead::MadeIn(read))
+        pView->TakeLayoutAhead(*ahead);
     const FileStatus status = pView->GetLastFileStatus();
     ShowReadMap(CString());
     if (status == FileStatus::LevelsRepaired)

@@ -1,17 +1,20 @@
-// A FreeMind map read on a thread of its own is filled apart and laid out
-// there, and the view that takes the map over takes that layout as its own.
-// What the view then shows must be what it shows when it lays the same map
-// out itself: every topic's size and box and every pixel, at the view's own
-// client size (the layout ahead knew none), and again after edits that start
-// from the kept places (a leaf's text, folded branches opened, the central
-// topic's text, a topic added under the centre).
+// A map read on a thread of its own (a FreeMind map filled apart, a native
+// file's branches) is laid out there, and the view that takes the map over
+// takes that layout as its own. What the view then shows must be what it
+// shows when it lays the same map out itself: every topic's size and box
+// and every pixel, at the view's own client size (the layout ahead knew
+// none), and again after edits that start from the kept places (a leaf's
+// text, folded branches opened, the central topic's text, a topic added
+// under the centre).
 #include "LaidOutMap.h"
 #include "MapViewFixture.h"
 
 #include "canvas/CLayoutAhead.h"
 #include "canvas/CMapLayout.h"
+#include "document/CMapFileRead.h"
 #include "document/formats/CFreeMindFormat.h"
 
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -58,33 +61,72 @@ std::string FreeMindMap()
     return map + "</node>\n</map>\n";
 }
 
-// The file imported into a view as the program's read does it: parsed and
-// filled apart on a thread of its own, with or without the layout ahead
-// there, then taken over by the view.
+// The same kind of map as a native file: memos, marker icons, fonts and
+// sizes, framed topics and boundaries besides the texts, folds, gaps and
+// shifts.
+void SaveNativeMap(const std::string& path)
+{
+    const char* const texts[] = {"主题", "topic\nsecond line", "WWW mmm", "标点，。", "x"};
+    TestView view;
+    view.SetTopicText(view.GetRightRoot(), "中心", CMapBase::EncodeTopicText("中心", 0));
+    for (int b = 0; b < 30; ++b) {
+        CMapTreeNode* branch =
+            Child(view, b % 3 == 0 ? view.GetLeftRoot() : view.GetRightRoot(), texts[b % 5]);
+        branch->m_nVshift = b % 4 == 1 ? (b % 8 == 1 ? 30 : -25) : 0;
+        branch->m_nHgap = b % 5 == 2 ? 45 : 0;
+        branch->m_nBoundary = b % 10 == 4 ? 1 : 0;
+        for (int s = 0; s < 6; ++s) {
+            CMapTreeNode* sub = Child(view, branch, texts[(b + s) % 5]);
+            if (s == 2 && b % 2 == 0)
+                sub->m_nVshift = 12;
+            if (s == 4 && b % 9 == 0)
+                sub->m_pMemo.reset(new CTopicMemo("备注\n第二行"));
+            if (s == 1) {
+                sub->m_icon.m_nFlag = 1;
+                sub->m_icon.m_nValue = 3;
+            }
+            if (s == 3) {
+                sub->m_nBranchStyle = 2;
+                sub->m_nSize = 150;
+                sub->m_strFont = "黑体";
+            }
+            for (int l = 0; l < 30; ++l)
+                Child(view, sub, texts[(b + s + l) % 5]);
+        }
+        if (b % 7 == 3)
+            branch->m_bExpanded = 0;
+    }
+    EXPECT_TRUE(view.SaveMapFile(path.c_str()));
+}
+
+std::unique_ptr<CMapFormat> FreeMindReaderOf(MapFileKind kind)
+{
+    return kind == MapFileKind::FreeMind ? std::make_unique<CFreeMindFormat>() : nullptr;
+}
+
+// The file read into a view as the program's read of the file named on its
+// command line does it: read, and filled or built apart, on a thread of its
+// own, with or without the layout ahead there, then taken over by the view.
 class ImportedMap {
 public:
     ImportedMap(const std::string& path, bool bAhead) : m_section(nullptr, CX, CY)
     {
-        CFreeMindFormat reader;
-        CLayoutAhead ahead;
-        bool parsed = false;
-        std::thread read([&] {
-            parsed = reader.Parse(path.c_str());
-            if (!parsed)
-                return;
-            reader.FillApart();
-            if (bAhead && reader.GetFilledApart() != nullptr)
-                ahead.Run(*reader.GetFilledApart());
-        });
-        read.join();
-        EXPECT_TRUE(parsed);
-        reader.SetMap(m_view);
-        m_view.BuildImport(reader);
-        if (bAhead) {
-            EXPECT_NE(ahead.GetLayout(), nullptr);
-            if (ahead.GetLayout() != nullptr)
-                m_view.TakeLayoutAhead(*ahead.GetLayout());
+        CMapFileRead read(path.c_str(), &FreeMindReaderOf);
+        if (bAhead)
+            read.SetFilledWork(std::make_unique<CLayoutAhead>());
+        read.Start();
+        read.Finish();
+        EXPECT_EQ(read.GetStatus(), FileStatus::Ok);
+        if (CMapFormat* reader = read.GetImportReader()) {
+            reader->SetMap(m_view);
+            m_view.BuildImport(*reader);
+        } else if (read.GetMapElement() != nullptr) {
+            m_view.BuildMapFrom(read.GetMapElement(), read.GetBranches());
         }
+        CMapLayout* ahead = CLayoutAhead::MadeIn(read);
+        EXPECT_EQ(ahead != nullptr, bAhead);
+        if (ahead != nullptr)
+            m_view.TakeLayoutAhead(*ahead);
     }
 
     laid_out::Result Draw() { return laid_out::Draw(m_view, m_section); }
@@ -124,13 +166,16 @@ private:
 TEST(LayoutAheadTest, AMapLaidOutWhereItWasFilledShowsAsTheViewsOwnLayout)
 {
     testing_support::TempDir dir;
-    const std::string path = dir.File("ahead.mm");
+    const std::string freeMind = dir.File("ahead.mm");
     const std::string text = layout_ahead::FreeMindMap();
-    ASSERT_TRUE(testing_support::WriteFileBytes(path, text.data(), text.size()));
+    ASSERT_TRUE(testing_support::WriteFileBytes(freeMind, text.data(), text.size()));
+    const std::string native = dir.File("ahead.qlmr");
+    layout_ahead::SaveNativeMap(native);
     // (the view's own layout on one thread and on several; the layout ahead
     // takes threads of its own: the map is large enough for them)
-    for (unsigned threads : {1u, 4u}) {
-        SCOPED_TRACE(std::to_string(threads) + " threads");
+    for (const auto& [path, threads] : {std::make_pair(freeMind, 1u), std::make_pair(freeMind, 4u),
+                                        std::make_pair(native, 1u), std::make_pair(native, 4u)}) {
+        SCOPED_TRACE(path + ", " + std::to_string(threads) + " threads");
         CMapLayout::SetMeasureThreads(threads);
         layout_ahead::ImportedMap own(path, false);
         layout_ahead::ImportedMap ahead(path, true);
