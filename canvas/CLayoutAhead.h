@@ -1,9 +1,10 @@
 // CLayoutAhead: the first layout of a map built apart (filled by an import,
 // or a native file's branches), made on the thread that read the file while
 // the program's frame is still being made and shown, for the map view that
-// takes the map over to take as its own (CMapView::TakeLayoutAhead). The view then only places the central
-// topic and the branches below it for its own window, instead of measuring
-// and placing every topic after the frame is drawn.
+// takes the map over to take as its own (CMapView::TakeLayoutAhead). The
+// view then only places the central topic and the branches below it for its
+// own window, instead of measuring and placing every topic after the frame
+// is drawn.
 #pragma once
 
 #include "canvas/CMapLayout.h"

@@ -70,9 +70,10 @@ void CMapFileRead::Read()
     m_bRead = true;
 }
 
-// Beside the frame an import's map is filled too. On the caller's thread
-// nothing would run beside the fill: it is left for the map to show, which
-// is by then emptied of what it held.
+// Beside the frame an import's map is filled too, and the work given is done
+// on the map built apart. On the caller's thread nothing would run beside
+// them: the fill is left for the map to show, which is by then emptied of
+// what it held, and the open does the work itself.
 void CMapFileRead::ReadAhead()
 {
     Read();

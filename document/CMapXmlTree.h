@@ -292,12 +292,12 @@ private:
     ValuesRead ParseValuesAtOnce(const char* pText, size_t nLength,
                                  std::initializer_list<const char*> hexNames,
                                  const std::vector<DefaultValue>& defaults);
+    // The most pieces any text is cut in.
+    size_t MostPieces() const;
     // The same parse in pieces side by side (SetPieces); NotInPieces when
     // the text is not cut or the pieces do not join as its whole parse
     // reads (the tree is then to be cleared and the text parsed at once),
     // Refused when a piece holds a zero.
-    // The most pieces any text is cut in.
-    size_t MostPieces() const;
     ValuesRead ParseValuesInPieces(const char* pText, size_t nLength,
                                    std::initializer_list<const char*> hexNames,
                                    const std::vector<DefaultValue>& defaults);

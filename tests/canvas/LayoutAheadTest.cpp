@@ -16,7 +16,6 @@
 
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace layout_ahead {
@@ -107,9 +106,9 @@ std::unique_ptr<CMapFormat> FreeMindReaderOf(MapFileKind kind)
 // The file read into a view as the program's read of the file named on its
 // command line does it: read, and filled or built apart, on a thread of its
 // own, with or without the layout ahead there, then taken over by the view.
-class ImportedMap {
+class ReadMap {
 public:
-    ImportedMap(const std::string& path, bool bAhead) : m_section(nullptr, CX, CY)
+    ReadMap(const std::string& path, bool bAhead) : m_section(nullptr, CX, CY)
     {
         CMapFileRead read(path.c_str(), &FreeMindReaderOf);
         if (bAhead)
@@ -177,13 +176,12 @@ TEST(LayoutAheadTest, AMapLaidOutWhereItWasFilledShowsAsTheViewsOwnLayout)
                                         std::make_pair(native, 1u), std::make_pair(native, 4u)}) {
         SCOPED_TRACE(path + ", " + std::to_string(threads) + " threads");
         CMapLayout::SetMeasureThreads(threads);
-        layout_ahead::ImportedMap own(path, false);
-        layout_ahead::ImportedMap ahead(path, true);
+        layout_ahead::ReadMap own(path, false);
+        layout_ahead::ReadMap ahead(path, true);
         laid_out::ExpectSame(ahead.Draw(), own.Draw());
-        using Edit = void (layout_ahead::ImportedMap::*)();
-        for (Edit edit :
-             {&layout_ahead::ImportedMap::EditLeaf, &layout_ahead::ImportedMap::OpenFolds,
-              &layout_ahead::ImportedMap::EditCentre, &layout_ahead::ImportedMap::AddUnderCentre}) {
+        using Edit = void (layout_ahead::ReadMap::*)();
+        for (Edit edit : {&layout_ahead::ReadMap::EditLeaf, &layout_ahead::ReadMap::OpenFolds,
+                          &layout_ahead::ReadMap::EditCentre, &layout_ahead::ReadMap::AddUnderCentre}) {
             (own.*edit)();
             (ahead.*edit)();
             laid_out::ExpectSame(ahead.Draw(), own.Draw());
