@@ -150,13 +150,49 @@ std::string LargeFreeMindMap()
     return map + "</node>\n</map>\n";
 }
 
+// The same as a native file, as the program writes one (over a megabyte, so
+// that its topics are made while it is parsed), with memos, a framed topic
+// in each branch and boundaries.
+std::string LargeNativeMap()
+{
+    static const char* const kBorders[] = {"#FF8000", "#0080FF", "#00A000", "#C000C0"};
+    std::string map = "<?xml version=\"1.0\" encoding=\"GB2312\" ?>\r\n<Map MTime=\"\" MAddr=\"\" MMemo=\"\" "
+                      "State=\"1\">\r\n<NodeSet>\r\n" +
+                      NodeTag("大图", "R", "#C0C0C0", 1) + ">\r\n";
+    int code = 0;
+    for (int b = 0; b < 40; ++b) {
+        std::string branch =
+            NodeTag("分支 " + std::to_string(b), "B" + std::to_string(b), kBorders[b % 4], 1);
+        if (b % 9 == 4)
+            branch.replace(branch.find("Open=\"1\""), 8, "Open=\"0\"");
+        if (b % 5 == 2)
+            branch.replace(branch.find("Round=\"0\""), 9, "Round=\"1\"");
+        map += branch + ">\r\n";
+        for (int l = 0; l < 150; ++l) {
+            std::string leaf = NodeTag(l % 3 ? "leaf " + std::to_string(l) : "叶子&#x0D;&#x0A;second line",
+                                       "T" + std::to_string(++code), kBorders[b % 4], 1,
+                                       l % 10 == 5 ? "备注" + std::to_string(l) : "");
+            if (l == 7)
+                leaf.replace(leaf.find("Type=\"1\""), 8, "Type=\"2\"");
+            map += leaf + " />\r\n";
+        }
+        map += "</Node>\r\n";
+        // every other branch on the left side
+        if (b == 19)
+            map += "</Node>\r\n" + NodeTag("大图", "L", "#C0C0C0", 0) + ">\r\n";
+    }
+    return map + "</Node>\r\n</NodeSet>\r\n<LinkSet />\r\n<CurvSet />\r\n<FloatSet />\r\n<ImageSet "
+                 "/>\r\n</Map>\r\n";
+}
+
 } // namespace
 
-// A FreeMind map filled while the frame was made, and laid out there too,
-// is taken over by the map shown: the user sees what an open of the same
-// file once the frame is up shows, told the same (a character the code
-// page lacks), drawn the same, and no change to save.
-TEST_F(StartupTest, AFreeMindFileOnTheCommandLineShowsWhatItsOpenInTheFrameShows)
+// A map read while the frame was made (a FreeMind map filled, a native
+// file's branches built), and laid out there too, is taken over by the map
+// shown: the user sees what an open of the same file once the frame is up
+// shows, told the same (a character the code page lacks), drawn the same,
+// and no change to save.
+TEST_F(StartupTest, AFileOnTheCommandLineShowsWhatItsOpenInTheFrameShows)
 {
     struct Case {
         const char* name;
@@ -180,6 +216,17 @@ TEST_F(StartupTest, AFreeMindFileOnTheCommandLineShowsWhatItsOpenInTheFrameShows
          1,
          {"中心", "甲 ?", "子", "乙", "藏"}},
         {"六千个主题的图.mm", LargeFreeMindMap(), 0, {}},
+        {"小的图.qlmr",
+         "<?xml version=\"1.0\" encoding=\"GB2312\" ?>\r\n<Map MTime=\"\" MAddr=\"\" MMemo=\"\" "
+         "State=\"1\">\r\n<NodeSet>\r\n" +
+             NodeTag("中心", "R", "#C0C0C0", 1) + ">\r\n" + NodeTag("甲", "A", "#FF8000", 1, "甲的备注") +
+             " />\r\n</Node>\r\n" + NodeTag("中心", "L", "#C0C0C0", 0) + ">\r\n" +
+             NodeTag("乙", "B", "#0080FF", 0) +
+             " />\r\n</Node>\r\n</NodeSet>\r\n<LinkSet />\r\n<CurvSet />\r\n<FloatSet />\r\n<ImageSet "
+             "/>\r\n</Map>\r\n",
+         0,
+         {"中心", "甲", "乙"}},
+        {"六千个主题的图.qlmr", LargeNativeMap(), 0, {}},
     };
     struct Shown {
         std::vector<std::string> told;
