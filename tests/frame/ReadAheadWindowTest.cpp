@@ -177,7 +177,7 @@ std::string LargeNativeMap()
             map += leaf + " />\r\n";
         }
         map += "</Node>\r\n";
-        // every other branch on the left side
+        // the second half of the branches on the left side
         if (b == 19)
             map += "</Node>\r\n" + NodeTag("大图", "L", "#C0C0C0", 0) + ">\r\n";
     }
