@@ -97,10 +97,13 @@ void SavePictureMap(int cx, int cy, const char* pszPath)
 // The frame's read of the file split apart: the view opened (the file, its
 // mapping and the view: Wine calls), every page of the view read once (the
 // first touch of the file's pages), the parse of the touched view; and what
-// a first write to a fresh page of memory costs here, in microseconds.
+// a first write to a fresh page of memory costs here, in microseconds, with
+// the pages of 4 KB every allocation gets and with pages of 2 MB asked for.
 struct ReadSplit {
     double open = 0, touch = 0, parse = 0, freshPageUs = 0;
     double parseUser = 0, parseKernel = 0; // the parse's processor time in user and kernel mode
+    double largePageUs = 0;                // a 4 KB page's share of a first write to 2 MB pages
+    DWORD largePageRefused = 0;            // the error when the 2 MB pages were refused
 };
 
 // The thread's processor time so far in user and kernel mode, s.
@@ -113,6 +116,37 @@ std::pair<double, double> ThreadTimes()
                1e7;
     };
     return {seconds(user), seconds(kernel)};
+}
+
+// The fresh pages' first writes of SplitFileRead again in memory of 2 MB pages, the
+// privilege to lock memory asked for first, as Windows wants.
+void MeasureLargePages(ReadSplit& split)
+{
+    HANDLE token = nullptr;
+    if (OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token)) {
+        TOKEN_PRIVILEGES privileges = {};
+        privileges.PrivilegeCount = 1;
+        privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
+        if (LookupPrivilegeValueA(nullptr, "SeLockMemoryPrivilege", &privileges.Privileges[0].Luid))
+            AdjustTokenPrivileges(token, FALSE, &privileges, 0, nullptr, nullptr);
+        CloseHandle(token);
+    }
+    const size_t page = GetLargePageMinimum();
+    const size_t bytes = 64u * 1024 * 1024;
+    auto* fresh =
+        page == 0
+            ? nullptr
+            : static_cast<char*>(VirtualAlloc(nullptr, (bytes + page - 1) / page * page,
+                                              MEM_COMMIT | MEM_RESERVE | MEM_LARGE_PAGES, PAGE_READWRITE));
+    if (fresh == nullptr) {
+        split.largePageRefused = page == 0 ? ERROR_NOT_SUPPORTED : GetLastError();
+        return;
+    }
+    const double start = Seconds();
+    for (size_t at = 0; at < bytes; at += 4096)
+        fresh[at] = 1;
+    split.largePageUs = (Seconds() - start) * 1e6 / static_cast<double>(bytes / 4096);
+    VirtualFree(fresh, 0, MEM_RELEASE);
 }
 
 ReadSplit SplitFileRead()
@@ -149,6 +183,7 @@ ReadSplit SplitFileRead()
         split.freshPageUs = (Seconds() - start) * 1e6 / static_cast<double>(bytes / 4096);
         VirtualFree(fresh, 0, MEM_RELEASE);
     }
+    MeasureLargePages(split);
     return split;
 }
 
@@ -253,12 +288,18 @@ int MeasureSteps(const char* pszLabel)
     view->DrawMap(section.GetDC(), section.GetBits(), CX, CY);
     const double whole = Seconds() - start;
 
+    char largePages[16];
+    if (split.largePageRefused != 0)
+        std::snprintf(largePages, sizeof largePages, "no %lu",
+                      static_cast<unsigned long>(split.largePageRefused));
+    else
+        std::snprintf(largePages, sizeof largePages, "%.2f", split.largePageUs);
     std::printf(
         "%-14s %8.3f %8.3f %8.3f %8.3f %8.3f %8.3f %8.3f %8.3f %8.3f %7.2f %7.2f %9.1f %8.3f %8.3f %8.3f "
-        "%6.1f %7.2f %7.2f\n",
+        "%6.1f %7s %7.2f %7.2f\n",
         pszLabel, read, parse, build, snapshot, layout, paint, whole, fileRead, fileBuild,
         builtTimes.first - buildTimes.first, builtTimes.second - buildTimes.second, peak, split.open,
-        split.touch, split.parse, split.freshPageUs, split.parseUser, split.parseKernel);
+        split.touch, split.parse, split.freshPageUs, largePages, split.parseUser, split.parseKernel);
     std::fflush(stdout);
     delete view;
     return 0;
@@ -517,10 +558,10 @@ int main(int argc, char** argv)
 
     std::printf(
         "Opening native files (seconds per step; peak: MB the process's peak private bytes rose)\n\n");
-    std::printf("%-14s %8s %8s %8s %8s %8s %8s %8s %8s %8s %7s %7s %9s %8s %8s %8s %6s %7s %7s\n", "map",
+    std::printf("%-14s %8s %8s %8s %8s %8s %8s %8s %8s %8s %7s %7s %9s %8s %8s %8s %6s %7s %7s %7s\n", "map",
                 "read", "parse", "build", "snapshot", "layout", "paint", "whole", "f. read", "f. build",
-                "b. user", "b. kern", "peak MB", "v. open", "v. touch", "v. parse", "pg us", "v. user",
-                "v. kern");
+                "b. user", "b. kern", "peak MB", "v. open", "v. touch", "v. parse", "pg us", "2M us",
+                "v. user", "v. kern");
     std::fflush(stdout);
     for (int topics : {1000, 10000, 100000}) {
         RunChild("tree " + std::to_string(topics));
@@ -539,30 +580,30 @@ int main(int argc, char** argv)
     }
     std::printf("\n");
     MeasureFreeMindImports();
-    std::printf(
-        "\nwhole: ClearHistory, ResetMap, LoadMapFile, PushSnapshot and one paint, as the frame\n"
-        "opens a file; the steps before it are the same work one by one (the paint after the\n"
-        "layout is the second one, which keeps the text measurements); f. read and f. build:\n"
-        "the two steps of that LoadMapFile, ReadMapFile (the file's view, its parse beside the\n"
-        "making of the topics, the compaction) and BuildMapFrom with the parse freed, with b. user\n"
-        "and b. kern the processor time of f. build in user and kernel mode; before them, the\n"
-        "frame's read split apart: v. open the file's view opened (the file, its mapping,\n"
-        "the view), v. touch one byte of each of its pages read (their first touch), v. parse the\n"
-        "parse of the touched view; pg us: microseconds a first write to a fresh page of memory\n"
-        "costs; v. user and v. kern: the processor time of v. parse in user and kernel mode. The picture "
-        "rows open a\n"
-        "map holding one 24-bit BMP of 4096 x 4096 or 9000 x 9000 pixels (the file of the\n"
-        "second is near the 512 MB a native file may have); held: what the open map still\n"
-        "holds, which is the picture's bytes and its one decoded image, both shared by the\n"
-        "picture, its slot and the picture archive; snap: the same once the first undo\n"
-        "snapshot has archived the picture and written the recovery file (which keeps the\n"
-        "picture's hex line for the next save), as the frame does after every open.\n"
-        "FreeMind: the map exported as a .mm file; TinyXML and tree: plain parses of it;\n"
-        "import: ImportFreeMind, read included; x parse: import over a plain parse of the file,\n"
-        "which is the read and the tree parse; x tree: import over the tree parse alone; the\n"
-        "line below each row: the import's phases by the reader's own clocks (rest: what no\n"
-        "clock holds, such as opening the file and freeing the parsed one).\n"
-        "(freemind-only as the argument runs the FreeMind rows alone.)\n");
+    std::printf("\nwhole: ClearHistory, ResetMap, LoadMapFile, PushSnapshot and one paint, as the frame\n"
+                "opens a file; the steps before it are the same work one by one (the paint after the\n"
+                "layout is the second one, which keeps the text measurements); f. read and f. build:\n"
+                "the two steps of that LoadMapFile, ReadMapFile (the file's view, its parse beside the\n"
+                "making of the topics, the compaction) and BuildMapFrom with the parse freed, with b. user\n"
+                "and b. kern the processor time of f. build in user and kernel mode; before them, the\n"
+                "frame's read split apart: v. open the file's view opened (the file, its mapping,\n"
+                "the view), v. touch one byte of each of its pages read (their first touch), v. parse the\n"
+                "parse of the touched view; pg us: microseconds a first write to a fresh page of memory\n"
+                "costs; 2M us: the same per 4 KB in memory of 2 MB pages, or \"no\" and the system's error\n"
+                "when it refuses them (the privilege to lock memory is asked for first); v. user and\n"
+                "v. kern: the processor time of v. parse in user and kernel mode. The picture rows open a\n"
+                "map holding one 24-bit BMP of 4096 x 4096 or 9000 x 9000 pixels (the file of the\n"
+                "second is near the 512 MB a native file may have); held: what the open map still\n"
+                "holds, which is the picture's bytes and its one decoded image, both shared by the\n"
+                "picture, its slot and the picture archive; snap: the same once the first undo\n"
+                "snapshot has archived the picture and written the recovery file (which keeps the\n"
+                "picture's hex line for the next save), as the frame does after every open.\n"
+                "FreeMind: the map exported as a .mm file; TinyXML and tree: plain parses of it;\n"
+                "import: ImportFreeMind, read included; x parse: import over a plain parse of the file,\n"
+                "which is the read and the tree parse; x tree: import over the tree parse alone; the\n"
+                "line below each row: the import's phases by the reader's own clocks (rest: what no\n"
+                "clock holds, such as opening the file and freeing the parsed one).\n"
+                "(freemind-only as the argument runs the FreeMind rows alone.)\n");
     DeleteFileA(MAP_FILE);
     DeleteRecoveryFile();
     return 0;
