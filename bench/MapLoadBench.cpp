@@ -118,8 +118,21 @@ std::pair<double, double> ThreadTimes()
     return {seconds(user), seconds(kernel)};
 }
 
-// The fresh pages' first writes of SplitFileRead again in memory of 2 MB pages, the
-// privilege to lock memory asked for first, as Windows wants.
+// The memory the cost of a fresh page is measured in.
+const size_t FRESH_BYTES = 64u * 1024 * 1024;
+
+// Microseconds the first write to a page of 4 KB takes, one byte a page
+// written through the memory given.
+double FirstWriteUs(char* pMemory, size_t nBytes)
+{
+    const double start = Seconds();
+    for (size_t at = 0; at < nBytes; at += 4096)
+        pMemory[at] = 1;
+    return (Seconds() - start) * 1e6 / static_cast<double>(nBytes / 4096);
+}
+
+// The first writes to fresh pages of SplitFileRead again, in memory of 2 MB
+// pages, the privilege to lock memory asked for first as Windows wants it.
 void MeasureLargePages(ReadSplit& split)
 {
     HANDLE token = nullptr;
@@ -132,20 +145,16 @@ void MeasureLargePages(ReadSplit& split)
         CloseHandle(token);
     }
     const size_t page = GetLargePageMinimum();
-    const size_t bytes = 64u * 1024 * 1024;
     auto* fresh =
         page == 0
             ? nullptr
-            : static_cast<char*>(VirtualAlloc(nullptr, (bytes + page - 1) / page * page,
+            : static_cast<char*>(VirtualAlloc(nullptr, (FRESH_BYTES + page - 1) / page * page,
                                               MEM_COMMIT | MEM_RESERVE | MEM_LARGE_PAGES, PAGE_READWRITE));
     if (fresh == nullptr) {
         split.largePageRefused = page == 0 ? ERROR_NOT_SUPPORTED : GetLastError();
         return;
     }
-    const double start = Seconds();
-    for (size_t at = 0; at < bytes; at += 4096)
-        fresh[at] = 1;
-    split.largePageUs = (Seconds() - start) * 1e6 / static_cast<double>(bytes / 4096);
+    split.largePageUs = FirstWriteUs(fresh, FRESH_BYTES);
     VirtualFree(fresh, 0, MEM_RELEASE);
 }
 
@@ -174,13 +183,10 @@ ReadSplit SplitFileRead()
         split.parseUser = after.first - before.first;
         split.parseKernel = after.second - before.second;
     }
-    const size_t bytes = 64u * 1024 * 1024;
-    auto* fresh = static_cast<char*>(VirtualAlloc(nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    auto* fresh =
+        static_cast<char*>(VirtualAlloc(nullptr, FRESH_BYTES, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
     if (fresh != nullptr) {
-        const double start = Seconds();
-        for (size_t at = 0; at < bytes; at += 4096)
-            fresh[at] = 1;
-        split.freshPageUs = (Seconds() - start) * 1e6 / static_cast<double>(bytes / 4096);
+        split.freshPageUs = FirstWriteUs(fresh, FRESH_BYTES);
         VirtualFree(fresh, 0, MEM_RELEASE);
     }
     MeasureLargePages(split);
